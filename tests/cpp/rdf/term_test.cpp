@@ -1,0 +1,93 @@
+#include "rdf/term.h"
+
+#include <gtest/gtest.h>
+
+#include "rdf/vocab.h"
+
+namespace trelvanic_rdf {
+namespace {
+
+TEST(IriTest, ValidAndInvalidTexts) {
+  EXPECT_TRUE(Iri::parse("http://example.org/a#b").has_value());
+  EXPECT_TRUE(Iri::parse("urn:x:y%20z").has_value());
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "invalid IRI : empty IRI"},
+      {"relative/path", "invalid IRI relative/path: missing scheme separator ':'"},
+      {"1http://x", "invalid IRI 1http://x: IRI must start with a scheme"},
+      {"http://a b", "invalid IRI http://a b: forbidden character at offset 8"},
+      {"http://a<b", "invalid IRI http://a<b: forbidden character '<' at offset 8"},
+      {"http://a%2", "invalid IRI http://a%2: bad percent-encoding at offset 8"},
+  };
+  for (const Case& c : cases) {
+    auto r = Iri::parse(c.text);
+    ASSERT_FALSE(r.has_value()) << c.text;
+    EXPECT_EQ(r.error().kind, ErrorKind::InvalidIri);
+    EXPECT_EQ(r.error().message, c.message);
+  }
+}
+
+TEST(TermTableTest, VocabularyHasFixedIds) {
+  TermTable t;
+  EXPECT_EQ(t.find_iri("http://www.w3.org/1999/02/22-rdf-syntax-ns#type"), vocab::kRdfType);
+  EXPECT_EQ(t.text(vocab::kOwlClass), "http://www.w3.org/2002/07/owl#Class");
+  EXPECT_EQ(t.text(vocab::kSwrlArgument2), "http://www.w3.org/2003/11/swrl#argument2");
+}
+
+TEST(TermTableTest, InternsEachTermOnceAndKeepsKindsApart) {
+  TermTable t;
+  const TermId a = t.iri("http://e.org/a");
+  EXPECT_EQ(t.iri("http://e.org/a"), a);
+  const TermId b = t.blank("http://e.org/a");  // same text, other kind
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(t.is_blank(b));
+  const TermId lit = t.literal("http://e.org/a");
+  EXPECT_NE(lit, a);
+  EXPECT_TRUE(t.is_literal(lit));
+  // "x"^^xsd:string and "x" are one term.
+  EXPECT_EQ(t.literal("x", vocab::kXsdString), t.literal("x"));
+  // Language tags compare case-insensitively and are not plain literals.
+  EXPECT_EQ(t.literal("x", {}, "EN"), t.literal("x", {}, "en"));
+  EXPECT_NE(t.literal("x", {}, "en"), t.literal("x"));
+  EXPECT_EQ(t.datatype(t.literal("x", {}, "en")), vocab::kRdfLangString);
+  const TermId typed = t.literal("1", vocab::kXsdInteger);
+  EXPECT_NE(typed, t.literal("1"));
+  EXPECT_EQ(t.display(typed), "\"1\"^^<http://www.w3.org/2001/XMLSchema#integer>");
+  EXPECT_EQ(t.display(t.literal("a\"b", {}, "de")), "\"a\\\"b\"@de");
+  // Views stay valid as the table grows past its first storage chunk.
+  const std::string big(600000, 'z');
+  const TermId big_id = t.literal(big);
+  for (int i = 0; i < 5000; ++i) t.iri("http://e.org/n" + std::to_string(i) + std::string(300, 'q'));
+  EXPECT_EQ(t.text(big_id), big);
+  EXPECT_EQ(t.text(a), "http://e.org/a");
+}
+
+TEST(TermTableTest, FreshBlankNodesNeverClash) {
+  TermTable t;
+  const TermId doc = t.blank("#f1");  // even a label that looks like ours
+  const TermId f = t.fresh_blank();
+  EXPECT_NE(doc, f);
+  EXPECT_NE(t.fresh_blank(), f);
+}
+
+TEST(TermTest, ValueTermsRoundTripThroughTable) {
+  TermTable t;
+  auto dt = Iri::parse("http://www.w3.org/2001/XMLSchema#string");
+  ASSERT_TRUE(dt);
+  EXPECT_TRUE(Literal::typed("v", *dt).is_simple());
+  auto p = Iri::parse("http://e.org/p");
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(Triple::make(Literal::simple("x"), *p, BlankNode{"b"}).has_value());
+  auto triple = Triple::make(BlankNode{"rest_3_7_9"}, *p, Literal::lang_tagged("x", "EN"));
+  ASSERT_TRUE(triple);
+  EXPECT_EQ(blank_node_id(std::get<BlankNode>(triple->subject)), "rest_3_7_9");
+  const TermId o = t.intern(triple->object);
+  EXPECT_EQ(t.to_term(o), triple->object);
+  EXPECT_EQ(term_to_string(triple->object), "\"x\"@en");
+}
+
+}  // namespace
+}  // namespace trelvanic_rdf
