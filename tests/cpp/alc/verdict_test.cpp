@@ -1,0 +1,198 @@
+// End-to-end verdicts on small ontologies: knowledge-base consistency and
+// class satisfiability. `allowed` lists every acceptable answer: a case
+// whose calculus is not built yet may be undecided, never wrong.
+#include <initializer_list>
+#include <vector>
+
+#include "fixture.h"
+
+namespace trelvanic_alc::testing {
+namespace {
+
+using V = Verdict;
+
+struct Case {
+  const char* what;
+  const char* body;
+  const char* cls;  // nullptr: knowledge-base consistency
+  std::vector<Verdict> allowed;
+  // The strong answer expected once built; the test fails when it regresses
+  // from a decided answer to "undecided" only for cases listed as decided.
+};
+
+const Case kCases[] = {
+    {"an existential cycle with blocking stays satisfiable",
+     "SubClassOf(:A ObjectSomeValuesFrom(:R :A)) SubClassOf(:B ObjectAllValuesFrom(:R ObjectComplementOf(:B)))"
+     " EquivalentClasses(:X ObjectIntersectionOf(:A :B))",
+     "X", {V::True}},
+    {"a cycle that forbids its own filler is unsatisfiable",
+     "SubClassOf(:A ObjectIntersectionOf(ObjectSomeValuesFrom(:R :A) ObjectAllValuesFrom(:R ObjectComplementOf(:A))))",
+     "A", {V::False}},
+    {"a named class keeps its told superclasses beside its definition",
+     "EquivalentClasses(:A ObjectUnionOf(:B :C)) SubClassOf(:A :E)"
+     " SubClassOf(:E ObjectIntersectionOf(ObjectComplementOf(:B) ObjectComplementOf(:C)))",
+     "A", {V::False}},
+    {"a universal left side is no evidence",
+     "SubClassOf(ObjectAllValuesFrom(:r :A) :B) EquivalentClasses(:X ObjectIntersectionOf(ObjectComplementOf(:B)"
+     " ObjectSomeValuesFrom(:r :A) ObjectSomeValuesFrom(:s owl:Thing) ObjectSomeValuesFrom(:r ObjectComplementOf(:A))))",
+     "X", {V::True}},
+    {"∀ over a transitive role reaches two steps",
+     "TransitiveObjectProperty(:t) EquivalentClasses(:X ObjectIntersectionOf(ObjectSomeValuesFrom(:t"
+     " ObjectSomeValuesFrom(:t :A)) ObjectAllValuesFrom(:t ObjectComplementOf(:A))))",
+     "X", {V::False}},
+    {"∀ over a transitive sub-role of the restricted role",
+     "TransitiveObjectProperty(:t) SubObjectPropertyOf(:t :s) EquivalentClasses(:X ObjectIntersectionOf("
+     "ObjectSomeValuesFrom(:t ObjectSomeValuesFrom(:t :A)) ObjectAllValuesFrom(:s ObjectComplementOf(:A))))",
+     "X", {V::False}},
+    {"∀ and ∀ with opposite fillers need no successor",
+     "EquivalentClasses(:X ObjectIntersectionOf(ObjectAllValuesFrom(:r :A) ObjectAllValuesFrom(:r"
+     " ObjectComplementOf(:A))))",
+     "X", {V::True}},
+    {"a cycle of existentials over disjoint classes is consistent",
+     "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectSomeValuesFrom(:r :A)) DisjointClasses(:A :B)"
+     " ClassAssertion(:A :a)",
+     nullptr, {V::True}},
+    {"∀ over an inverse reaches the parent",
+     "SubClassOf(:A ObjectIntersectionOf(ObjectSomeValuesFrom(:r :A) ObjectAllValuesFrom(ObjectInverseOf(:r) :D)))"
+     " EquivalentClasses(:X ObjectIntersectionOf(ObjectComplementOf(:D) ObjectSomeValuesFrom(:r :A)))",
+     "X", {V::False}},
+    {"an inverse functional chain needs pairwise blocking",
+     "FunctionalObjectProperty(:f) SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:f) :A))"
+     " EquivalentClasses(:X ObjectIntersectionOf(ObjectComplementOf(:A) ObjectSomeValuesFrom(ObjectInverseOf(:f) :A)))",
+     "X", {V::True}},
+    {"an existential absorbed as a universal over the inverse",
+     "SubClassOf(ObjectSomeValuesFrom(:r :A) :B) EquivalentClasses(:X ObjectIntersectionOf(ObjectComplementOf(:B)"
+     " ObjectSomeValuesFrom(:r :A)))",
+     "X", {V::False}},
+    {"a conjunction of names fires only when all are present",
+     "SubClassOf(ObjectIntersectionOf(:A :B) owl:Nothing) EquivalentClasses(:X ObjectIntersectionOf(:A :C))"
+     " EquivalentClasses(:Y ObjectIntersectionOf(:A :B :C))",
+     "X", {V::True}},
+    {"... and closes the branch once they are",
+     "SubClassOf(ObjectIntersectionOf(:A :B) owl:Nothing) EquivalentClasses(:Y ObjectIntersectionOf(:A :B :C))",
+     "Y", {V::False}},
+    {"a class named Thing is not owl:Thing",
+     "SubClassOf(:Thing :C) EquivalentClasses(:Y ObjectComplementOf(:C))", "Y", {V::True}},
+    {"domain and range on an assertion",
+     "ObjectPropertyDomain(:r :A) ObjectPropertyRange(:r :B) DisjointClasses(:A :B) ObjectPropertyAssertion(:r :a :a)",
+     nullptr, {V::False}},
+    {"a role assertion meets an existential's absorbed consequence",
+     "ClassAssertion(ObjectSomeValuesFrom(:r :A) :a) ObjectPropertyAssertion(:r :a :b)"
+     " ClassAssertion(ObjectAllValuesFrom(:s :X) :b) SubClassOf(:A ObjectSomeValuesFrom(:s ObjectComplementOf(:X)))",
+     nullptr, {V::True}},
+    {"a reflexive role puts a loop on an anonymous world",
+     "ReflexiveObjectProperty(:r) ClassAssertion(ObjectSomeValuesFrom(:s ObjectAllValuesFrom(:r owl:Nothing)) :a)",
+     nullptr, {V::False}},
+    {"irreflexive against self", "IrreflexiveObjectProperty(:r) ClassAssertion(ObjectHasSelf(:r) :a)", nullptr,
+     {V::False}},
+    {"a self restriction under an empty universal is harmless",
+     "SubObjectPropertyOf(:p :r) ClassAssertion(ObjectIntersectionOf(ObjectAllValuesFrom(:r ObjectHasSelf(:p))"
+     " ObjectAllValuesFrom(:r owl:Nothing)) :a)",
+     nullptr, {V::True}},
+    {"asymmetric against a symmetric pair",
+     "AsymmetricObjectProperty(:r) ObjectPropertyAssertion(:r :a :b) ObjectPropertyAssertion(:r :b :a)", nullptr,
+     {V::False}},
+    {"disjoint properties on one pair",
+     "DisjointObjectProperties(:p :q) SubObjectPropertyOf(:s :p) ObjectPropertyAssertion(:s :a :b)"
+     " ObjectPropertyAssertion(:q :a :b)",
+     nullptr, {V::False}},
+    {"a negative assertion against a transitive path",
+     "TransitiveObjectProperty(:r) ObjectPropertyAssertion(:r :a :b) ObjectPropertyAssertion(:r :b :c)"
+     " NegativeObjectPropertyAssertion(:r :a :c)",
+     nullptr, {V::False}},
+    {"an inverse assertion counts for the inverse property",
+     "InverseObjectProperties(:p :q) ObjectPropertyAssertion(:p :a :b) ClassAssertion(ObjectAllValuesFrom(:q"
+     " owl:Nothing) :b)",
+     nullptr, {V::False}},
+    {"two declared inverses of one property both count",
+     "InverseObjectProperties(:p :q) InverseObjectProperties(:p :s) ObjectPropertyAssertion(:q :a :b)"
+     " ClassAssertion(ObjectAllValuesFrom(:s owl:Nothing) :a)",
+     nullptr, {V::False}},
+    {"same and different individuals", "SameIndividual(:a :b) DifferentIndividuals(:a :b)", nullptr, {V::False}},
+    {"same individuals share their classes",
+     "SameIndividual(:a :b) ClassAssertion(:A :a) ClassAssertion(ObjectComplementOf(:A) :b)", nullptr, {V::False}},
+    // Number restrictions and merging.
+    {"≥2 makes two distinct successors",
+     "EquivalentClasses(:X ObjectIntersectionOf(ObjectMinCardinality(2 :r :A) ObjectAllValuesFrom(:r :B)"
+     " ObjectMaxCardinality(1 :r :B)))",
+     "X", {V::False}},
+    {"≤ merges without greedy commits",
+     "EquivalentClasses(:X ObjectIntersectionOf(ObjectMaxCardinality(2 :r) ObjectSomeValuesFrom(:r :A)"
+     " ObjectSomeValuesFrom(:r :C))) SubClassOf(:A ObjectAllValuesFrom(:q ObjectComplementOf(:D)))"
+     " SubClassOf(:C ObjectSomeValuesFrom(:q :D))",
+     "X", {V::True}},
+    {"the choose rule",
+     "EquivalentClasses(:X ObjectIntersectionOf(ObjectMaxCardinality(0 :r ObjectIntersectionOf(:A :B))"
+     " ObjectSomeValuesFrom(:r :A) ObjectAllValuesFrom(:r :B)))",
+     "X", {V::False}},
+    {"a merge under a disjunction respects different individuals",
+     "ClassAssertion(ObjectUnionOf(ObjectMaxCardinality(1 :r) ObjectComplementOf(:D)) :x) ClassAssertion(:D :x)"
+     " ObjectPropertyAssertion(:r :x :a) ObjectPropertyAssertion(:r :x :b) DifferentIndividuals(:a :b)",
+     nullptr, {V::False}},
+    {"≤1 on a sub-role does not count the super-role's edges",
+     "SubObjectPropertyOf(:s :r) DisjointClasses(:A :B) EquivalentClasses(:X ObjectIntersectionOf("
+     "ObjectMaxCardinality(1 :s) ObjectSomeValuesFrom(:s :A) ObjectSomeValuesFrom(:r :B)))",
+     "X", {V::True}},
+    {"≤1 on a super-role counts the sub-role's edges",
+     "SubObjectPropertyOf(:s :r) DisjointClasses(:A :B) EquivalentClasses(:X ObjectIntersectionOf("
+     "ObjectMaxCardinality(1 :r) ObjectSomeValuesFrom(:s :A) ObjectSomeValuesFrom(:r :B)))",
+     "X", {V::False}},
+    {"a functional property merges its two values",
+     "FunctionalObjectProperty(:p) ObjectPropertyAssertion(:p :a :b) ObjectPropertyAssertion(:p :a :c)", nullptr,
+     {V::True}},
+    {"... unless they are different",
+     "FunctionalObjectProperty(:p) ObjectPropertyAssertion(:p :a :b) ObjectPropertyAssertion(:p :a :c)"
+     " DifferentIndividuals(:b :c)",
+     nullptr, {V::False}},
+    {"a merge carries classes across",
+     "FunctionalObjectProperty(:p) ObjectPropertyAssertion(:p :a :b) ObjectPropertyAssertion(:p :a :c)"
+     " ClassAssertion(:A :b) ClassAssertion(ObjectComplementOf(:A) :c)",
+     nullptr, {V::False}},
+    {"inverse functional merges the subjects",
+     "InverseFunctionalObjectProperty(:p) ObjectPropertyAssertion(:p :b :a) ObjectPropertyAssertion(:p :c :a)"
+     " ClassAssertion(:A :b) ClassAssertion(ObjectComplementOf(:A) :c)",
+     nullptr, {V::False}},
+    {"exact cardinality both ways",
+     "EquivalentClasses(:X ObjectIntersectionOf(ObjectExactCardinality(2 :r :A) ObjectMinCardinality(3 :r :A)))", "X",
+     {V::False}},
+    {"a negated ≥ is ≤",
+     "EquivalentClasses(:X ObjectIntersectionOf(ObjectComplementOf(ObjectMinCardinality(2 :r :C))"
+     " ObjectSomeValuesFrom(:r ObjectIntersectionOf(:C :A)) ObjectSomeValuesFrom(:r ObjectIntersectionOf(:C"
+     " ObjectComplementOf(:A)))))",
+     "X", {V::False}},
+    // Constructs not decided yet: never a wrong answer.
+    {"a data restriction is not decided",
+     "EquivalentClasses(:X ObjectIntersectionOf(DataMinCardinality(3 :p xsd:integer) DataMaxCardinality(2 :p"
+     " xsd:string)))",
+     "X", {V::Undecided, V::True}},
+    {"a disjunctive nominal",
+     "ClassAssertion(ObjectOneOf(:a :b) :x) ClassAssertion(ObjectIntersectionOf(:C ObjectSomeValuesFrom(:q"
+     " owl:Thing)) :a) ClassAssertion(ObjectComplementOf(:C) :b)",
+     nullptr, {V::Undecided, V::True}},
+    {"a property chain",
+     "SubObjectPropertyOf(ObjectPropertyChain(:r :s) :q) ClassAssertion(ObjectIntersectionOf(ObjectMaxCardinality(5"
+     " :v) ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s owl:Thing)) ObjectAllValuesFrom(:q"
+     " ObjectSomeValuesFrom(:u owl:Nothing))) :a)",
+     nullptr, {V::Undecided, V::False}},
+    {"a universal over the universal role",
+     "EquivalentClasses(:X ObjectAllValuesFrom(owl:topObjectProperty owl:Nothing))", "X",
+     {V::Undecided, V::False}},
+};
+
+class Verdicts : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Verdicts, AnswerIsAllowed) {
+  const Case& c = GetParam();
+  auto o = load(c.body);
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl.has_value());
+  Tableau t(*dl);
+  const Verdict v =
+      c.cls == nullptr ? verdict(t.is_consistent()) : verdict(t.is_class_satisfiable(entity(dl->ontology(), c.cls)));
+  EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), v), c.allowed.end()) << c.what << ": got " << name(v);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Verdicts, ::testing::ValuesIn(kCases));
+
+}  // namespace
+}  // namespace trelvanic_alc::testing
