@@ -1,0 +1,198 @@
+// Counting the values of data ranges: closed forms that stay exact at any
+// size, lower bounds, and "unknown" where nothing is proven.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "dl/datatype/count.h"
+#include "dl/datatype/value.h"
+#include "tests/cpp/dl/data_value_support.h"
+
+namespace trelvanic_dl::datatype {
+namespace {
+
+std::string show(const ValueCount& c) {
+  switch (c.kind) {
+    case ValueCount::Kind::Exact: return c.n;
+    case ValueCount::Kind::AtLeast: return ">=" + c.n;
+    case ValueCount::Kind::Infinite: return "infinite";
+    case ValueCount::Kind::Unknown: return "unknown";
+  }
+  return "?";
+}
+
+TEST(Counting, RestrictionTable) {
+  using F = Facet;
+  struct Case {
+    Dt base;
+    std::vector<FacetValue> facets;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // integer intervals, exact at any size
+      {Dt::Integer, {{F::MinInclusive, "10"}, {F::MaxInclusive, "20"}}, "11"},
+      {Dt::Integer, {{F::MinExclusive, "100"}, {F::MaxExclusive, "200"}}, "99"},
+      {Dt::Integer, {{F::MinInclusive, "7"}, {F::MaxInclusive, "5"}}, "0"},
+      {Dt::Integer, {{F::MinInclusive, "1.5"}, {F::MaxInclusive, "2.5"}}, "1"},
+      {Dt::Integer, {{F::MinExclusive, "-2.5"}, {F::MaxExclusive, "-1"}}, "1"},
+      {Dt::Integer, {{F::MinInclusive, "-100000000000000000000000"}, {F::MaxInclusive, "100000000000000000000000"}},
+       "200000000000000000000001"},
+      {Dt::Integer, {{F::MinInclusive, "5"}}, "infinite"},
+      {Dt::Integer, {{F::MaxInclusive, "5"}, {F::MaxInclusive, "3"}, {F::MinInclusive, "0"}}, "4"},
+      {Dt::Integer, {{F::TotalDigits, "2"}}, "199"},
+      {Dt::Byte, {}, "256"},
+      {Dt::UnsignedLong, {}, "18446744073709551616"},
+      {Dt::PositiveInteger, {{F::MaxExclusive, "3"}}, "2"},
+      {Dt::NegativeInteger, {{F::MinInclusive, "0"}}, "0"},
+      {Dt::Integer, {}, "infinite"},
+      {Dt::Integer, {{F::MinInclusive, "abc"}}, "unknown"},
+      // dense numbers
+      {Dt::Decimal, {{F::MinInclusive, "1"}, {F::MaxInclusive, "1.0"}}, "1"},
+      {Dt::Decimal, {{F::MinInclusive, "1"}, {F::MaxExclusive, "1"}}, "0"},
+      {Dt::Decimal, {{F::MinInclusive, "1"}, {F::MaxInclusive, "1.001"}}, "infinite"},
+      {Dt::Decimal, {{F::MinInclusive, "0"}, {F::MaxInclusive, "1"}, {F::FractionDigits, "2"}}, "101"},
+      {Dt::Decimal, {{F::MinExclusive, "0.001"}, {F::MaxExclusive, "0.1"}, {F::FractionDigits, "2"}}, "9"},
+      {Dt::Decimal, {{F::MinInclusive, "0"}, {F::MaxInclusive, "1"}, {F::TotalDigits, "2"}}, "unknown"},
+      {Dt::Rational, {{F::MinInclusive, "1/3"}, {F::MaxInclusive, "1/2"}}, "unknown"},
+      // floating point: the distance of bit patterns; both zeros; NaN only unbounded
+      {Dt::Float, {}, "4278190083"},
+      {Dt::Double, {}, "18437736874454810627"},
+      {Dt::Double, {{F::MinInclusive, "0"}, {F::MaxInclusive, "0"}}, "2"},
+      {Dt::Double, {{F::MinInclusive, "0"}, {F::MaxInclusive, "1"}}, "4607182418800017410"},
+      {Dt::Float, {{F::MinExclusive, "0"}, {F::MaxExclusive, "1.401298464324817e-45"}}, "0"},
+      {Dt::Double, {{F::MinExclusive, "0"}, {F::MaxExclusive, "1.401298464324817e-45"}}, "3936146074321813503"},
+      {Dt::Float, {{F::MinInclusive, "1"}, {F::MaxInclusive, "1"}}, "1"},
+      {Dt::Float, {{F::MinInclusive, "-INF"}, {F::MaxInclusive, "INF"}}, "4278190082"},
+      {Dt::Double, {{F::MinInclusive, "NaN"}}, "0"},
+      // strings and binary data by length
+      {Dt::String, {{F::Length, "0"}}, "1"},
+      {Dt::String, {{F::Length, "1"}}, "1112033"},
+      {Dt::String, {{F::MinLength, "5"}}, "infinite"},
+      {Dt::String, {{F::MinLength, "3"}, {F::MaxLength, "2"}}, "0"},
+      {Dt::String, {{F::Length, "1000"}}, ">="},  // a lower bound: checked below
+      {Dt::String, {{F::Pattern, "[ab]"}}, "unknown"},
+      {Dt::String, {{F::Pattern, "[ab]"}, {F::MinLength, "2"}, {F::MaxLength, "1"}}, "0"},
+      {Dt::HexBinary, {{F::MaxLength, "1"}}, "257"},
+      {Dt::Base64Binary, {{F::Length, "2"}}, "65536"},
+      {Dt::NCName, {{F::MaxLength, "0"}}, "0"},
+      {Dt::Token, {{F::MaxLength, "3"}}, "unknown"},
+      {Dt::Boolean, {}, "2"},
+      {Dt::DateTime, {{F::MinInclusive, "2020-01-01T00:00:00Z"}, {F::MaxInclusive, "2020-01-02T00:00:00Z"}},
+       "infinite"},
+      {Dt::DateTime, {{F::MinInclusive, "2020-01-02T00:00:00Z"}, {F::MaxInclusive, "2020-01-01T00:00:00Z"}}, "0"},
+      {Dt::DateTime, {{F::MinInclusive, "2020-01-01T00:00:00"}, {F::MaxInclusive, "2020-01-02T00:00:00Z"}},
+       "unknown"},
+      // facets that are not understood never make a range empty
+      {Dt::Integer, {{F::Unknown, "en"}, {F::MinInclusive, "1"}, {F::MaxInclusive, "0"}}, "unknown"},
+      {Dt::Integer, {{F::Length, "1"}}, "unknown"},
+      {Dt::Unknown, {}, "unknown"},
+  };
+  for (const Case& c : cases) {
+    const std::string got = show(count_restriction(c.base, c.facets));
+    if (std::string(c.expected) == ">=")  // 1112033^256 at least, without writing out 1112033^1000
+      EXPECT_TRUE(got.starts_with(">=") && got.size() > 1500 && got.size() < 2000) << got.size();
+    else
+      EXPECT_EQ(got, c.expected) << static_cast<int>(c.base) << " with " << c.facets.size() << " facets";
+  }
+}
+
+TEST(Counting, CombinedRanges) {
+  struct Case {
+    const char* name;
+    std::function<uint32_t(DataRange&)> build;
+    const char* expected;
+  };
+  auto ints = [](DataRange& r, const char* lo, const char* hi) {
+    return r.add_restriction(Dt::Integer, {{Facet::MinInclusive, lo}, {Facet::MaxInclusive, hi}});
+  };
+  const Case cases[] = {
+      {"keys by value", [](DataRange& r) {
+         return r.add_one_of({val("1000", Dt::Double), val("1.0E3", Dt::Double), val("0", Dt::Integer),
+                              val("-0", Dt::Integer), val("0", Dt::Double), val("0", Dt::String)});
+       }, "4"},
+      {"empty enumeration", [](DataRange& r) { return r.add_one_of({}); }, "0"},
+      {"enumeration filtered", [&](DataRange& r) {
+         return r.add_and({r.add_one_of({val("1", Dt::Integer), val("5", Dt::Integer), val("x", Dt::String)}),
+                           ints(r, "0", "3")});
+       }, "1"},
+      {"enumeration against an unknown type", [](DataRange& r) {
+         return r.add_and({r.add_one_of({val("1", Dt::Integer)}), r.add_restriction(Dt::Unknown)});
+       }, "unknown"},
+      {"integer types side by side", [](DataRange& r) {
+         return r.add_and({r.add_restriction(Dt::Byte), r.add_restriction(Dt::UnsignedByte)});
+       }, "128"},
+      {"narrowest base", [&](DataRange& r) {
+         return r.add_and({r.add_restriction(Dt::Decimal, {{Facet::MinInclusive, "-1.5"}}),
+                           r.add_restriction(Dt::NonNegativeInteger, {{Facet::MaxExclusive, "4"}})});
+       }, "4"},
+      {"families apart", [](DataRange& r) {
+         return r.add_and({r.add_restriction(Dt::Integer), r.add_restriction(Dt::Double)});
+       }, "0"},
+      {"interval less listed values", [&](DataRange& r) {
+         return r.add_and({ints(r, "1", "10"),
+                           r.add_not(r.add_one_of({val("05", Dt::Integer), val("11", Dt::Integer),
+                                                   val("5.0", Dt::Decimal)}))});
+       }, "9"},
+      {"infinite less listed values", [](DataRange& r) {
+         return r.add_and({r.add_restriction(Dt::String), r.add_not(r.add_one_of({val("a", Dt::String)}))});
+       }, "infinite"},
+      {"union across families", [&](DataRange& r) {
+         return r.add_or({r.add_restriction(Dt::Boolean), r.add_restriction(Dt::Byte),
+                          r.add_one_of({val("3", Dt::Integer), val("1000", Dt::Integer), val("x", Dt::String)})});
+       }, "260"},
+      {"overlapping union is a lower bound", [&](DataRange& r) {
+         return r.add_or({ints(r, "1", "10"), ints(r, "5", "30")});
+       }, ">=26"},
+      {"union with an unknown member", [&](DataRange& r) {
+         return r.add_or({ints(r, "1", "3"), r.add_restriction(Dt::Unknown)});
+       }, ">=3"},
+      {"union with an infinite member", [](DataRange& r) {
+         return r.add_or({r.add_restriction(Dt::String), r.add_one_of({val("1", Dt::Integer)})});
+       }, "infinite"},
+      {"empty union", [](DataRange& r) { return r.add_or({}); }, "0"},
+      {"complement of everything", [](DataRange& r) { return r.add_not(r.add_top()); }, "0"},
+      {"complement of a finite set", [](DataRange& r) {
+         return r.add_not(r.add_one_of({val("5", Dt::Integer)}));
+       }, "infinite"},
+      {"double complement", [&](DataRange& r) { return r.add_not(r.add_not(ints(r, "1", "2"))); }, "2"},
+      {"complement of an unknown type", [](DataRange& r) {
+         return r.add_not(r.add_restriction(Dt::Unknown));
+       }, "unknown"},
+      {"outside the arena", [](DataRange&) { return 42u; }, "unknown"},
+  };
+  for (const Case& c : cases) {
+    DataRange r;
+    const uint32_t at = c.build(r);
+    EXPECT_EQ(show(count_values(r, at)), c.expected) << c.name;
+  }
+}
+
+TEST(Counting, SharedAndCyclicMembersTerminate) {
+  DataRange r;
+  uint32_t at = r.add_restriction(Dt::Boolean);
+  for (int i = 0; i < 200; ++i) at = r.add_or({at, at});  // 2^200 paths: cut, still a sound bound
+  EXPECT_EQ(show(count_values(r, at)), ">=2");
+  // a = And(b), b = Or(a, Integer[1..3]): a cycle leaves the count open
+  DataRange cyclic;
+  const uint32_t a = cyclic.add_and({1});
+  cyclic.add_or({a, 2});
+  cyclic.add_restriction(Dt::Integer, {{Facet::MinInclusive, "1"}, {Facet::MaxInclusive, "3"}});
+  EXPECT_EQ(show(count_values(cyclic, a)), "unknown");
+  EXPECT_EQ(show(count_values(cyclic, 1)), ">=3");
+  EXPECT_EQ(satisfies(*parse_value("2", Dt::Integer).value, cyclic, a), std::optional<bool>(true));
+  EXPECT_EQ(satisfies(*parse_value("5", Dt::Integer).value, cyclic, a), std::nullopt);
+}
+
+TEST(Counting, CallersRejectOnlyOnExactCounts) {
+  EXPECT_EQ(has_at_least(ValueCount::exact("11"), 12), std::optional<bool>(false));
+  EXPECT_EQ(has_at_least(ValueCount::exact("11"), 11), std::optional<bool>(true));
+  EXPECT_EQ(has_at_least(ValueCount::at_least("3"), 2), std::optional<bool>(true));
+  EXPECT_EQ(has_at_least(ValueCount::at_least("3"), 4), std::nullopt);
+  EXPECT_EQ(has_at_least(ValueCount::infinite(), UINT64_MAX), std::optional<bool>(true));
+  EXPECT_EQ(has_at_least(ValueCount::unknown(), 0), std::nullopt);
+  EXPECT_EQ(has_at_least(ValueCount::exact("18446744073709551616"), UINT64_MAX), std::optional<bool>(true));
+}
+
+}  // namespace
+}  // namespace trelvanic_dl::datatype
