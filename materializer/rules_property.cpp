@@ -1,5 +1,8 @@
-// Property rules (prp-*) that derive triples, fired by a data triple
-// "x p y" according to the flags of p.
+// Property rules (prp-*) that derive triples: the side fired by a data
+// triple "x p y" according to the flags of p, and the side fired by the
+// schema triple that declares the property (its domain, superproperty,
+// inverse, characteristic, chain or key), which runs the rule over the
+// data already stored.
 //
 //   p rdfs:domain c   x p y    (prp-dom)     p rdfs:range c   x p y   (prp-rng)
 //   -------------------                      ------------------
@@ -36,73 +39,132 @@ namespace {
 std::uint64_t pair_key(TermId a, TermId b) { return (std::uint64_t{a.value} << 32) | b.value; }
 }  // namespace
 
-void Engine::property_rules(std::uint32_t index, const Triple& t, std::uint32_t pflags) {
-  // A triple derived only by chaining its own predicate (prp-trp, scm-sco)
-  // starts where a base edge starts and ends where one ends, so its domain
-  // and range typings are derived already.
-  if (store_.flags(index) & kByTransitivity) pflags &= ~(kPropDomain | kPropRange);
-  // Domains and ranges derived by scm-dom1/2 and scm-rng1/2 (kCovered)
-  // type nothing that cax-sco and prp-spo1 do not type already.
-  // Newer domain and range triples join with this one when processed.
-  // An older live triple with the same predicate and subject (object) has
-  // typed the subject (object) with every domain (range) already, or will
-  // when they join.
-  if ((pflags & kPropDomain) && store_.older_with_subject(index)) pflags &= ~kPropDomain;
-  if ((pflags & kPropRange) && store_.older_with_object(index)) pflags &= ~kPropRange;
-  if (pflags & kPropDomain)
-    store_.for_objects_before(vocab::rdfs_domain, t.predicate, older_than_, [&](TermId c, std::uint8_t f) {
-      if (!(f & kCovered)) derive(t.subject, vocab::rdf_type, c);
-    });
-  if (pflags & kPropRange)
-    store_.for_objects_before(vocab::rdfs_range, t.predicate, older_than_, [&](TermId c, std::uint8_t f) {
-      if (!(f & kCovered)) derive(t.object, vocab::rdf_type, c);
-    });
-  if (pflags & kPropSuper)
-    store_.for_objects(vocab::rdfs_subPropertyOf, t.predicate, [&](TermId q) {
-      if (q != t.predicate) derive(t.subject, q, t.object);
-    });
-  if (pflags & kPropInverse) {
-    // Inverses are often declared both ways: derive once per inverse.
-    std::array<TermId, 4> seen{};
-    std::size_t n = 0;
-    store_.for_objects(vocab::owl_inverseOf, t.predicate, [&](TermId q) {
-      derive(t.object, q, t.subject);
-      if (n < seen.size()) seen[n] = q;
-      ++n;
-    });
-    store_.for_subjects(vocab::owl_inverseOf, t.predicate, [&](TermId q) {
-      bool twice = n <= seen.size() ? std::find(seen.begin(), seen.begin() + n, q) != seen.begin() + n
-                                    : store_.contains(Triple{t.predicate, vocab::owl_inverseOf, q});
-      if (!twice) derive(t.object, q, t.subject);
-    });
-  }
-  if (pflags & kPropSymmetric) derive(t.object, t.predicate, t.subject);
-  if (pflags & kPropTransitive) transitive_step(index, t);
-  // prp-fp / prp-ifp: the new value joins every other value, not just the
-  // first one met. Uniting with one partner only leaves a value out when
-  // two later triples pick each other (x1 p y told before p was declared
-  // functional, then x2 p y and x3 p y derived: x2 meets x3 first and x3
-  // meets x2). The merges run before the next triple, so the values of one
-  // subject (object) collapse to one and the next scan is short.
-  if (pflags & kPropFunctional) {
-    store_.for_objects(t.predicate, t.subject, [&](TermId y) {
-      if (y != t.object && !dict_.is_literal(y) && !dict_.is_literal(t.object)) unite_later(t.object, y);
-    });
-  }
-  if (pflags & kPropInverseFunctional) {
-    store_.for_subjects(t.predicate, t.object, [&](TermId x) {
-      if (x != t.subject) unite_later(t.subject, x);
-    });
-  }
-  if (pflags & kPropChain) chain_step(t);
-  if (pflags & kPropKey) {
-    auto it = keys_by_property_.find(t.predicate);
-    if (it != keys_by_property_.end()) {
-      for (std::uint32_t k : it->second) key_check(t.subject, k);
-    }
-  }
-  if (pflags & kPropRestriction) restriction_data(t);
+// prp-dom, prp-rng, fired by data. A triple derived only by chaining its
+// own predicate (prp-trp, scm-sco) starts where a base edge starts and
+// ends where one ends, so its domain and range typings are derived
+// already. Domains and ranges derived by scm-dom1/2 and scm-rng1/2
+// (kCovered) type nothing that cax-sco and prp-spo1 do not type already.
+// Newer domain and range triples join with this one when processed. An
+// older live triple with the same predicate and subject (object) has typed
+// the subject (object) with every domain (range) already, or will when
+// they join.
+void Engine::prp_dom(std::uint32_t index, const Triple& t) {
+  if ((store_.flags(index) & kByTransitivity) || store_.older_with_subject(index)) return;
+  store_.for_objects_before(vocab::rdfs_domain, t.predicate, older_than_, [&](TermId c, std::uint8_t f) {
+    if (!(f & kCovered)) derive(t.subject, vocab::rdf_type, c);
+  });
 }
+
+void Engine::prp_rng(std::uint32_t index, const Triple& t) {
+  if ((store_.flags(index) & kByTransitivity) || store_.older_with_object(index)) return;
+  store_.for_objects_before(vocab::rdfs_range, t.predicate, older_than_, [&](TermId c, std::uint8_t f) {
+    if (!(f & kCovered)) derive(t.object, vocab::rdf_type, c);
+  });
+}
+
+// prp-dom, prp-rng, fired by a new domain or range axiom: over the data
+// already stored; a domain or range derived by scm-dom1/2 or scm-rng1/2
+// types nothing new. Of the triples sharing a subject (object), the oldest
+// stands for all.
+void Engine::prp_dom_rng_by_axiom(std::uint32_t, const Triple& t, std::uint8_t flags) {
+  if (flags & kCovered) return;
+  const bool domain = t.predicate == vocab::rdfs_domain;
+  std::vector<TermId> targets;
+  store_.for_predicate_before(t.subject, older_than_, [&](std::uint32_t i) {
+    if (domain ? !store_.older_with_subject(i) : !store_.older_with_object(i))
+      targets.push_back(domain ? store_.at(i).s : store_.at(i).o);
+  });
+  for (TermId x : targets) derive(x, vocab::rdf_type, t.object);
+}
+
+void Engine::prp_spo1(std::uint32_t, const Triple& t) {
+  store_.for_objects(vocab::rdfs_subPropertyOf, t.predicate, [&](TermId q) {
+    if (q != t.predicate) derive(t.subject, q, t.object);
+  });
+}
+
+// prp-spo1 fired by "p1 rdfs:subPropertyOf p2": every stored p1 triple.
+void Engine::prp_spo1_by_axiom(std::uint32_t, const Triple& t, std::uint8_t) {
+  if (t.subject == t.object) return;
+  std::vector<std::uint32_t> data;
+  store_.for_predicate(t.subject, [&](std::uint32_t i) { data.push_back(i); });
+  for (std::uint32_t i : data) {
+    const Triple d = store_.at(i);
+    derive(d.subject, t.object, d.object);
+  }
+}
+
+void Engine::prp_inv(std::uint32_t, const Triple& t) {
+  // Inverses are often declared both ways: derive once per inverse.
+  std::array<TermId, 4> seen{};
+  std::size_t n = 0;
+  store_.for_objects(vocab::owl_inverseOf, t.predicate, [&](TermId q) {
+    derive(t.object, q, t.subject);
+    if (n < seen.size()) seen[n] = q;
+    ++n;
+  });
+  store_.for_subjects(vocab::owl_inverseOf, t.predicate, [&](TermId q) {
+    bool twice = n <= seen.size() ? std::find(seen.begin(), seen.begin() + n, q) != seen.begin() + n
+                                  : store_.contains(Triple{t.predicate, vocab::owl_inverseOf, q});
+    if (!twice) derive(t.object, q, t.subject);
+  });
+}
+
+// prp-inv1/2 fired by "p1 owl:inverseOf p2": over the data stored before
+// the declaration (newer data meets it in prp_inv). An older live
+// declaration of the pair the other way round did this already.
+void Engine::prp_inv_by_axiom(std::uint32_t, const Triple& t, std::uint8_t) {
+  const TermId s = t.subject, o = t.object;
+  std::uint32_t reverse = store_.find(Triple{o, vocab::owl_inverseOf, s});
+  if (reverse != kNoTriple && reverse < older_than_ && !store_.dead(reverse)) return;
+  std::vector<Triple> data;
+  store_.for_predicate_before(s, older_than_, [&](std::uint32_t i) { data.push_back(store_.at(i)); });
+  for (const Triple& d : data) derive(d.object, o, d.subject);
+  data.clear();
+  store_.for_predicate_before(o, older_than_, [&](std::uint32_t i) { data.push_back(store_.at(i)); });
+  for (const Triple& d : data) derive(d.object, s, d.subject);
+}
+
+void Engine::prp_symp(std::uint32_t, const Triple& t) { derive(t.object, t.predicate, t.subject); }
+
+// prp-symp fired by "p a owl:SymmetricProperty": every stored p triple.
+void Engine::prp_symp_by_type(TermId p, TermId) {
+  std::vector<Triple> data;
+  store_.for_predicate(p, [&](std::uint32_t i) { data.push_back(store_.at(i)); });
+  for (const Triple& d : data) derive(d.object, d.predicate, d.subject);
+}
+
+// prp-fp / prp-ifp: the new value joins every other value, not just the
+// first one met. Uniting with one partner only leaves a value out when two
+// later triples pick each other (x1 p y told before p was declared
+// functional, then x2 p y and x3 p y derived: x2 meets x3 first and x3
+// meets x2). The merges run before the next triple, so the values of one
+// subject (object) collapse to one and the next scan is short.
+void Engine::prp_fp(std::uint32_t, const Triple& t) {
+  store_.for_objects(t.predicate, t.subject, [&](TermId y) {
+    if (y != t.object && !dict_.is_literal(y) && !dict_.is_literal(t.object)) unite_later(t.object, y);
+  });
+}
+
+void Engine::prp_fp_by_type(TermId p, TermId) {
+  std::vector<Triple> data;
+  store_.for_predicate(p, [&](std::uint32_t i) { data.push_back(store_.at(i)); });
+  for (const Triple& d : data) prp_fp(kNoTriple, d);
+}
+
+void Engine::prp_ifp(std::uint32_t, const Triple& t) {
+  store_.for_subjects(t.predicate, t.object, [&](TermId x) {
+    if (x != t.subject) unite_later(t.subject, x);
+  });
+}
+
+void Engine::prp_ifp_by_type(TermId p, TermId) {
+  std::vector<Triple> data;
+  store_.for_predicate(p, [&](std::uint32_t i) { data.push_back(store_.at(i)); });
+  for (const Triple& d : data) prp_ifp(kNoTriple, d);
+}
+
+void Engine::prp_trp(std::uint32_t index, const Triple& t) { transitive_step(index, t); }
 
 void Engine::transitive_step(std::uint32_t index, Triple t) {
   bool base = !(store_.flags(index) & kByTransitivity);
@@ -122,7 +184,7 @@ void Engine::transitive_step(std::uint32_t index, Triple t) {
   }
 }
 
-void Engine::transitive_header(TermId p) {
+void Engine::prp_trp_by_type(TermId p, TermId) {
   // p just became transitive: every live p triple is a base edge; process
   // them as such (the triples themselves may be processed again later,
   // which only repeats derivations).
@@ -135,7 +197,7 @@ void Engine::transitive_header(TermId p) {
   }
 }
 
-void Engine::chain_step(Triple t) {
+void Engine::prp_spo2(std::uint32_t, const Triple& t) {
   auto it = chains_by_property_.find(t.predicate);
   if (it == chains_by_property_.end()) return;
   for (auto [chain, position] : it->second) chain_from(chain, position, t.subject, t.object);
@@ -184,6 +246,50 @@ void Engine::key_check(TermId x, std::uint32_t key) {
     }
     if (all) unite_later(x, y);
   }
+}
+
+void Engine::prp_key(std::uint32_t, const Triple& t) {
+  auto it = keys_by_property_.find(t.predicate);
+  if (it == keys_by_property_.end()) return;
+  for (std::uint32_t k : it->second) key_check(t.subject, k);
+}
+
+// prp-key fired by "x rdf:type c" for a keyed class c.
+void Engine::prp_key_by_type(TermId x, TermId c) {
+  auto it = keys_by_class_.find(c);
+  if (it == keys_by_class_.end()) return;
+  for (std::uint32_t k : it->second) key_check(x, k);
+}
+
+// "owner owl:propertyChainAxiom (items)" with its list complete: indexed by
+// each property of the chain, then prp-spo2 over the data already stored.
+void Engine::register_chain(TermId owner, const std::vector<TermId>& items) {
+  auto id = static_cast<std::uint32_t>(chains_.size());
+  chains_.push_back({owner, items});
+  for (std::uint32_t k = 0; k < items.size(); ++k) {
+    chains_by_property_[items[k]].push_back({id, k});
+    add_flags(items[k], kPropChain);
+  }
+  if (items.empty()) return;
+  std::vector<Triple> data;
+  store_.for_predicate(items[0], [&](std::uint32_t i) { data.push_back(store_.at(i)); });
+  for (const Triple& d : data) chain_from(id, 0, d.subject, d.object);
+}
+
+// "owner owl:hasKey (items)" with its list complete: indexed by class and
+// by property, then prp-key over the instances already stored.
+void Engine::register_key(TermId owner, const std::vector<TermId>& items) {
+  auto id = static_cast<std::uint32_t>(keys_.size());
+  keys_.push_back({owner, items});
+  keys_by_class_[owner].push_back(id);
+  add_flags(owner, kClassKeyed);
+  for (TermId p : items) {
+    keys_by_property_[p].push_back(id);
+    add_flags(p, kPropKey);
+  }
+  std::vector<TermId> members;
+  store_.for_subjects(vocab::rdf_type, owner, [&](TermId x) { members.push_back(x); });
+  for (TermId x : members) key_check(x, id);
 }
 
 }  // namespace trelvanic_materializer
