@@ -1,0 +1,178 @@
+// The whole RL call from file to closure, as `Reasoner(path=..., profile="rl",
+// lenient=True).classify()` makes it: the lenient load (reading, mapping into
+// the core), a reasoner with the RL profile, and the facade's classification
+// (export to triples, rule engine, merge, post-processing).
+//
+//   bench_rl_call [--repeat R] FILE            one JSON line: load_s, classify_s, total_s
+//                                              (best of R runs by total), axiom counts
+//   bench_rl_call --closure FILE               the closure after classification, one
+//                                              triple per line ("s p o", N-Triples terms)
+//
+// The closure is every live axiom of the classified ontology (told and
+// inferred, declarations included) written as triples by the bridge's export,
+// so it is what the reasoner answers from, in the RDF form the peers give.
+// Set TRELVANIC_BRIDGE_PERF=1 for the materialisation's own phases on stderr.
+#include <chrono>
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/triples.h"
+#include "core/reasoner.h"
+#include "facade/classify.h"
+#include "parser/load.h"
+#include "parser/validate.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+struct Run {
+  double load_s = 0;
+  double classify_s = 0;
+  size_t initial = 0;
+  size_t final = 0;
+};
+
+// One whole call; the classified reasoner is handed back through `keep`.
+bool run_once(const std::string& path, Run& run, std::optional<trelvanic_core::Reasoner>& keep) {
+  const auto t0 = Clock::now();
+  auto loaded = trelvanic_parser::load_ontology_lenient(path);
+  if (!loaded) {
+    std::fprintf(stderr, "load failed: %s\n", loaded.error().message().c_str());
+    return false;
+  }
+  run.initial = loaded->axioms().live_count();
+  auto built = trelvanic_core::ReasonerBuilder{.profile = trelvanic_core::Profile::Rl}.build(std::move(*loaded));
+  if (!built) {
+    std::fprintf(stderr, "reasoner failed: %s\n", built.error().message().c_str());
+    return false;
+  }
+  run.load_s = since(t0);
+  const auto t1 = Clock::now();
+  auto outcome = trelvanic_facade::classify(*built);
+  run.classify_s = since(t1);
+  if (!outcome) {
+    std::fprintf(stderr, "classify failed: %s\n", outcome.error().message().c_str());
+    return false;
+  }
+  run.final = built->ontology().axioms().live_count();
+  keep.emplace(std::move(*built));
+  return true;
+}
+
+// N-Triples form of a term of `dict`.
+void append_term(std::string& out, const trelvanic_bridge::Dictionary& dict, trelvanic_bridge::TermId id) {
+  const std::string_view value = dict.value(id);
+  switch (dict.kind(id)) {
+    case trelvanic_rdf::TermKind::Iri:
+      // The loader's names of anonymous individuals stand for blank nodes.
+      if (trelvanic_parser::is_blank_individual_iri(value)) {
+        out += "_:";
+        out += value.substr(value.rfind("#_") + 2);
+        return;
+      }
+      out += '<';
+      out += value;
+      out += '>';
+      return;
+    case trelvanic_rdf::TermKind::Blank:
+      out += "_:";
+      out += value;
+      return;
+    case trelvanic_rdf::TermKind::Literal:
+      out += '"';
+      for (char c : value) {
+        if (c == '\\' || c == '"') out += '\\';
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+      }
+      out += '"';
+      if (!dict.language(id).empty()) {
+        out += '@';
+        out += dict.language(id);
+      } else {
+        out += "^^<";
+        out += dict.value(dict.datatype(id));
+        out += '>';
+      }
+      return;
+  }
+}
+
+int print_closure(const trelvanic_core::Ontology& ontology) {
+  // The ontology's export writes told axioms only; the inferred ones follow
+  // as listed axioms, into the same dictionary.
+  std::vector<trelvanic_core::AxiomId> inferred;
+  ontology.axioms().for_each_live([&](trelvanic_core::AxiomId id, const trelvanic_core::AxiomView&) {
+    if (ontology.axioms().is_inferred(id)) inferred.push_back(id);
+  });
+  trelvanic_bridge::Dictionary dict;
+  std::vector<trelvanic_bridge::Triple> triples;
+  auto told = trelvanic_bridge::export_ontology(ontology, dict, triples);
+  if (!told) {
+    std::fprintf(stderr, "export failed: %s\n", told.error().message().c_str());
+    return 1;
+  }
+  auto derived = trelvanic_bridge::export_axioms(ontology, inferred, dict, triples);
+  if (!derived) {
+    std::fprintf(stderr, "export failed: %s\n", derived.error().message().c_str());
+    return 1;
+  }
+  std::string line;
+  for (const auto& t : triples) {
+    line.clear();
+    append_term(line, dict, t.subject);
+    line += ' ';
+    append_term(line, dict, t.predicate);
+    line += ' ';
+    append_term(line, dict, t.object);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int repeat = 1;
+  bool closure = false;
+  std::string path;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--repeat" && i + 1 < argc) {
+      repeat = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--closure") {
+      closure = true;
+    } else if (path.empty() && !arg.starts_with("--")) {
+      path = arg;
+    } else {
+      path.clear();
+      break;
+    }
+  }
+  if (path.empty()) {
+    std::fprintf(stderr, "usage: %s [--repeat R | --closure] FILE\n", argv[0]);
+    return 2;
+  }
+  std::optional<trelvanic_core::Reasoner> reasoner;
+  Run best;
+  for (int i = 0; i < (closure ? 1 : repeat); ++i) {
+    Run run;
+    if (!run_once(path, run, reasoner)) return 1;
+    if (i == 0 || run.load_s + run.classify_s < best.load_s + best.classify_s) best = run;
+  }
+  if (closure) return print_closure(reasoner->ontology());
+  std::printf(R"({"load_s":%.6f,"classify_s":%.6f,"total_s":%.6f,"initial_axioms":%zu,"final_axioms":%zu})"
+              "\n",
+              best.load_s, best.classify_s, best.load_s + best.classify_s, best.initial, best.final);
+  return 0;
+}
