@@ -24,9 +24,12 @@
 #include "owl/prefixes.h"
 #include "owl/utf8.h"
 #include "owl/xml_entities.h"
+#include "xmllib/libxml.h"
 
 namespace trelvanic_owl {
 namespace {
+
+using trelvanic_xmllib::xml;
 
 std::string_view view(const xmlChar* s) {
   return s == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(s));
@@ -410,7 +413,7 @@ struct SaxState {
   XmlError xml_error;
 
   [[nodiscard]] uint32_t line() const {
-    const int n = xmlSAX2GetLineNumber(ctxt);
+    const int n = xml().sax2_get_line_number(ctxt);
     return n > 0 ? static_cast<uint32_t>(n) : 0;
   }
 
@@ -419,7 +422,7 @@ struct SaxState {
   template <class F>
   void guarded(void* ctx, F&& f) {
     if (failure || xml_error.set) {
-      xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+      xml().stop_parser(static_cast<xmlParserCtxtPtr>(ctx));
       return;
     }
     try {
@@ -427,8 +430,8 @@ struct SaxState {
     } catch (Failure& e) {
       failure = std::move(e);
       failure_line = owl->line();
-      xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
-      xmlStopParser(ctxt);
+      xml().stop_parser(static_cast<xmlParserCtxtPtr>(ctx));
+      xml().stop_parser(ctxt);
     }
   }
 };
@@ -459,7 +462,7 @@ void sax_error(void* ctx, xmlErrorPtr error) {
   SaxState& st = state_of(ctx);
   if (st.failure) return;
   record_xml_error(&st.xml_error, error);
-  if (st.xml_error.set) xmlStopParser(ctxt);
+  if (st.xml_error.set) xml().stop_parser(ctxt);
 }
 
 // The plain scanner's events, handed to the reader.
@@ -492,9 +495,9 @@ std::optional<Ontology> read_plain(std::string_view text, const ReaderSettings& 
 
 struct ContextDeleter {
   void operator()(xmlParserCtxtPtr ctxt) const {
-    if (ctxt->myDoc != nullptr) xmlFreeDoc(ctxt->myDoc);
+    if (ctxt->myDoc != nullptr) xml().free_doc(ctxt->myDoc);
     ctxt->myDoc = nullptr;
-    xmlFreeParserCtxt(ctxt);
+    xml().free_parser_ctxt(ctxt);
   }
 };
 
@@ -509,6 +512,9 @@ Result<Ontology> read_owlxml(std::string_view text, const ReaderSettings& settin
     if (text.size() <= settings.max_expanded_bytes) {
       if (std::optional<Ontology> plain = read_plain(text, settings)) return std::move(*plain);
     }
+    if (trelvanic_xmllib::libxml() == nullptr) {
+      return std::unexpected(Error(ErrorKind::Internal, trelvanic_xmllib::load_error()));
+    }
     const uint64_t expanded = xml_expanded_size(text);
     if (expanded > settings.max_expanded_bytes) {
       return std::unexpected(Error(
@@ -522,25 +528,24 @@ Result<Ontology> read_owlxml(std::string_view text, const ReaderSettings& settin
       return std::unexpected(Error(ErrorKind::Xml, "Maximum entity amplification factor exceeded"));
     }
     if (text.empty()) return std::unexpected(Error(ErrorKind::Xml, "Document is empty", 1, 1));
-    xmlInitParser();
     ExternalEntityGuard guard;
     xmlSAXHandler sax = streaming_sax_handler(sax_start, sax_end, sax_text, sax_error);
     std::unique_ptr<xmlParserCtxt, ContextDeleter> ctxt(
-        xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())));
+        xml().create_memory_parser_ctxt(text.data(), static_cast<int>(text.size())));
     if (!ctxt) return std::unexpected(Error(ErrorKind::Internal, "could not create the XML reader"));
-    auto* handler = static_cast<xmlSAXHandler*>(xmlMalloc(sizeof(xmlSAXHandler)));
+    auto* handler = static_cast<xmlSAXHandler*>(xml().malloc(sizeof(xmlSAXHandler)));
     if (handler == nullptr) return std::unexpected(Error(ErrorKind::Internal, "could not create the XML reader"));
     *handler = sax;
-    xmlFree(ctxt->sax);
+    xml().free(ctxt->sax);
     ctxt->sax = handler;
     // NOENT substitutes internal entities (which libxml2 bounds against
     // amplification); external ones reach the refusing loader. libxml2's
     // own cap on the element depth stays.
-    xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES);
+    xml().ctxt_use_options(ctxt.get(), XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES);
     OwlXmlReader owl(settings);
     SaxState state{ctxt.get(), &owl};
     ctxt->_private = &state;
-    const int rc = xmlParseDocument(ctxt.get());
+    const int rc = xml().parse_document(ctxt.get());
     if (state.xml_error.set) {
       return std::unexpected(Error(ErrorKind::Xml, state.xml_error.message, state.xml_error.line, state.xml_error.column));
     }

@@ -13,8 +13,12 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include "xmllib/libxml.h"
+
 namespace trelvanic_owl {
 namespace {
+
+using trelvanic_xmllib::xml;
 
 constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
 
@@ -107,18 +111,24 @@ void expand_all(EntityTable& table) {
 }
 
 struct DocDeleter {
-  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+  void operator()(xmlDoc* d) const { xml().free_doc(d); }
 };
 
 xmlParserInputPtr refuse_external_entity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
 
 }  // namespace
 
-ExternalEntityGuard::ExternalEntityGuard() : previous_(xmlGetExternalEntityLoader()) {
-  xmlSetExternalEntityLoader(refuse_external_entity);
+// Without libxml2 no XML parser of ours can run: there is nothing to guard.
+ExternalEntityGuard::ExternalEntityGuard() {
+  if (const trelvanic_xmllib::LibXml* lib = trelvanic_xmllib::libxml()) {
+    previous_ = lib->get_external_entity_loader();
+    lib->set_external_entity_loader(refuse_external_entity);
+  }
 }
 
-ExternalEntityGuard::~ExternalEntityGuard() { xmlSetExternalEntityLoader(previous_); }
+ExternalEntityGuard::~ExternalEntityGuard() {
+  if (const trelvanic_xmllib::LibXml* lib = trelvanic_xmllib::libxml()) lib->set_external_entity_loader(previous_);
+}
 
 uint64_t xml_expanded_size(std::string_view text) {
   const size_t doctype = text.find("<!DOCTYPE");
@@ -133,13 +143,13 @@ uint64_t xml_expanded_size(std::string_view text) {
   std::string prolog(text.substr(0, end));
   prolog += "<x/>";
   if (prolog.size() > static_cast<size_t>(INT_MAX)) return kUnbounded;
-  xmlInitParser();
-  std::unique_ptr<xmlDoc, DocDeleter> doc(xmlReadMemory(prolog.data(), static_cast<int>(prolog.size()), nullptr,
+  if (trelvanic_xmllib::libxml() == nullptr) return text.size();  // the reader that follows refuses the document
+  std::unique_ptr<xmlDoc, DocDeleter> doc(xml().read_memory(prolog.data(), static_cast<int>(prolog.size()), nullptr,
                                                         nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
                                                                      XML_PARSE_NOWARNING));
   if (!doc || doc->intSubset == nullptr || doc->intSubset->entities == nullptr) return text.size();
   EntityTable table;
-  xmlHashScan(static_cast<xmlHashTablePtr>(doc->intSubset->entities), collect_entity, &table);
+  xml().hash_scan(static_cast<xmlHashTablePtr>(doc->intSubset->entities), collect_entity, &table);
   if (table.empty()) return text.size();
   expand_all(table);
   absl::flat_hash_map<std::string_view, uint64_t> uses;
@@ -164,7 +174,7 @@ void ignore_message(void* /*ctx*/, const char* /*msg*/, ...) {}
 xmlSAXHandler streaming_sax_handler(startElementNsSAX2Func on_start, endElementNsSAX2Func on_end,
                                     charactersSAXFunc on_text, xmlStructuredErrorFunc on_error) {
   xmlSAXHandler sax;
-  xmlSAXVersion(&sax, 2);
+  xml().sax_version(&sax, 2);
   sax.startElementNs = on_start;
   sax.endElementNs = on_end;
   sax.characters = on_text;

@@ -38,7 +38,7 @@ class ExternalEntityGuard {
   ExternalEntityGuard& operator=(const ExternalEntityGuard&) = delete;
 
  private:
-  xmlExternalEntityLoader previous_;
+  xmlExternalEntityLoader previous_ = nullptr;
 };
 
 }  // namespace trelvanic_owl

@@ -15,9 +15,12 @@
 #include "owl/iri_resolve.h"
 #include "owl/prefixes.h"
 #include "owl/xml_entities.h"
+#include "xmllib/libxml.h"
 #include "rdf/detail/xml_literal.h"
 
 namespace trelvanic_rdf {
+
+using trelvanic_xmllib::xml;
 
 namespace {
 
@@ -183,23 +186,23 @@ class Reader {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
     error = syntax_error(options_, e->line > 0 ? static_cast<std::uint32_t>(e->line) : 0, 0,
                          fmt::format("XML parser error: {}", text));
-    xmlStopParser(ctxt);
+    xml().stop_parser(ctxt);
   }
 
   void fail(ErrorKind kind, std::string message) {
     if (error) return;
     error = Error{kind, std::move(message), 0, 0};
-    if (ctxt != nullptr) xmlStopParser(ctxt);
+    if (ctxt != nullptr) xml().stop_parser(ctxt);
   }
 
  private:
   void fail_syntax(std::string_view text) {
     if (error) return;
-    const int line = ctxt != nullptr ? xmlSAX2GetLineNumber(ctxt) : 0;
-    const int column = ctxt != nullptr ? xmlSAX2GetColumnNumber(ctxt) : 0;
+    const int line = ctxt != nullptr ? xml().sax2_get_line_number(ctxt) : 0;
+    const int column = ctxt != nullptr ? xml().sax2_get_column_number(ctxt) : 0;
     error = syntax_error(options_, line > 0 ? static_cast<std::uint32_t>(line) : 0,
                          column > 0 ? static_cast<std::uint32_t>(column) : 0, text);
-    if (ctxt != nullptr) xmlStopParser(ctxt);
+    if (ctxt != nullptr) xml().stop_parser(ctxt);
   }
 
   TermId rdf_iri(std::string_view local) {
@@ -594,9 +597,9 @@ struct ContextHandle {
   xmlParserCtxtPtr ctxt = nullptr;
   ~ContextHandle() {
     if (ctxt == nullptr) return;
-    if (ctxt->myDoc != nullptr) xmlFreeDoc(ctxt->myDoc);
+    if (ctxt->myDoc != nullptr) xml().free_doc(ctxt->myDoc);
     ctxt->myDoc = nullptr;
-    xmlFreeParserCtxt(ctxt);
+    xml().free_parser_ctxt(ctxt);
   }
 };
 
@@ -609,6 +612,7 @@ std::expected<ReadStats, Error> read_rdfxml(std::string_view text, Graph& graph,
   if (auto ok = check_element_depth(text, options); !ok) {
     return std::unexpected(std::move(ok.error()));
   }
+  if (trelvanic_xmllib::libxml() == nullptr) return make_error(ErrorKind::Internal, trelvanic_xmllib::load_error());
   // libxml2 replaces entities as it goes: a small document may ask for
   // gigabytes of them.
   if (trelvanic_owl::xml_expanded_size(text) > options.max_expanded_bytes) {
@@ -626,18 +630,18 @@ std::expected<ReadStats, Error> read_rdfxml(std::string_view text, Graph& graph,
   // The push parser, unlike the pull one, puts no cap of its own on the
   // element depth (measured above); its cap on the length of names stays.
   ContextHandle h;
-  h.ctxt = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
+  h.ctxt = xml().create_push_parser_ctxt(&sax, nullptr, nullptr, 0, nullptr);
   if (h.ctxt == nullptr) return make_error(ErrorKind::Internal, "cannot start the RDF/XML reader");
   h.ctxt->_private = &reader;
   // Entities replaced, nothing loaded from outside.
-  xmlCtxtUseOptions(h.ctxt, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_BIG_LINES);
+  xml().ctxt_use_options(h.ctxt, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_BIG_LINES);
   reader.ctxt = h.ctxt;
   std::size_t pos = 0;
   int rc = 0;
   do {
     const std::size_t n = std::min(kChunkSize, text.size() - pos);
     const bool last = pos + n == text.size();
-    rc = xmlParseChunk(h.ctxt, text.data() + pos, static_cast<int>(n), last ? 1 : 0);
+    rc = xml().parse_chunk(h.ctxt, text.data() + pos, static_cast<int>(n), last ? 1 : 0);
     pos += n;
     if (last) break;
   } while (rc == 0 && !reader.error);

@@ -225,3 +225,30 @@ def test_import_runs_nothing_else_and_raises_no_warnings():
     strict = subprocess.run([sys.executable, "-W", "error", "-c", "import _trelvanic"],
                             capture_output=True, text=True, timeout=120)
     assert strict.returncode == 0, strict.stderr
+
+
+def test_xml_library_is_loaded_only_by_an_xml_read(tmp_path):
+    # Import and the Turtle road leave libxml2 unloaded; the first RDF/XML
+    # document loads it and is read in full.
+    ttl = tmp_path / "o.ttl"
+    ttl.write_text("<http://e/A> <http://www.w3.org/2000/01/rdf-schema#subClassOf> <http://e/B> .\n")
+    rdf = tmp_path / "o.rdf"
+    rdf.write_text('<?xml version="1.0"?>\n'
+                   '<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" '
+                   'xmlns:rdfs="http://www.w3.org/2000/01/rdf-schema#" '
+                   'xmlns:owl="http://www.w3.org/2002/07/owl#">\n'
+                   '  <owl:Class rdf:about="http://e/C"><rdfs:subClassOf rdf:resource="http://e/D"/></owl:Class>\n'
+                   '</rdf:RDF>\n')
+    done = run_python(f"""
+        import _trelvanic
+        def mapped():
+            with open("/proc/self/maps") as maps:
+                return any("libxml2" in line for line in maps)
+        print(mapped())
+        _trelvanic.Reasoner(path={str(ttl)!r}, trusted=True).classify()
+        print(mapped())
+        taxonomy = _trelvanic.Reasoner(path={str(rdf)!r}, trusted=True).classify()
+        print(mapped(), ["http://e/C", "http://e/D"] in [list(p) for p in taxonomy["subsumptions"]])
+    """)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == ["False", "False", "True", "True"]
