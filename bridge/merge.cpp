@@ -33,11 +33,34 @@ Error entity_limit(size_t max_entities) {
 // What identifies an axiom for the duplicate check: its form and its first
 // operands (two for a list, the store's order), so a listed pair is found
 // whatever order the triple named it in. Data and negative assertions have
-// none.
-using Key = std::array<uint32_t, 4>;
+// none. Two words, compared and hashed as such.
+struct Key {
+  uint64_t head;  // form << 32 | first operand
+  uint64_t tail;  // second operand << 32 | third operand
+
+  Key(AxiomKind kind, uint32_t a, uint32_t b, uint32_t c)
+      : head(uint64_t{static_cast<uint32_t>(kind)} << 32 | a), tail(uint64_t{b} << 32 | c) {}
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+// Both words folded and mixed, so that the table's low and high bits each
+// depend on every operand.
+struct KeyHash {
+  size_t operator()(const Key& k) const {
+    uint64_t x = k.head * 0x9E3779B97F4A7C15u ^ k.tail;
+    x ^= x >> 32;
+    x *= 0xD6E8FEB86659FD93u;
+    x ^= x >> 32;
+    return static_cast<size_t>(x);
+  }
+};
+
+using KeySet = absl::flat_hash_set<Key, KeyHash>;
+
+// The forms found make a bit set of kinds.
+static_assert(trelvanic_core::kAxiomKindCount <= 32);
 
 std::optional<Key> axiom_key(const AxiomView& a) {
-  const auto k = static_cast<uint32_t>(a.kind());
   switch (a.kind()) {
     case AxiomKind::EquivalentClasses:
     case AxiomKind::DisjointClasses:
@@ -45,13 +68,13 @@ std::optional<Key> axiom_key(const AxiomView& a) {
     case AxiomKind::SameIndividual:
     case AxiomKind::DifferentIndividuals:
       if (a.operands().size() < 2) return std::nullopt;
-      return Key{k, a.operands()[0].value, a.operands()[1].value, 0};
+      return Key(a.kind(), a.operands()[0].value, a.operands()[1].value, 0);
     case AxiomKind::DataPropertyAssertion:
     case AxiomKind::NegativeObjectPropertyAssertion:
     case AxiomKind::NegativeDataPropertyAssertion:
       return std::nullopt;
     default:
-      return Key{k, a.id(0).value, a.id(1).value, a.id(2).value};
+      return Key(a.kind(), a.id(0).value, a.id(1).value, a.id(2).value);
   }
 }
 
@@ -82,28 +105,78 @@ class Merger {
   // `known`: term id -> entity id + 1 where the term's text is known to
   // look that entity up (see ExportSummary::entity_of_term), 0 elsewhere.
   Merger(Ontology& o, const Dictionary& dict, size_t max_entities, std::span<const uint32_t> known)
-      : o_(o), dict_(dict), max_entities_(max_entities), known_(known) {}
+      : o_(o), dict_(dict), max_entities_(max_entities), known_(known), terms_(dict.size() + 1) {}
 
-  // The entity, none after a kind mismatch (message recorded) or a kind the
-  // entity lacks, or an error.
-  Result<std::optional<EntityId>> get(TermId term, EntityKind wanted) {
+  // The entity of `term` as `wanted`, as its id + 1; 0 after a kind mismatch
+  // (message recorded), for a kind the entity lacks, or after an error (kept
+  // in `error`, which ends the merge).
+  uint32_t get(TermId term, EntityKind wanted) {
     const int slot = wanted == EntityKind::Class ? 0 : wanted == EntityKind::Individual ? 1
                      : wanted == EntityKind::ObjectProperty ? 2 : 3;
-    if (term.value < cache_.size() && cache_[term.value][slot] != 0) {
-      const uint32_t cached = cache_[term.value][slot];
-      if (cached == kLacksKind) return std::optional<EntityId>();
-      return EntityId(cached - 1);
+    if (term.value < terms_.size()) {
+      const uint32_t cached = terms_[term.value].entity[slot];
+      if (cached != 0) return cached == kLacksKind ? 0 : cached;
     }
-    if (term.value >= cache_.size()) cache_.resize(std::max<size_t>(term.value + 1, dict_.size() + 1));
+    return resolve(term, wanted, slot);
+  }
+
+  // Whether a term may name an entity of the ontology: an IRI that is not
+  // reserved vocabulary (owl:Thing and owl:Nothing excepted), or a blank node
+  // or literal (the steps treat those apart).
+  bool names_entity(TermId term) { return (flags(term) & kNamesEntity) != 0; }
+
+  std::vector<std::string> messages;
+  std::optional<Error> error;
+
+ private:
+  static constexpr uint32_t kLacksKind = ~uint32_t{0};
+  static constexpr uint8_t kKnown = 1, kNamesEntity = 2;
+
+  // Per term: the entity id + 1 (or kLacksKind) per wanted kind, 0 while
+  // not looked up, and `flags` once known.
+  struct TermState {
+    std::array<uint32_t, 4> entity{};
+    uint8_t flags = 0;
+  };
+
+  TermState& state(TermId term) {
+    if (term.value >= terms_.size()) terms_.resize(term.value + 1);
+    return terms_[term.value];
+  }
+
+  uint8_t flags(TermId term) {
+    if (term.value < terms_.size() && terms_[term.value].flags != 0) return terms_[term.value].flags;
+    return classify(term);
+  }
+
+  // The slow paths stay out of line, so that the cached answers inline.
+  [[gnu::noinline]] uint8_t classify(TermId term) {
+    const uint8_t f = names_entity_uncached(term) ? kKnown | kNamesEntity : kKnown;
+    state(term).flags = f;
+    return f;
+  }
+
+  bool names_entity_uncached(TermId term) const {
+    if (term == v::owl_Thing || term == v::owl_Nothing) return true;
+    if (term.value != 0 && term.value <= v::kLast.value) return false;
+    if (dict_.kind(term) != TermKind::Iri) return true;
+    return !is_reserved_iri(dict_.value(term));
+  }
+
+  [[gnu::noinline]] uint32_t resolve(TermId term, EntityKind wanted, int slot) {
     const std::string_view text = dict_.value(term);
     const std::optional<EntityId> found = term.value < known_.size() && known_[term.value] != 0
                                               ? std::optional(EntityId(known_[term.value] - 1))
                                               : o_.lookup_entity(text);
     if (found) {
-      const auto record = TRELVANIC_BRIDGE_TRY_CORE(o_.entity(*found));
-      if (!trelvanic_core::kind_satisfies(record.kind, wanted) && trelvanic_core::merge_punning(record.kind, wanted)) {
-        cache_[term.value][slot] = kLacksKind;
-        return std::optional<EntityId>();
+      auto record = o_.entity(*found);
+      if (!record) {
+        error = Error::core(record.error());
+        return 0;
+      }
+      if (!trelvanic_core::kind_satisfies(record->kind, wanted) && trelvanic_core::merge_punning(record->kind, wanted)) {
+        state(term).entity[slot] = kLacksKind;
+        return 0;
       }
     }
     auto id = insert_looked_up(o_, text, found, wanted, max_entities_);
@@ -111,37 +184,20 @@ class Merger {
       if (id.error().kind() == Error::Kind::Core &&
           id.error().core_error().kind() == trelvanic_core::ErrorKind::EntityKindMismatch) {
         messages.push_back(id.error().core_error().message());
-        return std::optional<EntityId>();
+        return 0;
       }
-      return std::unexpected(id.error());
+      error = std::move(id.error());
+      return 0;
     }
-    cache_[term.value][slot] = id->value + 1;
-    return std::optional<EntityId>(*id);
+    state(term).entity[slot] = id->value + 1;
+    return id->value + 1;
   }
-
-  // Whether an IRI term may name an entity of the ontology: not reserved
-  // vocabulary, apart from owl:Thing and owl:Nothing. Blank nodes and
-  // literals pass (the steps treat them apart).
-  bool names_entity(TermId term) {
-    if (term == v::owl_Thing || term == v::owl_Nothing) return true;
-    if (term.value != 0 && term.value <= v::kLast.value) return false;
-    if (dict_.kind(term) != TermKind::Iri) return true;
-    if (term.value >= reserved_.size()) reserved_.resize(std::max<size_t>(term.value + 1, dict_.size() + 1));
-    if (reserved_[term.value] == 0) reserved_[term.value] = is_reserved_iri(dict_.value(term)) ? 2 : 1;
-    return reserved_[term.value] == 1;
-  }
-
-  std::vector<std::string> messages;
-
- private:
-  static constexpr uint32_t kLacksKind = ~uint32_t{0};
 
   Ontology& o_;
   const Dictionary& dict_;
   size_t max_entities_;
   std::span<const uint32_t> known_;
-  std::vector<std::array<uint32_t, 4>> cache_;  // term -> entity id + 1 (or kLacksKind) per wanted kind
-  std::vector<uint8_t> reserved_;               // term -> 0 unknown, 1 names an entity, 2 reserved
+  std::vector<TermState> terms_;
 };
 
 struct RestrictionRecord {
@@ -152,23 +208,37 @@ struct RestrictionRecord {
 
 // Restriction nodes and the classes linked to them by rdfs:subClassOf.
 struct Restrictions {
-  absl::flat_hash_map<uint32_t, RestrictionRecord> records;
   std::vector<std::pair<TermId, TermId>> links;  // (class, restriction node)
+  std::vector<uint32_t> record_of;               // term -> index in `records` + 1, 0 for none
+  std::vector<RestrictionRecord> records;
+
+  const RestrictionRecord* find(TermId node) const {
+    return node.value < record_of.size() && record_of[node.value] != 0 ? &records[record_of[node.value] - 1] : nullptr;
+  }
 };
 
+// One pass: the links, and the fields of every blank node that has one.
 Restrictions restrictions_of(const Dictionary& dict, std::span<const Triple> output) {
   Restrictions out;
+  out.record_of.assign(dict.size() + 1, 0);
   for (const Triple& t : output) {
-    const bool blank_subject = dict.kind(t.subject) == TermKind::Blank;
-    if (blank_subject) {
-      RestrictionRecord& r = out.records[t.subject.value];
-      const bool iri_object = dict.kind(t.object) == TermKind::Iri;
-      if (t.predicate == v::rdf_type && t.object == v::owl_Restriction) r.typed = true;
-      if (t.predicate == v::owl_onProperty) r.on_property = iri_object ? std::optional(t.object) : std::nullopt;
-      if (t.predicate == v::owl_someValuesFrom) r.some_values_from = iri_object ? std::optional(t.object) : std::nullopt;
-    } else if (t.predicate == v::rdfs_subClassOf && dict.kind(t.object) == TermKind::Blank) {
-      out.links.emplace_back(t.subject, t.object);
+    if (dict.kind(t.subject) != TermKind::Blank) {
+      if (t.predicate == v::rdfs_subClassOf && dict.kind(t.object) == TermKind::Blank)
+        out.links.emplace_back(t.subject, t.object);
+      continue;
     }
+    if (t.predicate != v::rdf_type && t.predicate != v::owl_onProperty && t.predicate != v::owl_someValuesFrom)
+      continue;
+    uint32_t& slot = out.record_of[t.subject.value];
+    if (slot == 0) {
+      out.records.emplace_back();
+      slot = static_cast<uint32_t>(out.records.size());
+    }
+    RestrictionRecord& r = out.records[slot - 1];
+    const bool iri_object = dict.kind(t.object) == TermKind::Iri;
+    if (t.predicate == v::rdf_type && t.object == v::owl_Restriction) r.typed = true;
+    if (t.predicate == v::owl_onProperty) r.on_property = iri_object ? std::optional(t.object) : std::nullopt;
+    if (t.predicate == v::owl_someValuesFrom) r.some_values_from = iri_object ? std::optional(t.object) : std::nullopt;
   }
   return out;
 }
@@ -181,112 +251,108 @@ struct Found {
   TermId literal;  // DataPropertyAssertion's value
 };
 
-// The told forms of the output triples, in the order found.
+// The told forms of the output triples, in the order found. A step stops at
+// the first term without an entity of the kind it needs; an error of the
+// merger stops it too (the caller reads `Merger::error`).
 class FormFinder {
  public:
   FormFinder(Merger& m, const Dictionary& dict, size_t expected) : m_(m), dict_(dict) { found.reserve(expected); }
 
   // SubClassOfExistential from each class linked to a complete restriction
   // node over entities.
-  Result<void> existentials(const Restrictions& r) {
+  void existentials(const Restrictions& r) {
     for (const auto& [cls, node] : r.links) {
-      auto it = r.records.find(node.value);
-      if (it == r.records.end() || !it->second.typed || !it->second.on_property || !it->second.some_values_from)
+      const RestrictionRecord* node_record = r.find(node);
+      if (!node_record || !node_record->typed || !node_record->on_property || !node_record->some_values_from) continue;
+      if (!m_.names_entity(cls) || !m_.names_entity(*node_record->on_property) ||
+          !m_.names_entity(*node_record->some_values_from))
         continue;
-      if (!m_.names_entity(cls) || !m_.names_entity(*it->second.on_property) ||
-          !m_.names_entity(*it->second.some_values_from))
-        continue;
-      auto c = TRELVANIC_BRIDGE_TRY(m_.get(cls, EntityKind::Class));
-      if (!c) continue;
-      auto p = TRELVANIC_BRIDGE_TRY(m_.get(*it->second.on_property, EntityKind::ObjectProperty));
-      if (!p) continue;
-      auto f = TRELVANIC_BRIDGE_TRY(m_.get(*it->second.some_values_from, EntityKind::Class));
-      if (!f) continue;
-      push(AxiomKind::SubClassOfExistential, *c, *p, *f);
+      const uint32_t c = m_.get(cls, EntityKind::Class);
+      if (c == 0) continue;
+      const uint32_t p = m_.get(*node_record->on_property, EntityKind::ObjectProperty);
+      if (p == 0) continue;
+      const uint32_t f = m_.get(*node_record->some_values_from, EntityKind::Class);
+      if (f == 0) continue;
+      push(AxiomKind::SubClassOfExistential, c, p, f);
     }
-    return {};
   }
 
   // The one told form of a triple with a named subject, if it has one.
-  Result<void> triple(const Triple& t) {
-    if (dict_.kind(t.subject) == TermKind::Blank || !m_.names_entity(t.subject)) return {};
+  void triple(const Triple& t) {
+    if (dict_.kind(t.subject) == TermKind::Blank || !m_.names_entity(t.subject)) return;
     const TermKind ok = dict_.kind(t.object);
     if (ok == TermKind::Literal) return data_assertion(t);
-    if (ok == TermKind::Blank) return {};
-    if (auto ch = t.predicate == v::rdf_type ? trelvanic_rdf::characteristic_of_type(t.object) : std::nullopt) {
-      auto q = TRELVANIC_BRIDGE_TRY(m_.get(t.subject, EntityKind::ObjectProperty));
-      if (q) push(characteristic_row(*ch).told, *q);
-      return {};
+    if (ok == TermKind::Blank) return;
+    const TermId p = t.predicate;
+    if (p == v::rdf_type) {
+      if (auto ch = trelvanic_rdf::characteristic_of_type(t.object)) {
+        if (const uint32_t q = m_.get(t.subject, EntityKind::ObjectProperty)) push(characteristic_row(*ch).told, q);
+        return;
+      }
     }
-    if (!m_.names_entity(t.object)) return {};
+    if (!m_.names_entity(t.object)) return;
     // A pair of a term with itself states nothing.
     const bool self = t.subject == t.object;
-    const TermId p = t.predicate;
     constexpr EntityKind kInd = EntityKind::Individual, kClass = EntityKind::Class, kProp = EntityKind::ObjectProperty;
-    if (p == v::owl_sameAs) return self ? Result<void>() : pair(t, kInd, kInd, AxiomKind::SameIndividual);
-    if (p == v::owl_differentFrom) return self ? Result<void>() : pair(t, kInd, kInd, AxiomKind::DifferentIndividuals);
-    if (p == v::owl_disjointWith) return self ? Result<void>() : pair(t, kClass, kClass, AxiomKind::DisjointClasses);
-    if (p == v::owl_equivalentClass)
-      return self ? Result<void>() : pair(t, kClass, kClass, AxiomKind::EquivalentClasses);
-    if (p == v::owl_equivalentProperty)
-      return self ? Result<void>() : pair(t, kProp, kProp, AxiomKind::EquivalentObjectProperties);
-    if (p == v::owl_inverseOf) {
-      if (!self) return pair(t, kProp, kProp, AxiomKind::InverseObjectProperties);
-      // A property that is its own inverse is symmetric.
-      auto q = TRELVANIC_BRIDGE_TRY(m_.get(t.subject, kProp));
-      if (q) push(AxiomKind::SymmetricObjectProperty, *q);
-      return {};
-    }
-    if (p == v::rdfs_subClassOf) return self ? Result<void>() : pair(t, kClass, kClass, AxiomKind::SubClassOf);
-    if (p == v::rdfs_subPropertyOf)
-      return self ? Result<void>() : pair(t, kProp, kProp, AxiomKind::SubObjectPropertyOf);
-    if (p == v::rdfs_domain) return pair(t, kProp, kClass, AxiomKind::ObjectPropertyDomain);
-    if (p == v::rdfs_range) return pair(t, kProp, kClass, AxiomKind::ObjectPropertyRange);
     // Declarations (owl:Class, owl:NamedIndividual, ...) are reserved
     // objects and were passed over above.
     if (p == v::rdf_type) return pair(t, kInd, kClass, AxiomKind::ClassAssertion);
+    if (p == v::rdfs_subClassOf) return self ? void() : pair(t, kClass, kClass, AxiomKind::SubClassOf);
+    if (p == v::owl_sameAs) return self ? void() : pair(t, kInd, kInd, AxiomKind::SameIndividual);
+    if (p == v::owl_differentFrom) return self ? void() : pair(t, kInd, kInd, AxiomKind::DifferentIndividuals);
+    if (p == v::owl_disjointWith) return self ? void() : pair(t, kClass, kClass, AxiomKind::DisjointClasses);
+    if (p == v::owl_equivalentClass) return self ? void() : pair(t, kClass, kClass, AxiomKind::EquivalentClasses);
+    if (p == v::owl_equivalentProperty)
+      return self ? void() : pair(t, kProp, kProp, AxiomKind::EquivalentObjectProperties);
+    if (p == v::owl_inverseOf) {
+      if (!self) return pair(t, kProp, kProp, AxiomKind::InverseObjectProperties);
+      // A property that is its own inverse is symmetric.
+      if (const uint32_t q = m_.get(t.subject, kProp)) push(AxiomKind::SymmetricObjectProperty, q);
+      return;
+    }
+    if (p == v::rdfs_subPropertyOf) return self ? void() : pair(t, kProp, kProp, AxiomKind::SubObjectPropertyOf);
+    if (p == v::rdfs_domain) return pair(t, kProp, kClass, AxiomKind::ObjectPropertyDomain);
+    if (p == v::rdfs_range) return pair(t, kProp, kClass, AxiomKind::ObjectPropertyRange);
     // Other standard vocabulary (owl:propertyDisjointWith, owl:hasKey, list
     // cells, ...) has no told form.
-    if (!m_.names_entity(p)) return {};
-    return object_assertion(t);
+    if (!m_.names_entity(p)) return;
+    object_assertion(t);
   }
 
   std::vector<Found> found;
 
  private:
-  void push(AxiomKind kind, EntityId a, EntityId b = {}, EntityId c = {}) {
-    found.push_back(Found{kind, {a, b, c}, TermId{}});
+  // Entities as their id + 1, as `Merger::get` gives them.
+  void push(AxiomKind kind, uint32_t a, uint32_t b = 1, uint32_t c = 1) {
+    found.push_back(Found{kind, {EntityId(a - 1), EntityId(b - 1), EntityId(c - 1)}, TermId{}});
   }
 
   // The subject as `ks` and the object as `ko`.
-  Result<void> pair(const Triple& t, EntityKind ks, EntityKind ko, AxiomKind kind) {
-    auto a = TRELVANIC_BRIDGE_TRY(m_.get(t.subject, ks));
-    if (!a) return {};
-    auto b = TRELVANIC_BRIDGE_TRY(m_.get(t.object, ko));
-    if (!b) return {};
-    push(kind, *a, *b);
-    return {};
+  void pair(const Triple& t, EntityKind ks, EntityKind ko, AxiomKind kind) {
+    const uint32_t a = m_.get(t.subject, ks);
+    if (a == 0) return;
+    const uint32_t b = m_.get(t.object, ko);
+    if (b == 0) return;
+    push(kind, a, b);
   }
 
-  Result<void> data_assertion(const Triple& t) {
-    if (!m_.names_entity(t.predicate)) return {};  // rdfs:label and other vocabulary
-    auto s = TRELVANIC_BRIDGE_TRY(m_.get(t.subject, EntityKind::Individual));
-    if (!s) return {};
-    auto p = TRELVANIC_BRIDGE_TRY(m_.get(t.predicate, EntityKind::DataProperty));
-    if (!p) return {};
-    found.push_back(Found{AxiomKind::DataPropertyAssertion, {*s, *p, EntityId{}}, t.object});
-    return {};
+  void data_assertion(const Triple& t) {
+    if (!m_.names_entity(t.predicate)) return;  // rdfs:label and other vocabulary
+    const uint32_t s = m_.get(t.subject, EntityKind::Individual);
+    if (s == 0) return;
+    const uint32_t p = m_.get(t.predicate, EntityKind::DataProperty);
+    if (p == 0) return;
+    found.push_back(Found{AxiomKind::DataPropertyAssertion, {EntityId(s - 1), EntityId(p - 1), EntityId{}}, t.object});
   }
 
-  Result<void> object_assertion(const Triple& t) {
-    auto s = TRELVANIC_BRIDGE_TRY(m_.get(t.subject, EntityKind::Individual));
-    if (!s) return {};
-    auto q = TRELVANIC_BRIDGE_TRY(m_.get(t.predicate, EntityKind::ObjectProperty));
-    if (!q) return {};
-    auto o = TRELVANIC_BRIDGE_TRY(m_.get(t.object, EntityKind::Individual));
-    if (!o) return {};
-    push(AxiomKind::ObjectPropertyAssertion, *s, *q, *o);
-    return {};
+  void object_assertion(const Triple& t) {
+    const uint32_t s = m_.get(t.subject, EntityKind::Individual);
+    if (s == 0) return;
+    const uint32_t q = m_.get(t.predicate, EntityKind::ObjectProperty);
+    if (q == 0) return;
+    const uint32_t o = m_.get(t.object, EntityKind::Individual);
+    if (o == 0) return;
+    push(AxiomKind::ObjectPropertyAssertion, s, q, o);
   }
 
   Merger& m_;
@@ -324,7 +390,7 @@ Axiom found_axiom(const Found& f, const Dictionary& dict) {
 // earlier form holds, in the order found. Lists and inverse pairs are
 // stored smaller id first; data assertions are told apart by their value
 // too.
-std::vector<uint32_t> new_forms(std::vector<Found>& found, absl::flat_hash_set<Key>& keys) {
+std::vector<uint32_t> new_forms(std::vector<Found>& found, KeySet& keys) {
   std::vector<uint32_t> fresh_at;
   fresh_at.reserve(found.size());
   absl::flat_hash_set<std::array<uint32_t, 3>> data_seen;
@@ -334,8 +400,7 @@ std::vector<uint32_t> new_forms(std::vector<Found>& found, absl::flat_hash_set<K
     if (pair_form && f.ids[1] < f.ids[0]) std::swap(f.ids[0], f.ids[1]);
     const bool fresh = f.kind == AxiomKind::DataPropertyAssertion
                            ? data_seen.insert({f.ids[0].value, f.ids[1].value, f.literal.value}).second
-                           : keys.insert(Key{static_cast<uint32_t>(f.kind), f.ids[0].value, f.ids[1].value,
-                                             f.ids[2].value}).second;
+                           : keys.insert(Key(f.kind, f.ids[0].value, f.ids[1].value, f.ids[2].value)).second;
     if (fresh) fresh_at.push_back(static_cast<uint32_t>(i));
   }
   return fresh_at;
@@ -371,13 +436,21 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
   const Restrictions restrictions = restrictions_of(dict, output);
   Merger m(ontology, dict, max_entities, known_terms);
   FormFinder finder(m, dict, output.size());
-  TRELVANIC_BRIDGE_TRY(finder.existentials(restrictions));
-  for (const Triple& t : output) TRELVANIC_BRIDGE_TRY(finder.triple(t));
+  finder.existentials(restrictions);
+  if (m.error) return std::unexpected(std::move(*m.error));
+  for (const Triple& t : output) {
+    finder.triple(t);
+    if (m.error) [[unlikely]] return std::unexpected(std::move(*m.error));
+  }
 
   // What the ontology holds already (finding forms adds no axioms).
-  absl::flat_hash_set<Key> keys;
+  // Only the forms found can meet an axiom of the ontology.
+  uint32_t kinds_found = 0;
+  for (const Found& f : finder.found) kinds_found |= uint32_t{1} << static_cast<uint32_t>(f.kind);
+  KeySet keys;
   keys.reserve(ontology.axioms().live_count() + finder.found.size());
   ontology.axioms().for_each_live([&](trelvanic_core::AxiomId, const AxiomView& a) {
+    if ((kinds_found >> static_cast<uint32_t>(a.kind()) & 1) == 0) return;
     if (auto k = axiom_key(a)) keys.insert(*k);
   });
   const std::vector<uint32_t> fresh_at = new_forms(finder.found, keys);

@@ -54,6 +54,35 @@ TEST(Merge, KnownAndRepeatedTriplesAddOnce) {
   EXPECT_TRUE(x.has(Axiom::equivalent_classes({b, c})));
 }
 
+// Output that restates told axioms of each form (pairs in either order) is
+// nothing new: with room for one more axiom only the one new triple counts.
+TEST(Merge, RestatedToldAxiomsAreNotNew) {
+  Onto x;
+  auto a = x.cls("A"), b = x.cls("B"), c = x.cls("C");
+  auto i = x.ind("i"), j = x.ind("j");
+  auto p = x.prop("p"), q = x.prop("q");
+  for (Axiom told : {Axiom::sub_class_of(a, b), Axiom::equivalent_classes({b, c}), Axiom::disjoint_classes({a, c}),
+                     Axiom::class_assertion(i, a), Axiom::object_property_assertion(i, p, j),
+                     Axiom::object_property_domain(p, a), Axiom::object_property_range(p, b),
+                     Axiom::sub_object_property_of(p, q), Axiom::inverse_object_properties(p, q),
+                     Axiom::property_characteristic(AxiomKind::TransitiveObjectProperty, q),
+                     Axiom::same_individual({i, j})})
+    x.add(told);
+  const size_t told_count = x.o.axiom_count();
+  const std::string rdfs = "http://www.w3.org/2000/01/rdf-schema#";
+  auto r = merge(x,
+                 {t3(iri("A"), kSubClassOf, iri("B")), t3(iri("C"), kOwl + "equivalentClass", iri("B")),
+                  t3(iri("C"), kOwl + "disjointWith", iri("A")), t3(iri("i"), kRdfType, iri("A")),
+                  t3(iri("i"), iri("p"), iri("j")), t3(iri("p"), rdfs + "domain", iri("A")),
+                  t3(iri("p"), rdfs + "range", iri("B")), t3(iri("p"), rdfs + "subPropertyOf", iri("q")),
+                  t3(iri("q"), kOwl + "inverseOf", iri("p")), t3(iri("q"), kRdfType, kOwl + "TransitiveProperty"),
+                  t3(iri("j"), kOwl + "sameAs", iri("i")), t3(iri("j"), kRdfType, iri("B"))},
+                 {}, told_count + 1);
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(r->added_axioms, 1u);
+  EXPECT_TRUE(x.has(Axiom::class_assertion(j, b)));
+}
+
 TEST(Merge, KindMismatchesAreMessagesAfterTheProblems) {
   Onto x;
   x.dprop("d");
@@ -179,6 +208,18 @@ TEST(Merge, Limits) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "bridge: axiom limit 1 would be exceeded during merge (1 new axioms)");
     EXPECT_EQ(x.o.axiom_count(), 1u);
+  }
+  {
+    // The registry fills up halfway through the output: the merge stops at
+    // the first entity it cannot register.
+    Onto x;
+    x.cls("A");
+    auto r = merge(x, {t3(iri("A"), kSubClassOf, iri("B")), t3(iri("A"), kSubClassOf, iri("C"))}, {}, 1000, 2);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "bridge: entity limit 2 would be exceeded during merge");
+    EXPECT_TRUE(x.o.lookup_entity(iri("B")));
+    EXPECT_FALSE(x.o.lookup_entity(iri("C")));
+    EXPECT_EQ(x.o.axiom_count(), 0u);
   }
 }
 
