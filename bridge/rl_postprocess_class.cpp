@@ -1,6 +1,7 @@
 // Domain, range, class-assertion and existential steps (RL steps 6 to 8).
 #include <algorithm>
 #include <deque>
+#include <span>
 #include <tuple>
 
 #include "bridge/detail/postprocess_util.h"
@@ -47,10 +48,11 @@ class TypedCheck {
  public:
   explicit TypedCheck(const Ontology& o) : o_(o) {}
 
-  bool operator()(EntityId x, EntityId d) {
+  // `classes`: the classes of x as the index holds them now.
+  bool operator()(std::span<const EntityId> classes, EntityId d) {
     // After materialisation the asserted classes are usually closed upwards.
-    if (row_contains(o_.classes_of(x), d)) return true;
-    for (EntityId c : o_.classes_of(x)) {
+    if (row_contains(classes, d)) return true;
+    for (EntityId c : classes) {
       auto [it, fresh] = reached_.try_emplace(std::pair(c, d), false);
       if (fresh) it->second = subsumed(o_, c, d);
       if (it->second) return true;
@@ -106,33 +108,64 @@ Result<size_t> apply_domain_range_inheritance(Ontology& o) {
     const auto a = o.axioms().view(id);
     triples.push_back({a.subject(), a.property(), a.object()});
   }
-  // The domains and ranges of p and its super-properties, once per property.
-  absl::flat_hash_map<EntityId, std::pair<std::vector<EntityId>, std::vector<EntityId>>> cache;
-  auto bounds = [&](EntityId p) -> const std::pair<std::vector<EntityId>, std::vector<EntityId>>& {
-    auto [it, fresh] = cache.try_emplace(p);
-    if (fresh) {
+  // That x has class d stays true once it holds (this step adds class
+  // assertions only), so for the first eight classes asked about the
+  // answer is kept as a bit per entity once it is yes.
+  std::vector<uint8_t> typed_bits(o.entity_count(), 0);  // entity -> bits of the classes it has
+  absl::flat_hash_map<EntityId, uint8_t> bit_of_class;
+  auto bit_for = [&](EntityId d) -> uint8_t {
+    auto [it, fresh] = bit_of_class.try_emplace(d, 0);
+    if (fresh && bit_of_class.size() <= 8) it->second = static_cast<uint8_t>(1u << (bit_of_class.size() - 1));
+    return it->second;
+  };
+  // The domains and ranges of p and its super-properties with their bits,
+  // once per property; most properties have none.
+  struct Target {
+    EntityId cls;
+    uint8_t bit;
+  };
+  struct Bounds {
+    std::vector<Target> domains, ranges;
+  };
+  std::vector<Bounds> bounds;
+  std::vector<uint32_t> bounds_of(o.entity_count(), 0);  // property -> index in `bounds` + 1
+  auto bounds_for = [&](EntityId p) -> const Bounds& {
+    if (p.value >= bounds_of.size()) bounds_of.resize(p.value + 1, 0);
+    if (bounds_of[p.value] == 0) {
       EntityIdSet props = subproperties_of(p, edges);
       props.insert(p);
       EntityIdSet seen_d, seen_r;
+      std::vector<EntityId> domains, ranges;
       for (EntityId q : props) {
         for (EntityId d : o.index().domains.row(q))
-          if (seen_d.insert(d).second) it->second.first.push_back(d);
+          if (seen_d.insert(d).second) domains.push_back(d);
         for (EntityId r : o.index().ranges.row(q))
-          if (seen_r.insert(r).second) it->second.second.push_back(r);
+          if (seen_r.insert(r).second) ranges.push_back(r);
       }
-      std::sort(it->second.first.begin(), it->second.first.end());
-      std::sort(it->second.second.begin(), it->second.second.end());
+      std::sort(domains.begin(), domains.end());
+      std::sort(ranges.begin(), ranges.end());
+      Bounds b;
+      for (EntityId d : domains) b.domains.push_back({d, bit_for(d)});
+      for (EntityId r : ranges) b.ranges.push_back({r, bit_for(r)});
+      bounds.push_back(std::move(b));
+      bounds_of[p.value] = static_cast<uint32_t>(bounds.size());
     }
-    return it->second;
+    return bounds[bounds_of[p.value] - 1];
   };
   size_t count = 0;
   TypedCheck is_typed(o);
+  // Types x with class t.cls unless it has it already.
+  auto type_with = [&](EntityId x, const Target& t) -> Result<void> {
+    if (!is_typed(o.classes_of(x), t.cls)) TRELVANIC_BRIDGE_TRY(add(o, Axiom::class_assertion(x, t.cls), count));
+    typed_bits[x.value] |= t.bit;
+    return {};
+  };
   for (const Assertion& t : triples) {
-    const auto& [domains, ranges] = bounds(t.p);
-    for (EntityId d : domains)
-      if (!is_typed(t.s, d)) TRELVANIC_BRIDGE_TRY(add(o, Axiom::class_assertion(t.s, d), count));
-    for (EntityId r : ranges)
-      if (!is_typed(t.o, r)) TRELVANIC_BRIDGE_TRY(add(o, Axiom::class_assertion(t.o, r), count));
+    const Bounds& b = bounds_for(t.p);
+    for (const Target& d : b.domains)
+      if ((typed_bits[t.s.value] & d.bit) == 0) TRELVANIC_BRIDGE_TRY(type_with(t.s, d));
+    for (const Target& r : b.ranges)
+      if ((typed_bits[t.o.value] & r.bit) == 0) TRELVANIC_BRIDGE_TRY(type_with(t.o, r));
   }
   return count;
 }

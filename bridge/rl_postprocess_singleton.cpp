@@ -46,12 +46,13 @@ std::vector<EntityId> object_property_entities(const Ontology& o) {
   return out;
 }
 
-// (subject, object) of the live told assertions of each property.
-absl::flat_hash_map<EntityId, std::vector<Endpoints>> assertions_by_property(const Ontology& o) {
+// (subject, object) of the live told assertions of each property in `wanted`.
+absl::flat_hash_map<EntityId, std::vector<Endpoints>> assertions_by_property(
+    const Ontology& o, const absl::flat_hash_map<EntityId, Endpoints>& wanted) {
   absl::flat_hash_map<EntityId, std::vector<Endpoints>> out;
   for (AxiomId id : detail::live_of_kind(o, AxiomKind::ObjectPropertyAssertion)) {
     const auto a = o.axioms().view(id);
-    out[a.property()].emplace_back(a.subject(), a.object());
+    if (wanted.contains(a.property())) out[a.property()].emplace_back(a.subject(), a.object());
   }
   return out;
 }
@@ -144,23 +145,31 @@ std::optional<Endpoints> property_endpoint_singletons(const Ontology& o, EntityI
 //   --------------------------------------------------------------------------
 //   SubObjectPropertyOf(P, Q)   SubObjectPropertyOf(Q, P)
 Result<size_t> apply_singleton_domain_range_property_equivalence(Ontology& o) {
-  auto pairs = assertions_by_property(o);
+  // The properties with endpoints come first: it takes two of them, and
+  // most ontologies have none, so the assertions are read only then.
+  const std::vector<EntityId> properties = object_property_entities(o);
+  absl::flat_hash_map<EntityId, Endpoints> bounded;
+  {
+    const SingletonTables tables(o);
+    for (EntityId p : properties)
+      if (auto ends = tables.endpoints(p)) bounded.try_emplace(p, *ends);
+  }
+  if (bounded.size() < 2) return size_t{0};
+  auto pairs = assertions_by_property(o, bounded);
   struct Candidate {
     EntityId p;
     Endpoints ends;
     std::vector<Endpoints> pairs;
   };
   std::vector<Candidate> candidates;
-  const SingletonTables tables(o);
-  for (EntityId p : object_property_entities(o)) {
+  for (EntityId p : properties) {
     auto it = pairs.find(p);
     if (it == pairs.end()) continue;
-    auto ends = tables.endpoints(p);
-    if (!ends) continue;
+    const Endpoints ends = bounded.at(p);
     std::vector<Endpoints> sorted = it->second;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    candidates.push_back({p, *ends, std::move(sorted)});
+    candidates.push_back({p, ends, std::move(sorted)});
   }
   size_t count = 0;
   for (size_t i = 0; i < candidates.size(); ++i)

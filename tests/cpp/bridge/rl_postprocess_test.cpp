@@ -146,6 +146,28 @@ TEST(ClassSteps, TypedThroughASharedClassPerTarget) {
   for (EntityId s : {s1, s2, s3}) EXPECT_FALSE(x.has(Axiom::class_assertion(s, bb)));
 }
 
+// Each of many domains is checked on its own, for every subject: a subject
+// that has one of them still lacks the others.
+TEST(ClassSteps, ManyDomainsTypeEachSubject) {
+  Onto x;
+  auto p = x.prop("p");
+  std::vector<EntityId> domains;
+  for (int i = 0; i < 10; ++i) domains.push_back(x.cls("D" + std::to_string(i)));
+  for (EntityId d : domains) x.add(Axiom::object_property_domain(p, d));
+  auto s = x.ind("s"), t = x.ind("t"), o = x.ind("o");
+  x.add(Axiom::class_assertion(s, domains[0]));
+  x.add(Axiom::class_assertion(t, domains[9]));
+  x.add(Axiom::object_property_assertion(s, p, o));
+  x.add(Axiom::object_property_assertion(t, p, o));
+  x.add(Axiom::object_property_assertion(s, p, t));
+  EXPECT_EQ(run(x, b::apply_domain_range_inheritance), 18u);
+  for (EntityId d : domains) {
+    EXPECT_TRUE(x.has(Axiom::class_assertion(s, d)));
+    EXPECT_TRUE(x.has(Axiom::class_assertion(t, d)));
+    EXPECT_FALSE(x.has(Axiom::class_assertion(o, d)));
+  }
+}
+
 // Two classes that both imply the same existential are not equivalent; a
 // definition (equivalence) on the superclass side is needed.
 TEST(ClassSteps, ExistentialSubsumptionNeedsADefinition) {
