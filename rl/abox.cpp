@@ -31,15 +31,21 @@ EntityId find(RepMap& reps, EntityId id) {
 
 SameAsClosure same_as_closure(const Ontology& o) {
   SameAsClosure c;
-  o.axioms().for_each_live([&](trelvanic_core::AxiomId, const trelvanic_core::AxiomView& a) {
-    if (a.kind() != AxiomKind::SameIndividual) return;
-    const auto ops = a.operands();
+  // The live SameIndividual axioms in id order, from the index's list of
+  // the form (kept in the order added, ascending unless a removal rebuilt
+  // it) rather than a walk over every axiom.
+  std::vector<trelvanic_core::AxiomId> ids;
+  for (trelvanic_core::AxiomId id : o.index().by_kind(AxiomKind::SameIndividual))
+    if (!o.axioms().is_removed(id)) ids.push_back(id);
+  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+  for (trelvanic_core::AxiomId id : ids) {
+    const auto ops = o.axioms().view(id).operands();
     for (size_t i = 1; i < ops.size(); ++i) {
       const EntityId x = find(c.representatives, ops[i - 1]);
       const EntityId y = find(c.representatives, ops[i]);
       if (x != y) c.representatives[y] = x;
     }
-  });
+  }
   absl::flat_hash_map<EntityId, size_t> group_of;
   std::vector<EntityId> keys;
   keys.reserve(c.representatives.size());
