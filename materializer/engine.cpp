@@ -28,9 +28,8 @@ bool declares_schema(TermId type) {
 
 Engine::Engine(Dictionary& dict, Options options) : dict_(dict), options_(options) {}
 
-void Engine::add_flags(TermId t, std::uint32_t f) {
-  if (t.value >= term_flags_.size()) term_flags_.resize(std::max<std::size_t>(t.value + 1, term_flags_.size() * 2), 0);
-  term_flags_[t.value] |= f;
+void Engine::grow_flags(TermId t) {
+  term_flags_.resize(std::max<std::size_t>(t.value + 1, term_flags_.size() * 2), 0);
 }
 
 bool Engine::has_type(TermId x, TermId c) const {
@@ -61,7 +60,7 @@ std::expected<void, Error> Engine::add(const Triple& t) {
   }
   auto [index, fresh] = store_.insert(c, kAsserted);
   if (fresh) {
-    note_schema(c);
+    note_schema(c, kAsserted);
     if (c.predicate == vocab::rdfs_subClassOf) note_base_link(index);
     queue_.push_back(index);
   } else {
@@ -83,7 +82,7 @@ void Engine::derive(TermId s, TermId p, TermId o, std::uint8_t flags) {
   auto [index, fresh] = store_.insert(t, flags);
   if (fresh) {
     ++derived_;
-    note_schema(t);
+    note_schema(t, flags);
     if (t.predicate == vocab::rdfs_subClassOf && !(flags & kByTransitivity)) note_base_link(index);
     queue_.push_back(index);
   } else if (!(flags & kByTransitivity) && (store_.flags(index) & kByTransitivity)) {
@@ -104,7 +103,7 @@ void Engine::note_base_link(std::uint32_t i) {
   base_link_head_[c.value] = static_cast<std::uint32_t>(base_links_.size() - 1);
 }
 
-void Engine::note_schema(const Triple& t) {
+void Engine::note_schema(const Triple& t, std::uint8_t flags) {
   add_flags(t.predicate, kSchemaUse);
   if (dict_.is_literal(t.object) && !(flags_of(t.object) & kLiteralSeen)) {
     add_flags(t.object, kLiteralSeen);
@@ -150,9 +149,14 @@ void Engine::note_schema(const Triple& t) {
       add_flags(t.subject, kPropInverse);
       add_flags(t.object, kPropInverse);
       break;
-    case vocab::rdfs_subClassOf.value: add_flags(t.subject, kClassSuper); break;
+    case vocab::rdfs_subClassOf.value:
+      add_flags(t.subject, kClassSuper);
+      if (t.object == vocab::owl_Thing) add_flags(t.subject, kSubOfThing);
+      if (t.subject == vocab::owl_Nothing) add_flags(t.object, kNothingSub);
+      break;
     case vocab::rdf_type.value:
-      if (t.object == vocab::owl_TransitiveProperty) add_flags(t.subject, kPropTransitive);
+      if (t.object == vocab::owl_Thing && !(flags & kByTransitivity)) add_flags(t.subject, kTypedThing);
+      else if (t.object == vocab::owl_TransitiveProperty) add_flags(t.subject, kPropTransitive);
       else if (t.object == vocab::owl_SymmetricProperty) add_flags(t.subject, kPropSymmetric);
       else if (t.object == vocab::owl_FunctionalProperty) add_flags(t.subject, kPropFunctional);
       else if (t.object == vocab::owl_InverseFunctionalProperty) add_flags(t.subject, kPropInverseFunctional);

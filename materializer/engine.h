@@ -87,6 +87,8 @@ class Engine {
   void reserve_for_load(std::size_t batch) {
     constexpr std::size_t kMaxDerivedRoom = std::size_t{1} << 24;
     store_.reserve(store_.size() + batch + (store_.size() == 0 ? std::min(3 * batch, kMaxDerivedRoom) : 0));
+    // A flag word for every term the batch can name.
+    if (term_flags_.size() <= dict_.size()) term_flags_.resize(dict_.size() + 1, 0);
   }
   // Runs the rules to the fixpoint, then the consistency checks.
   [[nodiscard]] std::expected<void, Error> run();
@@ -116,6 +118,15 @@ class Engine {
     kClassFiller = 1u << 19,  // someValuesFrom filler or onClass of a max-1 restriction
     kClassKeyed = 1u << 20,
     kLiteralSeen = 1u << 21,
+    kFillerKey = 1u << 22,  // a key of restrictions_by_filler_
+    // "t rdfs:subClassOf owl:Thing", "owl:Nothing rdfs:subClassOf t" and
+    // "t rdf:type owl:Thing" (this one not as a transitive shortcut) were
+    // stored, live or dead. Nearly every class and individual has them, and
+    // the joins along base links reach them again and again: the flag spares
+    // those derivations, which would change nothing, their lookup.
+    kSubOfThing = 1u << 23,
+    kNothingSub = 1u << 24,
+    kTypedThing = 1u << 25,
   };
   // The term is used as a class or a property (a predicate, the object of
   // rdf:type, an operand of a schema axiom). owl:sameAs between such terms
@@ -163,10 +174,15 @@ class Engine {
   bool read_list(TermId head, std::vector<TermId>& items) const;
 
   std::uint32_t flags_of(TermId t) const { return t.value < term_flags_.size() ? term_flags_[t.value] : 0; }
-  void add_flags(TermId t, std::uint32_t f);
+  void add_flags(TermId t, std::uint32_t f) {
+    if (t.value >= term_flags_.size()) [[unlikely]] grow_flags(t);
+    term_flags_[t.value] |= f;
+  }
+  void grow_flags(TermId t);
 
   void process(std::uint32_t index);
-  void note_schema(const Triple& t);  // term flags, at insert time
+  // Term flags, when a triple is first stored with these flags.
+  void note_schema(const Triple& t, std::uint8_t flags);
   // Stored triple i is an rdfs:subClassOf link that is not (or no longer)
   // a transitive shortcut: list it among the base links of its subject.
   void note_base_link(std::uint32_t i);

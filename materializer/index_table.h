@@ -51,7 +51,7 @@ class IndexTable {
   // with `fill` before the next call). Grows first when the table is full.
   template <typename Same, typename Refill>
   Slot& slot(std::uint64_t h, Same&& same, Refill&& refill) {
-    if ((size_ + 1) * 10 > slots_.size() * 7) rebuild(slots_.empty() ? 16 : slots_.size() * 2, refill);
+    if (size_ >= limit_) rebuild(slots_.empty() ? 16 : slots_.size() * 2, refill);
     const std::size_t mask = slots_.size() - 1;
     const auto tag = static_cast<std::uint32_t>(h >> 32);
     for (std::size_t pos = h & mask;; pos = (pos + 1) & mask) {
@@ -78,6 +78,7 @@ class IndexTable {
   void rebuild(std::size_t capacity, Refill&& refill) {
     std::vector<Slot, trelvanic_memory::HugePageAllocator<Slot>> old(capacity);
     old.swap(slots_);
+    limit_ = capacity * 7 / 10;
     const std::size_t mask = capacity - 1;
     auto put = [&](std::uint64_t h, std::uint32_t index) {
       std::size_t pos = h & mask;
@@ -89,6 +90,7 @@ class IndexTable {
 
   std::vector<Slot, trelvanic_memory::HugePageAllocator<Slot>> slots_;
   std::size_t size_ = 0;
+  std::size_t limit_ = 0;  // the size that makes the next insert grow the table (7/10 of the slots)
 };
 
 }  // namespace trelvanic_materializer

@@ -188,8 +188,10 @@ void Engine::add_restriction(const Restriction& r) {
   add_flags(r.node, kClassRestriction);
   bool filler_triggers = (r.kind == RestrictionKind::kSome || (r.kind == RestrictionKind::kMax && r.max == 1)) &&
                          r.filler != vocab::owl_Thing;
-  if (filler_triggers || r.kind == RestrictionKind::kAll || r.kind == RestrictionKind::kSome)
+  if (filler_triggers || r.kind == RestrictionKind::kAll || r.kind == RestrictionKind::kSome) {
     restrictions_by_filler_[r.filler].push_back(id);
+    add_flags(r.filler, kFillerKey);
+  }
   if (filler_triggers) add_flags(r.filler, kClassFiller);
   // The rule over the data already stored.
   std::vector<Triple> data;
@@ -267,7 +269,9 @@ void Engine::restriction_pairs(std::uint32_t id) {
 // property whose fillers are c1 and c2.
 void Engine::scm_svf_avf_by_subclass(std::uint32_t, const Triple& t, std::uint8_t) {
   const TermId c1 = t.subject, c2 = t.object;
-  if (c1 == c2) return;
+  // Most links join classes that fill no restriction: the flags say so
+  // without a lookup.
+  if (c1 == c2 || !(flags_of(c1) & flags_of(c2) & kFillerKey)) return;
   auto* a = lookup(restrictions_by_filler_, c1);
   auto* b = lookup(restrictions_by_filler_, c2);
   if (!a || !b) return;

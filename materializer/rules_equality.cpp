@@ -52,7 +52,7 @@ void Engine::merge_now(TermId a, TermId b) {
     Triple c{find(t.subject), find(t.predicate), find(t.object)};
     auto [index, fresh] = store_.insert(c, keep);
     if (fresh) {
-      note_schema(c);
+      note_schema(c, keep);
       if (c.predicate == vocab::rdfs_subClassOf) note_base_link(index);
       queue_.push_back(index);
     } else if (store_.dead(index)) {

@@ -36,13 +36,21 @@ void Engine::scm_sco(std::uint32_t, const Triple& t, std::uint8_t flags) {
   // every link ending at its start. Links derived that way add nothing
   // else that their base links do not add already.
   // Both joins take the older partner only (see engine.h).
+  // A shortcut already stored adds nothing (it is derived with
+  // kByTransitivity, which never changes a stored triple's flags), so the
+  // bounds owl:Thing and owl:Nothing are skipped once stored.
+  const bool has_top = flags_of(s) & kSubOfThing;
   for_base_supers(o, older_than_, [&](TermId c3, std::uint8_t) {
-    if (c3 != o && c3 != s) derive(s, vocab::rdfs_subClassOf, c3, kByTransitivity);
+    if (c3 != o && c3 != s && !(c3 == vocab::owl_Thing && has_top))
+      derive(s, vocab::rdfs_subClassOf, c3, kByTransitivity);
   });
-  if (!(flags & kByTransitivity))
+  if (!(flags & kByTransitivity)) {
+    const bool has_bottom = flags_of(o) & kNothingSub;
     store_.for_subjects_before(vocab::rdfs_subClassOf, s, older_than_, [&](TermId c0) {
-      if (c0 != s && c0 != o) derive(c0, vocab::rdfs_subClassOf, o, kByTransitivity);
+      if (c0 != s && c0 != o && !(c0 == vocab::owl_Nothing && has_bottom))
+        derive(c0, vocab::rdfs_subClassOf, o, kByTransitivity);
     });
+  }
   // scm-eqc2 holds for both orders of the pair; whichever link comes
   // second finds the other, so it concludes both directions.
   if (store_.contains(Triple{o, vocab::rdfs_subClassOf, s})) {
@@ -118,7 +126,8 @@ void Engine::scm_op_dp(TermId p, TermId) { derive(p, vocab::rdfs_subPropertyOf, 
 // add nothing their base links do not; links by scm-hv are covered).
 void Engine::cax_sco(TermId x, TermId c) {
   for_base_supers(c, older_than_, [&](TermId d, std::uint8_t f) {
-    if (d != c && !(f & kCovered)) derive(x, vocab::rdf_type, d);
+    if (d != c && !(f & kCovered) && !(d == vocab::owl_Thing && (flags_of(x) & kTypedThing)))
+      derive(x, vocab::rdf_type, d);
   });
 }
 

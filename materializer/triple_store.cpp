@@ -3,21 +3,11 @@
 namespace trelvanic_materializer {
 
 std::uint64_t TripleStore::hash_triple(const Triple& t) {
-  // Two multiply-xorshift rounds over the three ids: cheap and well mixed.
+  // A multiply per half and a fold of the high half into the low one, as
+  // for the pairs: the ids are small and dense, the products spread them.
   std::uint64_t h = (std::uint64_t{t.subject.value} << 32 | t.predicate.value) * 0x9E3779B97F4A7C15ull;
-  h ^= h >> 29;
   h += std::uint64_t{t.object.value} * 0xC2B2AE3D27D4EB4Full;
-  h ^= h >> 32;
-  h *= 0x165667B19E3779F9ull;
-  h ^= h >> 29;
-  return h;
-}
-
-void TripleStore::push(std::vector<std::uint32_t>& heads, std::vector<std::uint32_t>& next, TermId t,
-                       std::uint32_t i) {
-  if (t.value >= heads.size()) heads.resize(std::max<std::size_t>(t.value + 1, heads.size() * 2), kNoTriple);
-  next.push_back(heads[t.value]);
-  heads[t.value] = i;
+  return h ^ (h >> 32);
 }
 
 namespace {

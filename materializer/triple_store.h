@@ -14,6 +14,7 @@
 // the front of the lists and are not visited by that walk).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -125,7 +126,12 @@ class TripleStore {
 
  private:
   static std::uint64_t hash_triple(const Triple& t);
-  static std::uint64_t hash_pair(TermId a, TermId b) { return hash_triple(Triple{a, b, TermId{}}); }
+  // One multiply and a fold of the high half into the low one: the low
+  // bits pick the slot, the high 32 are the slot's tag.
+  static std::uint64_t hash_pair(TermId a, TermId b) {
+    const std::uint64_t h = (std::uint64_t{a.value} << 32 | b.value) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+  }
   // Head of the (p, s) list / the (p, o) list.
   std::uint32_t head_ps(TermId p, TermId s) const {
     return ps_.find(hash_pair(p, s), [&](std::uint32_t i) { return triples_[i].predicate == p && triples_[i].subject == s; });
@@ -157,7 +163,12 @@ class TripleStore {
   template <typename Same, typename KeyHash>
   void link(IndexTable& table, std::vector<std::uint32_t>& next, std::uint64_t h, std::uint32_t i, Same&& same,
             KeyHash&& key_hash);
-  static void push(std::vector<std::uint32_t>& heads, std::vector<std::uint32_t>& next, TermId t, std::uint32_t i);
+  static void push(std::vector<std::uint32_t>& heads, std::vector<std::uint32_t>& next, TermId t, std::uint32_t i) {
+    if (t.value >= heads.size()) [[unlikely]]
+      heads.resize(std::max<std::size_t>(t.value + 1, heads.size() * 2), kNoTriple);
+    next.push_back(heads[t.value]);
+    heads[t.value] = i;
+  }
 
   std::vector<Triple, trelvanic_memory::HugePageAllocator<Triple>> triples_;
   std::vector<std::uint8_t> flags_;
