@@ -10,6 +10,10 @@
 // owl:Nothing, intersections, complements of subclass expressions,
 // universals, has-value, max 0/1 cardinalities) and equivalence
 // expressions (named classes, intersections, has-value).
+#include <charconv>
+#include <cstdint>
+#include <string>
+
 #include <fmt/format.h>
 
 #include "bridge/triples.h"
@@ -38,6 +42,20 @@ constexpr int kMaxDepth = 256;
 constexpr std::string_view kOwl = "http://www.w3.org/2002/07/owl#";
 constexpr std::string_view kNonNegativeInteger = "http://www.w3.org/2001/XMLSchema#nonNegativeInteger";
 
+// Appends n in decimal: the blank-node labels are built in place, with no
+// format string to read.
+void append_number(std::string& out, std::uint64_t n) {
+  char digits[20];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
+std::string numbered(std::string_view prefix, std::uint64_t n) {
+  std::string out(prefix);
+  append_number(out, n);
+  return out;
+}
+
 bool is_owl(std::string_view iri, std::string_view local) {
   return iri.size() == kOwl.size() + local.size() && iri.starts_with(kOwl) && iri.ends_with(local);
 }
@@ -46,11 +64,19 @@ bool is_owl(std::string_view iri, std::string_view local) {
 
 TermId TripleExporter::list(std::span<const TermId> items, std::string_view label) {
   if (items.empty()) return v::rdf_nil;
-  TermId head = blank(fmt::format("{}_0", label));
+  std::string cell(label);
+  cell += '_';
+  const size_t prefix = cell.size();
+  auto node_at = [&](size_t k) {
+    cell.resize(prefix);
+    append_number(cell, k);
+    return blank(cell);
+  };
+  TermId head = node_at(0);
   TermId node = head;
   for (size_t k = 0; k < items.size(); ++k) {
     emit(node, v::rdf_first, items[k]);
-    const TermId next = k + 1 == items.size() ? v::rdf_nil : blank(fmt::format("{}_{}", label, k + 1));
+    const TermId next = k + 1 == items.size() ? v::rdf_nil : node_at(k + 1);
     emit(node, v::rdf_rest, next);
     node = next;
   }
@@ -140,7 +166,9 @@ Result<TermId> TripleExporter::class_term(CeId id, int depth) {
   if (ce_terms_[id.value] != 0) return TermId{ce_terms_[id.value]};
   if (ce_failed_[id.value]) return TermId{};
   const ClassExprView c = dl.ce(id);
-  const std::string label = fmt::format("ce_{}", id.value);
+  // Named classes, owl:Thing and owl:Nothing need no node of their own.
+  const bool named = c.kind == CeKind::Atomic || c.kind == CeKind::Top || c.kind == CeKind::Bottom;
+  const std::string label = named ? std::string() : numbered("ce_", id.value);
   TermId result;
   switch (c.kind) {
     case CeKind::Atomic:
@@ -194,7 +222,7 @@ Result<TermId> TripleExporter::junction_term(const ClassExprView& c, std::string
     if (!t) return TermId{};
     items.push_back(t);
   }
-  const TermId head = list(items, fmt::format("{}_l", label));
+  const TermId head = list(items, std::string(label) + "_l");
   return typed_node(label, v::owl_Class, c.kind == CeKind::And ? v::owl_intersectionOf : v::owl_unionOf, head);
 }
 
@@ -204,7 +232,7 @@ Result<TermId> TripleExporter::one_of_term(const ClassExprView& c, std::string_v
     if (!ontology_.entities().contains(e)) return TermId{};
     items.push_back(TRELVANIC_BRIDGE_TRY(entity(e)));
   }
-  const TermId head = list(items, fmt::format("{}_l", label));
+  const TermId head = list(items, std::string(label) + "_l");
   return typed_node(label, v::owl_Class, v::owl_oneOf, head);
 }
 
@@ -322,7 +350,7 @@ Result<bool> TripleExporter::entity_group(const DlAxiomView& a, size_t index, Te
   if (items.size() == 2) {
     emit(items[0], pair_predicate, items[1]);
   } else if (items.size() > 2) {
-    const std::string label = fmt::format("dl_{}", index);
+    const std::string label = numbered("dl_", index);
     const TermId x = blank(label);
     emit(x, v::rdf_type, all_type);
     emit(x, v::owl_members, list(items, label + "_l"));
@@ -420,7 +448,7 @@ Result<bool> TripleExporter::dl_disjoint_classes(const DlAxiomView& a, size_t in
   if (terms.size() == 2) {
     emit(terms[0], v::owl_disjointWith, terms[1]);
   } else if (terms.size() > 2) {
-    const std::string label = fmt::format("dl_{}", index);
+    const std::string label = numbered("dl_", index);
     const TermId x = blank(label);
     emit(x, v::rdf_type, v::owl_AllDisjointClasses);
     emit(x, v::owl_members, list(terms, label + "_l"));
@@ -457,7 +485,7 @@ Result<bool> TripleExporter::dl_property_chain(const DlAxiomView& a, size_t inde
     steps.push_back(t);
   }
   if (steps.empty()) return false;
-  emit(sup, v::owl_propertyChainAxiom, list(steps, fmt::format("dl_{}_l", index)));
+  emit(sup, v::owl_propertyChainAxiom, list(steps, numbered("dl_", index) + "_l"));
   return true;
 }
 
@@ -486,7 +514,7 @@ Result<bool> TripleExporter::dl_has_key(const DlAxiomView& a, size_t index) {
       keys.push_back(t);
     }
   }
-  emit(c, v::owl_hasKey, list(keys, fmt::format("dl_{}_l", index)));
+  emit(c, v::owl_hasKey, list(keys, numbered("dl_", index) + "_l"));
   return rl_class(a.class_expr(), Position::Sub, 0);
 }
 
@@ -514,7 +542,7 @@ Result<bool> TripleExporter::dl_negative_assertion(const DlAxiomView& a, size_t 
   const TermId o =
       object ? TRELVANIC_BRIDGE_TRY(known_entity(a.object())) : TRELVANIC_BRIDGE_TRY(data_literal_term(a.value()));
   if (!s || !p || !o) return false;
-  const TermId x = blank(fmt::format("dl_{}", index));
+  const TermId x = blank(numbered("dl_", index));
   emit(x, v::rdf_type, dict_.iri("http://www.w3.org/2002/07/owl#NegativePropertyAssertion"));
   emit(x, v::owl_sourceIndividual, s);
   emit(x, v::owl_assertionProperty, p);

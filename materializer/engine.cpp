@@ -46,17 +46,11 @@ void Engine::problem(std::string rule, std::string message) {
   if (problem_seen_.insert({rule, message}).second) problems_.push_back(Problem{std::move(rule), std::move(message)});
 }
 
-std::expected<void, Error> Engine::add(const Triple& t) {
-  for (TermId id : {t.subject, t.predicate, t.object})
-    if (!dict_.contains(id)) return std::unexpected(Error{ErrorKind::kInvalidTerm, "unknown term id " + std::to_string(id.value)});
-  if (dict_.is_literal(t.subject))
-    return std::unexpected(Error{ErrorKind::kInvalidTriple, "literal subject " + show(t.subject)});
-  if (dict_.kind(t.predicate) != TermKind::Iri)
-    return std::unexpected(Error{ErrorKind::kInvalidTriple, "predicate is not an IRI: " + show(t.predicate)});
+void Engine::add(const Triple& t) {
   Triple c{find(t.subject), find(t.predicate), find(t.object)};
   if (c.predicate == vocab::owl_sameAs) {
     unite_later(c.subject, c.object);
-    return {};
+    return;
   }
   auto [index, fresh] = store_.insert(c, kAsserted);
   if (fresh) {
@@ -66,7 +60,6 @@ std::expected<void, Error> Engine::add(const Triple& t) {
   } else {
     store_.set_flags(index, kAsserted);
   }
-  return {};
 }
 
 void Engine::derive(TermId s, TermId p, TermId o, std::uint8_t flags) {

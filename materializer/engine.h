@@ -76,8 +76,10 @@ class Engine {
   // Replaces the cancellation flag of the options (null: never cancelled).
   void set_cancel(const std::atomic<bool>* cancel) { options_.cancel = cancel; }
 
-  // Adds a triple as told. The terms must come from the dictionary.
-  [[nodiscard]] std::expected<void, Error> add(const Triple& t);
+  // Adds a triple as told. The caller has checked it (Materializer::load
+  // does): its terms come from the dictionary, the subject is no literal
+  // and the predicate is an IRI.
+  void add(const Triple& t);
   // Makes room for about this many stored triples, told and derived (a hint).
   void reserve(std::size_t triples) { store_.reserve(triples); }
   // Before adding a batch of told triples: room for them and, the first
