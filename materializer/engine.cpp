@@ -353,10 +353,24 @@ void Engine::process(std::uint32_t index) {
 
 bool Engine::read_list(TermId head, std::vector<TermId>& items) const {
   items.clear();
-  absl::flat_hash_set<TermId> seen;
+  // A cell met twice makes a cycle. Most lists are short: their cells are
+  // checked by a scan of those met so far, longer ones through a set.
+  constexpr std::size_t kScanned = 16;
+  std::array<TermId, kScanned> first_cells;
+  absl::flat_hash_set<TermId> later_cells;
+  auto met_before = [&](TermId c) {
+    const std::size_t n = items.size();
+    if (n < kScanned) {
+      if (std::find(first_cells.begin(), first_cells.begin() + n, c) != first_cells.begin() + n) return true;
+      first_cells[n] = c;
+      return false;
+    }
+    if (n == kScanned) later_cells.insert(first_cells.begin(), first_cells.end());
+    return !later_cells.insert(c).second;
+  };
   TermId cell = find(head);
   while (cell != vocab::rdf_nil) {
-    if (!seen.insert(cell).second || items.size() >= kMaxListLength) return false;
+    if (met_before(cell) || items.size() >= kMaxListLength) return false;
     TermId first = store_.first_object(vocab::rdf_first, cell);
     TermId rest = store_.first_object(vocab::rdf_rest, cell);
     if (!first || !rest) return false;

@@ -1,6 +1,7 @@
 // Rule-by-rule tests: each case is a small triple set, triples the closure
 // must hold and triples it must not hold.
 #include <algorithm>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,29 @@ const RuleCase kRuleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, RuleTest, ::testing::ValuesIn(kRuleCases));
+
+// A list is read only when it ends in rdf:nil: one whose last cell leads
+// back to its first is a cycle and makes no axiom, whether it is short or
+// longer than the cells the reader checks by a scan.
+TEST(ListTest, UnionOnlyOverAListThatEnds) {
+  for (int cells : {3, 20}) {
+    for (bool cyclic : {false, true}) {
+      SCOPED_TRACE(std::to_string(cells) + (cyclic ? " cells, cyclic" : " cells, open"));
+      std::vector<Text> input = {{"ex:U", "owl:unionOf", "_:l0"}};
+      for (int k = 0; k < cells; ++k) {
+        const std::string next = k + 1 < cells ? "_:l" + std::to_string(k + 1) : cyclic ? "_:l0" : "rdf:nil";
+        input.push_back({"_:l" + std::to_string(k), "rdf:first", "ex:C" + std::to_string(k)});
+        input.push_back({"_:l" + std::to_string(k), "rdf:rest", next});
+      }
+      Materializer m;
+      ASSERT_TRUE(m.load_terms(testing::parse(input)));
+      ASSERT_TRUE(m.reason());
+      const auto closure = testing::closure_set(m);
+      for (int k = 0; k < cells; ++k)
+        EXPECT_EQ(closure.contains(testing::key({"ex:C" + std::to_string(k), "rdfs:subClassOf", "ex:U"})), !cyclic) << k;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace trelvanic_materializer
