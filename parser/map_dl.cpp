@@ -28,7 +28,8 @@ using trelvanic_owl::NodeId;
 void note_class_expression_constructs(const trelvanic_core::DlStore& store, CeId root,
                                       trelvanic_core::ParseMeta& meta, NotedExpressions& noted) {
   // Explicit stack: interned expressions can be nested as deep as the input.
-  std::vector<CeId> todo{root};
+  std::vector<CeId>& todo = noted.todo;
+  todo.assign(1, root);
   while (!todo.empty()) {
     const CeId id = todo.back();
     todo.pop_back();

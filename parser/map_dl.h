@@ -28,6 +28,7 @@ inline constexpr std::string_view kRdfLangString = "http://www.w3.org/1999/02/22
 struct NotedExpressions {
   std::vector<bool> expressions;
   uint64_t profile_constructs = 0;
+  std::vector<trelvanic_core::CeId> todo;  // the walk's stack, kept for the next walk
 
   void note(trelvanic_core::ParseMeta& meta, trelvanic_core::OwlConstruct c) {
     const uint64_t bit = uint64_t{1} << static_cast<unsigned>(c);

@@ -1,6 +1,7 @@
 #include "rdf/rdf_list.h"
 
 #include <algorithm>
+#include <array>
 
 #include <absl/container/flat_hash_set.h>
 #include <fmt/format.h>
@@ -20,15 +21,23 @@ std::unexpected<std::string> ill_founded(const Graph& graph, TermId node, std::s
 
 std::expected<RdfList, std::string> read_rdf_list(const Graph& graph, TermId head) {
   RdfList out;
+  // Most lists are short: room for a few items and their cells (first,
+  // rest and perhaps a type each) saves the vectors' first regrowths.
+  out.items.reserve(4);
+  out.triples.reserve(12);
   // Nodes seen so far: the item count bounds the walk, and a cycle shows
-  // as a node met twice (looked up linearly while the list is short).
-  std::vector<TermId> path;
+  // as a node met twice (looked up linearly while the list is short, in a
+  // buffer on the stack).
+  constexpr std::size_t kShort = 32;
+  std::array<TermId, kShort> path;
+  std::size_t path_size = 0;
   absl::flat_hash_set<TermId> seen;
   auto first_visit = [&](TermId n) {
-    if (path.size() < 32) {
-      if (std::find(path.begin(), path.end(), n) != path.end()) return false;
-      path.push_back(n);
-      if (path.size() == 32) seen.insert(path.begin(), path.end());
+    if (path_size < kShort) {
+      const auto end = path.begin() + path_size;
+      if (std::find(path.begin(), end, n) != end) return false;
+      path[path_size++] = n;
+      if (path_size == kShort) seen.insert(path.begin(), path.end());
       return true;
     }
     return seen.insert(n).second;

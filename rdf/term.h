@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -27,6 +28,8 @@
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/hash/hash.h>
+#include <absl/strings/string_view.h>
 
 #include "rdf/error.h"
 #include "rdf/term_id.h"
@@ -96,6 +99,52 @@ struct Triple {
 
 enum class TermKind : std::uint8_t { Iri, Blank, Literal };
 
+namespace detail {
+// Literal parts hash with abseil's string hash: this abseil build would hash
+// a std::string_view with std::hash, which is several times slower.
+inline absl::string_view hashed_text(std::string_view text) { return {text.data(), text.size()}; }
+
+// The hash of an IRI or blank-node label text: eight bytes a step, each
+// step a multiply, and a final mix that spreads every byte over all the bits
+// the hash map reads (its low bits and its high bits). IRIs and labels are
+// read by the ten thousand, mostly 30 to 100 bytes long; a general-purpose
+// string hash spends several times as long on them. Not seeded, as
+// std::hash is not.
+struct TextHash {
+  std::size_t operator()(std::string_view text) const {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    std::uint64_t h = n * 0xC2B2AE3D27D4EB4Full;
+    for (; n >= 8; n -= 8, p += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = (h ^ w) * kMul;
+      h ^= h >> 31;
+    }
+    if (n > 0) {
+      // The last one to seven bytes: as two overlapping four-byte loads, or
+      // the first, middle and last byte when fewer than four.
+      std::uint64_t w;
+      if (n >= 4) {
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        w = (std::uint64_t{hi} << 32) | lo;
+      } else {
+        w = (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+            (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) | static_cast<unsigned char>(p[n - 1]);
+      }
+      h = (h ^ w) * kMul;
+    }
+    h ^= h >> 32;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h);
+  }
+};
+}  // namespace detail
+
 class TermTable {
  public:
   TermTable();
@@ -162,7 +211,7 @@ class TermTable {
     friend bool operator==(const LiteralKey&, const LiteralKey&) = default;
     template <typename H>
     friend H AbslHashValue(H h, const LiteralKey& k) {
-      return H::combine(std::move(h), k.lexical, k.datatype, k.lang);
+      return H::combine(std::move(h), detail::hashed_text(k.lexical), k.datatype, detail::hashed_text(k.lang));
     }
   };
 
@@ -170,8 +219,8 @@ class TermTable {
   TermId add(TermKind kind, std::string_view text, TermId datatype, std::string_view lang);
 
   std::vector<Record> records_;
-  absl::flat_hash_map<std::string_view, TermId> iris_;
-  absl::flat_hash_map<std::string_view, TermId> blanks_;
+  absl::flat_hash_map<std::string_view, TermId, detail::TextHash> iris_;
+  absl::flat_hash_map<std::string_view, TermId, detail::TextHash> blanks_;
   absl::flat_hash_map<LiteralKey, TermId> literals_;
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* chunk_pos_ = nullptr;
