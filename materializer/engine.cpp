@@ -323,7 +323,13 @@ void Engine::process(std::uint32_t index) {
   const Triple t = store_.at(index);
   older_than_ = (store_.flags(index) & kRevisit) ? kNoTriple : index;
   store_.clear_flags(index, kRevisit);
-  if (std::uint32_t pflags = flags_of(t.predicate)) {
+  // The predicate's data-rule flags (kSchemaUse and the class flags fire nothing here).
+  static_assert([] {
+    for (const auto& e : Dispatch::kData)
+      if (e.flag & ~kDataRuleFlags) return false;
+    return true;
+  }());
+  if (std::uint32_t pflags = flags_of(t.predicate) & kDataRuleFlags) {
     // prp-dom and prp-rng: a triple derived only by chaining its own
     // predicate (prp-trp, scm-sco) starts where a base edge starts and ends
     // where one ends, so its domain and range typings are derived already.

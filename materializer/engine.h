@@ -113,6 +113,7 @@ class Engine {
     kPropKey = 1u << 9,
     kPropRestriction = 1u << 10,
   };
+  static constexpr std::uint32_t kDataRuleFlags = (1u << 11) - 1;
   enum ClassFlag : std::uint32_t {
     kClassSuper = 1u << 16,
     kClassInIntersection = 1u << 17,
