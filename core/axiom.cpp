@@ -45,24 +45,25 @@ struct FieldCheck {
 };
 
 // Expected kind and message role of each inline field, in field order.
-std::span<const FieldCheck> field_checks(AxiomKind k) {
-  static constexpr FieldCheck kSub[] = {{EntityKind::Class, "subclass"}, {EntityKind::Class, "superclass"}};
-  static constexpr FieldCheck kDomain[] = {{EntityKind::ObjectProperty, "property"}, {EntityKind::Class, "domain"}};
-  static constexpr FieldCheck kRange[] = {{EntityKind::ObjectProperty, "property"}, {EntityKind::Class, "range"}};
-  static constexpr FieldCheck kSubProp[] = {{EntityKind::ObjectProperty, "sub_property"},
-                                            {EntityKind::ObjectProperty, "super_property"}};
-  static constexpr FieldCheck kInverse[] = {{EntityKind::ObjectProperty, "left property"},
-                                            {EntityKind::ObjectProperty, "right property"}};
-  static constexpr FieldCheck kProp[] = {{EntityKind::ObjectProperty, "property"}};
-  static constexpr FieldCheck kExist[] = {{EntityKind::Class, "subclass"},
-                                          {EntityKind::ObjectProperty, "property"},
-                                          {EntityKind::Class, "filler"}};
-  static constexpr FieldCheck kClassAssert[] = {{EntityKind::Individual, "individual"}, {EntityKind::Class, "class"}};
-  static constexpr FieldCheck kObjAssert[] = {{EntityKind::Individual, "subject"},
-                                              {EntityKind::ObjectProperty, "property"},
-                                              {EntityKind::Individual, "object"}};
-  static constexpr FieldCheck kDataAssert[] = {{EntityKind::Individual, "individual"},
-                                               {EntityKind::DataProperty, "property"}};
+constexpr FieldCheck kSub[] = {{EntityKind::Class, "subclass"}, {EntityKind::Class, "superclass"}};
+constexpr FieldCheck kDomain[] = {{EntityKind::ObjectProperty, "property"}, {EntityKind::Class, "domain"}};
+constexpr FieldCheck kRange[] = {{EntityKind::ObjectProperty, "property"}, {EntityKind::Class, "range"}};
+constexpr FieldCheck kSubProp[] = {{EntityKind::ObjectProperty, "sub_property"},
+                                   {EntityKind::ObjectProperty, "super_property"}};
+constexpr FieldCheck kInverse[] = {{EntityKind::ObjectProperty, "left property"},
+                                   {EntityKind::ObjectProperty, "right property"}};
+constexpr FieldCheck kProp[] = {{EntityKind::ObjectProperty, "property"}};
+constexpr FieldCheck kExist[] = {{EntityKind::Class, "subclass"},
+                                 {EntityKind::ObjectProperty, "property"},
+                                 {EntityKind::Class, "filler"}};
+constexpr FieldCheck kClassAssert[] = {{EntityKind::Individual, "individual"}, {EntityKind::Class, "class"}};
+constexpr FieldCheck kObjAssert[] = {{EntityKind::Individual, "subject"},
+                                     {EntityKind::ObjectProperty, "property"},
+                                     {EntityKind::Individual, "object"}};
+constexpr FieldCheck kDataAssert[] = {{EntityKind::Individual, "individual"},
+                                      {EntityKind::DataProperty, "property"}};
+
+constexpr std::span<const FieldCheck> field_checks(AxiomKind k) {
   switch (k) {
     case AxiomKind::SubClassOf: return kSub;
     case AxiomKind::ObjectPropertyDomain: return kDomain;
@@ -83,6 +84,42 @@ std::span<const FieldCheck> field_checks(AxiomKind k) {
     case AxiomKind::DifferentIndividuals: return {};
   }
   return {};
+}
+
+constexpr bool arity_follows_field_checks() {
+  for (int k = 0; k < kAxiomKindCount; ++k)
+    if (axiom_kind_arity(AxiomKind(k)) != static_cast<int>(field_checks(AxiomKind(k)).size())) return false;
+  return true;
+}
+static_assert(arity_follows_field_checks());
+
+// The expected kinds of field_checks as one small row per form, for the
+// check that passes (the common case) without touching the message roles.
+struct FieldKinds {
+  uint8_t count = 0;
+  std::array<EntityKind, 3> kinds{};
+};
+
+constexpr std::array<FieldKinds, kAxiomKindCount> kFieldKinds = [] {
+  std::array<FieldKinds, kAxiomKindCount> out{};
+  for (int k = 0; k < kAxiomKindCount; ++k) {
+    const auto checks = field_checks(AxiomKind(k));
+    out[k].count = static_cast<uint8_t>(checks.size());
+    for (size_t i = 0; i < checks.size(); ++i) out[k].kinds[i] = checks[i].kind;
+  }
+  return out;
+}();
+
+// Whether every inline field names a registered entity of a kind that
+// satisfies its position.
+bool fields_pass(const AxiomView& a, std::span<const EntityKind> kinds) {
+  const FieldKinds& f = kFieldKinds[static_cast<size_t>(a.kind())];
+  bool pass = true;
+  for (int i = 0; i < f.count; ++i) {
+    const uint32_t id = a.id(i).value;
+    pass = pass && id < kinds.size() && kind_satisfies(kinds[id], f.kinds[i]);
+  }
+  return pass;
 }
 
 // DataProperty is required exactly (no pun has it); the other kinds go
@@ -147,16 +184,26 @@ Result<void> check_literal_size(LiteralView v, const OntologyLimits& limits) {
   return {};
 }
 
+// The 128-bit product of two words folded to 64 bits: the mixing step of the
+// fingerprint. The odd constants keep words that are zero or small (ids are
+// dense from 0) away from the product's fixed points.
+constexpr uint64_t kMixA = 0xa0761d6478bd642fULL;
+constexpr uint64_t kMixB = 0xe7037ed1a0b428dbULL;
+constexpr uint64_t kMixC = 0x8ebc6af09c88c6e3ULL;
+
+constexpr uint64_t fold_multiply(uint64_t x, uint64_t y) {
+  const unsigned __int128 p = static_cast<unsigned __int128>(x) * y;
+  return static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
+}
+
+constexpr uint64_t pack(uint32_t hi, uint32_t lo) { return uint64_t{hi} << 32 | lo; }
+
 }  // namespace
 
 std::string_view axiom_kind_name(AxiomKind kind) { return table_name(kNames, kind); }
 
 std::optional<AxiomKind> axiom_kind_from_name(std::string_view name) {
   return table_lookup<AxiomKind>(kNames, name);
-}
-
-int axiom_kind_arity(AxiomKind k) {
-  return static_cast<int>(field_checks(k).size());
 }
 
 Axiom Axiom::from_view(const AxiomView& v) {
@@ -190,22 +237,31 @@ bool axioms_equal(const AxiomView& a, const AxiomView& b) {
 }
 
 uint64_t axiom_fingerprint(const AxiomView& a) {
-  SipHasher13 h;
-  h.write_u64_le(static_cast<uint64_t>(a.kind()));
+  const auto kind = static_cast<uint64_t>(a.kind());
   if (axiom_kind_is_nary(a.kind())) {
-    h.write_u64_le(a.operands().size());
-    for (EntityId e : a.operands()) h.write_u32_le(e.value);
-    return h.finish();
+    const auto ops = a.operands();
+    uint64_t h = fold_multiply(kind ^ kMixA, ops.size() ^ kMixB);
+    size_t i = 0;
+    for (; i + 1 < ops.size(); i += 2)
+      h = fold_multiply(pack(ops[i].value, ops[i + 1].value) ^ kMixA, h ^ kMixB);
+    if (i < ops.size()) h = fold_multiply(pack(ops[i].value, 0) ^ kMixA, h ^ kMixB);
+    return h;
   }
+  // Fields past the form's arity are not part of the axiom.
   const int n = axiom_kind_arity(a.kind());
-  for (int i = 0; i < n; ++i) h.write_u32_le(a.id(i).value);
+  const uint32_t f0 = n > 0 ? a.id(0).value : 0;
+  const uint32_t f1 = n > 1 ? a.id(1).value : 0;
+  const uint32_t f2 = n > 2 ? a.id(2).value : 0;
+  uint64_t h = fold_multiply(pack(f0, f1) ^ kMixA, pack(static_cast<uint32_t>(kind), f2) ^ kMixB);
   if (axiom_kind_has_literal(a.kind())) {
-    h.write(a.literal().lexical);
-    h.write_u8(0xFF);
-    h.write(a.literal().datatype);
-    h.write_u8(0xFF);
+    SipHasher13 texts;
+    texts.write(a.literal().lexical);
+    texts.write_u8(0xFF);
+    texts.write(a.literal().datatype);
+    texts.write_u8(0xFF);
+    h = fold_multiply(h ^ kMixC, texts.finish() ^ kMixA);
   }
-  return h.finish();
+  return h;
 }
 
 Result<void> validate_with_limits(const AxiomView& a, const EntityRegistry& reg,
@@ -214,8 +270,10 @@ Result<void> validate_with_limits(const AxiomView& a, const EntityRegistry& reg,
   if (axiom_kind_is_nary(k)) return validate_nary(a, reg, limits);
   if (k == AxiomKind::InverseObjectProperties && a.left() == a.right())
     return std::unexpected(Error::invalid_axiom("property cannot be inverse of itself"));
-  for (size_t i = 0; const FieldCheck& c : field_checks(k))
-    TRELVANIC_TRY(check_field(reg, a.id(static_cast<int>(i++)), c));
+  // The field checks again, in order, only to find the message of a failure.
+  if (!fields_pass(a, reg.kinds()))
+    for (size_t i = 0; const FieldCheck& c : field_checks(k))
+      TRELVANIC_TRY(check_field(reg, a.id(static_cast<int>(i++)), c));
   const LiteralView v = a.literal();
   if (k == AxiomKind::DataPropertyAssertion) {
     TRELVANIC_TRY(check_literal_size(v, limits));

@@ -68,8 +68,18 @@ inline constexpr int kAxiomKindCount = 23;
 [[nodiscard]] constexpr bool axiom_kind_has_literal(AxiomKind k) {
   return k == AxiomKind::DataPropertyAssertion || k == AxiomKind::NegativeDataPropertyAssertion;
 }
+namespace detail {
+// Inline entity fields per form, in AxiomKind order (axiom.cpp checks it
+// against the field tables of the validation).
+inline constexpr std::array<uint8_t, kAxiomKindCount> kAxiomKindArity = {
+    2, 0, 0, 2, 2, 2, 2, 1, 3, 1, 1, 1, 1, 1, 1, 0, 2, 3, 2, 3, 2, 0, 0};
+}  // namespace detail
+
 // Number of inline entity fields (0 for n-ary forms).
-[[nodiscard]] int axiom_kind_arity(AxiomKind k);
+[[nodiscard]] constexpr int axiom_kind_arity(AxiomKind k) {
+  const auto i = static_cast<size_t>(k);
+  return i < detail::kAxiomKindArity.size() ? detail::kAxiomKindArity[i] : 0;
+}
 
 struct DataLiteral {
   std::string lexical;
@@ -223,9 +233,11 @@ class AxiomView : public AxiomFields<AxiomView> {
 // Same form and equal fields in order (operand order matters).
 [[nodiscard]] bool axioms_equal(const AxiomView& a, const AxiomView& b);
 
-// SipHash-1-3 (zero keys) over the form number (8 bytes LE), then the fields
-// in declared order: ids as 4 bytes LE, a list as its length (8 bytes LE)
-// then its ids, each literal text as its bytes followed by 0xFF.
+// A 64-bit content hash of the form and its fields (the ids of the inline
+// fields, an operand list with its length, the literal texts): equal axioms
+// have equal fingerprints. It buckets the axiom store's duplicate check and
+// is not stable across versions. The form and up to three ids take one
+// 128-bit multiply, each further pair of operands one more.
 [[nodiscard]] uint64_t axiom_fingerprint(const AxiomView& a);
 
 // The one check every stored axiom passes: operand kinds against the

@@ -16,6 +16,12 @@ namespace {
 // into them costs more than the rest of adding the axiom.
 template <class Row>
 void insert_sorted(Row& row, EntityId value) {
+  // Values often come in ascending order: the largest so far is appended
+  // without a search.
+  if (row.empty() || row.back() < value) {
+    row.push_back(value);
+    return;
+  }
   const size_t at = static_cast<size_t>(std::lower_bound(row.begin(), row.end(), value) - row.begin());
   if (at < row.size() && row[at] == value) return;
   row.push_back(value);
@@ -126,43 +132,69 @@ std::optional<EntitySet> SymmetricGroups::linked_to(EntityId a) const {
   return out;
 }
 
-void PairListMap::append_unique(EntityId key, EntityId first, EntityId second) {
+PairListMap::List& PairListMap::list_of(EntityId key) {
   List& list = rows_.get_or_make(key.value);
   if (key.value >= keys_.size()) keys_.resize(rows_.size());
-  keys_[key.value] = true;
+  keys_[key.value] |= kKeyPresent;
+  return list;
+}
+
+void PairListMap::append_unique(EntityId key, EntityId first, EntityId second) {
+  List& list = list_of(key);
   const EntityPair pair(first, second);
-  if (list.size() > kScanLength) {
-    if (present_.insert({key.value, first.value, second.value}).second) list.push_back(pair);
+  if (list.size() <= kScanLength) {
+    if (std::find(list.begin(), list.end(), pair) == list.end()) list.push_back(pair);
     return;
   }
-  if (std::find(list.begin(), list.end(), pair) != list.end()) return;
-  list.push_back(pair);
-  if (list.size() > kScanLength)
+  if (!hashed(key)) {
     for (const EntityPair& p : list) present_.insert({key.value, p.first.value, p.second.value});
+    keys_[key.value] |= kHashed;
+  }
+  if (present_.insert({key.value, first.value, second.value}).second) list.push_back(pair);
+}
+
+void PairListMap::append_new(EntityId key, EntityId first, EntityId second) {
+  List& list = list_of(key);
+  list.emplace_back(first, second);
+  if (hashed(key)) present_.insert({key.value, first.value, second.value});
 }
 
 void PairListMap::remove_pair(EntityId key, EntityId first, EntityId second, bool drop_empty_key) {
   List* found = rows_.find(key.value);
   if (found == nullptr) return;
   List& list = *found;
-  auto erase_pair = [&] { list.erase(std::remove(list.begin(), list.end(), EntityPair(first, second)), list.end()); };
-  if (list.size() > kScanLength) {
-    if (present_.erase({key.value, first.value, second.value}) != 0) erase_pair();
+  // Lists hold no repeats.
+  list.erase(std::remove(list.begin(), list.end(), EntityPair(first, second)), list.end());
+  if (hashed(key)) {
+    present_.erase({key.value, first.value, second.value});
     // Back to a short list: its pairs leave `present_`.
-    if (list.size() == kScanLength)
+    if (list.size() <= kScanLength) {
       for (const EntityPair& p : list) present_.erase({key.value, p.first.value, p.second.value});
-  } else {
-    erase_pair();  // lists hold no repeats
+      keys_[key.value] &= static_cast<uint8_t>(~kHashed);
+    }
   }
-  if (drop_empty_key && list.empty()) keys_[key.value] = false;
+  if (drop_empty_key && list.empty()) keys_[key.value] &= static_cast<uint8_t>(~kKeyPresent);
 }
 
 void AxiomIndex::insert(AxiomId id, const AxiomView& a) {
-  if (id.value >= listed_.size()) listed_.resize(size_t{id.value} + 1, 0);
-  if (!listed_[id.value]) {
+  if (id.value == listed_.size())
+    listed_.push_back(0);
+  else if (id.value > listed_.size())
+    listed_.resize(size_t{id.value} + 1, 0);
+  // The first insert of an id: the store holds no other live axiom equal to
+  // it, so its pairs are new to the pair lists, unless the DL store's
+  // assertions (which may repeat a told one) are in the assertion lists too.
+  const bool first = !listed_[id.value];
+  if (first) {
     listed_[id.value] = 1;
     by_kind_[static_cast<size_t>(a.kind())].push_back(id);
   }
+  auto append = [first, this](PairListMap& map, EntityId key, EntityId x, EntityId y) {
+    if (first && (&map == &existentials || !dl_assertion_pairs_))
+      map.append_new(key, x, y);
+    else
+      map.append_unique(key, x, y);
+  };
   switch (a.kind()) {
     case AxiomKind::SubClassOf:
       superclasses.push_unique(a.subclass(), a.superclass());
@@ -183,17 +215,15 @@ void AxiomIndex::insert(AxiomId id, const AxiomView& a) {
     TRELVANIC_CHARACTERISTIC_AXIOM_CASES
       characteristics_[static_cast<size_t>(*characteristic_of(a.kind()))].insert(a.property());
       break;
-    case AxiomKind::SubClassOfExistential:
-      existentials.append_unique(a.subclass(), a.property(), a.filler());
-      break;
+    case AxiomKind::SubClassOfExistential: append(existentials, a.subclass(), a.property(), a.filler()); break;
     case AxiomKind::EquivalentObjectProperties: equivalent_properties.merge(a.operands()); break;
     case AxiomKind::ClassAssertion:
       types.push_unique(a.individual(), a.class_id());
       instances.push_unique(a.class_id(), a.individual());
       break;
     case AxiomKind::ObjectPropertyAssertion:
-      assertions_by_subject.append_unique(a.subject(), a.property(), a.object());
-      assertions_by_object.append_unique(a.object(), a.property(), a.subject());
+      append(assertions_by_subject, a.subject(), a.property(), a.object());
+      append(assertions_by_object, a.object(), a.property(), a.subject());
       break;
     case AxiomKind::DataPropertyAssertion:
     case AxiomKind::NegativeObjectPropertyAssertion:
@@ -296,6 +326,7 @@ void AxiomIndex::index_dl_abox(const DlStore& dl) {
       if (r.is_inverse()) continue;
       assertions_by_subject.append_unique(a.subject(), r.property, a.object());
       assertions_by_object.append_unique(a.object(), r.property, a.subject());
+      dl_assertion_pairs_ = true;
     } else if (a.kind == DlAxiomKind::SameIndividual) {
       same_as.merge(a.entities().to_vector());
     } else if (a.kind == DlAxiomKind::DifferentIndividuals) {

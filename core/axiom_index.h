@@ -159,6 +159,9 @@ class SymmetricGroups {
 class PairListMap {
  public:
   void append_unique(EntityId key, EntityId first, EntityId second);
+  // append_unique of a pair the caller knows is not in the key's list: no
+  // search for a repeat.
+  void append_new(EntityId key, EntityId first, EntityId second);
   // Deletes the pair from the key's list; drops the key when its list is
   // then empty and `drop_empty_key` is set.
   void remove_pair(EntityId key, EntityId first, EntityId second, bool drop_empty_key);
@@ -169,20 +172,30 @@ class PairListMap {
   }
   // Starts loading what append_unique(key, ...) reads first.
   void prefetch(EntityId key) const { rows_.prefetch(key.value); }
-  [[nodiscard]] bool contains_key(EntityId key) const { return key.value < keys_.size() && keys_[key.value]; }
+  [[nodiscard]] bool contains_key(EntityId key) const {
+    return key.value < keys_.size() && (keys_[key.value] & kKeyPresent) != 0;
+  }
   void reserve(size_t keys) { rows_.reserve(keys); }
 
  private:
-  // A list of up to this many pairs is searched directly for a repeat; the
-  // pairs of longer lists are also kept in `present_`. Most keys have a
-  // short list, so most appends touch no second table.
+  // A list of up to this many pairs is searched directly for a repeat; a
+  // longer one through `present_`, which takes its pairs the first time a
+  // search needs them. Most keys have a short list and most appends of a
+  // long one are known to be new, so most appends touch no second table.
   static constexpr size_t kScanLength = 8;
   // Most keys have one or two pairs: those live inside the row, off the heap.
   using List = absl::InlinedVector<EntityPair, 2>;
+  // Bits of keys_: the key is present (a list emptied by removal may keep
+  // its key); the pairs of its list are in present_.
+  static constexpr uint8_t kKeyPresent = 1;
+  static constexpr uint8_t kHashed = 2;
+
+  List& list_of(EntityId key);
+  [[nodiscard]] bool hashed(EntityId key) const { return (keys_[key.value] & kHashed) != 0; }
 
   EntityRows<List> rows_;
-  std::vector<bool> keys_;  // the keys present (a list emptied by removal may keep its key)
-  // (key, first, second) of every pair of each list longer than kScanLength.
+  std::vector<uint8_t> keys_;
+  // (key, first, second) of every pair of each list marked kHashed.
   absl::flat_hash_set<std::array<uint32_t, 3>> present_;
 };
 
@@ -211,6 +224,9 @@ struct AxiomIndex {
   // Room for rows of `entities` entities and `axioms` axioms.
   void reserve(size_t entities, size_t axioms);
 
+  // Indexes the axiom `id` of the store. Ids are inserted once each as the
+  // store hands them out (or by a rebuild); a repeated insert of an id adds
+  // only what is missing.
   void insert(AxiomId id, const AxiomView& axiom);
   // Starts loading the rows and table slots insert(id, axiom) reads: a
   // caller inserting many axioms prefetches a few ahead of the one it
@@ -262,6 +278,8 @@ struct AxiomIndex {
   std::array<std::vector<AxiomId>, kAxiomKindCount> by_kind_;
   std::vector<uint8_t> listed_;  // AxiomId -> 1 when in its by_kind list
   bool dl_abox_indexed_ = false;
+  // Whether the DL store's assertions put pairs in the assertion lists.
+  bool dl_assertion_pairs_ = false;
 };
 
 }  // namespace trelvanic_core

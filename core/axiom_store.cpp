@@ -45,12 +45,11 @@ uint64_t AxiomStore::prepare(Axiom& axiom) {
 Result<AxiomId> AxiomStore::push_with_provenance(Axiom axiom, const EntityRegistry& registry,
                                                  bool inferred) {
   const uint64_t fp = prepare(axiom);
-  return push_prepared(axiom, fp, registry, inferred);
+  return push_prepared(axiom.view(), fp, registry, inferred);
 }
 
-Result<AxiomId> AxiomStore::push_prepared(const Axiom& axiom, uint64_t fp, const EntityRegistry& registry,
-                                          bool inferred) {
-  const AxiomView candidate = axiom.view();
+Result<AxiomId> AxiomStore::push_prepared(const AxiomView& candidate, uint64_t fp,
+                                          const EntityRegistry& registry, bool inferred) {
   TRELVANIC_TRY(validate_with_limits(candidate, registry, kDefaultLimits));
   const size_t nops = candidate.operands().size();
   const bool full = records_.size() >= kMaxId32 || operands_.size() + nops > kMaxId32;

@@ -40,10 +40,10 @@ class AxiomStore {
   // the memory loads of later ones early: `prepare` brings the axiom into
   // canonical form and returns its fingerprint, `prefetch` starts loading
   // what the push of that fingerprint reads, and `push_prepared` is
-  // push_with_provenance of an axiom `prepare` has seen.
+  // push_with_provenance of (the view of) an axiom `prepare` has seen.
   [[nodiscard]] static uint64_t prepare(Axiom& axiom);
   void prefetch(uint64_t fingerprint) const { index_.prefetch(fingerprint); }
-  [[nodiscard]] Result<AxiomId> push_prepared(const Axiom& axiom, uint64_t fingerprint,
+  [[nodiscard]] Result<AxiomId> push_prepared(const AxiomView& axiom, uint64_t fingerprint,
                                               const EntityRegistry& registry, bool inferred);
 
   // Room for `n` axioms without regrowth of the records and the dedup table.

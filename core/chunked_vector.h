@@ -11,6 +11,7 @@
 // (chunks are reference counted atomically and never changed while shared).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -33,32 +34,38 @@ class ChunkedVector {
   T& operator[](size_t i) { return own(i >> kShift)[i & kMask]; }
 
   void push_back(T value) {
-    resize(size_ + 1);
-    (*this)[size_ - 1] = std::move(value);
+    if (size_ == capacity()) chunks_.push_back(std::make_shared<Chunk>());
+    own(size_ >> kShift)[size_ & kMask] = std::move(value);
+    ++size_;
   }
 
-  // Grows with copies of `value`, or drops the elements from `n` on.
-  void resize(size_t n, const T& value = T()) {
-    const size_t chunks = (n + kChunkSize - 1) >> kShift;
+  // Grows with default elements, or drops the elements from `n` on. Every
+  // element past the end is a default one already (fresh chunks are value
+  // initialised, and a shrink resets what it drops), so growing writes
+  // nothing but new chunks.
+  void resize(size_t n) {
     if (n < size_) {
-      chunks_.resize(chunks);
-      // The dropped tail of the last chunk is reset, so a later growth
-      // starts from fresh elements and no memory stays held by them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-// GCC 12 sees absl::InlinedVector's move assignment from a fresh value as
-// reading its uninitialised inline storage (a false positive).
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-      for (size_t i = n; i < chunks * kChunkSize && i < size_; ++i) (*this)[i] = T();
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-      size_ = n;
+      shrink(n);
       return;
     }
-    while (chunks_.size() < chunks) chunks_.push_back(std::make_shared<Chunk>());
-    for (size_t i = size_; i < n; ++i) (*this)[i] = value;
+    add_chunks(n);
+    size_ = n;
+  }
+  // Grows with copies of `value`, or drops the elements from `n` on.
+  void resize(size_t n, const T& value) {
+    if (n < size_) {
+      shrink(n);
+      return;
+    }
+    add_chunks(n);
+    // Chunk by chunk: each chunk is made private once, not once an element.
+    for (size_t i = size_; i < n;) {
+      const size_t first = i & ~kMask;
+      const size_t end = std::min(n, first + kChunkSize);
+      Chunk& c = own(i >> kShift);
+      std::fill(c.begin() + (i - first), c.begin() + (end - first), value);
+      i = end;
+    }
     size_ = n;
   }
 
@@ -76,11 +83,37 @@ class ChunkedVector {
   static constexpr size_t kMask = kChunkSize - 1;
   using Chunk = std::array<T, kChunkSize>;
 
+  static size_t chunks_for(size_t n) { return (n + kChunkSize - 1) >> kShift; }
+  void add_chunks(size_t n) {
+    while (chunks_.size() < chunks_for(n)) chunks_.push_back(std::make_shared<Chunk>());
+  }
+  // Drops the elements from `n` on. The dropped tail of the last chunk is
+  // reset, so a later growth starts from fresh elements and no memory stays
+  // held by them.
+  void shrink(size_t n) {
+    const size_t chunks = chunks_for(n);
+    chunks_.resize(chunks);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// GCC 12 sees absl::InlinedVector's move assignment from a fresh value as
+// reading its uninitialised inline storage (a false positive).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+    for (size_t i = n; i < chunks * kChunkSize && i < size_; ++i) (*this)[i] = T();
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+    size_ = n;
+  }
+
+  // Inline: every write passes here; copying a shared chunk is the rare case.
   Chunk& own(size_t chunk) {
     std::shared_ptr<Chunk>& c = chunks_[chunk];
-    if (c.use_count() > 1) c = std::make_shared<Chunk>(*c);
+    if (c.use_count() > 1) [[unlikely]]
+      copy_chunk(c);
     return *c;
   }
+  [[gnu::noinline]] static void copy_chunk(std::shared_ptr<Chunk>& c) { c = std::make_shared<Chunk>(*c); }
 
   std::vector<std::shared_ptr<Chunk>> chunks_;
   size_t size_ = 0;

@@ -48,6 +48,8 @@ class EntityRegistry {
   // Room for `n` entities and IRI ids up to `iris` without regrowth.
   void reserve(size_t n, size_t iris);
   [[nodiscard]] EntityKind kind(EntityId id) const { return kinds_[id.value]; }
+  // The kind of every entity, indexed by id.
+  [[nodiscard]] std::span<const EntityKind> kinds() const { return kinds_; }
   // The record, or `UnknownEntity`.
   [[nodiscard]] Result<EntityRecord> entity(EntityId id) const;
 

@@ -41,6 +41,24 @@ constexpr std::optional<EntityKind> from_parts(uint8_t bits) {
   }
 }
 
+// The rule `kind_satisfies` reads from its table: only a base kind can be
+// asked for through its puns.
+constexpr bool satisfies_by_parts(EntityKind stored, EntityKind expected) {
+  if (stored == expected) return true;
+  const uint8_t want = parts(expected);
+  if (want != 1 && want != 2 && want != 4) return false;
+  return (parts(stored) & want) != 0;
+}
+
+constexpr bool satisfier_table_follows_parts() {
+  for (int s = 0; s < kEntityKindCount; ++s)
+    for (int e = 0; e < kEntityKindCount; ++e)
+      if (kind_satisfies(EntityKind(s), EntityKind(e)) != satisfies_by_parts(EntityKind(s), EntityKind(e)))
+        return false;
+  return true;
+}
+static_assert(satisfier_table_follows_parts());
+
 }  // namespace
 
 std::string_view entity_kind_name(EntityKind kind) { return table_name(kNames, kind); }
@@ -57,14 +75,6 @@ std::optional<EntityKind> merge_punning(EntityKind stored, EntityKind fresh) {
   // union of all three base kinds (a pun with the third kind, two different
   // puns) has no kind.
   return from_parts(a | b);
-}
-
-bool kind_satisfies(EntityKind stored, EntityKind expected) {
-  if (stored == expected) return true;
-  const uint8_t want = parts(expected);
-  // Only a base kind can be asked for through its puns.
-  if (want != 1 && want != 2 && want != 4) return false;
-  return (parts(stored) & want) != 0;
 }
 
 }  // namespace trelvanic_core

@@ -12,7 +12,7 @@ void HashChainIndex::insert_new(uint32_t key, uint32_t position) {
   while (std::as_const(slots_)[i].head != kNone) i = next_slot(i);
   slots_[i] = Slot{key, position};
   ++used_;
-  if (next_.size() <= position) next_.resize(size_t{position} + 1, kNone);
+  cover(position);
 }
 
 void HashChainIndex::grow(size_t capacity) {

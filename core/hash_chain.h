@@ -48,14 +48,22 @@ class HashChainIndex {
   template <class Equal>
   std::optional<uint32_t> find_or_add(uint64_t hash, uint32_t position, Equal&& equal) {
     const uint32_t key = fold(hash);
-    const size_t s = slot_of(key);
-    if (s != kNoSlot) {
+    const Probe found = probe(key);
+    if (found.match) {
       uint32_t last = kNone;
       // Read through const views: only the slots and links written below
       // need their chunks made private.
-      for (uint32_t p = std::as_const(slots_)[s].head; p != kNone; last = p, p = std::as_const(next_)[p])
+      for (uint32_t p = std::as_const(slots_)[found.slot].head; p != kNone; last = p, p = std::as_const(next_)[p])
         if (equal(p)) return p;
       link_after(last, position);
+      return std::nullopt;
+    }
+    // The empty slot that ended the probe takes the new chain, unless the
+    // table must grow first.
+    if (found.slot != kNoSlot && (used_ + 1) * 4 <= slots_.size() * 3) {
+      slots_[found.slot] = Slot{key, position};
+      ++used_;
+      cover(position);
       return std::nullopt;
     }
     insert_new(key, position);
@@ -102,17 +110,34 @@ class HashChainIndex {
   // The first slot probed for `key`.
   [[nodiscard]] size_t home(uint32_t key) const { return (uint64_t{key} * slots_.size()) >> 32; }
   [[nodiscard]] size_t next_slot(size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
-  // The slot holding `key`, or kNoSlot.
-  [[nodiscard]] size_t slot_of(uint32_t key) const {
-    if (slots_.empty()) return kNoSlot;
+  // The slot holding `key` (match), else the empty slot that ends its probe
+  // run; kNoSlot in an empty table.
+  struct Probe {
+    size_t slot;
+    bool match;
+  };
+  [[nodiscard]] Probe probe(uint32_t key) const {
+    if (slots_.empty()) return {kNoSlot, false};
     for (size_t i = home(key);; i = next_slot(i)) {
-      if (slots_[i].head == kNone) return kNoSlot;
-      if (slots_[i].key == key) return i;
+      if (slots_[i].head == kNone) return {i, false};
+      if (slots_[i].key == key) return {i, true};
     }
   }
-  // Makes next_ cover `position`; links it after `last` (a chain's tail).
+  // The slot holding `key`, or kNoSlot.
+  [[nodiscard]] size_t slot_of(uint32_t key) const {
+    const Probe found = probe(key);
+    return found.match ? found.slot : kNoSlot;
+  }
+  // Makes next_ cover `position` (positions mostly come one after another).
+  void cover(uint32_t position) {
+    if (next_.size() == position)
+      next_.push_back(kNone);
+    else if (next_.size() < position)
+      next_.resize(size_t{position} + 1, kNone);
+  }
+  // Covers `position` and links it after `last` (a chain's tail).
   void link_after(uint32_t last, uint32_t position) {
-    if (next_.size() <= position) next_.resize(size_t{position} + 1, kNone);
+    cover(position);
     next_[last] = position;
   }
   void insert_new(uint32_t key, uint32_t position);

@@ -1,5 +1,7 @@
 #include "core/iri.h"
 
+#include <cstring>
+
 #include <fmt/format.h>
 
 
@@ -20,6 +22,27 @@ bool has_control(std::string_view s) {
   return false;
 }
 
+// Whether any byte is a control character or the space (below 0x21, or
+// 0x7F), eight bytes a step: the one scan an ordinary IRI needs. Per word,
+// a byte below n (n <= 128) leaves its high bit in (x - n * ones) & ~x, and
+// one equal to 0x7F leaves it after an xor with 0x7F in every byte.
+bool has_control_or_space(std::string_view s) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, s.data() + i, 8);
+    const uint64_t del = x ^ (kOnes * 0x7F);
+    if ((((x - kOnes * 0x21) & ~x) | ((del - kOnes) & ~del)) & kHigh) return true;
+  }
+  for (; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x21 || c == 0x7F) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Result<void> validate_iri_syntax(std::string_view iri, size_t max_len) {
@@ -27,10 +50,11 @@ Result<void> validate_iri_syntax(std::string_view iri, size_t max_len) {
   if (iri.size() > max_len)
     return std::unexpected(
         Error::invalid_iri(fmt::format("IRI exceeds maximum length of {} bytes", max_len)));
-  if (has_control(iri))
-    return std::unexpected(Error::invalid_iri(fmt::format("IRI contains control characters: {}", iri)));
-  if (iri.find(' ') != std::string_view::npos)
+  if (has_control_or_space(iri)) {
+    if (has_control(iri))
+      return std::unexpected(Error::invalid_iri(fmt::format("IRI contains control characters: {}", iri)));
     return std::unexpected(Error::invalid_iri(fmt::format("IRI contains whitespace: {}", iri)));
+  }
   const size_t colon = iri.find(':');
   if (colon == std::string_view::npos)
     return std::unexpected(

@@ -100,9 +100,11 @@ Result<AxiomId> Ontology::push(Axiom axiom, bool inferred) {
 }
 
 Result<AxiomId> Ontology::push_prepared(const Axiom& axiom, uint64_t fingerprint, bool inferred) {
-  TRELVANIC_TRY(validate_inverse_pair(axiom.view()));
-  const AxiomId id = TRELVANIC_TRY(axioms_->push_prepared(axiom, fingerprint, *entities_, inferred));
-  index_mut().insert(id, axioms_->view(id));
+  const AxiomView view = axiom.view();
+  TRELVANIC_TRY(validate_inverse_pair(view));
+  const AxiomId id = TRELVANIC_TRY(axioms_->push_prepared(view, fingerprint, *entities_, inferred));
+  // The stored axiom equals `view` (its canonical form), field for field.
+  index_mut().insert(id, view);
   revision_.bump();
   return id;
 }

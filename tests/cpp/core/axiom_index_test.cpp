@@ -248,6 +248,43 @@ TEST(PairListMap, NoRepeatsAcrossListLengths) {
   EXPECT_EQ(list(), std::vector<EntityPair>{pair(7)});
 }
 
+// Pairs appended as known to be new join the repeat search of a long list
+// (built the first time a search needs it) and leave it with their removal.
+TEST(PairListMap, NewPairsAreSeenByLaterSearches) {
+  PairListMap m;
+  const EntityId key(3);
+  auto pair = [](uint32_t i) { return EntityPair(EntityId(i), EntityId(50 + i)); };
+  auto list = [&] { return std::vector<EntityPair>(m.get(key).begin(), m.get(key).end()); };
+  std::vector<EntityPair> expected;
+  for (uint32_t i = 0; i < 12; ++i) {
+    m.append_new(key, pair(i).first, pair(i).second);
+    expected.push_back(pair(i));
+  }
+  for (uint32_t i : {0u, 11u, 5u}) m.append_unique(key, pair(i).first, pair(i).second);
+  EXPECT_EQ(list(), expected);
+  m.append_new(key, pair(12).first, pair(12).second);  // after the search table is built
+  m.append_unique(key, pair(12).first, pair(12).second);
+  expected.push_back(pair(12));
+  EXPECT_EQ(list(), expected);
+  for (uint32_t i = 0; i < 6; ++i) m.remove_pair(key, pair(i).first, pair(i).second, true);
+  for (uint32_t i : {0u, 6u, 12u}) m.append_unique(key, pair(i).first, pair(i).second);
+  expected.erase(expected.begin(), expected.begin() + 6);
+  expected.push_back(pair(0));
+  EXPECT_EQ(list(), expected);
+}
+
+// A told assertion that repeats one of the DL store's indexed assertions is
+// listed once; a told existential is not affected by them.
+TEST_F(AxiomIndexTest, ToldAssertionRepeatingDlAssertionIsListedOnce) {
+  dl.push_axiom(DlAxiom::object_property_assertion(X, RoleExpr::atomic(Q), Z));
+  index.index_dl_abox(dl);
+  add(Axiom::object_property_assertion(X, Q, Z));
+  add(Axiom::sub_class_of_existential(A, Q, B));
+  EXPECT_EQ(index.object_assertions_of(X).size(), 1u);
+  EXPECT_EQ(index.assertions_by_object.get(Z).size(), 1u);
+  EXPECT_EQ(index.existentials_of(A).size(), 1u);
+}
+
 TEST_F(AxiomIndexTest, DlAboxSurvivesRebuild) {
   const CeId a = dl.intern_ce(ClassExpr::atomic(A));
   const CeId some = dl.intern_ce(ClassExpr::some(RoleExpr::atomic(P), a));

@@ -25,6 +25,21 @@ TEST(IriValidation, Table) {
       {"http://x/a b", 8192, "invalid IRI: IRI contains whitespace: http://x/a b"},
       // Non-ASCII text, including U+0085 and a no-break space, passes.
       {"http://x/\u00e9\u0085\u00a0", 8192, nullptr},
+      // Longer texts are read eight bytes a step: a fault is found wherever it
+      // sits, and the bytes next to the limits ('!' 0x21, '~' 0x7E, 0x80,
+      // 0xFF) pass in any place of a step.
+      {"http://example.org/!~\x80\xff!~\x80\xff!~\x80\xff", 8192, nullptr},
+      {"http://example.org/onto\x01rest", 8192,
+       "invalid IRI: IRI contains control characters: http://example.org/onto\x01rest"},
+      {"http://example.org/onto/rest\x1f", 8192,
+       "invalid IRI: IRI contains control characters: http://example.org/onto/rest\x1f"},
+      {"http://example.org/\x7f/onto/rest", 8192,
+       "invalid IRI: IRI contains control characters: http://example.org/\x7f/onto/rest"},
+      {"http://example.org/ont rest/more", 8192,
+       "invalid IRI: IRI contains whitespace: http://example.org/ont rest/more"},
+      // A control character wins over an earlier space.
+      {"http://example.org/a b/\x02/more", 8192,
+       "invalid IRI: IRI contains control characters: http://example.org/a b/\x02/more"},
       {"abc", 8192, "invalid IRI: IRI must be absolute (scheme:...): abc"},
       {"urn:", 8192, "invalid IRI: invalid IRI scheme: urn:"},
       {":abc", 8192, "invalid IRI: invalid IRI scheme: :abc"},
