@@ -12,18 +12,6 @@ namespace trelvanic_materializer {
 namespace {
 constexpr std::uint64_t kPollEvery = 4096;  // processed triples between cancellation polls
 constexpr std::size_t kMaxListLength = 1u << 20;
-
-// Types that make their instance a class or a property.
-bool declares_schema(TermId type) {
-  using namespace vocab;
-  static constexpr TermId kTypes[] = {owl_Class, rdfs_Class, rdfs_Datatype, owl_Restriction, rdf_Property,
-                                      owl_ObjectProperty, owl_DatatypeProperty, owl_FunctionalProperty,
-                                      owl_InverseFunctionalProperty, owl_IrreflexiveProperty, owl_SymmetricProperty,
-                                      owl_AsymmetricProperty, owl_TransitiveProperty};
-  for (TermId t : kTypes)
-    if (t == type) return true;
-  return false;
-}
 }  // namespace
 
 Engine::Engine(Dictionary& dict, Options options) : dict_(dict), options_(options) {}
@@ -97,64 +85,65 @@ void Engine::note_base_link(std::uint32_t i) {
 }
 
 void Engine::note_schema(const Triple& t, std::uint8_t flags) {
+  using namespace vocab;
   add_flags(t.predicate, kSchemaUse);
   if (dict_.is_literal(t.object) && !(flags_of(t.object) & kLiteralSeen)) {
     add_flags(t.object, kLiteralSeen);
     literal_objects_.push_back(t.object);
   }
-  if (t.predicate.value <= vocab::kLast.value) {
-    switch (t.predicate.value) {
-      case vocab::rdf_type.value:
-        add_flags(t.object, kSchemaUse);
-        // Declared or characterised as a class or property.
-        if (declares_schema(t.object)) add_flags(t.subject, kSchemaUse);
-        break;
-      case vocab::rdfs_subClassOf.value:
-      case vocab::rdfs_subPropertyOf.value:
-      case vocab::owl_equivalentClass.value:
-      case vocab::owl_equivalentProperty.value:
-      case vocab::owl_disjointWith.value:
-      case vocab::owl_complementOf.value:
-      case vocab::owl_inverseOf.value:
-      case vocab::owl_propertyDisjointWith.value:
-        add_flags(t.subject, kSchemaUse);
-        add_flags(t.object, kSchemaUse);
-        break;
-      case vocab::rdfs_domain.value:
-      case vocab::rdfs_range.value:
-      case vocab::owl_onProperty.value:
-      case vocab::owl_someValuesFrom.value:
-      case vocab::owl_allValuesFrom.value:
-      case vocab::owl_onClass.value:
-      case vocab::owl_assertionProperty.value:
-        add_flags(t.object, kSchemaUse);
-        if (t.predicate == vocab::rdfs_domain || t.predicate == vocab::rdfs_range) add_flags(t.subject, kSchemaUse);
-        break;
-      default:
-        break;
-    }
-  }
+  // One switch sets every flag the triple gives its subject and object.
+  auto both = [&](std::uint32_t subject_flags, std::uint32_t object_flags) {
+    add_flags(t.subject, subject_flags);
+    add_flags(t.object, object_flags);
+  };
   switch (t.predicate.value) {
-    case vocab::rdfs_domain.value: add_flags(t.subject, kPropDomain); break;
-    case vocab::rdfs_range.value: add_flags(t.subject, kPropRange); break;
-    case vocab::rdfs_subPropertyOf.value: add_flags(t.subject, kPropSuper); break;
-    case vocab::owl_inverseOf.value:
-      add_flags(t.subject, kPropInverse);
-      add_flags(t.object, kPropInverse);
+    case rdf_type.value:
+      add_flags(t.object, kSchemaUse);
+      add_flags(t.subject, typing_flags(t.object, flags));
       break;
-    case vocab::rdfs_subClassOf.value:
-      add_flags(t.subject, kClassSuper);
-      if (t.object == vocab::owl_Thing) add_flags(t.subject, kSubOfThing);
-      if (t.subject == vocab::owl_Nothing) add_flags(t.object, kNothingSub);
+    case rdfs_subClassOf.value:
+      both(kSchemaUse | kClassSuper | (t.object == owl_Thing ? std::uint32_t{kSubOfThing} : 0u),
+           kSchemaUse | (t.subject == owl_Nothing ? std::uint32_t{kNothingSub} : 0u));
       break;
-    case vocab::rdf_type.value:
-      if (t.object == vocab::owl_Thing && !(flags & kByTransitivity)) add_flags(t.subject, kTypedThing);
-      else if (t.object == vocab::owl_TransitiveProperty) add_flags(t.subject, kPropTransitive);
-      else if (t.object == vocab::owl_SymmetricProperty) add_flags(t.subject, kPropSymmetric);
-      else if (t.object == vocab::owl_FunctionalProperty) add_flags(t.subject, kPropFunctional);
-      else if (t.object == vocab::owl_InverseFunctionalProperty) add_flags(t.subject, kPropInverseFunctional);
-      break;
+    case rdfs_subPropertyOf.value: both(kSchemaUse | kPropSuper, kSchemaUse); break;
+    case owl_inverseOf.value: both(kSchemaUse | kPropInverse, kSchemaUse | kPropInverse); break;
+    case owl_equivalentClass.value:
+    case owl_equivalentProperty.value:
+    case owl_disjointWith.value:
+    case owl_complementOf.value:
+    case owl_propertyDisjointWith.value: both(kSchemaUse, kSchemaUse); break;
+    case rdfs_domain.value: both(kSchemaUse | kPropDomain, kSchemaUse); break;
+    case rdfs_range.value: both(kSchemaUse | kPropRange, kSchemaUse); break;
+    case owl_onProperty.value:
+    case owl_someValuesFrom.value:
+    case owl_allValuesFrom.value:
+    case owl_onClass.value:
+    case owl_assertionProperty.value: add_flags(t.object, kSchemaUse); break;
     default: break;
+  }
+}
+
+// The flags "x rdf:type c" gives x: declared or characterised as a class
+// or property (kSchemaUse), the property characteristics the rules fire
+// on, and kTypedThing.
+std::uint32_t Engine::typing_flags(TermId c, std::uint8_t flags) {
+  using namespace vocab;
+  switch (c.value) {
+    case owl_Class.value:
+    case rdfs_Class.value:
+    case rdfs_Datatype.value:
+    case owl_Restriction.value:
+    case rdf_Property.value:
+    case owl_ObjectProperty.value:
+    case owl_DatatypeProperty.value:
+    case owl_IrreflexiveProperty.value:
+    case owl_AsymmetricProperty.value: return kSchemaUse;
+    case owl_FunctionalProperty.value: return kSchemaUse | kPropFunctional;
+    case owl_InverseFunctionalProperty.value: return kSchemaUse | kPropInverseFunctional;
+    case owl_SymmetricProperty.value: return kSchemaUse | kPropSymmetric;
+    case owl_TransitiveProperty.value: return kSchemaUse | kPropTransitive;
+    case owl_Thing.value: return (flags & kByTransitivity) ? 0u : std::uint32_t{kTypedThing};
+    default: return 0;
   }
 }
 

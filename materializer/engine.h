@@ -186,6 +186,7 @@ class Engine {
   void process(std::uint32_t index);
   // Term flags, when a triple is first stored with these flags.
   void note_schema(const Triple& t, std::uint8_t flags);
+  static std::uint32_t typing_flags(TermId c, std::uint8_t flags);
   // Stored triple i is an rdfs:subClassOf link that is not (or no longer)
   // a transitive shortcut: list it among the base links of its subject.
   void note_base_link(std::uint32_t i);
