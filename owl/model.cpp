@@ -5,13 +5,16 @@
 
 #include <absl/hash/hash.h>
 
+#include "owl/text_hash.h"
 #include "owl/utf8.h"
 
 namespace trelvanic_owl {
 
-size_t TextHash::operator()(std::string_view text) const {
-  return absl::Hash<absl::string_view>()(absl::string_view(text.data(), text.size()));
-}
+namespace detail {
+const char text_hash_anchor = 0;
+}  // namespace detail
+
+size_t TextHash::operator()(std::string_view text) const { return text_hash(text); }
 
 // ---- StringPool
 

@@ -88,8 +88,7 @@ inline constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thi
 inline constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
 inline constexpr std::string_view kRdfsLiteral = "http://www.w3.org/2000/01/rdf-schema#Literal";
 
-// A fast hash of a text (abseil's string hash; std::hash would be used for
-// std::string_view in this abseil build, and it is several times slower).
+// A fast hash of a text (text_hash.h).
 struct TextHash {
   size_t operator()(std::string_view text) const;
 };

@@ -18,7 +18,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -31,6 +30,7 @@
 #include <absl/hash/hash.h>
 #include <absl/strings/string_view.h>
 
+#include "owl/text_hash.h"
 #include "rdf/error.h"
 #include "rdf/term_id.h"
 
@@ -104,44 +104,9 @@ namespace detail {
 // a std::string_view with std::hash, which is several times slower.
 inline absl::string_view hashed_text(std::string_view text) { return {text.data(), text.size()}; }
 
-// The hash of an IRI or blank-node label text: eight bytes a step, each
-// step a multiply, and a final mix that spreads every byte over all the bits
-// the hash map reads (its low bits and its high bits). IRIs and labels are
-// read by the ten thousand, mostly 30 to 100 bytes long; a general-purpose
-// string hash spends several times as long on them. Not seeded, as
-// std::hash is not.
+// IRIs and blank-node labels hash with the readers' text hash.
 struct TextHash {
-  std::size_t operator()(std::string_view text) const {
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    const char* p = text.data();
-    std::size_t n = text.size();
-    std::uint64_t h = n * 0xC2B2AE3D27D4EB4Full;
-    for (; n >= 8; n -= 8, p += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      h = (h ^ w) * kMul;
-      h ^= h >> 31;
-    }
-    if (n > 0) {
-      // The last one to seven bytes: as two overlapping four-byte loads, or
-      // the first, middle and last byte when fewer than four.
-      std::uint64_t w;
-      if (n >= 4) {
-        std::uint32_t lo, hi;
-        std::memcpy(&lo, p, 4);
-        std::memcpy(&hi, p + n - 4, 4);
-        w = (std::uint64_t{hi} << 32) | lo;
-      } else {
-        w = (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
-            (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) | static_cast<unsigned char>(p[n - 1]);
-      }
-      h = (h ^ w) * kMul;
-    }
-    h ^= h >> 32;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 29;
-    return static_cast<std::size_t>(h);
-  }
+  std::size_t operator()(std::string_view text) const { return trelvanic_owl::text_hash(text); }
 };
 }  // namespace detail
 
