@@ -112,8 +112,8 @@ void Engine::note_schema(const Triple& t, std::uint8_t flags) {
     case owl_disjointWith.value:
     case owl_complementOf.value:
     case owl_propertyDisjointWith.value: both(kSchemaUse, kSchemaUse); break;
-    case rdfs_domain.value: both(kSchemaUse | kPropDomain, kSchemaUse); break;
-    case rdfs_range.value: both(kSchemaUse | kPropRange, kSchemaUse); break;
+    case rdfs_domain.value: both(kSchemaUse | kPropDomain, kSchemaUse | kDomainOrRange); break;
+    case rdfs_range.value: both(kSchemaUse | kPropRange, kSchemaUse | kDomainOrRange); break;
     case owl_onProperty.value:
     case owl_someValuesFrom.value:
     case owl_allValuesFrom.value:

@@ -130,6 +130,7 @@ class Engine {
     kSubOfThing = 1u << 23,
     kNothingSub = 1u << 24,
     kTypedThing = 1u << 25,
+    kDomainOrRange = 1u << 26,  // the object of a stored rdfs:domain or rdfs:range triple
   };
   // The term is used as a class or a property (a predicate, the object of
   // rdf:type, an operand of a schema axiom). owl:sameAs between such terms

@@ -100,7 +100,7 @@ void Engine::scm_dom_rng_by_axiom(std::uint32_t, const Triple& t, std::uint8_t) 
 // scm-dom1, scm-rng1 fired by a base "c1 rdfs:subClassOf c2" (a shortcut
 // adds nothing its base links do not add).
 void Engine::scm_dom1_rng1_by_link(std::uint32_t, const Triple& t, std::uint8_t flags) {
-  if (t.subject == t.object || (flags & kByTransitivity)) return;
+  if (t.subject == t.object || (flags & kByTransitivity) || !(flags_of(t.subject) & kDomainOrRange)) return;
   store_.for_subjects(vocab::rdfs_domain, t.subject, [&](TermId p) { derive(p, vocab::rdfs_domain, t.object, kCovered); });
   store_.for_subjects(vocab::rdfs_range, t.subject, [&](TermId p) { derive(p, vocab::rdfs_range, t.object, kCovered); });
 }
