@@ -100,16 +100,79 @@ Result<Ref> taxonomy_classify_dict(const trelvanic_core::Ontology& working, cons
   return json_to_pydict(trelvanic_facade::write_json(*record));
 }
 
+namespace {
+
+// dict[key] = value, taking the new reference `value`.
+Result<void> set_item(PyObject* dict, const char* key, Result<Ref> value) {
+  if (!value) return std::unexpected(std::move(value.error()));
+  if (PyDict_SetItemString(dict, key, value->get()) < 0) return std::unexpected(Error::fetch());
+  return {};
+}
+
+Result<Ref> py_u64(uint64_t value) { return trelvanic_binding::checked(PyLong_FromUnsignedLongLong(value)); }
+
+Result<Ref> py_str_list(const std::vector<std::string>& items) {
+  auto list = trelvanic_binding::checked(PyList_New(static_cast<Py_ssize_t>(items.size())));
+  if (!list) return list;
+  for (size_t i = 0; i < items.size(); ++i) {
+    auto item = trelvanic_binding::to_py_str(items[i]);
+    if (!item) return item;
+    PyList_SET_ITEM(list->get(), static_cast<Py_ssize_t>(i), item->release());
+  }
+  return list;
+}
+
+// What `json.loads` reads from `write_json(record)`, built directly: the
+// same keys in the same (byte-wise) order at every level, optional members
+// absent, each text decoded as `to_py_str` decodes it. It spares importing
+// the json package on a process's first classification.
+Result<Ref> materialization_dict(const trelvanic_facade::MaterializationJson& r) {
+  auto dict = trelvanic_binding::checked(PyDict_New());
+  if (!dict) return dict;
+  PyObject* d = dict->get();
+  TRELVANIC_TRY(set_item(d, "clash_count", py_u64(r.clash_count)));
+  if (r.clashes) TRELVANIC_TRY(set_item(d, "clashes", py_str_list(*r.clashes)));
+  TRELVANIC_TRY(set_item(d, "final_axiom_count", py_u64(r.final_axiom_count)));
+  TRELVANIC_TRY(set_item(d, "inferred_axioms", py_u64(r.inferred_axioms)));
+  auto by_rule = trelvanic_binding::checked(PyDict_New());
+  if (!by_rule) return by_rule;
+  if (r.inferred_by_rule) {
+    // std::map<std::string> orders its keys byte-wise.
+    for (const auto& [rule, count] : *r.inferred_by_rule) {
+      auto key = trelvanic_binding::to_py_str(rule);
+      if (!key) return key;
+      auto value = py_u64(count);
+      if (!value) return value;
+      if (PyDict_SetItem(by_rule->get(), key->get(), value->get()) < 0) return std::unexpected(Error::fetch());
+    }
+  }
+  TRELVANIC_TRY(set_item(d, "inferred_by_rule", std::move(by_rule)));
+  TRELVANIC_TRY(set_item(d, "initial_axiom_count", py_u64(r.initial_axiom_count)));
+  if (r.parse_meta) {
+    auto meta = trelvanic_binding::checked(PyDict_New());
+    if (!meta) return meta;
+    TRELVANIC_TRY(set_item(meta->get(), "logical_axiom_count", py_u64(r.parse_meta->logical_axiom_count)));
+    TRELVANIC_TRY(set_item(meta->get(), "mapped_axiom_count", py_u64(r.parse_meta->mapped_axiom_count)));
+    TRELVANIC_TRY(set_item(meta->get(), "skipped_axiom_count", py_u64(r.parse_meta->skipped_axiom_count)));
+    TRELVANIC_TRY(set_item(meta->get(), "warnings", py_str_list(r.parse_meta->warnings)));
+    TRELVANIC_TRY(set_item(d, "parse_meta", std::move(meta)));
+  }
+  TRELVANIC_TRY(set_item(d, "status", trelvanic_binding::to_py_str(r.status)));
+  return dict;
+}
+
+}  // namespace
+
 Result<Ref> rl_classify_dict(const trelvanic_core::Ontology& working,
                              const trelvanic_facade::MaterializationReport& report) {
-  return json_to_pydict(trelvanic_facade::write_json(trelvanic_facade::rl_materialization_json(
-      "classified", report, trelvanic_facade::result_parse_meta(working.parse_meta()))));
+  return materialization_dict(trelvanic_facade::rl_materialization_json(
+      "classified", report, trelvanic_facade::result_parse_meta(working.parse_meta())));
 }
 
 Result<Ref> rdfs_classify_dict(const trelvanic_core::Ontology& working,
                                const trelvanic_facade::MaterializationReport& report) {
-  return json_to_pydict(trelvanic_facade::write_json(trelvanic_facade::rdfs_materialization_json(
-      "classified", report, trelvanic_facade::result_parse_meta(working.parse_meta()))));
+  return materialization_dict(trelvanic_facade::rdfs_materialization_json(
+      "classified", report, trelvanic_facade::result_parse_meta(working.parse_meta())));
 }
 
 Result<Ref> parse_meta_dict(const trelvanic_core::ParseMetaSummary& summary) {
@@ -157,12 +220,6 @@ Result<Ref> iri_tuple(const trelvanic_core::Ontology& ontology, const std::array
     PyTuple_SET_ITEM(tuple->get(), i, item->release());
   }
   return tuple;
-}
-
-Result<void> set_item(PyObject* dict, const char* key, Result<Ref> value) {
-  if (!value) return std::unexpected(std::move(value.error()));
-  if (PyDict_SetItemString(dict, key, value->get()) < 0) return std::unexpected(Error::fetch());
-  return {};
 }
 
 Result<Ref> proof_node_dict(const trelvanic_core::Ontology& ontology, const trelvanic_explain::ProofNode& node) {

@@ -6,14 +6,16 @@
 //   json_to_pydict(text)          a dict through Python's `json.loads`
 //   taxonomy_classify_dict(o, t)  the classification dictionary of a
 //                                 taxonomy over the ontology's IRIs
-//   rl_classify_dict / rdfs_classify_dict   the same for a report
+//   rl_classify_dict / rdfs_classify_dict   the same for a report, built
+//                                 directly
 //   parse_meta_dict(summary)      the parse-metadata dictionary, keys in
 //                                 the order warnings, mapped_axiom_count,
 //                                 skipped_axiom_count, logical_axiom_count
 //
-// Result records reach Python only as JSON text read by `json.loads`, so
-// every classification dictionary has its keys sorted at every level and
-// optional members are absent, never None. All of these need the
+// A taxonomy reaches Python as JSON text read by `json.loads`; a report's
+// dictionary is built to be what `json.loads` would read from its JSON
+// text. So every classification dictionary has its keys sorted at every
+// level and optional members are absent, never None. All of these need the
 // interpreter lock except `parse_profile` and `py_err`.
 #pragma once
 

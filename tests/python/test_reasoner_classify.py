@@ -144,6 +144,25 @@ def test_materialisation_gives_its_report_and_keeps_the_inferred_axioms(tmp_path
     assert second["inferred_axioms"] == 0
 
 
+def test_materialisation_lists_clashes_and_parse_meta_in_key_order(tmp_path):
+    # A class and a data property share an IRI (a load warning); i is in two
+    # disjoint classes (a clash of the RL rules).
+    body = "\n".join([
+        "Declaration(Class(:C))", "Declaration(DataProperty(:C))", "DisjointClasses(:A :B)",
+        "ClassAssertion(:A :i)", "ClassAssertion(:B :i)",
+    ])
+    reasoner = Reasoner(path=write_ofn(tmp_path, body), trusted=True, lenient=True, profile="rl")
+    result = reasoner.classify()
+    assert list(result) == ["clash_count", "clashes", "final_axiom_count", "inferred_axioms", "inferred_by_rule",
+                            "initial_axiom_count", "parse_meta", "status"]
+    assert result["clashes"] and all(type(c) is str for c in result["clashes"])
+    assert result["clash_count"] == len(result["clashes"])
+    assert all(type(result[k]) is int for k in MATERIALISATION_KEYS if k not in ("inferred_by_rule", "status"))
+    meta = reasoner.parse_meta
+    assert list(result["parse_meta"]) == sorted(meta)
+    assert result["parse_meta"] == meta and meta["warnings"]
+
+
 # What each forced route answers on A ⊑ B ⊑ C, D ⊑ C: the RDFS and RL
 # materialisers add the one missing subclass axiom (A ⊑ C) to the working
 # ontology and keep no taxonomy; the DL routes classify into the direct

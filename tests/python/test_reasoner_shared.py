@@ -3,7 +3,7 @@ published, a push after the shared ontology moved raises
 OntologyConflictError (and the next call replaces the working copy with the
 shared one), a call that changed nothing never conflicts, and an Ontology
 is bound to its thread like a Reasoner."""
-import json
+import gc
 import warnings
 
 import pytest
@@ -25,23 +25,38 @@ def pairs(result):
 
 
 @pytest.fixture
-def during_result_conversion(monkeypatch):
-    """Runs `action` once inside the next classify(), when its result is
-    turned into a dictionary (through json.loads), so Python code changes
-    the shared ontology between the call's pull and its push."""
-    real = json.loads
+def during_result_conversion():
+    """Arms `action` to run once inside the next classify() made through the
+    returned call, when its result is turned into a dictionary: with the
+    free lists emptied (a full collection) and a collection at every
+    allocation of a container, the first collection in the call comes from
+    the dictionary's containers, so Python code changes the shared ontology
+    between the call's pull and its push."""
+    thresholds = gc.get_threshold()
+    inside = []
 
     def arm(action):
         fired = []
 
-        def loads(text, *args, **kwargs):
-            if not fired:
+        def collected(phase, info):
+            if inside and not fired:
                 fired.append(True)
                 action()
-            return real(text, *args, **kwargs)
 
-        monkeypatch.setattr(json, "loads", loads)
-        return fired
+        def call(reasoner):
+            classify = reasoner.classify  # bound before collections are armed
+            gc.collect()
+            gc.callbacks.append(collected)
+            gc.set_threshold(1)
+            inside.append(True)
+            try:
+                return classify()
+            finally:
+                inside.clear()
+                gc.set_threshold(*thresholds)
+                gc.callbacks.remove(collected)
+
+        return fired, call
 
     return arm
 
@@ -69,9 +84,9 @@ def test_push_after_the_shared_ontology_moved_conflicts_and_the_next_call_resync
         shared, during_result_conversion):
     a = Reasoner(ontology=shared, profile="rl")  # materialisation changes a's copy
     b = Reasoner(ontology=shared)
-    fired = during_result_conversion(lambda: b.add_subclass_of(EX + "X", EX + "Y"))
+    fired, call = during_result_conversion(lambda: b.add_subclass_of(EX + "X", EX + "Y"))
     with pytest.raises(OntologyConflictError) as info:
-        a.classify()
+        call(a)
     assert fired and str(info.value) == CONFLICT
     # The shared ontology holds b's edit only; a's materialised axioms were
     # not published.
@@ -86,8 +101,8 @@ def test_push_after_the_shared_ontology_moved_conflicts_and_the_next_call_resync
 def test_a_call_that_changed_nothing_never_conflicts(shared, during_result_conversion):
     a = Reasoner(ontology=shared, profile="el")
     b = Reasoner(ontology=shared)
-    fired = during_result_conversion(lambda: b.add_subclass_of(EX + "X", EX + "Y"))
-    result = a.classify()
+    fired, call = during_result_conversion(lambda: b.add_subclass_of(EX + "X", EX + "Y"))
+    result = call(a)
     assert fired and (EX + "X", EX + "Y") not in pairs(result)
     assert (EX + "X", EX + "Y") in pairs(a.classify())
 
