@@ -112,14 +112,13 @@ constexpr std::array<FieldKinds, kAxiomKindCount> kFieldKinds = [] {
 
 // Whether every inline field names a registered entity of a kind that
 // satisfies its position.
-bool fields_pass(const AxiomView& a, std::span<const EntityKind> kinds) {
+inline bool fields_pass(const AxiomView& a, std::span<const EntityKind> kinds) {
   const FieldKinds& f = kFieldKinds[static_cast<size_t>(a.kind())];
-  bool pass = true;
-  for (int i = 0; i < f.count; ++i) {
+  auto pass = [&](int i) {
     const uint32_t id = a.id(i).value;
-    pass = pass && id < kinds.size() && kind_satisfies(kinds[id], f.kinds[i]);
-  }
-  return pass;
+    return id < kinds.size() && kind_satisfies(kinds[id], f.kinds[i]);
+  };
+  return (f.count < 1 || pass(0)) && (f.count < 2 || pass(1)) && (f.count < 3 || pass(2));
 }
 
 // DataProperty is required exactly (no pun has it); the other kinds go
@@ -264,8 +263,11 @@ uint64_t axiom_fingerprint(const AxiomView& a) {
   return h;
 }
 
-Result<void> validate_with_limits(const AxiomView& a, const EntityRegistry& reg,
-                                  const OntologyLimits& limits) {
+namespace {
+
+// Every check of validate_with_limits, in order, with its messages.
+[[gnu::noinline]] Result<void> validate_fully(const AxiomView& a, const EntityRegistry& reg,
+                                             const OntologyLimits& limits) {
   const AxiomKind k = a.kind();
   if (axiom_kind_is_nary(k)) return validate_nary(a, reg, limits);
   if (k == AxiomKind::InverseObjectProperties && a.left() == a.right())
@@ -291,6 +293,19 @@ Result<void> validate_with_limits(const AxiomView& a, const EntityRegistry& reg,
     return validate_iri_schemes(v.datatype, limits.max_iri_len, kWebSchemes);
   }
   return {};
+}
+
+}  // namespace
+
+Result<void> validate_with_limits(const AxiomView& a, const EntityRegistry& reg,
+                                  const OntologyLimits& limits) {
+  // The common case, a form of entity fields only whose fields pass, ends
+  // here; every other axiom takes the full checks.
+  const AxiomKind k = a.kind();
+  if (!axiom_kind_is_nary(k) && !axiom_kind_has_literal(k) &&
+      (k != AxiomKind::InverseObjectProperties || a.left() != a.right()) && fields_pass(a, reg.kinds()))
+    return {};
+  return validate_fully(a, reg, limits);
 }
 
 }  // namespace trelvanic_core

@@ -34,7 +34,7 @@ class ChunkedVector {
   T& operator[](size_t i) { return own(i >> kShift)[i & kMask]; }
 
   void push_back(T value) {
-    if (size_ == capacity()) chunks_.push_back(std::make_shared<Chunk>());
+    if (size_ == capacity()) add_chunk();
     own(size_ >> kShift)[size_ & kMask] = std::move(value);
     ++size_;
   }
@@ -84,8 +84,9 @@ class ChunkedVector {
   using Chunk = std::array<T, kChunkSize>;
 
   static size_t chunks_for(size_t n) { return (n + kChunkSize - 1) >> kShift; }
+  [[gnu::noinline]] void add_chunk() { chunks_.push_back(std::make_shared<Chunk>()); }
   void add_chunks(size_t n) {
-    while (chunks_.size() < chunks_for(n)) chunks_.push_back(std::make_shared<Chunk>());
+    while (chunks_.size() < chunks_for(n)) add_chunk();
   }
   // Drops the elements from `n` on. The dropped tail of the last chunk is
   // reset, so a later growth starts from fresh elements and no memory stays

@@ -94,7 +94,7 @@ Result<void> Ontology::set_entity_kind(EntityId id, EntityKind kind) {
 
 Result<void> Ontology::validate_inverse_pair(const AxiomView&) const { return {}; }
 
-Result<AxiomId> Ontology::push(Axiom axiom, bool inferred) {
+Result<AxiomId> Ontology::push(Axiom& axiom, bool inferred) {
   const uint64_t fingerprint = AxiomStore::prepare(axiom);
   return push_prepared(axiom, fingerprint, inferred);
 }
@@ -123,7 +123,7 @@ void Ontology::note_told_change() {
 Result<AxiomId> Ontology::add_axiom(Axiom axiom) {
   unshare(axioms_);
   TRELVANIC_TRY(check_axiom_limit());
-  const AxiomId id = TRELVANIC_TRY(push(std::move(axiom), /*inferred=*/false));
+  const AxiomId id = TRELVANIC_TRY(push(axiom, /*inferred=*/false));
   dirty_.record_added(id);
   note_told_change();
   return id;
@@ -165,7 +165,7 @@ std::vector<Result<AxiomId>> Ontology::add_axioms(std::span<Axiom> axioms) {
 
 Result<AxiomId> Ontology::add_inferred_axiom(Axiom axiom) {
   unshare(axioms_);
-  return push(std::move(axiom), /*inferred=*/true);
+  return push(axiom, /*inferred=*/true);
 }
 
 Result<void> Ontology::remove_axiom(AxiomId id) {

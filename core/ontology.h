@@ -171,7 +171,7 @@ class Ontology {
     return *part;
   }
   AxiomIndex& index_mut();
-  Result<AxiomId> push(Axiom axiom, bool inferred);
+  Result<AxiomId> push(Axiom& axiom, bool inferred);
   Result<AxiomId> push_prepared(const Axiom& axiom, uint64_t fingerprint, bool inferred);
   Result<void> check_axiom_limit() const;
   void note_told_change();
