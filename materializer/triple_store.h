@@ -163,7 +163,8 @@ class TripleStore {
   template <typename Same, typename KeyHash>
   void link(IndexTable& table, std::vector<std::uint32_t>& next, std::uint64_t h, std::uint32_t i, Same&& same,
             KeyHash&& key_hash);
-  static void push(std::vector<std::uint32_t>& heads, std::vector<std::uint32_t>& next, TermId t, std::uint32_t i) {
+  [[gnu::always_inline]] static void push(std::vector<std::uint32_t>& heads, std::vector<std::uint32_t>& next, TermId t,
+                                          std::uint32_t i) {
     if (t.value >= heads.size()) [[unlikely]]
       heads.resize(std::max<std::size_t>(t.value + 1, heads.size() * 2), kNoTriple);
     next.push_back(heads[t.value]);
