@@ -15,6 +15,8 @@ void HashChainIndex::insert_new(uint32_t key, uint32_t position) {
   cover(position);
 }
 
+void HashChainIndex::cover_gap(uint32_t position) { next_.resize(size_t{position} + 1, kNone); }
+
 void HashChainIndex::grow(size_t capacity) {
   ChunkedVector<Slot> old;
   old.resize(capacity);

@@ -133,8 +133,10 @@ class HashChainIndex {
     if (next_.size() == position)
       next_.push_back(kNone);
     else if (next_.size() < position)
-      next_.resize(size_t{position} + 1, kNone);
+      cover_gap(position);
   }
+  // cover() of a position past the next one: the rare case, out of line.
+  void cover_gap(uint32_t position);
   // Covers `position` and links it after `last` (a chain's tail).
   void link_after(uint32_t last, uint32_t position) {
     cover(position);
