@@ -14,6 +14,8 @@
 
 #include <fmt/format.h>
 
+#include "memory/populate.h"
+
 namespace trelvanic_parser {
 
 namespace {
@@ -244,6 +246,7 @@ Result<std::string> read_at_most(ByteSource& source, uint64_t max_bytes) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(room, step));
     // Grown without zeroing: the read writes the bytes that are kept.
     bytes.resize_and_overwrite(filled + want, [](char*, size_t size) { return size; });
+    trelvanic_memory::populate_for_write(bytes.data() + filled, want);
     auto got = source.read(std::span<char>(bytes.data() + filled, want));
     if (!got) return std::unexpected(std::move(got).error());
     if (*got == 0) break;
