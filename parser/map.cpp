@@ -24,7 +24,7 @@ using trelvanic_owl::utf8_excerpt;  // IRIs and messages quoted in warnings
 
 namespace {
 
-constexpr uint16_t kind_bit(EntityKind k) { return static_cast<uint16_t>(1u << static_cast<unsigned>(k)); }
+constexpr uint16_t kind_bit(EntityKind k) { return Mapper::kind_bit(k); }
 
 // Whether a stored pun already stands for `wanted`.
 bool pun_covers(EntityKind stored, EntityKind wanted) {
@@ -282,9 +282,7 @@ std::optional<EntityId> Mapper::register_or_warn_entity(std::string_view iri, En
 
 Result<EntityId> Mapper::resolve_cached(NodeId entity, EntityKind kind) {
   NodeCache& cached = cache_[entity.value];
-  // A stored kind only ever grows into a pun that covers it, so a name once
-  // registered for `kind` resolves to the same entity with no effect.
-  if (cached.entity != 0 && (cached.kinds & kind_bit(kind)) != 0) return EntityId(cached.entity - 1);
+  if (auto id = cached_entity(entity, kind)) return *id;
   auto r = register_entity(model_.iri_text(entity), kind);
   if (r) {
     cached.entity = r->value + 1;  // register_entity does not touch cache_
@@ -293,14 +291,14 @@ Result<EntityId> Mapper::resolve_cached(NodeId entity, EntityKind kind) {
   return r;
 }
 
-std::optional<EntityId> Mapper::register_class(NodeId entity) {
+std::optional<EntityId> Mapper::register_class_uncached(NodeId entity) {
   auto r = resolve_cached(entity, EntityKind::Class);
   if (r) return *r;
   warn(fmt::format("failed to register class {}: {}", utf8_excerpt(model_.iri_text(entity)), utf8_excerpt(r.error().message())));
   return std::nullopt;
 }
 
-std::optional<EntityId> Mapper::register_object_property(NodeId entity) {
+std::optional<EntityId> Mapper::register_object_property_uncached(NodeId entity) {
   auto r = resolve_cached(entity, EntityKind::ObjectProperty);
   if (r) return *r;
   warn(
@@ -308,13 +306,13 @@ std::optional<EntityId> Mapper::register_object_property(NodeId entity) {
   return std::nullopt;
 }
 
-std::optional<EntityId> Mapper::register_as(NodeId entity, EntityKind kind) {
+std::optional<EntityId> Mapper::register_as_uncached(NodeId entity, EntityKind kind) {
   if (kind == EntityKind::Class) return register_class(entity);
   if (kind == EntityKind::ObjectProperty) return register_object_property(entity);
   return register_or_warn_entity(entity, kind);
 }
 
-std::optional<EntityId> Mapper::register_or_warn_entity(NodeId entity, EntityKind kind) {
+std::optional<EntityId> Mapper::register_or_warn_entity_uncached(NodeId entity, EntityKind kind) {
   auto r = resolve_cached(entity, kind);
   if (r) return *r;
   if (limits_.strict) ++meta_.skipped_axiom_count;
@@ -332,18 +330,6 @@ std::optional<EntityId> Mapper::register_else_lookup(NodeId entity, EntityKind k
   auto record = ontology_.entity(*known);
   if (!record || !trelvanic_core::kind_satisfies(record->kind, kind)) return std::nullopt;
   return known;
-}
-
-Operand Mapper::class_status(NodeId ce) {
-  if (node_kind(ce) != Kind::Class) return {};
-  if (auto id = register_class(ce)) return {OperandStatus::Resolved, *id};
-  return {OperandStatus::Failed, {}};
-}
-
-Operand Mapper::property_status(NodeId ope) {
-  if (node_kind(ope) != Kind::ObjectProperty) return {};
-  if (auto id = register_object_property(ope)) return {OperandStatus::Resolved, *id};
-  return {OperandStatus::Failed, {}};
 }
 
 Operand Mapper::property_expression_status(NodeId ope, bool& inverse) {

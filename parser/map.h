@@ -146,25 +146,47 @@ class Mapper {
   }
 
   // ---- registration (map.cpp)
+  // The bit of `k` in a set of kinds (bit i for the kind of code i).
+  static constexpr uint16_t kind_bit(EntityKind k) { return static_cast<uint16_t>(1u << static_cast<unsigned>(k)); }
   // Registers `iri` as `kind`, or changes a stored kind by punning.
   [[nodiscard]] Result<EntityId> register_entity(std::string_view iri, EntityKind kind);
   std::optional<EntityId> register_or_warn_class(std::string_view iri);
   std::optional<EntityId> register_or_warn_object_property(std::string_view iri);
   std::optional<EntityId> register_or_warn_entity(std::string_view iri, EntityKind kind);
   // The same for an entity node of the model (cached by IRI: a name already
-  // registered for a kind resolves again without work).
-  std::optional<EntityId> register_class(NodeId entity);
-  std::optional<EntityId> register_object_property(NodeId entity);
-  std::optional<EntityId> register_as(NodeId entity, EntityKind kind);
+  // registered for a kind resolves again without work, here inline).
+  std::optional<EntityId> register_class(NodeId entity) {
+    if (auto id = cached_entity(entity, EntityKind::Class)) return id;
+    return register_class_uncached(entity);
+  }
+  std::optional<EntityId> register_object_property(NodeId entity) {
+    if (auto id = cached_entity(entity, EntityKind::ObjectProperty)) return id;
+    return register_object_property_uncached(entity);
+  }
+  std::optional<EntityId> register_as(NodeId entity, EntityKind kind) {
+    if (auto id = cached_entity(entity, kind)) return id;
+    return register_as_uncached(entity, kind);
+  }
   // register_or_warn_entity for an entity node (whatever the kind).
-  std::optional<EntityId> register_or_warn_entity(NodeId entity, EntityKind kind);
+  std::optional<EntityId> register_or_warn_entity(NodeId entity, EntityKind kind) {
+    if (auto id = cached_entity(entity, kind)) return id;
+    return register_or_warn_entity_uncached(entity, kind);
+  }
   // Register, else the id of an entity already stored under the IRI whose
   // kind stands for `kind`.
   std::optional<EntityId> register_else_lookup(NodeId entity, EntityKind kind);
   // Status of a class expression operand: a named class is registered.
-  Operand class_status(NodeId ce);
+  Operand class_status(NodeId ce) {
+    if (node_kind(ce) != trelvanic_owl::Kind::Class) return {};
+    if (auto id = register_class(ce)) return {OperandStatus::Resolved, *id};
+    return {OperandStatus::Failed, {}};
+  }
   // Status of an object property expression: a named one is registered.
-  Operand property_status(NodeId ope);
+  Operand property_status(NodeId ope) {
+    if (node_kind(ope) != trelvanic_owl::Kind::ObjectProperty) return {};
+    if (auto id = register_object_property(ope)) return {OperandStatus::Resolved, *id};
+    return {OperandStatus::Failed, {}};
+  }
   // Resolves an object property expression to a role: the named property
   // registered, else looked up; `Inverse` for an inverse expression.
   std::optional<trelvanic_core::RoleExpr> resolve_role(NodeId ope);
@@ -178,8 +200,14 @@ class Mapper {
   // build_data_range, interned.
   std::optional<DeId> intern_data_range(NodeId range);
   std::optional<trelvanic_core::DataExpr> build_literal(NodeId literal);
-  std::optional<EntityId> map_individual_entity(NodeId individual);
-  Operand individual_status(NodeId individual);
+  std::optional<EntityId> map_individual_entity(NodeId individual) {
+    if (const uint32_t hit = cache_[individual.value].mapped) return EntityId(hit - 1);
+    return map_new_individual(individual);
+  }
+  Operand individual_status(NodeId individual) {
+    if (auto id = map_individual_entity(individual)) return {OperandStatus::Resolved, *id};
+    return {OperandStatus::Failed, {}};
+  }
   [[nodiscard]] bool class_expression_uses_datatype(NodeId ce);
 
   // ---- components (map_visit.cpp, map_axioms.cpp)
@@ -227,6 +255,21 @@ class Mapper {
   [[nodiscard]] uint64_t dl_only_mapped() const { return dl_only_mapped_; }
 
  private:
+  // The entity of a name already registered for `kind`: a stored kind only
+  // ever grows into a pun that covers it, so such a name resolves to the
+  // same entity with no effect.
+  std::optional<EntityId> cached_entity(NodeId entity, EntityKind kind) const {
+    const NodeCache& c = cache_[entity.value];
+    if (c.entity != 0 && (c.kinds & kind_bit(kind)) != 0) return EntityId(c.entity - 1);
+    return std::nullopt;
+  }
+  // The registrations of the names not cached for the kind, with their
+  // warnings.
+  std::optional<EntityId> register_class_uncached(NodeId entity);
+  std::optional<EntityId> register_object_property_uncached(NodeId entity);
+  std::optional<EntityId> register_as_uncached(NodeId entity, EntityKind kind);
+  std::optional<EntityId> register_or_warn_entity_uncached(NodeId entity, EntityKind kind);
+  std::optional<EntityId> map_new_individual(NodeId individual);
   // Registration of an entity node's IRI for `kind`, through the cache.
   [[nodiscard]] Result<EntityId> resolve_cached(NodeId entity, EntityKind kind);
   std::optional<EntityId> warn_on_failure(Result<EntityId> r, std::string_view what, NodeId entity);

@@ -27,6 +27,10 @@ using trelvanic_owl::NodeId;
 
 void note_class_expression_constructs(const trelvanic_core::DlStore& store, CeId root,
                                       trelvanic_core::ParseMeta& meta, NotedExpressions& noted) {
+  auto& seen = noted.expressions;
+  // A root already walked (expressions are shared between axioms) costs one
+  // test.
+  if (root.value < seen.size() && seen[root.value]) return;
   // Explicit stack: interned expressions can be nested as deep as the input.
   std::vector<CeId>& todo = noted.todo;
   todo.assign(1, root);
@@ -34,10 +38,11 @@ void note_class_expression_constructs(const trelvanic_core::DlStore& store, CeId
     const CeId id = todo.back();
     todo.pop_back();
     if (!store.has_ce(id)) continue;
-    auto& seen = noted.expressions;
-    if (id.value >= seen.size()) seen.resize(std::max<size_t>(store.ce_count(), id.value + 1));
+    // Grown by at least half each time: the store grows by an expression or
+    // two between walks.
+    if (id.value >= seen.size()) seen.resize(std::max<size_t>({store.ce_count(), id.value + 1, seen.size() * 3 / 2}), 0);
     if (seen[id.value]) continue;
-    seen[id.value] = true;
+    seen[id.value] = 1;
     const auto e = store.ce(id);
     auto note_role = [&] {
       if (e.role().is_inverse()) noted.note(meta, OwlConstruct::InverseObjectProperties);
@@ -577,8 +582,7 @@ std::optional<DataExpr> Mapper::finish_data_range(NodeId range, std::span<const 
 
 // ---- individuals
 
-std::optional<EntityId> Mapper::map_individual_entity(NodeId individual) {
-  if (uint32_t hit = cache_[individual.value].mapped) return EntityId(hit - 1);
+std::optional<EntityId> Mapper::map_new_individual(NodeId individual) {
   std::optional<EntityId> id;
   if (node_kind(individual) == Kind::AnonymousIndividual) {
     id = register_or_warn_entity(anonymous_individual_iri(model_.node_label(individual), options_.document),
@@ -588,11 +592,6 @@ std::optional<EntityId> Mapper::map_individual_entity(NodeId individual) {
   }
   if (id) cache_[individual.value].mapped = id->value + 1;
   return id;
-}
-
-Operand Mapper::individual_status(NodeId individual) {
-  if (auto id = map_individual_entity(individual)) return {OperandStatus::Resolved, *id};
-  return {OperandStatus::Failed, {}};
 }
 
 bool Mapper::class_expression_uses_datatype(NodeId ce) {

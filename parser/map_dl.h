@@ -9,6 +9,7 @@
 // ontology is decided on everything it holds, told or DL.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -26,7 +27,7 @@ inline constexpr std::string_view kRdfLangString = "http://www.w3.org/1999/02/22
 // once per load, and the profile constructs noted (a bit per construct), so
 // that noting one again does not search the meta's sets.
 struct NotedExpressions {
-  std::vector<bool> expressions;
+  std::vector<uint8_t> expressions;  // by CeId: 1 when noted
   uint64_t profile_constructs = 0;
   std::vector<trelvanic_core::CeId> todo;  // the walk's stack, kept for the next walk
 
