@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/characteristic.h"
+#include "core/fold_hash.h"
 #include "core/iri.h"
 #include "core/name_table.h"
 #include "core/siphash.h"
@@ -183,19 +184,11 @@ Result<void> check_literal_size(LiteralView v, const OntologyLimits& limits) {
   return {};
 }
 
-// The 128-bit product of two words folded to 64 bits: the mixing step of the
-// fingerprint. The odd constants keep words that are zero or small (ids are
-// dense from 0) away from the product's fixed points.
-constexpr uint64_t kMixA = 0xa0761d6478bd642fULL;
-constexpr uint64_t kMixB = 0xe7037ed1a0b428dbULL;
-constexpr uint64_t kMixC = 0x8ebc6af09c88c6e3ULL;
-
-constexpr uint64_t fold_multiply(uint64_t x, uint64_t y) {
-  const unsigned __int128 p = static_cast<unsigned __int128>(x) * y;
-  return static_cast<uint64_t>(p) ^ static_cast<uint64_t>(p >> 64);
-}
-
-constexpr uint64_t pack(uint32_t hi, uint32_t lo) { return uint64_t{hi} << 32 | lo; }
+// The fingerprint's mixing step (core/fold_hash.h).
+constexpr uint64_t kMixA = kFoldMixA;
+constexpr uint64_t kMixB = kFoldMixB;
+constexpr uint64_t kMixC = kFoldMixC;
+constexpr uint64_t pack(uint32_t hi, uint32_t lo) { return fold_pack(hi, lo); }
 
 }  // namespace
 

@@ -20,18 +20,9 @@ std::string OntologyRevision::debug_text() const {
   return fmt::format("OntologyRevision {{ counter: {}, overflowed: {} }}", counter, overflowed);
 }
 
-bool DirtySet::set(Bits& bits, AxiomId id) {
-  const size_t word = id.value >> 6;
-  // Grow geometrically: ids arrive in increasing order during a load.
-  if (word >= bits.size()) bits.resize(std::max(word + 1, bits.size() * 2), 0);
-  const uint64_t mask = uint64_t{1} << (id.value & 63);
-  if ((bits[word] & mask) != 0) return false;
-  bits[word] |= mask;
-  return true;
-}
-
-void DirtySet::record_added(AxiomId id) {
-  if (set(added_bits_, id)) added_.push_back(id);
+void DirtySet::grow(Bits& bits, size_t word) {
+  // Geometrically: ids arrive in increasing order during a load.
+  bits.resize(std::max(word + 1, bits.size() * 2), 0);
 }
 
 void DirtySet::record_removed(AxiomId id) {

@@ -32,7 +32,9 @@ struct OntologyRevision {
 class DirtySet {
  public:
   // Records a told addition once (first-addition order).
-  void record_added(AxiomId id);
+  void record_added(AxiomId id) {
+    if (set(added_bits_, id)) added_.push_back(id);
+  }
   // Records a removal once and sets `has_removals` (also for a repeat).
   void record_removed(AxiomId id);
   void clear();
@@ -53,7 +55,16 @@ class DirtySet {
     return word < bits.size() && ((bits[word] >> (id.value & 63)) & 1) != 0;
   }
   // Sets the bit of `id`; returns whether it was clear.
-  static bool set(Bits& bits, AxiomId id);
+  static bool set(Bits& bits, AxiomId id) {
+    const size_t word = id.value >> 6;
+    if (word >= bits.size()) grow(bits, word);
+    const uint64_t mask = uint64_t{1} << (id.value & 63);
+    if ((bits[word] & mask) != 0) return false;
+    bits[word] |= mask;
+    return true;
+  }
+  // Room for word `word` at least.
+  static void grow(Bits& bits, size_t word);
 
   std::vector<AxiomId> added_;
   Bits added_bits_;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/ids.h"
-#include "core/siphash.h"
+#include "core/fold_hash.h"
 
 namespace trelvanic_core {
 
@@ -157,47 +157,43 @@ uint32_t total_list_length(const Node& n, std::span<const FieldSpec> specs) {
   return list_offset(n, specs, specs.size());
 }
 
-// SipHash-1-3 (zero keys): the form code as 8 bytes LE, then the fields in
-// declared order (32-bit values as 4 bytes LE; a list as its length in 8
-// bytes then its elements; a text as its bytes then 0xFF; an optional as 0/1
-// in 8 bytes then the value when present; a role as its kind in 8 bytes then
-// its entity).
+// The form code, then the fields in declared order (a 32-bit value as one
+// word; a list as its length then its elements; a text as one word of its
+// SipHash; an optional as 0/1 then the value when present; a role as its
+// kind then its entity), one multiply a word (core/fold_hash.h).
 template <class Node>
 uint64_t node_fingerprint(const Node& n, std::span<const FieldSpec> specs) {
-  SipHasher13 h;
-  h.write_u64_le(static_cast<uint64_t>(n.kind));
+  FoldHasher h;
+  h.write_u64(static_cast<uint64_t>(n.kind));
   for (size_t i = 0; i < specs.size(); ++i) {
     const FieldSpec& f = specs[i];
     switch (f.type) {
       case FieldType::Entity:
       case FieldType::Ce:
       case FieldType::De:
-      case FieldType::Count: h.write_u32_le(n.slot[f.slot]); break;
+      case FieldType::Count: h.write_u32(n.slot[f.slot]); break;
       case FieldType::Role:
-        h.write_u64_le(n.flag(f.bit) ? 1 : 0);
-        h.write_u32_le(n.slot[f.slot]);
+        h.write_u64(n.flag(f.bit) ? 1 : 0);
+        h.write_u32(n.slot[f.slot]);
         break;
       case FieldType::OptCe:
       case FieldType::OptDe:
-        h.write_u64_le(n.flag(f.bit) ? 1 : 0);
-        if (n.flag(f.bit)) h.write_u32_le(n.slot[f.slot]);
+        h.write_u64(n.flag(f.bit) ? 1 : 0);
+        if (n.flag(f.bit)) h.write_u32(n.slot[f.slot]);
         break;
-      case FieldType::Text:
-        h.write(std::string_view(n.text[f.bit]));
-        h.write_u8(0xFF);
-        break;
+      case FieldType::Text: h.write_text(std::string_view(n.text[f.bit])); break;
       case FieldType::ListCe:
       case FieldType::ListDe:
       case FieldType::ListEntity:
-        h.write_u64_le(n.slot[f.slot]);
-        for (uint32_t v : list_field(n, specs, i)) h.write_u32_le(v);
+        h.write_u64(n.slot[f.slot]);
+        for (uint32_t v : list_field(n, specs, i)) h.write_u32(v);
         break;
       case FieldType::ListRole: {
-        h.write_u64_le(n.slot[f.slot]);
+        h.write_u64(n.slot[f.slot]);
         auto raw = list_field(n, specs, i);
         for (size_t k = 0; k + 1 < raw.size(); k += 2) {
-          h.write_u64_le(raw[k]);
-          h.write_u32_le(raw[k + 1]);
+          h.write_u64(raw[k]);
+          h.write_u32(raw[k + 1]);
         }
         break;
       }
