@@ -34,57 +34,7 @@ void Engine::problem(std::string rule, std::string message) {
   if (problem_seen_.insert({rule, message}).second) problems_.push_back(Problem{std::move(rule), std::move(message)});
 }
 
-void Engine::add(const Triple& t) {
-  Triple c{find(t.subject), find(t.predicate), find(t.object)};
-  if (c.predicate == vocab::owl_sameAs) {
-    unite_later(c.subject, c.object);
-    return;
-  }
-  auto [index, fresh] = store_.insert(c, kAsserted);
-  if (fresh) {
-    note_schema(c, kAsserted);
-    if (c.predicate == vocab::rdfs_subClassOf) note_base_link(index);
-    queue_.push_back(index);
-  } else {
-    store_.set_flags(index, kAsserted);
-  }
-}
-
-void Engine::derive(TermId s, TermId p, TermId o, std::uint8_t flags) {
-  Triple t{find(s), find(p), find(o)};
-  if (t.predicate == vocab::owl_sameAs) {
-    if (t.subject != t.object) unite_later(t.subject, t.object);
-    return;
-  }
-  if (dict_.kind(t.predicate) != TermKind::Iri) return;
-  // Literal subjects are kept only as "literal rdf:type datatype", the
-  // premise of dt-not-type; they never reach the output.
-  if (dict_.is_literal(t.subject) && t.predicate != vocab::rdf_type) return;
-  auto [index, fresh] = store_.insert(t, flags);
-  if (fresh) {
-    ++derived_;
-    note_schema(t, flags);
-    if (t.predicate == vocab::rdfs_subClassOf && !(flags & kByTransitivity)) note_base_link(index);
-    queue_.push_back(index);
-  } else if (!(flags & kByTransitivity) && (store_.flags(index) & kByTransitivity)) {
-    // Known so far only as a transitive shortcut; now it is also a base
-    // edge that the transitive rule must extend.
-    store_.clear_flags(index, kByTransitivity);
-    store_.set_flags(index, (flags & kCovered) | kRevisit);
-    if (t.predicate == vocab::rdfs_subClassOf) note_base_link(index);
-    queue_.push_back(index);
-  }
-}
-
-void Engine::note_base_link(std::uint32_t i) {
-  const TermId c = store_.at(i).subject;
-  if (c.value >= base_link_head_.size())
-    base_link_head_.resize(std::max<std::size_t>(c.value + 1, base_link_head_.size() * 2), kNoTriple);
-  base_links_.push_back(BaseLink{i, base_link_head_[c.value]});
-  base_link_head_[c.value] = static_cast<std::uint32_t>(base_links_.size() - 1);
-}
-
-void Engine::note_schema(const Triple& t, std::uint8_t flags) {
+inline void Engine::note_schema_here(const Triple& t, std::uint8_t flags) {
   using namespace vocab;
   add_flags(t.predicate, kSchemaUse);
   if (dict_.is_literal(t.object) && !(flags_of(t.object) & kLiteralSeen)) {
@@ -121,6 +71,61 @@ void Engine::note_schema(const Triple& t, std::uint8_t flags) {
     case owl_assertionProperty.value: add_flags(t.object, kSchemaUse); break;
     default: break;
   }
+}
+
+void Engine::note_schema(const Triple& t, std::uint8_t flags) { note_schema_here(t, flags); }
+
+void Engine::add(const Triple& t) {
+  Triple c{find(t.subject), find(t.predicate), find(t.object)};
+  if (c.predicate == vocab::owl_sameAs) {
+    unite_later(c.subject, c.object);
+    return;
+  }
+  auto [index, fresh] = store_.insert(c, kAsserted);
+  if (fresh) {
+    note_schema_here(c, kAsserted);
+    if (c.predicate == vocab::rdfs_subClassOf) note_base_link(index);
+    queue_.push_back(index);
+  } else {
+    store_.set_flags(index, kAsserted);
+  }
+}
+
+void Engine::derive(TermId s, TermId p, TermId o, std::uint8_t flags) {
+  Triple t{find(s), find(p), find(o)};
+  if (t.predicate == vocab::owl_sameAs) {
+    if (t.subject != t.object) unite_later(t.subject, t.object);
+    return;
+  }
+  if (dict_.kind(t.predicate) != TermKind::Iri) return;
+  // Literal subjects are kept only as "literal rdf:type datatype", the
+  // premise of dt-not-type; they never reach the output.
+  if (dict_.is_literal(t.subject) && t.predicate != vocab::rdf_type) return;
+  auto [index, fresh] = store_.insert(t, flags);
+  if (fresh) {
+    ++derived_;
+    note_schema_here(t, flags);
+    if (t.predicate == vocab::rdfs_subClassOf && !(flags & kByTransitivity)) note_base_link(index);
+    queue_.push_back(index);
+  } else if (!(flags & kByTransitivity) && (store_.flags(index) & kByTransitivity)) {
+    // Known so far only as a transitive shortcut; now it is also a base
+    // edge that the transitive rule must extend.
+    store_.clear_flags(index, kByTransitivity);
+    store_.set_flags(index, (flags & kCovered) | kRevisit);
+    if (t.predicate == vocab::rdfs_subClassOf) note_base_link(index);
+    queue_.push_back(index);
+  }
+}
+
+void Engine::note_base_link(std::uint32_t i) {
+  // "c rdfs:subClassOf c" joins to nothing new (every walk of the base
+  // links skips it), so it is not listed.
+  const TermId c = store_.at(i).subject;
+  if (c == store_.at(i).object) return;
+  if (c.value >= base_link_head_.size())
+    base_link_head_.resize(std::max<std::size_t>(c.value + 1, base_link_head_.size() * 2), kNoTriple);
+  base_links_.push_back(BaseLink{i, base_link_head_[c.value]});
+  base_link_head_[c.value] = static_cast<std::uint32_t>(base_links_.size() - 1);
 }
 
 // The flags "x rdf:type c" gives x: declared or characterised as a class

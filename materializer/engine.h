@@ -187,12 +187,16 @@ class Engine {
   void process(std::uint32_t index);
   // Term flags, when a triple is first stored with these flags.
   void note_schema(const Triple& t, std::uint8_t flags);
+  // The same, inline in engine.cpp, where add and derive run it for every
+  // new triple (only engine.cpp calls it).
+  [[gnu::always_inline]] inline void note_schema_here(const Triple& t, std::uint8_t flags);
   static std::uint32_t typing_flags(TermId c, std::uint8_t flags);
   // Stored triple i is an rdfs:subClassOf link that is not (or no longer)
   // a transitive shortcut: list it among the base links of its subject.
   void note_base_link(std::uint32_t i);
   // f(superclass, triple flags) for every live base link of c stored
-  // before `bound` (any order: a link joins when it becomes base).
+  // before `bound` (any order: a link joins when it becomes base), the
+  // link of c to itself left out.
   template <typename F>
   void for_base_supers(TermId c, std::uint32_t bound, F&& f) const {
     if (c.value >= base_link_head_.size()) return;

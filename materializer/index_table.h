@@ -2,24 +2,27 @@
 // check and the heads of its (predicate, subject) and (predicate, object)
 // lists.
 //
-// A slot holds 32 bits of the key's hash and a triple index; the key itself
-// is not kept but read back from the triple the index names, so a slot is
-// 8 bytes, a probe for an absent key touches one cache line, and a table of
-// millions of keys is half the size of a map that stores them. Linear
-// probing, at most 7/10 full, capacity a power of two.
+// A slot holds 31 bits of the key's hash (the tag, its low bit set so that
+// a zero tag marks an empty slot) and a triple index; the key itself is not
+// kept but read back from the triple the index names, so a slot is 8 bytes,
+// a probe for an absent key touches one cache line, and a table of millions
+// of keys is half the size of a map that stores them. Linear probing, at
+// most 7/10 full, capacity a power of two.
+//
+// An empty table is all zero bytes, so a new table comes from zero-filled
+// memory (large ones straight from fresh pages) and is never written before
+// use; and a slot's home is read from its tag, so growing moves the slots
+// without reading a key or a triple again.
 //
 //   IndexTable t;
-//   auto& slot = t.slot(h, same, refill);   // same(index): the key matches
-//   if (slot.index == IndexTable::kEmpty) t.fill(slot, h, i);
-//   t.find(h, same);                        // an index or kEmpty
-//
-// When the table grows, `refill(put, old)` calls put(hash, index) once for
-// every entry (`old` holds the previous slots): the store walks its triples
-// in order for the duplicate check, and the old slots for the list heads.
+//   auto& slot = t.slot(h, same);                 // same(index): the key matches
+//   if (IndexTable::vacant(slot)) t.fill(slot, h, i);
+//   t.find(h, same);                              // an index or kEmpty
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <utility>
 
 #include "memory/huge_pages.h"
 
@@ -27,68 +30,94 @@ namespace trelvanic_materializer {
 
 class IndexTable {
  public:
-  static constexpr std::uint32_t kEmpty = 0xffffffffu;
+  static constexpr std::uint32_t kEmpty = 0xffffffffu;  // `find`: no such key
   struct Slot {
-    std::uint32_t tag = 0;
-    std::uint32_t index = kEmpty;
+    std::uint32_t tag;  // 0: empty
+    std::uint32_t index;
   };
 
+  IndexTable() = default;
+  IndexTable(const IndexTable&) = delete;
+  IndexTable& operator=(const IndexTable&) = delete;
+  IndexTable(IndexTable&& other) noexcept { swap(other); }
+  IndexTable& operator=(IndexTable&& other) noexcept {
+    IndexTable gone;
+    gone.swap(other);
+    swap(gone);
+    return *this;
+  }
+  ~IndexTable() { trelvanic_memory::huge_free(slots_, capacity_ * sizeof(Slot)); }
+
   [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] static bool vacant(const Slot& s) { return s.tag == 0; }
 
   template <typename Same>
   [[nodiscard]] std::uint32_t find(std::uint64_t h, Same&& same) const {
-    if (slots_.empty()) return kEmpty;
-    const std::size_t mask = slots_.size() - 1;
-    const auto tag = static_cast<std::uint32_t>(h >> 32);
-    for (std::size_t pos = h & mask;; pos = (pos + 1) & mask) {
+    if (capacity_ == 0) return kEmpty;
+    const std::size_t mask = capacity_ - 1;
+    const std::uint32_t tag = tag_of(h);
+    for (std::size_t pos = home(tag) & mask;; pos = (pos + 1) & mask) {
       const Slot& s = slots_[pos];
-      if (s.index == kEmpty) return kEmpty;
+      if (s.tag == 0) return kEmpty;
       if (s.tag == tag && same(s.index)) return s.index;
     }
   }
 
   // The slot holding the key, or the empty slot where it goes (fill it
   // with `fill` before the next call). Grows first when the table is full.
-  template <typename Same, typename Refill>
-  Slot& slot(std::uint64_t h, Same&& same, Refill&& refill) {
-    if (size_ >= limit_) rebuild(slots_.empty() ? 16 : slots_.size() * 2, refill);
-    const std::size_t mask = slots_.size() - 1;
-    const auto tag = static_cast<std::uint32_t>(h >> 32);
-    for (std::size_t pos = h & mask;; pos = (pos + 1) & mask) {
+  template <typename Same>
+  Slot& slot(std::uint64_t h, Same&& same) {
+    if (size_ >= limit_) [[unlikely]]
+      grow(capacity_ == 0 ? 16 : capacity_ * 2);
+    const std::size_t mask = capacity_ - 1;
+    const std::uint32_t tag = tag_of(h);
+    for (std::size_t pos = home(tag) & mask;; pos = (pos + 1) & mask) {
       Slot& s = slots_[pos];
-      if (s.index == kEmpty || (s.tag == tag && same(s.index))) return s;
+      if (s.tag == 0 || (s.tag == tag && same(s.index))) return s;
     }
   }
   void fill(Slot& s, std::uint64_t h, std::uint32_t index) {
-    s.tag = static_cast<std::uint32_t>(h >> 32);
+    s.tag = tag_of(h);
     s.index = index;
     ++size_;
   }
 
   // Makes room for `entries` keys without growing again.
-  template <typename Refill>
-  void reserve(std::size_t entries, Refill&& refill) {
+  void reserve(std::size_t entries) {
     std::size_t capacity = 16;
     while (entries * 10 > capacity * 7) capacity *= 2;
-    if (capacity > slots_.size()) rebuild(capacity, refill);
+    if (capacity > capacity_) grow(capacity);
   }
 
  private:
-  template <typename Refill>
-  void rebuild(std::size_t capacity, Refill&& refill) {
-    std::vector<Slot, trelvanic_memory::HugePageAllocator<Slot>> old(capacity);
-    old.swap(slots_);
-    limit_ = capacity * 7 / 10;
-    const std::size_t mask = capacity - 1;
-    auto put = [&](std::uint64_t h, std::uint32_t index) {
-      std::size_t pos = h & mask;
-      while (slots_[pos].index != kEmpty) pos = (pos + 1) & mask;
-      slots_[pos] = Slot{static_cast<std::uint32_t>(h >> 32), index};
-    };
-    refill(put, old);
+  static std::uint32_t tag_of(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32) | 1u; }
+  static std::size_t home(std::uint32_t tag) { return tag >> 1; }
+
+  void swap(IndexTable& other) noexcept {
+    std::swap(slots_, other.slots_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(size_, other.size_);
+    std::swap(limit_, other.limit_);
   }
 
-  std::vector<Slot, trelvanic_memory::HugePageAllocator<Slot>> slots_;
+  [[gnu::noinline]] void grow(std::size_t capacity) {
+    auto* fresh = static_cast<Slot*>(trelvanic_memory::huge_allocate_zeroed(capacity * sizeof(Slot)));
+    const std::size_t mask = capacity - 1;
+    for (std::size_t k = 0; k < capacity_; ++k) {
+      const Slot& s = slots_[k];
+      if (s.tag == 0) continue;
+      std::size_t pos = home(s.tag) & mask;
+      while (fresh[pos].tag != 0) pos = (pos + 1) & mask;
+      fresh[pos] = s;
+    }
+    trelvanic_memory::huge_free(slots_, capacity_ * sizeof(Slot));
+    slots_ = fresh;
+    capacity_ = capacity;
+    limit_ = capacity * 7 / 10;
+  }
+
+  Slot* slots_ = nullptr;
+  std::size_t capacity_ = 0;
   std::size_t size_ = 0;
   std::size_t limit_ = 0;  // the size that makes the next insert grow the table (7/10 of the slots)
 };

@@ -48,9 +48,18 @@ class TripleStore {
   TripleStore& operator=(const TripleStore&) = delete;
 
   // Adds the triple if absent. Returns its index and whether it is new.
-  std::pair<std::uint32_t, bool> insert(const Triple& t, std::uint8_t flags);
+  // The duplicate check is inline: most derivations of a closure find
+  // their triple stored already.
+  std::pair<std::uint32_t, bool> insert(const Triple& t, std::uint8_t flags) {
+    const std::uint64_t h = hash_triple(t);
+    IndexTable::Slot& slot = dedup_.slot(h, [&](std::uint32_t j) { return triples_[j] == t; });
+    if (!IndexTable::vacant(slot)) return {slot.index, false};
+    return {append(slot, h, t, flags), true};
+  }
   // Index of a live or dead stored triple, or kNoTriple.
-  [[nodiscard]] std::uint32_t find(const Triple& t) const;
+  [[nodiscard]] std::uint32_t find(const Triple& t) const {
+    return dedup_.find(hash_triple(t), [&](std::uint32_t j) { return triples_[j] == t; });
+  }
   [[nodiscard]] bool contains(const Triple& t) const {
     std::uint32_t i = find(t);
     return i != kNoTriple && !(flags_[i] & kDead);
@@ -125,7 +134,16 @@ class TripleStore {
   [[nodiscard]] bool has_objects(TermId p, TermId s) const { return static_cast<bool>(first_object(p, s)); }
 
  private:
-  static std::uint64_t hash_triple(const Triple& t);
+  static std::uint64_t hash_triple(const Triple& t) {
+    // A multiply per half and a fold of the high half into the low one, as
+    // for the pairs: the ids are small and dense, the products spread them.
+    std::uint64_t h = (std::uint64_t{t.subject.value} << 32 | t.predicate.value) * 0x9E3779B97F4A7C15ull;
+    h += std::uint64_t{t.object.value} * 0xC2B2AE3D27D4EB4Full;
+    return h ^ (h >> 32);
+  }
+  // Stores a triple the duplicate check did not find (its empty slot and
+  // hash) and links it into the lists; returns its index.
+  std::uint32_t append(IndexTable::Slot& slot, std::uint64_t h, const Triple& t, std::uint8_t flags);
   // One multiply and a fold of the high half into the low one: the low
   // bits pick the slot, the high 32 are the slot's tag.
   static std::uint64_t hash_pair(TermId a, TermId b) {
@@ -153,16 +171,9 @@ class TripleStore {
     for (; i != kNoTriple; i = next[i])
       if (!(flags_[i] & kDead)) f(i);
   }
-  // The duplicate check grows by walking the triples in order.
-  auto refill_dedup() {
-    return [this](auto&& put, const auto&) {
-      for (std::uint32_t j = 0; j < triples_.size(); ++j) put(hash_triple(triples_[j]), j);
-    };
-  }
   // Makes triple i the head of its list in `table` (key hash h).
-  template <typename Same, typename KeyHash>
-  void link(IndexTable& table, std::vector<std::uint32_t>& next, std::uint64_t h, std::uint32_t i, Same&& same,
-            KeyHash&& key_hash);
+  template <typename Same>
+  void link(IndexTable& table, std::vector<std::uint32_t>& next, std::uint64_t h, std::uint32_t i, Same&& same);
   [[gnu::always_inline]] static void push(std::vector<std::uint32_t>& heads, std::vector<std::uint32_t>& next, TermId t,
                                           std::uint32_t i) {
     if (t.value >= heads.size()) [[unlikely]]
