@@ -9,7 +9,7 @@
 #endif
 
 #include "owl/utf8.h"
-#include "rdf/detail/iri_cache.h"
+#include "rdf/detail/term_cache.h"
 
 namespace trelvanic_rdf {
 
@@ -17,22 +17,33 @@ namespace {
 
 // The first byte of [begin, end) that is one of `Stops` or, where
 // `Controls`, a control byte or space (up to 0x20); `end` when there is none.
-// With SSE2, sixteen bytes at a time.
+// The bytes up to `limit` (not before `end`) may be read: with SSE2 the scan
+// takes sixteen bytes at a time, and a last step short of sixteen still
+// loads sixteen when `limit` allows and ignores the bytes from `end` on.
 template <bool Controls, char... Stops>
-const char* find_stop(const char* begin, const char* end) {
+const char* find_stop(const char* begin, const char* end, const char* limit) {
 #if defined(__SSE2__)
-  while (end - begin >= 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+  const auto hits = [](const char* at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     __m128i hit = _mm_setzero_si128();
     ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, _mm_set1_epi8(Stops)))), ...);
     if constexpr (Controls) {
       // x <= 0x20 (unsigned) where the smaller of x and 0x20 is x.
       hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x20)), x));
     }
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  };
+  while (end - begin >= 16) {
+    const unsigned mask = hits(begin);
     if (mask != 0) return begin + __builtin_ctz(mask);
     begin += 16;
   }
+  if (begin != end && limit - begin >= 16) {
+    const unsigned mask = hits(begin) & ((1u << (end - begin)) - 1);
+    return mask != 0 ? begin + __builtin_ctz(mask) : end;
+  }
+#else
+  (void)limit;
 #endif
   for (; begin != end; ++begin) {
     const char c = *begin;
@@ -180,13 +191,13 @@ class PlainReader {
   // a byte that would have ended it sooner.
   bool read_iriref(TermId& id) {
     const char* start = ++p_;
-    const char* close = find_iri_end(start, end_);
+    const char* close = find_iri_end(start, end_, end_);
     if (close == end_) return false;
     const std::string_view iri(start, static_cast<std::size_t>(close - start));
     id = iris_.find(iri);
     if (!id) {
-      if (find_iri_stop(start, close) != close || !has_scheme(iri)) return false;
-      id = iris_.iri(iri);
+      if (find_iri_stop(start, close, end_) != close || !has_scheme(iri)) return false;
+      id = iris_.intern(iri);
     }
     p_ = close + 1;
     return true;
@@ -206,19 +217,19 @@ class PlainReader {
         seen_generated_form_ = true;
         scratch_.assign(label);
         scratch_[0] = 'B';
-        id = terms_.blank(scratch_);
+        id = blanks_.intern(scratch_);
         return true;
       }
       if (label[0] == 'B' && seen_generated_form_) return false;
     }
-    id = terms_.blank(label);
+    id = blanks_.intern(label);
     return true;
   }
 
   // literal: STRING_LITERAL_QUOTE, then LANGTAG or '^^' IRIREF.
   bool read_literal(LiteralParts& lit) {
     const char* start = ++p_;
-    p_ = find_string_stop(start, end_);
+    p_ = find_string_stop(start, end_, end_);
     if (p_ == end_) return false;
     if (*p_ == '"') {
       lit.lexical = std::string_view(start, static_cast<std::size_t>(p_ - start));
@@ -305,13 +316,17 @@ class PlainReader {
     return true;
   }
 
+  static bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
   void skip_blanks() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
+    while (p_ != end_ && is_blank(*p_)) ++p_;
   }
 
-  // Spaces or tabs, at least one, between two terms.
+  // Spaces or tabs, at least one, between two terms. Most documents put a
+  // single space there, before a term.
   bool skip_separator() {
-    if (p_ == end_ || (*p_ != ' ' && *p_ != '\t')) return false;
+    if (p_ == end_ || !is_blank(*p_)) return false;
+    ++p_;
     skip_blanks();
     return true;
   }
@@ -336,6 +351,7 @@ class PlainReader {
   Graph& graph_;
   TermTable& terms_;
   detail::IriCache iris_{terms_};
+  detail::BlankCache blanks_{terms_};
   bool turtle_;
   bool seen_generated_form_ = false;
   CancelCheck cancelled_;

@@ -14,7 +14,7 @@
 
 #include "owl/prefixes.h"
 #include "owl/utf8.h"
-#include "rdf/detail/iri_cache.h"
+#include "rdf/detail/term_cache.h"
 #include "rdf/plain_ntriples.h"
 
 namespace trelvanic_rdf {
@@ -214,7 +214,7 @@ class Sink {
     TermTable& terms = graph_.terms();
     switch (node->type) {
       case SERD_URI: {
-        if (serd_uri_string_has_scheme(node->buf)) return iris_.iri(node_text(node));
+        if (serd_uri_string_has_scheme(node->buf)) return iris_.intern(node_text(node));
         std::optional<std::string> iri = expand_uri(node);
         return iri ? terms.iri(*iri) : TermId{};
       }

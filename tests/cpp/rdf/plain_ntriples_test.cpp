@@ -72,6 +72,16 @@ TEST(PlainNTriplesTest, BothRoadsGiveTheSameGraph) {
        true},
       {"long labels", "_:nc237b5f6b91c4e52a9ce9f31dccfdb07b2879 " + p + " _:Z_0123456789-abcdefXYZ.\n", true},
       {"duplicates", s + " " + p + " _:a .\n" + s + " " + p + " _:a .\n", true},
+      // The readers' caches key a label or IRI by its length and last
+      // bytes: texts alike there stay apart, a text met again (or held by
+      // the table before the read, as _:n1) is the same term, and so is
+      // one evicted by another and met again.
+      {"texts alike in length and last bytes",
+       "_:aaaa12345678 " + p + " _:bbbb12345678 .\n_:n1 " + p + " _:aaaa12345678 .\n_:bbbb12345678 " +
+           p + " _:n1 .\n<http://e.org/x/same-tail> " + p + " <http://e.org/y/same-tail> .\n" +
+           "<http://e.org/y/same-tail> " + p + " <http://e.org/x/same-tail> .\n<http://e.org/p> " + p +
+           " <urn:a:p> .\n_:b7 " + p + " _:a7 .\n_:a7 " + p + " _:b7 .\n",
+       true},
       // serd keeps B<digit> labels apart from the b<digit> ones it rewrites
       // in Turtle only after it has met one of those.
       {"B label before b label", "_:B1 " + p + " _:c .\n_:b1 " + p + " _:c .\n", true},
