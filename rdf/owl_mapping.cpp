@@ -101,7 +101,21 @@ NodeRef ModelBuilder::node(Form form, std::span<const NodeRef> operands, std::ui
 }
 
 Mapper::Mapper(const Graph& graph, trelvanic_owl::Ontology& ontology, IncompleteParse& incomplete)
-    : graph_(graph), draft_(ontology), incomplete_(incomplete), last_leaves_(graph.terms().size()) {}
+    : graph_(graph), draft_(ontology), incomplete_(incomplete), term_leaves_(graph.terms().size()) {}
+
+NodeRef Mapper::new_entity(Form form, TermId iri, TermLeaves& known) {
+  for (int k = 0; k < 2; ++k) {
+    if (!known.node[k]) {
+      known.form[k] = form;
+      known.node[k] = draft_.leaf(form, terms().text(iri));
+      return known.node[k];
+    }
+  }
+  const std::uint64_t key = (std::uint64_t{iri.value} << 8) | static_cast<std::uint8_t>(form);
+  auto [it, fresh] = more_leaves_.try_emplace(key);
+  if (fresh) it->second = draft_.leaf(form, terms().text(iri));
+  return it->second;
+}
 
 void Mapper::problem(std::string text) {
   ++incomplete_.problem_count;
@@ -373,8 +387,7 @@ bool Mapper::run(const std::atomic<bool>* cancel) {
     if (used_[pos]) continue;
     if (++incomplete_.triple_count > kMaxIncompleteLines) continue;
     const TripleIds& t = graph_.triples()[pos];
-    incomplete_.triples.push_back(terms().display(t.subject) + " " + terms().display(t.predicate) +
-                                  " " + terms().display(t.object) + " .");
+    incomplete_.triples.push_back(terms().display(t));
   }
   report_unmapped();
   return true;
@@ -421,9 +434,7 @@ void Mapper::report_unmapped() {
       }
     }
     const TripleIds& t = triples[root];
-    const std::string text = trelvanic_owl::utf8_excerpt(
-        terms().display(t.subject) + " " + terms().display(t.predicate) + " " + terms().display(t.object) + " .",
-        kMaxQuotedTripleBytes);
+    const std::string text = trelvanic_owl::utf8_excerpt(terms().display(t), kMaxQuotedTripleBytes);
     // Triples about the built-in vocabulary (owl.ttl, rdfs.ttl loaded beside
     // an ontology) describe names whose meaning OWL 2 fixes: nothing an
     // axiom could say is lost with them, so they are noted but not counted.

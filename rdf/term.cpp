@@ -231,32 +231,61 @@ Term TermTable::to_term(TermId id) const {
   return BlankNode{};
 }
 
-std::string TermTable::display(TermId id) const {
-  std::string out;
+std::size_t TermTable::display_size(TermId id) const {
+  const Record& r = records_[id.value];
+  std::size_t size = r.text_len + 2;
+  if (r.kind == TermKind::Literal) {
+    if (r.lang_len != 0) {
+      size += r.lang_len + 1;
+    } else if (r.datatype) {
+      size += records_[r.datatype.value].text_len + 4;
+    }
+  }
+  return size;
+}
+
+void TermTable::append_display(std::string& out, TermId id) const {
   switch (kind(id)) {
     case TermKind::Iri:
-      out.push_back('<');
-      out.append(text(id));
-      out.push_back('>');
+      out += '<';
+      out += text(id);
+      out += '>';
       break;
     case TermKind::Blank:
-      out.append("_:", 2);
-      out.append(text(id));
+      out += "_:";
+      out += text(id);
       break;
     case TermKind::Literal:
       out += '"';
       append_escaped_lexical(out, text(id));
       out += '"';
       if (!lang(id).empty()) {
-        out += "@";
+        out += '@';
         out += lang(id);
       } else if (datatype(id)) {
         out += "^^<";
         out += text(datatype(id));
-        out += ">";
+        out += '>';
       }
       break;
   }
+}
+
+std::string TermTable::display(TermId id) const {
+  std::string out;
+  out.reserve(display_size(id));
+  append_display(out, id);
+  return out;
+}
+
+std::string TermTable::display(const TripleIds& triple) const {
+  std::string out;
+  out.reserve(display_size(triple.subject) + display_size(triple.predicate) + display_size(triple.object) + 4);
+  for (TermId id : {triple.subject, triple.predicate, triple.object}) {
+    append_display(out, id);
+    out += ' ';
+  }
+  out += '.';
   return out;
 }
 

@@ -157,6 +157,9 @@ class TermTable {
   [[nodiscard]] Term to_term(TermId id) const;
   // N-Triples form: <iri>, _:label, "lexical"^^<dt> or "lexical"@lang.
   [[nodiscard]] std::string display(TermId id) const;
+  // The N-Triples line of a triple: its three terms' forms, a space after
+  // each, then '.'.
+  [[nodiscard]] std::string display(const TripleIds& triple) const;
   // Number of ids handed out so far plus one (ids run 1..size()-1).
   [[nodiscard]] std::size_t size() const { return records_.size(); }
 
@@ -181,6 +184,10 @@ class TermTable {
   };
 
   std::string_view store(std::string_view text);
+  // Appends the N-Triples form of `id` to `out`; `display_size` is its
+  // length before escapes.
+  void append_display(std::string& out, TermId id) const;
+  [[nodiscard]] std::size_t display_size(TermId id) const;
   TermId add(TermKind kind, std::string_view text, TermId datatype, std::string_view lang);
 
   std::vector<Record> records_;

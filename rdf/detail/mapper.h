@@ -119,17 +119,15 @@ class Mapper {
     return x.value < kinds_.size() ? kinds_[x.value] : 0;
   }
   // The leaf of an IRI as an entity of `form` (or `Iri`), cached by term id
-  // so the IRI text is hashed once per form.
-  // Most names stand in one form only: the last leaf made for each term
-  // answers without a lookup.
+  // so the IRI text is hashed once per form. Most names stand in one or two
+  // forms (a class punned as an individual): the first two leaves made for
+  // a term answer without a lookup, and the model, which hash-conses its
+  // leaves, gives the same leaf whichever way it is asked.
   NodeRef entity(Form form, TermId iri) {
-    LastLeaf& last = last_leaves_[iri.value];
-    if (last.node && last.form == form) return last.node;
-    const std::uint64_t key = (std::uint64_t{iri.value} << 8) | static_cast<std::uint8_t>(form);
-    auto [it, fresh] = leaves_.try_emplace(key);
-    if (fresh) it->second = draft_.leaf(form, terms().text(iri));
-    last = LastLeaf{it->second, form};
-    return it->second;
+    TermLeaves& known = term_leaves_[iri.value];
+    if (known.node[0] && known.form[0] == form) return known.node[0];
+    if (known.node[1] && known.form[1] == form) return known.node[1];
+    return new_entity(form, iri, known);
   }
   [[nodiscard]] const TermTable& terms() const { return graph_.terms(); }
 
@@ -196,12 +194,15 @@ class Mapper {
   std::optional<NodeRef> datatype_restriction(TermId x, const Shape& s);
   bool fail(TermId x, std::string_view reason);
 
-  absl::flat_hash_map<std::uint64_t, NodeRef> leaves_;
-  struct LastLeaf {
-    NodeRef node;
-    Form form{};
+  struct TermLeaves {
+    NodeRef node[2];
+    Form form[2]{};
   };
-  std::vector<LastLeaf> last_leaves_;  // by term id
+  // `entity` for a form neither slot of `known` holds.
+  NodeRef new_entity(Form form, TermId iri, TermLeaves& known);
+  std::vector<TermLeaves> term_leaves_;  // by term id
+  // The leaves of terms in a third form or more, by term id and form.
+  absl::flat_hash_map<std::uint64_t, NodeRef> more_leaves_;
   std::vector<std::uint8_t> used_;
   std::vector<std::uint8_t> kinds_;
   absl::flat_hash_map<TermId, NodeRef> class_memo_;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,6 +109,49 @@ TEST(OwlMappingTest, ModelFixtureRoundTripsThroughTurtleAndRdfXml) {
     EXPECT_TRUE(r.incomplete.empty()) << ::testing::PrintToString(r.incomplete.triples)
                                       << ::testing::PrintToString(r.incomplete.problems);
   }
+}
+
+// One IRI in three forms at once (class, individual, object property), met
+// in turn: each use must get the leaf of its own form, and the same leaf
+// each time.
+TEST(OwlMappingTest, PunnedNamesGetTheLeafOfEachUse) {
+  const std::string doc =
+      "@prefix : <http://e.org/> .\n"
+      "@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
+      "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+      ":A a owl:Class . :A a owl:ObjectProperty . :A a owl:NamedIndividual . :B a owl:Class .\n"
+      ":B rdfs:subClassOf :A . :A a :B . :A :A :A . :A rdfs:subClassOf :B . :B :A :A . :A a :A .\n";
+  auto r = read_rdf_ontology(doc, RdfSyntax::Turtle);
+  ASSERT_TRUE(r) << r.error().message;
+  const trelvanic_owl::Ontology& o = r->ontology;
+  // Each component with its operands' kinds, and the one node per form.
+  std::vector<std::string> shapes;
+  std::map<std::pair<std::string, std::string>, std::uint32_t> leaves;
+  for (const trelvanic_owl::Component& c : o.components()) {
+    std::string shape(trelvanic_owl::kind_name(o.kind(c.node)));
+    for (trelvanic_owl::NodeId op : o.operands(c.node)) {
+      const std::string kind(trelvanic_owl::kind_name(o.kind(op)));
+      const std::string iri(o.iri_text(op).substr(std::string_view("http://e.org/").size()));
+      shape += " " + kind + ":" + iri;
+      const auto [it, fresh] = leaves.try_emplace({kind, iri}, op.value);
+      EXPECT_EQ(it->second, op.value) << kind << " " << iri;
+    }
+    shapes.push_back(shape);
+  }
+  std::sort(shapes.begin(), shapes.end());
+  const std::vector<std::string> expected = {
+      "ClassAssertion Class:A NamedIndividual:A",
+      "ClassAssertion Class:B NamedIndividual:A",
+      "Declaration Class:A",
+      "Declaration Class:B",
+      "Declaration NamedIndividual:A",
+      "Declaration ObjectProperty:A",
+      "ObjectPropertyAssertion ObjectProperty:A NamedIndividual:A NamedIndividual:A",
+      "ObjectPropertyAssertion ObjectProperty:A NamedIndividual:B NamedIndividual:A",
+      "SubClassOf Class:A Class:B",
+      "SubClassOf Class:B Class:A",
+  };
+  EXPECT_EQ(shapes, expected);
 }
 
 }  // namespace

@@ -86,6 +86,29 @@ TEST(TermTableTest, InternsEachTermOnceAndKeepsKindsApart) {
   EXPECT_EQ(t.text(a), "http://e.org/a");
 }
 
+// A triple's N-Triples line, as warnings and the incomplete-parse record
+// quote it: each object form once.
+TEST(TermTableTest, DisplaysTriplesAsNTriplesLines) {
+  TermTable t;
+  const TermId s = t.blank("n1");
+  const TermId p = t.iri("http://e.org/p");
+  const struct {
+    TermId object;
+    const char* line;
+  } cases[] = {
+      {t.iri("http://e.org/o"), "_:n1 <http://e.org/p> <http://e.org/o> ."},
+      {t.blank("b2"), "_:n1 <http://e.org/p> _:b2 ."},
+      {t.literal(""), "_:n1 <http://e.org/p> \"\" ."},
+      {t.literal("tab\there \"q\"\n\\"), "_:n1 <http://e.org/p> \"tab\\there \\\"q\\\"\\n\\\\\" ."},
+      {t.literal("x", {}, "EN-us"), "_:n1 <http://e.org/p> \"x\"@en-us ."},
+      {t.literal("1", vocab::kXsdInteger),
+       "_:n1 <http://e.org/p> \"1\"^^<http://www.w3.org/2001/XMLSchema#integer> ."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(t.display(TripleIds{s, p, c.object}), c.line);
+  }
+}
+
 TEST(TermTableTest, FreshBlankNodesNeverClash) {
   TermTable t;
   const TermId doc = t.blank("#f1");  // even a label that looks like ours
