@@ -359,32 +359,22 @@ class FormFinder {
   const Dictionary& dict_;
 };
 
-Axiom found_axiom(const Found& f, const Dictionary& dict) {
-  const EntityId x = f.ids[0], y = f.ids[1], z = f.ids[2];
-  auto value = [&] {
-    return DataLiteral{std::string(dict.value(f.literal)), std::string(dict.value(dict.datatype(f.literal)))};
-  };
-  switch (f.kind) {
-    case AxiomKind::SubClassOf: return Axiom::sub_class_of(x, y);
-    case AxiomKind::EquivalentClasses: return Axiom::equivalent_classes({x, y});
-    case AxiomKind::DisjointClasses: return Axiom::disjoint_classes({x, y});
-    case AxiomKind::ObjectPropertyDomain: return Axiom::object_property_domain(x, y);
-    case AxiomKind::ObjectPropertyRange: return Axiom::object_property_range(x, y);
-    case AxiomKind::SubObjectPropertyOf: return Axiom::sub_object_property_of(x, y);
-    case AxiomKind::InverseObjectProperties: return Axiom::inverse_object_properties(x, y);
-    case AxiomKind::SubClassOfExistential: return Axiom::sub_class_of_existential(x, y, z);
-    TRELVANIC_CHARACTERISTIC_AXIOM_CASES return Axiom::property_characteristic(f.kind, x);
-    case AxiomKind::EquivalentObjectProperties: return Axiom::equivalent_object_properties({x, y});
-    case AxiomKind::ClassAssertion: return Axiom::class_assertion(x, y);
-    case AxiomKind::ObjectPropertyAssertion: return Axiom::object_property_assertion(x, y, z);
-    case AxiomKind::DataPropertyAssertion: return Axiom::data_property_assertion(x, y, value());
-    case AxiomKind::NegativeObjectPropertyAssertion: return Axiom::negative_object_property_assertion(x, y, z);
-    case AxiomKind::NegativeDataPropertyAssertion: return Axiom::negative_data_property_assertion(x, y, value());
-    case AxiomKind::SameIndividual: return Axiom::same_individual({x, y});
-    case AxiomKind::DifferentIndividuals: return Axiom::different_individuals({x, y});
-  }
-  return Axiom::sub_class_of(x, y);
+// The axiom of a found form as a view over `f` (an operand pair reads
+// f.ids) and the dictionary's texts, valid while both are.
+AxiomView found_view(const Found& f, const Dictionary& dict) {
+  if (trelvanic_core::axiom_kind_is_nary(f.kind)) return AxiomView(f.kind, {}, std::span(f.ids.data(), 2), {});
+  if (trelvanic_core::axiom_kind_has_literal(f.kind))
+    return AxiomView(f.kind, f.ids, {}, {dict.value(f.literal), dict.value(dict.datatype(f.literal))});
+  return AxiomView(f.kind, f.ids, {}, {});
 }
+
+// Lists and inverse pairs are stored smaller id first.
+void canonical_pair(Found& f) {
+  const bool pair_form = trelvanic_core::axiom_kind_is_nary(f.kind) || f.kind == AxiomKind::InverseObjectProperties;
+  if (pair_form && f.ids[1] < f.ids[0]) std::swap(f.ids[0], f.ids[1]);
+}
+
+using DataSeen = absl::flat_hash_set<std::array<uint32_t, 3>>;
 
 // The positions of the found forms neither the ontology (`keys`) nor an
 // earlier form holds, in the order found. Lists and inverse pairs are
@@ -393,17 +383,59 @@ Axiom found_axiom(const Found& f, const Dictionary& dict) {
 std::vector<uint32_t> new_forms(std::vector<Found>& found, KeySet& keys) {
   std::vector<uint32_t> fresh_at;
   fresh_at.reserve(found.size());
-  absl::flat_hash_set<std::array<uint32_t, 3>> data_seen;
+  DataSeen data_seen;
   for (size_t i = 0; i < found.size(); ++i) {
     Found& f = found[i];
-    const bool pair_form = trelvanic_core::axiom_kind_is_nary(f.kind) || f.kind == AxiomKind::InverseObjectProperties;
-    if (pair_form && f.ids[1] < f.ids[0]) std::swap(f.ids[0], f.ids[1]);
+    canonical_pair(f);
     const bool fresh = f.kind == AxiomKind::DataPropertyAssertion
                            ? data_seen.insert({f.ids[0].value, f.ids[1].value, f.literal.value}).second
                            : keys.insert(Key(f.kind, f.ids[0].value, f.ids[1].value, f.ids[2].value)).second;
     if (fresh) fresh_at.push_back(static_cast<uint32_t>(i));
   }
   return fresh_at;
+}
+
+// The keys of the ontology's live axioms of the forms in the bit set `kinds`.
+KeySet keys_of(const Ontology& o, uint32_t kinds, size_t expected) {
+  KeySet keys;
+  keys.reserve(expected);
+  o.axioms().for_each_live([&](trelvanic_core::AxiomId, const AxiomView& a) {
+    if ((kinds >> static_cast<uint32_t>(a.kind()) & 1) == 0) return;
+    if (auto k = axiom_key(a)) keys.insert(*k);
+  });
+  return keys;
+}
+
+// Adds the found forms the ontology lacks, in the order found, when their
+// number cannot pass the axiom limit. A form of inline fields only is
+// offered to the store, whose duplicate check is the key's (form and
+// fields); an operand pair is held if a list of the ontology starts with
+// it, so pairs keep their keys; a data assertion is new unless an earlier
+// one had its value.
+Result<void> add_new_forms(Ontology& o, std::vector<Found>& found, const Dictionary& dict) {
+  constexpr uint32_t kNary = 1u << static_cast<uint32_t>(AxiomKind::EquivalentClasses) |
+                             1u << static_cast<uint32_t>(AxiomKind::DisjointClasses) |
+                             1u << static_cast<uint32_t>(AxiomKind::EquivalentObjectProperties) |
+                             1u << static_cast<uint32_t>(AxiomKind::SameIndividual) |
+                             1u << static_cast<uint32_t>(AxiomKind::DifferentIndividuals);
+  uint32_t lists_found = 0;
+  for (const Found& f : found) lists_found |= uint32_t{1} << static_cast<uint32_t>(f.kind);
+  lists_found &= kNary;
+  KeySet keys = lists_found != 0 ? keys_of(o, lists_found, 0) : KeySet();
+  DataSeen data_seen;
+  for (Found& f : found) {
+    canonical_pair(f);
+    if (f.kind == AxiomKind::DataPropertyAssertion) {
+      if (data_seen.insert({f.ids[0].value, f.ids[1].value, f.literal.value}).second)
+        TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_view(found_view(f, dict)));
+    } else if (trelvanic_core::axiom_kind_is_nary(f.kind)) {
+      if (keys.insert(Key(f.kind, f.ids[0].value, f.ids[1].value, f.ids[2].value)).second)
+        TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_view(found_view(f, dict)));
+    } else {
+      TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_if_absent(found_view(f, dict)));
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -443,23 +475,24 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
     if (m.error) [[unlikely]] return std::unexpected(std::move(*m.error));
   }
 
-  // What the ontology holds already (finding forms adds no axioms).
-  // Only the forms found can meet an axiom of the ontology.
-  uint32_t kinds_found = 0;
-  for (const Found& f : finder.found) kinds_found |= uint32_t{1} << static_cast<uint32_t>(f.kind);
-  KeySet keys;
-  keys.reserve(ontology.axioms().live_count() + finder.found.size());
-  ontology.axioms().for_each_live([&](trelvanic_core::AxiomId, const AxiomView& a) {
-    if ((kinds_found >> static_cast<uint32_t>(a.kind()) & 1) == 0) return;
-    if (auto k = axiom_key(a)) keys.insert(*k);
-  });
-  const std::vector<uint32_t> fresh_at = new_forms(finder.found, keys);
+  // What the ontology holds already (finding forms adds no axioms). When
+  // every form found could be new without passing the limit, the forms are
+  // added as they are checked; otherwise the new ones are counted first, and
+  // added only if they fit. Only the forms found can meet an axiom of the
+  // ontology.
   const size_t live_now = ontology.axioms().live_count();
-  if (live_now + fresh_at.size() > max_axioms)
-    return std::unexpected(Error::message_text(fmt::format(
-        "axiom limit {} would be exceeded during merge ({} new axioms)", max_axioms, fresh_at.size())));
-  for (uint32_t i : fresh_at)
-    TRELVANIC_BRIDGE_TRY_CORE(ontology.add_inferred_axiom(found_axiom(finder.found[i], dict)));
+  if (live_now + finder.found.size() <= max_axioms) {
+    TRELVANIC_BRIDGE_TRY(add_new_forms(ontology, finder.found, dict));
+  } else {
+    uint32_t kinds_found = 0;
+    for (const Found& f : finder.found) kinds_found |= uint32_t{1} << static_cast<uint32_t>(f.kind);
+    KeySet keys = keys_of(ontology, kinds_found, live_now + finder.found.size());
+    const std::vector<uint32_t> fresh_at = new_forms(finder.found, keys);
+    if (live_now + fresh_at.size() > max_axioms)
+      return std::unexpected(Error::message_text(fmt::format(
+          "axiom limit {} would be exceeded during merge ({} new axioms)", max_axioms, fresh_at.size())));
+    for (uint32_t i : fresh_at) TRELVANIC_BRIDGE_TRY_CORE(ontology.add_inferred_view(found_view(finder.found[i], dict)));
+  }
 
   MergeReport report;
   for (const Problem& p : problems) report.clashes.push_back(fmt::format("{}: {}", p.rule, p.message));

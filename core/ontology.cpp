@@ -96,11 +96,10 @@ Result<void> Ontology::validate_inverse_pair(const AxiomView&) const { return {}
 
 Result<AxiomId> Ontology::push(Axiom& axiom, bool inferred) {
   const uint64_t fingerprint = AxiomStore::prepare(axiom);
-  return push_prepared(axiom, fingerprint, inferred);
+  return push_prepared(axiom.view(), fingerprint, inferred);
 }
 
-Result<AxiomId> Ontology::push_prepared(const Axiom& axiom, uint64_t fingerprint, bool inferred) {
-  const AxiomView view = axiom.view();
+Result<AxiomId> Ontology::push_prepared(const AxiomView& view, uint64_t fingerprint, bool inferred) {
   TRELVANIC_TRY(validate_inverse_pair(view));
   const AxiomId id = TRELVANIC_TRY(axioms_->push_prepared(view, fingerprint, *entities_, inferred));
   // The stored axiom equals `view` (its canonical form), field for field.
@@ -153,7 +152,7 @@ std::vector<Result<AxiomId>> Ontology::add_axioms(std::span<Axiom> axioms) {
       out.emplace_back(std::unexpected(std::move(limit.error())));
       continue;
     }
-    auto id = push_prepared(axioms[i], fingerprints[i], /*inferred=*/false);
+    auto id = push_prepared(axioms[i].view(), fingerprints[i], /*inferred=*/false);
     if (id) {
       dirty_.record_added(*id);
       note_told_change();
@@ -166,6 +165,44 @@ std::vector<Result<AxiomId>> Ontology::add_axioms(std::span<Axiom> axioms) {
 Result<AxiomId> Ontology::add_inferred_axiom(Axiom axiom) {
   unshare(axioms_);
   return push(axiom, /*inferred=*/true);
+}
+
+namespace {
+
+// Whether `a` is what AxiomStore::prepare makes of it: n-ary operands
+// ascending, the smaller id of an inverse pair first.
+bool is_canonical(const AxiomView& a) {
+  if (axiom_kind_is_nary(a.kind())) return std::ranges::is_sorted(a.operands());
+  return a.kind() != AxiomKind::InverseObjectProperties || !(a.id(1) < a.id(0));
+}
+
+}  // namespace
+
+Result<AxiomId> Ontology::add_inferred_view(const AxiomView& axiom) {
+  // A view in another order is brought into canonical form by the owning path.
+  if (!is_canonical(axiom)) [[unlikely]]
+    return add_inferred_axiom(axiom.to_axiom());
+  unshare(axioms_);
+  return push_prepared(axiom, axiom_fingerprint(axiom), /*inferred=*/true);
+}
+
+Result<std::optional<AxiomId>> Ontology::add_inferred_if_absent(const AxiomView& axiom) {
+  if (!is_canonical(axiom)) [[unlikely]] {
+    Axiom owned = axiom.to_axiom();
+    owned.canonicalize();
+    return add_inferred_if_absent(owned.view());
+  }
+  unshare(axioms_);
+  TRELVANIC_TRY(validate_inverse_pair(axiom));
+  // The store answers an equal live axiom's id and appends nothing; only a
+  // new id (the store's size before) is indexed.
+  const size_t before = axioms_->size();
+  const AxiomId id =
+      TRELVANIC_TRY(axioms_->push_prepared(axiom, axiom_fingerprint(axiom), *entities_, /*inferred=*/true));
+  if (id.value < before) return std::optional<AxiomId>();
+  index_mut().insert(id, axiom);
+  revision_.bump();
+  return std::optional(id);
 }
 
 Result<void> Ontology::remove_axiom(AxiomId id) {

@@ -95,6 +95,16 @@ class Ontology {
   // An axiom with inferred provenance: never refused by the limits, not
   // recorded in the dirty set.
   [[nodiscard]] Result<AxiomId> add_inferred_axiom(Axiom axiom);
+  // add_inferred_axiom of the axiom `axiom` shows, read from fields the
+  // caller holds (an inferred axiom's ids, an operand pair on the stack, a
+  // literal's texts) instead of an owning `Axiom`: the same checks, id and
+  // final state.
+  [[nodiscard]] Result<AxiomId> add_inferred_view(const AxiomView& axiom);
+  // The same when no equal axiom is live. When one is, nothing changes (the
+  // index and the revision stay as they are) and the answer is none: for a
+  // caller that adds many axioms of which some are already held, without a
+  // duplicate check of its own.
+  [[nodiscard]] Result<std::optional<AxiomId>> add_inferred_if_absent(const AxiomView& axiom);
   [[nodiscard]] Result<void> remove_axiom(AxiomId id);
   [[nodiscard]] Result<AxiomView> axiom(AxiomId id) const { return axioms_->get(id); }
   // Removes every live inferred axiom; returns how many.
@@ -172,7 +182,7 @@ class Ontology {
   }
   AxiomIndex& index_mut();
   Result<AxiomId> push(Axiom& axiom, bool inferred);
-  Result<AxiomId> push_prepared(const Axiom& axiom, uint64_t fingerprint, bool inferred);
+  Result<AxiomId> push_prepared(const AxiomView& axiom, uint64_t fingerprint, bool inferred);
   Result<void> check_axiom_limit() const;
   void note_told_change();
   Result<EntityId> register_entity(std::string_view iri, EntityKind kind, size_t max_iri_len);

@@ -22,9 +22,10 @@ inline bool has_sub_property(const trelvanic_core::Ontology& o, trelvanic_core::
   return row_contains(o.direct_superproperties(sub), sup);
 }
 
-// Adds an axiom found absent and counts it.
-inline Result<void> add(trelvanic_core::Ontology& o, trelvanic_core::Axiom axiom, size_t& count) {
-  TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_axiom(std::move(axiom)));
+// Adds an axiom found absent and counts it. The steps add forms of entity
+// fields only, which own nothing: the store reads them through a view.
+inline Result<void> add(trelvanic_core::Ontology& o, const trelvanic_core::Axiom& axiom, size_t& count) {
+  TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_view(axiom.view()));
   ++count;
   return {};
 }

@@ -54,33 +54,62 @@ TEST(Merge, KnownAndRepeatedTriplesAddOnce) {
   EXPECT_TRUE(x.has(Axiom::equivalent_classes({b, c})));
 }
 
-// Output that restates told axioms of each form (pairs in either order) is
-// nothing new: with room for one more axiom only the one new triple counts.
+// Output that restates told axioms of each form (pairs in either order, a
+// pair that opens a longer told list) is nothing new, and the new forms are
+// added in output order: with room for one more axiom only (the new forms
+// are counted before any is added) and with room for all (they are added
+// while checked), the same axioms get the same ids.
 TEST(Merge, RestatedToldAxiomsAreNotNew) {
-  Onto x;
-  auto a = x.cls("A"), b = x.cls("B"), c = x.cls("C");
-  auto i = x.ind("i"), j = x.ind("j");
-  auto p = x.prop("p"), q = x.prop("q");
-  for (Axiom told : {Axiom::sub_class_of(a, b), Axiom::equivalent_classes({b, c}), Axiom::disjoint_classes({a, c}),
-                     Axiom::class_assertion(i, a), Axiom::object_property_assertion(i, p, j),
-                     Axiom::object_property_domain(p, a), Axiom::object_property_range(p, b),
-                     Axiom::sub_object_property_of(p, q), Axiom::inverse_object_properties(p, q),
-                     Axiom::property_characteristic(AxiomKind::TransitiveObjectProperty, q),
-                     Axiom::same_individual({i, j})})
-    x.add(told);
-  const size_t told_count = x.o.axiom_count();
   const std::string rdfs = "http://www.w3.org/2000/01/rdf-schema#";
-  auto r = merge(x,
-                 {t3(iri("A"), kSubClassOf, iri("B")), t3(iri("C"), kOwl + "equivalentClass", iri("B")),
-                  t3(iri("C"), kOwl + "disjointWith", iri("A")), t3(iri("i"), kRdfType, iri("A")),
-                  t3(iri("i"), iri("p"), iri("j")), t3(iri("p"), rdfs + "domain", iri("A")),
-                  t3(iri("p"), rdfs + "range", iri("B")), t3(iri("p"), rdfs + "subPropertyOf", iri("q")),
-                  t3(iri("q"), kOwl + "inverseOf", iri("p")), t3(iri("q"), kRdfType, kOwl + "TransitiveProperty"),
-                  t3(iri("j"), kOwl + "sameAs", iri("i")), t3(iri("j"), kRdfType, iri("B"))},
-                 {}, told_count + 1);
-  ASSERT_TRUE(r) << r.error().message();
-  EXPECT_EQ(r->added_axioms, 1u);
-  EXPECT_TRUE(x.has(Axiom::class_assertion(j, b)));
+  const std::vector<TermTriple> restated = {
+      t3(iri("A"), kSubClassOf, iri("B")), t3(iri("C"), kOwl + "equivalentClass", iri("B")),
+      t3(iri("C"), kOwl + "disjointWith", iri("A")), t3(iri("i"), kRdfType, iri("A")),
+      t3(iri("i"), iri("p"), iri("j")), t3(iri("p"), rdfs + "domain", iri("A")),
+      t3(iri("p"), rdfs + "range", iri("B")), t3(iri("p"), rdfs + "subPropertyOf", iri("q")),
+      t3(iri("q"), kOwl + "inverseOf", iri("p")), t3(iri("q"), kRdfType, kOwl + "TransitiveProperty"),
+      t3(iri("j"), kOwl + "sameAs", iri("i"))};
+  const std::vector<TermTriple> fresh = {t3(iri("j"), kRdfType, iri("B")), t3(iri("B"), kSubClassOf, iri("A")),
+                                         t3(iri("j"), iri("p"), iri("i")), t3(iri("j"), kRdfType, iri("B"))};
+  std::vector<std::vector<std::string>> added_per_room;
+  for (const bool tight : {true, false}) {
+    Onto x;
+    auto a = x.cls("A"), b = x.cls("B"), c = x.cls("C");
+    auto i = x.ind("i"), j = x.ind("j"), k = x.ind("k");
+    auto p = x.prop("p"), q = x.prop("q");
+    for (Axiom told : {Axiom::sub_class_of(a, b), Axiom::equivalent_classes({b, c}), Axiom::disjoint_classes({a, c}),
+                       Axiom::class_assertion(i, a), Axiom::object_property_assertion(i, p, j),
+                       Axiom::object_property_domain(p, a), Axiom::object_property_range(p, b),
+                       Axiom::sub_object_property_of(p, q), Axiom::inverse_object_properties(p, q),
+                       Axiom::property_characteristic(AxiomKind::TransitiveObjectProperty, q),
+                       Axiom::same_individual({i, j, k})})
+      x.add(told);
+    const size_t told_count = x.o.axiom_count();
+    std::vector<TermTriple> out = restated;
+    out.insert(out.end(), fresh.begin(), fresh.end());
+    const size_t room = tight ? 3 : out.size();
+    {
+      Onto over = x;
+      auto r = merge(over, out, {}, told_count + 2);
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().message(), "bridge: axiom limit " + std::to_string(told_count + 2) +
+                                         " would be exceeded during merge (3 new axioms)");
+      EXPECT_EQ(over.o.axiom_count(), told_count);
+    }
+    auto r = merge(x, out, {}, told_count + room);
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(r->added_axioms, 3u);
+    std::vector<std::string> added;
+    for (uint32_t id = static_cast<uint32_t>(told_count); id < x.o.axioms().size(); ++id) {
+      const AxiomView v = x.o.axioms().view(AxiomId(id));
+      added.push_back(std::string(axiom_kind_name(v.kind())) + " " + std::to_string(v.id(0).value) + " " +
+                      std::to_string(v.id(1).value) + " " + std::to_string(v.id(2).value));
+    }
+    EXPECT_TRUE(x.has(Axiom::class_assertion(j, b)));
+    EXPECT_TRUE(x.has(Axiom::sub_class_of(b, a)));
+    EXPECT_TRUE(x.has(Axiom::object_property_assertion(j, p, i)));
+    added_per_room.push_back(added);
+  }
+  EXPECT_EQ(added_per_room[0], added_per_room[1]);
 }
 
 TEST(Merge, KindMismatchesAreMessagesAfterTheProblems) {

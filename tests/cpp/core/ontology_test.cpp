@@ -116,6 +116,63 @@ TEST(Ontology, BatchAddsLikeOneAtATime) {
   }
 }
 
+// An inferred axiom given as a view (fields held by the caller) is stored
+// as the owning axiom would be: the same ids and errors, brought into
+// canonical form (an inverse pair or a list given in another order), the
+// same index; add_inferred_if_absent answers none for an axiom already held
+// and then leaves the revision alone.
+TEST(Ontology, InferredViewsAddLikeOwnedAxioms) {
+  auto batch = [](const Fixture& f) {
+    return std::vector<Axiom>{Axiom::sub_class_of(f.A, f.B),
+                              Axiom::class_assertion(f.X, f.A),
+                              Axiom::sub_class_of(f.A, f.B),
+                              Axiom::sub_class_of(f.P, f.B),  // a property as subclass: refused
+                              Axiom::inverse_object_properties(f.Q, f.P),
+                              Axiom::inverse_object_properties(f.P, f.Q),
+                              Axiom::equivalent_classes({f.C, f.B}),
+                              Axiom::equivalent_classes({f.B, f.C}),
+                              Axiom::data_property_assertion(f.X, f.R, DataLiteral{"1", "http://x/int"}),
+                              Axiom::sub_class_of_existential(f.A, f.P, f.C),
+                              Axiom::property_characteristic(AxiomKind::TransitiveObjectProperty, f.P)};
+  };
+  auto text = [](const Result<AxiomId>& r) { return r ? std::to_string(r->value) : r.error().message(); };
+  Fixture owned, viewed, absent;
+  ASSERT_TRUE(owned.o.set_entity_kind(owned.R, K::DataProperty));
+  ASSERT_TRUE(viewed.o.set_entity_kind(viewed.R, K::DataProperty));
+  ASSERT_TRUE(absent.o.set_entity_kind(absent.R, K::DataProperty));
+  std::vector<std::string> expected, got, got_absent;
+  size_t held = 0;
+  for (const Axiom& a : batch(owned)) expected.push_back(text(owned.o.add_inferred_axiom(a)));
+  for (const Axiom& a : batch(viewed)) got.push_back(text(viewed.o.add_inferred_view(a.view())));
+  for (const Axiom& a : batch(absent)) {
+    const auto rev = absent.o.revision();
+    auto r = absent.o.add_inferred_if_absent(a.view());
+    if (r && !*r) {
+      ++held;
+      EXPECT_EQ(absent.o.revision(), rev) << "an axiom already held changes nothing";
+      got_absent.push_back(expected[got_absent.size()]);
+    } else {
+      got_absent.push_back(r ? std::to_string((*r)->value) : r.error().message());
+    }
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(got_absent, expected);
+  EXPECT_EQ(held, 3u);
+  for (const Fixture* f : {&viewed, &absent}) {
+    EXPECT_EQ(f->o.axiom_count(), owned.o.axiom_count());
+    for (uint32_t i = 0; i < owned.o.axioms().size(); ++i) {
+      EXPECT_TRUE(axioms_equal(f->o.axioms().view(AxiomId(i)), owned.o.axioms().view(AxiomId(i)))) << i;
+      EXPECT_TRUE(f->o.axioms().is_inferred(AxiomId(i))) << i;
+    }
+    EXPECT_EQ(std::vector<EntityId>(f->o.inverses_of(f->P).begin(), f->o.inverses_of(f->P).end()),
+              std::vector<EntityId>{f->Q});
+    EXPECT_EQ(f->o.classes_of(f->X).size(), 1u);
+    EXPECT_EQ(f->o.existentials_of(f->A).size(), 1u);
+    ASSERT_NE(f->o.equivalents_of(f->B), nullptr);
+    EXPECT_TRUE(f->o.dirty().empty());
+  }
+}
+
 TEST(Ontology, CloneThenChangeLeavesSourceUntouched) {
   Fixture f;
   const AxiomId a = *f.o.add_axiom(Axiom::sub_class_of(f.A, f.B));
