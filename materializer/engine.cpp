@@ -380,7 +380,8 @@ bool Engine::read_list(TermId head, std::vector<TermId>& items) const {
   return true;
 }
 
-bool Engine::emittable(const Triple& t, std::uint8_t flags) const {
+// Inlined into output's loops: it runs once for every stored triple.
+[[gnu::always_inline]] inline bool Engine::emittable(const Triple& t, std::uint8_t flags) const {
   if (dict_.is_literal(t.subject)) return false;
   if (t.subject == t.object && (t.predicate == vocab::owl_equivalentClass || t.predicate == vocab::owl_equivalentProperty ||
                      t.predicate == vocab::owl_inverseOf || t.predicate == vocab::owl_sameAs))
@@ -397,9 +398,16 @@ void Engine::output(std::vector<Triple>& out) const {
   out.clear();
   std::size_t n = store_.size();
   if (eq_.trivial()) {
-    out.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i)
-      if (!store_.dead(i) && emittable(store_.at(i), store_.flags(i))) out.push_back(store_.at(i));
+    // Room for every stored triple, written through a cursor and cut to
+    // what was kept: no capacity check per triple.
+    out.resize(n);
+    Triple* kept = out.data();
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint8_t flags = store_.flags(i);
+      const Triple& t = store_.at(i);
+      if (!(flags & kDead) && emittable(t, flags)) *kept++ = t;
+    }
+    out.resize(static_cast<std::size_t>(kept - out.data()));
     for (auto [a, b] : punned_same_) {
       out.push_back(Triple{a, vocab::owl_sameAs, b});
       out.push_back(Triple{b, vocab::owl_sameAs, a});
