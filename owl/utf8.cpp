@@ -35,33 +35,75 @@ size_t sequence_length(const unsigned char* p, const unsigned char* end) {
 
 }  // namespace
 
-std::optional<size_t> find_invalid_utf8(std::string_view text) {
+namespace {
+
+// The first byte of [p, end) that is not ASCII or, where `StopAtNul`, is
+// NUL; `end` when there is none. Sixty-four, then thirty-two bytes a step
+// with SSE2, then eight.
+template <bool StopAtNul>
+const unsigned char* skip_ascii(const unsigned char* p, const unsigned char* end) {
+#if defined(__SSE2__)
+  while (end - p >= 64) {
+    const auto* v = reinterpret_cast<const __m128i*>(p);
+    const __m128i a = _mm_loadu_si128(v);
+    const __m128i b = _mm_loadu_si128(v + 1);
+    const __m128i c = _mm_loadu_si128(v + 2);
+    const __m128i d = _mm_loadu_si128(v + 3);
+    __m128i stops = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+    if constexpr (StopAtNul) {
+      const __m128i least = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+      // A zero byte anywhere shows as 0xFF, whose high bit the test reads.
+      stops = _mm_or_si128(stops, _mm_cmpeq_epi8(least, _mm_setzero_si128()));
+    }
+    if (_mm_movemask_epi8(stops) != 0) break;
+    p += 64;
+  }
+  while (end - p >= 32) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    int stops = _mm_movemask_epi8(_mm_or_si128(a, b));
+    if constexpr (StopAtNul) {
+      stops |= _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(a, b), _mm_setzero_si128()));
+    }
+    if (stops != 0) break;
+    p += 32;
+  }
+#endif
+  while (end - p >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    uint64_t stops = w & 0x8080808080808080ULL;
+    if constexpr (StopAtNul) stops |= (w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL;
+    if (stops != 0) break;
+    p += 8;
+  }
+  if constexpr (StopAtNul) {
+    while (p != end && *p != 0 && *p < 0x80) ++p;
+  } else {
+    while (p != end && *p < 0x80) ++p;
+  }
+  return p;
+}
+
+template <bool StopAtNul>
+std::optional<size_t> find_invalid(std::string_view text) {
   const auto* base = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = base + text.size();
   const auto* p = base;
-  while (p < end) {
-    // Thirty-two (with SSE2), then eight bytes at a time while they are ASCII.
-#if defined(__SSE2__)
-    while (end - p >= 32) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-      if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0) break;
-      p += 32;
-    }
-#endif
-    while (end - p >= 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      if ((w & 0x8080808080808080ULL) != 0) break;
-      p += 8;
-    }
-    if (p == end) break;
-    const size_t n = sequence_length(p, end);
+  for (;;) {
+    p = skip_ascii<StopAtNul>(p, end);
+    if (p == end) return std::nullopt;
+    const size_t n = *p == 0 ? 0 : sequence_length(p, end);
     if (n == 0) return static_cast<size_t>(p - base);
     p += n;
   }
-  return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<size_t> find_invalid_utf8(std::string_view text) { return find_invalid<false>(text); }
+
+std::optional<size_t> find_nul_or_invalid_utf8(std::string_view text) { return find_invalid<true>(text); }
 
 void append_utf8(std::string& out, char32_t code) {
   if (code < 0x80) {

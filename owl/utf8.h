@@ -18,6 +18,11 @@ namespace trelvanic_owl {
 // (or begins one the text cuts short), or none when the whole text is valid.
 [[nodiscard]] std::optional<size_t> find_invalid_utf8(std::string_view text);
 
+// The offset of the first byte that is NUL or does not begin a well-formed
+// sequence, or none: `find_invalid_utf8` that also stops at a NUL byte, in
+// the same pass over the text.
+[[nodiscard]] std::optional<size_t> find_nul_or_invalid_utf8(std::string_view text);
+
 // Appends the UTF-8 form of a code point (of a character: not a surrogate,
 // at most U+10FFFF), as the readers decode numeric escapes.
 void append_utf8(std::string& out, char32_t code);

@@ -770,6 +770,9 @@ bool Mapper::map_property_assertion(const TripleIds& t) {
 std::expected<MappingResult, Error> map_graph_to_owl(Graph& graph, const std::atomic<bool>* cancel) try {
   if (!graph.indexed()) graph.build_indexes();
   MappingResult result;
+  // About one node of the model for every two triples and one string for
+  // every four terms (blank nodes and literals are mostly not entities).
+  result.ontology.reserve(graph.size() / 2 + 64, graph.terms().size() / 4 + 64);
   detail::Mapper mapper(graph, result.ontology, result.incomplete);
   if (!mapper.run(cancel)) return make_error(ErrorKind::Internal, kCancelledText);
   return result;

@@ -607,8 +607,7 @@ struct ContextHandle {
 
 std::expected<ReadStats, Error> read_rdfxml(std::string_view text, Graph& graph,
                                             const ReadOptions& options) {
-  if (auto ok = check_no_nul(text, options); !ok) return std::unexpected(std::move(ok.error()));
-  if (auto ok = check_utf8(text, options); !ok) return std::unexpected(std::move(ok.error()));
+  if (auto ok = check_text(text, options); !ok) return std::unexpected(std::move(ok.error()));
   if (auto ok = check_element_depth(text, options); !ok) {
     return std::unexpected(std::move(ok.error()));
   }

@@ -55,6 +55,14 @@ std::expected<void, Error> check_utf8(std::string_view text, const ReadOptions& 
   return std::unexpected(syntax_error(options, line, column, "invalid UTF-8 sequence"));
 }
 
+std::expected<void, Error> check_text(std::string_view text, const ReadOptions& options) {
+  const std::optional<std::size_t> bad = trelvanic_owl::find_nul_or_invalid_utf8(text);
+  if (!bad) return {};
+  // A NUL byte past the first invalid sequence still comes first.
+  if (text[*bad] != '\0' && text.find('\0', *bad) == std::string_view::npos) return check_utf8(text, options);
+  return check_no_nul(text, options);
+}
+
 std::expected<void, Error> check_no_nul(std::string_view text, const ReadOptions& options) {
   const std::size_t nul = text.find('\0');
   if (nul == std::string_view::npos) return {};

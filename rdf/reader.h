@@ -75,4 +75,8 @@ struct ReadStats {
 [[nodiscard]] std::expected<void, Error> check_no_nul(std::string_view text,
                                                       const ReadOptions& options);
 
+// Both checks in one pass over the text, with the same result: a NUL byte
+// anywhere is reported before an invalid UTF-8 sequence.
+[[nodiscard]] std::expected<void, Error> check_text(std::string_view text, const ReadOptions& options);
+
 }  // namespace trelvanic_rdf

@@ -384,8 +384,7 @@ bool base_accepted(const std::string& base) {
 
 std::expected<ReadStats, Error> read_turtle(std::string_view text, Graph& graph,
                                             const ReadOptions& options, bool ntriples) {
-  if (auto ok = check_no_nul(text, options); !ok) return std::unexpected(std::move(ok.error()));
-  if (auto ok = check_utf8(text, options); !ok) return std::unexpected(std::move(ok.error()));
+  if (auto ok = check_text(text, options); !ok) return std::unexpected(std::move(ok.error()));
   // A refused base is reported by serd's road.
   if (base_accepted(options.base_iri)) {
     auto plain = read_plain_ntriples(text, graph, options, ntriples);
@@ -397,8 +396,7 @@ std::expected<ReadStats, Error> read_turtle(std::string_view text, Graph& graph,
 
 std::expected<ReadStats, Error> read_turtle_serd(std::string_view text, Graph& graph,
                                                  const ReadOptions& options, bool ntriples) {
-  if (auto ok = check_no_nul(text, options); !ok) return std::unexpected(std::move(ok.error()));
-  if (auto ok = check_utf8(text, options); !ok) return std::unexpected(std::move(ok.error()));
+  if (auto ok = check_text(text, options); !ok) return std::unexpected(std::move(ok.error()));
   return read_with_serd(text, graph, options, ntriples);
 }
 

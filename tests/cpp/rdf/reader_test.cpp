@@ -177,6 +177,34 @@ TEST(ReaderErrorTest, MalformedInputsReportPositions) {
   }
 }
 
+// The NUL and UTF-8 checks sweep the text in blocks of 64, 32, 8 and 1
+// bytes: a NUL byte or a byte no UTF-8 sequence begins with is found at
+// every offset, and a NUL byte is reported first even after a bad byte.
+TEST(ReaderErrorTest, NulAndBadBytesAreFoundAtEveryOffset) {
+  const std::string head = "<http://e.org/a> <http://e.org/p> \"";
+  for (std::size_t at = 0; at < 140; ++at) {
+    SCOPED_TRACE(at);
+    std::string text = head + std::string(150, 'x') + "\" .\n";
+    const std::uint32_t column = static_cast<std::uint32_t>(head.size() + at + 1);
+    for (const auto& [bad, message] : {std::pair{'\0', "NUL byte in input"},
+                                       std::pair{'\xFF', "invalid UTF-8 sequence"}}) {
+      std::string t = text;
+      t[head.size() + at] = bad;
+      Graph g;
+      auto r = read_rdf(t, RdfSyntax::NTriples, g);
+      ASSERT_FALSE(r.has_value());
+      EXPECT_EQ(r.error().message, fmt::format("1:{}: {}", column, message));
+    }
+    std::string both = text;
+    both[head.size() / 2] = '\xFF';
+    both[head.size() + at] = '\0';
+    Graph g;
+    auto r = read_rdf(both, RdfSyntax::Turtle, g);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().message, fmt::format("1:{}: NUL byte in input", column));
+  }
+}
+
 TEST(ReaderErrorTest, TextThatIsNotUtf8IsRefusedWithItsPosition) {
   // {} marks the bad bytes; the line and column are theirs.
   struct Place {
