@@ -205,6 +205,10 @@ Result<ExportSummary> export_ontology(const Ontology& ontology, Dictionary& dict
   ExportSummary summary;
   TripleExporter ex(ontology, dict, out);
   const size_t n = ontology.entity_count();
+  // A term per entity and about two per class expression (its node and a
+  // list cell), so that the dictionary's tables do not grow step by step
+  // (the table splits its room between IRIs and blank nodes: twice that).
+  dict.reserve(dict.size() + 2 * (n + 2 * ontology.dl().ce_count()));
   for (uint32_t i = 0; i < n; ++i) TRELVANIC_BRIDGE_TRY(ex.declaration(EntityId(i), true));
   const auto& store = ontology.axioms();
   for (uint32_t i = 0; i < store.size(); ++i) {

@@ -54,6 +54,11 @@ class Dictionary {
     return track(table_.literal(lexical, {}, language));
   }
   [[nodiscard]] TermId intern(const Term& term);
+  // Makes room for about this many terms in all (a hint).
+  void reserve(std::size_t terms) {
+    table_.reserve(terms);
+    kinds_.reserve(terms + 1);
+  }
 
   // The id of a term that was interned before, or no value.
   [[nodiscard]] TermId find_iri(std::string_view text) const { return table_.find_iri(text).value_or(TermId{}); }

@@ -35,6 +35,10 @@ void TripleStore::reserve(std::size_t triples) {
   triples_.reserve(triples);
   flags_.reserve(triples);
   dedup_.reserve(triples);
+  // The list heads: a key per two triples is a common share, and a table
+  // reserved so spares most of its growth steps (each a new table).
+  ps_.reserve(triples / 2);
+  po_.reserve(triples / 2);
   next_ps_.reserve(triples);
   next_po_.reserve(triples);
   next_p_.reserve(triples);
