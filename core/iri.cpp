@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <fmt/format.h>
 
 
@@ -23,13 +27,30 @@ bool has_control(std::string_view s) {
 }
 
 // Whether any byte is a control character or the space (below 0x21, or
-// 0x7F), eight bytes a step: the one scan an ordinary IRI needs. Per word,
-// a byte below n (n <= 128) leaves its high bit in (x - n * ones) & ~x, and
-// one equal to 0x7F leaves it after an xor with 0x7F in every byte.
+// 0x7F): the one scan an ordinary IRI needs. Sixteen bytes a step where
+// SSE2 is there (a text of 16 bytes or more ends with one overlapping step),
+// else eight: per word, a byte below n (n <= 128) leaves its high bit in
+// (x - n * ones) & ~x, and one equal to 0x7F leaves it after an xor with
+// 0x7F in every byte.
 bool has_control_or_space(std::string_view s) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  if (s.size() >= 16) {
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    auto flagged = [&](size_t at) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
+      // min(x, 0x20) == x exactly for the bytes up to 0x20 (unsigned).
+      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, space), x);
+      return _mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(x, del))) != 0;
+    };
+    for (; i + 16 <= s.size(); i += 16)
+      if (flagged(i)) return true;
+    return i < s.size() && flagged(s.size() - 16);
+  }
+#endif
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
     uint64_t x;
     std::memcpy(&x, s.data() + i, 8);

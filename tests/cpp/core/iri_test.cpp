@@ -67,6 +67,34 @@ TEST(IriValidation, Table) {
             "invalid IRI: IRI scheme 'file' is not allowed (allowed: http, https, urn)");
 }
 
+// Long texts are read many bytes a step with a last step that overlaps the
+// one before: a faulty byte is found in every place (first and last of a
+// step, the overlap, the tail), and the passing bytes next to the limits
+// pass in every place.
+TEST(IriValidation, EveryPlaceOfALongText) {
+  const std::string base = "http://example.org/" + std::string(37, 'a');  // 56 bytes
+  const std::pair<char, const char*> bytes[] = {
+      {'\x01', "control characters"}, {'\x1f', "control characters"}, {'\x7f', "control characters"},
+      {'\0', "control characters"},   {' ', "whitespace"},             {'!', nullptr},
+      {'~', nullptr},                  {'\x80', nullptr},              {'\xff', nullptr},
+  };
+  for (size_t len : {base.size(), size_t{16}, size_t{31}, size_t{32}, size_t{33}}) {
+    for (const auto& [byte, fault] : bytes) {
+      for (size_t at = 7; at < len; ++at) {
+        std::string iri = base.substr(0, len);
+        iri[at] = byte;
+        auto r = validate_iri_syntax(iri, 8192);
+        if (fault == nullptr) {
+          EXPECT_TRUE(r) << "length " << len << ", byte " << int(byte) << " at " << at;
+        } else {
+          ASSERT_FALSE(r) << "length " << len << ", byte " << int(byte) << " at " << at;
+          EXPECT_NE(r.error().message().find(fault), std::string::npos) << r.error().message();
+        }
+      }
+    }
+  }
+}
+
 TEST(IriFragmentEncoding, PercentTwentyThreeReadsAsHash) {
   const std::pair<const char*, const char*> cases[] = {
       {"urn:x:a%23b", "urn:x:a#b"},
