@@ -1,6 +1,8 @@
 #include "parser/map.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -384,36 +386,91 @@ std::string kinds_debug_text(uint16_t kinds) {
   return out + "}";
 }
 
-// Sorts `items` (each with a distinct `iri` and an `order_key` to fill) by
-// IRI. IRIs of one file mostly share a long prefix and differ in a few bytes
-// after it; those bytes, read big-endian into `order_key` (zero-padded: a
-// shorter text sorts first), order most pairs by one integer comparison
-// without reading the texts. Equal keys fall back to the texts.
+// The length of the prefix `a` and `b` share, given that they share their
+// first `from` bytes; eight bytes a step.
+size_t shared_prefix(std::string_view a, std::string_view b, size_t from) {
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = from;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) {
+      // The first differing byte: the lowest one in memory.
+      const int bits = std::endian::native == std::endian::little ? std::countr_zero(x ^ y) : std::countl_zero(x ^ y);
+      return i + static_cast<size_t>(bits) / 8;
+    }
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// The eight bytes of `text` from `at`, big-endian (zero-padded past the
+// end), so that integer order is byte order.
+uint64_t order_word(std::string_view text, size_t at) {
+  uint64_t key = 0;
+  if (at + 8 <= text.size()) {
+    std::memcpy(&key, text.data() + at, 8);
+    if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
+    return key;
+  }
+  for (size_t i = 0; i < 8; ++i) key = (key << 8) | (at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u);
+  return key;
+}
+
+// Sorts `items` (each with a distinct `iri`) bytewise by IRI, a prefix before
+// its extensions. IRIs of one file share a few long prefixes (one per
+// namespace) and differ in a few bytes after them: a range of items is
+// ordered by the eight bytes after the prefix all of them share, read as one
+// integer, and each run of equal words is ordered the same way from the
+// bytes after those (by the texts when one of them ends inside the word), so
+// most pairs are told apart by one integer comparison and no text is read
+// twice over its shared prefix.
 template <class Item>
 void sort_by_iri(std::vector<Item>& items) {
   if (items.size() < 2) return;
-  size_t shared = items[0].iri.size();
-  for (const Item& it : items) {
-    const std::string_view first = items[0].iri;
-    size_t i = 0;
-    const size_t n = std::min(shared, it.iri.size());
-    while (i < n && first[i] == it.iri[i]) ++i;
-    shared = i;
-  }
-  for (Item& it : items) {
-    uint64_t key = 0;
-    for (size_t i = 0; i < 8; ++i) {
-      const size_t at = shared + i;
-      key = (key << 8) | (at < it.iri.size() ? static_cast<unsigned char>(it.iri[at]) : 0u);
-    }
-    it.order_key = key;
-  }
-  auto less = [](const Item& a, const Item& b) {
-    if (a.order_key != b.order_key) return a.order_key < b.order_key;
-    return a.iri < b.iri;
+  struct Entry {
+    uint64_t key;
+    uint32_t item;
   };
-  // Files commonly declare in IRI order already; then one pass checks it.
-  if (!std::is_sorted(items.begin(), items.end(), less)) std::sort(items.begin(), items.end(), less);
+  std::vector<Entry> order(items.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = {0, i};
+  auto text = [&](const Entry& e) -> std::string_view { return items[e.item].iri; };
+  struct Range {
+    size_t begin, end, depth;  // the items of [begin, end) share their first `depth` bytes
+  };
+  std::vector<Range> todo{{0, order.size(), 0}};
+  while (!todo.empty()) {
+    const Range r = todo.back();
+    todo.pop_back();
+    const auto first = order.begin() + static_cast<std::ptrdiff_t>(r.begin);
+    const auto last = order.begin() + static_cast<std::ptrdiff_t>(r.end);
+    size_t shared = text(*first).size();
+    for (auto it = first + 1; it != last && shared > r.depth; ++it)
+      shared = std::min(shared, shared_prefix(text(*first), text(*it), r.depth));
+    for (auto it = first; it != last; ++it) it->key = order_word(text(*it), shared);
+    auto by_key = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+    // Files commonly declare in IRI order already; then one pass checks it.
+    if (!std::is_sorted(first, last, by_key)) std::sort(first, last, by_key);
+    for (auto run = first; run != last;) {
+      auto run_end = run + 1;
+      while (run_end != last && run_end->key == run->key) ++run_end;
+      if (run_end - run >= 2) {
+        // Equal words from a text that ends inside them leave the rest to
+        // the texts (a prefix, or zero bytes against the padding).
+        if (std::any_of(run, run_end, [&](const Entry& e) { return text(e).size() <= shared + 8; })) {
+          std::sort(run, run_end, [&](const Entry& a, const Entry& b) { return text(a) < text(b); });
+        } else {
+          todo.push_back({static_cast<size_t>(run - order.begin()), static_cast<size_t>(run_end - order.begin()), shared + 8});
+        }
+      }
+      run = run_end;
+    }
+  }
+  std::vector<Item> sorted;
+  sorted.reserve(items.size());
+  for (const Entry& e : order) sorted.push_back(std::move(items[e.item]));
+  items = std::move(sorted);
 }
 
 }  // namespace
@@ -431,7 +488,6 @@ Result<MappedOntology> map_to_core(const trelvanic_owl::Ontology& model, const L
   // entities are then taken in IRI order, the order their ids follow.
   struct Declared {
     std::string_view iri;
-    uint64_t order_key = 0;  // see sort_by_iri
     uint16_t kinds = 0;
     EntityKind last = EntityKind::Class;
     NodeId node;  // the entity node declared last (axioms use the same node)

@@ -135,6 +135,38 @@ TEST(MapDriver, DeclaredEntitiesTakeIdsInIriOrder) {
   }
 }
 
+// The same across namespaces: names of one namespace share a long prefix
+// the others do not, names differ past eight bytes of it or only in a last
+// byte, and bytes from 0x80 sort after ASCII.
+TEST(MapDriver, DeclaredEntitiesOfSeveralNamespacesTakeIdsInIriOrder) {
+  std::vector<std::string> iris = {
+      "http://ex.org/C",
+      "http://ex.org/C1",
+      "https://brick.example.org/schema/Brick#Air_Handler",
+      "https://brick.example.org/schema/Brick#Air_Handler_Unit",
+      "https://brick.example.org/schema/Brick#Air_Temperature_Sensor",
+      "https://brick.example.org/schema/Brick#Air_Temperature_Setpoint",
+      "https://brick.example.org/schema/Brick#Zone",
+      "https://brick.example.org/schema/Brick#Zone\u00e9",
+      "https://brick.example.org/schema/Brick#Zonf",
+      "https://brick.example.org/schema/Brick2#A",
+      "urn:x:a",
+      "urn:x:ab",
+  };
+  std::vector<std::string> file_order = iris;
+  std::reverse(file_order.begin(), file_order.end());
+  std::swap(file_order[1], file_order[6]);
+  std::string body;
+  for (const std::string& iri : file_order) body += "Declaration(Class(<" + iri + ">))\n";
+  auto m = map_body(body);
+  ASSERT_TRUE(m) << m.error().message();
+  ASSERT_EQ(m->ontology.entity_count(), iris.size());
+  std::vector<std::string> order;
+  for (uint32_t e = 0; e < iris.size(); ++e) order.emplace_back(*m->ontology.entity_iri(trelvanic_core::EntityId(e)));
+  std::sort(iris.begin(), iris.end());
+  EXPECT_EQ(order, iris);
+}
+
 TEST(MapDriver, ClassAndIndividualDeclarationsPun) {
   for (bool strict : {true, false}) {
     auto m = map_body(
