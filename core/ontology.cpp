@@ -38,6 +38,16 @@ Result<EntityId> Ontology::entity_id(std::string_view iri, EntityKind kind) {
   return register_entity(normalize_iri_fragment_encoding(iri, storage), kind, kDefaultMaxIriLen);
 }
 
+Result<EntityId> Ontology::entity_id_again(EntityId id, EntityKind kind) {
+  const EntityRecord rec = TRELVANIC_TRY(entities_->entity(id));
+  // As in register_entity: the same kind changes nothing, so the pool and
+  // the registry stay shared.
+  if (rec.kind == kind) return id;
+  unshare(iris_);
+  unshare(entities_);
+  return entities_->get_or_register(rec.iri, iris_->text(rec.iri), kind);
+}
+
 void Ontology::prefetch_entity(std::string_view iri) const {
   std::string storage;
   iris_->prefetch(hash_iri(normalize_iri_fragment_encoding(iri, storage)));

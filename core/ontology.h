@@ -65,6 +65,12 @@ class Ontology {
   // merged with it by punning. Errors: ResourceLimitExceeded "entity count
   // exceeds maximum of {}", InvalidIri, EntityKindMismatch, InvalidAxiom.
   [[nodiscard]] Result<EntityId> entity_id(std::string_view iri, EntityKind kind);
+  // entity_id(its IRI, kind) for an entity already registered through
+  // entity_id: the same id, its kind merged by punning, or EntityKindMismatch,
+  // without hashing and looking up its IRI again (its text passed the IRI
+  // check when it was registered, and the check gives the same answer
+  // again). UnknownEntity for an id not registered.
+  [[nodiscard]] Result<EntityId> entity_id_again(EntityId id, EntityKind kind);
   // Starts loading what a coming entity_id(iri, ...) looks up first, so a
   // caller registering many names can overlap their cache misses.
   void prefetch_entity(std::string_view iri) const;

@@ -127,7 +127,8 @@ Mapper::Mapper(const trelvanic_owl::Ontology& model, trelvanic_core::Ontology& o
       limits_(limits),
       options_(options),
       cache_(model.node_count() + 1),
-      nothing_class_(model.owl_nothing_class()) {
+      nothing_class_(model.owl_nothing_class()),
+      entity_of_iri_(model.string_count(), 0) {
   for (uint32_t i = 0; i < cache_.size(); ++i) {
     cache_[i].kind = model.kind(NodeId(i));
     entity_nodes_ += trelvanic_owl::kind_role(cache_[i].kind) == trelvanic_owl::KindRole::Entity;
@@ -285,12 +286,26 @@ std::optional<EntityId> Mapper::register_or_warn_entity(std::string_view iri, En
 Result<EntityId> Mapper::resolve_cached(NodeId entity, EntityKind kind) {
   NodeCache& cached = cache_[entity.value];
   if (auto id = cached_entity(entity, kind)) return *id;
-  auto r = register_entity(model_.iri_text(entity), kind);
+  uint32_t& known = entity_of_iri_[model_.iri_of(entity).value];
+  auto r = known != 0 ? register_known(EntityId(known - 1), model_.iri_text(entity), kind)
+                      : register_entity(model_.iri_text(entity), kind);
   if (r) {
     cached.entity = r->value + 1;  // register_entity does not touch cache_
     cached.kinds |= kind_bit(kind);
+    known = r->value + 1;
   }
   return r;
+}
+
+Result<EntityId> Mapper::register_known(EntityId known, std::string_view iri, EntityKind kind) {
+  // register_entity's steps, with the lookups of the IRI answered by `known`.
+  if ((kind == EntityKind::Class || kind == EntityKind::Individual) && !class_individual_iris_.empty() &&
+      class_individual_iris_.contains(iri))
+    return known;
+  if (ontology_.entity_count() >= limits_.max_entities) return register_entity(iri, kind);
+  auto id = ontology_.entity_id_again(known, kind);
+  if (!id) return std::unexpected(Error::parse(id.error().message()));
+  return *id;
 }
 
 std::optional<EntityId> Mapper::register_class_uncached(NodeId entity) {

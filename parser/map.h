@@ -272,6 +272,9 @@ class Mapper {
   std::optional<EntityId> map_new_individual(NodeId individual);
   // Registration of an entity node's IRI for `kind`, through the cache.
   [[nodiscard]] Result<EntityId> resolve_cached(NodeId entity, EntityKind kind);
+  // register_entity(iri, kind) for an IRI the mapper has registered as
+  // entity `known` already (through another node or for another kind).
+  [[nodiscard]] Result<EntityId> register_known(EntityId known, std::string_view iri, EntityKind kind);
   std::optional<EntityId> warn_on_failure(Result<EntityId> r, std::string_view what, NodeId entity);
   // The expression of one node from its already mapped operands.
   std::optional<trelvanic_core::ClassExpr> finish_class_expression(NodeId ce, trelvanic_core::RoleExpr role,
@@ -355,6 +358,10 @@ class Mapper {
   // a datatype resolves to the same entity with no effect.
   static constexpr uint32_t kLanguageTagged = ~uint32_t{0};
   absl::flat_hash_map<uint32_t, EntityId> literal_datatypes_;
+  // By the model's IRI id: the entity (+1, 0 = none yet) a node with that IRI
+  // registered, so that another node of the IRI (a class used as an
+  // individual) or another kind finds it without hashing the IRI again.
+  std::vector<uint32_t> entity_of_iri_;
   std::vector<trelvanic_core::Axiom> pending_;  // told axioms not yet stored
   // Whether the axiom limit is reached, with the queue stored first when it
   // could decide the answer.

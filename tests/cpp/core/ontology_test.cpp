@@ -225,6 +225,36 @@ TEST(Ontology, IriLookupsAndKinds) {
   EXPECT_EQ(f.o.set_entity_kind(EntityId(99), K::Class).error().message(), "unknown entity: EntityId(99)");
 }
 
+// Registering a registered entity again by id answers as entity_id of its
+// IRI does: the same id, the kind merged by punning, the same mismatch
+// message, and a clone keeps its own registry.
+TEST(Ontology, EntityIdAgainAnswersAsEntityIdOfTheIri) {
+  const std::pair<K, K> cases[] = {
+      {K::Class, K::Class},          {K::Class, K::Individual},           {K::Individual, K::Class},
+      {K::Class, K::ObjectProperty}, {K::ObjectProperty, K::Individual},  {K::ClassIndividual, K::Class},
+      {K::Class, K::DataProperty},   {K::DataProperty, K::ObjectProperty}, {K::Datatype, K::Class},
+  };
+  for (const auto& [first, again] : cases) {
+    Ontology by_iri, by_id;
+    const EntityId id = *by_iri.entity_id("http://x/a%23b", first);
+    ASSERT_EQ(*by_id.entity_id("http://x/a%23b", first), id);
+    const Ontology before = by_id.clone();
+    auto expected = by_iri.entity_id("http://x/a#b", again);
+    auto got = by_id.entity_id_again(id, again);
+    ASSERT_EQ(got.has_value(), expected.has_value()) << entity_kind_name(first) << " then " << entity_kind_name(again);
+    if (expected) {
+      EXPECT_EQ(*got, *expected);
+    } else {
+      EXPECT_EQ(got.error().kind(), expected.error().kind());
+      EXPECT_EQ(got.error().message(), expected.error().message());
+    }
+    EXPECT_EQ(by_id.entity(id)->kind, by_iri.entity(id)->kind);
+    EXPECT_EQ(before.entity(id)->kind, first) << "the clone's registry is its own";
+  }
+  Ontology o;
+  EXPECT_EQ(o.entity_id_again(EntityId(3), K::Class).error().message(), "unknown entity: EntityId(3)");
+}
+
 TEST(Ontology, SeveralInversesOfOnePropertyAreAccepted) {
   Fixture f;
   ASSERT_TRUE(f.o.add_axiom(Axiom::inverse_object_properties(f.P, f.Q)));
