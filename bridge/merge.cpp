@@ -280,11 +280,12 @@ class FormFinder {
   // The one told form of a triple with a named subject, if it has one.
   void triple(const Triple& t) {
     if (dict_.kind(t.subject) == TermKind::Blank || !m_.names_entity(t.subject)) return;
-    const TermKind ok = dict_.kind(t.object);
-    if (ok == TermKind::Literal) return data_assertion(t);
-    if (ok == TermKind::Blank) return;
+    const TermKind object = dict_.kind(t.object);
+    if (object == TermKind::Literal) return data_assertion(t);
+    if (object == TermKind::Blank) return;
     const TermId p = t.predicate;
-    if (p == v::rdf_type) {
+    // Every characteristic class is a vocabulary term.
+    if (p == v::rdf_type && t.object.value <= v::kLast.value) {
       if (auto ch = trelvanic_rdf::characteristic_of_type(t.object)) {
         if (const uint32_t q = m_.get(t.subject, EntityKind::ObjectProperty)) push(characteristic_row(*ch).told, q);
         return;
@@ -294,25 +295,29 @@ class FormFinder {
     // A pair of a term with itself states nothing.
     const bool self = t.subject == t.object;
     constexpr EntityKind kInd = EntityKind::Individual, kClass = EntityKind::Class, kProp = EntityKind::ObjectProperty;
-    // Declarations (owl:Class, owl:NamedIndividual, ...) are reserved
-    // objects and were passed over above.
-    if (p == v::rdf_type) return pair(t, kInd, kClass, AxiomKind::ClassAssertion);
-    if (p == v::rdfs_subClassOf) return self ? void() : pair(t, kClass, kClass, AxiomKind::SubClassOf);
-    if (p == v::owl_sameAs) return self ? void() : pair(t, kInd, kInd, AxiomKind::SameIndividual);
-    if (p == v::owl_differentFrom) return self ? void() : pair(t, kInd, kInd, AxiomKind::DifferentIndividuals);
-    if (p == v::owl_disjointWith) return self ? void() : pair(t, kClass, kClass, AxiomKind::DisjointClasses);
-    if (p == v::owl_equivalentClass) return self ? void() : pair(t, kClass, kClass, AxiomKind::EquivalentClasses);
-    if (p == v::owl_equivalentProperty)
-      return self ? void() : pair(t, kProp, kProp, AxiomKind::EquivalentObjectProperties);
-    if (p == v::owl_inverseOf) {
-      if (!self) return pair(t, kProp, kProp, AxiomKind::InverseObjectProperties);
-      // A property that is its own inverse is symmetric.
-      if (const uint32_t q = m_.get(t.subject, kProp)) push(AxiomKind::SymmetricObjectProperty, q);
-      return;
+    switch (p.value) {
+      // Declarations (owl:Class, owl:NamedIndividual, ...) are reserved
+      // objects and were passed over above.
+      case v::rdf_type.value: return pair(t, kInd, kClass, AxiomKind::ClassAssertion);
+      case v::rdfs_subClassOf.value: return self ? void() : pair(t, kClass, kClass, AxiomKind::SubClassOf);
+      case v::owl_sameAs.value: return self ? void() : pair(t, kInd, kInd, AxiomKind::SameIndividual);
+      case v::owl_differentFrom.value: return self ? void() : pair(t, kInd, kInd, AxiomKind::DifferentIndividuals);
+      case v::owl_disjointWith.value: return self ? void() : pair(t, kClass, kClass, AxiomKind::DisjointClasses);
+      case v::owl_equivalentClass.value:
+        return self ? void() : pair(t, kClass, kClass, AxiomKind::EquivalentClasses);
+      case v::owl_equivalentProperty.value:
+        return self ? void() : pair(t, kProp, kProp, AxiomKind::EquivalentObjectProperties);
+      case v::owl_inverseOf.value:
+        if (!self) return pair(t, kProp, kProp, AxiomKind::InverseObjectProperties);
+        // A property that is its own inverse is symmetric.
+        if (const uint32_t q = m_.get(t.subject, kProp)) push(AxiomKind::SymmetricObjectProperty, q);
+        return;
+      case v::rdfs_subPropertyOf.value:
+        return self ? void() : pair(t, kProp, kProp, AxiomKind::SubObjectPropertyOf);
+      case v::rdfs_domain.value: return pair(t, kProp, kClass, AxiomKind::ObjectPropertyDomain);
+      case v::rdfs_range.value: return pair(t, kProp, kClass, AxiomKind::ObjectPropertyRange);
+      default: break;
     }
-    if (p == v::rdfs_subPropertyOf) return self ? void() : pair(t, kProp, kProp, AxiomKind::SubObjectPropertyOf);
-    if (p == v::rdfs_domain) return pair(t, kProp, kClass, AxiomKind::ObjectPropertyDomain);
-    if (p == v::rdfs_range) return pair(t, kProp, kClass, AxiomKind::ObjectPropertyRange);
     // Other standard vocabulary (owl:propertyDisjointWith, owl:hasKey, list
     // cells, ...) has no told form.
     if (!m_.names_entity(p)) return;
