@@ -47,8 +47,9 @@ EdgeMap superproperty_edges(const Ontology& o) {
 EdgeMap data_superproperty_edges(const trelvanic_core::DlStore& dl) {
   EdgeMap edges;
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
+    if (dl.axiom_kind(i) != DlAxiomKind::SubDataPropertyOf) continue;
     const auto a = dl.axiom(i);
-    if (a.kind == DlAxiomKind::SubDataPropertyOf) edges[a.sub_data_property()].push_back(a.sup_data_property());
+    edges[a.sub_data_property()].push_back(a.sup_data_property());
   }
   return edges;
 }
@@ -105,8 +106,8 @@ bool has_bottom_chain_violation(const Ontology& o) {
   if (starts.empty()) return false;
   const auto& dl = o.dl();
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
+    if (dl.axiom_kind(i) != DlAxiomKind::SubObjectPropertyChain) continue;
     const auto a = dl.axiom(i);
-    if (a.kind != DlAxiomKind::SubObjectPropertyChain) continue;
     const auto sup = a.super_property();
     if (sup.is_inverse() || sup.property != *bottom) continue;
     const auto chain = a.chain().to_vector();

@@ -198,8 +198,8 @@ Result<size_t> apply_existential_subclass_subsumption(Ontology& o) {
     return dl.ce(id).entity();
   };
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
+    if (dl.axiom_kind(i) != DlAxiomKind::EquivalentClasses) continue;
     const auto a = dl.axiom(i);
-    if (a.kind != DlAxiomKind::EquivalentClasses) continue;
     const std::vector<CeId> ops(a.classes().begin(), a.classes().end());
     for (size_t k = 1; k < ops.size(); ++k) {
       auto add_pair = [&](CeId x, CeId y) {

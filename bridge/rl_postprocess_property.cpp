@@ -37,8 +37,8 @@ Result<size_t> apply_inverse_subproperty_materialization(Ontology& o) {
   std::vector<std::pair<EntityId, EntityId>> pairs;
   const auto& dl = o.dl();
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
+    if (dl.axiom_kind(i) != DlAxiomKind::SubObjectPropertyOf) continue;
     const auto a = dl.axiom(i);
-    if (a.kind != DlAxiomKind::SubObjectPropertyOf) continue;
     const auto sub = a.sub_role(), sup = a.sup_role();
     if (sub.is_inverse() && sup.is_inverse()) pairs.emplace_back(sub.property, sup.property);
   }
@@ -83,8 +83,9 @@ size_t apply_transitive_data_subproperties(Ontology& o) {
   PairSet present;
   const auto& dl = o.dl();
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
+    if (dl.axiom_kind(i) != DlAxiomKind::SubDataPropertyOf) continue;
     const auto a = dl.axiom(i);
-    if (a.kind == DlAxiomKind::SubDataPropertyOf) present.insert({a.sub_data_property(), a.sup_data_property()});
+    present.insert({a.sub_data_property(), a.sup_data_property()});
   }
   size_t count = 0;
   for (const auto& [t, w] : closure) {
@@ -139,8 +140,7 @@ size_t apply_functional_data_subproperty_inference(Ontology& o) {
   EntityIdSet functional;
   const auto& dl = o.dl();
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    const auto a = dl.axiom(i);
-    if (a.kind == DlAxiomKind::FunctionalDataProperty) functional.insert(a.property());
+    if (dl.axiom_kind(i) == DlAxiomKind::FunctionalDataProperty) functional.insert(dl.axiom(i).property());
   }
   // Only direct edges: properties made functional here pass nothing on.
   const EntityIdSet fixed = functional;

@@ -70,6 +70,10 @@ class SingletonTables {
   explicit SingletonTables(const Ontology& o) : o_(o) {
     const auto& dl = o.dl();
     for (size_t i = 0; i < dl.axiom_count(); ++i) {
+      const DlAxiomKind kind = dl.axiom_kind(i);
+      if (kind != DlAxiomKind::EquivalentClasses && kind != DlAxiomKind::ObjectPropertyDomain &&
+          kind != DlAxiomKind::ObjectPropertyRange)
+        continue;
       const auto a = dl.axiom(i);
       if (a.kind == DlAxiomKind::EquivalentClasses) {
         std::optional<EntityId> x;
@@ -199,8 +203,9 @@ Result<size_t> apply_domain_range_nominal_subsumption(Ontology& o) {
     std::vector<EntityId> props;
     const auto& dl = o.dl();
     for (size_t i = 0; i < dl.axiom_count(); ++i) {
+      if (dl.axiom_kind(i) != DlAxiomKind::ObjectPropertyAssertion) continue;
       const auto a = dl.axiom(i);
-      if (a.kind == DlAxiomKind::ObjectPropertyAssertion && !a.role().is_inverse() && a.subject() == x &&
+      if (!a.role().is_inverse() && a.subject() == x &&
           a.object() == y)
         props.push_back(a.role().property);
     }

@@ -61,6 +61,11 @@ class DlStore {
   [[nodiscard]] ClassExprView ce(CeId id) const;
   [[nodiscard]] DataExprView de(DeId id) const;
   [[nodiscard]] DlAxiomView axiom(size_t index) const;
+  // The form of axiom `index` without its view: a scan for one or two forms
+  // passes over the others at the cost of a byte read.
+  [[nodiscard]] DlAxiomKind axiom_kind(size_t index) const {
+    return static_cast<DlAxiomKind>(axioms_.records[index].kind);
+  }
 
   // "data literal exceeds maximum size of {} bytes" (InvalidAxiom) for the
   // first Literal whose lexical form is longer than `max_literal_bytes`.
