@@ -172,11 +172,13 @@ class ClassExpr : public DlNodeData<CeKind, RawList, std::string>, public CeAcce
   static ClassExpr bottom() { return make(CeKind::Bottom); }
   static ClassExpr atomic(EntityId c) { return make(CeKind::Atomic, c.value); }
   static ClassExpr complement_of(CeId c) { return make(CeKind::Not, c.value); }
-  static ClassExpr and_of(const std::vector<CeId>& ops) { return list_form(CeKind::And, ops); }
-  static ClassExpr or_of(const std::vector<CeId>& ops) { return list_form(CeKind::Or, ops); }
+  static ClassExpr and_of(const std::vector<CeId>& ops) { return list_form(CeKind::And, std::span<const CeId>(ops)); }
+  static ClassExpr or_of(const std::vector<CeId>& ops) { return list_form(CeKind::Or, std::span<const CeId>(ops)); }
+  static ClassExpr and_of(std::span<const CeId> ops) { return list_form(CeKind::And, ops); }
+  static ClassExpr or_of(std::span<const CeId> ops) { return list_form(CeKind::Or, ops); }
   static ClassExpr some(RoleExpr r, CeId filler) { return role_form(CeKind::Some, r, filler.value); }
   static ClassExpr all(RoleExpr r, CeId filler) { return role_form(CeKind::All, r, filler.value); }
-  static ClassExpr one_of(const std::vector<EntityId>& inds) { return list_form(CeKind::OneOf, inds); }
+  static ClassExpr one_of(const std::vector<EntityId>& inds) { return list_form(CeKind::OneOf, std::span<const EntityId>(inds)); }
   static ClassExpr has_value(RoleExpr r, EntityId ind) { return role_form(CeKind::HasValue, r, ind.value); }
   static ClassExpr has_self(EntityId p) { return make(CeKind::HasSelf, p.value); }
   // kind: MinCardinality, MaxCardinality or ExactCardinality.
@@ -197,10 +199,10 @@ class ClassExpr : public DlNodeData<CeKind, RawList, std::string>, public CeAcce
     return e;
   }
   template <class Id>
-  static ClassExpr list_form(CeKind k, const std::vector<Id>& ids) {
+  static ClassExpr list_form(CeKind k, std::span<const Id> ids) {
     ClassExpr e = make(k, static_cast<uint32_t>(ids.size()));
-    e.list.reserve(ids.size());
-    for (Id id : ids) e.list.push_back(id.value);
+    e.list.resize(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) e.list[i] = ids[i].value;
     return e;
   }
   static ClassExpr role_form(CeKind k, RoleExpr r, uint32_t s1) {

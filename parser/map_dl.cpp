@@ -374,8 +374,7 @@ std::optional<ClassExpr> Mapper::finish_class_expression(NodeId ce, RoleExpr rol
     case Kind::ObjectUnionOf: {
       if (children.size() == 1) return ClassExpr::from_view(ontology_.dl().ce(children[0]));
       if (children.size() < 2) return std::nullopt;
-      std::vector<CeId> ops(children.begin(), children.end());
-      return k == Kind::ObjectIntersectionOf ? ClassExpr::and_of(ops) : ClassExpr::or_of(ops);
+      return k == Kind::ObjectIntersectionOf ? ClassExpr::and_of(children) : ClassExpr::or_of(children);
     }
     case Kind::ObjectComplementOf: return ClassExpr::complement_of(children[0]);
     case Kind::ObjectOneOf: {
@@ -595,6 +594,8 @@ std::optional<EntityId> Mapper::map_new_individual(NodeId individual) {
 }
 
 bool Mapper::class_expression_uses_datatype(NodeId ce) {
+  // A name (most expressions are one) has no operands to look through.
+  if (node_kind(ce) == Kind::Class) return false;
   // Looks through complements, intersections and unions only; an explicit
   // stack keeps deep input off the C stack, and shared nested operands are
   // looked at once.
