@@ -181,7 +181,7 @@ namespace {
 
 // Whether `a` is what AxiomStore::prepare makes of it: n-ary operands
 // ascending, the smaller id of an inverse pair first.
-bool is_canonical(const AxiomView& a) {
+[[gnu::always_inline]] inline bool is_canonical(const AxiomView& a) {
   if (axiom_kind_is_nary(a.kind())) return std::ranges::is_sorted(a.operands());
   return a.kind() != AxiomKind::InverseObjectProperties || !(a.id(1) < a.id(0));
 }
