@@ -8,6 +8,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include "core/axiom_index.h"
 #include "core/characteristic.h"
 #include "materializer/vocabulary.h"
 #include "rdf/characteristic.h"
@@ -400,14 +401,18 @@ std::vector<uint32_t> new_forms(std::vector<Found>& found, KeySet& keys) {
   return fresh_at;
 }
 
-// The keys of the ontology's live axioms of the forms in the bit set `kinds`.
+// The keys of the ontology's live axioms of the forms in the bit set
+// `kinds`, read from the index's list of each form.
 KeySet keys_of(const Ontology& o, uint32_t kinds, size_t expected) {
   KeySet keys;
   keys.reserve(expected);
-  o.axioms().for_each_live([&](trelvanic_core::AxiomId, const AxiomView& a) {
-    if ((kinds >> static_cast<uint32_t>(a.kind()) & 1) == 0) return;
-    if (auto k = axiom_key(a)) keys.insert(*k);
-  });
+  for (uint32_t k = 0; k < static_cast<uint32_t>(trelvanic_core::kAxiomKindCount); ++k) {
+    if ((kinds >> k & 1) == 0) continue;
+    for (trelvanic_core::AxiomId id : o.index().by_kind(static_cast<AxiomKind>(k))) {
+      if (o.axioms().is_removed(id)) continue;
+      if (auto key = axiom_key(o.axioms().view(id))) keys.insert(*key);
+    }
+  }
   return keys;
 }
 
