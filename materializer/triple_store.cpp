@@ -5,12 +5,11 @@ namespace trelvanic_materializer {
 std::uint32_t TripleStore::append(IndexTable::Slot& slot, std::uint64_t h, const Triple& t, std::uint8_t flags) {
   auto i = static_cast<std::uint32_t>(rows_.size());
   dedup_.fill(slot, h, i);
-  Row& row = rows_.emplace_back();
-  row.t = t;
-  row.flags = flags;
-  row.next_ps = link(ps_, hash_pair(t.predicate, t.subject), i, [&](std::uint32_t j) { return rows_[j].t.predicate == t.predicate && rows_[j].t.subject == t.subject; });
-  row.next_po = link(po_, hash_pair(t.predicate, t.object), i, [&](std::uint32_t j) { return rows_[j].t.predicate == t.predicate && rows_[j].t.object == t.object; });
-  row.next_p = push_head(by_p_, t.predicate, i);
+  // The links first (their checks read older rows only), then the row
+  // is written once.
+  const std::uint32_t next_ps = link(ps_, hash_pair(t.predicate, t.subject), i, [&](std::uint32_t j) { return rows_[j].t.predicate == t.predicate && rows_[j].t.subject == t.subject; });
+  const std::uint32_t next_po = link(po_, hash_pair(t.predicate, t.object), i, [&](std::uint32_t j) { return rows_[j].t.predicate == t.predicate && rows_[j].t.object == t.object; });
+  rows_.push_back(Row{t, next_ps, next_po, push_head(by_p_, t.predicate, i), flags});
   if (term_lists_) {
     next_s_.push_back(push_head(by_s_, t.subject, i));
     next_o_.push_back(push_head(by_o_, t.object, i));
