@@ -38,6 +38,11 @@ class DirtySet {
   // Records a removal once and sets `has_removals` (also for a repeat).
   void record_removed(AxiomId id);
   void clear();
+  // Room for `n` additions (ids below `n`) without regrowth.
+  void reserve(size_t n) {
+    added_.reserve(n);
+    added_bits_.reserve(n / 64 + 1);
+  }
 
   [[nodiscard]] const std::vector<AxiomId>& added() const { return added_; }
   [[nodiscard]] const std::vector<AxiomId>& removed() const { return removed_; }

@@ -247,6 +247,7 @@ void Ontology::reserve(size_t entities, size_t axioms) {
   entities_->reserve(entities, entities);
   axioms_->reserve(axioms);
   index_mut().reserve(entities, axioms);
+  dirty_.reserve(axioms);
 }
 
 DlStore& Ontology::dl_mut() { return unshare(dl_); }

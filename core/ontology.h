@@ -166,9 +166,9 @@ class Ontology {
   [[nodiscard]] const std::optional<OntologyLimits>& limits() const { return limits_; }
   void set_limits(std::optional<OntologyLimits> limits) { limits_ = limits; }
 
-  // Sizes the tables of the stores and the index for about `entities`
-  // entities and `axioms` told axioms (a loader that knows its input's size
-  // spares their regrowth). Changes nothing else.
+  // Sizes the tables of the stores, the index and the dirty set for about
+  // `entities` entities and `axioms` told axioms (a loader that knows its
+  // input's size spares their regrowth). Changes nothing else.
   void reserve(size_t entities, size_t axioms);
 
   [[nodiscard]] size_t entity_count() const { return entities_->size(); }

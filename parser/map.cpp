@@ -1,6 +1,7 @@
 #include "parser/map.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -380,15 +381,17 @@ EntityKind declared_kind(Kind k) {
   }
 }
 
-// Components that never become an axiom of the stores.
-bool is_non_logical(Kind k) {
-  static constexpr Kind kNonLogical[] = {Kind::OntologyId,          Kind::DocumentIri,
-                                         Kind::Declaration,         Kind::Import,
-                                         Kind::Annotation,          Kind::AnnotationAssertion,
-                                         Kind::SubAnnotationPropertyOf, Kind::AnnotationPropertyDomain,
-                                         Kind::AnnotationPropertyRange};
-  return std::find(std::begin(kNonLogical), std::end(kNonLogical), k) != std::end(kNonLogical);
-}
+// Components that never become an axiom of the stores (a table by kind:
+// every component is asked).
+constexpr auto kNonLogical = [] {
+  std::array<bool, trelvanic_owl::kKindCount> table{};
+  for (Kind k : {Kind::OntologyId, Kind::DocumentIri, Kind::Declaration, Kind::Import, Kind::Annotation,
+                 Kind::AnnotationAssertion, Kind::SubAnnotationPropertyOf, Kind::AnnotationPropertyDomain,
+                 Kind::AnnotationPropertyRange})
+    table[static_cast<size_t>(k)] = true;
+  return table;
+}();
+bool is_non_logical(Kind k) { return kNonLogical[static_cast<size_t>(k)]; }
 
 // "{Class, DataProperty}", kinds in code order.
 std::string kinds_debug_text(uint16_t kinds) {
