@@ -18,10 +18,7 @@ namespace {
 
 absl::flat_hash_map<EntityId, EntityId> last_class_by_property(const Ontology& o, AxiomKind kind) {
   absl::flat_hash_map<EntityId, EntityId> out;
-  for (AxiomId id : detail::live_of_kind(o, kind)) {
-    const auto a = o.axioms().view(id);
-    out[a.property()] = a.id(1);
-  }
+  detail::for_each_live_of_kind(o, kind, [&](const trelvanic_core::AxiomView& a) { out[a.property()] = a.id(1); });
   return out;
 }
 
@@ -37,10 +34,9 @@ absl::flat_hash_map<EntityId, EntityId> property_ranges(const Ontology& o) {
 
 EdgeMap superproperty_edges(const Ontology& o) {
   EdgeMap edges;
-  for (AxiomId id : detail::live_of_kind(o, AxiomKind::SubObjectPropertyOf)) {
-    const auto a = o.axioms().view(id);
+  detail::for_each_live_of_kind(o, AxiomKind::SubObjectPropertyOf, [&](const trelvanic_core::AxiomView& a) {
     edges[a.sub_property()].push_back(a.super_property());
-  }
+  });
   return edges;
 }
 

@@ -104,10 +104,9 @@ Result<size_t> apply_domain_range_inheritance(Ontology& o) {
     EntityId s, p, o;
   };
   std::vector<Assertion> triples;
-  for (AxiomId id : detail::live_of_kind(o, AxiomKind::ObjectPropertyAssertion)) {
-    const auto a = o.axioms().view(id);
+  detail::for_each_live_of_kind(o, AxiomKind::ObjectPropertyAssertion, [&](const trelvanic_core::AxiomView& a) {
     triples.push_back({a.subject(), a.property(), a.object()});
-  }
+  });
   // That x has class d stays true once it holds (this step adds class
   // assertions only), so for the first eight classes asked about the
   // answer is kept as a bit per entity once it is yes.
@@ -211,10 +210,9 @@ Result<size_t> apply_existential_subclass_subsumption(Ontology& o) {
       add_pair(ops[k], ops[k - 1]);
     }
   }
-  for (AxiomId id : detail::live_of_kind(o, AxiomKind::SubClassOfExistential)) {
-    const auto a = o.axioms().view(id);
+  detail::for_each_live_of_kind(o, AxiomKind::SubClassOfExistential, [&](const trelvanic_core::AxiomView& a) {
     entries.push_back({a.subclass(), a.property(), a.filler(), false});
-  }
+  });
   if (entries.size() < 2) return size_t{0};
   auto key = [](const Entry& e) { return std::tuple(e.cls.value, e.property.value, e.filler.value); };
   std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {

@@ -53,10 +53,9 @@ Result<size_t> apply_inverse_subproperty_materialization(Ontology& o) {
 //   SubObjectPropertyOf(u, v)
 Result<size_t> apply_equivalent_property_subproperties(Ontology& o) {
   std::vector<std::vector<EntityId>> lists;
-  for (AxiomId id : detail::live_of_kind(o, AxiomKind::EquivalentObjectProperties)) {
-    const auto ops = o.axioms().view(id).operands();
-    if (ops.size() >= 2) lists.emplace_back(ops.begin(), ops.end());
-  }
+  detail::for_each_live_of_kind(o, AxiomKind::EquivalentObjectProperties, [&](const trelvanic_core::AxiomView& a) {
+    if (a.operands().size() >= 2) lists.emplace_back(a.operands().begin(), a.operands().end());
+  });
   size_t count = 0;
   for (const auto& list : lists)
     for (size_t i = 0; i < list.size(); ++i)

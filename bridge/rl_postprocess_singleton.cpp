@@ -50,10 +50,9 @@ std::vector<EntityId> object_property_entities(const Ontology& o) {
 absl::flat_hash_map<EntityId, std::vector<Endpoints>> assertions_by_property(
     const Ontology& o, const absl::flat_hash_map<EntityId, Endpoints>& wanted) {
   absl::flat_hash_map<EntityId, std::vector<Endpoints>> out;
-  for (AxiomId id : detail::live_of_kind(o, AxiomKind::ObjectPropertyAssertion)) {
-    const auto a = o.axioms().view(id);
+  detail::for_each_live_of_kind(o, AxiomKind::ObjectPropertyAssertion, [&](const trelvanic_core::AxiomView& a) {
     if (wanted.contains(a.property())) out[a.property()].emplace_back(a.subject(), a.object());
-  }
+  });
   return out;
 }
 

@@ -30,16 +30,22 @@ inline Result<void> add(trelvanic_core::Ontology& o, const trelvanic_core::Axiom
   return {};
 }
 
-// Live axiom ids of one form in ascending id order.
-inline std::vector<trelvanic_core::AxiomId> live_of_kind(const trelvanic_core::Ontology& o,
-                                                         trelvanic_core::AxiomKind kind) {
-  std::vector<trelvanic_core::AxiomId> ids;
-  for (trelvanic_core::AxiomId id : o.index().by_kind(kind))
-    if (!o.axioms().is_removed(id)) ids.push_back(id);
+// Calls f(view) for each live axiom of one form in ascending id order. `f`
+// only reads: the walk goes over the index's own list of the form, copied
+// only when it is out of order.
+template <class F>
+void for_each_live_of_kind(const trelvanic_core::Ontology& o, trelvanic_core::AxiomKind kind, F&& f) {
+  const std::span<const trelvanic_core::AxiomId> ids = o.index().by_kind(kind);
+  auto visit = [&](std::span<const trelvanic_core::AxiomId> in_order) {
+    for (trelvanic_core::AxiomId id : in_order)
+      if (!o.axioms().is_removed(id)) f(o.axioms().view(id));
+  };
   // The kind lists are kept in the order axioms were added, ascending
   // unless an axiom was removed and the index rebuilt.
-  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
-  return ids;
+  if (std::is_sorted(ids.begin(), ids.end())) return visit(ids);
+  std::vector<trelvanic_core::AxiomId> sorted(ids.begin(), ids.end());
+  std::sort(sorted.begin(), sorted.end());
+  visit(sorted);
 }
 
 }  // namespace trelvanic_bridge::detail
