@@ -246,8 +246,7 @@ class Engine {
   void cax_sco(TermId x, TermId c);
   void cax_sco_by_link(std::uint32_t index, const Triple& t, std::uint8_t flags);
   // rules_class.cpp: cls-*, restrictions, list-valued schema
-  // cls-int1 prefilter (inline in engine.cpp, its only caller)
-  [[gnu::always_inline]] inline void note_typing(TermId x, TermId c);
+  void note_typing(TermId x, TermId c);  // cls-int1 prefilter
   void cls_int1(TermId x, TermId c);
   void restriction_by_member(TermId x, TermId c);
   void restriction_by_filler(TermId x, TermId c);

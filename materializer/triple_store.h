@@ -2,13 +2,12 @@
 // duplicate check and the indexes the rules join through.
 //
 // Each stored triple has a dense index (its insertion position) and flags.
-// Indexes are intrusive linked lists threaded through the triples' "next"
-// links, so adding a triple allocates nothing per key:
+// Indexes are intrusive linked lists threaded through per-triple "next"
+// arrays, so adding a triple allocates nothing per key:
 //   - by (predicate, subject) and by (predicate, object): heads in index
 //     tables (index_table.h), which read their keys back from the triples;
 //   - by predicate, by subject and by object: heads in vectors indexed by
 //     term id.
-// A triple, its flags and its first three links are one row.
 // A triple is never removed; when equality rewrites it, it is marked dead
 // and every walk skips it. Walks read the "next" links by index, so a
 // callback may insert triples while a walk is running (new triples go to
@@ -53,66 +52,66 @@ class TripleStore {
   // their triple stored already.
   std::pair<std::uint32_t, bool> insert(const Triple& t, std::uint8_t flags) {
     const std::uint64_t h = hash_triple(t);
-    IndexTable::Slot& slot = dedup_.slot(h, [&](std::uint32_t j) { return rows_[j].t == t; });
+    IndexTable::Slot& slot = dedup_.slot(h, [&](std::uint32_t j) { return triples_[j] == t; });
     if (!IndexTable::vacant(slot)) return {slot.index, false};
     return {append(slot, h, t, flags), true};
   }
   // Index of a live or dead stored triple, or kNoTriple.
   [[nodiscard]] std::uint32_t find(const Triple& t) const {
-    return dedup_.find(hash_triple(t), [&](std::uint32_t j) { return rows_[j].t == t; });
+    return dedup_.find(hash_triple(t), [&](std::uint32_t j) { return triples_[j] == t; });
   }
   [[nodiscard]] bool contains(const Triple& t) const {
     std::uint32_t i = find(t);
-    return i != kNoTriple && !(rows_[i].flags & kDead);
+    return i != kNoTriple && !(flags_[i] & kDead);
   }
 
-  [[nodiscard]] std::size_t size() const { return rows_.size(); }
-  [[nodiscard]] const Triple& at(std::uint32_t i) const { return rows_[i].t; }
-  [[nodiscard]] std::uint8_t flags(std::uint32_t i) const { return rows_[i].flags; }
-  void set_flags(std::uint32_t i, std::uint8_t f) { rows_[i].flags |= f; }
-  void clear_flags(std::uint32_t i, std::uint8_t f) { rows_[i].flags &= static_cast<std::uint8_t>(~f); }
-  [[nodiscard]] bool dead(std::uint32_t i) const { return (rows_[i].flags & kDead) != 0; }
-  void kill(std::uint32_t i) { rows_[i].flags |= kDead; }
+  [[nodiscard]] std::size_t size() const { return triples_.size(); }
+  [[nodiscard]] const Triple& at(std::uint32_t i) const { return triples_[i]; }
+  [[nodiscard]] std::uint8_t flags(std::uint32_t i) const { return flags_[i]; }
+  void set_flags(std::uint32_t i, std::uint8_t f) { flags_[i] |= f; }
+  void clear_flags(std::uint32_t i, std::uint8_t f) { flags_[i] &= static_cast<std::uint8_t>(~f); }
+  [[nodiscard]] bool dead(std::uint32_t i) const { return (flags_[i] & kDead) != 0; }
+  void kill(std::uint32_t i) { flags_[i] |= kDead; }
 
   // f(object) for every live (s, p, ?o); f(subject) for every live (?s, p, o).
   template <typename F>
   void for_objects(TermId p, TermId s, F&& f) const {
-    for (std::uint32_t i = head_ps(p, s); i != kNoTriple; i = rows_[i].next_ps)
-      if (!(rows_[i].flags & kDead)) f(rows_[i].t.object);
+    for (std::uint32_t i = head_ps(p, s); i != kNoTriple; i = next_ps_[i])
+      if (!(flags_[i] & kDead)) f(triples_[i].object);
   }
   template <typename F>
   void for_subjects(TermId p, TermId o, F&& f) const {
-    for (std::uint32_t i = head_po(p, o); i != kNoTriple; i = rows_[i].next_po)
-      if (!(rows_[i].flags & kDead)) f(rows_[i].t.subject);
+    for (std::uint32_t i = head_po(p, o); i != kNoTriple; i = next_po_[i])
+      if (!(flags_[i] & kDead)) f(triples_[i].subject);
   }
   // The same walks over the triples stored before index `bound` only.
   // Lists run newest first, so the newer triples are a prefix to skip.
   template <typename F>
   void for_objects_before(TermId p, TermId s, std::uint32_t bound, F&& f) const {
-    walk_before(head_ps(p, s), &Row::next_ps, bound, [&](std::uint32_t i) { f(rows_[i].t.object, rows_[i].flags); });
+    walk_before(head_ps(p, s), next_ps_, bound, [&](std::uint32_t i) { f(triples_[i].object, flags_[i]); });
   }
   template <typename F>
   void for_subjects_before(TermId p, TermId o, std::uint32_t bound, F&& f) const {
-    walk_before(head_po(p, o), &Row::next_po, bound, [&](std::uint32_t i) { f(rows_[i].t.subject); });
+    walk_before(head_po(p, o), next_po_, bound, [&](std::uint32_t i) { f(triples_[i].subject); });
   }
   template <typename F>
   void for_predicate_before(TermId p, std::uint32_t bound, F&& f) const {
-    walk_before(head(by_p_, p), &Row::next_p, bound, f);
+    walk_before(head(by_p_, p), next_p_, bound, f);
   }
   // Whether a live triple stored before triple i has its predicate and
   // subject / its predicate and object (the next ones in i's lists).
-  [[nodiscard]] bool older_with_subject(std::uint32_t i) const { return older_live(&Row::next_ps, i); }
-  [[nodiscard]] bool older_with_object(std::uint32_t i) const { return older_live(&Row::next_po, i); }
+  [[nodiscard]] bool older_with_subject(std::uint32_t i) const { return older_live(next_ps_, i); }
+  [[nodiscard]] bool older_with_object(std::uint32_t i) const { return older_live(next_po_, i); }
   // f(index) for every live triple with predicate p / subject s / object o.
   template <typename F>
   void for_predicate(TermId p, F&& f) const {
-    for (std::uint32_t i = head(by_p_, p); i != kNoTriple; i = rows_[i].next_p)
-      if (!(rows_[i].flags & kDead)) f(i);
+    for (std::uint32_t i = head(by_p_, p); i != kNoTriple; i = next_p_[i])
+      if (!(flags_[i] & kDead)) f(i);
   }
   // f(index) for every triple ever stored with predicate p, dead ones too.
   template <typename F>
   void for_predicate_all(TermId p, F&& f) const {
-    for (std::uint32_t i = head(by_p_, p); i != kNoTriple; i = rows_[i].next_p) f(i);
+    for (std::uint32_t i = head(by_p_, p); i != kNoTriple; i = next_p_[i]) f(i);
   }
   // The by-subject and by-object lists serve equality rewriting only; they
   // are built on the first call and kept up to date from then on, so runs
@@ -123,12 +122,12 @@ class TripleStore {
   template <typename F>
   void for_subject(TermId s, F&& f) const {
     for (std::uint32_t i = head(by_s_, s); i != kNoTriple; i = next_s_[i])
-      if (!(rows_[i].flags & kDead)) f(i);
+      if (!(flags_[i] & kDead)) f(i);
   }
   template <typename F>
   void for_object(TermId o, F&& f) const {
     for (std::uint32_t i = head(by_o_, o); i != kNoTriple; i = next_o_[i])
-      if (!(rows_[i].flags & kDead)) f(i);
+      if (!(flags_[i] & kDead)) f(i);
   }
   // The first live object of (s, p, ?), or no term.
   [[nodiscard]] TermId first_object(TermId p, TermId s) const;
@@ -153,54 +152,41 @@ class TripleStore {
   }
   // Head of the (p, s) list / the (p, o) list.
   std::uint32_t head_ps(TermId p, TermId s) const {
-    return ps_.find(hash_pair(p, s), [&](std::uint32_t i) { return rows_[i].t.predicate == p && rows_[i].t.subject == s; });
+    return ps_.find(hash_pair(p, s), [&](std::uint32_t i) { return triples_[i].predicate == p && triples_[i].subject == s; });
   }
   std::uint32_t head_po(TermId p, TermId o) const {
-    return po_.find(hash_pair(p, o), [&](std::uint32_t i) { return rows_[i].t.predicate == p && rows_[i].t.object == o; });
+    return po_.find(hash_pair(p, o), [&](std::uint32_t i) { return triples_[i].predicate == p && triples_[i].object == o; });
   }
   static std::uint32_t head(const std::vector<std::uint32_t>& v, TermId t) {
     return t.value < v.size() ? v[t.value] : kNoTriple;
   }
-  // A stored triple with its flags and its links in the by-(predicate,
-  // subject), by-(predicate, object) and by-predicate lists: a walk reads
-  // a triple, its flags and its next link from one row, and a new triple
-  // is one row appended.
-  struct Row {
-    Triple t;
-    std::uint32_t next_ps, next_po, next_p;
-    std::uint8_t flags;
-  };
-  using Link = std::uint32_t Row::*;
-  bool older_live(Link next, std::uint32_t i) const {
-    for (std::uint32_t j = rows_[i].*next; j != kNoTriple; j = rows_[j].*next)
-      if (!(rows_[j].flags & kDead)) return true;
+  bool older_live(const std::vector<std::uint32_t>& next, std::uint32_t i) const {
+    for (std::uint32_t j = next[i]; j != kNoTriple; j = next[j])
+      if (!(flags_[j] & kDead)) return true;
     return false;
   }
   template <typename F>
-  void walk_before(std::uint32_t i, Link next, std::uint32_t bound, F&& f) const {
-    while (i != kNoTriple && i >= bound) i = rows_[i].*next;
-    for (; i != kNoTriple; i = rows_[i].*next)
-      if (!(rows_[i].flags & kDead)) f(i);
+  void walk_before(std::uint32_t i, const std::vector<std::uint32_t>& next, std::uint32_t bound, F&& f) const {
+    while (i != kNoTriple && i >= bound) i = next[i];
+    for (; i != kNoTriple; i = next[i])
+      if (!(flags_[i] & kDead)) f(i);
   }
-  // Makes triple i the head of its list in `table` (key hash h); returns
-  // the list's previous head (kNoTriple for a new key).
+  // Makes triple i the head of its list in `table` (key hash h).
   template <typename Same>
-  std::uint32_t link(IndexTable& table, std::uint64_t h, std::uint32_t i, Same&& same);
-  // Makes triple i the head of term t's list in `heads`; returns the
-  // previous head.
-  [[gnu::always_inline]] static std::uint32_t push_head(std::vector<std::uint32_t>& heads, TermId t, std::uint32_t i) {
+  void link(IndexTable& table, std::vector<std::uint32_t>& next, std::uint64_t h, std::uint32_t i, Same&& same);
+  [[gnu::always_inline]] static void push(std::vector<std::uint32_t>& heads, std::vector<std::uint32_t>& next, TermId t,
+                                          std::uint32_t i) {
     if (t.value >= heads.size()) [[unlikely]]
       heads.resize(std::max<std::size_t>(t.value + 1, heads.size() * 2), kNoTriple);
-    const std::uint32_t previous = heads[t.value];
+    next.push_back(heads[t.value]);
     heads[t.value] = i;
-    return previous;
   }
 
-  std::vector<Row, trelvanic_memory::HugePageAllocator<Row>> rows_;
+  std::vector<Triple, trelvanic_memory::HugePageAllocator<Triple>> triples_;
+  std::vector<std::uint8_t> flags_;
   IndexTable dedup_;  // every stored triple, dead ones too
   IndexTable ps_, po_;
-  // By subject and by object (equality only): next links beside the rows.
-  std::vector<std::uint32_t> next_s_, next_o_;
+  std::vector<std::uint32_t> next_ps_, next_po_, next_p_, next_s_, next_o_;
   std::vector<std::uint32_t> by_p_, by_s_, by_o_;
   bool term_lists_ = false;
 };
