@@ -1,5 +1,6 @@
 #include "rdf/term.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -188,19 +189,25 @@ TermId TermTable::literal(std::string_view lexical, TermId datatype, std::string
   std::string lowered;
   if (!lang.empty()) {
     datatype = vocab::kRdfLangString;
-    lowered = ascii_lower(lang);
-    lang = lowered;
+    // Tags are mostly written in lower case already.
+    if (std::any_of(lang.begin(), lang.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+      lowered = ascii_lower(lang);
+      lang = lowered;
+    }
   } else if (datatype == vocab::kXsdString) {
     datatype = TermId{};
   }
-  const LiteralKey key{lexical, datatype.value, lang};
-  auto it = literals_.find(key);
-  if (it != literals_.end()) return it->second;
-  const std::string_view stored_lex = store(lexical);
-  const std::string_view stored_lang = store(lang);
-  const TermId id = add(TermKind::Literal, stored_lex, datatype, stored_lang);
-  literals_.emplace(LiteralKey{stored_lex, datatype.value, stored_lang}, id);
-  return id;
+  // One hash and probe: a new literal's texts are stored and recorded
+  // inside the map's insertion callback.
+  return literals_
+      .lazy_emplace(LiteralKey{lexical, datatype.value, lang},
+                    [&](const auto& construct) {
+                      const std::string_view stored_lex = store(lexical);
+                      const std::string_view stored_lang = store(lang);
+                      construct(LiteralKey{stored_lex, datatype.value, stored_lang},
+                                add(TermKind::Literal, stored_lex, datatype, stored_lang));
+                    })
+      ->second;
 }
 
 TermId TermTable::intern(const Term& term) {

@@ -28,7 +28,6 @@
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/hash/hash.h>
-#include <absl/strings/string_view.h>
 
 #include "owl/text_hash.h"
 #include "rdf/error.h"
@@ -100,11 +99,7 @@ struct Triple {
 enum class TermKind : std::uint8_t { Iri, Blank, Literal };
 
 namespace detail {
-// Literal parts hash with abseil's string hash: this abseil build would hash
-// a std::string_view with std::hash, which is several times slower.
-inline absl::string_view hashed_text(std::string_view text) { return {text.data(), text.size()}; }
-
-// IRIs and blank-node labels hash with the readers' text hash.
+// IRIs, blank-node labels and literals hash with the readers' text hash.
 struct TextHash {
   std::size_t operator()(std::string_view text) const { return trelvanic_owl::text_hash(text); }
 };
@@ -177,9 +172,14 @@ class TermTable {
     std::uint32_t datatype;
     std::string_view lang;
     friend bool operator==(const LiteralKey&, const LiteralKey&) = default;
-    template <typename H>
-    friend H AbslHashValue(H h, const LiteralKey& k) {
-      return H::combine(std::move(h), detail::hashed_text(k.lexical), k.datatype, detail::hashed_text(k.lang));
+  };
+  // The readers' text hash of the lexical form, mixed with the datatype
+  // and the tag.
+  struct LiteralHash {
+    std::size_t operator()(const LiteralKey& k) const {
+      std::uint64_t h = trelvanic_owl::text_hash(k.lexical) ^ (std::uint64_t{k.datatype} * 0x9E3779B97F4A7C15ull);
+      if (!k.lang.empty()) h ^= trelvanic_owl::text_hash(k.lang) * 0xC2B2AE3D27D4EB4Full;
+      return static_cast<std::size_t>(h ^ (h >> 29));
     }
   };
 
@@ -193,7 +193,7 @@ class TermTable {
   std::vector<Record> records_;
   absl::flat_hash_map<std::string_view, TermId, detail::TextHash> iris_;
   absl::flat_hash_map<std::string_view, TermId, detail::TextHash> blanks_;
-  absl::flat_hash_map<LiteralKey, TermId> literals_;
+  absl::flat_hash_map<LiteralKey, TermId, LiteralHash> literals_;
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* chunk_pos_ = nullptr;
   std::size_t chunk_left_ = 0;

@@ -74,6 +74,11 @@ TEST(TermTableTest, InternsEachTermOnceAndKeepsKindsApart) {
   EXPECT_EQ(t.literal("x", {}, "EN"), t.literal("x", {}, "en"));
   EXPECT_NE(t.literal("x", {}, "en"), t.literal("x"));
   EXPECT_EQ(t.datatype(t.literal("x", {}, "en")), vocab::kRdfLangString);
+  EXPECT_EQ(t.lang(t.literal("y", {}, "EN-US")), "en-us");
+  EXPECT_EQ(t.literal("y", {}, "en-us"), t.literal("y", {}, "EN-US"));
+  // The tag and the datatype are part of the literal.
+  EXPECT_NE(t.literal("x", {}, "en"), t.literal("x", {}, "de"));
+  EXPECT_NE(t.literal("1", vocab::kXsdInteger), t.literal("1", vocab::kXsdDecimal));
   const TermId typed = t.literal("1", vocab::kXsdInteger);
   EXPECT_NE(typed, t.literal("1"));
   EXPECT_EQ(t.display(typed), "\"1\"^^<http://www.w3.org/2001/XMLSchema#integer>");
