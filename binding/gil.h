@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "binding/error.h"
+#include "binding/workers.h"
 
 namespace trelvanic_binding {
 
@@ -61,51 +62,45 @@ auto allow_threads(Work&& work) -> decltype(work()) {
 }
 
 // Like `allow_threads`, but interruptible: `work()` runs on a worker thread
-// while the calling thread, lock released, waits for it in slices of
-// `kSignalSlice` and between slices takes the lock to run pending signal
-// handlers (`PyErr_CheckSignals`; only the main thread has any). When a
-// handler raises (Ctrl-C: KeyboardInterrupt), `stop` is set, the worker is
-// waited for (`work` is expected to poll `stop` and end soon), its result is
-// dropped and the handler's exception is the result. Without a thread to
-// spare, `work` runs here as under `allow_threads`.
+// (binding/workers.h: kept between calls) while the calling thread, lock
+// released, waits for it in slices of `kSignalSlice` and between slices
+// takes the lock to run pending signal handlers (`PyErr_CheckSignals`; only
+// the main thread has any). When a handler raises (Ctrl-C:
+// KeyboardInterrupt), `stop` is set, the worker is waited for (`work` is
+// expected to poll `stop` and end soon), its result is dropped and the
+// handler's exception is the result. Without a worker to be had, `work` runs
+// here as under `allow_threads`.
 template <class Work>
 auto run_interruptible(std::atomic<bool>& stop, Work&& work) -> decltype(work()) {
   using R = decltype(work());
-  std::mutex mutex;
-  std::condition_variable finished;
-  std::optional<R> result;
+  struct Task {
+    Work& work;
+    std::optional<R> result;
+    static void run(void* self) {
+      auto* task = static_cast<Task*>(self);
+      task->result.emplace(detail::guarded(task->work));
+    }
+  } task{work, std::nullopt};
   PyThreadState* state = PyEval_SaveThread();
-  std::thread worker;
-  try {
-    worker = std::thread([&] {
-      R r = detail::guarded(work);
-      std::lock_guard lock(mutex);
-      result.emplace(std::move(r));
-      finished.notify_one();
-    });
-  } catch (const std::system_error&) {
+  std::optional<WorkerCall> call = WorkerCall::start(&Task::run, &task);
+  if (!call) {
     R r = detail::guarded(work);
     PyEval_RestoreThread(state);
     return r;
   }
   std::optional<Error> interrupted;
-  std::unique_lock lock(mutex);
-  while (!finished.wait_for(lock, kSignalSlice, [&] { return result.has_value(); })) {
+  while (!call->wait_for(kSignalSlice)) {
     if (interrupted) continue;
-    lock.unlock();
     PyEval_RestoreThread(state);
     if (PyErr_CheckSignals() < 0) {
       interrupted.emplace(Error::fetch());
       stop.store(true, std::memory_order_relaxed);
     }
     state = PyEval_SaveThread();
-    lock.lock();
   }
-  lock.unlock();
-  worker.join();
   PyEval_RestoreThread(state);
   if (interrupted) return std::unexpected(std::move(*interrupted));
-  return std::move(*result);
+  return std::move(*task.result);
 }
 
 }  // namespace trelvanic_binding
