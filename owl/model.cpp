@@ -177,12 +177,13 @@ void Ontology::add_source_note(std::string text, bool lost_axiom) {
   }
 }
 
-void Ontology::reserve(size_t nodes, size_t strings) {
+void Ontology::reserve(size_t nodes, size_t strings, size_t words, size_t components) {
   arena_->nodes.reserve(nodes);
-  arena_->words.reserve(nodes * 2);
+  arena_->words.reserve(words);
   arena_->hashes.reserve(nodes);
   arena_->index.reserve(nodes);
   strings_->reserve(strings);
+  components_.reserve(components);
 }
 
 // The hash of a node computed from the hashes of its operand nodes rather

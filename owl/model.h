@@ -184,7 +184,10 @@ class Ontology {
 
   // Room for about `nodes` nodes and `strings` strings (readers size it from
   // the input length).
-  void reserve(size_t nodes, size_t strings);
+  void reserve(size_t nodes, size_t strings) { reserve(nodes, strings, nodes * 2, 0); }
+  // The same with the operand words and components expected, for a reader
+  // that can count them: tables sized once are not copied while they grow.
+  void reserve(size_t nodes, size_t strings, size_t words, size_t components);
 
   // ---- strings
   IriId intern_iri(std::string_view iri) { return IriId(strings_->intern(iri)); }

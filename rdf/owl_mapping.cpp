@@ -166,9 +166,9 @@ void Mapper::collect_kinds() {
   // Every XSD datatype the document names; one pass over the terms in id
   // order, which reads the term texts sequentially.
   for (std::uint32_t id = 1; id < t.size(); ++id) {
-    if (t.is_iri(TermId{id}) && t.text(TermId{id}).starts_with(kXsdNs)) {
-      mark(TermId{id}, kDatatypeKind);
-    }
+    if (!t.is_iri(TermId{id})) continue;
+    ++iri_terms_;
+    if (t.text(TermId{id}).starts_with(kXsdNs)) mark(TermId{id}, kDatatypeKind);
   }
   for (const TripleIds& tr : graph_.triples()) {
     if (tr.predicate == vocab::kRdfType) {
@@ -321,14 +321,24 @@ void Mapper::map_ignored_nodes() {
     if (t.object != vocab::kOwlAxiom && t.object != vocab::kOwlAnnotation) continue;
     for (std::uint32_t p : graph_.by_subject(t.subject)) use(p);
   }
+  // What is left is mapped into the model: about one node (an axiom or an
+  // expression) for each triple that is no list cell, one more for a
+  // literal object, and a leaf for each IRI, most of them a few words
+  // long. The model is sized for them once, so its tables never grow by
+  // copying (a building's axioms would double them about twice).
+  std::size_t left = 0, literals = 0;
   for (std::uint32_t pos = 0; pos < graph_.size(); ++pos) {
     const TripleIds& t = graph_.triples()[pos];
     if ((kinds(t.predicate) & kAnnotationPropertyKind) != 0 &&
         (kinds(t.predicate) & (kObjectPropertyKind | kDataPropertyKind)) == 0) {
       use(pos);
       use_annotation_value(t.object);
+    } else if (!used_[pos] && t.predicate != vocab::kRdfFirst && t.predicate != vocab::kRdfRest) {
+      ++left;
+      literals += terms().is_literal(t.object);
     }
   }
+  draft_.reserve(left + literals + iri_terms_, literals + iri_terms_, 3 * (left + literals) + iri_terms_, left);
 }
 
 void Mapper::use_annotation_value(TermId value) {
@@ -770,9 +780,6 @@ bool Mapper::map_property_assertion(const TripleIds& t) {
 std::expected<MappingResult, Error> map_graph_to_owl(Graph& graph, const std::atomic<bool>* cancel) try {
   if (!graph.indexed()) graph.build_indexes();
   MappingResult result;
-  // About one node of the model for every two triples and one string for
-  // every four terms (blank nodes and literals are mostly not entities).
-  result.ontology.reserve(graph.size() / 2 + 64, graph.terms().size() / 4 + 64);
   detail::Mapper mapper(graph, result.ontology, result.incomplete);
   if (!mapper.run(cancel)) return make_error(ErrorKind::Internal, kCancelledText);
   return result;

@@ -44,6 +44,9 @@ class ModelBuilder {
     return node(form, std::span<const NodeRef>(operands.begin(), operands.size()), number);
   }
   void add_component(NodeRef node) { o_.add_component(node); }
+  void reserve(std::size_t nodes, std::size_t strings, std::size_t words, std::size_t components) {
+    o_.reserve(nodes, strings, words, components);
+  }
   void note(std::string text, bool lost_axiom) { o_.add_source_note(std::move(text), lost_axiom); }
 
  private:
@@ -217,6 +220,7 @@ class Mapper {
   // with that kind (kObjectPropertyKind or kDataPropertyKind).
   std::vector<std::pair<TermId, std::uint8_t>> kinds_by_use_;
   std::vector<TermId> annotation_lists_;  // blank annotation values that may be lists
+  std::size_t iri_terms_ = 0;             // IRIs among the graph's terms
   std::size_t depth_ = 0;
 
   friend class ExpressionBuilder;
