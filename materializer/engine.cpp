@@ -85,6 +85,7 @@ void Engine::add(const Triple& t) {
   if (fresh) {
     note_schema_here(c, kAsserted);
     if (c.predicate == vocab::rdfs_subClassOf) note_base_link(index);
+    if (c.predicate == vocab::owl_inverseOf) note_inverse(index);
     queue_.push_back(index);
   } else {
     store_.set_flags(index, kAsserted);
@@ -106,6 +107,7 @@ void Engine::derive(TermId s, TermId p, TermId o, std::uint8_t flags) {
     ++derived_;
     note_schema_here(t, flags);
     if (t.predicate == vocab::rdfs_subClassOf && !(flags & kByTransitivity)) note_base_link(index);
+    if (t.predicate == vocab::owl_inverseOf) note_inverse(index);
     queue_.push_back(index);
   } else if (!(flags & kByTransitivity) && (store_.flags(index) & kByTransitivity)) {
     // Known so far only as a transitive shortcut; now it is also a base
@@ -126,6 +128,20 @@ void Engine::note_base_link(std::uint32_t i) {
     base_link_head_.resize(std::max<std::size_t>(c.value + 1, base_link_head_.size() * 2), kNoTriple);
   base_links_.push_back(BaseLink{i, base_link_head_[c.value]});
   base_link_head_[c.value] = static_cast<std::uint32_t>(base_links_.size() - 1);
+}
+
+void Engine::note_inverse(std::uint32_t i) {
+  const Triple& t = store_.at(i);
+  const std::uint32_t top = std::max(t.subject.value, t.object.value);
+  if (top >= inverse_by_subject_.size()) {
+    const std::size_t size = std::max<std::size_t>(top + 1, inverse_by_subject_.size() * 2);
+    inverse_by_subject_.resize(size, kNoTriple);
+    inverse_by_object_.resize(size, kNoTriple);
+  }
+  inverse_links_.push_back(BaseLink{i, inverse_by_subject_[t.subject.value]});
+  inverse_by_subject_[t.subject.value] = static_cast<std::uint32_t>(inverse_links_.size() - 1);
+  inverse_links_.push_back(BaseLink{i, inverse_by_object_[t.object.value]});
+  inverse_by_object_[t.object.value] = static_cast<std::uint32_t>(inverse_links_.size() - 1);
 }
 
 // The flags "x rdf:type c" gives x: declared or characterised as a class

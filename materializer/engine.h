@@ -194,6 +194,19 @@ class Engine {
   // Stored triple i is an rdfs:subClassOf link that is not (or no longer)
   // a transitive shortcut: list it among the base links of its subject.
   void note_base_link(std::uint32_t i);
+  // Stored triple i is an owl:inverseOf triple: list it under its subject
+  // and its object, for prp-inv.
+  void note_inverse(std::uint32_t i);
+  // f(q) for every live "p owl:inverseOf q" / "q owl:inverseOf p", newest
+  // first (as the store's lists run).
+  template <typename F>
+  void for_inverse_links(const std::vector<std::uint32_t>& heads, TermId p, bool subject_side, F&& f) const {
+    if (p.value >= heads.size()) return;
+    for (std::uint32_t n = heads[p.value]; n != kNoTriple; n = inverse_links_[n].next) {
+      const std::uint32_t i = inverse_links_[n].triple;
+      if (!store_.dead(i)) f(subject_side ? store_.at(i).object : store_.at(i).subject);
+    }
+  }
   // f(superclass, triple flags) for every live base link of c stored
   // before `bound` (any order: a link joins when it becomes base), the
   // link of c to itself left out.
@@ -304,6 +317,12 @@ class Engine {
   };
   std::vector<std::uint32_t> base_link_head_;  // by class id
   std::vector<BaseLink> base_links_;
+  // owl:inverseOf triples by subject and by object: prp-inv reads a
+  // property's inverses from these instead of two lookups in the store.
+  // A triple is listed when first stored, so the lists hold every stored
+  // inverseOf triple, newest first, as the store's own lists would.
+  std::vector<std::uint32_t> inverse_by_subject_, inverse_by_object_;  // by property id
+  std::vector<BaseLink> inverse_links_;
 
   // Transitive properties: base edges (not derived by prp-trp) by (p, x).
   absl::flat_hash_map<std::uint64_t, std::vector<TermId>> base_successors_;

@@ -54,6 +54,7 @@ void Engine::merge_now(TermId a, TermId b) {
     if (fresh) {
       note_schema(c, keep);
       if (c.predicate == vocab::rdfs_subClassOf) note_base_link(index);
+      if (c.predicate == vocab::owl_inverseOf) note_inverse(index);
       queue_.push_back(index);
     } else if (store_.dead(index)) {
       // An earlier form of the same triple, dead since; cannot happen for

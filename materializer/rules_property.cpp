@@ -85,19 +85,36 @@ void Engine::prp_spo1_by_axiom(std::uint32_t, const Triple& t, std::uint8_t) {
   }
 }
 
-void Engine::prp_inv(std::uint32_t, const Triple& t) {
+void Engine::prp_inv(std::uint32_t index, const Triple& t) {
+  // "y q x" derived here from "x r y" finds r again among the inverses of
+  // q. When r is q's only inverse the derivation back would find "x r y"
+  // stored and change nothing: it is skipped. That holds while no terms
+  // are united (the source is live and canonical) and when "x r y" cannot
+  // be a transitive shortcut, which a derivation with no flags would turn
+  // into a base edge (r neither transitive nor vocabulary).
+  if ((store_.flags(index) & kByInverse) && eq_.trivial()) {
+    TermId only{};
+    bool several = false;
+    auto note = [&](TermId q) {
+      if (!only) only = q;
+      else if (q != only) several = true;
+    };
+    for_inverse_links(inverse_by_subject_, t.predicate, true, note);
+    for_inverse_links(inverse_by_object_, t.predicate, false, note);
+    if (only && !several && only.value > vocab::kLast.value && !(flags_of(only) & kPropTransitive)) return;
+  }
   // Inverses are often declared both ways: derive once per inverse.
   std::array<TermId, 4> seen{};
   std::size_t n = 0;
-  store_.for_objects(vocab::owl_inverseOf, t.predicate, [&](TermId q) {
-    derive(t.object, q, t.subject);
+  for_inverse_links(inverse_by_subject_, t.predicate, true, [&](TermId q) {
+    derive(t.object, q, t.subject, kByInverse);
     if (n < seen.size()) seen[n] = q;
     ++n;
   });
-  store_.for_subjects(vocab::owl_inverseOf, t.predicate, [&](TermId q) {
+  for_inverse_links(inverse_by_object_, t.predicate, false, [&](TermId q) {
     bool twice = n <= seen.size() ? std::find(seen.begin(), seen.begin() + n, q) != seen.begin() + n
                                   : store_.contains(Triple{t.predicate, vocab::owl_inverseOf, q});
-    if (!twice) derive(t.object, q, t.subject);
+    if (!twice) derive(t.object, q, t.subject, kByInverse);
   });
 }
 

@@ -39,6 +39,8 @@ enum TripleFlag : std::uint8_t {
   // Queued again after a flag change: its next processing joins it with
   // every stored triple, not only with the older ones.
   kRevisit = 16,
+  // Derived by prp-inv1/2 from a stored triple of an inverse property.
+  kByInverse = 32,
 };
 
 class TripleStore {

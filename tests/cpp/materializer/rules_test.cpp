@@ -58,6 +58,11 @@ const RuleCase kRuleCases[] = {
      {{"ex:a", "ex:q", "ex:b"}, {"ex:c", "ex:p", "ex:d"}}},
     {"prp-inv1/2", {{"ex:p", "owl:inverseOf", "ex:q"}, {"ex:a", "ex:p", "ex:b"}, {"ex:c", "ex:q", "ex:d"}},
      {{"ex:b", "ex:q", "ex:a"}, {"ex:d", "ex:p", "ex:c"}}},
+    // A triple derived through one inverse reaches the other inverse of
+    // its property; a self-inverse property mirrors its own triples.
+    {"prp-inv1/2 two inverses", {{"ex:p", "owl:inverseOf", "ex:q"}, {"ex:q", "owl:inverseOf", "ex:r"}, {"ex:a", "ex:p", "ex:b"},
+                                 {"ex:s", "owl:inverseOf", "ex:s"}, {"ex:c", "ex:s", "ex:d"}},
+     {{"ex:b", "ex:q", "ex:a"}, {"ex:a", "ex:r", "ex:b"}, {"ex:d", "ex:s", "ex:c"}}, {{"ex:b", "ex:p", "ex:a"}}},
     {"prp-fp", {{"ex:p", "rdf:type", "owl:FunctionalProperty"}, {"ex:a", "ex:p", "ex:b"}, {"ex:a", "ex:p", "ex:c"}, {"ex:b", "rdf:type", "ex:B"}},
      {{"ex:b", "owl:sameAs", "ex:c"}, {"ex:c", "owl:sameAs", "ex:b"}, {"ex:c", "rdf:type", "ex:B"}}},
     {"prp-ifp", {{"ex:p", "rdf:type", "owl:InverseFunctionalProperty"}, {"ex:a", "ex:p", "ex:z"}, {"ex:b", "ex:p", "ex:z"}},
