@@ -38,16 +38,21 @@ void Engine::scm_sco(std::uint32_t, const Triple& t, std::uint8_t flags) {
   // Both joins take the older partner only (see engine.h).
   // A shortcut already stored adds nothing (it is derived with
   // kByTransitivity, which never changes a stored triple's flags), so the
-  // bounds owl:Thing and owl:Nothing are skipped once stored.
+  // bounds owl:Thing and owl:Nothing are skipped once stored, on either
+  // end: "c sco owl:Thing" extended backwards over the subclasses of c and
+  // "owl:Nothing sco c" extended over the superclasses of c meet, class by
+  // class, bounds that scm-cls stored already.
   const bool has_top = flags_of(s) & kSubOfThing;
+  const bool from_bottom = s == vocab::owl_Nothing;
   for_base_supers(o, older_than_, [&](TermId c3, std::uint8_t) {
-    if (c3 != o && c3 != s && !(c3 == vocab::owl_Thing && has_top))
+    if (c3 != o && c3 != s && !(c3 == vocab::owl_Thing && has_top) && !(from_bottom && (flags_of(c3) & kNothingSub)))
       derive(s, vocab::rdfs_subClassOf, c3, kByTransitivity);
   });
   if (!(flags & kByTransitivity)) {
     const bool has_bottom = flags_of(o) & kNothingSub;
+    const bool to_top = o == vocab::owl_Thing;
     store_.for_subjects_before(vocab::rdfs_subClassOf, s, older_than_, [&](TermId c0) {
-      if (c0 != s && c0 != o && !(c0 == vocab::owl_Nothing && has_bottom))
+      if (c0 != s && c0 != o && !(c0 == vocab::owl_Nothing && has_bottom) && !(to_top && (flags_of(c0) & kSubOfThing)))
         derive(c0, vocab::rdfs_subClassOf, o, kByTransitivity);
     });
   }
