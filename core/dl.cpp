@@ -199,10 +199,13 @@ View make_view(const std::vector<uint32_t>& lists, uint8_t kind, uint8_t flags,
 
 template <class Value>
 DlStore::Record DlStore::store_node(Family& f, const Value& v, std::span<const FieldSpec> specs,
-                                    TextPool* texts) {
+                                    TextPool* texts, const uint64_t* text_hashes) {
   Record r{static_cast<uint8_t>(v.kind), v.flags, v.slot, static_cast<uint32_t>(f.lists.size())};
-  for (const FieldSpec& s : specs)
-    if (s.type == FieldType::Text) r.slot[s.slot] = texts->intern(v.text[s.bit]);
+  for (const FieldSpec& s : specs) {
+    if (s.type != FieldType::Text) continue;
+    r.slot[s.slot] = text_hashes != nullptr ? texts->intern_hashed(v.text[s.bit], text_hashes[s.bit])
+                                            : texts->intern(v.text[s.bit]);
+  }
   f.lists.insert(f.lists.end(), v.list.begin(), v.list.end());
   return r;
 }
@@ -256,8 +259,13 @@ template <class Value, class Equal>
 uint32_t DlStore::intern_node(Family& f, const Value& v, std::span<const FieldSpec> specs, TextPool* texts,
                               Equal&& equal) {
   const auto id = static_cast<uint32_t>(f.records.size());
-  if (auto p = f.index.find_or_add(node_fingerprint(v, specs), id, equal)) return *p;
-  f.records.push_back(store_node(f, v, specs, texts));
+  // A text's SipHash serves both its word of the fingerprint and its key in
+  // the text pool (a literal's lexical form would be hashed twice).
+  uint64_t text_hashes[2] = {0, 0};
+  for (const FieldSpec& s : specs)
+    if (s.type == FieldType::Text) text_hashes[s.bit] = TextPool::hash(v.text[s.bit]);
+  if (auto p = f.index.find_or_add(node_fingerprint(v, specs, text_hashes), id, equal)) return *p;
+  f.records.push_back(store_node(f, v, specs, texts, text_hashes));
   return id;
 }
 
@@ -267,6 +275,14 @@ CeId DlStore::intern_ce(const ClassExpr& e) {
 
 DeId DlStore::intern_de(const DataExpr& e) {
   return DeId(intern_node(des_, e, de_fields(e.kind), &texts_, [&](uint32_t i) { return de_equal(de(DeId(i)), e); }));
+}
+
+DeId DlStore::intern_literal(std::string_view lexical, EntityId datatype) {
+  DataExprView v;  // the fields DataExpr::literal sets
+  v.kind = DeKind::Literal;
+  v.slot = {0, datatype.value, 0};
+  v.text[0] = lexical;
+  return DeId(intern_node(des_, v, de_fields(v.kind), &texts_, [&](uint32_t i) { return de_equal(de(DeId(i)), v); }));
 }
 
 void DlStore::reserve_ces(size_t n) {

@@ -39,6 +39,9 @@ class DlStore {
 
   CeId intern_ce(const ClassExpr& e);
   DeId intern_de(const DataExpr& e);
+  // intern_de(DataExpr::literal(lexical, datatype)), with the text copied
+  // only when the literal is new.
+  DeId intern_literal(std::string_view lexical, EntityId datatype);
   // The lowest id of an equal stored expression, without storing anything.
   [[nodiscard]] std::optional<CeId> find_ce(const ClassExpr& e) const;
   // Appends without looking for an equal expression (snapshot reading).
@@ -99,8 +102,10 @@ class DlStore {
     HashChainIndex index;  // content fingerprint -> ids (expressions only)
   };
 
+  // `text_hashes` (by text number, may be null): the texts' pool hashes.
   template <class Value>
-  static Record store_node(Family& f, const Value& v, std::span<const FieldSpec> specs, TextPool* texts);
+  static Record store_node(Family& f, const Value& v, std::span<const FieldSpec> specs, TextPool* texts,
+                           const uint64_t* text_hashes = nullptr);
   // The id of the node of `f` that `equal` confirms equal to `v`, else of
   // `v` stored there.
   template <class Value, class Equal>

@@ -160,9 +160,10 @@ uint32_t total_list_length(const Node& n, std::span<const FieldSpec> specs) {
 // The form code, then the fields in declared order (a 32-bit value as one
 // word; a list as its length then its elements; a text as one word of its
 // SipHash; an optional as 0/1 then the value when present; a role as its
-// kind then its entity), one multiply a word (core/fold_hash.h).
+// kind then its entity), one multiply a word (core/fold_hash.h). A caller
+// that has the texts' `text_siphash` already passes them by text number.
 template <class Node>
-uint64_t node_fingerprint(const Node& n, std::span<const FieldSpec> specs) {
+uint64_t node_fingerprint(const Node& n, std::span<const FieldSpec> specs, const uint64_t* text_hashes = nullptr) {
   FoldHasher h;
   h.write_u64(static_cast<uint64_t>(n.kind));
   for (size_t i = 0; i < specs.size(); ++i) {
@@ -181,7 +182,13 @@ uint64_t node_fingerprint(const Node& n, std::span<const FieldSpec> specs) {
         h.write_u64(n.flag(f.bit) ? 1 : 0);
         if (n.flag(f.bit)) h.write_u32(n.slot[f.slot]);
         break;
-      case FieldType::Text: h.write_text(std::string_view(n.text[f.bit])); break;
+      case FieldType::Text:
+        if (text_hashes != nullptr) {
+          h.write_text_hash(text_hashes[f.bit]);
+        } else {
+          h.write_text(std::string_view(n.text[f.bit]));
+        }
+        break;
       case FieldType::ListCe:
       case FieldType::ListDe:
       case FieldType::ListEntity:

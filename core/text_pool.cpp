@@ -1,14 +1,9 @@
 #include "core/text_pool.h"
 
-#include "core/siphash.h"
+#include "core/fold_hash.h"
 
 namespace trelvanic_core {
 
-uint64_t TextPool::hash(std::string_view text) {
-  SipHasher13 h;
-  h.write(text);
-  h.write_u8(0xFF);
-  return h.finish();
-}
+uint64_t TextPool::hash(std::string_view text) { return text_siphash(text); }
 
 }  // namespace trelvanic_core

@@ -37,8 +37,9 @@ class TextPool {
     index_.add(h, pos);
     return pos;
   }
-  uint32_t intern(std::string_view text) {
-    const uint64_t h = hash(text);
+  uint32_t intern(std::string_view text) { return intern_hashed(text, hash(text)); }
+  // The same under the text's precomputed `hash`.
+  uint32_t intern_hashed(std::string_view text, uint64_t h) {
     const auto pos = static_cast<uint32_t>(refs_.size());
     if (auto p = index_.find_or_add(h, pos, [&](uint32_t q) { return arena_.view(refs_[q]) == text; })) return *p;
     refs_.push_back(arena_.append(text));

@@ -200,6 +200,8 @@ class Mapper {
   // build_data_range, interned.
   std::optional<DeId> intern_data_range(NodeId range);
   std::optional<trelvanic_core::DataExpr> build_literal(NodeId literal);
+  // build_literal, interned (once per literal node).
+  std::optional<DeId> intern_literal(NodeId literal);
   std::optional<EntityId> map_individual_entity(NodeId individual) {
     if (const uint32_t hit = cache_[individual.value].mapped) return EntityId(hit - 1);
     return map_new_individual(individual);
@@ -280,6 +282,10 @@ class Mapper {
   std::optional<trelvanic_core::ClassExpr> finish_class_expression(NodeId ce, trelvanic_core::RoleExpr role,
                                                                    std::span<const CeId> children);
   std::optional<trelvanic_core::DataExpr> finish_data_range(NodeId range, std::span<const DeId> children);
+  // A literal's lexical form, with "@tag" when it has a language tag (then
+  // in a buffer the next call reuses), and its datatype registered.
+  std::string_view literal_text(NodeId literal);
+  std::optional<EntityId> literal_datatype(NodeId literal);
 
   // Rules of the component table (map_axioms.cpp).
   void visit_sub_class_of(NodeId axiom);
@@ -380,6 +386,7 @@ class Mapper {
   std::vector<CeId> prefetch_ids_;
   std::vector<NodeId> marked_;                // nodes marked by the current walk
   std::vector<NodeId> datatype_todo_;         // scratch of class_expression_uses_datatype
+  std::string literal_text_;                  // scratch of literal_text
   uint64_t noted_ = 0;          // constructs already in meta_.constructs
   uint64_t dl_only_mapped_ = 0;
 };

@@ -421,9 +421,9 @@ std::optional<ClassExpr> Mapper::finish_class_expression(NodeId ce, RoleExpr rol
       return k == Kind::DataSomeValuesFrom ? ClassExpr::data_some(*p, *range) : ClassExpr::data_all(*p, *range);
     }
     case Kind::DataHasValue: {
-      auto lit = build_literal(m.operand(ce, 1));
+      auto lit = intern_literal(m.operand(ce, 1));
       if (!lit) return std::nullopt;
-      const DeId value = ontology_.dl_mut().intern_de(*lit);
+      const DeId value = *lit;
       auto p = data_property(m.operand(ce, 0));
       if (!p) return std::nullopt;
       return ClassExpr::data_has_value(*p, value);
@@ -444,17 +444,40 @@ std::optional<ClassExpr> Mapper::finish_class_expression(NodeId ce, RoleExpr rol
 // ---- data ranges and literals
 
 std::optional<DataExpr> Mapper::build_literal(NodeId literal) {
+  auto dt = literal_datatype(literal);
+  if (!dt) return std::nullopt;
+  return DataExpr::literal(std::string(literal_text(literal)), *dt);
+}
+
+std::optional<DeId> Mapper::intern_literal(NodeId literal) {
+  // A literal stated again (the model hash-conses them) is found in its
+  // node's slot, like a mapped expression.
+  if (const uint32_t hit = cache_[literal.value].mapped) return DeId(hit - 1);
+  auto dt = literal_datatype(literal);
+  if (!dt) return std::nullopt;
+  const DeId id = ontology_.dl_mut().intern_literal(literal_text(literal), *dt);
+  cache_[literal.value].mapped = id.value + 1;
+  return id;
+}
+
+std::string_view Mapper::literal_text(NodeId literal) {
   const auto& m = model_;
-  std::string lexical(m.literal_lexical(literal));
+  const std::string_view lexical = m.literal_lexical(literal);
+  const trelvanic_owl::TextId language = m.literal_language(literal);
+  if (!language) return lexical;
+  literal_text_.assign(lexical);
+  literal_text_ += '@';
+  literal_text_ += m.text(language);
+  return literal_text_;
+}
+
+std::optional<EntityId> Mapper::literal_datatype(NodeId literal) {
+  const auto& m = model_;
   const trelvanic_owl::TextId language = m.literal_language(literal);
   const trelvanic_owl::IriId datatype = m.literal_datatype(literal);
-  if (language) {
-    lexical += '@';
-    lexical += m.text(language);
-  }
   const uint32_t key = language ? kLanguageTagged : datatype.value;
   auto known = literal_datatypes_.find(key);
-  if (known != literal_datatypes_.end()) return DataExpr::literal(std::move(lexical), known->second);
+  if (known != literal_datatypes_.end()) return known->second;
   std::optional<EntityId> dt;
   if (language) {
     dt = register_or_warn_entity(kRdfLangString, EntityKind::Datatype);
@@ -465,7 +488,7 @@ std::optional<DataExpr> Mapper::build_literal(NodeId literal) {
   }
   if (!dt) return std::nullopt;
   literal_datatypes_.emplace(key, *dt);
-  return DataExpr::literal(std::move(lexical), *dt);
+  return dt;
 }
 
 namespace {

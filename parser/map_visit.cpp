@@ -114,9 +114,9 @@ void Mapper::visit(trelvanic_owl::Component component) {
       auto dp = register_as(m.operand(n, 0), EntityKind::DataProperty);
       auto a = map_individual_entity(m.operand(n, 1));
       if (!dp || !a) return skip("ABox assertion not mapped in v0.2");
-      auto literal = build_literal(m.operand(n, 2));
+      auto literal = intern_literal(m.operand(n, 2));
       if (!literal) return skip("ABox assertion not mapped in v0.2");
-      const auto value = ontology_.dl_mut().intern_de(*literal);
+      const DeId value = *literal;
       if (node_kind(n) == Kind::DataPropertyAssertion)
         return push_dl_axiom(DlAxiom::data_property_assertion(*a, *dp, value));
       return push_dl_axiom(DlAxiom::negative_data_property_assertion(*a, *dp, value));

@@ -70,6 +70,26 @@ TEST(DlStore, DataExpressionsAndTexts) {
   EXPECT_NE(s.intern_de(DataExpr::literal("5", DT)), f1);
 }
 
+TEST(DlStore, LiteralsInternedFromTextsMeetTheirExpressions) {
+  // intern_literal and intern_de(DataExpr::literal) name one expression,
+  // whichever comes first; a long text (hashed over several blocks) and a
+  // language-tagged one as well.
+  const std::string long_text(70, 'x');
+  for (const std::string& text : {std::string("abc"), long_text, std::string("chat@fr")}) {
+    DlStore s;
+    const DeId from_view = s.intern_literal(text, DT);
+    EXPECT_EQ(s.intern_de(DataExpr::literal(text, DT)), from_view) << text;
+    EXPECT_EQ(s.intern_literal(text, DT), from_view) << text;
+    EXPECT_NE(s.intern_literal(text, EntityId(9)), from_view) << text;
+    EXPECT_EQ(s.de(from_view).lexical(), text);
+    EXPECT_EQ(s.de(from_view).datatype(), DT);
+    DlStore t;
+    const DeId owned = t.intern_de(DataExpr::literal(text, DT));
+    EXPECT_EQ(t.intern_literal(text, DT), owned) << text;
+    EXPECT_EQ(t.de_count(), 1u);
+  }
+}
+
 TEST(DlStore, LowestEqualIdWinsWhenListsHoldDuplicates) {
   // A snapshot may hold equal expressions; interning answers the lowest id.
   DlStore s;
@@ -81,6 +101,14 @@ TEST(DlStore, LowestEqualIdWinsWhenListsHoldDuplicates) {
   s.append_ce(ClassExpr::some(RoleExpr::atomic(R), CeId(0)));
   EXPECT_EQ(s.intern_ce(ClassExpr::some(RoleExpr::atomic(R), CeId(0))), CeId(2));
   EXPECT_EQ(s.ce_count(), 6u);
+  // Appended data expressions with texts are found by interning.
+  const DeId dt = s.append_de(DataExpr::datatype_ref(DT));
+  const DeId facet = s.append_de(DataExpr::facet(dt, "http://www.w3.org/2001/XMLSchema#minLength", "3"));
+  const DeId literal = s.append_de(DataExpr::literal("3", DT));
+  EXPECT_EQ(s.intern_de(DataExpr::facet(dt, "http://www.w3.org/2001/XMLSchema#minLength", "3")), facet);
+  EXPECT_EQ(s.intern_de(DataExpr::literal("3", DT)), literal);
+  EXPECT_EQ(s.intern_literal("3", DT), literal);
+  EXPECT_EQ(s.de_count(), 3u);
 }
 
 TEST(DlStore, AxiomsAreAppendedAsGiven) {
