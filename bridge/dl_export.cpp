@@ -105,8 +105,13 @@ Result<TermId> TripleExporter::data_literal_term(DeId id) {
   if (!dl.has_de(id)) return TermId{};
   const auto d = dl.de(id);
   if (d.kind != DeKind::Literal || !ontology_.entities().contains(d.datatype())) return TermId{};
+  if (last_datatype_entity_term_ && d.datatype() == last_datatype_entity_)
+    return dict_.literal(d.lexical(), last_datatype_entity_term_);
   const std::string_view dt = TRELVANIC_BRIDGE_TRY_CORE(ontology_.entity_iri(d.datatype()));
-  return literal(d.lexical(), dt);
+  const TermId lt = TRELVANIC_BRIDGE_TRY(literal(d.lexical(), dt));
+  last_datatype_entity_ = d.datatype();
+  last_datatype_entity_term_ = last_datatype_term_;
+  return lt;
 }
 
 bool TripleExporter::rl_class(CeId id, Position pos, int depth) const {
@@ -126,11 +131,17 @@ bool TripleExporter::rl_class(CeId id, Position pos, int depth) const {
   };
   switch (c.kind) {
     case CeKind::Atomic: {
-      auto iri = ontology_.entity_iri(c.entity());
-      if (!iri) return false;
+      // Whether the name is owl:Thing, looked up once per entity.
+      const EntityId e = c.entity();
+      if (e.value >= thing_.size()) thing_.resize(std::max<size_t>(e.value + 1, ontology_.entity_count()), kUnknown);
+      if (thing_[e.value] == kUnknown) {
+        auto iri = ontology_.entity_iri(e);
+        thing_[e.value] = !iri ? kNoIri : is_owl(*iri, "Thing") ? kThing : kOther;
+      }
+      if (thing_[e.value] == kNoIri) return false;
       // owl:Thing may not stand on the left: the rule engine never types
       // every individual with it.
-      return !(pos != Position::Super && is_owl(*iri, "Thing"));
+      return !(pos != Position::Super && thing_[e.value] == kThing);
     }
     case CeKind::Top: return pos == Position::Super;
     case CeKind::Bottom: return pos == Position::Super;

@@ -209,6 +209,11 @@ Result<ExportSummary> export_ontology(const Ontology& ontology, Dictionary& dict
   // list cell), so that the dictionary's tables do not grow step by step
   // (the table splits its room between IRIs and blank nodes: twice that).
   dict.reserve(dict.size() + 2 * (n + 2 * ontology.dl().ce_count()));
+  // A triple per declaration and per axiom, and a few per class expression
+  // (its node, its type and a list cell): reserved, the list does not grow
+  // step by step and copy itself as it goes.
+  const auto& dl = ontology.dl();
+  out.reserve(out.size() + n + ontology.axioms().size() + dl.axiom_count() + 3 * dl.ce_count());
   for (uint32_t i = 0; i < n; ++i) TRELVANIC_BRIDGE_TRY(ex.declaration(EntityId(i), true));
   const auto& store = ontology.axioms();
   for (uint32_t i = 0; i < store.size(); ++i) {

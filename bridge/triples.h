@@ -156,6 +156,14 @@ class TripleExporter {
   std::vector<uint8_t> ce_failed_;      // CeId -> 1 when it has no RDF form here
   std::string last_datatype_;          // the datatype IRI of the last literal, checked
   TermId last_datatype_term_;          // its term (none before the first literal)
+  // The datatype entity of the last DL-store literal and its term, so a
+  // run of literals of one datatype reads and checks the IRI once.
+  trelvanic_core::EntityId last_datatype_entity_;
+  TermId last_datatype_entity_term_;  // none before the first DL-store literal
+  // EntityId -> whether its IRI is owl:Thing (kThing), another IRI (kOther)
+  // or none (kNoIri); 0 = not yet looked up.
+  enum : uint8_t { kUnknown, kOther, kThing, kNoIri };
+  mutable std::vector<uint8_t> thing_;
 };
 
 // Declarations of every registered entity (ascending id, four kinds), the

@@ -107,12 +107,20 @@ TEST(Triples, DataLiteralsSimpleForXsdStringTypedOtherwise) {
   auto d = x.dprop("d");
   for (const auto& [lexical, datatype] : literals)
     x.add(Axiom::data_property_assertion(i, d, DataLiteral{lexical, datatype}));
+  // The same values as DL-store assertions, on another individual.
+  auto j = x.ind("j");
+  auto& dl = x.o.dl_mut();
+  for (const auto& [lexical, datatype] : literals) {
+    const EntityId dt = *x.o.entity_id(datatype, EntityKind::Datatype);
+    dl.push_axiom(DlAxiom::data_property_assertion(j, d, dl.intern_de(DataExpr::literal(lexical, dt))));
+  }
   auto ts = trelvanic_bridge::core_to_triples(x.o);
   ASSERT_TRUE(ts);
-  for (const auto& [lexical, datatype] : literals) {
-    const Term value = datatype == str ? Term::literal(lexical) : Term::literal(lexical, datatype);
-    EXPECT_TRUE(contains(*ts, TermTriple{Term::iri(iri("i")), Term::iri(iri("d")), value})) << lexical;
-  }
+  for (const char* subject : {"i", "j"})
+    for (const auto& [lexical, datatype] : literals) {
+      const Term value = datatype == str ? Term::literal(lexical) : Term::literal(lexical, datatype);
+      EXPECT_TRUE(contains(*ts, TermTriple{Term::iri(iri(subject)), Term::iri(iri("d")), value})) << subject << " " << lexical;
+    }
 }
 
 TEST(Triples, InferredAndRemovedAxiomsAreNotExported) {
