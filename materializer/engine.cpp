@@ -64,6 +64,11 @@ inline void Engine::note_schema_here(const Triple& t, std::uint8_t flags) {
     case owl_propertyDisjointWith.value: both(kSchemaUse, kSchemaUse); break;
     case rdfs_domain.value: both(kSchemaUse | kPropDomain, kSchemaUse | kDomainOrRange); break;
     case rdfs_range.value: both(kSchemaUse | kPropRange, kSchemaUse | kDomainOrRange); break;
+    case owl_intersectionOf.value:
+    case owl_unionOf.value:
+    case owl_oneOf.value:
+    case owl_propertyChainAxiom.value:
+    case owl_hasKey.value: add_flags(t.object, kListHead); break;
     case owl_onProperty.value:
     case owl_someValuesFrom.value:
     case owl_allValuesFrom.value:

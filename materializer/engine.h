@@ -131,6 +131,10 @@ class Engine {
     kNothingSub = 1u << 24,
     kTypedThing = 1u << 25,
     kDomainOrRange = 1u << 26,  // the object of a stored rdfs:domain or rdfs:range triple
+    // The object of a stored list-valued schema triple (owl:intersectionOf,
+    // owl:unionOf, owl:oneOf, owl:propertyChainAxiom, owl:hasKey): only
+    // such a cell can head a list that an axiom names.
+    kListHead = 1u << 27,
   };
   // The term is used as a class or a property (a predicate, the object of
   // rdf:type, an operand of a schema axiom). owl:sameAs between such terms

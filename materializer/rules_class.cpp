@@ -334,12 +334,15 @@ void Engine::lists_changed() {
       if (!seen.contains(prev)) stack.push_back(prev);
     });
   }
-  for (TermId head : cells)
+  for (TermId head : cells) {
+    // A cell no list-valued axiom names is no head to look up.
+    if (!(flags_of(head) & kListHead)) continue;
     for (TermId header : kHeaders) {
       std::vector<TermId> owners;
       store_.for_subjects(header, head, [&](TermId x) { owners.push_back(x); });
       for (TermId x : owners) compile_list(x, header, head);
     }
+  }
 }
 
 void Engine::compile_list(TermId owner, TermId predicate, TermId head) {
