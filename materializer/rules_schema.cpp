@@ -118,8 +118,11 @@ void Engine::scm_dom2_rng2_by_link(std::uint32_t, const Triple& t, std::uint8_t)
 }
 
 // scm-cls: c a owl:Class => c sco c, c sco owl:Thing, owl:Nothing sco c.
+// No rule reads "c sco c" (every join on rdfs:subClassOf passes over a
+// class's link to itself) and the output leaves it out: it is stored only
+// when the output is to show tautologies.
 void Engine::scm_cls(TermId c, TermId) {
-  derive(c, vocab::rdfs_subClassOf, c);
+  if (options_.emit_tautologies) derive(c, vocab::rdfs_subClassOf, c);
   derive(c, vocab::rdfs_subClassOf, vocab::owl_Thing);
   derive(vocab::owl_Nothing, vocab::rdfs_subClassOf, c);
 }

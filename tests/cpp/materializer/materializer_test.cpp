@@ -283,6 +283,7 @@ TEST(OutputTest, LeavesOutReflexivePairsLiteralSubjectsAndTautologies) {
     auto closure = testing::closure_set(m);
     EXPECT_TRUE(closure.contains(testing::key({"ex:A", "owl:equivalentClass", "ex:B"})));
     EXPECT_EQ(closure.contains(testing::key({"ex:A", "rdfs:subClassOf", "owl:Thing"})), tautologies);
+    EXPECT_EQ(closure.contains(testing::key({"ex:A", "rdfs:subClassOf", "ex:A"})), tautologies);
     EXPECT_EQ(closure.contains(testing::key({"ex:p", "rdfs:subPropertyOf", "ex:p"})), tautologies);
     // Nothing about the vocabulary itself: no axiomatic triples.
     EXPECT_FALSE(closure.contains(testing::key({"rdf:type", "rdf:type", "rdf:Property"})));
