@@ -290,6 +290,14 @@ void DlStore::reserve_ces(size_t n) {
   ces_.index.reserve(n);
 }
 
+void DlStore::reserve_des(size_t n) {
+  des_.records.reserve(n);
+  des_.index.reserve(n);
+  texts_.reserve(n);
+}
+
+void DlStore::reserve_axioms(size_t n) { axioms_.records.reserve(n); }
+
 void DlStore::prefetch_ce(const ClassExpr& e) const {
   ces_.index.prefetch(node_fingerprint(e, ce_fields(e.kind)));
 }

@@ -51,6 +51,9 @@ class DlStore {
   // Room for `n` class expressions without regrowth (a loader that knows
   // about how many it will intern spares the index its rehashing).
   void reserve_ces(size_t n);
+  // The same for `n` data expressions (and as many texts) and `n` axioms.
+  void reserve_des(size_t n);
+  void reserve_axioms(size_t n);
   // Starts loading the index slot an intern_ce(e) reads first, so that a
   // caller about to intern several expressions overlaps their cache misses.
   void prefetch_ce(const ClassExpr& e) const;

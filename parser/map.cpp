@@ -134,6 +134,7 @@ Mapper::Mapper(const trelvanic_owl::Ontology& model, trelvanic_core::Ontology& o
     cache_[i].kind = model.kind(NodeId(i));
     entity_nodes_ += trelvanic_owl::kind_role(cache_[i].kind) == trelvanic_owl::KindRole::Entity;
     class_nodes_ += cache_[i].kind == Kind::Class;
+    literal_nodes_ += cache_[i].kind == Kind::Literal;
     composite_class_nodes_ += cache_[i].kind >= Kind::ObjectIntersectionOf && cache_[i].kind <= Kind::DataExactCardinality;
     if (cache_[i].kind == Kind::ObjectIntersectionOf)
       extra_intersection_operands_ += model.words(NodeId(i)).size() - 1;
@@ -571,7 +572,11 @@ Result<MappedOntology> map_to_core(const trelvanic_owl::Ontology& model, const L
 
   Mapper mapper(model, out.ontology, out.meta, class_individual_iris, limits, options);
   out.ontology.reserve(mapper.entity_node_count(), logical + mapper.split_axiom_estimate());
-  out.ontology.dl_mut().reserve_ces(mapper.class_expression_estimate());
+  trelvanic_core::DlStore& dl = out.ontology.dl_mut();
+  dl.reserve_ces(mapper.class_expression_estimate());
+  dl.reserve_des(mapper.data_expression_estimate());
+  // At most one DL axiom a component (most become told axioms instead).
+  dl.reserve_axioms(logical);
   // Loads are started ahead of use only for a model large enough that the
   // tables they read miss the cache: below that the hints cost more than
   // they hide (a 36,000-node model maps about 13% faster without them, a

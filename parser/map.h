@@ -244,6 +244,9 @@ class Mapper {
   [[nodiscard]] size_t class_expression_estimate() const {
     return composite_class_nodes_ + std::min(class_nodes_, composite_class_nodes_);
   }
+  // About how many data expressions the DL store will hold: mostly the
+  // model's literals (assertion values), interned once each.
+  [[nodiscard]] size_t data_expression_estimate() const { return literal_nodes_; }
   // At most how many more told axioms than components the mapping stores:
   // an intersection as a superclass gives a told axiom per operand.
   [[nodiscard]] size_t split_axiom_estimate() const { return extra_intersection_operands_; }
@@ -356,6 +359,7 @@ class Mapper {
   std::optional<NodeId> nothing_class_;  // the model's class node of owl:Nothing, if any
   size_t entity_nodes_ = 0;
   size_t class_nodes_ = 0;
+  size_t literal_nodes_ = 0;
   size_t composite_class_nodes_ = 0;
   size_t extra_intersection_operands_ = 0;  // sum over intersections of (operands - 1)
   // The datatypes literals were given, registered once each, by the
