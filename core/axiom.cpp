@@ -228,7 +228,20 @@ bool axioms_equal(const AxiomView& a, const AxiomView& b) {
   return !axiom_kind_has_literal(a.kind()) || a.literal() == b.literal();
 }
 
-uint64_t axiom_fingerprint(const AxiomView& a) {
+uint64_t literal_text_hash(LiteralView literal) {
+  SipHasher13 texts;
+  texts.write(literal.lexical);
+  texts.write_u8(0xFF);
+  texts.write(literal.datatype);
+  texts.write_u8(0xFF);
+  return texts.finish();
+}
+
+namespace {
+
+// The fingerprint of the form and its ids; a literal form's texts are
+// folded in by the callers.
+uint64_t fingerprint_fields(const AxiomView& a) {
   const auto kind = static_cast<uint64_t>(a.kind());
   if (axiom_kind_is_nary(a.kind())) {
     const auto ops = a.operands();
@@ -244,16 +257,18 @@ uint64_t axiom_fingerprint(const AxiomView& a) {
   const uint32_t f0 = n > 0 ? a.id(0).value : 0;
   const uint32_t f1 = n > 1 ? a.id(1).value : 0;
   const uint32_t f2 = n > 2 ? a.id(2).value : 0;
-  uint64_t h = fold_multiply(pack(f0, f1) ^ kMixA, pack(static_cast<uint32_t>(kind), f2) ^ kMixB);
-  if (axiom_kind_has_literal(a.kind())) {
-    SipHasher13 texts;
-    texts.write(a.literal().lexical);
-    texts.write_u8(0xFF);
-    texts.write(a.literal().datatype);
-    texts.write_u8(0xFF);
-    h = fold_multiply(h ^ kMixC, texts.finish() ^ kMixA);
-  }
-  return h;
+  return fold_multiply(pack(f0, f1) ^ kMixA, pack(static_cast<uint32_t>(kind), f2) ^ kMixB);
+}
+
+}  // namespace
+
+uint64_t axiom_fingerprint(const AxiomView& a, uint64_t literal_hash) {
+  return fold_multiply(fingerprint_fields(a) ^ kMixC, literal_hash ^ kMixA);
+}
+
+uint64_t axiom_fingerprint(const AxiomView& a) {
+  if (axiom_kind_has_literal(a.kind())) return axiom_fingerprint(a, literal_text_hash(a.literal()));
+  return fingerprint_fields(a);
 }
 
 namespace {

@@ -239,6 +239,12 @@ class AxiomView : public AxiomFields<AxiomView> {
 // is not stable across versions. The form and up to three ids take one
 // 128-bit multiply, each further pair of operands one more.
 [[nodiscard]] uint64_t axiom_fingerprint(const AxiomView& a);
+// The hash of a literal's texts that the fingerprint of a literal form
+// folds in (and the store's literal table buckets by).
+[[nodiscard]] uint64_t literal_text_hash(LiteralView literal);
+// axiom_fingerprint of a literal form whose literal_text_hash the caller
+// has already computed: the same value, without hashing the texts again.
+[[nodiscard]] uint64_t axiom_fingerprint(const AxiomView& a, uint64_t literal_hash);
 
 // The one check every stored axiom passes: operand kinds against the
 // registry, operand counts and literal sizes against `limits`

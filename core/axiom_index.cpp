@@ -40,6 +40,45 @@ void erase_sorted(Row& row, EntityId value) {
 
 void DenseAdjacency::push_unique(EntityId r, EntityId value) { insert_sorted(rows_.get_or_make(r.value), value); }
 
+void DenseAdjacency::flush() {
+  if (later_.empty()) return;
+  // The held values grouped by row (a counting sort over the rows), each
+  // group sorted: then one pass per row.
+  uint32_t rows = 0;
+  for (const auto& [r, v] : later_) rows = std::max(rows, r + 1);
+  std::vector<uint32_t> start(size_t{rows} + 1, 0);
+  for (const auto& [r, v] : later_) ++start[r + 1];
+  for (size_t r = 1; r <= rows; ++r) start[r] += start[r - 1];
+  std::vector<EntityId> values(later_.size());
+  {
+    std::vector<uint32_t> at(start.begin(), start.end() - 1);
+    for (const auto& [r, v] : later_) values[at[r]++] = EntityId(v);
+  }
+  later_ = {};
+  for (uint32_t r = 0; r < rows; ++r) {
+    EntityId* const first = values.data() + start[r];
+    EntityId* const last = values.data() + start[r + 1];
+    if (first == last) continue;
+    Row& row = rows_.get_or_make(r);
+    std::sort(first, last);
+    // A value the row (or the group, earlier) holds already is dropped.
+    size_t n = 0;
+    for (EntityId* v = first; v != last; ++v)
+      if ((n == 0 || first[n - 1] != *v) && !std::binary_search(row.begin(), row.end(), *v)) first[n++] = *v;
+    if (n == 0) continue;
+    // Merged from the back: each value of the row moves at most once.
+    size_t old = row.size();
+    row.resize(old + n);
+    EntityId* data = row.data();
+    for (size_t out = old + n; n > 0;) {
+      if (old > 0 && first[n - 1] < data[old - 1])
+        data[--out] = data[--old];
+      else
+        data[--out] = first[--n];
+    }
+  }
+}
+
 void DenseAdjacency::erase(EntityId r, EntityId value) {
   if (Row* row = rows_.find(r.value)) erase_sorted(*row, value);
 }
@@ -219,7 +258,10 @@ void AxiomIndex::insert(AxiomId id, const AxiomView& a) {
     case AxiomKind::EquivalentObjectProperties: equivalent_properties.merge(a.operands()); break;
     case AxiomKind::ClassAssertion:
       types.push_unique(a.individual(), a.class_id());
-      instances.push_unique(a.class_id(), a.individual());
+      if (holding_instances_)
+        instances.push_later(a.class_id(), a.individual());
+      else
+        instances.push_unique(a.class_id(), a.individual());
       break;
     case AxiomKind::ObjectPropertyAssertion:
       append(assertions_by_subject, a.subject(), a.property(), a.object());
@@ -250,6 +292,11 @@ void AxiomIndex::prefetch(const AxiomView& a) const {
   }
 }
 
+void AxiomIndex::place_instances() {
+  instances.flush();
+  holding_instances_ = false;
+}
+
 void AxiomIndex::reserve(size_t entities, size_t axioms) {
   for (DenseAdjacency* d : {&superclasses, &subclasses, &types, &instances}) d->reserve(entities);
   for (PairListMap* m : {&existentials, &assertions_by_subject, &assertions_by_object}) m->reserve(entities);
@@ -257,6 +304,7 @@ void AxiomIndex::reserve(size_t entities, size_t axioms) {
 }
 
 void AxiomIndex::remove(AxiomId id, const AxiomView& a) {
+  instances.flush();
   if (id.value < listed_.size() && listed_[id.value]) {
     listed_[id.value] = 0;
     std::erase(by_kind_[static_cast<size_t>(a.kind())], id);
@@ -310,6 +358,7 @@ void AxiomIndex::rebuild_from_store(const AxiomStore& store, const DlStore* dl) 
 }
 
 void AxiomIndex::index_dl_abox(const DlStore& dl) {
+  instances.flush();
   dl_abox_indexed_ = true;
   // Only ABox axioms over named classes and named properties are indexed;
   // every other DL axiom is left to the engines that read the DL store.

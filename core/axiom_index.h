@@ -73,6 +73,12 @@ class DenseAdjacency {
     return {row->data(), row->size()};
   }
   void push_unique(EntityId r, EntityId value);
+  // push_unique(r, value) held back until `flush`, which places every held
+  // value, each row taking its new values in one merge from its end: values
+  // placed one at a time into the middle of a long row move its tail each
+  // time. `row` does not see held values before the flush.
+  void push_later(EntityId r, EntityId value) { later_.push_back({r.value, value.value}); }
+  void flush();
   void erase(EntityId r, EntityId value);
   [[nodiscard]] size_t row_count() const { return rows_.size(); }
   void reserve(size_t rows) { rows_.reserve(rows); }
@@ -84,6 +90,7 @@ class DenseAdjacency {
   // (four take the room the row's heap pointer and capacity need anyway).
   using Row = absl::InlinedVector<EntityId, 4>;
   EntityRows<Row> rows_;
+  std::vector<std::array<uint32_t, 2>> later_;  // (row, value) held back, in arrival order
 };
 
 // The same rows for keys that are few and scattered among the entity ids
@@ -228,6 +235,15 @@ struct AxiomIndex {
   // store hands them out (or by a rebuild); a repeated insert of an id adds
   // only what is missing.
   void insert(AxiomId id, const AxiomView& axiom);
+  // Between `hold_instances` and `place_instances`, inserts of class
+  // assertions hold back what they add to `instances` (the rows of a
+  // class's instances, which reach thousands of ids and take inferred
+  // instances in no particular order); `place_instances` merges them in,
+  // leaving the rows as the inserts one by one would have. Every other
+  // table is kept up to date as usual; `instances` is read only after the
+  // placing (a removal, a rebuild or the DL store's ABox places first).
+  void hold_instances() { holding_instances_ = true; }
+  void place_instances();
   // Starts loading the rows and table slots insert(id, axiom) reads: a
   // caller inserting many axioms prefetches a few ahead of the one it
   // inserts, so their cache misses overlap instead of following each other.
@@ -277,6 +293,7 @@ struct AxiomIndex {
   std::array<EntitySet, kCharacteristicCount> characteristics_;
   std::array<std::vector<AxiomId>, kAxiomKindCount> by_kind_;
   std::vector<uint8_t> listed_;  // AxiomId -> 1 when in its by_kind list
+  bool holding_instances_ = false;
   bool dl_abox_indexed_ = false;
   // Whether the DL store's assertions put pairs in the assertion lists.
   bool dl_assertion_pairs_ = false;

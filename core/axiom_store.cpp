@@ -4,22 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "core/siphash.h"
 
 namespace trelvanic_core {
-namespace {
-
-uint64_t literal_hash(LiteralView v) {
-  SipHasher13 h;
-  h.write(v.lexical);
-  h.write_u8(0xFF);
-  h.write(v.datatype);
-  h.write_u8(0xFF);
-  return h.finish();
-}
-
-}  // namespace
-
 AxiomView AxiomStore::view(AxiomId id) const {
   const Record& r = records_[id.value];
   if (axiom_kind_is_nary(r.kind))
@@ -29,8 +15,7 @@ AxiomView AxiomStore::view(AxiomId id) const {
   return AxiomView(r.kind, {EntityId(r.a), EntityId(r.b), EntityId(r.c)}, {}, {});
 }
 
-uint32_t AxiomStore::intern_literal(LiteralView v) {
-  const uint64_t h = literal_hash(v);
+uint32_t AxiomStore::intern_literal(LiteralView v, uint64_t h) {
   const auto index = static_cast<uint32_t>(literals_.size());
   if (auto p = literal_index_.find_or_add(h, index, [&](uint32_t i) { return literal(i) == v; })) return *p;
   literals_.emplace_back(texts_.append(v.lexical), texts_.append(v.datatype));
@@ -49,7 +34,8 @@ Result<AxiomId> AxiomStore::push_with_provenance(Axiom axiom, const EntityRegist
 }
 
 Result<AxiomId> AxiomStore::push_prepared(const AxiomView& candidate, uint64_t fp,
-                                          const EntityRegistry& registry, bool inferred) {
+                                          const EntityRegistry& registry, bool inferred,
+                                          std::optional<uint64_t> literal_hash) {
   TRELVANIC_TRY(validate_with_limits(candidate, registry, kDefaultLimits));
   const size_t nops = candidate.operands().size();
   const bool full = records_.size() >= kMaxId32 || operands_.size() + nops > kMaxId32;
@@ -72,7 +58,12 @@ Result<AxiomId> AxiomStore::push_prepared(const AxiomView& candidate, uint64_t f
   } else {
     r.a = candidate.id(0).value;
     r.b = candidate.id(1).value;
-    r.c = axiom_kind_has_literal(r.kind) ? intern_literal(candidate.literal()) : candidate.id(2).value;
+    if (axiom_kind_has_literal(r.kind)) {
+      const LiteralView v = candidate.literal();
+      r.c = intern_literal(v, literal_hash ? *literal_hash : literal_text_hash(v));
+    } else {
+      r.c = candidate.id(2).value;
+    }
   }
   records_.push_back(r);
   if (inferred) inferred_candidates_.push_back(AxiomId(id));
@@ -82,6 +73,11 @@ Result<AxiomId> AxiomStore::push_prepared(const AxiomView& candidate, uint64_t f
 void AxiomStore::reserve(size_t n) {
   records_.reserve(n);
   index_.reserve(n);
+}
+
+void AxiomStore::reserve_inferred(size_t n) {
+  reserve(records_.size() + n);
+  inferred_candidates_.reserve(inferred_candidates_.size() + n);
 }
 
 Result<AxiomView> AxiomStore::get(AxiomId id) const {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/axiom.h"
@@ -43,11 +44,16 @@ class AxiomStore {
   // push_with_provenance of (the view of) an axiom `prepare` has seen.
   [[nodiscard]] static uint64_t prepare(Axiom& axiom);
   void prefetch(uint64_t fingerprint) const { index_.prefetch(fingerprint); }
+  // `literal_hash`: literal_text_hash of a literal form's literal when the
+  // caller has it (computed here otherwise).
   [[nodiscard]] Result<AxiomId> push_prepared(const AxiomView& axiom, uint64_t fingerprint,
-                                              const EntityRegistry& registry, bool inferred);
+                                              const EntityRegistry& registry, bool inferred,
+                                              std::optional<uint64_t> literal_hash = std::nullopt);
 
   // Room for `n` axioms without regrowth of the records and the dedup table.
   void reserve(size_t n);
+  // Room for `n` more axioms, all of them inferred pushes.
+  void reserve_inferred(size_t n);
 
   // "removed AxiomId: {}" before "unknown AxiomId: {}".
   [[nodiscard]] Result<AxiomView> get(AxiomId id) const;
@@ -87,7 +93,7 @@ class AxiomStore {
     uint32_t a, b, c;
   };
 
-  uint32_t intern_literal(LiteralView v);
+  uint32_t intern_literal(LiteralView v, uint64_t hash);
   void tombstone(AxiomId id);
   [[nodiscard]] LiteralView literal(uint32_t index) const {
     const auto& [lex, dt] = literals_[index];

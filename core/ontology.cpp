@@ -109,9 +109,10 @@ Result<AxiomId> Ontology::push(Axiom& axiom, bool inferred) {
   return push_prepared(axiom.view(), fingerprint, inferred);
 }
 
-Result<AxiomId> Ontology::push_prepared(const AxiomView& view, uint64_t fingerprint, bool inferred) {
+Result<AxiomId> Ontology::push_prepared(const AxiomView& view, uint64_t fingerprint, bool inferred,
+                                       std::optional<uint64_t> literal_hash) {
   TRELVANIC_TRY(validate_inverse_pair(view));
-  const AxiomId id = TRELVANIC_TRY(axioms_->push_prepared(view, fingerprint, *entities_, inferred));
+  const AxiomId id = TRELVANIC_TRY(axioms_->push_prepared(view, fingerprint, *entities_, inferred, literal_hash));
   // The stored axiom equals `view` (its canonical form), field for field.
   index_mut().insert(id, view);
   revision_.bump();
@@ -193,6 +194,12 @@ Result<AxiomId> Ontology::add_inferred_view(const AxiomView& axiom) {
   if (!is_canonical(axiom)) [[unlikely]]
     return add_inferred_axiom(axiom.to_axiom());
   unshare(axioms_);
+  // A literal's texts are hashed once, for the fingerprint and the store's
+  // literal table.
+  if (axiom_kind_has_literal(axiom.kind())) {
+    const uint64_t literal_hash = literal_text_hash(axiom.literal());
+    return push_prepared(axiom, axiom_fingerprint(axiom, literal_hash), /*inferred=*/true, literal_hash);
+  }
   return push_prepared(axiom, axiom_fingerprint(axiom), /*inferred=*/true);
 }
 
@@ -213,6 +220,15 @@ Result<std::optional<AxiomId>> Ontology::add_inferred_if_absent(const AxiomView&
   index_mut().insert(id, axiom);
   revision_.bump();
   return std::optional(id);
+}
+
+void Ontology::hold_instance_rows() { index_mut().hold_instances(); }
+
+void Ontology::place_instance_rows() { index_mut().place_instances(); }
+
+void Ontology::reserve_inferred(size_t n) {
+  unshare(axioms_);
+  axioms_->reserve_inferred(n);
 }
 
 Result<void> Ontology::remove_axiom(AxiomId id) {

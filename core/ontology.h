@@ -111,6 +111,17 @@ class Ontology {
   // caller that adds many axioms of which some are already held, without a
   // duplicate check of its own.
   [[nodiscard]] Result<std::optional<AxiomId>> add_inferred_if_absent(const AxiomView& axiom);
+  // For a caller adding many class assertions without reading which
+  // instances a class has in between: until `place_instance_rows`, the
+  // index holds back their rows of instances (AxiomIndex::hold_instances)
+  // and merges them in at once. Everything else, ids and checks included,
+  // is as without. Use `HeldInstanceRows` to place them on every way out.
+  void hold_instance_rows();
+  void place_instance_rows();
+  // Sizes the store for about `n` more inferred axioms (a caller about to
+  // add many spares the regrowth of its records and its duplicate table).
+  // Changes nothing else.
+  void reserve_inferred(size_t n);
   [[nodiscard]] Result<void> remove_axiom(AxiomId id);
   [[nodiscard]] Result<AxiomView> axiom(AxiomId id) const { return axioms_->get(id); }
   // Removes every live inferred axiom; returns how many.
@@ -188,7 +199,8 @@ class Ontology {
   }
   AxiomIndex& index_mut();
   Result<AxiomId> push(Axiom& axiom, bool inferred);
-  Result<AxiomId> push_prepared(const AxiomView& axiom, uint64_t fingerprint, bool inferred);
+  Result<AxiomId> push_prepared(const AxiomView& axiom, uint64_t fingerprint, bool inferred,
+                                std::optional<uint64_t> literal_hash = std::nullopt);
   Result<void> check_axiom_limit() const;
   void note_told_change();
   Result<EntityId> register_entity(std::string_view iri, EntityKind kind, size_t max_iri_len);
@@ -203,6 +215,18 @@ class Ontology {
   std::optional<ParseMeta> parse_meta_;
   OntologyRevision revision_;
   std::optional<OntologyLimits> limits_;
+};
+
+// Ontology::hold_instance_rows for a scope.
+class HeldInstanceRows {
+ public:
+  explicit HeldInstanceRows(Ontology& o) : o_(o) { o_.hold_instance_rows(); }
+  ~HeldInstanceRows() { o_.place_instance_rows(); }
+  HeldInstanceRows(const HeldInstanceRows&) = delete;
+  HeldInstanceRows& operator=(const HeldInstanceRows&) = delete;
+
+ private:
+  Ontology& o_;
 };
 
 }  // namespace trelvanic_core

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/axiom_index.h"
+
 namespace trelvanic_core {
 namespace {
 
@@ -379,6 +381,66 @@ TEST(Ontology, CloneEditsStayInTheCloneAcrossChunkedTables) {
     for (const auto& [sub, sup] : expected) EXPECT_TRUE(find(edited, sub, sup)) << sub << " < " << sup;
     for (const auto& [sub, sup] : told) EXPECT_TRUE(find(base, sub, sup)) << sub << " < " << sup;
   }
+}
+
+// A data assertion is found again whichever entry point stored it first
+// (the owning push hashes the literal's texts itself, a view shares one
+// hash between the fingerprint and the literal table).
+TEST(Ontology, DataAssertionFoundAcrossEntryPoints) {
+  using Add = Result<AxiomId> (*)(Ontology&, const Axiom&);
+  const Add owned = [](Ontology& o, const Axiom& a) { return o.add_inferred_axiom(a); };
+  const Add viewed = [](Ontology& o, const Axiom& a) { return o.add_inferred_view(a.view()); };
+  const Add told = [](Ontology& o, const Axiom& a) { return o.add_axiom(a); };
+  for (auto [first, second] : {std::pair{owned, viewed}, std::pair{viewed, owned}, std::pair{told, viewed},
+                               std::pair{viewed, viewed}}) {
+    Fixture f;
+    ASSERT_TRUE(f.o.set_entity_kind(f.R, K::DataProperty));
+    const Axiom a = Axiom::data_property_assertion(f.X, f.R, DataLiteral{"a text past eight bytes", "http://x/dt"});
+    const Axiom other = Axiom::data_property_assertion(f.X, f.R, DataLiteral{"a text past eight bytes", "http://x/du"});
+    const AxiomId id = *first(f.o, a);
+    EXPECT_EQ(*second(f.o, a), id);
+    EXPECT_NE(*second(f.o, other), id) << "another datatype is another literal";
+    EXPECT_EQ(f.o.axiom_count(), 2u);
+  }
+}
+
+// Instance rows held back while class assertions are added end as the same
+// adds one at a time leave them: a row taking values out of order, a value
+// added again, one already placed before the hold, and a removal partway
+// (which places the held values first).
+TEST(Ontology, HeldInstanceRowsEndAsPlacedOneByOne) {
+  struct Twin {
+    Fixture f;
+    std::vector<EntityId> ind;
+    Twin() {
+      for (int i = 0; i < 6; ++i)
+        ind.push_back(*f.o.entity_id("http://x/i" + std::to_string(i), K::Individual));
+    }
+  };
+  auto run = [](Twin& t, bool hold) {
+    Ontology& o = t.f.o;
+    const auto& i = t.ind;
+    const AxiomId told = *o.add_axiom(Axiom::class_assertion(i[3], t.f.A));
+    ASSERT_TRUE(o.add_axiom(Axiom::class_assertion(i[1], t.f.A)));
+    std::optional<HeldInstanceRows> held;
+    if (hold) held.emplace(o);
+    for (auto [x, c] : {std::pair{5, t.f.A}, {0, t.f.A}, {2, t.f.B}, {4, t.f.A}, {1, t.f.A}, {0, t.f.B}})
+      ASSERT_TRUE(o.add_inferred_view(Axiom::class_assertion(i[x], c).view()));
+    ASSERT_TRUE(o.remove_axiom(told));
+    ASSERT_TRUE(o.add_inferred_view(Axiom::class_assertion(i[2], t.f.A).view()));
+  };
+  Twin one, held;
+  run(one, false);
+  run(held, true);
+  auto row = [](const Twin& t, EntityId c) {
+    const auto r = t.f.o.index().instances.row(c);
+    return std::vector<EntityId>(r.begin(), r.end());
+  };
+  for (auto [c_one, c_held] : {std::pair{one.f.A, held.f.A}, {one.f.B, held.f.B}})
+    EXPECT_EQ(row(held, c_held), row(one, c_one));
+  EXPECT_EQ(row(held, held.f.A), (std::vector<EntityId>{held.ind[0], held.ind[1], held.ind[2], held.ind[4], held.ind[5]}));
+  for (size_t x = 0; x < one.ind.size(); ++x)
+    EXPECT_EQ(held.f.o.classes_of(held.ind[x]).size(), one.f.o.classes_of(one.ind[x]).size()) << x;
 }
 
 }  // namespace
