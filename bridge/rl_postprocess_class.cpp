@@ -100,13 +100,19 @@ Result<size_t> propagate_domain_range_along_subproperties(Ontology& o) {
 // nothing about the domains of p's sub-properties.
 Result<size_t> apply_domain_range_inheritance(Ontology& o) {
   const EdgeMap edges = superproperty_edges(o);
-  struct Assertion {
-    EntityId s, p, o;
-  };
-  std::vector<Assertion> triples;
-  detail::for_each_live_of_kind(o, AxiomKind::ObjectPropertyAssertion, [&](const trelvanic_core::AxiomView& a) {
-    triples.push_back({a.subject(), a.property(), a.object()});
-  });
+  // The assertions are read in place, in id order: this step adds class
+  // assertions only, which leave the list of assertions as it is (its
+  // entries are read again through the ontology at each step, which stays
+  // right should an addition make the index private). The list is kept in
+  // the order of addition, ascending unless a removal rebuilt the index.
+  std::vector<AxiomId> sorted;
+  const auto listed = [&o] { return o.index().by_kind(AxiomKind::ObjectPropertyAssertion); };
+  const bool in_order = std::ranges::is_sorted(listed());
+  if (!in_order) {
+    sorted.assign(listed().begin(), listed().end());
+    std::sort(sorted.begin(), sorted.end());
+  }
+  const size_t assertion_count = listed().size();
   // That x has class d stays true once it holds (this step adds class
   // assertions only), so for the first eight classes asked about the
   // answer is kept as a bit per entity once it is yes.
@@ -157,16 +163,24 @@ Result<size_t> apply_domain_range_inheritance(Ontology& o) {
   trelvanic_core::HeldInstanceRows held(o);
   // Types x with class t.cls unless it has it already.
   auto type_with = [&](EntityId x, const Target& t) -> Result<void> {
-    if (!is_typed(o.classes_of(x), t.cls)) TRELVANIC_BRIDGE_TRY(add(o, Axiom::class_assertion(x, t.cls), count));
+    if (!is_typed(o.classes_of(x), t.cls)) {
+      TRELVANIC_BRIDGE_TRY_CORE(
+          o.add_inferred_view(trelvanic_core::AxiomView(AxiomKind::ClassAssertion, {x, t.cls, EntityId()}, {}, {})));
+      ++count;
+    }
     typed_bits[x.value] |= t.bit;
     return {};
   };
-  for (const Assertion& t : triples) {
-    const Bounds& b = bounds_for(t.p);
+  for (size_t i = 0; i < assertion_count; ++i) {
+    const AxiomId id = in_order ? listed()[i] : sorted[i];
+    if (o.axioms().is_removed(id)) continue;
+    const trelvanic_core::AxiomView a = o.axioms().view(id);
+    const EntityId s = a.subject(), obj = a.object();
+    const Bounds& b = bounds_for(a.property());
     for (const Target& d : b.domains)
-      if ((typed_bits[t.s.value] & d.bit) == 0) TRELVANIC_BRIDGE_TRY(type_with(t.s, d));
+      if ((typed_bits[s.value] & d.bit) == 0) TRELVANIC_BRIDGE_TRY(type_with(s, d));
     for (const Target& r : b.ranges)
-      if ((typed_bits[t.o.value] & r.bit) == 0) TRELVANIC_BRIDGE_TRY(type_with(t.o, r));
+      if ((typed_bits[obj.value] & r.bit) == 0) TRELVANIC_BRIDGE_TRY(type_with(obj, r));
   }
   return count;
 }
