@@ -14,6 +14,8 @@
 //     to the notes for the loader, one lost axiom per top triple.
 #include "rdf/owl_mapping.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "owl/utf8.h"
@@ -398,6 +400,7 @@ bool Mapper::run(const std::atomic<bool>* cancel) {
     if (++incomplete_.triple_count > kMaxIncompleteLines) continue;
     const TripleIds& t = graph_.triples()[pos];
     incomplete_.triples.push_back(terms().display(t));
+    displayed_.push_back(pos);
   }
   report_unmapped();
   return true;
@@ -444,7 +447,14 @@ void Mapper::report_unmapped() {
       }
     }
     const TripleIds& t = triples[root];
-    const std::string text = trelvanic_owl::utf8_excerpt(terms().display(t), kMaxQuotedTripleBytes);
+    // The triple's N-Triples form, written out for the record above when
+    // it was among the first.
+    const auto at = std::lower_bound(displayed_.begin(), displayed_.end(), root);
+    std::string written;
+    if (at == displayed_.end() || *at != root) written = terms().display(t);
+    const std::string text = trelvanic_owl::utf8_excerpt(
+        written.empty() ? incomplete_.triples[static_cast<std::size_t>(at - displayed_.begin())] : written,
+        kMaxQuotedTripleBytes);
     // Triples about the built-in vocabulary (owl.ttl, rdfs.ttl loaded beside
     // an ontology) describe names whose meaning OWL 2 fixes: nothing an
     // axiom could say is lost with them, so they are noted but not counted.

@@ -221,6 +221,8 @@ class Mapper {
   std::vector<std::pair<TermId, std::uint8_t>> kinds_by_use_;
   std::vector<TermId> annotation_lists_;  // blank annotation values that may be lists
   std::size_t iri_terms_ = 0;             // IRIs among the graph's terms
+  // The positions of the unmapped triples in incomplete_.triples, ascending.
+  std::vector<std::uint32_t> displayed_;
   std::size_t depth_ = 0;
 
   friend class ExpressionBuilder;

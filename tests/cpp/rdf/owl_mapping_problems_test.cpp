@@ -133,6 +133,12 @@ TEST(OwlMappingProblemsTest, IncompleteRecordKeepsCountsBeyondItsTextLimit) {
   // The notes for the loader keep as many texts and count the rest.
   EXPECT_EQ(r.ontology.source_notes().size(), trelvanic_owl::Ontology::kMaxSourceNotes);
   EXPECT_EQ(r.ontology.unnoted_lost_axioms(), kMaxIncompleteLines + 5 - trelvanic_owl::Ontology::kMaxSourceNotes);
+  // Each kept note quotes its own triple.
+  for (std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{4321}, trelvanic_owl::Ontology::kMaxSourceNotes - 1}) {
+    EXPECT_EQ(r.ontology.source_notes()[i].text,
+              "RDF triple not mapped: <http://e.org/s" + std::to_string(i) +
+                  "> <http://www.w3.org/2002/07/owl#unknown> <http://e.org/o> .");
+  }
 }
 
 TEST(OwlMappingProblemsTest, CardinalitiesReadAsNonNegativeIntegers) {
