@@ -161,7 +161,7 @@ uint32_t total_list_length(const Node& n, std::span<const FieldSpec> specs) {
 // word; a list as its length then its elements; a text as one word of its
 // SipHash; an optional as 0/1 then the value when present; a role as its
 // kind then its entity), one multiply a word (core/fold_hash.h). A caller
-// that has the texts' `text_siphash` already passes them by text number.
+// that has the texts' `siphash13_text` already passes them by text number.
 template <class Node>
 uint64_t node_fingerprint(const Node& n, std::span<const FieldSpec> specs, const uint64_t* text_hashes = nullptr) {
   FoldHasher h;

@@ -24,16 +24,6 @@ inline constexpr uint64_t kFoldMixA = 0xa0761d6478bd642fULL;
 inline constexpr uint64_t kFoldMixB = 0xe7037ed1a0b428dbULL;
 inline constexpr uint64_t kFoldMixC = 0x8ebc6af09c88c6e3ULL;
 
-// The SipHash of a text's bytes followed by 0xFF: the word `write_text`
-// mixes in, and the key the text pools store a text under
-// (`TextPool::hash`), so a caller that needs both computes it once.
-inline uint64_t text_siphash(std::string_view text) {
-  SipHasher13 h;
-  h.write(text);
-  h.write_u8(0xFF);
-  return h.finish();
-}
-
 // The 128-bit product of two words folded to 64 bits.
 constexpr uint64_t fold_multiply(uint64_t x, uint64_t y) {
   const unsigned __int128 p = static_cast<unsigned __int128>(x) * y;
@@ -46,9 +36,11 @@ class FoldHasher {
  public:
   void write_u32(uint32_t v) { mix(v); }
   void write_u64(uint64_t v) { mix(v); }
-  // The text's SipHash (its bytes then 0xFF) as one word.
-  void write_text(std::string_view text) { mix(text_siphash(text)); }
-  // The same from the text's `text_siphash`, computed by the caller.
+  // The text's SipHash (its bytes then 0xFF, `siphash13_text`) as one word:
+  // the key the text pools store a text under (`TextPool::hash`), so a
+  // caller that needs both computes it once.
+  void write_text(std::string_view text) { mix(siphash13_text(text)); }
+  // The same from the text's `siphash13_text`, computed by the caller.
   void write_text_hash(uint64_t text_hash) { mix(text_hash); }
   [[nodiscard]] uint64_t finish() const { return h_; }
 

@@ -16,6 +16,8 @@ namespace trelvanic_core {
 
 class SipHasher13 {
  public:
+  friend uint64_t siphash13_text(std::string_view bytes);
+
   SipHasher13() = default;
 
   void write(const void* data, size_t len);
@@ -80,5 +82,9 @@ class SipHasher13 {
 };
 
 [[nodiscard]] uint64_t siphash13(std::string_view bytes);
+// siphash13 of `bytes` followed by one 0xFF byte (how the core's text pools
+// and fingerprints hash a text, so that no text's input is a prefix of
+// another's), in one pass without the streaming hasher's byte loops.
+[[nodiscard]] uint64_t siphash13_text(std::string_view bytes);
 
 }  // namespace trelvanic_core

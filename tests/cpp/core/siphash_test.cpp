@@ -42,6 +42,22 @@ TEST(SipHash, MatchesPythonBytesHash) {
   }
 }
 
+TEST(SipHash, TextHashIsTheBytesThenOneTerminator) {
+  // Every tail length (0..7 bytes after whole words), with and without whole
+  // words before it, and bytes with the high bit set.
+  std::string all = bytes_0_to_63();
+  for (char& c : all) c = static_cast<char>(c * 37 + 200);
+  for (size_t len = 0; len <= 40; ++len) {
+    for (size_t from : {size_t{0}, size_t{3}}) {
+      const std::string_view text = std::string_view(all).substr(from, len);
+      SipHasher13 h;
+      h.write(text);
+      h.write_u8(0xFF);
+      ASSERT_EQ(siphash13_text(text), h.finish()) << len << " bytes from " << from;
+    }
+  }
+}
+
 TEST(SipHash, IntegerHelpersWriteLittleEndian) {
   // After 0..7 pending bytes, a 4- or 8-byte integer fills the pending word,
   // completes it exactly or spills over: all equal the same bytes written.
