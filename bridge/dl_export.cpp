@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include <absl/container/inlined_vector.h>
 #include <fmt/format.h>
 
 #include "bridge/triples.h"
@@ -167,6 +168,15 @@ bool TripleExporter::rl_class(CeId id, Position pos, int depth) const {
   return false;
 }
 
+bool TripleExporter::rl_top(CeId id, Position pos) {
+  if (!ontology_.dl().has_ce(id)) return false;
+  if (id.value >= rl_known_.size()) rl_known_.resize(std::max<size_t>(id.value + 1, ontology_.dl().ce_count()), 0);
+  const auto known = static_cast<uint8_t>(1u << static_cast<unsigned>(pos));
+  uint8_t& entry = rl_known_[id.value];
+  if (!(entry & known)) entry |= known | (rl_class(id, pos, 0) ? known << 4 : 0);
+  return (entry & (known << 4)) != 0;
+}
+
 Result<TermId> TripleExporter::class_term(CeId id, int depth) {
   const auto& dl = ontology_.dl();
   if (depth > kMaxDepth || !dl.has_ce(id)) return TermId{};
@@ -227,7 +237,7 @@ Result<TermId> TripleExporter::complement_term(const ClassExprView& c, std::stri
 }
 
 Result<TermId> TripleExporter::junction_term(const ClassExprView& c, std::string_view label, int depth) {
-  std::vector<TermId> items;
+  absl::InlinedVector<TermId, 8> items;
   for (CeId op : c.operands()) {
     const TermId t = TRELVANIC_BRIDGE_TRY(class_term(op, depth + 1));
     if (!t) return TermId{};
@@ -324,11 +334,6 @@ Result<TermId> TripleExporter::data_max_cardinality_term(const ClassExprView& c,
   if (!x) return TermId{};
   emit(x, v::owl_maxCardinality, dict_.literal(fmt::format("{}", c.n()), dict_.iri(kNonNegativeInteger)));
   return x;
-}
-
-Result<TermId> TripleExporter::known_entity(EntityId e) {
-  if (!ontology_.entities().contains(e)) return TermId{};
-  return entity(e);
 }
 
 Result<bool> TripleExporter::entity_triple(EntityId s, TermId p, EntityId o) {
@@ -429,7 +434,7 @@ Result<bool> TripleExporter::dl_sub_class_of(const DlAxiomView& a) {
   const TermId sup = TRELVANIC_BRIDGE_TRY(class_term(a.sup(), 0));
   if (!sub || !sup) return false;
   emit(sub, v::rdfs_subClassOf, sup);
-  return rl_class(a.sub(), Position::Sub, 0) && rl_class(a.sup(), Position::Super, 0);
+  return rl_top(a.sub(), Position::Sub) && rl_top(a.sup(), Position::Super);
 }
 
 Result<bool> TripleExporter::dl_equivalent_classes(const DlAxiomView& a) {
@@ -443,7 +448,7 @@ Result<bool> TripleExporter::dl_equivalent_classes(const DlAxiomView& a) {
   for (size_t k = 1; k < terms.size(); ++k) emit(terms[0], v::owl_equivalentClass, terms[k]);
   // Inside RL when every member may stand on either side of every other.
   for (CeId c : ops)
-    if (!rl_class(c, Position::Sub, 0) || !rl_class(c, Position::Super, 0)) return false;
+    if (!rl_top(c, Position::Sub) || !rl_top(c, Position::Super)) return false;
   return true;
 }
 
@@ -454,7 +459,7 @@ Result<bool> TripleExporter::dl_disjoint_classes(const DlAxiomView& a, size_t in
     const TermId t = TRELVANIC_BRIDGE_TRY(class_term(c, 0));
     if (!t) return false;
     terms.push_back(t);
-    rl = rl && rl_class(c, Position::Sub, 0);
+    rl = rl && rl_top(c, Position::Sub);
   }
   if (terms.size() == 2) {
     emit(terms[0], v::owl_disjointWith, terms[1]);
@@ -475,7 +480,7 @@ Result<bool> TripleExporter::dl_domain_or_range(const DlAxiomView& a) {
   const TermId ct = TRELVANIC_BRIDGE_TRY(class_term(c, 0));
   if (!p || !ct) return false;
   emit(p, range ? v::rdfs_range : v::rdfs_domain, ct);
-  return rl_class(c, Position::Super, 0);
+  return rl_top(c, Position::Super);
 }
 
 Result<bool> TripleExporter::dl_data_property_range(const DlAxiomView& a) {
@@ -526,7 +531,7 @@ Result<bool> TripleExporter::dl_has_key(const DlAxiomView& a, size_t index) {
     }
   }
   emit(c, v::owl_hasKey, list(keys, numbered("dl_", index) + "_l"));
-  return rl_class(a.class_expr(), Position::Sub, 0);
+  return rl_top(a.class_expr(), Position::Sub);
 }
 
 Result<bool> TripleExporter::dl_class_assertion(const DlAxiomView& a) {
@@ -534,7 +539,7 @@ Result<bool> TripleExporter::dl_class_assertion(const DlAxiomView& a) {
   const TermId c = TRELVANIC_BRIDGE_TRY(class_term(a.class_expr(), 0));
   if (!i || !c) return false;
   emit(i, v::rdf_type, c);
-  return rl_class(a.class_expr(), Position::Super, 0);
+  return rl_top(a.class_expr(), Position::Super);
 }
 
 Result<bool> TripleExporter::dl_data_property_assertion(const DlAxiomView& a) {

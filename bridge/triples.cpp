@@ -33,6 +33,17 @@ Result<void> check_iri(std::string_view text) {
   return {};
 }
 
+// The entity's IRI, read straight from the registry and the pool when both
+// know it, else through the checked lookup and its error.
+Result<std::string_view> registered_iri(const Ontology& ontology, EntityId id) {
+  const auto& registry = ontology.entities();
+  if (registry.contains(id)) {
+    const auto iri = registry.record(id).iri;
+    if (iri.value != 0 && iri.value <= ontology.iris().size()) return ontology.iris().text(iri);
+  }
+  return TRELVANIC_BRIDGE_TRY_CORE(ontology.entity_iri(id));
+}
+
 std::vector<TermTriple> as_texts(const Dictionary& dict, std::span<const Triple> triples) {
   std::vector<TermTriple> out;
   out.reserve(triples.size());
@@ -45,9 +56,8 @@ std::vector<TermTriple> as_texts(const Dictionary& dict, std::span<const Triple>
 TripleExporter::TripleExporter(const Ontology& ontology, Dictionary& dict, std::vector<Triple>& out)
     : ontology_(ontology), dict_(dict), out_(out) {}
 
-Result<TermId> TripleExporter::entity(EntityId id) {
-  if (id.value < entity_terms_.size() && entity_terms_[id.value] != 0) return TermId{entity_terms_[id.value]};
-  const std::string_view text = TRELVANIC_BRIDGE_TRY_CORE(ontology_.entity_iri(id));
+Result<TermId> TripleExporter::first_entity(EntityId id) {
+  const std::string_view text = TRELVANIC_BRIDGE_TRY(registered_iri(ontology_, id));
   // Entity IRIs come from the ontology's IRI pool, which takes a text only
   // after the same syntax check under a length limit of its own: only a
   // text longer than the export's limit is left to fail here.
@@ -60,6 +70,7 @@ Result<TermId> TripleExporter::entity(EntityId id) {
 
 std::vector<uint32_t> TripleExporter::entity_of_term() const {
   std::vector<uint32_t> out;
+  const auto& registry = ontology_.entities();
   for (uint32_t e = 0; e < entity_terms_.size(); ++e) {
     const uint32_t term = entity_terms_[e];
     if (term == 0) continue;
@@ -67,10 +78,13 @@ std::vector<uint32_t> TripleExporter::entity_of_term() const {
     // text as it is (no "%23" to rewrite, within the lookup's length
     // limit, which the pool's checks then pass) and the registry names
     // this entity for its IRI.
-    const auto record = ontology_.entity(EntityId(e));
-    const auto text = ontology_.entity_iri(EntityId(e));
-    if (!record || !text || text->size() > trelvanic_core::kDefaultMaxIriLen ||
-        text->find("%23") != std::string_view::npos || ontology_.entities().find(record->iri) != EntityId(e))
+    if (!registry.contains(EntityId(e))) continue;
+    const auto iri = registry.record(EntityId(e)).iri;
+    const auto found = registered_iri(ontology_, EntityId(e));
+    if (!found) continue;
+    const std::string_view text = *found;
+    if (text.size() > trelvanic_core::kDefaultMaxIriLen || text.find("%23") != std::string_view::npos ||
+        registry.find(iri) != EntityId(e))
       continue;
     if (term >= out.size()) out.resize(size_t{term} + 1, 0);
     out[term] = e + 1;
@@ -79,9 +93,11 @@ std::vector<uint32_t> TripleExporter::entity_of_term() const {
 }
 
 Result<void> TripleExporter::declaration(EntityId id, bool with_data_properties) {
-  const auto record = TRELVANIC_BRIDGE_TRY_CORE(ontology_.entity(id));
+  const auto& registry = ontology_.entities();
+  const EntityKind kind =
+      registry.contains(id) ? registry.record(id).kind : TRELVANIC_BRIDGE_TRY_CORE(ontology_.entity(id)).kind;
   TermId type;
-  switch (record.kind) {
+  switch (kind) {
     case EntityKind::Class: type = v::owl_Class; break;
     case EntityKind::Individual: type = v::owl_NamedIndividual; break;
     case EntityKind::ObjectProperty: type = v::owl_ObjectProperty; break;
@@ -208,7 +224,9 @@ Result<ExportSummary> export_ontology(const Ontology& ontology, Dictionary& dict
   // A term per entity and about two per class expression (its node and a
   // list cell), so that the dictionary's tables do not grow step by step
   // (the table splits its room between IRIs and blank nodes: twice that).
-  dict.reserve(dict.size() + 2 * (n + 2 * ontology.dl().ce_count()));
+  // Its literal table gets an eighth of the room: the total is raised
+  // until the DL store's data expressions, mostly literals, fit in it.
+  dict.reserve(dict.size() + std::max(2 * (n + 2 * ontology.dl().ce_count()), 8 * ontology.dl().de_count()));
   // A triple per declaration and per axiom, and a few per class expression
   // (its node, its type and a list cell): reserved, the list does not grow
   // step by step and copy itself as it goes.

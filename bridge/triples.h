@@ -70,7 +70,11 @@ class TripleExporter {
 
   // The entity's IRI term: resolved through the registry and IRI pool,
   // validated ("invalid IRI {}: {}"), then cached for the whole export.
-  [[nodiscard]] Result<TermId> entity(trelvanic_core::EntityId id);
+  [[nodiscard]] Result<TermId> entity(trelvanic_core::EntityId id) {
+    if (id.value < entity_terms_.size() && entity_terms_[id.value] != 0) [[likely]]
+      return TermId{entity_terms_[id.value]};
+    return first_entity(id);
+  }
   // rdf:type owl:Class / owl:NamedIndividual / owl:ObjectProperty (and
   // owl:DatatypeProperty when `with_data_properties`); nothing for the other
   // kinds and the puns.
@@ -84,6 +88,8 @@ class TripleExporter {
 
  private:
   void emit(TermId s, TermId p, TermId o) { out_.push_back(Triple{s, p, o}); }
+  // `entity` for an entity not written yet.
+  Result<TermId> first_entity(trelvanic_core::EntityId id);
   Result<void> pairs(std::span<const trelvanic_core::EntityId> ops, TermId predicate);
   Result<TermId> literal(std::string_view lexical, std::string_view datatype);
 
@@ -111,6 +117,9 @@ class TripleExporter {
   TermId typed_node(std::string_view label, TermId type, TermId predicate, TermId object);
   // Whether the expression may stand at `pos` in OWL 2 RL.
   bool rl_class(trelvanic_core::CeId id, Position pos, int depth) const;
+  // `rl_class` of a whole expression (depth 0), worked out once per
+  // expression and position.
+  bool rl_top(trelvanic_core::CeId id, Position pos);
   Result<TermId> data_range_term(trelvanic_core::DeId id);
   Result<TermId> data_literal_term(trelvanic_core::DeId id);
   // The named property that a role stands for (an inverse is named through
@@ -136,7 +145,10 @@ class TripleExporter {
   Result<bool> dl_negative_assertion(const trelvanic_core::DlAxiomView& a, size_t index);
   Result<bool> dl_disjoint_roles(const trelvanic_core::DlAxiomView& a);
   // The term of a registered entity, 0 for any other id.
-  Result<TermId> known_entity(trelvanic_core::EntityId id);
+  Result<TermId> known_entity(trelvanic_core::EntityId id) {
+    if (!ontology_.entities().contains(id)) return TermId{};
+    return entity(id);
+  }
   // s p o over entities; false when one is unknown.
   Result<bool> entity_triple(trelvanic_core::EntityId s, TermId p, trelvanic_core::EntityId o);
   // The terms of the axiom's entity list; false when one is unknown.
@@ -154,6 +166,9 @@ class TripleExporter {
   std::vector<uint32_t> entity_terms_;  // EntityId -> TermId value, 0 = not yet
   std::vector<uint32_t> ce_terms_;      // CeId -> TermId value, 0 = not yet
   std::vector<uint8_t> ce_failed_;      // CeId -> 1 when it has no RDF form here
+  // CeId -> bit `pos` set when `rl_top` knows the answer at `pos`, bit
+  // `pos + 4` when that answer is yes.
+  std::vector<uint8_t> rl_known_;
   std::string last_datatype_;          // the datatype IRI of the last literal, checked
   TermId last_datatype_term_;          // its term (none before the first literal)
   // The datatype entity of the last DL-store literal and its term, so a

@@ -20,11 +20,18 @@ std::expected<void, Error> check(const Dictionary& dict, const Triple& t) {
   return {};
 }
 
+// What `check` accepts, tested without building a message.
+bool well_formed(const Dictionary& dict, const Triple& t) {
+  return dict.contains(t.subject) && dict.contains(t.predicate) && dict.contains(t.object) &&
+         !dict.is_literal(t.subject) && dict.kind(t.predicate) == TermKind::Iri;
+}
+
 }  // namespace
 
 std::expected<void, Error> Materializer::load(std::span<const Triple> triples) {
   for (const Triple& t : triples)
-    if (auto ok = check(*dict_, t); !ok) return ok;
+    if (!well_formed(*dict_, t)) [[unlikely]]
+      return check(*dict_, t);
   engine_->reserve_for_load(triples.size());
   for (const Triple& t : triples) engine_->add(t);
   return {};

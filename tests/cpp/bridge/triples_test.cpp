@@ -285,6 +285,19 @@ const DlCase kDlCases[] = {
        return false;
      },
      "unionOf"},
+    {"one union on both sides is outside RL on the right only",
+     [](Onto& x) {
+       auto& dl = x.o.dl_mut();
+       auto a = dl.intern_ce(ClassExpr::atomic(x.cls("A")));
+       auto b = dl.intern_ce(ClassExpr::atomic(x.cls("B")));
+       auto c = dl.intern_ce(ClassExpr::atomic(x.cls("C")));
+       auto u = dl.intern_ce(ClassExpr::or_of({b, c}));
+       dl.push_axiom(DlAxiom::sub_class_of(u, a));
+       dl.push_axiom(DlAxiom::sub_class_of(a, u));
+       dl.push_axiom(DlAxiom::sub_class_of(u, b));
+       return false;
+     },
+     "unionOf"},
     {"min cardinality is outside RL",
      [](Onto& x) {
        auto& dl = x.o.dl_mut();
