@@ -65,31 +65,18 @@ Result<TermId> TripleExporter::first_entity(EntityId id) {
   const TermId term = dict_.iri(text);
   if (id.value >= entity_terms_.size()) entity_terms_.resize(std::max<size_t>(id.value + 1, ontology_.entity_count()), 0);
   entity_terms_[id.value] = term.value;
-  return term;
-}
-
-std::vector<uint32_t> TripleExporter::entity_of_term() const {
-  std::vector<uint32_t> out;
+  // A lookup by the text finds this entity again when it reads the text as
+  // it is (no "%23" to rewrite, within the lookup's length limit, which the
+  // pool's checks then pass) and the registry names this entity for its
+  // IRI. One IRI names one entity at most, so no two entities claim a term.
   const auto& registry = ontology_.entities();
-  for (uint32_t e = 0; e < entity_terms_.size(); ++e) {
-    const uint32_t term = entity_terms_[e];
-    if (term == 0) continue;
-    // A lookup by the text finds this entity again when it reads the
-    // text as it is (no "%23" to rewrite, within the lookup's length
-    // limit, which the pool's checks then pass) and the registry names
-    // this entity for its IRI.
-    if (!registry.contains(EntityId(e))) continue;
-    const auto iri = registry.record(EntityId(e)).iri;
-    const auto found = registered_iri(ontology_, EntityId(e));
-    if (!found) continue;
-    const std::string_view text = *found;
-    if (text.size() > trelvanic_core::kDefaultMaxIriLen || text.find("%23") != std::string_view::npos ||
-        registry.find(iri) != EntityId(e))
-      continue;
-    if (term >= out.size()) out.resize(size_t{term} + 1, 0);
-    out[term] = e + 1;
+  if (text.size() <= trelvanic_core::kDefaultMaxIriLen && text.find("%23") == std::string_view::npos &&
+      registry.contains(id) && registry.find(registry.record(id).iri) == id) {
+    if (term.value >= entity_of_term_.size())
+      entity_of_term_.resize(std::max<size_t>(size_t{term.value} + 1, 2 * entity_of_term_.size()), 0);
+    entity_of_term_[term.value] = id.value + 1;
   }
-  return out;
+  return term;
 }
 
 Result<void> TripleExporter::declaration(EntityId id, bool with_data_properties) {
@@ -245,7 +232,7 @@ Result<ExportSummary> export_ontology(const Ontology& ontology, Dictionary& dict
   for (size_t i = 0; i < ontology.dl().axiom_count(); ++i)
     if (!TRELVANIC_BRIDGE_TRY(ex.dl_axiom(i))) ++summary.outside_rl;
   summary.triples = out.size() - start;
-  summary.entity_of_term = ex.entity_of_term();
+  summary.entity_of_term = ex.take_entity_of_term();
   return summary;
 }
 

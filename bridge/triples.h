@@ -37,6 +37,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/error.h"
@@ -83,8 +84,9 @@ class TripleExporter {
   // Writes the DL-store axiom at `index`; false when it has no OWL 2 RL form
   // (what could be written of it is still written: every triple is sound).
   [[nodiscard]] Result<bool> dl_axiom(size_t index);
-  // The entity terms written so far, as `ExportSummary::entity_of_term`.
-  [[nodiscard]] std::vector<uint32_t> entity_of_term() const;
+  // The entity terms written so far, as `ExportSummary::entity_of_term`
+  // (the exporter keeps none after).
+  [[nodiscard]] std::vector<uint32_t> take_entity_of_term() { return std::move(entity_of_term_); }
 
  private:
   void emit(TermId s, TermId p, TermId o) { out_.push_back(Triple{s, p, o}); }
@@ -164,6 +166,7 @@ class TripleExporter {
   Dictionary& dict_;
   std::vector<Triple>& out_;
   std::vector<uint32_t> entity_terms_;  // EntityId -> TermId value, 0 = not yet
+  std::vector<uint32_t> entity_of_term_;  // as `ExportSummary::entity_of_term`
   std::vector<uint32_t> ce_terms_;      // CeId -> TermId value, 0 = not yet
   std::vector<uint8_t> ce_failed_;      // CeId -> 1 when it has no RDF form here
   // CeId -> bit `pos` set when `rl_top` knows the answer at `pos`, bit
