@@ -46,6 +46,10 @@ constexpr std::string_view kNonNegativeInteger = "http://www.w3.org/2001/XMLSche
 // Appends n in decimal: the blank-node labels are built in place, with no
 // format string to read.
 void append_number(std::string& out, std::uint64_t n) {
+  if (n < 10) {  // most list positions
+    out.push_back(static_cast<char>('0' + n));
+    return;
+  }
   char digits[20];
   const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   out.append(digits, end);
