@@ -66,20 +66,6 @@ bool is_individual(Kind kind) { return kind == Kind::NamedIndividual || kind == 
 
 bool is_swrl_atom(Kind kind) { return kind >= Kind::ClassAtom && kind <= Kind::DifferentIndividualsAtom; }
 
-bool is_cardinality(Kind kind) {
-  switch (kind) {
-    case Kind::ObjectMinCardinality:
-    case Kind::ObjectMaxCardinality:
-    case Kind::ObjectExactCardinality:
-    case Kind::DataMinCardinality:
-    case Kind::DataMaxCardinality:
-    case Kind::DataExactCardinality:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool is_component(Kind kind) { return kind_role(kind) == KindRole::Component || kind == Kind::Annotation; }
 
 bool letter_accepts(char letter, Kind kind) {

@@ -175,7 +175,17 @@ inline constexpr KindInfo kKindInfo[kKindCount] = {
 [[nodiscard]] bool is_data_range(Kind kind);
 [[nodiscard]] bool is_individual(Kind kind);
 [[nodiscard]] bool is_swrl_atom(Kind kind);
-[[nodiscard]] bool is_cardinality(Kind kind);
+[[nodiscard]] inline bool is_cardinality(Kind kind) {
+  switch (kind) {
+    case Kind::ObjectMinCardinality:
+    case Kind::ObjectMaxCardinality:
+    case Kind::ObjectExactCardinality:
+    case Kind::DataMinCardinality:
+    case Kind::DataMaxCardinality:
+    case Kind::DataExactCardinality: return true;
+    default: return false;
+  }
+}
 // A kind that may stand in an ontology's component set (the `Component`
 // role, plus `Annotation` for an ontology annotation).
 [[nodiscard]] bool is_component(Kind kind);

@@ -192,23 +192,28 @@ void Ontology::reserve(size_t nodes, size_t strings, size_t words, size_t compon
 // operands and so equal hashes.
 uint32_t Ontology::structural_hash(Kind kind, std::span<const uint32_t> words) const {
   const Arena& a = *arena_;
-  size_t nodes_from = first_node_word(kind, words.size());
-  uint64_t h = (static_cast<uint64_t>(kind) + 1) * 0x9E3779B97F4A7C15ull + words.size();
-  for (size_t i = 0; i < words.size(); ++i) {
-    uint32_t w = words[i];
-    uint32_t v = w;
-    if (i >= nodes_from && w != 0) {
-      // (a word that names no node, which a caller should not pass, is
-      // hashed as it is rather than read out of bounds)
-      uint32_t index = w & ~kPendingBit;
-      if (w & kPendingBit) {
-        if (index < a.pending_hashes.size()) v = a.pending_hashes[index];
-      } else if (index < a.hashes.size()) {
-        v = a.hashes[index];
-      }
-    }
+  const size_t size = words.size();
+  const size_t nodes_from = first_node_word(kind, size);
+  uint64_t h = (static_cast<uint64_t>(kind) + 1) * 0x9E3779B97F4A7C15ull + size;
+  auto mix = [&h](uint32_t v) {
     h = (h ^ v) * 0xFF51AFD7ED558CCDull;
     h ^= h >> 32;
+  };
+  for (size_t i = 0; i < nodes_from; ++i) mix(words[i]);
+  const uint32_t* hashes = a.hashes.data();
+  const size_t hash_count = a.hashes.size();
+  for (size_t i = nodes_from; i < size; ++i) {
+    const uint32_t w = words[i];
+    uint32_t v = w;
+    // (a word that names no node, which a caller should not pass, is
+    // hashed as it is rather than read out of bounds)
+    if (w < hash_count) {
+      if (w != 0) v = hashes[w];
+    } else if (w & kPendingBit) {
+      const uint32_t index = w & ~kPendingBit;
+      if (index < a.pending_hashes.size()) v = a.pending_hashes[index];
+    }
+    mix(v);
   }
   h *= 0xC4CEB9FE1A85EC53ull;
   return static_cast<uint32_t>(h >> 32);
@@ -296,22 +301,25 @@ NodeId Ontology::make_leaf(Kind kind, IriId iri) {
   return NodeId(id);
 }
 
+inline bool Ontology::add_plain_component(NodeId node) {
+  Node& n = arena_->nodes[node.value];
+  if (n.plain_component) return false;
+  n.plain_component = true;
+  components_.push_back(Component{node, NodeId()});
+  return true;
+}
+
 bool Ontology::add_component(NodeId node, NodeId annotations) {
   if (bulk_) {
     pending_components_.push_back(Component{node, annotations});
     return true;
   }
+  if (!annotations) return add_plain_component(node);  // the common case, without a second call
   return add_final_component(node, annotations);
 }
 
 bool Ontology::add_final_component(NodeId node, NodeId annotations) {
-  if (!annotations) {
-    Node& n = arena_->nodes[node.value];
-    if (n.plain_component) return false;
-    n.plain_component = true;
-    components_.push_back(Component{node, annotations});
-    return true;
-  }
+  if (!annotations) return add_plain_component(node);
   uint64_t key = (uint64_t{annotations.value} << 32) | node.value;
   if (!component_index_.insert(key).second) return false;
   components_.push_back(Component{node, annotations});

@@ -332,6 +332,8 @@ class Ontology {
   NodeId insert_node(Kind kind, std::span<const uint32_t> words, uint32_t hash);
   NodeId append_pending(Kind kind, std::span<const uint32_t> words);
   bool add_final_component(NodeId node, NodeId annotations);
+  // add_final_component of a component without annotations.
+  bool add_plain_component(NodeId node);
 
   struct Arena;  // nodes, words and their index; heap-held so moves keep the index valid
 

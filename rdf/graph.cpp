@@ -29,12 +29,20 @@ void Graph::build_index(const std::vector<TripleIds>& triples, std::size_t term_
                         std::vector<std::uint32_t>& positions) {
   // Counting sort of triple positions by the field's id; positions within
   // one id stay in insertion order.
+  // (The loops go through plain pointers: the position and count stores
+  // could alias the triples' ids, so the vectors' ends would be read again
+  // on every step.)
   offsets.assign(term_count + 1, 0);
-  for (const TripleIds& t : triples) ++offsets[(t.*field).value + 1];
+  const TripleIds* const t = triples.data();
+  const std::uint32_t n = static_cast<std::uint32_t>(triples.size());
+  std::uint32_t* const count = offsets.data() + 1;
+  for (std::uint32_t i = 0; i < n; ++i) ++count[(t[i].*field).value];
   for (std::size_t i = 1; i < offsets.size(); ++i) offsets[i] += offsets[i - 1];
-  positions.resize(triples.size());
+  positions.resize(n);
   std::vector<std::uint32_t> next(offsets.begin(), offsets.end() - 1);
-  for (std::uint32_t i = 0; i < triples.size(); ++i) positions[next[(triples[i].*field).value]++] = i;
+  std::uint32_t* const out = positions.data();
+  std::uint32_t* const at = next.data();
+  for (std::uint32_t i = 0; i < n; ++i) out[at[(t[i].*field).value]++] = i;
 }
 
 std::size_t Graph::build_indexes() {
@@ -55,12 +63,17 @@ std::size_t Graph::build_indexes() {
     const std::uint32_t end = subject_offsets_[s + 1];
     if (end - begin < 2) continue;
     if (end - begin <= 16) {
-      for (std::uint32_t i = begin + 1; i < end; ++i) {
-        const TripleIds& a = triples_[subject_positions_[i]];
-        for (std::uint32_t j = begin; j < i; ++j) {
-          const TripleIds& b = triples_[subject_positions_[j]];
-          if (a.predicate == b.predicate && a.object == b.object) {
-            mark(subject_positions_[i]);
+      // Each triple's (predicate, object) as one word, read once.
+      std::uint64_t keys[16];
+      const std::uint32_t n = end - begin;
+      for (std::uint32_t i = 0; i < n; ++i) {
+        const TripleIds& t = triples_[subject_positions_[begin + i]];
+        keys[i] = (std::uint64_t{t.predicate.value} << 32) | t.object.value;
+      }
+      for (std::uint32_t i = 1; i < n; ++i) {
+        for (std::uint32_t j = 0; j < i; ++j) {
+          if (keys[i] == keys[j]) {
+            mark(subject_positions_[begin + i]);
             break;
           }
         }

@@ -98,7 +98,10 @@ Shape Mapper::shape_of(TermId x) const {
 }
 
 bool Mapper::fail(TermId x, std::string_view reason) {
-  if (failed_.insert(x).second && !reason.empty()) {
+  std::uint8_t& state = walk_state_[x.value];
+  const bool first = (state & kFailed) == 0;
+  state |= kFailed;
+  if (first && !reason.empty()) {
     problem(fmt::format("cannot map {}: {}", terms().display(x), reason));
   }
   return false;
@@ -141,26 +144,27 @@ std::optional<NodeRef> Mapper::data_range(TermId x) { return data_range_at(x, 0)
 
 template <class Body>
 std::optional<NodeRef> Mapper::guarded(TermId x, std::size_t depth,
-                                       absl::flat_hash_map<TermId, NodeRef>& memo, Body body) {
-  if (auto it = memo.find(x); it != memo.end()) return it->second;
-  if (failed_.contains(x)) return std::nullopt;
+                                       std::vector<NodeRef>& memo, Body body) {
+  if (memo[x.value]) return memo[x.value];
+  if (walk_state_[x.value] & kFailed) return std::nullopt;
   if (depth >= kMaxExpressionDepth) {
     fail(x, fmt::format("expression nested deeper than {} levels", kMaxExpressionDepth));
     return std::nullopt;
   }
-  if (!in_progress_.insert(x).second) {
+  if (walk_state_[x.value] & kInProgress) {
     fail(x, "the expression contains itself");
     return std::nullopt;
   }
+  walk_state_[x.value] |= kInProgress;
   const Shape s = shape_of(x);
   const std::optional<NodeRef> result = body(s);
-  in_progress_.erase(x);
+  walk_state_[x.value] &= ~kInProgress;
   if (!result) {
     fail(x, "");
     return std::nullopt;
   }
   for (std::uint32_t pos : s.type_triples) use(pos);
-  memo.emplace(x, *result);
+  memo[x.value] = *result;
   return result;
 }
 

@@ -81,6 +81,12 @@ Form declaration_form(std::uint8_t kind) {
 }  // namespace
 
 NodeRef ModelBuilder::node(Form form, std::span<const NodeRef> operands, std::uint32_t number) {
+  if (!trelvanic_owl::is_cardinality(form) && form != Form::OntologyId) {
+    // The operands are the node's words as they stand.
+    static_assert(sizeof(NodeRef) == sizeof(std::uint32_t));
+    return o_.make(form, std::span<const std::uint32_t>(reinterpret_cast<const std::uint32_t*>(operands.data()),
+                                                        operands.size()));
+  }
   words_.clear();
   if (trelvanic_owl::is_cardinality(form)) {
     // [n, property, filler]; an unqualified restriction gets the filler it
@@ -103,7 +109,13 @@ NodeRef ModelBuilder::node(Form form, std::span<const NodeRef> operands, std::ui
 }
 
 Mapper::Mapper(const Graph& graph, trelvanic_owl::Ontology& ontology, IncompleteParse& incomplete)
-    : graph_(graph), draft_(ontology), incomplete_(incomplete), term_leaves_(graph.terms().size()) {}
+    : graph_(graph),
+      draft_(ontology),
+      incomplete_(incomplete),
+      term_leaves_(graph.terms().size()),
+      class_memo_(graph.terms().size()),
+      range_memo_(graph.terms().size()),
+      walk_state_(graph.terms().size(), 0) {}
 
 NodeRef Mapper::new_entity(Form form, TermId iri, TermLeaves& known) {
   for (int k = 0; k < 2; ++k) {
@@ -127,6 +139,13 @@ void Mapper::problem(std::string text) {
 bool Mapper::is_reserved(TermId x) const {
   if (!terms().is_iri(x)) return false;
   const std::string_view text = terms().text(x);
+  // The four namespaces share their first 18 bytes, which most names of a
+  // document's own vocabulary already differ in.
+  constexpr std::string_view kW3 = "http://www.w3.org/";
+  static_assert(std::string_view(TRELVANIC_RDF_NS).starts_with(kW3) &&
+                std::string_view(TRELVANIC_RDFS_NS).starts_with(kW3) &&
+                std::string_view(TRELVANIC_OWL_NS).starts_with(kW3) && kXsdNs.starts_with(kW3));
+  if (!text.starts_with(kW3)) return false;
   for (std::string_view ns : {std::string_view(TRELVANIC_RDF_NS), std::string_view(TRELVANIC_RDFS_NS),
                               std::string_view(TRELVANIC_OWL_NS), kXsdNs}) {
     if (text.starts_with(ns)) return true;
@@ -172,26 +191,37 @@ void Mapper::collect_kinds() {
     ++iri_terms_;
     if (t.text(TermId{id}).starts_with(kXsdNs)) mark(TermId{id}, kDatatypeKind);
   }
-  for (const TripleIds& tr : graph_.triples()) {
-    if (tr.predicate == vocab::kRdfType) {
-      mark(tr.subject, declared_kind(tr.object));
-      for (const Characteristic& c : kObjectCharacteristics) {
-        if (tr.object == c.type) mark(tr.subject, kObjectPropertyKind);
-      }
-    } else if (tr.predicate == vocab::kOwlInverseOf || tr.predicate == vocab::kOwlPropertyChainAxiom) {
-      mark(tr.subject, kObjectPropertyKind);
-      if (tr.predicate == vocab::kOwlInverseOf) mark(tr.object, kObjectPropertyKind);
-    } else if (tr.predicate == vocab::kOwlOnProperty) {
-      // A restriction whose filler settles the property's kind.
-      for (std::uint32_t pos : graph_.by_subject(tr.subject)) {
-        const TripleIds& r = graph_.triples()[pos];
-        if (r.predicate == vocab::kOwlOnClass || r.predicate == vocab::kOwlHasSelf) {
-          mark(tr.object, kObjectPropertyKind);
-        } else if (r.predicate == vocab::kOwlOnDataRange) {
-          mark(tr.object, kDataPropertyKind);
-        } else if (r.predicate == vocab::kOwlHasValue) {
-          mark(tr.object, t.is_literal(r.object) ? kDataPropertyKind : kObjectPropertyKind);
-        }
+  for (std::uint32_t id = 1; id < t.size(); ++id) {
+    if (!graph_.by_predicate(TermId{id}).empty()) predicates_.push_back(TermId{id});
+  }
+  // The kinds the triples of four predicates fix; each triple only adds
+  // bits, so they are read predicate by predicate.
+  const auto& triples = graph_.triples();
+  for (std::uint32_t at : graph_.by_predicate(vocab::kRdfType)) {
+    const TripleIds& tr = triples[at];
+    mark(tr.subject, declared_kind(tr.object));
+    for (const Characteristic& c : kObjectCharacteristics) {
+      if (tr.object == c.type) mark(tr.subject, kObjectPropertyKind);
+    }
+  }
+  for (std::uint32_t at : graph_.by_predicate(vocab::kOwlInverseOf)) {
+    mark(triples[at].subject, kObjectPropertyKind);
+    mark(triples[at].object, kObjectPropertyKind);
+  }
+  for (std::uint32_t at : graph_.by_predicate(vocab::kOwlPropertyChainAxiom)) {
+    mark(triples[at].subject, kObjectPropertyKind);
+  }
+  for (std::uint32_t at : graph_.by_predicate(vocab::kOwlOnProperty)) {
+    const TripleIds& tr = triples[at];
+    // A restriction whose filler settles the property's kind.
+    for (std::uint32_t pos : graph_.by_subject(tr.subject)) {
+      const TripleIds& r = triples[pos];
+      if (r.predicate == vocab::kOwlOnClass || r.predicate == vocab::kOwlHasSelf) {
+        mark(tr.object, kObjectPropertyKind);
+      } else if (r.predicate == vocab::kOwlOnDataRange) {
+        mark(tr.object, kDataPropertyKind);
+      } else if (r.predicate == vocab::kOwlHasValue) {
+        mark(tr.object, t.is_literal(r.object) ? kDataPropertyKind : kObjectPropertyKind);
       }
     }
   }
@@ -221,9 +251,13 @@ void Mapper::collect_kinds_by_use() {
       annotated.insert(tr.subject);
     }
   }
-  for (const TripleIds& tr : graph_.triples()) {
-    if (vocab::is_vocab(tr.predicate) || !undeclared(tr.predicate) || annotated.contains(tr.subject)) continue;
-    uses[tr.predicate.value] |= t.is_literal(tr.object) ? kDataPropertyKind : kObjectPropertyKind;
+  for (TermId p : predicates_) {
+    if (vocab::is_vocab(p) || !undeclared(p)) continue;
+    for (std::uint32_t pos : graph_.by_predicate(p)) {
+      const TripleIds& tr = graph_.triples()[pos];
+      if (annotated.contains(tr.subject)) continue;
+      uses[p.value] |= t.is_literal(tr.object) ? kDataPropertyKind : kObjectPropertyKind;
+    }
   }
   // Properties linked by rdfs:subPropertyOf or owl:equivalentProperty are
   // of one kind: when the declared and used kinds met in a linked group are
@@ -328,16 +362,22 @@ void Mapper::map_ignored_nodes() {
   // literal object, and a leaf for each IRI, most of them a few words
   // long. The model is sized for them once, so its tables never grow by
   // copying (a building's axioms would double them about twice).
+  // Predicate by predicate: the annotation values are only collected, so
+  // their order does not matter.
   std::size_t left = 0, literals = 0;
-  for (std::uint32_t pos = 0; pos < graph_.size(); ++pos) {
-    const TripleIds& t = graph_.triples()[pos];
-    if ((kinds(t.predicate) & kAnnotationPropertyKind) != 0 &&
-        (kinds(t.predicate) & (kObjectPropertyKind | kDataPropertyKind)) == 0) {
-      use(pos);
-      use_annotation_value(t.object);
-    } else if (!used_[pos] && t.predicate != vocab::kRdfFirst && t.predicate != vocab::kRdfRest) {
-      ++left;
-      literals += terms().is_literal(t.object);
+  for (TermId p : predicates_) {
+    const auto positions = graph_.by_predicate(p);
+    if ((kinds(p) & kAnnotationPropertyKind) != 0 && (kinds(p) & (kObjectPropertyKind | kDataPropertyKind)) == 0) {
+      for (std::uint32_t pos : positions) {
+        use(pos);
+        use_annotation_value(graph_.triples()[pos].object);
+      }
+    } else if (p != vocab::kRdfFirst && p != vocab::kRdfRest) {
+      for (std::uint32_t pos : positions) {
+        if (used_[pos]) continue;
+        ++left;
+        literals += terms().is_literal(graph_.triples()[pos].object);
+      }
     }
   }
   draft_.reserve(left + literals + iri_terms_, literals + iri_terms_, 3 * (left + literals) + iri_terms_, left);
@@ -416,14 +456,28 @@ void Mapper::report_unmapped() {
   // at is reported with that one.
   // By term id: blank nodes that are the object of an unmapped triple
   // (`below`) and of any triple (`pointed`).
-  std::vector<std::uint8_t> below(terms().size(), 0);
-  std::vector<std::uint8_t> pointed(terms().size(), 0);
+  // The unmapped triples are few: their positions, ascending, are read
+  // instead of every triple's flag; `pointed` is found the first time a
+  // blank subject needs it.
+  std::vector<std::uint32_t> unused;
   for (std::uint32_t pos = 0; pos < triples.size(); ++pos) {
-    const TermId o = triples[pos].object;
-    if (!terms().is_blank(o)) continue;
-    pointed[o.value] = 1;
-    if (!used_[pos]) below[o.value] = 1;
+    if (!used_[pos]) unused.push_back(pos);
   }
+  std::vector<std::uint8_t> below(terms().size(), 0);
+  for (std::uint32_t pos : unused) {
+    const TermId o = triples[pos].object;
+    if (terms().is_blank(o)) below[o.value] = 1;
+  }
+  std::vector<std::uint8_t> pointed;
+  auto is_pointed = [&](TermId b) {
+    if (pointed.empty()) {
+      pointed.assign(terms().size(), 0);
+      for (const TripleIds& t : triples) {
+        if (terms().is_blank(t.object)) pointed[t.object.value] = 1;
+      }
+    }
+    return pointed[b.value] != 0;
+  };
   std::vector<std::uint8_t> reported(triples.size(), 0);
   absl::flat_hash_set<TermId> seen;
   std::vector<TermId> todo;
@@ -461,7 +515,7 @@ void Mapper::report_unmapped() {
     const bool about_vocabulary = is_reserved(t.subject) && !usable_in_axioms(t.subject);
     // A blank node no triple points at is an expression no axiom uses: it
     // states nothing either.
-    const bool stray = terms().is_blank(t.subject) && !pointed[t.subject.value];
+    const bool stray = terms().is_blank(t.subject) && !is_pointed(t.subject);
     // Another ontology named in the header (a prior version, say) is no axiom.
     const bool other_ontology =
         (t.predicate == vocab::kRdfType && t.object == vocab::kOwlOntology) || other_headers_.contains(t.subject);
@@ -469,14 +523,14 @@ void Mapper::report_unmapped() {
                           : fmt::format("RDF triple not mapped: {} (with {} triples below it)", text, more),
                 !about_vocabulary && !stray && !other_ontology);
   };
-  for (std::uint32_t pos = 0; pos < triples.size(); ++pos) {
-    if (used_[pos] || reported[pos]) continue;
+  for (std::uint32_t pos : unused) {
+    if (reported[pos]) continue;
     const TermId subject = triples[pos].subject;
     if (!terms().is_blank(subject) || !below[subject.value]) report(pos);
   }
   // Blank nodes that only point at each other have no top triple.
-  for (std::uint32_t pos = 0; pos < triples.size(); ++pos) {
-    if (!used_[pos] && !reported[pos]) report(pos);
+  for (std::uint32_t pos : unused) {
+    if (!reported[pos]) report(pos);
   }
 }
 

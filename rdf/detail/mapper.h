@@ -12,6 +12,7 @@
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
+#include <absl/container/inlined_vector.h>
 
 #include "owl/model.h"
 #include "rdf/graph.h"
@@ -77,7 +78,8 @@ struct Shape {
       min_qcard, max_qcard, qcard, on_class, on_data_range, datatype_complement_of,
       on_datatype, with_restrictions, inverse_of;
   bool typed_class = false, typed_restriction = false, typed_datatype = false;
-  std::vector<std::uint32_t> type_triples;  // rdf:type owl:Class / Restriction / rdfs:Datatype
+  // rdf:type owl:Class / Restriction / rdfs:Datatype
+  absl::InlinedVector<std::uint32_t, 2> type_triples;
 };
 
 class Mapper {
@@ -184,7 +186,7 @@ class Mapper {
   // with `body` (defined in owl_expressions.cpp).
   template <class Body>
   std::optional<NodeRef> guarded(TermId x, std::size_t depth,
-                                 absl::flat_hash_map<TermId, NodeRef>& memo, Body body);
+                                 std::vector<NodeRef>& memo, Body body);
 
   // The expression that the constructor triple (x, pred, object) gives x:
   // pred is owl:intersectionOf, owl:unionOf, owl:complementOf or owl:oneOf.
@@ -208,10 +210,12 @@ class Mapper {
   absl::flat_hash_map<std::uint64_t, NodeRef> more_leaves_;
   std::vector<std::uint8_t> used_;
   std::vector<std::uint8_t> kinds_;
-  absl::flat_hash_map<TermId, NodeRef> class_memo_;
-  absl::flat_hash_map<TermId, NodeRef> range_memo_;
-  absl::flat_hash_set<TermId> in_progress_;
-  absl::flat_hash_set<TermId> failed_;
+  // By term id: the class expression / data range a blank node maps to
+  // (0 until mapped), and its walk state (kInProgress, kFailed bits).
+  std::vector<NodeRef> class_memo_;
+  std::vector<NodeRef> range_memo_;
+  enum : std::uint8_t { kInProgress = 1, kFailed = 2 };
+  std::vector<std::uint8_t> walk_state_;
   absl::flat_hash_set<TermId> variables_;
   TermId ontology_{};
   // Further ontology headers in the graph (documents merged into one).
@@ -220,6 +224,7 @@ class Mapper {
   // with that kind (kObjectPropertyKind or kDataPropertyKind).
   std::vector<std::pair<TermId, std::uint8_t>> kinds_by_use_;
   std::vector<TermId> annotation_lists_;  // blank annotation values that may be lists
+  std::vector<TermId> predicates_;        // the graph's predicates, in term order
   std::size_t iri_terms_ = 0;             // IRIs among the graph's terms
   // The positions of the unmapped triples in incomplete_.triples, ascending.
   std::vector<std::uint32_t> displayed_;
