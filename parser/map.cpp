@@ -130,15 +130,21 @@ Mapper::Mapper(const trelvanic_owl::Ontology& model, trelvanic_core::Ontology& o
       cache_(model.node_count() + 1),
       nothing_class_(model.owl_nothing_class()),
       entity_of_iri_(model.string_count(), 0) {
+  // The nodes of each kind, counted in one pass, give the estimates.
+  std::array<size_t, trelvanic_owl::kKindCount> of_kind{};
   for (uint32_t i = 0; i < cache_.size(); ++i) {
-    cache_[i].kind = model.kind(NodeId(i));
-    entity_nodes_ += trelvanic_owl::kind_role(cache_[i].kind) == trelvanic_owl::KindRole::Entity;
-    class_nodes_ += cache_[i].kind == Kind::Class;
-    literal_nodes_ += cache_[i].kind == Kind::Literal;
-    composite_class_nodes_ += cache_[i].kind >= Kind::ObjectIntersectionOf && cache_[i].kind <= Kind::DataExactCardinality;
-    if (cache_[i].kind == Kind::ObjectIntersectionOf)
-      extra_intersection_operands_ += model.words(NodeId(i)).size() - 1;
+    const Kind k = model.kind(NodeId(i));
+    cache_[i].kind = k;
+    ++of_kind[static_cast<size_t>(k)];
+    if (k == Kind::ObjectIntersectionOf) extra_intersection_operands_ += model.words(NodeId(i)).size() - 1;
   }
+  for (size_t k = 0; k < of_kind.size(); ++k) {
+    const Kind kind = static_cast<Kind>(k);
+    entity_nodes_ += trelvanic_owl::kind_role(kind) == trelvanic_owl::KindRole::Entity ? of_kind[k] : 0;
+    composite_class_nodes_ += kind >= Kind::ObjectIntersectionOf && kind <= Kind::DataExactCardinality ? of_kind[k] : 0;
+  }
+  class_nodes_ = of_kind[static_cast<size_t>(Kind::Class)];
+  literal_nodes_ = of_kind[static_cast<size_t>(Kind::Literal)];
 }
 
 // ---- pushing
@@ -149,14 +155,24 @@ void Mapper::skip(std::string_view text) {
 }
 
 bool Mapper::axiom_limit_reached() {
+  // Every push adds at most one to the count below (a queued told axiom
+  // stores as at most one live one), so a count `headroom` under the limit
+  // answers the next `headroom` checks without counting again.
+  if (unchecked_pushes_ > 0) {
+    --unchecked_pushes_;
+    return false;
+  }
   // The queue holds at most pending_.size() axioms not yet in the store, so
   // below the limit with all of them counted is below it in any case.
-  auto reached = [&](size_t queued) {
-    return ontology_.axioms().live_count() + queued + ontology_.dl().axiom_count() >= limits_.max_axioms;
+  auto below = [&](size_t queued) {
+    const size_t count = ontology_.axioms().live_count() + queued + ontology_.dl().axiom_count();
+    if (count >= limits_.max_axioms) return false;
+    unchecked_pushes_ = limits_.max_axioms - count - 1;
+    return true;
   };
-  if (!reached(pending_.size())) return false;
+  if (below(pending_.size())) return false;
   flush();
-  return reached(0);
+  return !below(0);
 }
 
 void Mapper::push_axiom(Axiom axiom) {

@@ -373,6 +373,8 @@ class Mapper {
   // individual) or another kind finds it without hashing the IRI again.
   std::vector<uint32_t> entity_of_iri_;
   std::vector<trelvanic_core::Axiom> pending_;  // told axioms not yet stored
+  // Pushes that may pass the axiom limit check without counting again.
+  size_t unchecked_pushes_ = 0;
   // Whether the axiom limit is reached, with the queue stored first when it
   // could decide the answer.
   bool axiom_limit_reached();
