@@ -89,7 +89,14 @@ class TripleExporter {
   [[nodiscard]] std::vector<uint32_t> take_entity_of_term() { return std::move(entity_of_term_); }
 
  private:
-  void emit(TermId s, TermId p, TermId o) { out_.push_back(Triple{s, p, o}); }
+  // The list's room is reserved: the regrowth lives out of line, so the
+  // common append saves and restores no registers.
+  void emit(TermId s, TermId p, TermId o) {
+    if (out_.size() == out_.capacity()) [[unlikely]]
+      return emit_growing(Triple{s, p, o});
+    out_.push_back(Triple{s, p, o});
+  }
+  [[gnu::noinline]] void emit_growing(const Triple& t) { out_.push_back(t); }
   // `entity` for an entity not written yet.
   Result<TermId> first_entity(trelvanic_core::EntityId id);
   Result<void> pairs(std::span<const trelvanic_core::EntityId> ops, TermId predicate);
