@@ -190,7 +190,8 @@ void Ontology::reserve(size_t nodes, size_t strings, size_t words, size_t compon
 // than from their ids, so that it is known for a provisional node of a bulk
 // load before its operands have their final ids. Equal nodes have equal
 // operands and so equal hashes.
-uint32_t Ontology::structural_hash(Kind kind, std::span<const uint32_t> words) const {
+// (Inlined: every node made is hashed, most of them a few words long.)
+[[gnu::always_inline]] inline uint32_t Ontology::structural_hash(Kind kind, std::span<const uint32_t> words) const {
   const Arena& a = *arena_;
   const size_t size = words.size();
   const size_t nodes_from = first_node_word(kind, size);
