@@ -349,6 +349,11 @@ class Engine {
   absl::flat_hash_map<TermId, std::vector<std::pair<std::uint32_t, std::uint32_t>>> chains_by_property_;
   absl::flat_hash_map<TermId, std::vector<std::uint32_t>> keys_by_class_, keys_by_property_;
   absl::flat_hash_set<Triple> compiled_lists_;
+  // List-valued axioms whose list did not read as complete when last tried
+  // (same keys as compiled_lists_). While there is none, a new list cell
+  // completes no axiom: every axiom stored so far was tried with its cells
+  // stored so far, and compiled.
+  absl::flat_hash_set<Triple> unfinished_lists_;
 
   std::vector<Restriction> restrictions_;
   absl::flat_hash_set<std::tuple<std::uint8_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>> restriction_seen_;

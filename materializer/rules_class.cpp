@@ -310,7 +310,10 @@ void Engine::scm_svf_avf_by_subproperty(std::uint32_t, const Triple& t, std::uin
 void Engine::list_by_axiom(std::uint32_t, const Triple& t, std::uint8_t) { compile_list(t.subject, t.predicate, t.object); }
 
 void Engine::list_cell_changed(std::uint32_t, const Triple& t, std::uint8_t) {
-  changed_cells_.push_back(t.subject);  // compiled in one batch when the queue runs dry
+  // Compiled in one batch when the queue runs dry. A cell can only finish
+  // a list that was tried and found unfinished: an axiom processed later
+  // reads its list then, this cell included.
+  if (!unfinished_lists_.empty()) changed_cells_.push_back(t.subject);
 }
 
 void Engine::lists_changed() {
@@ -351,7 +354,11 @@ void Engine::compile_list(TermId owner, TermId predicate, TermId head) {
   const Triple key{find(owner), predicate, find(head)};
   if (compiled_lists_.contains(key)) return;
   std::vector<TermId> items;
-  if (!read_list(head, items)) return;
+  if (!read_list(head, items)) {
+    unfinished_lists_.insert(key);
+    return;
+  }
+  if (!unfinished_lists_.empty()) unfinished_lists_.erase(key);
   compiled_lists_.insert(key);
   for (TermId& i : items) i = find(i);
   owner = find(owner);

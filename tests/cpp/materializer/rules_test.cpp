@@ -54,6 +54,13 @@ const RuleCase kRuleCases[] = {
     {"prp-spo2 list arriving last", {{"ex:a", "ex:p", "ex:b"}, {"ex:b", "ex:q", "ex:c"}, {"ex:u", "owl:propertyChainAxiom", "_:l1"},
                                      {"_:l2", "rdf:rest", "rdf:nil"}, {"_:l2", "rdf:first", "ex:q"}, {"_:l1", "rdf:rest", "_:l2"}, {"_:l1", "rdf:first", "ex:p"}},
      {{"ex:a", "ex:u", "ex:c"}}},
+    // Cells derived while reasoning (here through subproperties of
+    // rdf:first and rdf:rest) finish a list its axiom found unfinished.
+    {"scm-uni list finished by derived cells",
+     {{"ex:U", "owl:unionOf", "_:l1"}, {"_:l1", "rdf:first", "ex:A"}, {"_:l1", "ex:next", "_:l2"},
+      {"_:l2", "ex:item", "ex:B"}, {"_:l2", "rdf:rest", "rdf:nil"},
+      {"ex:next", "rdfs:subPropertyOf", "rdf:rest"}, {"ex:item", "rdfs:subPropertyOf", "rdf:first"}},
+     {{"ex:A", "rdfs:subClassOf", "ex:U"}, {"ex:B", "rdfs:subClassOf", "ex:U"}}},
     {"prp-eqp1/2", {{"ex:p", "owl:equivalentProperty", "ex:q"}, {"ex:a", "ex:p", "ex:b"}, {"ex:c", "ex:q", "ex:d"}},
      {{"ex:a", "ex:q", "ex:b"}, {"ex:c", "ex:p", "ex:d"}}},
     {"prp-inv1/2", {{"ex:p", "owl:inverseOf", "ex:q"}, {"ex:a", "ex:p", "ex:b"}, {"ex:c", "ex:q", "ex:d"}},
