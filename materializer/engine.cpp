@@ -305,10 +305,28 @@ struct Engine::Dispatch {
                         std::index_sequence<I...>) {
     ((pflags & kData[I].flag ? (e.*kData[I].rule)(index, t) : void()), ...);
   }
-  template <std::size_t... I>
-  static void fire_schema(Engine& e, std::uint32_t index, const Triple& t, std::uint8_t flags,
-                          std::index_sequence<I...>) {
-    ((t.predicate == kSchema[I].predicate ? (e.*kSchema[I].rule)(index, t, flags) : void()), ...);
+  // The schema sides of one vocabulary predicate P: the tests are on
+  // constants, so this is the list of P's calls and nothing else.
+  template <std::uint32_t P, std::size_t... I>
+  static void fire_schema_of(Engine& e, std::uint32_t index, const Triple& t, std::uint8_t flags,
+                             std::index_sequence<I...>) {
+    ((kSchema[I].predicate.value == P ? (e.*kSchema[I].rule)(index, t, flags) : void()), ...);
+  }
+  template <std::uint32_t P>
+  static void fire_schema_at(Engine& e, std::uint32_t index, const Triple& t, std::uint8_t flags) {
+    fire_schema_of<P>(e, index, t, flags, std::make_index_sequence<std::size(kSchema)>());
+  }
+  static constexpr bool has_schema_side(std::uint32_t p) {
+    for (const auto& entry : kSchema)
+      if (entry.predicate.value == p) return true;
+    return false;
+  }
+  // By vocabulary predicate id: its schema sides, or null. A schema triple
+  // costs one load and one call instead of a test per table entry.
+  using SchemaSides = void (*)(Engine&, std::uint32_t, const Triple&, std::uint8_t);
+  template <std::size_t... P>
+  static constexpr std::array<SchemaSides, sizeof...(P)> schema_table(std::index_sequence<P...>) {
+    return {(has_schema_side(P) ? &fire_schema_at<P> : nullptr)...};
   }
   template <std::size_t... I>
   static void fire_typing(Engine& e, std::uint32_t cflags, TermId x, TermId c, std::index_sequence<I...>) {
@@ -367,7 +385,10 @@ void Engine::process(std::uint32_t index) {
       Dispatch::fire_vocabulary_typing(*this, t.subject, t.object,
                                        std::make_index_sequence<std::size(Dispatch::kVocabularyTyping)>());
   } else if (t.predicate.value <= vocab::kLast.value) {
-    Dispatch::fire_schema(*this, index, t, store_.flags(index), std::make_index_sequence<std::size(Dispatch::kSchema)>());
+    static constexpr auto kSchemaByPredicate =
+        Dispatch::schema_table(std::make_index_sequence<vocab::kLast.value + 1>());
+    if (Dispatch::SchemaSides sides = kSchemaByPredicate[t.predicate.value])
+      sides(*this, index, t, store_.flags(index));
   }
   older_than_ = kNoTriple;
 }
