@@ -3,61 +3,58 @@
 namespace trelvanic_materializer {
 
 std::uint32_t TripleStore::append(IndexTable::Slot& slot, std::uint64_t h, const Triple& t, std::uint8_t flags) {
-  auto i = static_cast<std::uint32_t>(triples_.size());
+  auto i = static_cast<std::uint32_t>(records_.size());
   dedup_.fill(slot, h, i);
-  triples_.push_back(t);
-  flags_.push_back(flags);
-  link(ps_, next_ps_, hash_pair(t.predicate, t.subject), i, [&](std::uint32_t j) { return triples_[j].predicate == t.predicate && triples_[j].subject == t.subject; });
-  link(po_, next_po_, hash_pair(t.predicate, t.object), i, [&](std::uint32_t j) { return triples_[j].predicate == t.predicate && triples_[j].object == t.object; });
-  push(by_p_, next_p_, t.predicate, i);
+  const Triple stored = t;  // t may name a record, which the append can move
+  const std::uint32_t next_ps = link(ps_, hash_pair(stored.predicate, stored.subject), i, [&](std::uint32_t j) {
+    return records_[j].triple.predicate == stored.predicate && records_[j].triple.subject == stored.subject;
+  });
+  const std::uint32_t next_po = link(po_, hash_pair(stored.predicate, stored.object), i, [&](std::uint32_t j) {
+    return records_[j].triple.predicate == stored.predicate && records_[j].triple.object == stored.object;
+  });
+  const std::uint32_t next_p = push_head(by_p_, stored.predicate, i);
+  records_.push_back(Record{stored, next_ps, next_po, next_p, flags});
   if (term_lists_) {
-    push(by_s_, next_s_, t.subject, i);
-    push(by_o_, next_o_, t.object, i);
+    next_s_.push_back(push_head(by_s_, stored.subject, i));
+    next_o_.push_back(push_head(by_o_, stored.object, i));
   }
   return i;
 }
 
 template <typename Same>
-void TripleStore::link(IndexTable& table, std::vector<std::uint32_t>& next, std::uint64_t h, std::uint32_t i,
-                       Same&& same) {
+std::uint32_t TripleStore::link(IndexTable& table, std::uint64_t h, std::uint32_t i, Same&& same) {
   IndexTable::Slot& slot = table.slot(h, same);
   if (IndexTable::vacant(slot)) {
-    next.push_back(kNoTriple);
     table.fill(slot, h, i);
-  } else {
-    next.push_back(slot.index);
-    slot.index = i;
+    return kNoTriple;
   }
+  return std::exchange(slot.index, i);
 }
 
 void TripleStore::reserve(std::size_t triples) {
-  if (triples <= triples_.size()) return;
-  triples_.reserve(triples);
-  flags_.reserve(triples);
+  if (triples <= records_.size()) return;
+  records_.reserve(triples);
   dedup_.reserve(triples);
   // The list heads: a key per two triples is a common share, and a table
   // reserved so spares most of its growth steps (each a new table).
   ps_.reserve(triples / 2);
   po_.reserve(triples / 2);
-  next_ps_.reserve(triples);
-  next_po_.reserve(triples);
-  next_p_.reserve(triples);
 }
 
 void TripleStore::enable_term_lists() {
   if (term_lists_) return;
   term_lists_ = true;
-  next_s_.reserve(triples_.size());
-  next_o_.reserve(triples_.size());
-  for (std::uint32_t i = 0; i < triples_.size(); ++i) {
-    push(by_s_, next_s_, triples_[i].subject, i);
-    push(by_o_, next_o_, triples_[i].object, i);
+  next_s_.reserve(records_.size());
+  next_o_.reserve(records_.size());
+  for (std::uint32_t i = 0; i < records_.size(); ++i) {
+    next_s_.push_back(push_head(by_s_, records_[i].triple.subject, i));
+    next_o_.push_back(push_head(by_o_, records_[i].triple.object, i));
   }
 }
 
 TermId TripleStore::first_object(TermId p, TermId s) const {
-  for (std::uint32_t i = head_ps(p, s); i != kNoTriple; i = next_ps_[i])
-    if (!(flags_[i] & kDead)) return triples_[i].object;
+  for (std::uint32_t i = head_ps(p, s); i != kNoTriple; i = records_[i].next_ps)
+    if (!(records_[i].flags & kDead)) return records_[i].triple.object;
   return TermId{};
 }
 

@@ -3,7 +3,10 @@
 //
 // Each stored triple has a dense index (its insertion position) and flags.
 // Indexes are intrusive linked lists threaded through per-triple "next"
-// arrays, so adding a triple allocates nothing per key:
+// links, so adding a triple allocates nothing per key. A triple, its flags
+// and its three list links are one record: storing a triple appends one
+// record, and a walk reads the link, the flags and the triple from one
+// place.
 //   - by (predicate, subject) and by (predicate, object): heads in index
 //     tables (index_table.h), which read their keys back from the triples;
 //   - by predicate, by subject and by object: heads in vectors indexed by
@@ -54,66 +57,66 @@ class TripleStore {
   // their triple stored already.
   std::pair<std::uint32_t, bool> insert(const Triple& t, std::uint8_t flags) {
     const std::uint64_t h = hash_triple(t);
-    IndexTable::Slot& slot = dedup_.slot(h, [&](std::uint32_t j) { return triples_[j] == t; });
+    IndexTable::Slot& slot = dedup_.slot(h, [&](std::uint32_t j) { return records_[j].triple == t; });
     if (!IndexTable::vacant(slot)) return {slot.index, false};
     return {append(slot, h, t, flags), true};
   }
   // Index of a live or dead stored triple, or kNoTriple.
   [[nodiscard]] std::uint32_t find(const Triple& t) const {
-    return dedup_.find(hash_triple(t), [&](std::uint32_t j) { return triples_[j] == t; });
+    return dedup_.find(hash_triple(t), [&](std::uint32_t j) { return records_[j].triple == t; });
   }
   [[nodiscard]] bool contains(const Triple& t) const {
     std::uint32_t i = find(t);
-    return i != kNoTriple && !(flags_[i] & kDead);
+    return i != kNoTriple && !(records_[i].flags & kDead);
   }
 
-  [[nodiscard]] std::size_t size() const { return triples_.size(); }
-  [[nodiscard]] const Triple& at(std::uint32_t i) const { return triples_[i]; }
-  [[nodiscard]] std::uint8_t flags(std::uint32_t i) const { return flags_[i]; }
-  void set_flags(std::uint32_t i, std::uint8_t f) { flags_[i] |= f; }
-  void clear_flags(std::uint32_t i, std::uint8_t f) { flags_[i] &= static_cast<std::uint8_t>(~f); }
-  [[nodiscard]] bool dead(std::uint32_t i) const { return (flags_[i] & kDead) != 0; }
-  void kill(std::uint32_t i) { flags_[i] |= kDead; }
+  [[nodiscard]] std::size_t size() const { return records_.size(); }
+  [[nodiscard]] const Triple& at(std::uint32_t i) const { return records_[i].triple; }
+  [[nodiscard]] std::uint8_t flags(std::uint32_t i) const { return records_[i].flags; }
+  void set_flags(std::uint32_t i, std::uint8_t f) { records_[i].flags |= f; }
+  void clear_flags(std::uint32_t i, std::uint8_t f) { records_[i].flags &= static_cast<std::uint8_t>(~f); }
+  [[nodiscard]] bool dead(std::uint32_t i) const { return (records_[i].flags & kDead) != 0; }
+  void kill(std::uint32_t i) { records_[i].flags |= kDead; }
 
   // f(object) for every live (s, p, ?o); f(subject) for every live (?s, p, o).
   template <typename F>
   void for_objects(TermId p, TermId s, F&& f) const {
-    for (std::uint32_t i = head_ps(p, s); i != kNoTriple; i = next_ps_[i])
-      if (!(flags_[i] & kDead)) f(triples_[i].object);
+    for (std::uint32_t i = head_ps(p, s); i != kNoTriple; i = records_[i].next_ps)
+      if (!(records_[i].flags & kDead)) f(records_[i].triple.object);
   }
   template <typename F>
   void for_subjects(TermId p, TermId o, F&& f) const {
-    for (std::uint32_t i = head_po(p, o); i != kNoTriple; i = next_po_[i])
-      if (!(flags_[i] & kDead)) f(triples_[i].subject);
+    for (std::uint32_t i = head_po(p, o); i != kNoTriple; i = records_[i].next_po)
+      if (!(records_[i].flags & kDead)) f(records_[i].triple.subject);
   }
   // The same walks over the triples stored before index `bound` only.
   // Lists run newest first, so the newer triples are a prefix to skip.
   template <typename F>
   void for_objects_before(TermId p, TermId s, std::uint32_t bound, F&& f) const {
-    walk_before(head_ps(p, s), next_ps_, bound, [&](std::uint32_t i) { f(triples_[i].object, flags_[i]); });
+    walk_before(head_ps(p, s), &Record::next_ps, bound, [&](std::uint32_t i) { f(records_[i].triple.object, records_[i].flags); });
   }
   template <typename F>
   void for_subjects_before(TermId p, TermId o, std::uint32_t bound, F&& f) const {
-    walk_before(head_po(p, o), next_po_, bound, [&](std::uint32_t i) { f(triples_[i].subject); });
+    walk_before(head_po(p, o), &Record::next_po, bound, [&](std::uint32_t i) { f(records_[i].triple.subject); });
   }
   template <typename F>
   void for_predicate_before(TermId p, std::uint32_t bound, F&& f) const {
-    walk_before(head(by_p_, p), next_p_, bound, f);
+    walk_before(head(by_p_, p), &Record::next_p, bound, f);
   }
   // Whether a live triple stored before triple i has its predicate and
   // subject / its predicate and object (the next ones in i's lists).
-  [[nodiscard]] bool older_with_subject(std::uint32_t i) const { return older_live(next_ps_, i); }
-  [[nodiscard]] bool older_with_object(std::uint32_t i) const { return older_live(next_po_, i); }
+  [[nodiscard]] bool older_with_subject(std::uint32_t i) const { return older_live(&Record::next_ps, i); }
+  [[nodiscard]] bool older_with_object(std::uint32_t i) const { return older_live(&Record::next_po, i); }
   // f(index) for every live triple with predicate p / subject s / object o.
   template <typename F>
   void for_predicate(TermId p, F&& f) const {
-    for (std::uint32_t i = head(by_p_, p); i != kNoTriple; i = next_p_[i])
-      if (!(flags_[i] & kDead)) f(i);
+    for (std::uint32_t i = head(by_p_, p); i != kNoTriple; i = records_[i].next_p)
+      if (!(records_[i].flags & kDead)) f(i);
   }
   // f(index) for every triple ever stored with predicate p, dead ones too.
   template <typename F>
   void for_predicate_all(TermId p, F&& f) const {
-    for (std::uint32_t i = head(by_p_, p); i != kNoTriple; i = next_p_[i]) f(i);
+    for (std::uint32_t i = head(by_p_, p); i != kNoTriple; i = records_[i].next_p) f(i);
   }
   // The by-subject and by-object lists serve equality rewriting only; they
   // are built on the first call and kept up to date from then on, so runs
@@ -124,12 +127,12 @@ class TripleStore {
   template <typename F>
   void for_subject(TermId s, F&& f) const {
     for (std::uint32_t i = head(by_s_, s); i != kNoTriple; i = next_s_[i])
-      if (!(flags_[i] & kDead)) f(i);
+      if (!(records_[i].flags & kDead)) f(i);
   }
   template <typename F>
   void for_object(TermId o, F&& f) const {
     for (std::uint32_t i = head(by_o_, o); i != kNoTriple; i = next_o_[i])
-      if (!(flags_[i] & kDead)) f(i);
+      if (!(records_[i].flags & kDead)) f(i);
   }
   // The first live object of (s, p, ?), or no term.
   [[nodiscard]] TermId first_object(TermId p, TermId s) const;
@@ -154,41 +157,48 @@ class TripleStore {
   }
   // Head of the (p, s) list / the (p, o) list.
   std::uint32_t head_ps(TermId p, TermId s) const {
-    return ps_.find(hash_pair(p, s), [&](std::uint32_t i) { return triples_[i].predicate == p && triples_[i].subject == s; });
+    return ps_.find(hash_pair(p, s), [&](std::uint32_t i) { return records_[i].triple.predicate == p && records_[i].triple.subject == s; });
   }
   std::uint32_t head_po(TermId p, TermId o) const {
-    return po_.find(hash_pair(p, o), [&](std::uint32_t i) { return triples_[i].predicate == p && triples_[i].object == o; });
+    return po_.find(hash_pair(p, o), [&](std::uint32_t i) { return records_[i].triple.predicate == p && records_[i].triple.object == o; });
   }
   static std::uint32_t head(const std::vector<std::uint32_t>& v, TermId t) {
     return t.value < v.size() ? v[t.value] : kNoTriple;
   }
-  bool older_live(const std::vector<std::uint32_t>& next, std::uint32_t i) const {
-    for (std::uint32_t j = next[i]; j != kNoTriple; j = next[j])
-      if (!(flags_[j] & kDead)) return true;
+  // A stored triple: its flags and the next (older) triple of its
+  // (predicate, subject), (predicate, object) and predicate lists.
+  struct Record {
+    Triple triple;
+    std::uint32_t next_ps, next_po, next_p;
+    std::uint8_t flags;
+  };
+  using Link = std::uint32_t Record::*;
+  bool older_live(Link next, std::uint32_t i) const {
+    for (std::uint32_t j = records_[i].*next; j != kNoTriple; j = records_[j].*next)
+      if (!(records_[j].flags & kDead)) return true;
     return false;
   }
   template <typename F>
-  void walk_before(std::uint32_t i, const std::vector<std::uint32_t>& next, std::uint32_t bound, F&& f) const {
-    while (i != kNoTriple && i >= bound) i = next[i];
-    for (; i != kNoTriple; i = next[i])
-      if (!(flags_[i] & kDead)) f(i);
+  void walk_before(std::uint32_t i, Link next, std::uint32_t bound, F&& f) const {
+    while (i != kNoTriple && i >= bound) i = records_[i].*next;
+    for (; i != kNoTriple; i = records_[i].*next)
+      if (!(records_[i].flags & kDead)) f(i);
   }
-  // Makes triple i the head of its list in `table` (key hash h).
+  // Makes triple i the head of its list in `table` (key hash h); returns
+  // the list's former head, or kNoTriple.
   template <typename Same>
-  void link(IndexTable& table, std::vector<std::uint32_t>& next, std::uint64_t h, std::uint32_t i, Same&& same);
-  [[gnu::always_inline]] static void push(std::vector<std::uint32_t>& heads, std::vector<std::uint32_t>& next, TermId t,
-                                          std::uint32_t i) {
+  static std::uint32_t link(IndexTable& table, std::uint64_t h, std::uint32_t i, Same&& same);
+  // Makes triple i the head of term t's list in `heads`; returns the former head.
+  [[gnu::always_inline]] static std::uint32_t push_head(std::vector<std::uint32_t>& heads, TermId t, std::uint32_t i) {
     if (t.value >= heads.size()) [[unlikely]]
       heads.resize(std::max<std::size_t>(t.value + 1, heads.size() * 2), kNoTriple);
-    next.push_back(heads[t.value]);
-    heads[t.value] = i;
+    return std::exchange(heads[t.value], i);
   }
 
-  std::vector<Triple, trelvanic_memory::HugePageAllocator<Triple>> triples_;
-  std::vector<std::uint8_t> flags_;
+  std::vector<Record, trelvanic_memory::HugePageAllocator<Record>> records_;
   IndexTable dedup_;  // every stored triple, dead ones too
   IndexTable ps_, po_;
-  std::vector<std::uint32_t> next_ps_, next_po_, next_p_, next_s_, next_o_;
+  std::vector<std::uint32_t> next_s_, next_o_;
   std::vector<std::uint32_t> by_p_, by_s_, by_o_;
   bool term_lists_ = false;
 };
