@@ -91,6 +91,10 @@ class Engine {
     store_.reserve(store_.size() + batch + (store_.size() == 0 ? std::min(3 * batch, kMaxDerivedRoom) : 0));
     // A flag word for every term the batch can name.
     if (term_flags_.size() <= dict_.size()) term_flags_.resize(dict_.size() + 1, 0);
+    // The queue holds the whole batch; base subclass links are commonly
+    // fewer than half the told triples.
+    queue_.reserve(queue_.size() + batch);
+    base_links_.reserve(base_links_.size() + batch / 2);
   }
   // Runs the rules to the fixpoint, then the consistency checks.
   [[nodiscard]] std::expected<void, Error> run();
