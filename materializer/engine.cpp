@@ -344,7 +344,8 @@ struct Engine::Dispatch {
 // compiled later must still see the earlier typings); the operand
 // processed last finds every bit set. Off once equality has united terms
 // (a signature names the ids it was built from).
-void Engine::note_typing(TermId x, TermId c) {
+// Inlined into process, which runs it for every typing.
+[[gnu::always_inline]] inline void Engine::note_typing(TermId x, TermId c) {
   if (!eq_.trivial() || dict_.is_literal(x)) return;
   if (x.value >= type_signatures_.size())
     type_signatures_.resize(std::max<std::size_t>(x.value + 1, type_signatures_.size() * 2), Signature{});
