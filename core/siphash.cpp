@@ -13,31 +13,46 @@ inline uint64_t load_le64(const unsigned char* p) {
   return v;
 }
 
+inline uint64_t load_le32(const unsigned char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  return v;
+}
+
+// The first `n` (below eight) bytes at `p` as a little-endian word, read
+// with at most three loads instead of a loop: two overlapping four-byte
+// loads for four to seven bytes (an overlapping byte lands where it is
+// anyway), the first, middle and last byte for one to three.
+inline uint64_t load_le_short(const unsigned char* p, size_t n) {
+  if (n >= 4) return load_le32(p) | (load_le32(p + n - 4) << (8 * (n - 4)));
+  if (n == 0) return 0;
+  return uint64_t{p[0]} | (uint64_t{p[n / 2]} << (8 * (n / 2))) | (uint64_t{p[n - 1]} << (8 * (n - 1)));
+}
+
 }  // namespace
 
 void SipHasher13::write(const void* data, size_t len) {
   const auto* p = static_cast<const unsigned char*>(data);
   length_ += len;
-  // Fill the pending word first.
-  while (ntail_ != 0 && len != 0) {
-    tail_ |= uint64_t{*p++} << (8 * ntail_);
-    --len;
-    if (++ntail_ == 8) {
-      compress(tail_);
-      tail_ = 0;
-      ntail_ = 0;
+  // Fill the pending word first, its missing bytes read as one word.
+  if (ntail_ != 0) {
+    const size_t need = 8 - ntail_;
+    if (len < need) {
+      tail_ |= load_le_short(p, len) << (8 * ntail_);
+      ntail_ += static_cast<uint32_t>(len);
+      return;
     }
+    compress(tail_ | (load_le_short(p, need) << (8 * ntail_)));
+    p += need;
+    len -= need;
+    tail_ = 0;
+    ntail_ = 0;
   }
-  while (len >= 8) {
-    compress(load_le64(p));
-    p += 8;
-    len -= 8;
-  }
-  while (len != 0) {
-    tail_ |= uint64_t{*p++} << (8 * ntail_);
-    ++ntail_;
-    --len;
-  }
+  for (; len >= 8; p += 8, len -= 8) compress(load_le64(p));
+  // No bytes are pending here, so the pending word is zero.
+  tail_ = load_le_short(p, len);
+  ntail_ = static_cast<uint32_t>(len);
 }
 
 uint64_t SipHasher13::finish() const {

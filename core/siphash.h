@@ -22,7 +22,15 @@ class SipHasher13 {
 
   void write(const void* data, size_t len);
   void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
-  void write_u8(uint8_t v) { write(&v, 1); }
+  void write_u8(uint8_t v) {
+    length_ += 1;
+    tail_ |= uint64_t{v} << (8 * ntail_);
+    if (++ntail_ == 8) {
+      compress(tail_);
+      tail_ = 0;
+      ntail_ = 0;
+    }
+  }
   // The integers go straight into the pending word (fingerprints of ids are
   // written this way, so these stay inline and free of byte loops).
   void write_u32_le(uint32_t v) {

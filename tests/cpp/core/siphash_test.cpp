@@ -39,6 +39,13 @@ TEST(SipHash, MatchesPythonBytesHash) {
       h.write(std::string_view(c.bytes).substr(cut));
       ASSERT_EQ(h.finish(), c.expected) << "cut at " << cut;
     }
+    // So do writes of any one size, each meeting the pending bytes the
+    // earlier ones left at another offset.
+    for (size_t step = 1; step <= 9; ++step) {
+      SipHasher13 h;
+      for (size_t at = 0; at < c.bytes.size(); at += step) h.write(std::string_view(c.bytes).substr(at, step));
+      ASSERT_EQ(h.finish(), c.expected) << "writes of " << step;
+    }
   }
 }
 
