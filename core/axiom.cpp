@@ -273,6 +273,20 @@ uint64_t axiom_fingerprint(const AxiomView& a) {
 
 namespace {
 
+// validate_iri_schemes of a literal's datatype under the web schemes. Data
+// assertions name a few datatypes over and over, so the last IRI that
+// passed (with its length limit) is kept per thread and passes again
+// without the scan: the answer depends on the text and the limit only.
+Result<void> validate_datatype_iri(std::string_view datatype, size_t max_iri_len) {
+  thread_local std::string last_passed;
+  thread_local size_t last_max_len = 0;
+  if (!last_passed.empty() && max_iri_len == last_max_len && datatype == last_passed) return {};
+  TRELVANIC_TRY(validate_iri_schemes(datatype, max_iri_len, kWebSchemes));
+  last_passed.assign(datatype);
+  last_max_len = max_iri_len;
+  return {};
+}
+
 // Every check of validate_with_limits, in order, with its messages.
 [[gnu::noinline]] Result<void> validate_fully(const AxiomView& a, const EntityRegistry& reg,
                                              const OntologyLimits& limits) {
@@ -291,14 +305,14 @@ namespace {
       return std::unexpected(Error::invalid_axiom("data property assertion requires non-empty literal"));
     if (v.datatype.empty())
       return std::unexpected(Error::invalid_axiom("data property assertion requires datatype IRI"));
-    return validate_iri_schemes(v.datatype, limits.max_iri_len, kWebSchemes);
+    return validate_datatype_iri(v.datatype, limits.max_iri_len);
   }
   if (k == AxiomKind::NegativeDataPropertyAssertion) {
     TRELVANIC_TRY(check_literal_size(v, limits));
     if (v.lexical.empty() || v.datatype.empty())
       return std::unexpected(
           Error::invalid_axiom("negative data property assertion requires literal and datatype"));
-    return validate_iri_schemes(v.datatype, limits.max_iri_len, kWebSchemes);
+    return validate_datatype_iri(v.datatype, limits.max_iri_len);
   }
   return {};
 }

@@ -100,6 +100,23 @@ TEST(AxiomValidation, Table) {
   }
 }
 
+// A datatype IRI that passed once is checked again under each limit: the
+// same text fails under a shorter IRI length limit, and passes again after.
+TEST(AxiomValidation, DatatypeIriCheckedUnderEachLimit) {
+  const EntityRegistry reg = fixture_registry();
+  OntologyLimits short_iris = kDefaultLimits;
+  short_iris.max_iri_len = 20;
+  for (bool positive : {true, false}) {
+    const Axiom a = positive ? Axiom::data_property_assertion(I, D, {"x", kXsdString})
+                             : Axiom::negative_data_property_assertion(I, D, {"x", kXsdString});
+    EXPECT_TRUE(validate_with_limits(a.view(), reg, kDefaultLimits));
+    auto r = validate_with_limits(a.view(), reg, short_iris);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "invalid IRI: IRI exceeds maximum length of 20 bytes");
+    EXPECT_TRUE(validate_with_limits(a.view(), reg, kDefaultLimits));
+  }
+}
+
 TEST(Axiom, FieldsCanonicalFormAndFingerprint) {
   Axiom opa = Axiom::object_property_assertion(I, P, J);
   EXPECT_EQ(opa.subject(), I);
