@@ -496,7 +496,7 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
   if (live_now + finder.found.size() <= max_axioms) {
     // Every form found may be new.
     ontology.reserve_inferred(finder.found.size());
-    trelvanic_core::HeldInstanceRows held(ontology);
+    trelvanic_core::HeldIndexRows held(ontology);
     TRELVANIC_BRIDGE_TRY(add_new_forms(ontology, finder.found, dict));
   } else {
     uint32_t kinds_found = 0;
@@ -507,7 +507,7 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
       return std::unexpected(Error::message_text(fmt::format(
           "axiom limit {} would be exceeded during merge ({} new axioms)", max_axioms, fresh_at.size())));
     ontology.reserve_inferred(fresh_at.size());
-    trelvanic_core::HeldInstanceRows held(ontology);
+    trelvanic_core::HeldIndexRows held(ontology);
     for (uint32_t i : fresh_at) TRELVANIC_BRIDGE_TRY_CORE(ontology.add_inferred_view(found_view(finder.found[i], dict)));
   }
 

@@ -159,8 +159,9 @@ Result<size_t> apply_domain_range_inheritance(Ontology& o) {
   };
   size_t count = 0;
   TypedCheck is_typed(o);
-  // The step reads an individual's classes, never a class's instances.
-  trelvanic_core::HeldInstanceRows held(o);
+  // The step reads an individual's classes, never a class's instances nor
+  // the pair lists.
+  trelvanic_core::HeldIndexRows held(o);
   // Types x with class t.cls unless it has it already.
   auto type_with = [&](EntityId x, const Target& t) -> Result<void> {
     if (!is_typed(o.classes_of(x), t.cls)) {

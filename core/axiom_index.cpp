@@ -198,6 +198,33 @@ void PairListMap::append_new(EntityId key, EntityId first, EntityId second) {
   if (hashed(key)) present_.insert({key.value, first.value, second.value});
 }
 
+void PairListMap::flush() {
+  if (later_.empty()) return;
+  // The held pairs grouped by key in arrival order (a stable counting sort
+  // over the keys): then each list grows once.
+  uint32_t keys = 0;
+  for (const auto& [k, a, b] : later_) keys = std::max(keys, k + 1);
+  std::vector<uint32_t> start(size_t{keys} + 1, 0);
+  for (const auto& [k, a, b] : later_) ++start[k + 1];
+  for (size_t k = 1; k <= keys; ++k) start[k] += start[k - 1];
+  std::vector<EntityPair> pairs(later_.size());
+  {
+    std::vector<uint32_t> at(start.begin(), start.end() - 1);
+    for (const auto& [k, a, b] : later_) pairs[at[k]++] = EntityPair(EntityId(a), EntityId(b));
+  }
+  later_ = {};
+  for (uint32_t k = 0; k < keys; ++k) {
+    if (start[k] == start[k + 1]) continue;
+    const EntityId key(k);
+    List& list = list_of(key);
+    const size_t old = list.size(), n = start[k + 1] - start[k];
+    list.resize(old + n);
+    std::copy_n(pairs.data() + start[k], n, list.data() + old);
+    if (hashed(key))
+      for (size_t i = old; i < old + n; ++i) present_.insert({k, list[i].first.value, list[i].second.value});
+  }
+}
+
 void PairListMap::remove_pair(EntityId key, EntityId first, EntityId second, bool drop_empty_key) {
   List* found = rows_.find(key.value);
   if (found == nullptr) return;
@@ -228,11 +255,17 @@ void AxiomIndex::insert(AxiomId id, const AxiomView& a) {
     listed_[id.value] = 1;
     by_kind_[static_cast<size_t>(a.kind())].push_back(id);
   }
-  auto append = [first, this](PairListMap& map, EntityId key, EntityId x, EntityId y) {
-    if (first && (&map == &existentials || !dl_assertion_pairs_))
-      map.append_new(key, x, y);
-    else
-      map.append_unique(key, x, y);
+  auto append = [first, this](PairListMap& map, EntityId key, EntityId x, EntityId y) __attribute__((always_inline)) {
+    if (first && (&map == &existentials || !dl_assertion_pairs_)) {
+      if (holding_rows_)
+        map.append_later(key, x, y);
+      else
+        map.append_new(key, x, y);
+      return;
+    }
+    // The search for a repeat reads the list with every pair held for it.
+    map.flush();
+    map.append_unique(key, x, y);
   };
   switch (a.kind()) {
     case AxiomKind::SubClassOf:
@@ -258,7 +291,7 @@ void AxiomIndex::insert(AxiomId id, const AxiomView& a) {
     case AxiomKind::EquivalentObjectProperties: equivalent_properties.merge(a.operands()); break;
     case AxiomKind::ClassAssertion:
       types.push_unique(a.individual(), a.class_id());
-      if (holding_instances_)
+      if (holding_rows_)
         instances.push_later(a.class_id(), a.individual());
       else
         instances.push_unique(a.class_id(), a.individual());
@@ -292,9 +325,14 @@ void AxiomIndex::prefetch(const AxiomView& a) const {
   }
 }
 
-void AxiomIndex::place_instances() {
+void AxiomIndex::place_rows() {
+  place_held();
+  holding_rows_ = false;
+}
+
+void AxiomIndex::place_held() {
   instances.flush();
-  holding_instances_ = false;
+  for (PairListMap* m : {&existentials, &assertions_by_subject, &assertions_by_object}) m->flush();
 }
 
 void AxiomIndex::reserve(size_t entities, size_t axioms) {
@@ -304,7 +342,7 @@ void AxiomIndex::reserve(size_t entities, size_t axioms) {
 }
 
 void AxiomIndex::remove(AxiomId id, const AxiomView& a) {
-  instances.flush();
+  place_held();
   if (id.value < listed_.size() && listed_[id.value]) {
     listed_[id.value] = 0;
     std::erase(by_kind_[static_cast<size_t>(a.kind())], id);
@@ -358,7 +396,7 @@ void AxiomIndex::rebuild_from_store(const AxiomStore& store, const DlStore* dl) 
 }
 
 void AxiomIndex::index_dl_abox(const DlStore& dl) {
-  instances.flush();
+  place_held();
   dl_abox_indexed_ = true;
   // Only ABox axioms over named classes and named properties are indexed;
   // every other DL axiom is left to the engines that read the DL store.

@@ -169,6 +169,15 @@ class PairListMap {
   // append_unique of a pair the caller knows is not in the key's list: no
   // search for a repeat.
   void append_new(EntityId key, EntityId first, EntityId second);
+  // append_new held back until `flush`, which appends every held pair in
+  // arrival order, each key's list sized once for all its new pairs: lists
+  // of busy subjects and objects grow to hundreds of pairs, and grown one
+  // pair at a time they are reallocated and copied again and again. `get`
+  // and the other reads do not see held pairs before the flush.
+  void append_later(EntityId key, EntityId first, EntityId second) {
+    later_.push_back({key.value, first.value, second.value});
+  }
+  void flush();
   // Deletes the pair from the key's list; drops the key when its list is
   // then empty and `drop_empty_key` is set.
   void remove_pair(EntityId key, EntityId first, EntityId second, bool drop_empty_key);
@@ -204,6 +213,7 @@ class PairListMap {
   std::vector<uint8_t> keys_;
   // (key, first, second) of every pair of each list marked kHashed.
   absl::flat_hash_set<std::array<uint32_t, 3>> present_;
+  std::vector<std::array<uint32_t, 3>> later_;  // (key, first, second) held back, in arrival order
 };
 
 struct AxiomIndex {
@@ -235,15 +245,18 @@ struct AxiomIndex {
   // store hands them out (or by a rebuild); a repeated insert of an id adds
   // only what is missing.
   void insert(AxiomId id, const AxiomView& axiom);
-  // Between `hold_instances` and `place_instances`, inserts of class
-  // assertions hold back what they add to `instances` (the rows of a
-  // class's instances, which reach thousands of ids and take inferred
-  // instances in no particular order); `place_instances` merges them in,
-  // leaving the rows as the inserts one by one would have. Every other
-  // table is kept up to date as usual; `instances` is read only after the
-  // placing (a removal, a rebuild or the DL store's ABox places first).
-  void hold_instances() { holding_instances_ = true; }
-  void place_instances();
+  // Between `hold_rows` and `place_rows`, inserts hold back what they add
+  // to `instances` (the rows of a class's instances, which reach thousands
+  // of ids and take inferred instances in no particular order) and the
+  // pairs they know to be new to the pair lists (`existentials` and the
+  // assertion lists, whose busy keys take hundreds of pairs); `place_rows`
+  // places them, leaving the rows and lists as the inserts one by one
+  // would have. Every other table is kept up to date as usual; the held
+  // ones are read only after the placing (a removal, a rebuild or the DL
+  // store's ABox places first, and an insert that must search a list for
+  // a repeat places that list's held pairs first).
+  void hold_rows() { holding_rows_ = true; }
+  void place_rows();
   // Starts loading the rows and table slots insert(id, axiom) reads: a
   // caller inserting many axioms prefetches a few ahead of the one it
   // inserts, so their cache misses overlap instead of following each other.
@@ -290,10 +303,13 @@ struct AxiomIndex {
   }
 
  private:
+  // Places what `hold_rows` held back so far.
+  void place_held();
+
   std::array<EntitySet, kCharacteristicCount> characteristics_;
   std::array<std::vector<AxiomId>, kAxiomKindCount> by_kind_;
   std::vector<uint8_t> listed_;  // AxiomId -> 1 when in its by_kind list
-  bool holding_instances_ = false;
+  bool holding_rows_ = false;
   bool dl_abox_indexed_ = false;
   // Whether the DL store's assertions put pairs in the assertion lists.
   bool dl_assertion_pairs_ = false;

@@ -222,9 +222,9 @@ Result<std::optional<AxiomId>> Ontology::add_inferred_if_absent(const AxiomView&
   return std::optional(id);
 }
 
-void Ontology::hold_instance_rows() { index_mut().hold_instances(); }
+void Ontology::hold_index_rows() { index_mut().hold_rows(); }
 
-void Ontology::place_instance_rows() { index_mut().place_instances(); }
+void Ontology::place_index_rows() { index_mut().place_rows(); }
 
 void Ontology::reserve_inferred(size_t n) {
   unshare(axioms_);

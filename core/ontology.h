@@ -111,13 +111,14 @@ class Ontology {
   // caller that adds many axioms of which some are already held, without a
   // duplicate check of its own.
   [[nodiscard]] Result<std::optional<AxiomId>> add_inferred_if_absent(const AxiomView& axiom);
-  // For a caller adding many class assertions without reading which
-  // instances a class has in between: until `place_instance_rows`, the
-  // index holds back their rows of instances (AxiomIndex::hold_instances)
-  // and merges them in at once. Everything else, ids and checks included,
-  // is as without. Use `HeldInstanceRows` to place them on every way out.
-  void hold_instance_rows();
-  void place_instance_rows();
+  // For a caller adding many class and object property assertions without
+  // reading which instances a class has or the pair lists of the index in
+  // between: until `place_index_rows`, the index holds back their rows of
+  // instances and their new pairs (AxiomIndex::hold_rows) and places them
+  // at once. Everything else, ids and checks included, is as without. Use
+  // `HeldIndexRows` to place them on every way out.
+  void hold_index_rows();
+  void place_index_rows();
   // Sizes the store for about `n` more inferred axioms (a caller about to
   // add many spares the regrowth of its records and its duplicate table).
   // Changes nothing else.
@@ -217,13 +218,13 @@ class Ontology {
   std::optional<OntologyLimits> limits_;
 };
 
-// Ontology::hold_instance_rows for a scope.
-class HeldInstanceRows {
+// Ontology::hold_index_rows for a scope.
+class HeldIndexRows {
  public:
-  explicit HeldInstanceRows(Ontology& o) : o_(o) { o_.hold_instance_rows(); }
-  ~HeldInstanceRows() { o_.place_instance_rows(); }
-  HeldInstanceRows(const HeldInstanceRows&) = delete;
-  HeldInstanceRows& operator=(const HeldInstanceRows&) = delete;
+  explicit HeldIndexRows(Ontology& o) : o_(o) { o_.hold_index_rows(); }
+  ~HeldIndexRows() { o_.place_index_rows(); }
+  HeldIndexRows(const HeldIndexRows&) = delete;
+  HeldIndexRows& operator=(const HeldIndexRows&) = delete;
 
  private:
   Ontology& o_;

@@ -404,11 +404,12 @@ TEST(Ontology, DataAssertionFoundAcrossEntryPoints) {
   }
 }
 
-// Instance rows held back while class assertions are added end as the same
-// adds one at a time leave them: a row taking values out of order, a value
-// added again, one already placed before the hold, and a removal partway
-// (which places the held values first).
-TEST(Ontology, HeldInstanceRowsEndAsPlacedOneByOne) {
+// Index rows held back while class and object property assertions are
+// added end as the same adds one at a time leave them: a row taking values
+// out of order, a value added again, one already placed before the hold, a
+// pair list growing past its inline room in arrival order, and a removal
+// partway (which places the held values first).
+TEST(Ontology, HeldIndexRowsEndAsPlacedOneByOne) {
   struct Twin {
     Fixture f;
     std::vector<EntityId> ind;
@@ -422,12 +423,20 @@ TEST(Ontology, HeldInstanceRowsEndAsPlacedOneByOne) {
     const auto& i = t.ind;
     const AxiomId told = *o.add_axiom(Axiom::class_assertion(i[3], t.f.A));
     ASSERT_TRUE(o.add_axiom(Axiom::class_assertion(i[1], t.f.A)));
-    std::optional<HeldInstanceRows> held;
+    std::optional<HeldIndexRows> held;
     if (hold) held.emplace(o);
+    ASSERT_TRUE(o.add_axiom(Axiom::object_property_assertion(i[0], t.f.Q, i[5])));
     for (auto [x, c] : {std::pair{5, t.f.A}, {0, t.f.A}, {2, t.f.B}, {4, t.f.A}, {1, t.f.A}, {0, t.f.B}})
       ASSERT_TRUE(o.add_inferred_view(Axiom::class_assertion(i[x], c).view()));
+    for (EntityId p : {t.f.R, t.f.P, t.f.Q})
+      for (int y : {3, 1, 5, 2, 0})
+        ASSERT_TRUE(o.add_inferred_view(Axiom::object_property_assertion(i[0], p, i[y]).view()));
+    ASSERT_TRUE(o.add_inferred_view(Axiom::object_property_assertion(i[4], t.f.P, i[1]).view()));
+    ASSERT_TRUE(o.add_inferred_view(Axiom::sub_class_of_existential(t.f.B, t.f.P, t.f.A).view()));
     ASSERT_TRUE(o.remove_axiom(told));
     ASSERT_TRUE(o.add_inferred_view(Axiom::class_assertion(i[2], t.f.A).view()));
+    ASSERT_TRUE(o.add_inferred_view(Axiom::object_property_assertion(i[1], t.f.R, i[0]).view()));
+    ASSERT_TRUE(o.add_inferred_view(Axiom::sub_class_of_existential(t.f.B, t.f.Q, t.f.C).view()));
   };
   Twin one, held;
   run(one, false);
@@ -441,6 +450,20 @@ TEST(Ontology, HeldInstanceRowsEndAsPlacedOneByOne) {
   EXPECT_EQ(row(held, held.f.A), (std::vector<EntityId>{held.ind[0], held.ind[1], held.ind[2], held.ind[4], held.ind[5]}));
   for (size_t x = 0; x < one.ind.size(); ++x)
     EXPECT_EQ(held.f.o.classes_of(held.ind[x]).size(), one.f.o.classes_of(one.ind[x]).size()) << x;
+  // Both fixtures register the same names in the same order, so their ids agree.
+  auto pairs = [](std::span<const EntityPair> list) { return std::vector<EntityPair>(list.begin(), list.end()); };
+  for (size_t x = 0; x < one.ind.size(); ++x) {
+    EXPECT_EQ(pairs(held.f.o.object_assertions_of(held.ind[x])), pairs(one.f.o.object_assertions_of(one.ind[x]))) << x;
+    EXPECT_EQ(pairs(held.f.o.index().assertions_by_object.get(held.ind[x])),
+              pairs(one.f.o.index().assertions_by_object.get(one.ind[x])))
+        << x;
+  }
+  EXPECT_EQ(pairs(held.f.o.existentials_of(held.f.B)), pairs(one.f.o.existentials_of(one.f.B)));
+  const auto from_first = held.f.o.object_assertions_of(held.ind[0]);
+  ASSERT_EQ(from_first.size(), 15u) << "the told pair, then the fourteen pairs new to it";
+  EXPECT_EQ(from_first[0], EntityPair(held.f.Q, held.ind[5])) << "the told pair stays first";
+  EXPECT_EQ(from_first[1], EntityPair(held.f.R, held.ind[3])) << "held pairs follow in arrival order";
+  EXPECT_EQ(held.f.o.existentials_of(held.f.B).size(), 2u);
 }
 
 }  // namespace
