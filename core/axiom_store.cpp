@@ -1,6 +1,7 @@
 #include "core/axiom_store.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include <fmt/format.h>
 
@@ -35,8 +36,11 @@ Result<AxiomId> AxiomStore::push_with_provenance(Axiom axiom, const EntityRegist
 
 Result<AxiomId> AxiomStore::push_prepared(const AxiomView& candidate, uint64_t fp,
                                           const EntityRegistry& registry, bool inferred,
-                                          std::optional<uint64_t> literal_hash) {
-  TRELVANIC_TRY(validate_with_limits(candidate, registry, kDefaultLimits));
+                                          std::optional<uint64_t> literal_hash, bool fields_checked) {
+  assert(!fields_checked || (!axiom_kind_is_nary(candidate.kind()) && !axiom_kind_has_literal(candidate.kind()) &&
+                             candidate.kind() != AxiomKind::InverseObjectProperties &&
+                             validate_with_limits(candidate, registry, kDefaultLimits)));
+  if (!fields_checked) TRELVANIC_TRY(validate_with_limits(candidate, registry, kDefaultLimits));
   const size_t nops = candidate.operands().size();
   const bool full = records_.size() >= kMaxId32 || operands_.size() + nops > kMaxId32;
   const auto id = static_cast<uint32_t>(records_.size());

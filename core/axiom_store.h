@@ -45,10 +45,14 @@ class AxiomStore {
   [[nodiscard]] static uint64_t prepare(Axiom& axiom);
   void prefetch(uint64_t fingerprint) const { index_.prefetch(fingerprint); }
   // `literal_hash`: literal_text_hash of a literal form's literal when the
-  // caller has it (computed here otherwise).
+  // caller has it (computed here otherwise). `fields_checked`: the axiom is
+  // of entity fields only, not an inverse pair, and each field is known to
+  // name an entity of the registry whose kind satisfies its position, so
+  // that validate_with_limits would pass it; it is not run again.
   [[nodiscard]] Result<AxiomId> push_prepared(const AxiomView& axiom, uint64_t fingerprint,
                                               const EntityRegistry& registry, bool inferred,
-                                              std::optional<uint64_t> literal_hash = std::nullopt);
+                                              std::optional<uint64_t> literal_hash = std::nullopt,
+                                              bool fields_checked = false);
 
   // Room for `n` axioms without regrowth of the records and the dedup table.
   void reserve(size_t n);

@@ -209,13 +209,22 @@ Result<std::optional<AxiomId>> Ontology::add_inferred_if_absent(const AxiomView&
     owned.canonicalize();
     return add_inferred_if_absent(owned.view());
   }
+  return push_if_absent(axiom, /*fields_checked=*/false);
+}
+
+Result<std::optional<AxiomId>> Ontology::add_inferred_fields_checked(const AxiomView& axiom) {
+  // Not an operand list nor an inverse pair: canonical as it is.
+  return push_if_absent(axiom, /*fields_checked=*/true);
+}
+
+Result<std::optional<AxiomId>> Ontology::push_if_absent(const AxiomView& axiom, bool fields_checked) {
   unshare(axioms_);
   TRELVANIC_TRY(validate_inverse_pair(axiom));
   // The store answers an equal live axiom's id and appends nothing; only a
   // new id (the store's size before) is indexed.
   const size_t before = axioms_->size();
-  const AxiomId id =
-      TRELVANIC_TRY(axioms_->push_prepared(axiom, axiom_fingerprint(axiom), *entities_, /*inferred=*/true));
+  const AxiomId id = TRELVANIC_TRY(axioms_->push_prepared(axiom, axiom_fingerprint(axiom), *entities_,
+                                                          /*inferred=*/true, std::nullopt, fields_checked));
   if (id.value < before) return std::optional<AxiomId>();
   index_mut().insert(id, axiom);
   revision_.bump();

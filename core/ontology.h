@@ -111,6 +111,12 @@ class Ontology {
   // caller that adds many axioms of which some are already held, without a
   // duplicate check of its own.
   [[nodiscard]] Result<std::optional<AxiomId>> add_inferred_if_absent(const AxiomView& axiom);
+  // The same for an axiom of entity fields only (no literal, no operand
+  // list, not an inverse pair) whose every field the caller looked up in
+  // this ontology as an entity of the kind its position needs, no kind
+  // having changed since: such an axiom passes the field check, which is
+  // not run again.
+  [[nodiscard]] Result<std::optional<AxiomId>> add_inferred_fields_checked(const AxiomView& axiom);
   // For a caller adding many class and object property assertions without
   // reading which instances a class has or the pair lists of the index in
   // between: until `place_index_rows`, the index holds back their rows of
@@ -202,6 +208,7 @@ class Ontology {
   Result<AxiomId> push(Axiom& axiom, bool inferred);
   Result<AxiomId> push_prepared(const AxiomView& axiom, uint64_t fingerprint, bool inferred,
                                 std::optional<uint64_t> literal_hash = std::nullopt);
+  Result<std::optional<AxiomId>> push_if_absent(const AxiomView& axiom, bool fields_checked);
   Result<void> check_axiom_limit() const;
   void note_told_change();
   Result<EntityId> register_entity(std::string_view iri, EntityKind kind, size_t max_iri_len);

@@ -122,7 +122,8 @@ TEST(Ontology, BatchAddsLikeOneAtATime) {
 // as the owning axiom would be: the same ids and errors, brought into
 // canonical form (an inverse pair or a list given in another order), the
 // same index; add_inferred_if_absent answers none for an axiom already held
-// and then leaves the revision alone.
+// and then leaves the revision alone, and so does add_inferred_fields_checked
+// for the axioms whose fields pass the check it leaves out.
 TEST(Ontology, InferredViewsAddLikeOwnedAxioms) {
   auto batch = [](const Fixture& f) {
     return std::vector<Axiom>{Axiom::sub_class_of(f.A, f.B),
@@ -148,7 +149,11 @@ TEST(Ontology, InferredViewsAddLikeOwnedAxioms) {
   for (const Axiom& a : batch(viewed)) got.push_back(text(viewed.o.add_inferred_view(a.view())));
   for (const Axiom& a : batch(absent)) {
     const auto rev = absent.o.revision();
-    auto r = absent.o.add_inferred_if_absent(a.view());
+    const bool fields_only = !axiom_kind_is_nary(a.kind()) && !axiom_kind_has_literal(a.kind()) &&
+                             a.kind() != AxiomKind::InverseObjectProperties;
+    auto r = fields_only && validate_with_limits(a.view(), absent.o.entities(), kDefaultLimits)
+                 ? absent.o.add_inferred_fields_checked(a.view())
+                 : absent.o.add_inferred_if_absent(a.view());
     if (r && !*r) {
       ++held;
       EXPECT_EQ(absent.o.revision(), rev) << "an axiom already held changes nothing";
