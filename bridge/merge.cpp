@@ -80,9 +80,13 @@ std::optional<Key> axiom_key(const AxiomView& a) {
 }
 
 // The reserved vocabulary of RDF, RDFS, OWL 2 and XML Schema, by full IRI.
+// The four namespaces share their host, compared once: most IRIs part
+// from it at once.
 bool is_reserved_iri(std::string_view iri) {
-  for (std::string_view ns : {"http://www.w3.org/1999/02/22-rdf-syntax-ns#", "http://www.w3.org/2000/01/rdf-schema#",
-                              "http://www.w3.org/2002/07/owl#", "http://www.w3.org/2001/XMLSchema#"}) {
+  constexpr std::string_view kHost = "http://www.w3.org/";
+  if (!iri.starts_with(kHost)) return false;
+  iri.remove_prefix(kHost.size());
+  for (std::string_view ns : {"1999/02/22-rdf-syntax-ns#", "2000/01/rdf-schema#", "2002/07/owl#", "2001/XMLSchema#"}) {
     if (iri.starts_with(ns)) return true;
   }
   return false;
