@@ -1,13 +1,24 @@
 #include "rdf/plain_ntriples.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "owl/text_hash.h"
 #include "owl/utf8.h"
 #include "rdf/detail/term_cache.h"
 
@@ -20,8 +31,9 @@ namespace {
 // The bytes up to `limit` (not before `end`) may be read: with SSE2 the scan
 // takes sixteen bytes at a time, and a last step short of sixteen still
 // loads sixteen when `limit` allows and ignores the bytes from `end` on.
+// Inlined into each reader: a call costs as much as a short scan.
 template <bool Controls, char... Stops>
-const char* find_stop(const char* begin, const char* end, const char* limit) {
+[[gnu::always_inline]] inline const char* find_stop(const char* begin, const char* end, const char* limit) {
 #if defined(__SSE2__)
   const auto hits = [](const char* at) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -74,7 +86,7 @@ bool is_label_char(char c) { return kLabelChars[static_cast<unsigned char>(c)]; 
 // The first byte of [begin, end) that is not a letter, digit, '_' or '-'
 // (`end` when there is none). With SSE2, sixteen bytes at a time: signed
 // comparisons take every byte from 0x80 up for a non-letter.
-const char* find_label_end(const char* begin, const char* end) {
+[[gnu::always_inline]] inline const char* find_label_end(const char* begin, const char* end) {
 #if defined(__SSE2__)
   const auto between = [](__m128i x, char lo, char hi) {
     return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(lo - 1))),
@@ -125,13 +137,119 @@ struct LiteralParts {
   TermId datatype;
 };
 
+// Where the reader of the whole text (or of its first piece) puts what it
+// reads: straight into the graph and its table.
+class GraphOut {
+ public:
+  using Terms = TermTable;
+  explicit GraphOut(Graph& graph) : graph_(graph) {}
+  TermTable& terms() { return graph_.terms(); }
+  void add(TermId s, TermId p, TermId o) { graph_.add(s, p, o); }
+
+ private:
+  Graph& graph_;
+};
+
+// The terms and triples of a later piece of the text, read on a thread of
+// its own. Ids are local to the piece, handed out in the order the piece
+// first meets its terms, as the graph's table would; joining the pieces in
+// document order then interns each piece's terms into the table in that
+// order. Texts point into the document, or into the piece's own store when
+// the reader made them (decoded escapes, rewritten labels). Literals are
+// kept as written (tag case, xsd:string): the table makes them one term.
+class PieceOut {
+ public:
+  using Terms = PieceOut;
+  // `hash` is the text hash of `text`, for the join.
+  struct Record {
+    std::string_view text;
+    std::string_view lang;
+    std::size_t hash;
+    TermId datatype;
+    TermKind kind;
+  };
+
+  PieceOut(std::string_view document, std::size_t piece_bytes) : document_(document) {
+    // As `read_rdf` sizes the graph.
+    triples_.reserve(piece_bytes / 128);
+    records_.reserve(piece_bytes / 256);
+    iris_.reserve(piece_bytes / 512);
+    blanks_.reserve(piece_bytes / 512);
+    records_.push_back({});
+  }
+  PieceOut& terms() { return *this; }
+  void add(TermId s, TermId p, TermId o) { triples_.push_back(TripleIds{s, p, o}); }
+
+  TermId iri(std::string_view text) { return intern(iris_, TermKind::Iri, text); }
+  TermId blank(std::string_view label) { return intern(blanks_, TermKind::Blank, label); }
+  TermId literal(std::string_view lexical, TermId datatype, std::string_view lang) {
+    const std::size_t hash = trelvanic_owl::text_hash(lexical);
+    return literals_
+        .lazy_emplace(HashedLiteralKey{LiteralKey{lexical, datatype.value, lang}, hash},
+                      [&](const auto& construct) {
+                        const std::string_view kept = keep(lexical);
+                        const std::string_view kept_lang = keep(lang);
+                        construct(LiteralKey{kept, datatype.value, kept_lang},
+                                  add_record(Record{kept, kept_lang, hash, datatype, TermKind::Literal}));
+                      })
+        ->second;
+  }
+  [[nodiscard]] std::string_view text(TermId id) const { return records_[id.value].text; }
+  [[nodiscard]] const std::vector<Record>& records() const { return records_; }
+  [[nodiscard]] const std::vector<TripleIds>& triples() const { return triples_; }
+
+ private:
+  using LiteralKey = detail::LiteralKey;
+  using HashedLiteralKey = detail::HashedLiteralKey;
+  using TextMap = absl::flat_hash_map<std::string_view, TermId, detail::TextHash, detail::TextEq>;
+
+  TermId intern(TextMap& map, TermKind kind, std::string_view text) {
+    const std::size_t hash = trelvanic_owl::text_hash(text);
+    return map
+        .lazy_emplace(detail::HashedText{text, hash},
+                      [&](const auto& construct) {
+                        const std::string_view kept = keep(text);
+                        construct(kept, add_record(Record{kept, {}, hash, {}, kind}));
+                      })
+        ->second;
+  }
+
+  TermId add_record(const Record& record) {
+    const TermId id{static_cast<std::uint32_t>(records_.size())};
+    records_.push_back(record);
+    return id;
+  }
+
+  // `text` itself when it lies in the document, else a copy that lives as
+  // long as the piece.
+  std::string_view keep(std::string_view text) {
+    const std::less_equal<const char*> le;
+    if (le(document_.data(), text.data()) && le(text.data() + text.size(), document_.data() + document_.size())) {
+      return text;
+    }
+    return made_.emplace_back(text);
+  }
+
+  std::string_view document_;
+  std::vector<Record> records_;
+  std::vector<TripleIds> triples_;
+  TextMap iris_;
+  TextMap blanks_;
+  absl::flat_hash_map<LiteralKey, TermId, detail::LiteralHash, detail::LiteralEq> literals_;
+  std::deque<std::string> made_;
+};
+
 // One pass over the text. Every read_ function returns false where the text
-// leaves the plain form; the caller then takes back what was added.
+// leaves the plain form; the caller then takes back what was added. `stop`,
+// when given, ends the read (as not plain) once another piece's reader has
+// given up.
+template <class Out>
 class PlainReader {
  public:
-  PlainReader(std::string_view text, Graph& graph, bool ntriples, const ReadOptions& options)
-      : p_(text.data()), end_(text.data() + text.size()), graph_(graph), terms_(graph.terms()),
-        turtle_(!ntriples), cancelled_(options.cancel) {}
+  PlainReader(std::string_view text, Out& out, bool ntriples, const ReadOptions& options,
+              const std::atomic<bool>* stop = nullptr)
+      : p_(text.data()), end_(text.data() + text.size()), out_(out), terms_(out.terms()),
+        turtle_(!ntriples), cancelled_(options.cancel), stop_(stop) {}
 
   // ntriplesDoc: statements one a line, between blank and comment lines.
   bool read_ntriples_doc() {
@@ -146,6 +264,7 @@ class PlainReader {
         cancelled = true;
         return false;
       }
+      if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) return false;
       if (!read_triple() || !read_line_end()) return false;
       ++stats.triples;
     }
@@ -153,6 +272,9 @@ class PlainReader {
 
   ReadStats stats;
   bool cancelled = false;
+  // Turtle: whether a label b<digit>... (rewritten) or B<digit>... was met.
+  bool seen_generated_form = false;
+  bool seen_upper_form = false;
 
  private:
   // triple: subject predicate object '.', the terms interned in the order
@@ -181,7 +303,7 @@ class PlainReader {
     skip_blanks();
     if (p_ == end_ || *p_ != '.') return false;
     ++p_;
-    graph_.add(s, p, o);
+    out_.add(s, p, o);
     return true;
   }
 
@@ -214,13 +336,16 @@ class PlainReader {
     const std::string_view label(start, static_cast<std::size_t>(p_ - start));
     if (turtle_ && label.size() > 1 && is_digit(label[1])) {
       if (label[0] == 'b') {
-        seen_generated_form_ = true;
+        seen_generated_form = true;
         scratch_.assign(label);
         scratch_[0] = 'B';
         id = blanks_.intern(scratch_);
         return true;
       }
-      if (label[0] == 'B' && seen_generated_form_) return false;
+      if (label[0] == 'B') {
+        if (seen_generated_form) return false;
+        seen_upper_form = true;
+      }
     }
     id = blanks_.intern(label);
     return true;
@@ -346,32 +471,197 @@ class PlainReader {
     return true;
   }
 
+  using Terms = typename Out::Terms;
+
   const char* p_;
   const char* end_;
-  Graph& graph_;
-  TermTable& terms_;
-  detail::IriCache iris_{terms_};
-  detail::BlankCache blanks_{terms_};
+  Out& out_;
+  Terms& terms_;
+  detail::TermCache<Terms, &Terms::iri> iris_{terms_};
+  detail::TermCache<Terms, &Terms::blank> blanks_{terms_};
   bool turtle_;
-  bool seen_generated_form_ = false;
   CancelCheck cancelled_;
+  const std::atomic<bool>* stop_;
   std::string scratch_;
   std::string literal_;
 };
 
-}  // namespace
+// The reader of one piece after the first, on its own thread. The piece is
+// read by whoever claims it first: its thread, or the calling thread when it
+// gets there before the thread has started (on a busy machine).
+struct Piece {
+  Piece(std::string_view document, std::string_view piece_text)
+      : text(piece_text), out(document, piece_text.size()) {}
 
-std::expected<std::optional<ReadStats>, Error> read_plain_ntriples(std::string_view text,
-                                                                   Graph& graph,
-                                                                   const ReadOptions& options,
-                                                                   bool ntriples) {
+  bool claim() { return !claimed.exchange(true, std::memory_order_acq_rel); }
+
+  // On the piece's thread.
+  void read_if_unclaimed(const ReadOptions& options, bool ntriples, std::atomic<bool>& stop) {
+    if (!claim()) return;
+    try {
+      PlainReader reader(text, out, ntriples, options, &stop);
+      plain = reader.read_ntriples_doc();
+      cancelled = reader.cancelled;
+      seen_generated_form = reader.seen_generated_form;
+      seen_upper_form = reader.seen_upper_form;
+      stats = reader.stats;
+    } catch (...) {
+      // Out of memory: the one pass reports it.
+      plain = false;
+    }
+    if (!plain) stop.store(true, std::memory_order_relaxed);
+    done.store(true, std::memory_order_release);
+    done.notify_one();
+  }
+
+  std::string_view text;
+  PieceOut out;
+  ReadStats stats;
+  bool plain = false;
+  bool cancelled = false;
+  bool seen_generated_form = false;
+  bool seen_upper_form = false;
+  std::atomic<bool> claimed{false};
+  std::atomic<bool> done{false};
+};
+
+// Interns a piece's terms into the table in the piece's order and appends
+// its triples with the table's ids.
+void join_piece(const Piece& piece, Graph& graph, std::vector<TermId>& ids) {
+  TermTable& terms = graph.terms();
+  const std::vector<PieceOut::Record>& records = piece.out.records();
+  ids.assign(records.size(), TermId{});
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const PieceOut::Record& r = records[i];
+    switch (r.kind) {
+      case TermKind::Iri: ids[i] = terms.iri(r.text, r.hash); break;
+      case TermKind::Blank: ids[i] = terms.blank(r.text, r.hash); break;
+      case TermKind::Literal: ids[i] = terms.literal(r.text, r.hash, ids[r.datatype.value], r.lang); break;
+    }
+  }
+  for (const TripleIds& t : piece.out.triples()) {
+    graph.add(ids[t.subject.value], ids[t.predicate.value], ids[t.object.value]);
+  }
+}
+
+std::expected<std::optional<ReadStats>, Error> read_in_one_pass(std::string_view text, Graph& graph,
+                                                                const ReadOptions& options,
+                                                                bool ntriples) {
   const std::size_t triples_before = graph.size();
   const std::size_t terms_before = graph.terms().size();
-  PlainReader reader(text, graph, ntriples, options);
+  GraphOut out(graph);
+  PlainReader reader(text, out, ntriples, options);
   if (reader.read_ntriples_doc()) return reader.stats;
   graph.truncate(triples_before, terms_before);
   if (reader.cancelled) return make_error(ErrorKind::Internal, kCancelledText);
   return std::nullopt;
+}
+
+// Pieces below this size are not worth a thread.
+constexpr std::size_t kMinPieceBytes = std::size_t{256} << 10;
+constexpr std::size_t kMaxPieces = 4;
+
+}  // namespace
+
+std::vector<std::size_t> plain_piece_starts(std::string_view text, std::size_t pieces,
+                                            std::size_t min_piece_bytes) {
+  std::vector<std::size_t> starts{0};
+  const std::size_t n = std::min(pieces, text.size() / std::max<std::size_t>(min_piece_bytes, 1));
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::size_t target = std::max(text.size() / n * i, starts.back() + 1);
+    if (target > text.size()) break;
+    const std::size_t feed = text.find('\n', target - 1);
+    if (feed == std::string_view::npos || feed + 1 >= text.size()) break;
+    if (feed + 1 > starts.back()) starts.push_back(feed + 1);
+  }
+  return starts;
+}
+
+std::expected<std::optional<ReadStats>, Error> read_plain_ntriples_in_pieces(
+    std::string_view text, Graph& graph, const ReadOptions& options, bool ntriples,
+    std::span<const std::size_t> starts) {
+  if (starts.size() < 2) return read_in_one_pass(text, graph, options, ntriples);
+  const std::size_t triples_before = graph.size();
+  const std::size_t terms_before = graph.terms().size();
+  const auto piece_text = [&](std::size_t i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+    return text.substr(starts[i], end - starts[i]);
+  };
+
+  std::vector<std::unique_ptr<Piece>> pieces;
+  for (std::size_t i = 1; i < starts.size(); ++i) pieces.push_back(std::make_unique<Piece>(text, piece_text(i)));
+  std::atomic<bool> stop{false};
+  bool plain = true;
+  bool cancelled = false;
+  ReadStats stats;
+  {
+    std::vector<std::jthread> threads;
+    // Leaving the block stops the pieces' readers before the threads are
+    // joined (the read has ended, or has failed and is read again).
+    struct StopOnExit {
+      std::atomic<bool>& stop;
+      ~StopOnExit() { stop.store(true, std::memory_order_relaxed); }
+    };
+    threads.reserve(pieces.size());
+    StopOnExit stop_on_exit{stop};
+    try {
+      for (auto& piece : pieces) {
+        threads.emplace_back(
+            [&piece, &options, ntriples, &stop] { piece->read_if_unclaimed(options, ntriples, stop); });
+      }
+    } catch (const std::system_error&) {
+      // Fewer threads: the calling thread reads the pieces left.
+    }
+    // The calling thread reads the first piece into the graph, then takes
+    // the pieces in order: one no thread has claimed it reads on, one a
+    // thread has read it joins.
+    GraphOut out(graph);
+    bool seen_generated_form = false;
+    std::vector<TermId> ids;
+    for (std::size_t i = 0; i < starts.size() && plain && !cancelled; ++i) {
+      Piece* piece = i == 0 ? nullptr : pieces[i - 1].get();
+      if (piece == nullptr || piece->claim()) {
+        PlainReader reader(piece_text(i), out, ntriples, options, &stop);
+        reader.seen_generated_form = seen_generated_form;
+        plain = reader.read_ntriples_doc();
+        cancelled = reader.cancelled;
+        seen_generated_form = reader.seen_generated_form;
+        stats.triples += reader.stats.triples;
+        continue;
+      }
+      piece->done.wait(false, std::memory_order_acquire);
+      cancelled = piece->cancelled;
+      // Turtle refuses a B<digit> label once a b<digit> one was met.
+      plain = piece->plain && !(piece->seen_upper_form && seen_generated_form);
+      seen_generated_form = seen_generated_form || piece->seen_generated_form;
+      if (plain && !cancelled) {
+        join_piece(*piece, graph, ids);
+        stats.triples += piece->stats.triples;
+      }
+    }
+  }
+  // A cancel that came while the pieces were read ends the read as one pass
+  // would have ended it.
+  if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) cancelled = true;
+  if (cancelled || !plain) {
+    graph.truncate(triples_before, terms_before);
+    if (cancelled) return make_error(ErrorKind::Internal, kCancelledText);
+    return read_in_one_pass(text, graph, options, ntriples);
+  }
+  return stats;
+}
+
+std::expected<std::optional<ReadStats>, Error> read_plain_ntriples(std::string_view text, Graph& graph,
+                                                                   const ReadOptions& options,
+                                                                   bool ntriples) {
+  if (text.size() >= 2 * kMinPieceBytes) {
+    const std::size_t threads = std::min<std::size_t>(kMaxPieces, std::thread::hardware_concurrency());
+    if (threads >= 2) {
+      const std::vector<std::size_t> starts = plain_piece_starts(text, threads, kMinPieceBytes);
+      return read_plain_ntriples_in_pieces(text, graph, options, ntriples, starts);
+    }
+  }
+  return read_in_one_pass(text, graph, options, ntriples);
 }
 
 }  // namespace trelvanic_rdf

@@ -18,12 +18,24 @@
 // refuses a later B<digit>... label; the same is done here (the refusal by
 // answering "not plain").
 //
+// A large text is read in pieces on several threads (see
+// `plain_piece_starts`), with exactly the result of one pass: each piece
+// after the first is read into terms and triples of its own, and the pieces
+// are joined in document order, so term ids, the triples' order, blank-node
+// identity across pieces and the b/B refusal are those of one pass. A piece
+// whose thread has not started by the time the calling thread gets to it is
+// read on by the calling thread. When any piece is not plain, the whole
+// text is read again in one pass, which gives the answer above.
+//
 // The text must have passed `check_no_nul` and `check_utf8`.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "rdf/error.h"
 #include "rdf/graph.h"
@@ -33,7 +45,22 @@ namespace trelvanic_rdf {
 
 // The statistics of the read, nothing when the document is not plain (the
 // graph is then as it was), or the "cancelled" error.
+// Reads in pieces when the text is large enough and the machine has
+// threads to spare, else in one pass.
 [[nodiscard]] std::expected<std::optional<ReadStats>, Error> read_plain_ntriples(
     std::string_view text, Graph& graph, const ReadOptions& options, bool ntriples);
+
+// Where the pieces of a text begin: 0, then line starts (just past a line
+// feed) near equal shares of the text, as many pieces as `pieces` and
+// `min_piece_bytes` allow (fewer when lines are long; one for a short text).
+[[nodiscard]] std::vector<std::size_t> plain_piece_starts(std::string_view text, std::size_t pieces,
+                                                          std::size_t min_piece_bytes);
+
+// Reads the pieces beginning at `starts` (0 first, then increasing line
+// starts) each on its own thread, the first on the calling one. Same
+// result as one pass whatever the starts.
+[[nodiscard]] std::expected<std::optional<ReadStats>, Error> read_plain_ntriples_in_pieces(
+    std::string_view text, Graph& graph, const ReadOptions& options, bool ntriples,
+    std::span<const std::size_t> starts);
 
 }  // namespace trelvanic_rdf

@@ -150,14 +150,21 @@ void TermTable::truncate(std::size_t size) {
 
 // One hash and probe per lookup: a new term's text is stored and recorded
 // inside the map's insertion callback.
-TermId TermTable::iri(std::string_view text) {
-  return iris_
-      .lazy_emplace(text,
+template <class Key>
+TermId TermTable::intern_text(TextMap& map, TermKind kind, const Key& key, std::string_view text) {
+  return map
+      .lazy_emplace(key,
                     [&](const auto& construct) {
                       const std::string_view stored = store(text);
-                      construct(stored, add(TermKind::Iri, stored, {}, {}));
+                      construct(stored, add(kind, stored, {}, {}));
                     })
       ->second;
+}
+
+TermId TermTable::iri(std::string_view text) { return intern_text(iris_, TermKind::Iri, text, text); }
+
+TermId TermTable::iri(std::string_view text, std::size_t hash) {
+  return intern_text(iris_, TermKind::Iri, detail::HashedText{text, hash}, text);
 }
 
 std::expected<TermId, Error> TermTable::checked_iri(std::string_view text) {
@@ -167,14 +174,10 @@ std::expected<TermId, Error> TermTable::checked_iri(std::string_view text) {
   return iri(text);
 }
 
-TermId TermTable::blank(std::string_view label) {
-  return blanks_
-      .lazy_emplace(label,
-                    [&](const auto& construct) {
-                      const std::string_view stored = store(label);
-                      construct(stored, add(TermKind::Blank, stored, {}, {}));
-                    })
-      ->second;
+TermId TermTable::blank(std::string_view label) { return intern_text(blanks_, TermKind::Blank, label, label); }
+
+TermId TermTable::blank(std::string_view label, std::size_t hash) {
+  return intern_text(blanks_, TermKind::Blank, detail::HashedText{label, hash}, label);
 }
 
 TermId TermTable::fresh_blank() {
@@ -185,8 +188,7 @@ TermId TermTable::fresh_blank() {
   }
 }
 
-TermId TermTable::literal(std::string_view lexical, TermId datatype, std::string_view lang) {
-  std::string lowered;
+void TermTable::normalize_literal(TermId& datatype, std::string_view& lang, std::string& lowered) {
   if (!lang.empty()) {
     datatype = vocab::kRdfLangString;
     // Tags are mostly written in lower case already.
@@ -197,10 +199,14 @@ TermId TermTable::literal(std::string_view lexical, TermId datatype, std::string
   } else if (datatype == vocab::kXsdString) {
     datatype = TermId{};
   }
-  // One hash and probe: a new literal's texts are stored and recorded
-  // inside the map's insertion callback.
+}
+
+// One hash and probe: a new literal's texts are stored and recorded inside
+// the map's insertion callback.
+template <class Key>
+TermId TermTable::intern_literal(const Key& key, std::string_view lexical, TermId datatype, std::string_view lang) {
   return literals_
-      .lazy_emplace(LiteralKey{lexical, datatype.value, lang},
+      .lazy_emplace(key,
                     [&](const auto& construct) {
                       const std::string_view stored_lex = store(lexical);
                       const std::string_view stored_lang = store(lang);
@@ -208,6 +214,20 @@ TermId TermTable::literal(std::string_view lexical, TermId datatype, std::string
                                 add(TermKind::Literal, stored_lex, datatype, stored_lang));
                     })
       ->second;
+}
+
+TermId TermTable::literal(std::string_view lexical, TermId datatype, std::string_view lang) {
+  std::string lowered;
+  normalize_literal(datatype, lang, lowered);
+  return intern_literal(LiteralKey{lexical, datatype.value, lang}, lexical, datatype, lang);
+}
+
+TermId TermTable::literal(std::string_view lexical, std::size_t lexical_hash, TermId datatype,
+                          std::string_view lang) {
+  std::string lowered;
+  normalize_literal(datatype, lang, lowered);
+  return intern_literal(HashedLiteralKey{LiteralKey{lexical, datatype.value, lang}, lexical_hash}, lexical,
+                        datatype, lang);
 }
 
 TermId TermTable::intern(const Term& term) {

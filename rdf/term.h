@@ -99,9 +99,52 @@ struct Triple {
 enum class TermKind : std::uint8_t { Iri, Blank, Literal };
 
 namespace detail {
+// A text with its text hash already computed (by a reader on another thread).
+struct HashedText {
+  std::string_view text;
+  std::size_t hash;
+};
 // IRIs, blank-node labels and literals hash with the readers' text hash.
 struct TextHash {
+  using is_transparent = void;
   std::size_t operator()(std::string_view text) const { return trelvanic_owl::text_hash(text); }
+  std::size_t operator()(const HashedText& text) const { return text.hash; }
+};
+struct TextEq {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+  bool operator()(const HashedText& a, std::string_view b) const { return a.text == b; }
+  bool operator()(std::string_view a, const HashedText& b) const { return a == b.text; }
+};
+// A literal as the tables key it: lexical form, datatype id, tag.
+struct LiteralKey {
+  std::string_view lexical;
+  std::uint32_t datatype;
+  std::string_view lang;
+  friend bool operator==(const LiteralKey&, const LiteralKey&) = default;
+};
+// A key with the text hash of its lexical form already computed.
+struct HashedLiteralKey {
+  LiteralKey key;
+  std::size_t lexical_hash;
+};
+// The readers' text hash of the lexical form, mixed with the datatype and
+// the tag.
+struct LiteralHash {
+  using is_transparent = void;
+  std::size_t operator()(const LiteralKey& k) const { return mix(k, trelvanic_owl::text_hash(k.lexical)); }
+  std::size_t operator()(const HashedLiteralKey& k) const { return mix(k.key, k.lexical_hash); }
+  static std::size_t mix(const LiteralKey& k, std::uint64_t h) {
+    h ^= std::uint64_t{k.datatype} * 0x9E3779B97F4A7C15ull;
+    if (!k.lang.empty()) h ^= trelvanic_owl::text_hash(k.lang) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+struct LiteralEq {
+  using is_transparent = void;
+  bool operator()(const LiteralKey& a, const LiteralKey& b) const { return a == b; }
+  bool operator()(const HashedLiteralKey& a, const LiteralKey& b) const { return a.key == b; }
+  bool operator()(const LiteralKey& a, const HashedLiteralKey& b) const { return a == b.key; }
 };
 }  // namespace detail
 
@@ -127,6 +170,11 @@ class TermTable {
   // `datatype` 0 and `lang` empty: a simple literal. A non-empty `lang`
   // makes a language-tagged literal and `datatype` is ignored.
   TermId literal(std::string_view lexical, TermId datatype = {}, std::string_view lang = {});
+  // The same three, given the text hash (`trelvanic_owl::text_hash`) of
+  // the IRI, the label or the lexical form.
+  TermId iri(std::string_view text, std::size_t hash);
+  TermId blank(std::string_view label, std::size_t hash);
+  TermId literal(std::string_view lexical, std::size_t lexical_hash, TermId datatype, std::string_view lang);
   // A fresh blank node whose label no document can produce.
   TermId fresh_blank();
   TermId intern(const Term& term);
@@ -167,21 +215,16 @@ class TermTable {
     const char* lang;
     std::uint32_t lang_len;
   };
-  struct LiteralKey {
-    std::string_view lexical;
-    std::uint32_t datatype;
-    std::string_view lang;
-    friend bool operator==(const LiteralKey&, const LiteralKey&) = default;
-  };
-  // The readers' text hash of the lexical form, mixed with the datatype
-  // and the tag.
-  struct LiteralHash {
-    std::size_t operator()(const LiteralKey& k) const {
-      std::uint64_t h = trelvanic_owl::text_hash(k.lexical) ^ (std::uint64_t{k.datatype} * 0x9E3779B97F4A7C15ull);
-      if (!k.lang.empty()) h ^= trelvanic_owl::text_hash(k.lang) * 0xC2B2AE3D27D4EB4Full;
-      return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-  };
+  using LiteralKey = detail::LiteralKey;
+  using HashedLiteralKey = detail::HashedLiteralKey;
+  using TextMap = absl::flat_hash_map<std::string_view, TermId, detail::TextHash, detail::TextEq>;
+  template <class Key>
+  TermId intern_text(TextMap& map, TermKind kind, const Key& key, std::string_view text);
+  template <class Key>
+  TermId intern_literal(const Key& key, std::string_view lexical, TermId datatype, std::string_view lang);
+  // Normalizes a literal's datatype and tag as `literal` documents; the
+  // lowered tag, when made, is kept in `lowered`.
+  static void normalize_literal(TermId& datatype, std::string_view& lang, std::string& lowered);
 
   std::string_view store(std::string_view text);
   // Appends the N-Triples form of `id` to `out`; `display_size` is its
@@ -191,9 +234,9 @@ class TermTable {
   TermId add(TermKind kind, std::string_view text, TermId datatype, std::string_view lang);
 
   std::vector<Record> records_;
-  absl::flat_hash_map<std::string_view, TermId, detail::TextHash> iris_;
-  absl::flat_hash_map<std::string_view, TermId, detail::TextHash> blanks_;
-  absl::flat_hash_map<LiteralKey, TermId, LiteralHash> literals_;
+  TextMap iris_;
+  TextMap blanks_;
+  absl::flat_hash_map<LiteralKey, TermId, detail::LiteralHash, detail::LiteralEq> literals_;
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* chunk_pos_ = nullptr;
   std::size_t chunk_left_ = 0;

@@ -44,11 +44,12 @@ inline bool same_bytes(const char* a, const char* b, std::size_t n) {
 }
 
 // `Intern` is the table's interning function for the kind of term cached
-// (`TermTable::iri` or `TermTable::blank`).
-template <TermId (TermTable::*Intern)(std::string_view)>
+// (`TermTable::iri` or `TermTable::blank`, or the like of another table with
+// a `text(id)`).
+template <class Table, TermId (Table::*Intern)(std::string_view)>
 class TermCache {
  public:
-  explicit TermCache(TermTable& terms) : terms_(terms) {}
+  explicit TermCache(Table& terms) : terms_(terms) {}
 
   // The id of `text`, interned through the table unless the cache holds it.
   TermId intern(std::string_view text) {
@@ -85,11 +86,11 @@ class TermCache {
   }
 
   static constexpr int kSlotBits = 13;
-  TermTable& terms_;
+  Table& terms_;
   std::array<TermId, std::size_t{1} << kSlotBits> slots_{};
 };
 
-using IriCache = TermCache<&TermTable::iri>;
-using BlankCache = TermCache<&TermTable::blank>;
+using IriCache = TermCache<TermTable, &TermTable::iri>;
+using BlankCache = TermCache<TermTable, &TermTable::blank>;
 
 }  // namespace trelvanic_rdf::detail

@@ -27,16 +27,19 @@ void prefill(Graph& g) {
   g.add(t.blank("n1"), t.iri("http://e.org/p"), t.literal("v", {}, "en"));
 }
 
-Outcome read_with(std::string_view doc, bool ntriples, const ReadOptions& options, bool serd_only) {
-  Graph g;
-  prefill(g);
-  auto r = serd_only ? read_turtle_serd(doc, g, options, ntriples)
-                     : read_turtle(doc, g, options, ntriples);
+Outcome outcome_of(const std::expected<ReadStats, Error>& r, const Graph& g) {
   Outcome out;
   out.result = r ? "triples " + std::to_string(r->triples) : "error " + r.error().message;
   out.triples = g.triples();
   for (std::uint32_t id = 1; id < g.terms().size(); ++id) out.terms.push_back(g.terms().display(TermId{id}));
   return out;
+}
+
+Outcome read_with(std::string_view doc, bool ntriples, const ReadOptions& options, bool serd_only) {
+  Graph g;
+  prefill(g);
+  return outcome_of(serd_only ? read_turtle_serd(doc, g, options, ntriples) : read_turtle(doc, g, options, ntriples),
+                    g);
 }
 
 // Each document is read as Turtle and as N-Triples by both roads, which must
@@ -194,6 +197,153 @@ TEST(PlainNTriplesTest, RandomEditsReadTheSameByBothRoads) {
   // Enough edits leave the document plain for the comparison to test our
   // reader, not only its refusals.
   EXPECT_GT(plain, 500);
+}
+
+}  // namespace
+}  // namespace trelvanic_rdf
+
+namespace trelvanic_rdf {
+namespace {
+
+// The starts of every line of `doc` but the first.
+std::vector<std::size_t> line_starts(std::string_view doc) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = doc.find('\n'); at != std::string_view::npos && at + 1 < doc.size();
+       at = doc.find('\n', at + 1)) {
+    starts.push_back(at + 1);
+  }
+  return starts;
+}
+
+// A read in pieces, then serd's road when the pieces are not plain (as
+// `read_turtle` does).
+Outcome read_in_pieces(std::string_view doc, bool ntriples, const ReadOptions& options,
+                       const std::vector<std::size_t>& starts) {
+  Graph g;
+  prefill(g);
+  auto plain = read_plain_ntriples_in_pieces(doc, g, options, ntriples, starts);
+  std::expected<ReadStats, Error> r = ReadStats{};
+  if (!plain) {
+    r = std::unexpected(plain.error());
+  } else if (*plain) {
+    r = **plain;
+  } else {
+    r = read_turtle_serd(doc, g, options, ntriples);
+  }
+  return outcome_of(r, g);
+}
+
+// However a document is cut into pieces (at one line start, at two, at
+// every one), the read gives what one pass gives: term ids, blank nodes
+// met in several pieces, literal forms, the b/B refusal across pieces and
+// the error of a bad line in a later piece with its position in the whole
+// document.
+TEST(PlainNTriplesPiecesTest, AnyCutReadsAsOnePass) {
+  struct Case {
+    const char* name;
+    std::string doc;
+  };
+  const std::string p = "<http://e.org/p>";
+  const std::string q = "<http://e.org/q>";
+  const Case cases[] = {
+      {"shared blank nodes and IRIs",
+       "_:a " + p + " _:b .\n<http://e.org/s> " + p + " _:a .\n_:b " + q + " <http://e.org/s> .\n_:c " + p +
+           " _:a .\n<http://e.org/t> " + q + " _:c .\n_:b " + p + " <http://e.org/t> .\n"},
+      {"literals",
+       "<http://e.org/s> " + p + " \"a\\tb\\\"c\\u00e9\" .\n<http://e.org/s> " + p + " \"x\"@EN .\n" +
+           "<http://e.org/s> " + p + " \"x\"@en .\n<http://e.org/s> " + q + " \"a\\tb\\\"c\\u00e9\" .\n" +
+           "<http://e.org/s> " + p + " \"1\"^^<http://e.org/dt> .\n<http://e.org/s> " + p +
+           " \"x\"^^<http://www.w3.org/2001/XMLSchema#string> .\n<http://e.org/s> " + p + " \"x\" .\n" +
+           "<http://e.org/dt> " + p + " \"1\"^^<http://e.org/dt> .\n"},
+      {"CRLF line ends, comments and blank lines",
+       "# head\r\n_:a " + p + " _:b .\r\n\r\n_:b " + p + " _:a . # c\r\n\n_:c " + p + " _:a .\r\n"},
+      {"b label then B label in a later line",
+       "_:b1 " + p + " _:c .\n_:x " + p + " _:c .\n_:B1 " + p + " _:c .\n"},
+      {"B label then b label", "_:B1 " + p + " _:c .\n_:x " + p + " _:c .\n_:b1 " + p + " _:c .\n"},
+      {"error in a later line",
+       "_:a " + p + " _:b .\n_:b " + p + " _:c .\n_:c " + p + " _:d .\n_:d " + p + " _:e\n_:e " + p +
+           " _:a .\n"},
+      {"directive in a later line", "_:a " + p + " _:b .\n_:b " + p + " _:c .\n@prefix e: <http://e.org/> .\n" +
+                                        "e:s e:p _:a .\n"},
+  };
+  const ReadOptions options{.source_name = "doc.nt"};
+  for (const Case& c : cases) {
+    const std::vector<std::size_t> lines = line_starts(c.doc);
+    std::vector<std::vector<std::size_t>> cuts;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      cuts.push_back({0, lines[i]});
+      for (std::size_t j = i + 1; j < lines.size(); ++j) cuts.push_back({0, lines[i], lines[j]});
+    }
+    cuts.push_back({0});
+    cuts.back().insert(cuts.back().end(), lines.begin(), lines.end());
+    for (bool ntriples : {false, true}) {
+      const Outcome one_pass = read_with(c.doc, ntriples, options, false);
+      for (const auto& starts : cuts) {
+        std::string trace = std::string(c.name) + (ntriples ? " (N-Triples), starts" : " (Turtle), starts");
+        for (std::size_t s : starts) trace += " " + std::to_string(s);
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(read_in_pieces(c.doc, ntriples, options, starts), one_pass);
+      }
+    }
+  }
+  // The statement left open on line 4 is reported where it stands in the
+  // whole document (at the start of line 5), not in its piece.
+  EXPECT_TRUE(read_in_pieces(cases[5].doc, true, options, {0, line_starts(cases[5].doc)[2]})
+                  .result.starts_with("error doc.nt:5:"));
+}
+
+TEST(PlainNTriplesPiecesTest, PiecesStartAtLineStarts) {
+  std::string doc;
+  for (int i = 0; i < 100; ++i) doc += "_:n" + std::to_string(i) + " <http://e.org/p> _:m .\r\n";
+  using Starts = std::vector<std::size_t>;
+  // Short texts, long lines and a text without line feeds stay whole or
+  // make fewer pieces.
+  EXPECT_EQ(plain_piece_starts(doc, 4, doc.size()), Starts{0});
+  EXPECT_EQ(plain_piece_starts(doc, 1, 1), Starts{0});
+  EXPECT_EQ(plain_piece_starts(std::string(1000, ' '), 4, 10), Starts{0});
+  EXPECT_EQ(plain_piece_starts("a\nb\n", 4, 1), (Starts{0, 2}));
+  for (std::size_t pieces : {2, 3, 4, 7}) {
+    const Starts starts = plain_piece_starts(doc, pieces, 100);
+    SCOPED_TRACE(pieces);
+    EXPECT_EQ(starts.size(), pieces);
+    EXPECT_EQ(starts.front(), 0u);
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+      EXPECT_GT(starts[i], starts[i - 1]);
+      EXPECT_EQ(doc[starts[i] - 1], '\n');
+      // Near equal shares: each piece within one line of its share.
+      EXPECT_LT(starts[i] - doc.size() / pieces * i, 30u);
+    }
+  }
+}
+
+// A document large enough to be read on several threads by the default
+// road gives serd's graph.
+TEST(PlainNTriplesPiecesTest, LargeDocumentReadsAsSerdDoes) {
+  std::string doc;
+  std::uint64_t state = 12345;
+  auto next = [&](std::uint64_t n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % n;
+  };
+  while (doc.size() < (std::size_t{1} << 20) + 100) {
+    const std::string s = next(2) == 0 ? "_:n" + std::to_string(next(5000))
+                                       : "<http://e.org/i" + std::to_string(next(5000)) + ">";
+    const std::string p = "<http://e.org/p" + std::to_string(next(20)) + ">";
+    std::string o;
+    switch (next(5)) {
+      case 0: o = "_:n" + std::to_string(next(5000)); break;
+      case 1: o = "<http://e.org/i" + std::to_string(next(5000)) + ">"; break;
+      case 2: o = "\"v" + std::to_string(next(3000)) + "\\n\"@en-GB"; break;
+      case 3: o = "\"" + std::to_string(next(3000)) + "\"^^<http://www.w3.org/2001/XMLSchema#integer>"; break;
+      default: o = "\"caf\xC3\xA9 " + std::to_string(next(3000)) + "\""; break;
+    }
+    doc += s + " " + p + " " + o + " .\n";
+  }
+  for (bool ntriples : {false, true}) {
+    SCOPED_TRACE(ntriples ? "N-Triples" : "Turtle");
+    const ReadOptions options{.source_name = "doc.nt"};
+    EXPECT_EQ(read_with(doc, ntriples, options, false), read_with(doc, ntriples, options, true));
+  }
 }
 
 }  // namespace
