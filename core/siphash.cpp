@@ -79,13 +79,7 @@ uint64_t siphash13_text(std::string_view bytes) {
   // more reads them with one load ending at its last byte.
   const size_t left = n - i;
   uint64_t tail = 0;
-  if (left != 0) {
-    if (n >= 8) {
-      tail = load_le64(p + n - 8) >> (8 * (8 - left));
-    } else {
-      for (size_t k = 0; k < left; ++k) tail |= uint64_t{p[i + k]} << (8 * k);
-    }
-  }
+  if (left != 0) tail = n >= 8 ? load_le64(p + n - 8) >> (8 * (8 - left)) : load_le_short(p + i, left);
   tail |= uint64_t{0xFF} << (8 * left);
   if (left == 7) {
     h.compress(tail);
