@@ -495,9 +495,16 @@ struct Piece {
 
   bool claim() { return !claimed.exchange(true, std::memory_order_acq_rel); }
 
-  // On the piece's thread.
+  // On the piece's thread: the piece's bytes are checked, then read.
   void read_if_unclaimed(const ReadOptions& options, bool ntriples, std::atomic<bool>& stop) {
     if (!claim()) return;
+    clean = !trelvanic_owl::find_nul_or_invalid_utf8(text);
+    if (!clean) {
+      stop.store(true, std::memory_order_relaxed);
+      done.store(true, std::memory_order_release);
+      done.notify_one();
+      return;
+    }
     try {
       PlainReader reader(text, out, ntriples, options, &stop);
       plain = reader.read_ntriples_doc();
@@ -517,6 +524,7 @@ struct Piece {
   std::string_view text;
   PieceOut out;
   ReadStats stats;
+  bool clean = false;  // no NUL byte and no invalid UTF-8 sequence
   bool plain = false;
   bool cancelled = false;
   bool seen_generated_form = false;
@@ -580,7 +588,10 @@ std::vector<std::size_t> plain_piece_starts(std::string_view text, std::size_t p
 std::expected<std::optional<ReadStats>, Error> read_plain_ntriples_in_pieces(
     std::string_view text, Graph& graph, const ReadOptions& options, bool ntriples,
     std::span<const std::size_t> starts) {
-  if (starts.size() < 2) return read_in_one_pass(text, graph, options, ntriples);
+  if (starts.size() < 2) {
+    if (auto ok = check_text(text, options); !ok) return std::unexpected(std::move(ok.error()));
+    return read_in_one_pass(text, graph, options, ntriples);
+  }
   const std::size_t triples_before = graph.size();
   const std::size_t terms_before = graph.terms().size();
   const auto piece_text = [&](std::size_t i) {
@@ -593,6 +604,9 @@ std::expected<std::optional<ReadStats>, Error> read_plain_ntriples_in_pieces(
   std::atomic<bool> stop{false};
   bool plain = true;
   bool cancelled = false;
+  // Whether each piece read on the calling thread passed its check; one
+  // that fails ends the read like a piece that is not plain.
+  bool checked_clean = true;
   ReadStats stats;
   {
     std::vector<std::jthread> threads;
@@ -621,6 +635,11 @@ std::expected<std::optional<ReadStats>, Error> read_plain_ntriples_in_pieces(
     for (std::size_t i = 0; i < starts.size() && plain && !cancelled; ++i) {
       Piece* piece = i == 0 ? nullptr : pieces[i - 1].get();
       if (piece == nullptr || piece->claim()) {
+        if (trelvanic_owl::find_nul_or_invalid_utf8(piece_text(i))) {
+          checked_clean = plain = false;
+          break;
+        }
+        if (piece != nullptr) piece->clean = true;
         PlainReader reader(piece_text(i), out, ntriples, options, &stop);
         reader.seen_generated_form = seen_generated_form;
         plain = reader.read_ntriples_doc();
@@ -645,6 +664,14 @@ std::expected<std::optional<ReadStats>, Error> read_plain_ntriples_in_pieces(
   if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) cancelled = true;
   if (cancelled || !plain) {
     graph.truncate(triples_before, terms_before);
+    // The one pass checks the whole text before it reads: unless every
+    // piece was found clean (the threads are joined), the check of the
+    // whole text gives its error, or clears the text for the answers below.
+    const bool all_clean =
+        checked_clean && std::all_of(pieces.begin(), pieces.end(), [](const auto& piece) { return piece->clean; });
+    if (!all_clean) {
+      if (auto ok = check_text(text, options); !ok) return std::unexpected(std::move(ok.error()));
+    }
     if (cancelled) return make_error(ErrorKind::Internal, kCancelledText);
     return read_in_one_pass(text, graph, options, ntriples);
   }
@@ -661,6 +688,7 @@ std::expected<std::optional<ReadStats>, Error> read_plain_ntriples(std::string_v
       return read_plain_ntriples_in_pieces(text, graph, options, ntriples, starts);
     }
   }
+  if (auto ok = check_text(text, options); !ok) return std::unexpected(std::move(ok.error()));
   return read_in_one_pass(text, graph, options, ntriples);
 }
 

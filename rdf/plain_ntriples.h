@@ -27,7 +27,13 @@
 // read on by the calling thread. When any piece is not plain, the whole
 // text is read again in one pass, which gives the answer above.
 //
-// The text must have passed `check_no_nul` and `check_utf8`.
+// The text is checked first, with the errors of `check_text` (reader.h). A
+// text read in pieces is checked piece by piece, each piece by whoever
+// reads it, before it is read: every piece begins just past a line feed,
+// which no multi-byte sequence holds, so the pieces are clean exactly when
+// the text is. Only when a piece is not clean, or went unchecked, is the
+// whole text checked again on the calling thread for the error. A text the
+// answer leaves to serd has passed the check.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +50,8 @@
 namespace trelvanic_rdf {
 
 // The statistics of the read, nothing when the document is not plain (the
-// graph is then as it was), or the "cancelled" error.
+// graph is then as it was), or the error of the text's check or the
+// "cancelled" error.
 // Reads in pieces when the text is large enough and the machine has
 // threads to spare, else in one pass.
 [[nodiscard]] std::expected<std::optional<ReadStats>, Error> read_plain_ntriples(

@@ -384,13 +384,16 @@ bool base_accepted(const std::string& base) {
 
 std::expected<ReadStats, Error> read_turtle(std::string_view text, Graph& graph,
                                             const ReadOptions& options, bool ntriples) {
-  if (auto ok = check_text(text, options); !ok) return std::unexpected(std::move(ok.error()));
   // A refused base is reported by serd's road.
   if (base_accepted(options.base_iri)) {
+    // The plain reader checks the text (a large one in its pieces, on their
+    // threads) before it reads, with the errors of `check_text`.
     auto plain = read_plain_ntriples(text, graph, options, ntriples);
     if (!plain) return std::unexpected(std::move(plain.error()));
     if (*plain) return **plain;
+    return read_with_serd(text, graph, options, ntriples);
   }
+  if (auto ok = check_text(text, options); !ok) return std::unexpected(std::move(ok.error()));
   return read_with_serd(text, graph, options, ntriples);
 }
 

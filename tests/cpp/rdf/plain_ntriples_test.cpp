@@ -265,6 +265,16 @@ TEST(PlainNTriplesPiecesTest, AnyCutReadsAsOnePass) {
            " _:a .\n"},
       {"directive in a later line", "_:a " + p + " _:b .\n_:b " + p + " _:c .\n@prefix e: <http://e.org/> .\n" +
                                         "e:s e:p _:a .\n"},
+      // Bad bytes are found by the pieces' checks, wherever the cut.
+      {"NUL byte in a later line", "_:a " + p + " _:b .\n_:b " + p + " \"x" + std::string(1, '\0') + "y\" .\n_:c " + p +
+                                       " _:a .\n"},
+      {"invalid UTF-8 in a later line", "_:a " + p + " _:b .\n_:b " + p + " _:c .\n_:c " + p + " \"caf\xC3\" .\n"},
+      {"invalid UTF-8 before a NUL byte", "_:a " + p + " \"\xFF\" .\n_:b " + p + " _:c .\n_:c " + p + " _:a . #" +
+                                              std::string(1, '\0') + "\n"},
+      {"sequence cut by a line feed", "_:a " + p + " _:b .\n_:b " + p + " _:c . # \xE2\x82\n_:c " + p + " _:a .\n"},
+      {"directive, then a NUL byte in a later line",
+       "@prefix e: <http://e.org/> .\ne:s e:p _:a .\n_:a " + p + " _:b .\n_:b " + p + " \"" + std::string(1, '\0') +
+           "\" .\n"},
   };
   const ReadOptions options{.source_name = "doc.nt"};
   for (const Case& c : cases) {
@@ -343,6 +353,20 @@ TEST(PlainNTriplesPiecesTest, LargeDocumentReadsAsSerdDoes) {
     SCOPED_TRACE(ntriples ? "N-Triples" : "Turtle");
     const ReadOptions options{.source_name = "doc.nt"};
     EXPECT_EQ(read_with(doc, ntriples, options, false), read_with(doc, ntriples, options, true));
+  }
+  // A bad byte in a piece another thread checks (an invalid sequence in the
+  // last quarter; then also a NUL byte after it in the third, which comes
+  // first) gives the error of the whole text's check and leaves the graph.
+  const std::size_t quarter = doc.size() / 4;
+  std::string bad = doc;
+  bad.replace(bad.find("caf\xC3\xA9", 3 * quarter), 5, "caf\xC3(");
+  std::string worse = bad;
+  worse[worse.find('>', 2 * quarter)] = '\0';
+  for (const std::string* text : {&bad, &worse}) {
+    const ReadOptions options{.source_name = "doc.nt"};
+    const Outcome fast = read_with(*text, true, options, false);
+    EXPECT_EQ(fast, read_with(*text, true, options, true));
+    EXPECT_TRUE(fast.result.ends_with(text == &bad ? "invalid UTF-8 sequence" : "NUL byte in input")) << fast.result;
   }
 }
 
