@@ -1,8 +1,19 @@
 #include "rdf/graph.h"
 
+#include <algorithm>
+#include <new>
+#include <system_error>
+#include <thread>
+
 namespace trelvanic_rdf {
 
-#include <algorithm>
+namespace {
+
+// Graphs with fewer triples build both indexes on the calling thread: a
+// thread's start costs about what the predicate index of this many does.
+constexpr std::size_t kParallelIndexTriples = std::size_t{1} << 13;
+
+}  // namespace
 
 void Graph::reserve(std::size_t triples, std::size_t terms) {
   triples_.reserve(triples);
@@ -47,6 +58,25 @@ void Graph::build_index(const std::vector<TripleIds>& triples, std::size_t term_
 
 std::size_t Graph::build_indexes() {
   const std::size_t n = terms_.size();
+  // A large graph's predicate index is built on a second thread while this
+  // one builds the subject index and looks for duplicates; both only read
+  // the triples. Duplicates (rare) void it: it is built again below over
+  // the triples left. A thread that cannot start, or runs out of memory,
+  // leaves the index to this thread, which then meets the same failure.
+  bool predicate_built = false;
+  std::jthread predicate_thread;
+  if (triples_.size() >= kParallelIndexTriples && std::thread::hardware_concurrency() >= 2) {
+    try {
+      predicate_thread = std::jthread([this, n, &predicate_built] {
+        try {
+          build_index(triples_, n, &TripleIds::predicate, predicate_offsets_, predicate_positions_);
+          predicate_built = true;
+        } catch (const std::bad_alloc&) {
+        }
+      });
+    } catch (const std::system_error&) {
+    }
+  }
   build_index(triples_, n, &TripleIds::subject, subject_offsets_, subject_positions_);
   // Duplicates share a subject: look for them inside each subject bucket,
   // pairwise in small buckets and by sorting in large ones.
@@ -91,7 +121,9 @@ std::size_t Graph::build_indexes() {
       if (keyed[i].first == keyed[i - 1].first) mark(keyed[i].second);
     }
   }
+  if (predicate_thread.joinable()) predicate_thread.join();
   if (duplicates > 0) {
+    predicate_built = false;
     std::size_t out = 0;
     for (std::size_t i = 0; i < triples_.size(); ++i) {
       if (!duplicate[i]) triples_[out++] = triples_[i];
@@ -99,7 +131,7 @@ std::size_t Graph::build_indexes() {
     triples_.resize(out);
     build_index(triples_, n, &TripleIds::subject, subject_offsets_, subject_positions_);
   }
-  build_index(triples_, n, &TripleIds::predicate, predicate_offsets_, predicate_positions_);
+  if (!predicate_built) build_index(triples_, n, &TripleIds::predicate, predicate_offsets_, predicate_positions_);
   indexed_ = true;
   return duplicates;
 }
