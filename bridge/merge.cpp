@@ -1,7 +1,13 @@
 #include "bridge/merge.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -92,6 +98,16 @@ bool is_reserved_iri(std::string_view iri) {
   return false;
 }
 
+// Whether a term may name an entity of the ontology: an IRI that is not
+// reserved vocabulary (owl:Thing and owl:Nothing excepted), or a blank node
+// or literal (the steps treat those apart).
+bool names_entity_uncached(const Dictionary& dict, TermId term) {
+  if (term == v::owl_Thing || term == v::owl_Nothing) return true;
+  if (term.value != 0 && term.value <= v::kLast.value) return false;
+  if (dict.kind(term) != TermKind::Iri) return true;
+  return !is_reserved_iri(dict.value(term));
+}
+
 // One merge: the lookups of IRI terms as entities, cached per term and
 // wanted kind, and the messages of kind mismatches.
 //
@@ -110,7 +126,7 @@ class Merger {
   // `known`: term id -> entity id + 1 where the term's text is known to
   // look that entity up (see ExportSummary::entity_of_term), 0 elsewhere.
   Merger(Ontology& o, const Dictionary& dict, size_t max_entities, std::span<const uint32_t> known)
-      : o_(o), dict_(dict), max_entities_(max_entities), known_(known), terms_(dict.size() + 1) {}
+      : o_(o), dict_(dict), max_entities_(max_entities), known_(known) {}
 
   // The entity of `term` as `wanted`, as its id + 1; 0 after a kind mismatch
   // (message recorded), for a kind the entity lacks, or after an error (kept
@@ -156,16 +172,9 @@ class Merger {
 
   // The slow paths stay out of line, so that the cached answers inline.
   [[gnu::noinline]] uint8_t classify(TermId term) {
-    const uint8_t f = names_entity_uncached(term) ? kKnown | kNamesEntity : kKnown;
+    const uint8_t f = names_entity_uncached(dict_, term) ? kKnown | kNamesEntity : kKnown;
     state(term).flags = f;
     return f;
-  }
-
-  bool names_entity_uncached(TermId term) const {
-    if (term == v::owl_Thing || term == v::owl_Nothing) return true;
-    if (term.value != 0 && term.value <= v::kLast.value) return false;
-    if (dict_.kind(term) != TermKind::Iri) return true;
-    return !is_reserved_iri(dict_.value(term));
   }
 
   [[gnu::noinline]] uint32_t resolve(TermId term, EntityKind wanted, int slot) {
@@ -258,10 +267,12 @@ struct Found {
 
 // The told forms of the output triples, in the order found. A step stops at
 // the first term without an entity of the kind it needs; an error of the
-// merger stops it too (the caller reads `Merger::error`).
+// merger stops it too (the caller reads `Merger::error`). `Lookup` answers
+// `get` and `names_entity` as `Merger` does (or as `KnownLookup` does).
+template <class Lookup>
 class FormFinder {
  public:
-  FormFinder(Merger& m, const Dictionary& dict, size_t expected) : m_(m), dict_(dict) { found.reserve(expected); }
+  FormFinder(Lookup& m, const Dictionary& dict, size_t expected) : m_(m), dict_(dict) { found.reserve(expected); }
 
   // SubClassOfExistential from each class linked to a complete restriction
   // node over entities.
@@ -365,8 +376,165 @@ class FormFinder {
     push(AxiomKind::ObjectPropertyAssertion, s, q, o);
   }
 
-  Merger& m_;
+  Lookup& m_;
   const Dictionary& dict_;
+};
+
+// The entities `Merger::get` answers without changing the ontology or its
+// messages: those of terms the export knew (`known`) whose entity serves as
+// the wanted kind, or puns to it (no entity, as the merger answers). Every
+// other term (one looked up by its text, which may register an entity, or
+// one whose kind mismatches, which makes a message) is left to the merger:
+// `get` sets `left` and answers 0, which ends the step. Reads the ontology
+// and the dictionary only, so that several threads may use one each.
+class KnownLookup {
+ public:
+  KnownLookup(const Ontology& o, const Dictionary& dict, std::span<const uint32_t> known)
+      : kinds_(o.entities().kinds()), dict_(dict), known_(known), names_(dict.size() + 1, 0) {}
+
+  uint32_t get(TermId term, EntityKind wanted) {
+    const uint32_t entity = term.value < known_.size() ? known_[term.value] : 0;
+    if (entity != 0 && entity <= kinds_.size()) {
+      const EntityKind kind = kinds_[entity - 1];
+      if (trelvanic_core::kind_satisfies(kind, wanted)) return entity;
+      if (trelvanic_core::merge_punning(kind, wanted)) return 0;
+    }
+    left = true;
+    return 0;
+  }
+
+  bool names_entity(TermId term) {
+    if (term.value >= names_.size()) return names_entity_uncached(dict_, term);
+    uint8_t& slot = names_[term.value];
+    if (slot == 0) slot = names_entity_uncached(dict_, term) ? 2 : 1;
+    return slot == 2;
+  }
+
+  bool left = false;
+
+ private:
+  std::span<const EntityKind> kinds_;  // the registry's, as the pieces start
+  const Dictionary& dict_;
+  std::span<const uint32_t> known_;
+  std::vector<uint8_t> names_;  // per term: 0 not asked yet, 1 no, 2 yes
+};
+
+// The forms of one run of output triples found by `KnownLookup`, and the
+// triples it left to the merger: (position in `found` where that triple's
+// form belongs, triple index).
+struct PieceForms {
+  std::vector<Found> found;
+  std::vector<std::pair<uint32_t, uint32_t>> left;
+  std::exception_ptr failure;
+};
+
+void find_known_forms(KnownLookup& lookup, const Dictionary& dict, std::span<const Triple> output, size_t begin,
+                      size_t end, PieceForms& out) {
+  FormFinder<KnownLookup> finder(lookup, dict, end - begin);
+  for (size_t i = begin; i < end; ++i) {
+    finder.triple(output[i]);
+    if (lookup.left) [[unlikely]] {
+      lookup.left = false;
+      out.left.emplace_back(static_cast<uint32_t>(finder.found.size()), static_cast<uint32_t>(i));
+    }
+  }
+  out.found = std::move(finder.found);
+}
+
+// The output cut into pieces whose forms are found with `KnownLookup`, on
+// threads while the calling thread does other work when the output is
+// large, before the merge changes the ontology. Every thread, the calling
+// one included, takes the next piece nobody took until none is left, so
+// that a thread that starts late or not at all only takes fewer. Each
+// thread starts the next one, so that the calling thread starts one only.
+class PieceFinder {
+ public:
+  // One piece, found by the calling thread in `finish`, when the output has
+  // fewer than two pieces of `min_piece` triples or the machine one core;
+  // otherwise up to four threads, with four pieces each.
+  PieceFinder(const Ontology& o, const Dictionary& dict, std::span<const Triple> output,
+              std::span<const uint32_t> known, size_t min_piece)
+      : o_(o), dict_(dict), output_(output), known_(known) {
+    static const size_t cores = std::thread::hardware_concurrency();
+    const size_t threads =
+        std::max<size_t>(1, std::min({kMaxThreads, cores, output.size() / std::max<size_t>(min_piece, 1)}));
+    const size_t n = threads == 1 ? 1 : kPiecesPerThread * threads;
+    pieces_.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+      pieces_.push_back(std::make_unique<Piece>(output.size() * i / n, output.size() * (i + 1) / n));
+    threads_.resize(threads - 1);
+    if (threads > 1) start(0);
+  }
+
+  // Joins the threads in the order they were started: a thread has stored
+  // the next one's handle before it ends.
+  ~PieceFinder() {
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+  }
+
+  PieceFinder(const PieceFinder&) = delete;
+  PieceFinder& operator=(const PieceFinder&) = delete;
+
+  // Takes pieces while any is left, then waits for every piece: afterwards
+  // no thread reads the ontology. A failure of a piece is thrown here.
+  void finish() {
+    take_pieces();
+    for (auto& piece : pieces_) {
+      piece->done.wait(false, std::memory_order_acquire);
+      if (piece->forms.failure) std::rethrow_exception(piece->forms.failure);
+    }
+  }
+
+  size_t count() const { return pieces_.size(); }
+  PieceForms& forms(size_t i) { return pieces_[i]->forms; }
+
+ private:
+  static constexpr size_t kMaxThreads = 4;
+  static constexpr size_t kPiecesPerThread = 4;
+
+  struct Piece {
+    Piece(size_t b, size_t e) : begin(b), end(e) {}
+    size_t begin, end;
+    std::atomic<bool> done{false};
+    PieceForms forms;
+  };
+
+  // Thread `i` (of the helpers), which starts the next one first. A thread
+  // that cannot start leaves the pieces to the others.
+  void start(size_t i) {
+    try {
+      threads_[i] = std::thread([this, i] {
+        if (i + 1 < threads_.size()) start(i + 1);
+        take_pieces();
+      });
+    } catch (const std::system_error&) {
+    }
+  }
+
+  void take_pieces() {
+    std::optional<KnownLookup> lookup;
+    for (size_t i = next_.fetch_add(1, std::memory_order_relaxed); i < pieces_.size();
+         i = next_.fetch_add(1, std::memory_order_relaxed)) {
+      Piece& piece = *pieces_[i];
+      try {
+        if (!lookup) lookup.emplace(o_, dict_, known_);
+        find_known_forms(*lookup, dict_, output_, piece.begin, piece.end, piece.forms);
+      } catch (...) {
+        piece.forms.failure = std::current_exception();
+      }
+      piece.done.store(true, std::memory_order_release);
+      piece.done.notify_one();
+    }
+  }
+
+  const Ontology& o_;
+  const Dictionary& dict_;
+  std::span<const Triple> output_;
+  std::span<const uint32_t> known_;
+  std::vector<std::unique_ptr<Piece>> pieces_;
+  std::atomic<size_t> next_{0};  // the first piece nobody took
+  std::vector<std::thread> threads_;
 };
 
 // The axiom of a found form as a view over `f` (an operand pair reads
@@ -426,18 +594,20 @@ KeySet keys_of(const Ontology& o, uint32_t kinds, size_t expected) {
 // fields); an operand pair is held if a list of the ontology starts with
 // it, so pairs keep their keys; a data assertion is new unless an earlier
 // one had its value.
-Result<void> add_new_forms(Ontology& o, std::vector<Found>& found, const Dictionary& dict) {
+Result<void> add_new_forms(Ontology& o, std::span<const std::span<Found>> runs, const Dictionary& dict) {
   constexpr uint32_t kNary = 1u << static_cast<uint32_t>(AxiomKind::EquivalentClasses) |
                              1u << static_cast<uint32_t>(AxiomKind::DisjointClasses) |
                              1u << static_cast<uint32_t>(AxiomKind::EquivalentObjectProperties) |
                              1u << static_cast<uint32_t>(AxiomKind::SameIndividual) |
                              1u << static_cast<uint32_t>(AxiomKind::DifferentIndividuals);
   uint32_t lists_found = 0;
-  for (const Found& f : found) lists_found |= uint32_t{1} << static_cast<uint32_t>(f.kind);
+  for (std::span<const Found> run : runs)
+    for (const Found& f : run) lists_found |= uint32_t{1} << static_cast<uint32_t>(f.kind);
   lists_found &= kNary;
   KeySet keys = lists_found != 0 ? keys_of(o, lists_found, 0) : KeySet();
   DataSeen data_seen;
-  for (Found& f : found) {
+  for (std::span<Found> run : runs)
+  for (Found& f : run) {
     canonical_pair(f);
     if (f.kind == AxiomKind::DataPropertyAssertion) {
       if (data_seen.insert({f.ids[0].value, f.ids[1].value, f.literal.value}).second)
@@ -481,19 +651,52 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
                                                       std::span<const Triple> output,
                                                       std::span<const Problem> problems, size_t max_axioms,
                                                       size_t max_entities, size_t live_before,
-                                                      std::span<const uint32_t> known_terms) {
+                                                      std::span<const uint32_t> known_terms, size_t min_piece) {
   if (ontology.entity_count() >= max_entities) return std::unexpected(entity_limit(max_entities));
 
   // The told forms: existentials from restriction nodes first, then one
-  // form per triple.
+  // form per triple. A large output's forms over known entities are found
+  // in pieces on threads first, which change nothing; the merger then finds,
+  // in order, the existentials and the forms of the triples the pieces left
+  // to it, so that entities are registered and messages made as one pass
+  // would.
+  PieceFinder pieces(ontology, dict, output, known_terms, min_piece);
   const Restrictions restrictions = restrictions_of(dict, output);
+  pieces.finish();
   Merger m(ontology, dict, max_entities, known_terms);
-  FormFinder finder(m, dict, output.size());
+  FormFinder<Merger> finder(m, dict, 0);
   finder.existentials(restrictions);
   if (m.error) return std::unexpected(std::move(*m.error));
-  for (const Triple& t : output) {
-    finder.triple(t);
-    if (m.error) [[unlikely]] return std::unexpected(std::move(*m.error));
+  // The forms in the order found: runs of the finder's list and of the
+  // pieces' lists, each read where it was found.
+  struct Run {
+    std::vector<Found>* list;
+    size_t begin, end;
+  };
+  std::vector<Run> runs;
+  const auto own_run = [&](size_t from) {
+    if (finder.found.size() > from) runs.push_back(Run{&finder.found, from, finder.found.size()});
+  };
+  own_run(0);
+  for (size_t i = 0; i < pieces.count(); ++i) {
+    PieceForms& piece = pieces.forms(i);
+    size_t taken = 0;
+    for (const auto& [at, triple] : piece.left) {
+      if (at > taken) runs.push_back(Run{&piece.found, taken, at});
+      taken = at;
+      const size_t from = finder.found.size();
+      finder.triple(output[triple]);
+      if (m.error) return std::unexpected(std::move(*m.error));
+      own_run(from);
+    }
+    if (piece.found.size() > taken) runs.push_back(Run{&piece.found, taken, piece.found.size()});
+  }
+  std::vector<std::span<Found>> found;
+  found.reserve(runs.size());
+  size_t found_count = 0;
+  for (const Run& r : runs) {
+    found.emplace_back(r.list->data() + r.begin, r.end - r.begin);
+    found_count += r.end - r.begin;
   }
 
   // What the ontology holds already (finding forms adds no axioms). When
@@ -502,22 +705,25 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
   // added only if they fit. Only the forms found can meet an axiom of the
   // ontology.
   const size_t live_now = ontology.axioms().live_count();
-  if (live_now + finder.found.size() <= max_axioms) {
+  if (live_now + found_count <= max_axioms) {
     // Every form found may be new.
-    ontology.reserve_inferred(finder.found.size());
+    ontology.reserve_inferred(found_count);
     trelvanic_core::HeldIndexRows held(ontology);
-    TRELVANIC_BRIDGE_TRY(add_new_forms(ontology, finder.found, dict));
+    TRELVANIC_BRIDGE_TRY(add_new_forms(ontology, found, dict));
   } else {
+    std::vector<Found> all;
+    all.reserve(found_count);
+    for (std::span<Found> run : found) all.insert(all.end(), run.begin(), run.end());
     uint32_t kinds_found = 0;
-    for (const Found& f : finder.found) kinds_found |= uint32_t{1} << static_cast<uint32_t>(f.kind);
-    KeySet keys = keys_of(ontology, kinds_found, live_now + finder.found.size());
-    const std::vector<uint32_t> fresh_at = new_forms(finder.found, keys);
+    for (const Found& f : all) kinds_found |= uint32_t{1} << static_cast<uint32_t>(f.kind);
+    KeySet keys = keys_of(ontology, kinds_found, live_now + all.size());
+    const std::vector<uint32_t> fresh_at = new_forms(all, keys);
     if (live_now + fresh_at.size() > max_axioms)
       return std::unexpected(Error::message_text(fmt::format(
           "axiom limit {} would be exceeded during merge ({} new axioms)", max_axioms, fresh_at.size())));
     ontology.reserve_inferred(fresh_at.size());
     trelvanic_core::HeldIndexRows held(ontology);
-    for (uint32_t i : fresh_at) TRELVANIC_BRIDGE_TRY_CORE(ontology.add_inferred_view(found_view(finder.found[i], dict)));
+    for (uint32_t i : fresh_at) TRELVANIC_BRIDGE_TRY_CORE(ontology.add_inferred_view(found_view(all[i], dict)));
   }
 
   MergeReport report;

@@ -37,6 +37,10 @@ namespace trelvanic_bridge {
 
 using trelvanic_materializer::Problem;
 
+// Output triples below which a piece of a merge's form finding is not
+// worth a thread.
+inline constexpr size_t kMergeMinPiece = 4096;
+
 struct MergeReport {
   // "{rule}: {message}" per problem of the materializer, in its order, then
   // the merge's own kind-mismatch messages in the order they arose.
@@ -69,13 +73,17 @@ struct MergeReport {
 // `max_axioms`, and with the core error of a lookup or of adding.
 // `known_terms` (the export's `ExportSummary::entity_of_term` when `dict`
 // is the export's dictionary) spares the lookup by text of those terms.
+// An output of at least two pieces of `min_piece` triples has the forms of
+// triples over those terms found in up to four pieces on threads, with the
+// same result.
 [[nodiscard]] Result<MergeReport> merge_triples_into_ontology_inner(trelvanic_core::Ontology& ontology,
                                                                     const Dictionary& dict,
                                                                     std::span<const Triple> output,
                                                                     std::span<const Problem> problems,
                                                                     size_t max_axioms, size_t max_entities,
                                                                     size_t live_before,
-                                                                    std::span<const uint32_t> known_terms = {});
+                                                                    std::span<const uint32_t> known_terms = {},
+                                                                    size_t min_piece = kMergeMinPiece);
 
 // The same over text triples.
 [[nodiscard]] Result<MergeReport> merge_term_triples(trelvanic_core::Ontology& ontology,

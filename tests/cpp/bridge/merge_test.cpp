@@ -1,5 +1,10 @@
 #include "bridge/merge.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -218,6 +223,113 @@ TEST(Merge, OtherVocabularyHasNoToldForm) {
   ASSERT_TRUE(r);
   EXPECT_EQ(x.o.axiom_count(), 0u);
   EXPECT_FALSE(x.o.lookup_entity(kOwl + "propertyDisjointWith"));
+}
+
+// The forms of a large output are found in pieces on threads, over the
+// entities the export knew; the triples that need the merger (new IRIs, kind
+// mismatches) are found by it in output order afterwards. However the output
+// is cut, the merge registers the same entities in the same order, adds the
+// same axioms in the same order, makes the same messages and fails the same
+// way.
+TEST(Merge, PiecesFindWhatOnePassFinds) {
+  const std::string rdfs = "http://www.w3.org/2000/01/rdf-schema#";
+  const Term node = Term::blank("r");
+  std::vector<TermTriple> output;
+  for (int i = 0; i < 12; ++i) {
+    const std::string n = std::to_string(i);
+    output.push_back(t3(iri("a" + n), kRdfType, iri("C")));
+    output.push_back(t3(iri("a" + n), iri("p"), iri("a" + std::to_string((i + 1) % 12))));
+    // A new individual, registered where its triple is.
+    if (i % 5 == 2) output.push_back(t3(iri("new" + n), kRdfType, iri("D")));
+    // A data property as an object property: a message.
+    if (i % 4 == 1) output.push_back(t3(iri("a" + n), iri("d"), iri("a0")));
+    // A class as an individual puns: dropped without a message.
+    if (i % 3 == 0) output.push_back(t3(iri("C"), kRdfType, iri("D")));
+    output.push_back(TermTriple{Term::iri(iri("a" + n)), Term::iri(iri("d")), Term::literal(n)});
+  }
+  // Twice, and a pair in both orders: added once.
+  for (int i = 0; i < 2; ++i) {
+    output.push_back(t3(iri("C"), kSubClassOf, iri("D")));
+    output.push_back(t3(iri("C"), kOwl + "equivalentClass", iri("E")));
+    output.push_back(t3(iri("E"), kOwl + "equivalentClass", iri("C")));
+    output.push_back(t3(iri("q"), kOwl + "inverseOf", iri("p")));
+  }
+  output.push_back(t3(iri("p"), rdfs + "domain", iri("New")));
+  // An existential over a new filler, found before every triple.
+  output.push_back(TermTriple{node, Term::iri(kOwl + "someValuesFrom"), Term::iri(iri("Filler"))});
+  output.push_back(TermTriple{Term::iri(iri("D")), Term::iri(kSubClassOf), node});
+  output.push_back(TermTriple{node, Term::iri(kOwl + "onProperty"), Term::iri(iri("p"))});
+  output.push_back(TermTriple{node, Term::iri(kRdfType), Term::iri(kOwl + "Restriction")});
+
+  struct Run {
+    Onto x;
+    std::optional<trelvanic_bridge::Result<trelvanic_bridge::MergeReport>> r;
+  };
+  // `extra_entities`: room for that many more entities than the ontology has.
+  const auto run = [&](size_t min_piece, size_t extra_entities, std::span<const TermTriple> out) {
+    auto result = std::make_unique<Run>();
+    Onto& x = result->x;
+    for (int i = 0; i < 12; ++i) x.ind("a" + std::to_string(i));
+    x.cls("C");
+    x.cls("D");
+    x.cls("E");
+    x.prop("p");
+    x.prop("q");
+    x.dprop("d");
+    x.add(Axiom::class_assertion(*x.o.lookup_entity(iri("a3")), *x.o.lookup_entity(iri("C"))));
+    trelvanic_materializer::Dictionary dict;
+    std::vector<trelvanic_bridge::Triple> triples;
+    for (const TermTriple& t : out) triples.push_back({dict.intern(t.s), dict.intern(t.p), dict.intern(t.o)});
+    // What the export tells: the entity each IRI term looks up.
+    std::vector<uint32_t> known(dict.size() + 1, 0);
+    for (uint32_t term = 1; term <= dict.size(); ++term) {
+      const trelvanic_materializer::TermId id{term};
+      if (dict.kind(id) != trelvanic_materializer::TermKind::Iri) continue;
+      if (auto e = x.o.lookup_entity(dict.value(id))) known[term] = e->value + 1;
+    }
+    result->r = trelvanic_bridge::merge_triples_into_ontology_inner(x.o, dict, triples, {}, 1000,
+                                                                    x.o.entity_count() + extra_entities,
+                                                                    x.o.axiom_count(), known, min_piece);
+    return result;
+  };
+  const auto expect_same = [](const Run& one, const Run& cut) {
+    const auto& a = *one.r;
+    const auto& b = *cut.r;
+    ASSERT_EQ(a.has_value(), b.has_value());
+    if (a) {
+      EXPECT_EQ(a->clashes, b->clashes);
+      EXPECT_EQ(a->added_axioms, b->added_axioms);
+    } else {
+      EXPECT_EQ(a.error().message(), b.error().message());
+    }
+    ASSERT_EQ(one.x.o.entity_count(), cut.x.o.entity_count());
+    for (uint32_t i = 0; i < one.x.o.entity_count(); ++i) {
+      EXPECT_EQ(*one.x.o.entity_iri(EntityId(i)), *cut.x.o.entity_iri(EntityId(i))) << i;
+      EXPECT_EQ(one.x.o.entities().kind(EntityId(i)), cut.x.o.entities().kind(EntityId(i))) << i;
+    }
+    ASSERT_EQ(one.x.o.axioms().size(), cut.x.o.axioms().size());
+    for (uint32_t i = 0; i < one.x.o.axioms().size(); ++i)
+      EXPECT_TRUE(axioms_equal(one.x.o.axioms().view(AxiomId(i)), cut.x.o.axioms().view(AxiomId(i)))) << i;
+  };
+
+  const auto one = run(SIZE_MAX, 100, output);
+  const auto& merged = *one->r;
+  ASSERT_TRUE(merged) << merged.error().message();
+  // The pieces had something to find and something to leave.
+  EXPECT_EQ(merged->clashes.size(), 3u);
+  EXPECT_GT(merged->added_axioms, 30u);
+  EXPECT_TRUE(one->x.o.lookup_entity(iri("new2")) && one->x.o.lookup_entity(iri("Filler")));
+  for (size_t min_piece : {1, 3, 40}) {
+    SCOPED_TRACE(min_piece);
+    expect_same(*one, *run(min_piece, 100, output));
+    // The registry fills up at the third new entity (the filler, new2,
+    // new7): the error of one pass, and nothing added.
+    const auto full_one = run(SIZE_MAX, 2, output);
+    const auto full_cut = run(min_piece, 2, output);
+    ASSERT_FALSE(*full_cut->r);
+    EXPECT_EQ(full_cut->x.o.axiom_count(), 1u);
+    expect_same(*full_one, *full_cut);
+  }
 }
 
 TEST(Merge, Limits) {
