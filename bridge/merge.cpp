@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <fmt/format.h>
 
@@ -385,12 +390,13 @@ class FormFinder {
 // the wanted kind, or puns to it (no entity, as the merger answers). Every
 // other term (one looked up by its text, which may register an entity, or
 // one whose kind mismatches, which makes a message) is left to the merger:
-// `get` sets `left` and answers 0, which ends the step. Reads the ontology
-// and the dictionary only, so that several threads may use one each.
+// `get` sets `left` and answers 0, which ends the step. Reads only, so that
+// several threads may use one each.
 class KnownLookup {
  public:
-  KnownLookup(const Ontology& o, const Dictionary& dict, std::span<const uint32_t> known)
-      : kinds_(o.entities().kinds()), dict_(dict), known_(known), names_(dict.size() + 1, 0) {}
+  // `kinds`: the registry's entity kinds as the merge starts.
+  KnownLookup(std::span<const EntityKind> kinds, const Dictionary& dict, std::span<const uint32_t> known)
+      : kinds_(kinds), dict_(dict), known_(known), names_(dict.size() + 1, 0) {}
 
   uint32_t get(TermId term, EntityKind wanted) {
     const uint32_t entity = term.value < known_.size() ? known_[term.value] : 0;
@@ -413,7 +419,7 @@ class KnownLookup {
   bool left = false;
 
  private:
-  std::span<const EntityKind> kinds_;  // the registry's, as the pieces start
+  std::span<const EntityKind> kinds_;
   const Dictionary& dict_;
   std::span<const uint32_t> known_;
   std::vector<uint8_t> names_;  // per term: 0 not asked yet, 1 no, 2 yes
@@ -441,12 +447,27 @@ void find_known_forms(KnownLookup& lookup, const Dictionary& dict, std::span<con
   out.found = std::move(finder.found);
 }
 
+// The cores this thread may run on (a process pinned to fewer cores than
+// the machine has gains nothing from more threads).
+size_t usable_cores() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
+#endif
+  return std::thread::hardware_concurrency();
+}
+
 // The output cut into pieces whose forms are found with `KnownLookup`, on
 // threads while the calling thread does other work when the output is
-// large, before the merge changes the ontology. Every thread, the calling
-// one included, takes the next piece nobody took until none is left, so
-// that a thread that starts late or not at all only takes fewer. Each
-// thread starts the next one, so that the calling thread starts one only.
+// large. The threads read the entity kinds from a copy, the dictionary, the
+// output and the known terms, none of which the merge changes. Every
+// thread, the calling one included, takes the next piece nobody took until
+// none is left; a thread that starts late or not at all only takes fewer.
+// Each thread starts the next one, so that the calling thread starts one
+// only. The calling thread never waits long for a piece another thread
+// holds (a thread the system runs late): it finds that piece's forms
+// again itself.
 class PieceFinder {
  public:
   // One piece, found by the calling thread in `finish`, when the output has
@@ -454,16 +475,22 @@ class PieceFinder {
   // otherwise up to four threads, with four pieces each.
   PieceFinder(const Ontology& o, const Dictionary& dict, std::span<const Triple> output,
               std::span<const uint32_t> known, size_t min_piece)
-      : o_(o), dict_(dict), output_(output), known_(known) {
-    static const size_t cores = std::thread::hardware_concurrency();
+      : dict_(dict), output_(output), known_(known) {
     const size_t threads =
-        std::max<size_t>(1, std::min({kMaxThreads, cores, output.size() / std::max<size_t>(min_piece, 1)}));
+        std::max<size_t>(1, std::min({kMaxThreads, usable_cores(), output.size() / std::max<size_t>(min_piece, 1)}));
     const size_t n = threads == 1 ? 1 : kPiecesPerThread * threads;
+    const std::span<const EntityKind> kinds = o.entities().kinds();
+    if (threads > 1) kinds_.assign(kinds.begin(), kinds.end());
     pieces_.reserve(n);
     for (size_t i = 0; i < n; ++i)
       pieces_.push_back(std::make_unique<Piece>(output.size() * i / n, output.size() * (i + 1) / n));
+    own_.resize(n);
     threads_.resize(threads - 1);
-    if (threads > 1) start(0);
+    if (threads > 1) {
+      start(0);
+    } else {
+      kinds_view_ = kinds;
+    }
   }
 
   // Joins the threads in the order they were started: a thread has stored
@@ -476,18 +503,38 @@ class PieceFinder {
   PieceFinder(const PieceFinder&) = delete;
   PieceFinder& operator=(const PieceFinder&) = delete;
 
-  // Takes pieces while any is left, then waits for every piece: afterwards
-  // no thread reads the ontology. A failure of a piece is thrown here.
+  // Finds the pieces nobody took, then has the forms of every piece: those
+  // another thread has found, or, when it has not after about the time the
+  // calling thread takes for a piece, found again here. A failure is thrown
+  // here.
   void finish() {
-    take_pieces();
-    for (auto& piece : pieces_) {
-      piece->done.wait(false, std::memory_order_acquire);
-      if (piece->forms.failure) std::rethrow_exception(piece->forms.failure);
+    KnownLookup lookup(kinds(), dict_, known_);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    size_t found_here = 0;
+    for (size_t i = next_.fetch_add(1, std::memory_order_relaxed); i < pieces_.size();
+         i = next_.fetch_add(1, std::memory_order_relaxed)) {
+      find(lookup, *pieces_[i]);
+      ++found_here;
+    }
+    const Clock::duration per_piece =
+        std::max<Clock::duration>(std::chrono::microseconds(50), (Clock::now() - started) / std::max<size_t>(found_here, 1));
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+      Piece& piece = *pieces_[i];
+      const Clock::time_point waited = Clock::now();
+      while (!piece.done.load(std::memory_order_acquire) && Clock::now() - waited < per_piece)
+        std::this_thread::yield();
+      if (!piece.done.load(std::memory_order_acquire)) {
+        own_[i] = std::make_unique<PieceForms>();
+        find_known_forms(lookup, dict_, output_, piece.begin, piece.end, *own_[i]);
+        continue;
+      }
+      if (piece.forms.failure) std::rethrow_exception(piece.forms.failure);
     }
   }
 
   size_t count() const { return pieces_.size(); }
-  PieceForms& forms(size_t i) { return pieces_[i]->forms; }
+  PieceForms& forms(size_t i) { return own_[i] ? *own_[i] : pieces_[i]->forms; }
 
  private:
   static constexpr size_t kMaxThreads = 4;
@@ -500,39 +547,48 @@ class PieceFinder {
     PieceForms forms;
   };
 
+  std::span<const EntityKind> kinds() const { return threads_.empty() ? kinds_view_ : std::span(kinds_); }
+
   // Thread `i` (of the helpers), which starts the next one first. A thread
   // that cannot start leaves the pieces to the others.
   void start(size_t i) {
     try {
       threads_[i] = std::thread([this, i] {
         if (i + 1 < threads_.size()) start(i + 1);
-        take_pieces();
+        std::optional<KnownLookup> lookup;
+        for (size_t p = next_.fetch_add(1, std::memory_order_relaxed); p < pieces_.size();
+             p = next_.fetch_add(1, std::memory_order_relaxed)) {
+          try {
+            if (!lookup) lookup.emplace(kinds(), dict_, known_);
+          } catch (...) {
+            pieces_[p]->forms.failure = std::current_exception();
+            pieces_[p]->done.store(true, std::memory_order_release);
+            continue;
+          }
+          find(*lookup, *pieces_[p]);
+        }
       });
     } catch (const std::system_error&) {
     }
   }
 
-  void take_pieces() {
-    std::optional<KnownLookup> lookup;
-    for (size_t i = next_.fetch_add(1, std::memory_order_relaxed); i < pieces_.size();
-         i = next_.fetch_add(1, std::memory_order_relaxed)) {
-      Piece& piece = *pieces_[i];
-      try {
-        if (!lookup) lookup.emplace(o_, dict_, known_);
-        find_known_forms(*lookup, dict_, output_, piece.begin, piece.end, piece.forms);
-      } catch (...) {
-        piece.forms.failure = std::current_exception();
-      }
-      piece.done.store(true, std::memory_order_release);
-      piece.done.notify_one();
+  void find(KnownLookup& lookup, Piece& piece) {
+    try {
+      find_known_forms(lookup, dict_, output_, piece.begin, piece.end, piece.forms);
+    } catch (...) {
+      piece.forms.failure = std::current_exception();
     }
+    piece.done.store(true, std::memory_order_release);
   }
 
-  const Ontology& o_;
   const Dictionary& dict_;
   std::span<const Triple> output_;
   std::span<const uint32_t> known_;
+  std::vector<EntityKind> kinds_;  // a copy for the threads
+  std::span<const EntityKind> kinds_view_;  // the registry's, without threads
   std::vector<std::unique_ptr<Piece>> pieces_;
+  // Pieces the calling thread found again, not waiting for their thread.
+  std::vector<std::unique_ptr<PieceForms>> own_;
   std::atomic<size_t> next_{0};  // the first piece nobody took
   std::vector<std::thread> threads_;
 };
