@@ -662,24 +662,26 @@ Result<void> add_new_forms(Ontology& o, std::span<const std::span<Found>> runs, 
   lists_found &= kNary;
   KeySet keys = lists_found != 0 ? keys_of(o, lists_found, 0) : KeySet();
   DataSeen data_seen;
-  for (std::span<Found> run : runs)
-  for (Found& f : run) {
-    canonical_pair(f);
-    if (f.kind == AxiomKind::DataPropertyAssertion) {
-      if (data_seen.insert({f.ids[0].value, f.ids[1].value, f.literal.value}).second)
-        TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_view(found_view(f, dict)));
-    } else if (trelvanic_core::axiom_kind_is_nary(f.kind)) {
-      if (keys.insert(Key(f.kind, f.ids[0].value, f.ids[1].value, f.ids[2].value)).second)
-        TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_view(found_view(f, dict)));
-    } else if (f.kind == AxiomKind::InverseObjectProperties) {
-      // Two terms may name one property, which cannot be its own inverse.
-      TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_if_absent(AxiomView(f.kind, f.ids, {}, {})));
-    } else if (!trelvanic_core::axiom_kind_has_literal(f.kind)) {
-      // Each field came from Merger::get as the kind its position needs, and
-      // a merge changes no entity's kind: the fields pass the store's check.
-      TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_fields_checked(AxiomView(f.kind, f.ids, {}, {})));
-    } else {
-      TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_if_absent(found_view(f, dict)));
+  for (std::span<Found> run : runs) {
+    for (Found& f : run) {
+      canonical_pair(f);
+      if (f.kind == AxiomKind::DataPropertyAssertion) {
+        if (data_seen.insert({f.ids[0].value, f.ids[1].value, f.literal.value}).second)
+          TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_view(found_view(f, dict)));
+      } else if (trelvanic_core::axiom_kind_is_nary(f.kind)) {
+        if (keys.insert(Key(f.kind, f.ids[0].value, f.ids[1].value, f.ids[2].value)).second)
+          TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_view(found_view(f, dict)));
+      } else if (f.kind == AxiomKind::InverseObjectProperties) {
+        // Two terms may name one property, which cannot be its own inverse.
+        TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_if_absent(AxiomView(f.kind, f.ids, {}, {})));
+      } else if (!trelvanic_core::axiom_kind_has_literal(f.kind)) {
+        // Each field came from Merger::get (or KnownLookup::get, which answers
+        // as it does) as the kind its position needs, and a merge changes no
+        // entity's kind: the fields pass the store's check.
+        TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_fields_checked(AxiomView(f.kind, f.ids, {}, {})));
+      } else {
+        TRELVANIC_BRIDGE_TRY_CORE(o.add_inferred_if_absent(found_view(f, dict)));
+      }
     }
   }
   return {};
