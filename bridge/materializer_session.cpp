@@ -1,10 +1,7 @@
 #include "bridge/materializer_session.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <system_error>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -13,7 +10,6 @@
 #include "bridge/rl_postprocess.h"
 #include "bridge/triples.h"
 #include "core/cancel.h"
-#include "memory/populate.h"
 
 namespace trelvanic_bridge {
 
@@ -65,61 +61,6 @@ class Phase {
   Clock::time_point start_;
 };
 
-// Readies memory for a full run on a helper thread, in two steps: a new
-// engine's store for its first load (Materializer::prepare_first_load),
-// while the export runs, then room for the engine's output, while the
-// engine loads and reasons. The preparation only spares the later writes
-// their page faults: for a small export, or on a single core, there is no
-// thread, and a failure on the thread (no memory) is left for the load or
-// the output to meet and report as it would without one. The thread is
-// joined by `output_ready` and on every path out of scope.
-class Preparer {
- public:
-  Preparer(trelvanic_materializer::Materializer& engine, std::vector<Triple>& output, size_t export_hint) {
-    if (export_hint < kMinTriples || std::thread::hardware_concurrency() < 2) return;
-    // When the export comes to no more than the hint, the load's own
-    // sizing finds the room made.
-    const size_t batch = export_hint;
-    try {
-      helper_ = std::thread([this, &engine, &output, batch] {
-        try {
-          engine.prepare_first_load(batch);
-        } catch (...) {  // NOLINT(bugprone-empty-catch): the load meets it again
-        }
-        store_ready_.store(true, std::memory_order_release);
-        store_ready_.notify_one();
-        try {
-          // Room for as many triples as the store makes room for: the
-          // closure commonly fills much of it.
-          output.reserve(trelvanic_materializer::Engine::load_room(0, batch));
-          trelvanic_memory::prefault_for_write(output.data(), output.capacity() * sizeof(Triple));
-        } catch (...) {  // NOLINT(bugprone-empty-catch): the output meets it again
-        }
-      });
-    } catch (const std::system_error&) {  // no thread to be had: nothing is prepared
-    }
-  }
-  Preparer(const Preparer&) = delete;
-  Preparer& operator=(const Preparer&) = delete;
-  ~Preparer() { output_ready(); }
-
-  // Waits until the engine's store is ready for its first load.
-  void store_ready() {
-    if (helper_.joinable()) store_ready_.wait(false, std::memory_order_acquire);
-  }
-  // Joins the thread: the output vector is the caller's again.
-  void output_ready() {
-    if (helper_.joinable()) helper_.join();
-  }
-
- private:
-  // Below this the store's tables are a few hundred kilobytes, faulted in
-  // about as fast as a thread starts.
-  static constexpr size_t kMinTriples = 4096;
-  std::atomic<bool> store_ready_{false};
-  std::thread helper_;
-};
-
 }  // namespace
 
 // The steps of one run, with access to the session's state.
@@ -150,20 +91,13 @@ struct Driver {
     // The export's entity terms, on a full run (the engine's dictionary is
     // then the export's).
     std::vector<uint32_t> known_terms;
-    // The engine's closure, the merge's input.
-    std::vector<Triple> output;
     if (full) {
       trelvanic_materializer::Materializer engine;
-      // On a helper thread: the engine's store is sized and mapped while
-      // the export runs (which touches the engine's dictionary only), then
-      // the output's room while the engine runs.
-      Preparer preparer(engine, output, export_size_hint(ontology));
       std::vector<Triple> triples;
       ExportSummary summary;
       {
         Phase phase(perf, timings.core_to_triples_s);
         summary = TRELVANIC_BRIDGE_TRY(export_ontology(ontology, engine.dictionary(), triples));
-        preparer.store_ready();
       }
       s.materializer_ = std::move(engine);
       s.outside_rl_ = summary.outside_rl;
@@ -176,7 +110,6 @@ struct Driver {
         if (auto reasoned = reason(); !reasoned) return std::unexpected(std::move(reasoned).error());
       }
       outcome.full_rebuild = true;
-      preparer.output_ready();
     } else {
       std::vector<Triple> triples;
       ExportSummary summary;
@@ -198,7 +131,7 @@ struct Driver {
     }
     outcome.export_complete = s.outside_rl_ == 0;
 
-    s.materializer_.triples(output);
+    const std::vector<Triple> output = s.materializer_.triples();
     MergeReport report;
     {
       Phase phase(perf, timings.merge_s);

@@ -203,15 +203,6 @@ Result<void> TripleExporter::told_axiom(const AxiomView& a) {
   return {};
 }
 
-size_t export_size_hint(const Ontology& ontology) {
-  // A triple per declaration and per axiom, and a few per class expression
-  // (its node, its type and a list cell); exports commonly come to a tenth
-  // or so more than that, hence a quarter more.
-  const auto& dl = ontology.dl();
-  const size_t count = ontology.entity_count() + ontology.axioms().size() + dl.axiom_count() + 3 * dl.ce_count();
-  return count + count / 4;
-}
-
 Result<ExportSummary> export_ontology(const Ontology& ontology, Dictionary& dict, std::vector<Triple>& out) {
   const size_t start = out.size();
   ExportSummary summary;
@@ -223,8 +214,13 @@ Result<ExportSummary> export_ontology(const Ontology& ontology, Dictionary& dict
   // Its literal table gets an eighth of the room: the total is raised
   // until the DL store's data expressions, mostly literals, fit in it.
   dict.reserve(dict.size() + std::max(2 * (n + 2 * ontology.dl().ce_count()), 8 * ontology.dl().de_count()));
-  // Reserved, the list does not grow step by step and copy itself as it goes.
-  out.reserve(out.size() + export_size_hint(ontology));
+  // A triple per declaration and per axiom, and a few per class expression
+  // (its node, its type and a list cell); exports commonly come to a tenth
+  // or so more than that, hence a quarter more. Reserved, the list does not
+  // grow step by step and copy itself as it goes.
+  const auto& dl = ontology.dl();
+  const size_t estimate = n + ontology.axioms().size() + dl.axiom_count() + 3 * dl.ce_count();
+  out.reserve(out.size() + estimate + estimate / 4);
   for (uint32_t i = 0; i < n; ++i) TRELVANIC_BRIDGE_TRY(ex.declaration(EntityId(i), true));
   const auto& store = ontology.axioms();
   for (uint32_t i = 0; i < store.size(); ++i) {

@@ -196,9 +196,6 @@ class TripleExporter {
 // DL-store axiom in list order.
 [[nodiscard]] Result<ExportSummary> export_ontology(const trelvanic_core::Ontology& ontology, Dictionary& dict,
                                                     std::vector<Triple>& out);
-// About how many triples `export_ontology` writes, commonly a little more
-// (the room it reserves).
-[[nodiscard]] size_t export_size_hint(const trelvanic_core::Ontology& ontology);
 // The triples of the listed told axioms (a removed or unknown id is the
 // core error of the store), then the declarations of the entities they
 // mention (classes, individuals and object properties).

@@ -82,30 +82,19 @@ class Engine {
   void add(const Triple& t);
   // Makes room for about this many stored triples, told and derived (a hint).
   void reserve(std::size_t triples) { store_.reserve(triples); }
-  // The same, with the store's pages mapped now. Touches the store only,
-  // never the dictionary.
-  void prepare_store(std::size_t triples) {
-    store_.reserve(triples);
-    store_.prefault();
-  }
   // Before adding a batch of told triples: room for them and, the first
   // time, for three times as many derived ones (RL closures of schemas
   // with data are commonly three to five times the input; at most 16M),
   // so the store's tables do not regrow step by step from empty.
   void reserve_for_load(std::size_t batch) {
-    store_.reserve(load_room(store_.size(), batch));
+    constexpr std::size_t kMaxDerivedRoom = std::size_t{1} << 24;
+    store_.reserve(store_.size() + batch + (store_.size() == 0 ? std::min(3 * batch, kMaxDerivedRoom) : 0));
     // A flag word for every term the batch can name.
     if (term_flags_.size() <= dict_.size()) term_flags_.resize(dict_.size() + 1, 0);
     // The queue holds the whole batch; base subclass links are commonly
     // fewer than half the told triples.
     queue_.reserve(queue_.size() + batch);
     base_links_.reserve(base_links_.size() + batch / 2);
-  }
-  // The room `reserve_for_load` makes for a batch in a store holding
-  // `stored` triples.
-  static std::size_t load_room(std::size_t stored, std::size_t batch) {
-    constexpr std::size_t kMaxDerivedRoom = std::size_t{1} << 24;
-    return stored + batch + (stored == 0 ? std::min(3 * batch, kMaxDerivedRoom) : 0);
   }
   // Runs the rules to the fixpoint, then the consistency checks.
   [[nodiscard]] std::expected<void, Error> run();

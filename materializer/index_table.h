@@ -25,7 +25,6 @@
 #include <utility>
 
 #include "memory/huge_pages.h"
-#include "memory/populate.h"
 
 namespace trelvanic_materializer {
 
@@ -82,10 +81,6 @@ class IndexTable {
     s.index = index;
     ++size_;
   }
-
-  // Maps the table's pages now, so that the first probes do not each
-  // fault one in.
-  void prefault() { trelvanic_memory::prefault_for_write(slots_, capacity_ * sizeof(Slot)); }
 
   // Makes room for `entries` keys without growing again.
   void reserve(std::size_t entries) {

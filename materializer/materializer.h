@@ -67,16 +67,7 @@ class Materializer {
   // spares the store's tables their regrowth when the closure size is known.
   void reserve(std::size_t triples) { engine_->reserve(triples); }
 
-  // Before the first load of about `batch` triples, when a thread has
-  // time to spare: makes the room that load makes and maps its pages, so
-  // that loading and reasoning do not fault them in one by one. It touches
-  // the engine's store only, never the dictionary: another thread may
-  // intern terms meanwhile (and nothing else may use this instance).
-  void prepare_first_load(std::size_t batch) { engine_->prepare_store(Engine::load_room(0, batch)); }
-
   [[nodiscard]] std::vector<Triple> triples() const;
-  // The same into `out`, replacing its contents (its room is reused).
-  void triples(std::vector<Triple>& out) const { engine_->output(out); }
   [[nodiscard]] std::vector<TermTriple> term_triples() const;
   [[nodiscard]] const std::vector<Problem>& problems() const { return engine_->problems(); }
   // Triples derived so far (not counting told ones).

@@ -1,7 +1,5 @@
 #include "materializer/triple_store.h"
 
-#include "memory/populate.h"
-
 namespace trelvanic_materializer {
 
 std::uint32_t TripleStore::append(IndexTable::Slot& slot, std::uint64_t h, const Triple& t, std::uint8_t flags) {
@@ -41,14 +39,6 @@ void TripleStore::reserve(std::size_t triples) {
   // reserved so spares most of its growth steps (each a new table).
   ps_.reserve(triples / 2);
   po_.reserve(triples / 2);
-}
-
-void TripleStore::prefault() {
-  trelvanic_memory::prefault_for_write(records_.data() + records_.size(),
-                                       (records_.capacity() - records_.size()) * sizeof(Record));
-  dedup_.prefault();
-  ps_.prefault();
-  po_.prefault();
 }
 
 void TripleStore::enable_term_lists() {

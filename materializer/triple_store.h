@@ -124,9 +124,6 @@ class TripleStore {
   void enable_term_lists();
   // Makes room for about this many triples in total (a hint).
   void reserve(std::size_t triples);
-  // Maps the pages of the room reserved so far: the records' and the
-  // tables' (their contents stay as they are).
-  void prefault();
   template <typename F>
   void for_subject(TermId s, F&& f) const {
     for (std::uint32_t i = head(by_s_, s); i != kNoTriple; i = next_s_[i])

@@ -1,6 +1,5 @@
 #include "memory/populate.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #if defined(__linux__)
@@ -26,29 +25,6 @@ void populate_for_write(char* begin, size_t bytes) noexcept {
   (void)begin;
   (void)bytes;
 #endif
-}
-
-void prefault_for_write(void* begin, size_t bytes) noexcept {
-  if (begin == nullptr || bytes == 0) return;
-  constexpr uintptr_t kPage = 4096;
-  const auto first = reinterpret_cast<uintptr_t>(begin);
-  const uintptr_t last = first + bytes - 1;
-  const uintptr_t start = first & ~(kPage - 1);
-  const uintptr_t end = (last & ~(kPage - 1)) + kPage;
-#if defined(__linux__)
-#ifndef MADV_POPULATE_WRITE
-  constexpr int MADV_POPULATE_WRITE = 23;
-#endif
-  // The advice works on whole pages: those the range shares with its
-  // neighbours are the caller's too, and mapping them writable changes none
-  // of their bytes.
-  if (madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE) == 0) return;
-#endif
-  // A byte of each page inside the range, the first and the last included.
-  for (uintptr_t page = start; page < end; page += kPage) {
-    auto* byte = reinterpret_cast<volatile unsigned char*>(std::max(page, first));
-    *byte = *byte;
-  }
 }
 
 }  // namespace trelvanic_memory

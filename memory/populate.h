@@ -20,10 +20,4 @@ inline constexpr size_t kPopulateThreshold = size_t{1} << 20;
 // contents.
 void populate_for_write(char* begin, size_t bytes) noexcept;
 
-// Maps every page that [begin, begin + bytes) touches for writing, whatever
-// the range's length: room that a helper thread prepares ahead of its
-// owner's first writes. Where the kernel cannot take the advice, each page
-// is read and the byte written back. Never changes the contents.
-void prefault_for_write(void* begin, size_t bytes) noexcept;
-
 }  // namespace trelvanic_memory

@@ -106,40 +106,13 @@ TEST(MaterializerSession, PathsFullAndIncremental) {
   EXPECT_TRUE(x.has(Axiom::class_assertion(i, c)));
 }
 
-// An ontology large enough for the full run to prepare the engine's memory
-// on a helper thread: n classes under five groups under Top, an instance
-// of the first.
-EntityId add_groups(Onto& x, int n) {
-  for (int g = 0; g < 5; ++g) x.add(Axiom::sub_class_of(x.cls("G" + std::to_string(g)), x.cls("Top")));
-  for (int k = 0; k < n; ++k) x.add(Axiom::sub_class_of(x.cls("C" + std::to_string(k)), x.cls("G" + std::to_string(k % 5))));
-  const EntityId i = x.ind("i");
-  x.add(Axiom::class_assertion(i, x.cls("C0")));
-  return i;
-}
-
-TEST(MaterializerSession, LargeFullRunReachesEveryConclusion) {
-  Onto x;
-  const EntityId i = add_groups(x, 2500);
-  auto run = materialize_with_session(x.o, std::make_unique<MaterializerSession>(), false, 1u << 30, 1u << 30);
-  ASSERT_TRUE(run.outcome) << run.outcome.error().message();
-  EXPECT_TRUE(run.outcome->full_rebuild);
-  EXPECT_TRUE(x.has(Axiom::class_assertion(i, x.cls("G0"))));
-  EXPECT_TRUE(x.has(Axiom::class_assertion(i, x.cls("Top"))));
-  EXPECT_FALSE(x.has(Axiom::class_assertion(i, x.cls("G1"))));
-  for (int k : {1, 1234, 2499}) EXPECT_TRUE(x.has(Axiom::sub_class_of(x.cls("C" + std::to_string(k)), x.cls("Top")))) << k;
-}
-
 TEST(MaterializerSession, FailureKeepsLimitsAndDirtySetAndHandsTheSessionBack) {
-  // Small and large (a helper thread prepares memory meanwhile): the same error.
-  for (const int classes : {0, 2500})
   for (const bool had_limits : {false, true}) {
-    SCOPED_TRACE(classes);
     Onto x;
-    if (had_limits) x.o.set_limits(OntologyLimits{.max_entities = 1u << 20});
+    if (had_limits) x.o.set_limits(OntologyLimits{.max_entities = 77});
     const auto before = x.o.limits();
-    if (classes > 0) add_groups(x, classes);
     x.add(Axiom::class_assertion(x.ind("i"), x.cls("A")));
-    auto run = materialize_with_session(x.o, std::make_unique<MaterializerSession>(), false, 1u << 30, 1);
+    auto run = materialize_with_session(x.o, std::make_unique<MaterializerSession>(), false, 1000, 1);
     ASSERT_FALSE(run.outcome);
     EXPECT_EQ(run.outcome.error().message(), "bridge: entity limit 1 would be exceeded during merge");
     ASSERT_NE(run.session, nullptr);

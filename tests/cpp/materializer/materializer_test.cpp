@@ -264,36 +264,6 @@ TEST(OutputTest, ToldTriplesComeFirstInOrderAndRunsRepeat) {
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(out[i], told[i]);
 }
 
-// A store prepared ahead of the first load (room short of the batch, about
-// right, or far too much) and an output written into a used vector give
-// the plain run's output, triple for triple in order; equality (late
-// schema) takes the expanding output path.
-TEST(OutputTest, PreparedStoreAndReusedOutputRoomChangeNothing) {
-  struct Prepare {
-    const char* name;
-    std::size_t batch;  // 0: not prepared
-  };
-  const Prepare preparations[] = {{"none", 0}, {"short", 1}, {"about right", 64}, {"far too much", 50000}};
-  for (auto ontology : {mixed_ontology, tagged_ontology, late_schema_ontology}) {
-    const std::vector<TermTriple> input = testing::parse(ontology());
-    Materializer plain;
-    ASSERT_TRUE(plain.load_terms(input));
-    ASSERT_TRUE(plain.reason());
-    const std::vector<Triple> expected = plain.triples();
-    for (const Prepare& p : preparations) {
-      SCOPED_TRACE(p.name);
-      Materializer m;
-      if (p.batch != 0) m.prepare_first_load(p.batch);
-      ASSERT_TRUE(m.load_terms(input));
-      ASSERT_TRUE(m.reason());
-      // Stale triples, more of them than the output has: all replaced.
-      std::vector<Triple> out(expected.size() + 5, Triple{vocab::rdf_type, vocab::rdf_type, vocab::rdf_type});
-      m.triples(out);
-      EXPECT_EQ(out, expected);
-    }
-  }
-}
-
 TEST(OutputTest, LeavesOutReflexivePairsLiteralSubjectsAndTautologies) {
   std::vector<Text> input = {{"ex:A", "rdf:type", "owl:Class"}, {"ex:p", "rdf:type", "owl:ObjectProperty"},
                              {"ex:A", "rdfs:subClassOf", "ex:B"}, {"ex:B", "rdfs:subClassOf", "ex:A"},
