@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "memory/huge_pages.h"
+#include "memory/populate.h"
 
 namespace trelvanic_materializer {
 
@@ -102,6 +103,11 @@ class IndexTable {
 
   [[gnu::noinline]] void grow(std::size_t capacity) {
     auto* fresh = static_cast<Slot*>(trelvanic_memory::huge_allocate_zeroed(capacity * sizeof(Slot)));
+    // Keys land all over the table, so every page of a table this size is
+    // used; each is probed (read) before it is first written, and a page of
+    // fresh memory then traps twice. Mapping them all for writing up front
+    // takes one call.
+    trelvanic_memory::populate_for_write(reinterpret_cast<char*>(fresh), capacity * sizeof(Slot), kPopulateBytes);
     const std::size_t mask = capacity - 1;
     for (std::size_t k = 0; k < capacity_; ++k) {
       const Slot& s = slots_[k];
@@ -115,6 +121,9 @@ class IndexTable {
     capacity_ = capacity;
     limit_ = capacity * 7 / 10;
   }
+
+  // Tables from this size on are mapped whole when made (see `grow`).
+  static constexpr std::size_t kPopulateBytes = std::size_t{64} << 10;
 
   Slot* slots_ = nullptr;
   std::size_t capacity_ = 0;

@@ -8,12 +8,12 @@
 
 namespace trelvanic_memory {
 
-void populate_for_write(char* begin, size_t bytes) noexcept {
+void populate_for_write(char* begin, size_t bytes, size_t at_least) noexcept {
 #if defined(__linux__)
 #ifndef MADV_POPULATE_WRITE
   constexpr int MADV_POPULATE_WRITE = 23;
 #endif
-  if (begin == nullptr || bytes < kPopulateThreshold) return;
+  if (begin == nullptr || bytes < at_least) return;
   constexpr uintptr_t kPage = 4096;
   const auto start = (reinterpret_cast<uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
   const auto end = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kPage - 1);
@@ -24,6 +24,7 @@ void populate_for_write(char* begin, size_t bytes) noexcept {
 #else
   (void)begin;
   (void)bytes;
+  (void)at_least;
 #endif
 }
 

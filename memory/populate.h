@@ -15,9 +15,14 @@ namespace trelvanic_memory {
 inline constexpr size_t kPopulateThreshold = size_t{1} << 20;
 
 // Maps the whole pages inside [begin, begin + bytes) for writing, when the
-// range is at least `kPopulateThreshold` long and the kernel can (Linux 5.14
-// or later); otherwise, or on any failure, does nothing. Never changes the
+// range is at least `at_least` long and the kernel can (Linux 5.14 or
+// later); otherwise, or on any failure, does nothing. Never changes the
 // contents.
-void populate_for_write(char* begin, size_t bytes) noexcept;
+//
+// A zero-filled table that is probed before it is written (a hash table's
+// slots) gains from it at a smaller size: there, the first read of a page
+// maps the shared zero page and the first write traps a second time to
+// replace it, so each page costs two traps instead of one.
+void populate_for_write(char* begin, size_t bytes, size_t at_least = kPopulateThreshold) noexcept;
 
 }  // namespace trelvanic_memory
