@@ -11,6 +11,10 @@
 #include <cerrno>
 #include <limits>
 #include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -222,6 +226,93 @@ std::optional<uint64_t> FileSource::size_hint() const {
   return *size - static_cast<uint64_t>(offset);
 }
 
+Result<std::size_t> FileSource::read_ahead(uint64_t ahead, std::span<char> out) {
+  const off_t here = ::lseek(file_->fd(), 0, SEEK_CUR);
+  if (here < 0) return std::unexpected(Error::parse_from_errno(errno));
+  ssize_t got;
+  do {
+    got = ::pread(file_->fd(), out.data(), out.size(), here + static_cast<off_t>(ahead));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return std::unexpected(Error::parse_from_errno(errno));
+  return static_cast<std::size_t>(got);
+}
+
+Result<void> FileSource::skip(uint64_t bytes) {
+  if (::lseek(file_->fd(), static_cast<off_t>(bytes), SEEK_CUR) < 0)
+    return std::unexpected(Error::parse_from_errno(errno));
+  return {};
+}
+
+Result<std::size_t> ByteSource::read_ahead(uint64_t, std::span<char>) {
+  return std::unexpected(Error::parse("this input cannot be read ahead"));
+}
+
+Result<void> ByteSource::skip(uint64_t) { return std::unexpected(Error::parse("this input cannot be read ahead")); }
+
+namespace {
+
+// A read this long or longer is spread over threads, in pieces of at least
+// half of it.
+constexpr size_t kSpreadReadBytes = size_t{1} << 20;
+constexpr size_t kMinReadPieceBytes = size_t{512} << 10;
+constexpr size_t kMaxReadPieces = 4;
+
+// Fills `out` from the source's position on, in pieces read at once on
+// threads (the calling thread reads the first), then moves the source past
+// what it read. Returns how many bytes from the start were read: all of
+// `out`, or fewer where the input ended early. A failure is the one a read
+// from the start would have met first: that of the first piece that failed,
+// unless an earlier piece ended short (the input ended before it).
+Result<size_t> read_spread(ByteSource& source, std::span<char> out, size_t pieces) {
+  struct Piece {
+    size_t begin = 0;
+    size_t end = 0;
+    size_t got = 0;
+    std::optional<Error> failure;
+  };
+  std::vector<Piece> parts(pieces);
+  for (size_t i = 0; i < pieces; ++i) {
+    parts[i].begin = out.size() / pieces * i;
+    parts[i].end = i + 1 == pieces ? out.size() : out.size() / pieces * (i + 1);
+  }
+  const auto read_piece = [&source, out](Piece& piece) noexcept {
+    trelvanic_memory::populate_for_write(out.data() + piece.begin, piece.end - piece.begin, 0);
+    while (piece.begin + piece.got < piece.end) {
+      const size_t at = piece.begin + piece.got;
+      auto got = source.read_ahead(at, out.subspan(at, piece.end - at));
+      if (!got) {
+        piece.failure = std::move(got).error();
+        return;
+      }
+      if (*got == 0) return;
+      piece.got += *got;
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    size_t started = 1;
+    try {
+      threads.reserve(pieces - 1);
+      for (; started < pieces; ++started) threads.emplace_back(read_piece, std::ref(parts[started]));
+    } catch (const std::system_error&) {
+      // Fewer threads: the calling thread reads the pieces left.
+    } catch (const std::bad_alloc&) {
+    }
+    read_piece(parts[0]);
+    for (size_t i = started; i < pieces; ++i) read_piece(parts[i]);
+  }
+  size_t filled = 0;
+  for (Piece& piece : parts) {
+    if (piece.failure) return std::unexpected(std::move(*piece.failure));
+    filled += piece.got;
+    if (piece.begin + piece.got < piece.end) break;
+  }
+  if (auto moved = source.skip(filled); !moved) return std::unexpected(std::move(moved).error());
+  return filled;
+}
+
+}  // namespace
+
 Result<std::size_t> TextSource::read(std::span<char> out) {
   size_t n = std::min(out.size(), text_.size());
   std::copy_n(text_.data(), n, out.data());
@@ -246,8 +337,14 @@ Result<std::string> read_at_most(ByteSource& source, uint64_t max_bytes) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(room, step));
     // Grown without zeroing: the read writes the bytes that are kept.
     bytes.resize_and_overwrite(filled + want, [](char*, size_t size) { return size; });
-    trelvanic_memory::populate_for_write(bytes.data() + filled, want);
-    auto got = source.read(std::span<char>(bytes.data() + filled, want));
+    Result<size_t> got = 0;
+    const size_t pieces = std::min({kMaxReadPieces, size_t{std::thread::hardware_concurrency()}, want / kMinReadPieceBytes});
+    if (filled == 0 && want >= kSpreadReadBytes && pieces >= 2 && source.reads_ahead()) {
+      got = read_spread(source, std::span<char>(bytes.data(), want), pieces);
+    } else {
+      trelvanic_memory::populate_for_write(bytes.data() + filled, want);
+      got = source.read(std::span<char>(bytes.data() + filled, want));
+    }
     if (!got) return std::unexpected(std::move(got).error());
     if (*got == 0) break;
     filled += *got;

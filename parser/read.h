@@ -50,6 +50,15 @@ class ByteSource {
   // How many bytes are expected to remain, if known; only used to size the
   // buffer, never trusted as the length.
   [[nodiscard]] virtual std::optional<uint64_t> size_hint() const { return std::nullopt; }
+  // Whether `read_ahead` and `skip` work. A source that says so may be
+  // read ahead from several threads at once.
+  [[nodiscard]] virtual bool reads_ahead() const { return false; }
+  // Reads up to `out.size()` bytes starting `ahead` bytes past the current
+  // position, which does not move; returns how many (0 at the end). Failures
+  // as for `read`.
+  [[nodiscard]] virtual Result<std::size_t> read_ahead(uint64_t ahead, std::span<char> out);
+  // Moves the current position `bytes` on, as reading them would.
+  [[nodiscard]] virtual Result<void> skip(uint64_t bytes);
 };
 
 // Reads an open file from its current offset.
@@ -58,6 +67,9 @@ class FileSource final : public ByteSource {
   explicit FileSource(const OpenFile& file) : file_(&file) {}
   [[nodiscard]] Result<std::size_t> read(std::span<char> out) override;
   [[nodiscard]] std::optional<uint64_t> size_hint() const override;
+  [[nodiscard]] bool reads_ahead() const override { return true; }
+  [[nodiscard]] Result<std::size_t> read_ahead(uint64_t ahead, std::span<char> out) override;
+  [[nodiscard]] Result<void> skip(uint64_t bytes) override;
 
  private:
   const OpenFile* file_;
@@ -95,6 +107,9 @@ using ModelReader =
 // Reads the source to its end, but never more than `max_bytes` + 1 bytes
 // (without bound for the largest value), so that a longer input shows as
 // one byte over the limit. A read failure is `Parse` with the system's text.
+// A source that reads ahead and expects a few megabytes is read in up to
+// four pieces on threads at once (each piece also maps its part of the
+// buffer); the bytes and the failures are those of one read after another.
 [[nodiscard]] Result<std::string> read_at_most(ByteSource& source, uint64_t max_bytes);
 
 // Reads the whole source under the size limit: `Parse` "input size {}

@@ -127,6 +127,108 @@ TEST(ReadPolicy, ShortReadsAndWrongHintsKeepEveryByte) {
   }
 }
 
+// A source that reads ahead as a file does, at most `step` bytes a read,
+// with a size hint that may be wrong (the file grew or shrank) and reads
+// that fail from `fail_from` on: a read never crosses that offset, and one
+// that starts there or past it fails, ahead or not.
+class AheadReads final : public ByteSource {
+ public:
+  AheadReads(const std::string& text, size_t step, uint64_t hint, size_t fail_from, bool ahead)
+      : text_(text), step_(step), hint_(hint), fail_from_(fail_from), ahead_(ahead) {}
+  Result<std::size_t> read(std::span<char> out) override {
+    auto got = read_at(pos_, out);
+    if (got) pos_ += *got;
+    return got;
+  }
+  std::optional<uint64_t> size_hint() const override { return hint_; }
+  bool reads_ahead() const override { return ahead_; }
+  Result<std::size_t> read_ahead(uint64_t ahead, std::span<char> out) override {
+    ++ahead_reads;
+    return read_at(pos_ + ahead, out);
+  }
+  Result<void> skip(uint64_t bytes) override {
+    pos_ += bytes;
+    return {};
+  }
+  std::atomic<int> ahead_reads{0};
+
+ private:
+  Result<std::size_t> read_at(size_t at, std::span<char> out) const {
+    if (at >= text_.size()) return 0;
+    if (at >= fail_from_) return std::unexpected(Error::parse("disk on fire"));
+    const size_t n = std::min({out.size(), step_, text_.size() - at, fail_from_ - at});
+    std::copy_n(text_.data() + at, n, out.data());
+    return n;
+  }
+  const std::string& text_;
+  size_t pos_ = 0;
+  size_t step_;
+  uint64_t hint_;
+  size_t fail_from_;
+  bool ahead_;
+};
+
+// A large read spread over threads gives the bytes, or the failure, that
+// one read after another gives: with short reads, a hint too large (the
+// input ends inside a later piece) or too small (it goes on past the
+// pieces), a limit inside the pieces, and failures in a later piece, in the
+// first one, or past an early end of the input.
+TEST(ReadPolicy, ReadInPiecesOnThreadsAsInOne) {
+  const size_t size = (size_t{3} << 20) + 12345;
+  std::string text(size, '\0');
+  for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 4099) % 26);
+  const size_t none = SIZE_MAX;
+  const struct {
+    const char* name;
+    size_t step;
+    uint64_t hint;
+    size_t fail_from;
+    uint64_t limit;
+  } cases[] = {
+      {"whole reads", size, size, none, UINT64_MAX},
+      {"short reads", 100'000, size, none, UINT64_MAX},
+      {"hint too large", size, size + (size_t{1} << 20), none, UINT64_MAX},
+      {"hint too small", 300'000, (size_t{3} << 19), none, UINT64_MAX},
+      {"limit inside the pieces", size, size, none, size_t{2} << 20},
+      {"failure in a later piece", 200'000, size, size - 1000, UINT64_MAX},
+      {"failure in the first piece", size, size, 10, UINT64_MAX},
+      {"failure past an early end", size, size + (size_t{2} << 20), size + 10, UINT64_MAX},
+  };
+  for (const auto& c : cases) {
+    AheadReads spread(text, c.step, c.hint, c.fail_from, true);
+    AheadReads serial(text, c.step, c.hint, c.fail_from, false);
+    auto spread_bytes = read_at_most(spread, c.limit);
+    auto serial_bytes = read_at_most(serial, c.limit);
+    if (std::thread::hardware_concurrency() >= 2) {
+      EXPECT_GT(spread.ahead_reads.load(), 1) << c.name;
+    }
+    ASSERT_EQ(spread_bytes.has_value(), serial_bytes.has_value()) << c.name;
+    if (serial_bytes) {
+      EXPECT_TRUE(*spread_bytes == *serial_bytes) << c.name << ": " << spread_bytes->size() << " bytes";
+      const size_t kept = static_cast<size_t>(std::min<uint64_t>(size, c.limit == UINT64_MAX ? c.limit : c.limit + 1));
+      EXPECT_EQ(serial_bytes->size(), kept) << c.name;
+    } else {
+      EXPECT_EQ(spread_bytes.error().message(), serial_bytes.error().message()) << c.name;
+    }
+  }
+}
+
+// A file read in pieces is the file.
+TEST(ReadPolicy, FileReadInPiecesIsTheFile) {
+  TempTree tree;
+  std::string text;
+  for (int i = 0; text.size() < (size_t{5} << 19); ++i) text += fmt::format("<urn:s{}> <urn:p> \"{}\" .\n", i, i * 31);
+  std::string path = tree.write("big.nt", text);
+  auto file = open_for_load(path, std::nullopt);
+  ASSERT_TRUE(file.has_value());
+  FileSource source(*file);
+  auto bytes = read_at_most(source, UINT64_MAX);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_TRUE(*bytes == text) << bytes->size() << " of " << text.size() << " bytes";
+  char probe = 0;
+  EXPECT_EQ(::read(file->fd(), &probe, 1), 0);  // left at the end
+}
+
 TEST(ReadPolicy, FileLargerThanTheLimitIsNotReadWhole) {
   TempTree tree;
   std::string path = tree.write("sparse.ofn", "");
