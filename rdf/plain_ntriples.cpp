@@ -170,11 +170,16 @@ class PieceOut {
   };
 
   PieceOut(std::string_view document, std::size_t piece_bytes) : document_(document) {
-    // As `read_rdf` sizes the graph.
+    // The triples as `read_rdf` sizes the graph. A piece of a large
+    // document commonly meets a term new to it every 160 bytes or so, about
+    // 40% of them IRIs, 40% blank nodes and the rest literals: the tables
+    // are sized for that, since one that grows on the piece's thread copies
+    // what it holds and leaves its old storage behind.
     triples_.reserve(piece_bytes / 128);
-    records_.reserve(piece_bytes / 256);
-    iris_.reserve(piece_bytes / 512);
-    blanks_.reserve(piece_bytes / 512);
+    records_.reserve(piece_bytes / 128);
+    iris_.reserve(piece_bytes / 320);
+    blanks_.reserve(piece_bytes / 320);
+    literals_.reserve(piece_bytes / 640);
     records_.push_back({});
   }
   PieceOut& terms() { return *this; }
@@ -223,6 +228,7 @@ class PieceOut {
   // `text` itself when it lies in the document, else a copy that lives as
   // long as the piece.
   std::string_view keep(std::string_view text) {
+    if (text.empty()) return {};  // a literal's absent tag: nothing to keep
     const std::less_equal<const char*> le;
     if (le(document_.data(), text.data()) && le(text.data() + text.size(), document_.data() + document_.size())) {
       return text;
