@@ -12,6 +12,7 @@ merged into one stream, which reads per file as:
     Classes equivalent to '...owl#Nothing':    (-U: one tab-indented IRI per line)
     EquivalentClasses( <a> <b> ... )           (-c: the direct taxonomy)
     SubClassOf( <a> <b> )
+    Type( <i> <c> )                            (-I, when asked for: direct types of individuals)
     ...action completed in N msec.             (once per action)
 
 An inconsistent ontology makes `-k` throw InconsistentOntologyException, and any other exception
@@ -51,6 +52,7 @@ class Result:
     consistent: bool | None = None
     unsatisfiable: set = field(default_factory=set)   # named classes, owl:Nothing left out
     direct: list = field(default_factory=list)        # (sub, sup) pairs of the direct taxonomy
+    types: list = field(default_factory=list)         # (individual, class) direct types (with -I)
     groups: list = field(default_factory=list)        # equivalence groups of the taxonomy
     parse_ms: float | None = None
     reason_ms: float | None = None                    # preprocessing and every action, JVM start apart
@@ -130,6 +132,10 @@ def parse_segment(lines: list[str]) -> Result:
             pair = _IRI.findall(line)
             if len(pair) == 2:
                 res.direct.append((pair[0], pair[1]))
+        elif line.startswith("Type("):
+            pair = _IRI.findall(line)
+            if len(pair) == 2:
+                res.types.append((pair[0], pair[1]))
         elif line.startswith("It all went pear-shaped:") and res.error is None:
             res.error = "HermiT could not parse the file"
         elif "InconsistentOntologyException" in line and res.consistent is None:
@@ -138,7 +144,7 @@ def parse_segment(lines: list[str]) -> Result:
                 and res.error is None and res.consistent is None:
             res.error = _exception_text(line)
     if res.consistent is False:
-        res.unsatisfiable, res.direct, res.groups = set(), [], []
+        res.unsatisfiable, res.direct, res.groups, res.types = set(), [], [], []
     elif res.consistent is None and res.error is None:
         res.error = "HermiT gave no verdict"
     return res
@@ -146,8 +152,9 @@ def parse_segment(lines: list[str]) -> Result:
 
 class Hermit:
     def __init__(self, owlready: str | None = None, java: str = "java", memory_mb: int | None = None,
-                 timeout: float = 120.0, batch: int = 40):
+                 timeout: float = 120.0, batch: int = 40, instances: bool = False):
         self.classpath = hermit_classpath(owlready)
+        self.instances = instances   # also -I: the direct types of every named individual
         self.java = java
         self.memory_mb = memory_mb
         self.timeout = timeout       # seconds per file
@@ -175,7 +182,7 @@ class Hermit:
         if self.memory_mb:
             cmd.append(f"-Xmx{self.memory_mb}m")
         return cmd + ["-cp", self.classpath, MAIN, "-v2", "-N", "-k", "-U", "-c",
-                      *[self._view_path(p) for p in paths]]
+                      *(["-I"] if self.instances else []), *[self._view_path(p) for p in paths]]
 
     def _one_jvm(self, paths: list[str]) -> tuple[list[Result], float | None]:
         """Runs one JVM over `paths`; returns the results of the files it reached (a prefix of

@@ -1,10 +1,11 @@
-"""Differential test of the EL engine against HermiT (through owlready2).
+"""Differential test of the EL engine against HermiT (its own command line).
 
 Generates small random EL ontologies (nested intersections and existentials on
 both sides of subclass axioms, equivalences, disjointness, owl:Thing and
 owl:Nothing, sub-properties, chains, transitive and reflexive properties,
 domains and ranges, class and property assertions, sameAs), writes each as
-N-Triples, classifies it with `bench_el nt FILE --dump` and with HermiT, and
+N-Triples, classifies it with `bench_el nt FILE --dump` and with HermiT's own
+command line (bench/dl/hermit.py: one JVM for many files), and
 compares the consistency verdict and, for consistent ones, every subsumption
 between named classes and every unsatisfiable class.
 
@@ -15,12 +16,12 @@ dictionary and check_consistency) in that interpreter, which must import
 `--mix roles` the ontologies are dense in reflexive properties, ranges and
 property chains of up to three links.
 
-Needs Java and owlready2 in the Python environment that runs it (a benchmark
-environment; owlready2 is no dependency of the module):
+Needs Java and the HermiT jar that owlready2 bundles (found as bench/dl/hermit.py
+finds it: an importable owlready2, build/bench-venv, /tmp/bench-venv or
+OWLREADY2_DIR); owlready2 is no dependency of the module:
 
-    python3 -m venv /tmp/el-venv && /tmp/el-venv/bin/pip install owlready2
-    /tmp/el-venv/bin/python bench/el/hermit_diff.py BUILD_DIR/bench/el/bench_el [COUNT] [SEED] \
-        [--mix classes|roles] [--module PYTHON]
+    python3 bench/el/hermit_diff.py BUILD_DIR/bench/el/bench_el [COUNT] [SEED] \
+        [--mix classes|roles] [--module PYTHON] [--jobs N]
 """
 
 from __future__ import annotations
@@ -34,6 +35,9 @@ import random
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dl"))
+from hermit import Hermit  # noqa: E402
 
 NS = "http://example.org/eldiff#"
 RDF = "http://www.w3.org/1999/02/22-rdf-syntax-ns#"
@@ -175,46 +179,30 @@ def ours(bench: str, path: str, classes: int):
     return subs, unsat
 
 
-def hermit(path: str, classes: int):
-    import owlready2
-
-    world = owlready2.World()
-    onto = world.get_ontology("file://" + path).load(format="ntriples")
-    names = [f"C{c}" for c in range(classes)]
-    try:
-        with onto:
-            owlready2.sync_reasoner_hermit(world, infer_property_values=False, debug=0)
-    except owlready2.OwlReadyInconsistentOntologyError:
+def hermit_answers(results: dict, path: str, classes: int):
+    """HermiT's verdict on one file from its own command line (bench/dl/hermit.py): "inconsistent",
+    None when it gave none (an ontology outside OWL 2 DL, such as an irregular role hierarchy),
+    or every subsumption between the named classes and the unsatisfiable ones."""
+    res = results[path]
+    if res.consistent is False:
         return "inconsistent"
-    except owlready2.OwlReadyJavaError:
-        return None  # outside OWL 2 DL (e.g. an irregular role hierarchy): HermiT refuses
-    nothing = owlready2.Nothing
-    unsat = set()
-    subs = set()
-    for n in names:
-        cls = world[NS + n]
-        anc = cls.ancestors(include_self=True)
-        if nothing in anc or nothing in cls.equivalent_to:
-            unsat.add(n)
-    for n in names:
-        cls = world[NS + n]
-        if n in unsat:
-            subs.update((n, m) for m in names if m != n)
-            continue
-        for a in cls.ancestors(include_self=False):
-            name = getattr(a, "name", None)
-            if name in names and name != n:
-                subs.add((n, name))
-        for e in cls.equivalent_to:
-            name = getattr(e, "name", None)
-            if name in names and name != n:
-                subs.add((n, name))
+    if res.consistent is None:
+        return None
+    names = [f"C{c}" for c in range(classes)]
+    short = lambda x: x[len(NS):] if x.startswith(NS) else ("Thing" if x == OWL + "Thing" else x)
+    keep = set(names) | {"Thing"}
+    subs = {(short(a), short(b)) for a, b in res.direct}
+    for group in res.groups:
+        members = [short(m) for m in group]
+        subs.update((a, b) for a in members for b in members if a != b)
+    unsat = {short(u) for u in res.unsatisfiable} & set(names)
+    subs = closed({(a, b) for (a, b) in subs if a in keep and b in keep})
     # Classes equivalent to owl:Thing are above every class.
-    top = {n for n in names if owlready2.Thing in world[NS + n].equivalent_to
-           or world[NS + n] in owlready2.Thing.equivalent_to}
+    top = {b for (a, b) in subs if a == "Thing"}
     subs.update((m, t) for t in top for m in names if m != t)
-    # Close transitively: owlready2 reports ancestors, equivalences apart.
-    return closed(subs), unsat
+    for u in unsat:
+        subs.update((u, n) for n in names if n != u)
+    return {(a, b) for (a, b) in closed(subs) if a in names and b in names}, unsat
 
 
 # Runs in the interpreter given with --module: one path per input line, one
@@ -302,13 +290,18 @@ def main() -> int:
     parser.add_argument("seed", nargs="?", type=int, default=1)
     parser.add_argument("--mix", choices=sorted(MIXES), default="classes")
     parser.add_argument("--module", metavar="PYTHON")
+    parser.add_argument("--jobs", type=int, default=2, help="HermiT JVMs at once")
+    parser.add_argument("--timeout", type=float, default=60.0, help="HermiT's seconds per file")
     args = parser.parse_args()
-    args.bench = os.path.abspath(args.bench)  # owlready2 changes the working directory
+    args.bench = os.path.abspath(args.bench)
     module = Module(args.module) if args.module else None
     seed = args.seed
     compared = disagreements = skipped = refused = inconsistent = 0
     module_compared = module_refused = 0
+    hermit_refusals: collections.Counter = collections.Counter()
     with tempfile.TemporaryDirectory() as tmp:
+        # Every case and our answers first, then HermiT over all of them in a few JVMs.
+        cases = []
         for k in range(args.count):
             rng = random.Random(seed * 100003 + k)
             w = Writer()
@@ -321,9 +314,13 @@ def main() -> int:
             if mine is None and via_module is None:
                 skipped += 1
                 continue
-            theirs = hermit(path, classes)
+            cases.append((k, path, classes, mine, via_module))
+        results = Hermit(timeout=args.timeout).run_many([c[1] for c in cases], jobs=args.jobs)
+        for k, path, classes, mine, via_module in cases:
+            theirs = hermit_answers(results, path, classes)
             if theirs is None:
                 refused += 1
+                hermit_refusals[(results[path].error or "no verdict")[:80]] += 1
                 continue
             inconsistent += theirs == "inconsistent"
             wrong = False
@@ -352,6 +349,8 @@ def main() -> int:
                     print("  " + f.read().replace("\n", "\n  "))
     print(f"compared {compared} ({inconsistent} inconsistent), disagreements {disagreements}, "
           f"skipped (incomplete) {skipped}, refused by HermiT {refused}")
+    for reason, n in hermit_refusals.most_common():
+        print(f"  HermiT: {n} x {reason}")
     if module:
         print(f"through the module: compared {module_compared}, not decided by its EL route {module_refused}")
         for reason, n in module.refusals.most_common():

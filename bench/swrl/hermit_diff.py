@@ -5,20 +5,26 @@ individual.
     python3 bench/swrl/hermit_diff.py [--count N] [--seed S] [--keep DIR]
 
 Run it with the Python that has the built `_trelvanic` module. The
-ontologies are written (as RDF/XML, rules included) and reasoned with by
-HermiT through owlready2 in a second Python that has owlready2: importable
-here, or `/tmp/bench-venv/bin/python`, or the one `OWLREADY2_PYTHON` names.
+ontologies are written as RDF/XML, rules included, by owlready2 in a second
+Python that has it (importable here, or `/tmp/bench-venv/bin/python`, or the
+one `OWLREADY2_PYTHON` names), and reasoned with by HermiT's own command line
+(bench/dl/hermit.py: consistency, the class taxonomy and the direct types of
+every individual), which reads each file as written.
 Prints each disagreement: a membership or inconsistency trelvanic claims and
 HermiT does not (unsound), or one HermiT finds while trelvanic says a
 complete "no" (missed). Undecided answers are counted, not disagreements.
 """
 import argparse
+import collections
 import json
 import os
 import random
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dl"))
+from hermit import Hermit  # noqa: E402
 
 NS = "http://ex.org/swrl.owl#"
 CLASSES = [f"C{i}" for i in range(5)]
@@ -96,14 +102,36 @@ for n, case in enumerate(cases):
             Imp().set_as_rule(r)
     path = f"{sys.argv[2]}/case{n}.owl"
     onto.save(file=path, format="rdfxml")
-    try:
-        sync_reasoner_hermit(world, infer_property_values=False, debug=0)
-        members = [[i, c] for i in INDS for c in CLASSES if cls[c] in ind[i].INDIRECT_is_a]
-        out.append({"path": path, "consistent": True, "members": members})
-    except OwlReadyInconsistentOntologyError:
-        out.append({"path": path, "consistent": False, "members": []})
+    out.append(path)
 json.dump(out, open(sys.argv[3], "w"))
 '''
+
+
+def memberships(res):
+    """Every (individual, class) membership between the names of a case, from HermiT's direct
+    types of each individual and its class taxonomy."""
+    supers = collections.defaultdict(set)
+    for a, b in res.direct:
+        supers[a].add(b)
+    for group in res.groups:
+        for a in group:
+            supers[a].update(m for m in group if m != a)
+
+    def above(c):
+        seen, todo = {c}, [c]
+        while todo:
+            for d in supers[todo.pop()]:
+                if d not in seen:
+                    seen.add(d)
+                    todo.append(d)
+        return seen
+
+    members = set()
+    for i, c in res.types:
+        for d in above(c):
+            if i.startswith(NS) and d.startswith(NS):
+                members.add((i[len(NS):], d[len(NS):]))
+    return [list(m) for m in sorted(members)]
 
 
 def owlready_python():
@@ -121,6 +149,7 @@ def main():
     ap.add_argument("--count", type=int, default=30)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--keep", help="folder for the ontologies (a temporary one otherwise)")
+    ap.add_argument("--jobs", type=int, default=2, help="HermiT JVMs at once")
     args = ap.parse_args()
     from _trelvanic import IncompleteReasoningError, Reasoner
 
@@ -132,7 +161,15 @@ def main():
     json.dump(cases, open(cases_path, "w"))
     script = f"CLASSES={CLASSES!r}\nPROPS={PROPS!r}\nINDS={INDS!r}\n" + HERMIT_SIDE
     subprocess.run([owlready_python(), "-c", script, cases_path, folder, answers_path], check=True)
-    answers = json.load(open(answers_path))
+    paths = json.load(open(answers_path))
+    results = Hermit(instances=True).run_many(paths, jobs=args.jobs)
+    answers = []
+    for path in paths:
+        res = results[path]
+        if res.consistent is None:
+            print(f"HermiT gave no verdict on {path}: {res.error}")
+            continue
+        answers.append({"path": path, "consistent": res.consistent, "members": memberships(res)})
 
     tally = {"agree": 0, "undecided": 0, "unsound": 0, "missed": 0}
 
