@@ -7,6 +7,12 @@
 //                                              (best of R runs by total), axiom counts
 //   bench_rl_call --closure FILE               the closure after classification, one
 //                                              triple per line ("s p o", N-Triples terms)
+//   bench_rl_call --verdict [--closure] FILE   first one JSON line of what the route
+//                                              reports: the consistency check before
+//                                              classification (consistent, complete),
+//                                              the detected profile, whether every axiom
+//                                              reaches the rules in an RL form, skipped
+//                                              axioms and the classification's clashes
 //
 // The closure is every live axiom of the classified ontology (told and
 // inferred, declarations included) written as triples by the bridge's export,
@@ -15,17 +21,21 @@
 #include <chrono>
 #include <cstdio>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "bridge/triples.h"
 #include "core/reasoner.h"
 #include "facade/classify.h"
+#include "facade/consistency.h"
 #include "parser/load.h"
 #include "parser/validate.h"
+#include "profile/detect.h"
 
 namespace {
 
@@ -38,10 +48,46 @@ struct Run {
   double classify_s = 0;
   size_t initial = 0;
   size_t final = 0;
+  size_t clashes = 0;
 };
 
+// What the route reports about the loaded ontology before classification.
+struct Verdict {
+  std::string consistency;  // the facade's pair, or the error's text
+  std::string profile;      // the detected profile ("Rl", ...) or "?"
+  bool rl_decides = false;
+  uint64_t skipped = 0;
+};
+
+std::string json_string(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) out += ' ';
+    else out += c;
+  }
+  return out + "\"";
+}
+
+Verdict verdict_of(trelvanic_core::Reasoner& reasoner) {
+  Verdict v;
+  const auto& ontology = reasoner.ontology();
+  auto detected = trelvanic_profile::detect_profile(ontology);
+  v.profile = detected && detected->profile ? std::string(trelvanic_profile::owl_profile_name(*detected->profile)) : "?";
+  v.rl_decides = trelvanic_bridge::rl_engine_decides(ontology);
+  if (const auto& meta = ontology.parse_meta()) v.skipped = meta->skipped_axiom_count;
+  auto pair = trelvanic_facade::check_consistency(reasoner);
+  if (pair)
+    v.consistency = std::string(R"({"consistent":)") + (pair->consistent ? "true" : "false") +
+                    R"(,"complete":)" + (pair->complete ? "true" : "false") + "}";
+  else
+    v.consistency = R"({"error":)" + json_string(pair.error().message()) + "}";
+  return v;
+}
+
 // One whole call; the classified reasoner is handed back through `keep`.
-bool run_once(const std::string& path, Run& run, std::optional<trelvanic_core::Reasoner>& keep) {
+bool run_once(const std::string& path, Run& run, std::optional<trelvanic_core::Reasoner>& keep,
+              std::optional<Verdict>* verdict = nullptr) {
   const auto t0 = Clock::now();
   auto loaded = trelvanic_parser::load_ontology_lenient(path);
   if (!loaded) {
@@ -55,6 +101,7 @@ bool run_once(const std::string& path, Run& run, std::optional<trelvanic_core::R
     return false;
   }
   run.load_s = since(t0);
+  if (verdict) verdict->emplace(verdict_of(*built));
   const auto t1 = Clock::now();
   auto outcome = trelvanic_facade::classify(*built);
   run.classify_s = since(t1);
@@ -63,6 +110,7 @@ bool run_once(const std::string& path, Run& run, std::optional<trelvanic_core::R
     return false;
   }
   run.final = built->ontology().axioms().live_count();
+  if (const auto* rl = std::get_if<trelvanic_facade::RlOutcome>(&*outcome)) run.clashes = rl->report.clashes.size();
   keep.emplace(std::move(*built));
   return true;
 }
@@ -145,6 +193,7 @@ int print_closure(const trelvanic_core::Ontology& ontology) {
 int main(int argc, char** argv) {
   int repeat = 1;
   bool closure = false;
+  bool verdict = false;
   std::string path;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -152,6 +201,8 @@ int main(int argc, char** argv) {
       repeat = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--closure") {
       closure = true;
+    } else if (arg == "--verdict") {
+      verdict = true;
     } else if (path.empty() && !arg.starts_with("--")) {
       path = arg;
     } else {
@@ -160,10 +211,21 @@ int main(int argc, char** argv) {
     }
   }
   if (path.empty()) {
-    std::fprintf(stderr, "usage: %s [--repeat R | --closure] FILE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--repeat R | --closure | --verdict [--closure]] FILE\n", argv[0]);
     return 2;
   }
   std::optional<trelvanic_core::Reasoner> reasoner;
+  if (verdict) {
+    std::optional<Verdict> v;
+    Run run;
+    if (!run_once(path, run, reasoner, &v)) return 1;
+    std::printf(R"({"consistency":%s,"profile":"%s","rl_decides":%s,"skipped_axioms":%llu,"clashes":%zu})"
+                "\n",
+                v->consistency.c_str(), v->profile.c_str(), v->rl_decides ? "true" : "false",
+                static_cast<unsigned long long>(v->skipped), run.clashes);
+    std::fflush(stdout);
+    return closure ? print_closure(reasoner->ontology()) : 0;
+  }
   Run best;
   for (int i = 0; i < (closure ? 1 : repeat); ++i) {
     Run run;
