@@ -119,6 +119,16 @@ Result<TermId> TripleExporter::data_literal_term(DeId id) {
   return lt;
 }
 
+uint8_t TripleExporter::thing_kind(EntityId e) const {
+  // Whether the name is owl:Thing, looked up once per entity.
+  if (e.value >= thing_.size()) thing_.resize(std::max<size_t>(e.value + 1, ontology_.entity_count()), kUnknown);
+  if (thing_[e.value] == kUnknown) {
+    auto iri = ontology_.entity_iri(e);
+    thing_[e.value] = !iri ? kNoIri : is_owl(*iri, "Thing") ? kThing : kOther;
+  }
+  return thing_[e.value];
+}
+
 bool TripleExporter::rl_class(CeId id, Position pos, int depth) const {
   const auto& dl = ontology_.dl();
   if (depth > kMaxDepth || !dl.has_ce(id)) return false;
@@ -131,22 +141,23 @@ bool TripleExporter::rl_class(CeId id, Position pos, int depth) const {
   auto filler_ok = [&](Position p) {
     auto f = c.filler();
     if (!f) return true;
-    if (dl.has_ce(*f) && dl.ce(*f).kind == CeKind::Top) return true;
+    // owl:Thing, as the top expression or by its name, may fill an
+    // existential or a cardinality on either side: the rules ask nothing of
+    // the value then (cls-svf2, cls-maxc, cls-maxqc2/4).
+    if (dl.has_ce(*f)) {
+      const auto filler = dl.ce(*f);
+      if (filler.kind == CeKind::Top || (filler.kind == CeKind::Atomic && thing_kind(filler.entity()) == kThing))
+        return true;
+    }
     return rl_class(*f, p, depth + 1);
   };
   switch (c.kind) {
     case CeKind::Atomic: {
-      // Whether the name is owl:Thing, looked up once per entity.
-      const EntityId e = c.entity();
-      if (e.value >= thing_.size()) thing_.resize(std::max<size_t>(e.value + 1, ontology_.entity_count()), kUnknown);
-      if (thing_[e.value] == kUnknown) {
-        auto iri = ontology_.entity_iri(e);
-        thing_[e.value] = !iri ? kNoIri : is_owl(*iri, "Thing") ? kThing : kOther;
-      }
-      if (thing_[e.value] == kNoIri) return false;
+      const uint8_t thing = thing_kind(c.entity());
+      if (thing == kNoIri) return false;
       // owl:Thing may not stand on the left: the rule engine never types
       // every individual with it.
-      return !(pos != Position::Super && thing_[e.value] == kThing);
+      return !(pos != Position::Super && thing == kThing);
     }
     case CeKind::Top: return pos == Position::Super;
     case CeKind::Bottom: return pos == Position::Super;

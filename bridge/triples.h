@@ -126,6 +126,8 @@ class TripleExporter {
   TermId typed_node(std::string_view label, TermId type, TermId predicate, TermId object);
   // Whether the expression may stand at `pos` in OWL 2 RL.
   bool rl_class(trelvanic_core::CeId id, Position pos, int depth) const;
+  // The entity's `thing_` entry, looked up on first use.
+  uint8_t thing_kind(trelvanic_core::EntityId e) const;
   // `rl_class` of a whole expression (depth 0), worked out once per
   // expression and position.
   bool rl_top(trelvanic_core::CeId id, Position pos);

@@ -298,6 +298,16 @@ const DlCase kDlCases[] = {
        return false;
      },
      "unionOf"},
+    {"owl:Thing by name on the left is outside RL, as the filler of an existential inside",
+     [](Onto& x) {
+       auto& dl = x.o.dl_mut();
+       auto thing = dl.intern_ce(ClassExpr::atomic(*x.o.entity_id(owl("Thing"), EntityKind::Class)));
+       auto a = dl.intern_ce(ClassExpr::atomic(x.cls("A")));
+       dl.push_axiom(DlAxiom::sub_class_of(dl.intern_ce(ClassExpr::some(RoleExpr::atomic(x.prop("p")), thing)), a));
+       dl.push_axiom(DlAxiom::sub_class_of(thing, a));
+       return false;
+     },
+     "someValuesFrom"},
     {"min cardinality is outside RL",
      [](Onto& x) {
        auto& dl = x.o.dl_mut();

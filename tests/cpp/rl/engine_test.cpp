@@ -18,6 +18,11 @@ struct Onto {
   EntityId cls(const std::string& n) { return e(n, EntityKind::Class); }
   EntityId ind(const std::string& n) { return e(n, EntityKind::Individual); }
   EntityId prop(const std::string& n) { return e(n, EntityKind::ObjectProperty); }
+  // owl:Thing as a named class, as the loaders give it.
+  CeId thing() {
+    const auto id = o.entity_id("http://www.w3.org/2002/07/owl#Thing", EntityKind::Class);
+    return o.dl_mut().intern_ce(ClassExpr::atomic(*id));
+  }
   void add(Axiom a) { ASSERT_TRUE(o.add_axiom(std::move(a))); }
 };
 
@@ -100,6 +105,34 @@ TEST(RlEngine, DlStoreViolationsAreClashes) {
          x.add(Axiom::class_assertion(i, a));
          x.add(Axiom::object_property_assertion(i, p, j));
          x.add(Axiom::class_assertion(j, c));
+       }},
+      // owl:Thing by its name fills restrictions in OWL 2 RL: the rules need
+      // no typing of the value.
+      {"existential of owl:Thing on the left",
+       [](Onto& x) {
+         auto a = x.cls("A"), b = x.cls("B");
+         auto p = x.prop("p");
+         auto i = x.ind("i"), j = x.ind("j");
+         auto& dl = x.o.dl_mut();
+         dl.push_axiom(DlAxiom::sub_class_of(dl.intern_ce(ClassExpr::some(RoleExpr::atomic(p), x.thing())),
+                                             dl.intern_ce(ClassExpr::atomic(a))));
+         x.add(Axiom::disjoint_classes({a, b}));
+         x.add(Axiom::object_property_assertion(i, p, j));
+         x.add(Axiom::class_assertion(i, b));
+       }},
+      {"at most one value of owl:Thing",
+       [](Onto& x) {
+         auto a = x.cls("A");
+         auto p = x.prop("p");
+         auto i = x.ind("i"), j = x.ind("j"), k = x.ind("k");
+         auto& dl = x.o.dl_mut();
+         dl.push_axiom(DlAxiom::sub_class_of(
+             dl.intern_ce(ClassExpr::atomic(a)),
+             dl.intern_ce(ClassExpr::cardinality(CeKind::MaxCardinality, 1, RoleExpr::atomic(p), x.thing()))));
+         x.add(Axiom::class_assertion(i, a));
+         x.add(Axiom::object_property_assertion(i, p, j));
+         x.add(Axiom::object_property_assertion(i, p, k));
+         x.add(Axiom::different_individuals({j, k}));
        }},
   };
   for (const Case& c : cases) {
