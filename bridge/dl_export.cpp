@@ -340,14 +340,27 @@ Result<TermId> TripleExporter::data_has_value_term(const ClassExprView& c, std::
 
 Result<TermId> TripleExporter::data_max_cardinality_term(const ClassExprView& c, std::string_view label) {
   const auto& dl = ontology_.dl();
+  // The qualified form names a datatype; a range of every literal (the top
+  // range or rdfs:Literal, as the loaders give an unqualified one) is the
+  // unqualified form.
+  TermId range;
   if (c.range()) {
-    // Only the unqualified form is written.
-    const auto r = dl.has_de(*c.range()) ? std::optional(dl.de(*c.range()).kind) : std::nullopt;
-    if (r != DeKind::Top) return TermId{};
+    if (!dl.has_de(*c.range())) return TermId{};
+    if (dl.de(*c.range()).kind != DeKind::Top) {
+      range = TRELVANIC_BRIDGE_TRY(data_range_term(*c.range()));
+      if (!range) return TermId{};
+      if (range == v::rdfs_Literal) range = TermId{};
+    }
   }
   const TermId x = TRELVANIC_BRIDGE_TRY(data_restriction_node(c.property(), label));
   if (!x) return TermId{};
-  emit(x, v::owl_maxCardinality, dict_.literal(fmt::format("{}", c.n()), dict_.iri(kNonNegativeInteger)));
+  const TermId n = dict_.literal(fmt::format("{}", c.n()), dict_.iri(kNonNegativeInteger));
+  if (range) {
+    emit(x, v::owl_maxQualifiedCardinality, n);
+    emit(x, v::owl_onDataRange, range);
+  } else {
+    emit(x, v::owl_maxCardinality, n);
+  }
   return x;
 }
 

@@ -73,6 +73,7 @@ inline void Engine::note_schema_here(const Triple& t, std::uint8_t flags) {
     case owl_someValuesFrom.value:
     case owl_allValuesFrom.value:
     case owl_onClass.value:
+    case owl_onDataRange.value:
     case owl_assertionProperty.value: add_flags(t.object, kSchemaUse); break;
     default: break;
   }
@@ -271,6 +272,7 @@ struct Engine::Dispatch {
       {vocab::owl_maxCardinality, &Engine::restriction_by_axiom, "restrictions"},
       {vocab::owl_maxQualifiedCardinality, &Engine::restriction_by_axiom, "restrictions"},
       {vocab::owl_onClass, &Engine::restriction_by_axiom, "restrictions"},
+      {vocab::owl_onDataRange, &Engine::restriction_by_axiom, "restrictions"},
       {vocab::owl_intersectionOf, &Engine::list_by_axiom, "cls-int1 scm-int"},
       {vocab::owl_unionOf, &Engine::list_by_axiom, "scm-uni"},
       {vocab::owl_oneOf, &Engine::list_by_axiom, "cls-oo"},

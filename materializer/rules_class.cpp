@@ -14,6 +14,9 @@
 //   x maxQualifiedCardinality 1  x onProperty p  x onClass c  u a x  u p y1  y1 a c
 //     u p y2  y2 a c  (cls-maxqc3; cls-maxqc4 for c = owl:Thing) => y1 sameAs y2
 //   scm-hv, scm-svf1/2, scm-avf1/2: subclass links between restrictions
+// A qualified restriction on a data property names its range with
+// owl:onDataRange instead of owl:onClass; its values are literals, which
+// the consistency checks count (two values can only differ, never merge).
 //
 // A restriction is recorded once its node has owl:onProperty and its
 // filler (and owl:onClass for a qualified one); list-valued axioms once
@@ -157,6 +160,7 @@ void Engine::register_restrictions(TermId node) {
   store_.for_objects(vocab::owl_maxCardinality, node, [&](TermId n) { maxc.push_back(n); });
   store_.for_objects(vocab::owl_maxQualifiedCardinality, node, [&](TermId n) { maxqc.push_back(n); });
   store_.for_objects(vocab::owl_onClass, node, [&](TermId c) { classes.push_back(c); });
+  store_.for_objects(vocab::owl_onDataRange, node, [&](TermId c) { classes.push_back(c); });
   for (TermId p : props) {
     for (TermId y : some) add_restriction({RestrictionKind::kSome, node, p, y});
     for (TermId y : all) add_restriction({RestrictionKind::kAll, node, p, y});

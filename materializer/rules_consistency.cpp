@@ -8,9 +8,11 @@
 //   x p y  y p x for asymmetric p (prp-asyp); x p1 y  x p2 y with p1
 //   propertyDisjointWith p2 (prp-pdw) or both in AllDisjointProperties
 //   (prp-adp); two different data values of a functional property or of a
-//   max-1 restriction (prp-fp, cls-maxc2); a negative property assertion that holds (prp-npa1/2);
+//   max-1 restriction, qualified or not (prp-fp, cls-maxc2, cls-maxqc3); a
+//   negative property assertion that holds (prp-npa1/2);
 //   x a owl:Nothing (cls-nothing2); x a c1  x a c2 with c1 complementOf c2
-//   (cls-com); a max-0 restriction with a value (cls-maxc1, cls-maxqc1/2);
+//   (cls-com); a max-0 restriction with a value, a data value included
+//   (cls-maxc1, cls-maxqc1/2);
 //   x a c1  x a c2 with c1 disjointWith c2 (cax-dw) or both in
 //   AllDisjointClasses (cax-adc); a literal outside the value space of a
 //   datatype it is typed with, or ill-typed (dt-not-type).
@@ -156,10 +158,11 @@ void Engine::check_negative_assertions() {
 // functional property (or of a max-1 restriction) owl:sameAs; for two
 // literals that denote different values that is a contradiction.
 void Engine::check_distinct_values() {
-  auto distinct_values = [&](const char* rule, TermId x, TermId p, const std::string& why) {
+  // `range`: only the values in it count (none: every value).
+  auto distinct_values = [&](const char* rule, TermId x, TermId p, const std::string& why, TermId range = {}) {
     std::vector<TermId> literals;
     store_.for_objects(p, x, [&](TermId y) {
-      if (dict_.is_literal(y)) literals.push_back(y);
+      if (dict_.is_literal(y) && (!range || has_type(y, range))) literals.push_back(y);
     });
     for (std::size_t a = 0; a < literals.size(); ++a)
       for (std::size_t b = a + 1; b < literals.size(); ++b)
@@ -177,9 +180,10 @@ void Engine::check_distinct_values() {
     for (TermId x : ordered) distinct_values("prp-fp", x, p, "functional property");
   }
   for (const Restriction& r : restrictions_) {
-    if (r.kind != RestrictionKind::kMax || r.max != 1 || r.qualified) continue;
+    if (r.kind != RestrictionKind::kMax || r.max != 1) continue;
     for (TermId u : collect_subjects<TermId>(store_, rdf_type, find(r.node)))
-      distinct_values("cls-maxc2", u, find(r.property), "a maximum-1 restriction on");
+      distinct_values(r.qualified ? "cls-maxqc3" : "cls-maxc2", u, find(r.property), "a maximum-1 restriction on",
+                      r.qualified ? r.filler : TermId{});
   }
 }
 
@@ -218,7 +222,9 @@ void Engine::check_max_zero() {
     TermId p = find(r.property);
     for (TermId u : collect_subjects<TermId>(store_, rdf_type, find(r.node)))
       store_.for_objects(p, u, [&](TermId y) {
-        if (has_type(y, r.filler))
+        // A data value is no instance of owl:Thing, but every value counts
+        // against an unqualified restriction.
+        if ((dict_.is_literal(y) && !r.qualified) || has_type(y, r.filler))
           problem(rule, show(u) + " has a value " + show(y) + " for " + show(p) + " but is an instance of a maximum-0 restriction");
       });
   }

@@ -67,6 +67,7 @@ inline constexpr TermId owl_complementOf = trelvanic_rdf::vocab::kOwlComplementO
 inline constexpr TermId owl_oneOf = trelvanic_rdf::vocab::kOwlOneOf;
 inline constexpr TermId owl_onProperty = trelvanic_rdf::vocab::kOwlOnProperty;
 inline constexpr TermId owl_onClass = trelvanic_rdf::vocab::kOwlOnClass;
+inline constexpr TermId owl_onDataRange = trelvanic_rdf::vocab::kOwlOnDataRange;
 inline constexpr TermId owl_someValuesFrom = trelvanic_rdf::vocab::kOwlSomeValuesFrom;
 inline constexpr TermId owl_allValuesFrom = trelvanic_rdf::vocab::kOwlAllValuesFrom;
 inline constexpr TermId owl_hasValue = trelvanic_rdf::vocab::kOwlHasValue;

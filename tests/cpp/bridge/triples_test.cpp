@@ -457,7 +457,18 @@ TEST(Triples, ClassExpressionsInTheirRdfForm) {
          return ClassExpr::data_cardinality(CeKind::DataMaxCardinality, 1, x.dprop("d"),
                                             dl.intern_de(DataExpr::datatype_ref(xsd_integer(x))));
        },
-       {}},
+       {"_:b0 rdf:type owl:Restriction", "_:b0 owl:onProperty d",
+        "_:b0 owl:maxQualifiedCardinality \"1\"^^xsd:nonNegativeInteger", "_:b0 owl:onDataRange xsd:integer",
+        "A rdfs:subClassOf _:b0"}},
+      // The loaders give an unqualified maximum the range rdfs:Literal.
+      {"data max of every literal",
+       [](Onto& x, DlStore& dl) {
+         const auto literal = x.o.entity_id("http://www.w3.org/2000/01/rdf-schema#Literal", EntityKind::Datatype);
+         return ClassExpr::data_cardinality(CeKind::DataMaxCardinality, 0, x.dprop("d"),
+                                            dl.intern_de(DataExpr::datatype_ref(*literal)));
+       },
+       {"_:b0 rdf:type owl:Restriction", "_:b0 owl:onProperty d",
+        "_:b0 owl:maxCardinality \"0\"^^xsd:nonNegativeInteger", "A rdfs:subClassOf _:b0"}},
       {"min cardinality",
        [](Onto& x, DlStore&) {
          return ClassExpr::cardinality(CeKind::MinCardinality, 1, RoleExpr::atomic(x.prop("p")), std::nullopt);

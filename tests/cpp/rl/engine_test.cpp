@@ -12,12 +12,29 @@ namespace {
 using namespace trelvanic_core;
 namespace rl = trelvanic_rl;
 
+constexpr const char* kXsd = "http://www.w3.org/2001/XMLSchema#";
+
+DataLiteral integer(const char* lexical) { return DataLiteral{lexical, std::string(kXsd) + "integer"}; }
+
 struct Onto {
   Ontology o;
   EntityId e(const std::string& n, EntityKind k) { return *o.entity_id("http://ex.org/" + n, k); }
   EntityId cls(const std::string& n) { return e(n, EntityKind::Class); }
   EntityId ind(const std::string& n) { return e(n, EntityKind::Individual); }
   EntityId prop(const std::string& n) { return e(n, EntityKind::ObjectProperty); }
+  EntityId dprop(const std::string& n) { return e(n, EntityKind::DataProperty); }
+  // A DataMaxCardinality of `n` values of d of the XML Schema datatype
+  // `local` (none: unqualified) as a superclass of `a`.
+  void data_max(EntityId a, uint32_t n, EntityId d, const char* local) {
+    auto& dl = o.dl_mut();
+    std::optional<DeId> range;
+    if (local) {
+      const auto dt = o.entity_id(std::string(kXsd) + local, EntityKind::Datatype);
+      range = dl.intern_de(DataExpr::datatype_ref(*dt));
+    }
+    dl.push_axiom(DlAxiom::sub_class_of(dl.intern_ce(ClassExpr::atomic(a)),
+                                        dl.intern_ce(ClassExpr::data_cardinality(CeKind::DataMaxCardinality, n, d, range))));
+  }
   // owl:Thing as a named class, as the loaders give it.
   CeId thing() {
     const auto id = o.entity_id("http://www.w3.org/2002/07/owl#Thing", EntityKind::Class);
@@ -134,6 +151,27 @@ TEST(RlEngine, DlStoreViolationsAreClashes) {
          x.add(Axiom::object_property_assertion(i, p, k));
          x.add(Axiom::different_individuals({j, k}));
        }},
+      // Data values count against data maxima: any value against an
+      // unqualified 0, two different values in the range against a 1.
+      {"a data value under a data maximum of 0",
+       [](Onto& x) {
+         auto a = x.cls("A");
+         auto d = x.dprop("d");
+         auto i = x.ind("i");
+         x.data_max(a, 0, d, nullptr);
+         x.add(Axiom::class_assertion(i, a));
+         x.add(Axiom::data_property_assertion(i, d, integer("1")));
+       }},
+      {"two integers under a data maximum of 1 integer",
+       [](Onto& x) {
+         auto a = x.cls("A");
+         auto d = x.dprop("d");
+         auto i = x.ind("i");
+         x.data_max(a, 1, d, "integer");
+         x.add(Axiom::class_assertion(i, a));
+         x.add(Axiom::data_property_assertion(i, d, integer("1")));
+         x.add(Axiom::data_property_assertion(i, d, integer("2")));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +180,39 @@ TEST(RlEngine, DlStoreViolationsAreClashes) {
     auto report = rl::RlEngine{}.saturate(x.o);
     ASSERT_TRUE(report) << report.error().message();
     EXPECT_TRUE(rl::clashes_indicate_inconsistency(report->clashes));
+    EXPECT_TRUE(report->export_complete);
+  }
+}
+
+// A qualified data maximum counts only the values in its range, and one
+// value spelled twice once: no clash, and the verdict is complete.
+TEST(RlEngine, DataMaximaCountTheirValuesOnly) {
+  struct Case {
+    const char* name;
+    uint32_t n;
+    const char* range;
+    std::vector<DataLiteral> values;
+  };
+  const Case cases[] = {
+      {"an integer under a maximum of 0 strings", 0, "string", {integer("1")}},
+      {"a string beside an integer under a maximum of 1 integer", 1, "integer",
+       {integer("1"), DataLiteral{"b", std::string(kXsd) + "string"}}},
+      {"1 and 01 under a maximum of 1 integer", 1, "integer", {integer("1"), integer("01")}},
+      {"1 and 01 under a maximum of 1", 1, nullptr, {integer("1"), integer("01")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Onto x;
+    auto a = x.cls("A");
+    auto d = x.dprop("d");
+    auto i = x.ind("i");
+    x.data_max(a, c.n, d, c.range);
+    x.add(Axiom::class_assertion(i, a));
+    for (const DataLiteral& v : c.values) x.add(Axiom::data_property_assertion(i, d, v));
+    auto report = rl::RlEngine{}.saturate(x.o);
+    ASSERT_TRUE(report) << report.error().message();
+    EXPECT_FALSE(rl::clashes_indicate_inconsistency(report->clashes))
+        << (report->clashes.empty() ? "" : report->clashes.front());
     EXPECT_TRUE(report->export_complete);
   }
 }
