@@ -30,6 +30,14 @@ bool Engine::has_type(TermId x, TermId c) const {
   return store_.contains(Triple{find(x), vocab::rdf_type, find(c)});
 }
 
+bool Engine::has_value(TermId s, TermId p, TermId o) const {
+  if (has(s, p, o)) return true;
+  if (!dict_.is_literal(o)) return false;
+  bool found = false;
+  store_.for_objects(find(p), find(s), [&](TermId y) { found = found || (y != o && literals_equal(dict_, y, o)); });
+  return found;
+}
+
 void Engine::problem(std::string rule, std::string message) {
   if (problem_seen_.insert({rule, message}).second) problems_.push_back(Problem{std::move(rule), std::move(message)});
 }

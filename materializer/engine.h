@@ -176,6 +176,9 @@ class Engine {
 
   TermId find(TermId t) const { return eq_.find(t); }
   bool has(TermId s, TermId p, TermId o) const { return store_.contains(Triple{find(s), find(p), find(o)}); }
+  // `has`, where a literal object also matches a literal of the same
+  // value written otherwise (dt-eq with eq-rep-o: "01" and "1" as integers).
+  bool has_value(TermId s, TermId p, TermId o) const;
   bool has_type(TermId x, TermId c) const;
   // Adds a derived triple (canonicalised); owl:sameAs unites instead.
   void derive(TermId s, TermId p, TermId o, std::uint8_t flags = 0);

@@ -1,6 +1,7 @@
 #include "materializer/literal.h"
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -306,23 +307,25 @@ std::string decimal_key(std::string_view lexical) {
   return std::string(d.negative ? "-" : "+") + d.digits + "." + fraction;
 }
 
-}  // namespace
-
-bool literals_differ(const Dictionary& dict, TermId a, TermId b) {
-  if (a == b || !dict.is_literal(a) || !dict.is_literal(b)) return false;
-  if (!literal_well_typed(dict, a) || !literal_well_typed(dict, b)) return false;
+// Whether two literals denote one data value: none when that is not decided
+// here (a literal ill-typed or of an unknown datatype, or of a family whose
+// equal values the checks do not compare).
+std::optional<bool> same_value(const Dictionary& dict, TermId a, TermId b) {
+  if (a == b) return true;
+  if (!dict.is_literal(a) || !dict.is_literal(b)) return std::nullopt;
+  if (!literal_well_typed(dict, a) || !literal_well_typed(dict, b)) return std::nullopt;
   TermId da = dict.datatype(a), db = dict.datatype(b);
   Family fa = family_of(da), fb = family_of(db);
-  if (fa == Family::kNone || fb == Family::kNone) return false;
-  if (fa != fb) return true;  // the value spaces of different families are disjoint
+  if (fa == Family::kNone || fb == Family::kNone) return std::nullopt;
+  if (fa != fb) return false;  // the value spaces of different families are disjoint
   std::string_view la = dict.value(a), lb = dict.value(b);
   switch (fa) {
-    case Family::kDecimal: return decimal_key(la) != decimal_key(lb);
-    case Family::kString: return string_value(la, da) != string_value(lb, db);
-    case Family::kLangString: return la != lb || dict.language(a) != dict.language(b);
+    case Family::kDecimal: return decimal_key(la) == decimal_key(lb);
+    case Family::kString: return string_value(la, da) == string_value(lb, db);
+    case Family::kLangString: return la == lb && dict.language(a) == dict.language(b);
     case Family::kBoolean: {
       auto truth = [](std::string_view v) { v = trim(v); return v == "true" || v == "1"; };
-      return truth(la) != truth(lb);
+      return truth(la) == truth(lb);
     }
     case Family::kNone:
     case Family::kFloat:
@@ -331,10 +334,16 @@ bool literals_differ(const Dictionary& dict, TermId a, TermId b) {
     case Family::kAnyUri:
     case Family::kHex:
     case Family::kBase64:
-      return false;  // equal values with different lexical forms are possible; not decided here
+      return std::nullopt;  // equal values with different lexical forms are possible; not decided here
   }
-  return false;
+  return std::nullopt;
 }
+
+}  // namespace
+
+bool literals_differ(const Dictionary& dict, TermId a, TermId b) { return same_value(dict, a, b) == false; }
+
+bool literals_equal(const Dictionary& dict, TermId a, TermId b) { return same_value(dict, a, b) == true; }
 
 bool known_datatype(TermId datatype) {
   return datatype == vocab::rdfs_Literal || datatype == vocab::rdf_PlainLiteral || family_of(datatype) != Family::kNone;

@@ -27,6 +27,11 @@ enum class Membership { kIn, kOut, kUnknown };
 // may be equal or when a datatype is not known.
 [[nodiscard]] bool literals_differ(const Dictionary& dict, TermId a, TermId b);
 
+// Do two literals surely denote the same data value ("1" and "01" as
+// integers, "1"^^xsd:integer and "1.0"^^xsd:decimal)? False when they may
+// differ or when a datatype is not known; true for one term.
+[[nodiscard]] bool literals_equal(const Dictionary& dict, TermId a, TermId b);
+
 // Is `datatype` one of the datatypes the checks above know?
 [[nodiscard]] bool known_datatype(TermId datatype);
 

@@ -25,6 +25,7 @@
 #include <charconv>
 
 #include "materializer/engine.h"
+#include "materializer/literal.h"
 #include "materializer/vocabulary.h"
 
 namespace trelvanic_materializer {
@@ -128,6 +129,14 @@ void Engine::max_one(const Restriction& r, TermId u) {
 void Engine::restriction_data(std::uint32_t, const Triple& t) {
   if (auto it = has_value_by_pair_.find(Triple{t.predicate, t.object, TermId{}}); it != has_value_by_pair_.end())
     for (std::uint32_t i : it->second) derive(t.subject, vocab::rdf_type, restrictions_[i].node);
+  // cls-hv2 for a literal value written otherwise than the restriction's.
+  if (dict_.is_literal(t.object))
+    if (auto* all = lookup(restrictions_by_property_all_, t.predicate))
+      for (std::uint32_t i : *all) {
+        const Restriction& r = restrictions_[i];
+        if (r.kind == RestrictionKind::kHasValue && r.filler != t.object && literals_equal(dict_, r.filler, t.object))
+          derive(t.subject, vocab::rdf_type, r.node);
+      }
   auto* list = lookup(restrictions_by_property_, t.predicate);
   if (!list) return;
   for (std::uint32_t i : *list) {

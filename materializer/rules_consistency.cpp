@@ -148,7 +148,7 @@ void Engine::check_negative_assertions() {
         problem("prp-npa1", show(i1) + " " + show(p) + " " + show(i2) + " holds but is asserted not to hold");
     });
     store_.for_objects(owl_targetValue, x, [&](TermId lt) {
-      if (has(i1, p, lt))
+      if (has_value(i1, p, lt))
         problem("prp-npa2", show(i1) + " " + show(p) + " " + show(lt) + " holds but is asserted not to hold");
     });
   }

@@ -31,6 +31,7 @@
 #include <array>
 
 #include "materializer/engine.h"
+#include "materializer/literal.h"
 #include "materializer/vocabulary.h"
 
 namespace trelvanic_materializer {
@@ -239,6 +240,12 @@ void Engine::key_check(TermId x, std::uint32_t key) {
     store_.for_subjects(p0, z, [&](TermId y) {
       if (y != x) candidates.push_back(y);
     });
+    // A data value shared under another spelling ("01" and "1").
+    if (dict_.is_literal(z))
+      store_.for_predicate(p0, [&](std::uint32_t i) {
+        const Triple& u = store_.at(i);
+        if (u.subject != x && u.object != z && literals_equal(dict_, u.object, z)) candidates.push_back(u.subject);
+      });
   });
   // Keys identify named individuals only (an anonymous individual is never
   // made equal to another by a key).
@@ -249,7 +256,7 @@ void Engine::key_check(TermId x, std::uint32_t key) {
     for (std::size_t i = 1; i < k.items.size() && all; ++i) {
       TermId pi = find(k.items[i]);
       bool shared = false;
-      store_.for_objects(pi, x, [&](TermId z) { shared = shared || has(y, pi, z); });
+      store_.for_objects(pi, x, [&](TermId z) { shared = shared || has_value(y, pi, z); });
       all = shared;
     }
     if (all) unite_later(x, y);

@@ -172,6 +172,27 @@ TEST(RlEngine, DlStoreViolationsAreClashes) {
          x.add(Axiom::data_property_assertion(i, d, integer("1")));
          x.add(Axiom::data_property_assertion(i, d, integer("2")));
        }},
+      // One data value under two spellings: "01" and "1" as integers.
+      {"a negative data assertion of the value written otherwise",
+       [](Onto& x) {
+         auto d = x.dprop("d");
+         auto i = x.ind("i");
+         x.add(Axiom::negative_data_property_assertion(i, d, integer("01")));
+         x.add(Axiom::data_property_assertion(i, d, integer("1")));
+       }},
+      {"a data key shared under another spelling",
+       [](Onto& x) {
+         auto a = x.cls("A");
+         auto d = x.dprop("d");
+         auto i = x.ind("i"), j = x.ind("j");
+         auto& dl = x.o.dl_mut();
+         dl.push_axiom(DlAxiom::has_key(dl.intern_ce(ClassExpr::atomic(a)), {}, {d}));
+         x.add(Axiom::class_assertion(i, a));
+         x.add(Axiom::class_assertion(j, a));
+         x.add(Axiom::data_property_assertion(i, d, integer("01")));
+         x.add(Axiom::data_property_assertion(j, d, integer("1")));
+         x.add(Axiom::different_individuals({i, j}));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,6 +236,26 @@ TEST(RlEngine, DataMaximaCountTheirValuesOnly) {
         << (report->clashes.empty() ? "" : report->clashes.front());
     EXPECT_TRUE(report->export_complete);
   }
+}
+
+// A has-value restriction on a data property holds of a value written
+// otherwise: d(a0, "1") with (d value "01") <= A4 <= A1 makes a0 an A1.
+TEST(RlEngine, DataHasValueMatchesTheValueNotItsSpelling) {
+  Onto x;
+  auto a4 = x.cls("A4"), a1 = x.cls("A1");
+  auto d = x.dprop("d");
+  auto a0 = x.ind("a0");
+  auto& dl = x.o.dl_mut();
+  const auto dt = *x.o.entity_id(std::string(kXsd) + "integer", EntityKind::Datatype);
+  dl.push_axiom(DlAxiom::sub_class_of(dl.intern_ce(ClassExpr::data_has_value(d, dl.intern_de(DataExpr::literal("01", dt)))),
+                                      dl.intern_ce(ClassExpr::atomic(a4))));
+  x.add(Axiom::sub_class_of(a4, a1));
+  x.add(Axiom::data_property_assertion(a0, d, integer("1")));
+  auto report = rl::RlEngine{}.saturate(x.o);
+  ASSERT_TRUE(report) << report.error().message();
+  EXPECT_TRUE(report->export_complete);
+  const auto classes = x.o.classes_of(a0);
+  EXPECT_NE(std::find(classes.begin(), classes.end(), a1), classes.end());
 }
 
 TEST(RlEngine, ExportBeyondRlIsNotComplete) {
