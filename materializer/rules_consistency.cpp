@@ -123,7 +123,7 @@ void Engine::check_disjoint_properties() {
     p2 = find(p2);
     store_.for_predicate(p1, [&](std::uint32_t i) {
       const Triple t = store_.at(i);
-      if (store_.contains(Triple{t.subject, p2, t.object}))
+      if (has_value(t.subject, p2, t.object))
         problem(rule, show(t.subject) + " is related to " + show(t.object) + " by disjoint properties " + show(p1) + " and " + show(p2));
     });
   };

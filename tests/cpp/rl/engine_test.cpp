@@ -180,6 +180,14 @@ TEST(RlEngine, DlStoreViolationsAreClashes) {
          x.add(Axiom::negative_data_property_assertion(i, d, integer("01")));
          x.add(Axiom::data_property_assertion(i, d, integer("1")));
        }},
+      {"disjoint data properties with one value spelled twice",
+       [](Onto& x) {
+         auto d = x.dprop("d"), e = x.dprop("e");
+         auto i = x.ind("i");
+         x.o.dl_mut().push_axiom(DlAxiom::entity_list(DlAxiomKind::DisjointDataProperties, {d, e}));
+         x.add(Axiom::data_property_assertion(i, d, integer("1")));
+         x.add(Axiom::data_property_assertion(i, e, integer("01")));
+       }},
       {"a data key shared under another spelling",
        [](Onto& x) {
          auto a = x.cls("A");
