@@ -120,12 +120,18 @@ def question_axioms(onto: random_rl.Ontology) -> tuple[list, list]:
 # class and share the key's value. Its copy names each such class first, K_n == CE, and keys K_n,
 # which means the same.
 _KEY = re.compile(r"^HasKey\((.*) (\([^()]*\)) (\([^()]*\))\)$")
+# HermiT also loses what a chain gives once a property inclusion between two inverses names its
+# end: with p0 o p0 <= p1 and inverse(p1) <= inverse(p2), p0(a, b), p0(b, c) and a : all p1.Nothing
+# is consistent for it. Its copy states the same inclusion between the properties themselves.
+_INVERSES = re.compile(r"^(SubObjectPropertyOf|EquivalentObjectProperties)\(ObjectInverseOf\((:\w+)\) "
+                       r"ObjectInverseOf\((:\w+)\)\)$")
 
 
 def hermit_view(axioms) -> tuple[list, list]:
     """(axioms, fresh class names) of the copy HermiT is given."""
     out, names = [], []
     for axiom in axioms:
+        axiom = _INVERSES.sub(r"\1(\2 \3)", axiom)
         m = _KEY.match(axiom)
         if m and not re.fullmatch(r":\w+", m[1]):
             names.append(f"K_{len(names)}")
