@@ -173,11 +173,36 @@ class Normalizer {
     return card(CeKind::MaxCardinality, n, r, f);
   }
 
+  // Whether the normal form of a `kind` walks into further class expressions
+  // (a complement counts when its operand is not a leaf).
+  static bool walks_on(CeKind kind) {
+    switch (kind) {
+      case CeKind::Not:
+      case CeKind::And:
+      case CeKind::Or:
+      case CeKind::Some:
+      case CeKind::All:
+      case CeKind::MinCardinality:
+      case CeKind::MaxCardinality:
+      case CeKind::ExactCardinality: return true;
+      default: return false;
+    }
+  }
+  bool nests(const ClassExpr& e) const {
+    if (e.kind != CeKind::Not) return walks_on(e.kind);
+    const auto& dl = d_.ontology_.dl();
+    return dl.has_ce(e.operand()) && walks_on(dl.ce(e.operand()).kind);
+  }
+
   uint32_t nnf_uncached(CeId src, bool neg, int depth) {
     const auto& dl = d_.ontology_.dl();
     if (!dl.has_ce(src)) return opaque(src, neg, "dangling class expression");
-    if (depth > kMaxDepth) return opaque(src, neg, "class expression nested too deeply");
     const ClassExpr e = ClassExpr::from_view(dl.ce(src));
+    // Only a walk into operands or fillers is cut: a name, a nominal or the
+    // complement of one is kept at any depth. The closure normalises its own
+    // output again, whose cut names then stay names instead of being cut
+    // anew (each cut a fresh name, without end).
+    if (depth > kMaxDepth && nests(e)) return opaque(src, neg, "class expression nested too deeply");
     switch (e.kind) {
       case CeKind::Top: return neg ? d_.bottom_ : d_.top_;
       case CeKind::Bottom: return neg ? d_.top_ : d_.bottom_;

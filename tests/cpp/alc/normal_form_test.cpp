@@ -118,5 +118,32 @@ TEST(NormalForm, WhatIsLeftOutMakesTheInputUndecided) {
   }
 }
 
+TEST(NormalForm, ExpressionsNestedPastTheCutCloseUndecided) {
+  // Past the cut a nested expression becomes a fresh name; the closure
+  // normalises the complements of its output again and must reach an end.
+  // Just below the cut everything is kept.
+  struct Row {
+    const char* open;
+    const char* leaf;
+    const char* close;
+  };
+  const Row rows[] = {
+      {"ObjectSomeValuesFrom(:r ", ":C", ")"},
+      {"ObjectAllValuesFrom(:r ", "ObjectComplementOf(:C)", ")"},
+      {"ObjectComplementOf(ObjectSomeValuesFrom(:r ", ":C", "))"},
+      {"ObjectIntersectionOf(:A ObjectExactCardinality(1 :r ", "ObjectOneOf(:i)", "))"},
+  };
+  for (const Row& row : rows) {
+    for (const int levels : {150, 450}) {
+      std::string ce = row.leaf;
+      for (int i = 0; i < levels; ++i) ce = row.open + ce + row.close;
+      auto o = load("SubClassOf(:A " + ce + ")");
+      auto dl = DlOntology::from_ontology(o);
+      ASSERT_TRUE(dl.has_value()) << row.open << levels;
+      EXPECT_EQ(dl->complete(), levels < 200) << row.open << levels << ": " << dl->incomplete_reason();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_alc::testing
