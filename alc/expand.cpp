@@ -617,10 +617,12 @@ std::vector<uint8_t> Expander::blocking() const {
   return status;
 }
 
-bool Expander::sweep_generators() {
+bool Expander::sweep_generators(bool& over) {
   bool progress = false;
   std::vector<uint8_t> blocked;
   size_t keep = 0;
+  size_t live = 0;
+  for (const World& w : b_.worlds) live += w.alive ? 1 : 0;
   const size_t count = b_.generators.size();
   for (size_t i = 0; i < count; ++i) {
     const Pending p = b_.generators[i];
@@ -632,6 +634,12 @@ bool Expander::sweep_generators() {
     }
     const Node& n = dl_.node(p.ce);
     const uint32_t copies = n.kind == NodeKind::Some ? 1 : n.n;
+    if (live + copies >= limits_.worlds) {
+      over = true;
+      for (size_t j = i; j < count; ++j) b_.generators[keep++] = b_.generators[j];
+      break;
+    }
+    live += copies;
     std::vector<uint32_t> made;
     for (uint32_t k = 0; k < copies; ++k) {
       const uint32_t y = new_world(p.world, false);
@@ -873,7 +881,10 @@ Step Expander::expand(Choice& out) {
       if (step != Step::Open) return step;
       continue;
     }
-    if (sweep_generators()) {
+    bool over = false;
+    const bool made = sweep_generators(over);
+    if (over) return Step::Budget;
+    if (made) {
       size_t live = 0;
       for (const World& w : b_.worlds) live += w.alive ? 1 : 0;
       if (live >= limits_.worlds) return Step::Budget;

@@ -97,7 +97,10 @@ class Expander {
   void touch(uint32_t w);
   bool at_most_entry(const Pending& p, Choice& out, Step& step);
   bool sweep_disjunctions(Choice& out, Step& step);
-  bool sweep_generators();
+  // Makes the successors of every unsatisfied, unblocked generator; sets
+  // `over` instead when the next one's would reach the world limit (an
+  // at-least restriction asks for up to 2^32 - 1 at once).
+  bool sweep_generators(bool& over);
   bool sweep_keys(Step& step);
   // The data concepts of every live world, once the rest of the branch is
   // open: Open, Clash, or a branch given up (datatype_oracle.cpp).

@@ -263,6 +263,16 @@ const Case kCases[] = {
      "TransitiveObjectProperty(:t) SubObjectPropertyOf(:t :r) DisjointObjectProperties(:r :s)"
      " ObjectPropertyAssertion(:t :a :b) ObjectPropertyAssertion(:t :b :c) ObjectPropertyAssertion(:s :a :c)",
      nullptr, {V::False, V::Undecided}},
+    // More successors than the world limit allows are never made, one by one
+    // or all at once: the answer is left open in bounded time.
+    {"an at-least restriction past the world limit",
+     "ClassAssertion(ObjectMinCardinality(4294967295 :r) :a)", nullptr, {V::Undecided, V::True}},
+    {"... whose successors would all be told apart",
+     "ClassAssertion(ObjectIntersectionOf(ObjectMinCardinality(100000 :r :C) ObjectAllValuesFrom(:r :D)) :a)",
+     nullptr, {V::Undecided, V::True}},
+    {"... and one that contradicts an at-most restriction",
+     "ClassAssertion(ObjectIntersectionOf(ObjectMinCardinality(300 :r) ObjectMaxCardinality(299 :r)) :a)", nullptr,
+     {V::Undecided, V::False}},
     // Constructs not decided yet: never a wrong answer.
     {"a data restriction is not decided",
      "EquivalentClasses(:X ObjectIntersectionOf(DataMinCardinality(3 :p xsd:integer) DataMaxCardinality(2 :p"
