@@ -10,10 +10,6 @@
 #include <system_error>
 #include <thread>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include <fmt/format.h>
 
 #include <absl/container/flat_hash_map.h>
@@ -23,6 +19,7 @@
 #include "core/characteristic.h"
 #include "materializer/vocabulary.h"
 #include "rdf/characteristic.h"
+#include "threads/cores.h"
 
 namespace trelvanic_bridge {
 
@@ -447,17 +444,6 @@ void find_known_forms(KnownLookup& lookup, const Dictionary& dict, std::span<con
   out.found = std::move(finder.found);
 }
 
-// The cores this thread may run on (a process pinned to fewer cores than
-// the machine has gains nothing from more threads).
-size_t usable_cores() {
-#ifdef __linux__
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
-#endif
-  return std::thread::hardware_concurrency();
-}
-
 // The output cut into pieces whose forms are found with `KnownLookup`, on
 // threads while the calling thread does other work when the output is
 // large. The threads read the entity kinds from a copy, the dictionary, the
@@ -471,13 +457,13 @@ size_t usable_cores() {
 class PieceFinder {
  public:
   // One piece, found by the calling thread in `finish`, when the output has
-  // fewer than two pieces of `min_piece` triples or the machine one core;
+  // fewer than two pieces of `min_piece` triples or the process one core;
   // otherwise up to four threads, with four pieces each.
   PieceFinder(const Ontology& o, const Dictionary& dict, std::span<const Triple> output,
               std::span<const uint32_t> known, size_t min_piece)
       : dict_(dict), output_(output), known_(known) {
     const size_t threads =
-        std::max<size_t>(1, std::min({kMaxThreads, usable_cores(), output.size() / std::max<size_t>(min_piece, 1)}));
+        std::max<size_t>(1, std::min({kMaxThreads, trelvanic_threads::usable_cores(), output.size() / std::max<size_t>(min_piece, 1)}));
     const size_t n = threads == 1 ? 1 : kPiecesPerThread * threads;
     const std::span<const EntityKind> kinds = o.entities().kinds();
     if (threads > 1) kinds_.assign(kinds.begin(), kinds.end());

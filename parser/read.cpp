@@ -19,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "memory/populate.h"
+#include "threads/cores.h"
 
 namespace trelvanic_parser {
 
@@ -338,7 +339,7 @@ Result<std::string> read_at_most(ByteSource& source, uint64_t max_bytes) {
     // Grown without zeroing: the read writes the bytes that are kept.
     bytes.resize_and_overwrite(filled + want, [](char*, size_t size) { return size; });
     Result<size_t> got = 0;
-    const size_t pieces = std::min({kMaxReadPieces, size_t{std::thread::hardware_concurrency()}, want / kMinReadPieceBytes});
+    const size_t pieces = std::min({kMaxReadPieces, trelvanic_threads::usable_cores(), want / kMinReadPieceBytes});
     if (filled == 0 && want >= kSpreadReadBytes && pieces >= 2 && source.reads_ahead()) {
       got = read_spread(source, std::span<char>(bytes.data(), want), pieces);
     } else {

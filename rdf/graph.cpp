@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include "threads/cores.h"
+
 namespace trelvanic_rdf {
 
 namespace {
@@ -65,7 +67,7 @@ std::size_t Graph::build_indexes() {
   // leaves the index to this thread, which then meets the same failure.
   bool predicate_built = false;
   std::jthread predicate_thread;
-  if (triples_.size() >= kParallelIndexTriples && std::thread::hardware_concurrency() >= 2) {
+  if (triples_.size() >= kParallelIndexTriples && trelvanic_threads::usable_cores() >= 2) {
     try {
       predicate_thread = std::jthread([this, n, &predicate_built] {
         try {

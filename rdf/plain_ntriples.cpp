@@ -21,6 +21,7 @@
 #include "owl/text_hash.h"
 #include "owl/utf8.h"
 #include "rdf/detail/term_cache.h"
+#include "threads/cores.h"
 
 namespace trelvanic_rdf {
 
@@ -688,7 +689,7 @@ std::expected<std::optional<ReadStats>, Error> read_plain_ntriples(std::string_v
                                                                    const ReadOptions& options,
                                                                    bool ntriples) {
   if (text.size() >= 2 * kMinPieceBytes) {
-    const std::size_t threads = std::min<std::size_t>(kMaxPieces, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>(kMaxPieces, trelvanic_threads::usable_cores());
     if (threads >= 2) {
       const std::vector<std::size_t> starts = plain_piece_starts(text, threads, kMinPieceBytes);
       return read_plain_ntriples_in_pieces(text, graph, options, ntriples, starts);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cpp/parser/temp_tree.h"
+#include "threads/cores.h"
 
 namespace trelvanic_parser {
 namespace {
@@ -199,7 +200,7 @@ TEST(ReadPolicy, ReadInPiecesOnThreadsAsInOne) {
     AheadReads serial(text, c.step, c.hint, c.fail_from, false);
     auto spread_bytes = read_at_most(spread, c.limit);
     auto serial_bytes = read_at_most(serial, c.limit);
-    if (std::thread::hardware_concurrency() >= 2) {
+    if (trelvanic_threads::usable_cores() >= 2) {
       EXPECT_GT(spread.ahead_reads.load(), 1) << c.name;
     }
     ASSERT_EQ(spread_bytes.has_value(), serial_bytes.has_value()) << c.name;

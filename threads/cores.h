@@ -1,0 +1,14 @@
+// How many threads a step split over threads should use at most.
+#pragma once
+
+#include <cstddef>
+
+namespace trelvanic_threads {
+
+// The processors the calling thread may run on: its CPU affinity mask
+// where the system keeps one (a process pinned to fewer processors than
+// the machine has, by taskset or a container's cpuset, gains nothing from
+// more threads than that), else the machine's processor count; at least 1.
+[[nodiscard]] size_t usable_cores() noexcept;
+
+}  // namespace trelvanic_threads
