@@ -30,6 +30,7 @@ constexpr std::string_view kOwl = "http://www.w3.org/2002/07/owl#";
 // not decided), so no walk recurses without bound.
 constexpr int kMaxDepth = 400;
 constexpr const char* kNonSimple = "non-simple roles where simple ones are required";
+constexpr const char* kCountPast = "a number restriction past the largest count";
 
 }  // namespace
 
@@ -253,12 +254,14 @@ class Normalizer {
         }
         if (e.kind == CeKind::MaxCardinality) {
           if (!neg) return at_most(n, r, f, nf);
-          return n == 0xFFFFFFFFu ? d_.bottom_ : at_least(n + 1, r, f);
+          // More than 2^32 - 1 successors is no contradiction, only past what a count holds.
+          return n == 0xFFFFFFFFu ? opaque(src, neg, kCountPast) : at_least(n + 1, r, f);
         }
         if (!neg) return junction(true, {at_least(n, r, f), at_most(n, r, f, nf)});
+        if (n == 0xFFFFFFFFu) return opaque(src, neg, kCountPast);
         std::vector<uint32_t> alts;
         if (n > 0) alts.push_back(at_most(n - 1, r, f, nf));
-        if (n < 0xFFFFFFFFu) alts.push_back(at_least(n + 1, r, f));
+        alts.push_back(at_least(n + 1, r, f));
         return junction(false, std::move(alts));
       }
       case CeKind::OneOf: {
@@ -308,12 +311,13 @@ class Normalizer {
         }
         if (e.kind == CeKind::DataMaxCardinality) {
           if (!neg) return data_at_most(n, p, f);
-          return n == 0xFFFFFFFFu ? d_.bottom_ : data_at_least(n + 1, p, f);
+          return n == 0xFFFFFFFFu ? opaque(src, neg, kCountPast) : data_at_least(n + 1, p, f);
         }
         if (!neg) return junction(true, {data_at_least(n, p, f), data_at_most(n, p, f)});
+        if (n == 0xFFFFFFFFu) return opaque(src, neg, kCountPast);
         std::vector<uint32_t> alts;
         if (n > 0) alts.push_back(data_at_most(n - 1, p, f));
-        if (n < 0xFFFFFFFFu) alts.push_back(data_at_least(n + 1, p, f));
+        alts.push_back(data_at_least(n + 1, p, f));
         return junction(false, std::move(alts));
       }
     }

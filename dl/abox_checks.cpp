@@ -1,6 +1,7 @@
 #include "dl/abox_checks.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/axiom.h"
 #include "core/dl.h"
@@ -135,7 +136,8 @@ bool abox_max_cardinality_zero_clash(const Ontology& ontology, const AboxFacts& 
 bool abox_max_cardinality_exceeded_clash(const Ontology& ontology, const AboxFacts& facts) {
   return any_expr_type(ontology, facts, [&](EntityId a, const ClassExprView& e) {
     auto bound = upper_bound(e);
-    return bound && is_top_filler(ontology, bound->filler) &&
+    // No count of successors exceeds the largest bound (n + 1 would wrap to 0).
+    return bound && bound->n != std::numeric_limits<uint32_t>::max() && is_top_filler(ontology, bound->filler) &&
            facts.has_different(facts.successors(a, bound->role), bound->n + 1);
   });
 }

@@ -273,6 +273,17 @@ const Case kCases[] = {
     {"... and one that contradicts an at-most restriction",
      "ClassAssertion(ObjectIntersectionOf(ObjectMinCardinality(300 :r) ObjectMaxCardinality(299 :r)) :a)", nullptr,
      {V::Undecided, V::False}},
+    // The complement of the largest bound a count holds asks for more
+    // successors than it holds, which a model may well have.
+    {"more than the largest bound", "ClassAssertion(ObjectComplementOf(ObjectMaxCardinality(4294967295 :r)) :a)",
+     nullptr, {V::Undecided, V::True}},
+    {"... and other than exactly that many",
+     "ClassAssertion(ObjectIntersectionOf(ObjectMinCardinality(4294967295 :r) ObjectComplementOf("
+     "ObjectExactCardinality(4294967295 :r))) :a)",
+     nullptr, {V::Undecided, V::True}},
+    {"... and of data values",
+     "ClassAssertion(ObjectComplementOf(DataMaxCardinality(4294967295 :d xsd:integer)) :a)", nullptr,
+     {V::Undecided, V::True}},
     // Constructs not decided yet: never a wrong answer.
     {"a data restriction is not decided",
      "EquivalentClasses(:X ObjectIntersectionOf(DataMinCardinality(3 :p xsd:integer) DataMaxCardinality(2 :p"

@@ -99,6 +99,9 @@ TEST(AboxStages, LookAlikesWithAModelAreNotRejected) {
   const char* cases[] = {
       // no unique names: b and c may be one individual
       "ClassAssertion(ObjectMaxCardinality(1 :p) :a) ObjectPropertyAssertion(:p :a :b) ObjectPropertyAssertion(:p :a :c)",
+      // the largest bound a count holds is exceeded by no edges
+      "SubClassOf(:C ObjectMaxCardinality(4294967295 :p)) ClassAssertion(:C :a)",
+      "ClassAssertion(ObjectExactCardinality(4294967295 :p) :a) ObjectPropertyAssertion(:p :a :b)",
       "FunctionalObjectProperty(:p) ObjectPropertyAssertion(:p :a :b) ObjectPropertyAssertion(:p :a :c)",
       // a super-property of an irreflexive property is not irreflexive
       "SubObjectPropertyOf(:q :r) IrreflexiveObjectProperty(:q) ObjectPropertyAssertion(:r :a :a)",
