@@ -129,7 +129,9 @@ struct Driver {
       Phase phase(perf, timings.rl_fixpoint_s);
       if (auto reasoned = reason(); !reasoned) return std::unexpected(std::move(reasoned).error());
     }
-    outcome.export_complete = s.outside_rl_ == 0;
+    // Two data values the rules could not compare may hide a consequence or
+    // a clash: the closure is then no complete answer.
+    outcome.export_complete = s.outside_rl_ == 0 && !s.materializer_.values_undecided();
 
     const std::vector<Triple> output = s.materializer_.triples();
     MergeReport report;

@@ -34,7 +34,7 @@ bool Engine::has_value(TermId s, TermId p, TermId o) const {
   if (has(s, p, o)) return true;
   if (!dict_.is_literal(o)) return false;
   bool found = false;
-  store_.for_objects(find(p), find(s), [&](TermId y) { found = found || (y != o && literals_equal(dict_, y, o)); });
+  store_.for_objects(find(p), find(s), [&](TermId y) { found = found || (y != o && dict_.is_literal(y) && same_value_seen(y, o)); });
   return found;
 }
 

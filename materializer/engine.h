@@ -37,6 +37,7 @@
 #include <atomic>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include "materializer/dictionary.h"
+#include "materializer/literal.h"
 #include "materializer/equality.h"
 #include "materializer/error.h"
 #include "materializer/term_id.h"
@@ -102,6 +104,10 @@ class Engine {
   void output(std::vector<Triple>& out) const;
   [[nodiscard]] const std::vector<Problem>& problems() const { return problems_; }
   [[nodiscard]] std::uint64_t derived_count() const { return derived_; }
+  // Whether a rule met two data values it could not tell equal or apart
+  // (see `same_data_value`): a rule may then have missed a consequence or a
+  // clash, and the closure decides nothing that needs the whole of them.
+  [[nodiscard]] bool values_undecided() const { return values_undecided_; }
 
  private:
   enum PropFlag : std::uint32_t {
@@ -319,6 +325,18 @@ class Engine {
   std::uint64_t steps_ = 0;
   std::vector<Problem> problems_;
   absl::flat_hash_set<std::pair<std::string, std::string>> problem_seen_;
+  mutable bool values_undecided_ = false;
+  // `literals_equal` and `literals_differ` that note an undecided pair.
+  bool same_value_seen(TermId a, TermId b) const {
+    const std::optional<bool> same = same_data_value(dict_, a, b);
+    if (!same) values_undecided_ = true;
+    return same == true;
+  }
+  bool different_value_seen(TermId a, TermId b) const {
+    const std::optional<bool> same = same_data_value(dict_, a, b);
+    if (!same) values_undecided_ = true;
+    return same == false;
+  }
 
   // Base rdfs:subClassOf links by subject: the joins of cax-sco and scm-sco
   // walk these instead of every superclass of the closure.

@@ -1,6 +1,12 @@
 #include "materializer/literal.h"
 
+#include <bit>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <type_traits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -307,6 +313,27 @@ std::string decimal_key(std::string_view lexical) {
   return std::string(d.negative ? "-" : "+") + d.digits + "." + fraction;
 }
 
+// The value of a well-typed float or double literal, read with the nearest
+// rounding XSD asks for; the value's identity is its bit pattern, except
+// that every NaN is one value. So "1.0" and "1.00" are one value, "+0.0"
+// and "-0.0" two.
+template <class F>
+F floating_value(std::string_view lexical) {
+  const std::string text(trim(lexical));
+  if (text == "INF" || text == "+INF") return std::numeric_limits<F>::infinity();
+  if (text == "-INF") return -std::numeric_limits<F>::infinity();
+  if constexpr (sizeof(F) == sizeof(float)) return std::strtof(text.c_str(), nullptr);
+  else return std::strtod(text.c_str(), nullptr);
+}
+
+template <class F>
+bool same_floating(std::string_view a, std::string_view b) {
+  const F x = floating_value<F>(a), y = floating_value<F>(b);
+  if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
+  using Bits = std::conditional_t<sizeof(F) == sizeof(float), std::uint32_t, std::uint64_t>;
+  return std::bit_cast<Bits>(x) == std::bit_cast<Bits>(y);
+}
+
 // Whether two literals denote one data value: none when that is not decided
 // here (a literal ill-typed or of an unknown datatype, or of a family whose
 // equal values the checks do not compare).
@@ -327,9 +354,9 @@ std::optional<bool> same_value(const Dictionary& dict, TermId a, TermId b) {
       auto truth = [](std::string_view v) { v = trim(v); return v == "true" || v == "1"; };
       return truth(la) == truth(lb);
     }
+    case Family::kFloat: return same_floating<float>(la, lb);
+    case Family::kDouble: return same_floating<double>(la, lb);
     case Family::kNone:
-    case Family::kFloat:
-    case Family::kDouble:
     case Family::kDateTime:
     case Family::kAnyUri:
     case Family::kHex:
@@ -344,6 +371,8 @@ std::optional<bool> same_value(const Dictionary& dict, TermId a, TermId b) {
 bool literals_differ(const Dictionary& dict, TermId a, TermId b) { return same_value(dict, a, b) == false; }
 
 bool literals_equal(const Dictionary& dict, TermId a, TermId b) { return same_value(dict, a, b) == true; }
+
+std::optional<bool> same_data_value(const Dictionary& dict, TermId a, TermId b) { return same_value(dict, a, b); }
 
 bool known_datatype(TermId datatype) {
   return datatype == vocab::rdfs_Literal || datatype == vocab::rdf_PlainLiteral || family_of(datatype) != Family::kNone;

@@ -9,6 +9,8 @@
 // claimed about a datatype the engine does not understand.
 #pragma once
 
+#include <optional>
+
 #include "materializer/dictionary.h"
 #include "materializer/term_id.h"
 
@@ -31,6 +33,11 @@ enum class Membership { kIn, kOut, kUnknown };
 // integers, "1"^^xsd:integer and "1.0"^^xsd:decimal)? False when they may
 // differ or when a datatype is not known; true for one term.
 [[nodiscard]] bool literals_equal(const Dictionary& dict, TermId a, TermId b);
+
+// Whether two literals denote the same data value: none when the checks do
+// not decide it (dateTime values under different spellings, say, or a
+// literal of an unknown datatype).
+[[nodiscard]] std::optional<bool> same_data_value(const Dictionary& dict, TermId a, TermId b);
 
 // Is `datatype` one of the datatypes the checks above know?
 [[nodiscard]] bool known_datatype(TermId datatype);

@@ -72,6 +72,7 @@ class Materializer {
   [[nodiscard]] const std::vector<Problem>& problems() const { return engine_->problems(); }
   // Triples derived so far (not counting told ones).
   [[nodiscard]] std::uint64_t derived_count() const { return engine_->derived_count(); }
+  [[nodiscard]] bool values_undecided() const { return engine_->values_undecided(); }
 
  private:
   std::unique_ptr<Dictionary> dict_;

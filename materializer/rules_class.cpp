@@ -134,7 +134,8 @@ void Engine::restriction_data(std::uint32_t, const Triple& t) {
     if (auto* all = lookup(restrictions_by_property_all_, t.predicate))
       for (std::uint32_t i : *all) {
         const Restriction& r = restrictions_[i];
-        if (r.kind == RestrictionKind::kHasValue && r.filler != t.object && literals_equal(dict_, r.filler, t.object))
+        if (r.kind == RestrictionKind::kHasValue && r.filler != t.object && dict_.is_literal(r.filler) &&
+            same_value_seen(r.filler, t.object))
           derive(t.subject, vocab::rdf_type, r.node);
       }
   auto* list = lookup(restrictions_by_property_, t.predicate);

@@ -166,7 +166,7 @@ void Engine::check_distinct_values() {
     });
     for (std::size_t a = 0; a < literals.size(); ++a)
       for (std::size_t b = a + 1; b < literals.size(); ++b)
-        if (literals_differ(dict_, literals[a], literals[b]))
+        if (different_value_seen(literals[a], literals[b]))
           problem(rule, show(x) + " has the different values " + show(literals[b]) + " and " + show(literals[a]) +
                             " for " + why + " " + show(p));
   };

@@ -244,7 +244,7 @@ void Engine::key_check(TermId x, std::uint32_t key) {
     if (dict_.is_literal(z))
       store_.for_predicate(p0, [&](std::uint32_t i) {
         const Triple& u = store_.at(i);
-        if (u.subject != x && u.object != z && literals_equal(dict_, u.object, z)) candidates.push_back(u.subject);
+        if (u.subject != x && u.object != z && dict_.is_literal(u.object) && same_value_seen(u.object, z)) candidates.push_back(u.subject);
       });
   });
   // Keys identify named individuals only (an anonymous individual is never

@@ -1,6 +1,8 @@
 // Lexical spaces, value spaces and value comparison of literals.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "materializer/dictionary.h"
 #include "materializer/literal.h"
 
@@ -53,26 +55,44 @@ TEST(LiteralTest, ValueSpaceMembershipAcrossDatatypes) {
   EXPECT_EQ(literal_in_datatype(d, five, d.iri("http://example.org/myType")), Membership::kUnknown);
 }
 
-TEST(LiteralTest, DifferentValuesOnlyWhereTheDatatypeDecides) {
+TEST(LiteralTest, SameValueOnlyWhereTheDatatypeDecides) {
   Dictionary d;
   auto xsd = [&](const char* local) { return d.iri(std::string("http://www.w3.org/2001/XMLSchema#") + local); };
+  const std::optional<bool> undecided;
   struct Case {
     TermId a, b;
-    bool differ;
+    std::optional<bool> same;
   } cases[] = {
-      {d.literal("1", xsd("integer")), d.literal("01", xsd("int")), false},
-      {d.literal("1", xsd("integer")), d.literal("1.0", xsd("decimal")), false},
-      {d.literal("1", xsd("integer")), d.literal("1.5", xsd("decimal")), true},
-      {d.literal("a", TermId{}), d.literal("b", TermId{}), true},
-      {d.literal("a", TermId{}), d.lang_literal("a", "en"), true},
-      {d.lang_literal("a", "EN"), d.lang_literal("a", "en"), false},
-      {d.literal("true", xsd("boolean")), d.literal("1", xsd("boolean")), false},
-      {d.literal("1.5", xsd("double")), d.literal("15E-1", xsd("double")), false},
-      {d.literal("1", xsd("integer")), d.literal("1", xsd("double")), true},
-      {d.literal("x", d.iri("http://example.org/dt")), d.literal("y", d.iri("http://example.org/dt")), false},
-      {d.literal("abc", xsd("integer")), d.literal("1", xsd("integer")), false},
+      {d.literal("1", xsd("integer")), d.literal("01", xsd("int")), true},
+      {d.literal("1", xsd("integer")), d.literal("1.0", xsd("decimal")), true},
+      {d.literal("1", xsd("integer")), d.literal("1.5", xsd("decimal")), false},
+      {d.literal("a", TermId{}), d.literal("b", TermId{}), false},
+      {d.literal("a", TermId{}), d.lang_literal("a", "en"), false},
+      {d.lang_literal("a", "EN"), d.lang_literal("a", "en"), true},
+      {d.literal("true", xsd("boolean")), d.literal("1", xsd("boolean")), true},
+      {d.literal("1", xsd("integer")), d.literal("1", xsd("double")), false},
+      // Floating-point values are compared by identity: one value per
+      // rounded number, -0 apart from +0, every NaN one value.
+      {d.literal("1.5", xsd("double")), d.literal("15E-1", xsd("double")), true},
+      {d.literal("+0.0", xsd("float")), d.literal("-0.0", xsd("float")), false},
+      {d.literal("0", xsd("double")), d.literal("0.0E5", xsd("double")), true},
+      {d.literal("0.1", xsd("float")), d.literal("0.1000000001", xsd("float")), true},
+      {d.literal("0.1", xsd("double")), d.literal("0.1000000001", xsd("double")), false},
+      {d.literal("INF", xsd("float")), d.literal("+INF", xsd("float")), true},
+      {d.literal("NaN", xsd("double")), d.literal(" NaN", xsd("double")), true},
+      {d.literal("NaN", xsd("double")), d.literal("INF", xsd("double")), false},
+      {d.literal("1.0", xsd("float")), d.literal("1.0", xsd("double")), false},
+      {d.literal("2020-01-01T00:00:00Z", xsd("dateTime")), d.literal("2020-01-01T01:00:00+01:00", xsd("dateTime")),
+       undecided},
+      {d.literal("x", d.iri("http://example.org/dt")), d.literal("y", d.iri("http://example.org/dt")), undecided},
+      {d.literal("abc", xsd("integer")), d.literal("1", xsd("integer")), undecided},
   };
-  for (const Case& c : cases) EXPECT_EQ(literals_differ(d, c.a, c.b), c.differ) << d.display(c.a) << " vs " << d.display(c.b);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(d.display(c.a) + " vs " + d.display(c.b));
+    EXPECT_EQ(same_data_value(d, c.a, c.b), c.same);
+    EXPECT_EQ(literals_equal(d, c.a, c.b), c.same == true);
+    EXPECT_EQ(literals_differ(d, c.a, c.b), c.same == false);
+  }
 }
 
 }  // namespace

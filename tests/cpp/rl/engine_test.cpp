@@ -172,6 +172,17 @@ TEST(RlEngine, DlStoreViolationsAreClashes) {
          x.add(Axiom::data_property_assertion(i, d, integer("1")));
          x.add(Axiom::data_property_assertion(i, d, integer("2")));
        }},
+      // Floating-point values are told apart by identity: -0 is not +0.
+      {"+0 and -0 as floats under a data maximum of 1",
+       [](Onto& x) {
+         auto a = x.cls("A");
+         auto d = x.dprop("d");
+         auto i = x.ind("i");
+         x.data_max(a, 1, d, nullptr);
+         x.add(Axiom::class_assertion(i, a));
+         x.add(Axiom::data_property_assertion(i, d, DataLiteral{"+0.0", std::string(kXsd) + "float"}));
+         x.add(Axiom::data_property_assertion(i, d, DataLiteral{"-0.0", std::string(kXsd) + "float"}));
+       }},
       // One data value under two spellings: "01" and "1" as integers.
       {"a negative data assertion of the value written otherwise",
        [](Onto& x) {
@@ -264,6 +275,37 @@ TEST(RlEngine, DataHasValueMatchesTheValueNotItsSpelling) {
   EXPECT_TRUE(report->export_complete);
   const auto classes = x.o.classes_of(a0);
   EXPECT_NE(std::find(classes.begin(), classes.end(), a1), classes.end());
+}
+
+// Two values under a data maximum of 1: one value written twice is no
+// clash; two values the rules cannot compare (dateTime under two time
+// zones) are none either, but the closure then decides nothing.
+TEST(RlEngine, DataValuesTheRulesCannotCompareLeaveTheClosureIncomplete) {
+  struct Case {
+    const char* datatype;
+    const char* first;
+    const char* second;
+    bool complete;
+  } cases[] = {
+      {"float", "1.0", "1.00", true},
+      {"double", "1E0", "1", true},
+      {"dateTime", "2020-01-01T00:00:00Z", "2020-01-01T01:00:00+01:00", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    Onto x;
+    auto a = x.cls("A");
+    auto d = x.dprop("d");
+    auto i = x.ind("i");
+    x.data_max(a, 1, d, nullptr);
+    x.add(Axiom::class_assertion(i, a));
+    x.add(Axiom::data_property_assertion(i, d, DataLiteral{c.first, std::string(kXsd) + c.datatype}));
+    x.add(Axiom::data_property_assertion(i, d, DataLiteral{c.second, std::string(kXsd) + c.datatype}));
+    auto report = rl::RlEngine{}.saturate(x.o);
+    ASSERT_TRUE(report) << report.error().message();
+    EXPECT_FALSE(rl::clashes_indicate_inconsistency(report->clashes));
+    EXPECT_EQ(report->export_complete, c.complete);
+  }
 }
 
 TEST(RlEngine, ExportBeyondRlIsNotComplete) {
