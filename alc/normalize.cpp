@@ -99,6 +99,7 @@ class Normalizer {
   }
   bool is_bottom_property(EntityId p) const { return d_.has_bottom_property_ && p == d_.bottom_property_; }
   bool is_top_property(EntityId p) const { return d_.has_top_property_ && p == d_.top_property_; }
+  bool special_property(EntityId p) const { return is_top_property(p) || is_bottom_property(p); }
   bool is_top_data_property(EntityId p) const { return top_data_property_ && p == *top_data_property_; }
   bool is_bottom_data_property(EntityId p) const { return bottom_data_property_ && p == *bottom_data_property_; }
 
@@ -634,24 +635,40 @@ class Normalizer {
           for (size_t j = i + 1; j < ops.size(); ++j) gci(named(ops[i]), neg_of(named(ops[j])));
         return;
       }
-      case AxiomKind::ObjectPropertyDomain: return domain(role_of(RoleExpr::atomic(a.property())), named(a.domain()));
+      // The universal property relates every world to every world, the empty
+      // one none: as in the DL store's forms below, they are no roles here.
+      case AxiomKind::ObjectPropertyDomain:
+        if (is_top_property(a.property())) return thing(named(a.domain()));
+        if (is_bottom_property(a.property())) return;
+        return domain(role_of(RoleExpr::atomic(a.property())), named(a.domain()));
       case AxiomKind::ObjectPropertyRange:
+        if (is_top_property(a.property())) return thing(named(a.range()));
+        if (is_bottom_property(a.property())) return;
         return domain(inverse(role_of(RoleExpr::atomic(a.property()))), named(a.range()));
       case AxiomKind::SubObjectPropertyOf:
-        return sub_role(role_of(RoleExpr::atomic(a.sub_property())), role_of(RoleExpr::atomic(a.super_property())));
+        return role_axiom_sub(RoleExpr::atomic(a.sub_property()), RoleExpr::atomic(a.super_property()));
       case AxiomKind::InverseObjectProperties: {
+        if (special_property(a.left()) || special_property(a.right())) {
+          // Each is its own inverse: the axiom says the two are the same.
+          role_axiom_sub(RoleExpr::atomic(a.left()), RoleExpr::atomic(a.right()));
+          role_axiom_sub(RoleExpr::atomic(a.right()), RoleExpr::atomic(a.left()));
+          return;
+        }
         d_.uses_inverse_ = true;
         const Role p = role_of(RoleExpr::atomic(a.left())), q = role_of(RoleExpr::atomic(a.right()));
         sub_role(p, inverse(q));
         sub_role(inverse(q), p);
         return;
       }
-      case AxiomKind::TransitiveObjectProperty: return set_transitive(role_of(RoleExpr::atomic(a.property())));
+      case AxiomKind::TransitiveObjectProperty:
+        if (special_property(a.property())) return;
+        return set_transitive(role_of(RoleExpr::atomic(a.property())));
       case AxiomKind::SubClassOfExistential:
         return gci(named(a.subclass()),
                    nnf(CeId(intern(ClassExpr::some(RoleExpr::atomic(a.property()), intern_atomic(a.filler())))),
                        false));
       case AxiomKind::SymmetricObjectProperty: {
+        if (special_property(a.property())) return;
         d_.uses_inverse_ = true;
         const Role p = role_of(RoleExpr::atomic(a.property()));
         return sub_role(p, inverse(p));
@@ -662,6 +679,7 @@ class Normalizer {
       case AxiomKind::IrreflexiveObjectProperty: return irreflexive(a.property());
       case AxiomKind::AsymmetricObjectProperty: {
         irreflexive(a.property());
+        if (special_property(a.property())) return;  // the universal one is not even irreflexive
         const Role p = role_of(RoleExpr::atomic(a.property()));
         d_.asymmetric_[p] = d_.asymmetric_[inverse(p)] = 1;
         return;
@@ -669,6 +687,11 @@ class Normalizer {
       case AxiomKind::EquivalentObjectProperties: {
         const auto ops = a.operands();
         for (size_t i = 1; i < ops.size(); ++i) {
+          if (special_property(ops[0]) || special_property(ops[i])) {
+            role_axiom_sub(RoleExpr::atomic(ops[0]), RoleExpr::atomic(ops[i]));
+            role_axiom_sub(RoleExpr::atomic(ops[i]), RoleExpr::atomic(ops[0]));
+            continue;
+          }
           const Role p = role_of(RoleExpr::atomic(ops[0])), q = role_of(RoleExpr::atomic(ops[i]));
           sub_role(p, q);
           sub_role(q, p);
@@ -677,8 +700,13 @@ class Normalizer {
       }
       case AxiomKind::ClassAssertion: return assert_class(a.individual(), named(a.class_id()));
       case AxiomKind::ObjectPropertyAssertion:
+        if (is_top_property(a.property())) return;
+        if (is_bottom_property(a.property())) return assert_class(a.subject(), d_.bottom_);
         return assert_role(a.subject(), role_of(RoleExpr::atomic(a.property())), a.object());
-      case AxiomKind::NegativeObjectPropertyAssertion: return not_role(a.subject(), a.property(), a.object());
+      case AxiomKind::NegativeObjectPropertyAssertion:
+        if (is_bottom_property(a.property())) return;
+        if (is_top_property(a.property())) return incomplete("the universal role in an assertion");
+        return not_role(a.subject(), a.property(), a.object());
       case AxiomKind::SameIndividual: return same_all(a.operands());
       case AxiomKind::DifferentIndividuals: return different(a.operands());
       case AxiomKind::DataPropertyAssertion: return told_data_value(a, false);
@@ -691,6 +719,8 @@ class Normalizer {
   }
   void functional(RoleExpr r) {
     note_role(r);
+    if (is_bottom_property(r.property)) return;
+    if (is_top_property(r.property)) return incomplete("the universal role in a number restriction");
     d_.simple_required_.push_back(role_of(r));
     thing(at_most(1, r, d_.top_, d_.bottom_));
   }

@@ -151,6 +151,23 @@ bool TripleExporter::rl_class(CeId id, Position pos, int depth) const {
     }
     return rl_class(*f, p, depth + 1);
   };
+  // The rules know neither the universal nor the empty property: a
+  // restriction on one is outside what they decide.
+  switch (c.kind) {
+    case CeKind::Some:
+    case CeKind::All:
+    case CeKind::HasValue:
+    case CeKind::MaxCardinality:
+      if (special_property(c.role().property)) return false;
+      break;
+    case CeKind::DataSome:
+    case CeKind::DataAll:
+    case CeKind::DataHasValue:
+    case CeKind::DataMaxCardinality:
+      if (special_property(c.property())) return false;
+      break;
+    default: break;
+  }
   switch (c.kind) {
     case CeKind::Atomic: {
       const uint8_t thing = thing_kind(c.entity());
@@ -411,6 +428,79 @@ Result<bool> TripleExporter::typed_property(EntityId p, TermId type) {
 
 Result<bool> TripleExporter::dl_axiom(size_t index) {
   const DlAxiomView a = ontology_.dl().axiom(index);
+  const bool written = TRELVANIC_BRIDGE_TRY(dl_axiom_form(a, index));
+  return written && dl_properties_in_rl(a);
+}
+
+bool TripleExporter::dl_properties_in_rl(const DlAxiomView& a) const {
+  if (!any_special_) [[likely]]
+    return true;
+  const auto& dl = ontology_.dl();
+  auto thing = [&](CeId c) {
+    if (!dl.has_ce(c)) return false;
+    const auto e = dl.ce(c);
+    return e.kind == CeKind::Top || (e.kind == CeKind::Atomic && thing_kind(e.entity()) == kThing);
+  };
+  auto none_special = [&](auto ids) {
+    for (EntityId e : ids)
+      if (special_property(e)) return false;
+    return true;
+  };
+  switch (a.kind) {
+    case DlAxiomKind::ObjectPropertyDomain:
+    case DlAxiomKind::ObjectPropertyRange:
+      // The universal property's domain and range are all there is; the
+      // empty property has any.
+      return special(a.property()) != Special::TopObject ||
+             thing(a.kind == DlAxiomKind::ObjectPropertyDomain ? a.domain() : a.range());
+    case DlAxiomKind::DataPropertyDomain: return special(a.property()) != Special::TopData || thing(a.domain());
+    case DlAxiomKind::DataPropertyRange: {
+      if (special(a.property()) != Special::TopData) return true;
+      if (!dl.has_de(a.data_range())) return false;
+      const auto d = dl.de(a.data_range());
+      if (d.kind == DeKind::Top) return true;
+      if (d.kind != DeKind::Datatype) return false;
+      const auto iri = ontology_.entity_iri(d.datatype());
+      return iri && *iri == "http://www.w3.org/2000/01/rdf-schema#Literal";
+    }
+    case DlAxiomKind::SubObjectPropertyOf:
+      if (special(a.sub_role().property) == Special::BottomObject || special(a.sup_role().property) == Special::TopObject)
+        return true;
+      return !special_property(a.sub_role().property) && !special_property(a.sup_role().property);
+    case DlAxiomKind::SubObjectPropertyChain: {
+      if (special(a.super_property().property) == Special::TopObject) return true;
+      if (special_property(a.super_property().property)) return false;
+      for (RoleExpr r : a.chain().to_vector())
+        if (special_property(r.property)) return false;
+      return true;
+    }
+    case DlAxiomKind::SubDataPropertyOf:
+      if (special(a.sub_data_property()) == Special::BottomData || special(a.sup_data_property()) == Special::TopData)
+        return true;
+      return !special_property(a.sub_data_property()) && !special_property(a.sup_data_property());
+    case DlAxiomKind::ObjectPropertyAssertion: return special(a.role().property) != Special::BottomObject;
+    case DlAxiomKind::DataPropertyAssertion: return special(a.property()) != Special::BottomData;
+    case DlAxiomKind::NegativeObjectPropertyAssertion: return special(a.property()) != Special::TopObject;
+    case DlAxiomKind::NegativeDataPropertyAssertion: return special(a.property()) != Special::TopData;
+    case DlAxiomKind::TransitiveObjectProperty:
+    case DlAxiomKind::SymmetricObjectProperty: return !special_property(a.role().property);
+    case DlAxiomKind::InverseFunctionalObjectProperty:
+    case DlAxiomKind::IrreflexiveObjectProperty:
+    case DlAxiomKind::FunctionalDataProperty: return !special_property(a.property());
+    case DlAxiomKind::EquivalentDataProperties:
+    case DlAxiomKind::DisjointDataProperties:
+    case DlAxiomKind::DisjointObjectProperties: return none_special(a.entities());
+    case DlAxiomKind::DisjointRoles: {
+      for (RoleExpr r : a.roles().to_vector())
+        if (special_property(r.property)) return false;
+      return true;
+    }
+    case DlAxiomKind::HasKey: return none_special(a.object_properties()) && none_special(a.data_properties());
+    default: return true;
+  }
+}
+
+Result<bool> TripleExporter::dl_axiom_form(const DlAxiomView& a, size_t index) {
   switch (a.kind) {
     case DlAxiomKind::SubClassOf: return dl_sub_class_of(a);
     case DlAxiomKind::EquivalentClasses: return dl_equivalent_classes(a);

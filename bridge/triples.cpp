@@ -54,7 +54,46 @@ std::vector<TermTriple> as_texts(const Dictionary& dict, std::span<const Triple>
 }  // namespace
 
 TripleExporter::TripleExporter(const Ontology& ontology, Dictionary& dict, std::vector<Triple>& out)
-    : ontology_(ontology), dict_(dict), out_(out) {}
+    : ontology_(ontology), dict_(dict), out_(out) {
+  static constexpr std::array<std::string_view, 4> kSpecials = {
+      "http://www.w3.org/2002/07/owl#topObjectProperty", "http://www.w3.org/2002/07/owl#bottomObjectProperty",
+      "http://www.w3.org/2002/07/owl#topDataProperty", "http://www.w3.org/2002/07/owl#bottomDataProperty"};
+  for (size_t k = 0; k < kSpecials.size(); ++k) {
+    specials_[k] = ontology.lookup_entity(kSpecials[k]);
+    any_special_ = any_special_ || specials_[k].has_value();
+  }
+}
+
+bool TripleExporter::told_in_rl(const AxiomView& a) const {
+  if (!any_special_) [[likely]]
+    return true;
+  switch (a.kind()) {
+    case AxiomKind::ObjectPropertyDomain:
+    case AxiomKind::ObjectPropertyRange: {
+      // Every individual has the universal property to every other, so its
+      // domain and range are all there is; the empty one has any.
+      const Special s = special(a.property());
+      if (s != Special::TopObject) return true;
+      const EntityId c = a.kind() == AxiomKind::ObjectPropertyDomain ? a.domain() : a.range();
+      return thing_kind(c) == kThing;
+    }
+    case AxiomKind::SubObjectPropertyOf:
+      if (special(a.sub_property()) == Special::BottomObject || special(a.super_property()) == Special::TopObject)
+        return true;
+      return !special_property(a.sub_property()) && !special_property(a.super_property());
+    case AxiomKind::InverseObjectProperties: return !special_property(a.left()) && !special_property(a.right());
+    case AxiomKind::EquivalentObjectProperties:
+      for (EntityId p : a.operands())
+        if (special_property(p)) return false;
+      return true;
+    TRELVANIC_CHARACTERISTIC_AXIOM_CASES { return !special_property(a.property()); }
+    case AxiomKind::ObjectPropertyAssertion: return special(a.property()) != Special::BottomObject;
+    case AxiomKind::DataPropertyAssertion: return special(a.property()) != Special::BottomData;
+    case AxiomKind::NegativeObjectPropertyAssertion: return special(a.property()) != Special::TopObject;
+    case AxiomKind::NegativeDataPropertyAssertion: return special(a.property()) != Special::TopData;
+    default: return true;
+  }
+}
 
 Result<TermId> TripleExporter::first_entity(EntityId id) {
   const std::string_view text = TRELVANIC_BRIDGE_TRY(registered_iri(ontology_, id));
@@ -228,7 +267,8 @@ Result<ExportSummary> export_ontology(const Ontology& ontology, Dictionary& dict
     if (store.is_removed(id) || store.is_inferred(id)) continue;
     const AxiomView a = store.view(id);
     TRELVANIC_BRIDGE_TRY(ex.told_axiom(a));
-    if (a.kind() == AxiomKind::SubClassOfExistential || a.kind() == AxiomKind::ReflexiveObjectProperty)
+    if (a.kind() == AxiomKind::SubClassOfExistential || a.kind() == AxiomKind::ReflexiveObjectProperty ||
+        !ex.told_in_rl(a))
       ++summary.outside_rl;
   }
   for (size_t i = 0; i < ontology.dl().axiom_count(); ++i)
@@ -262,7 +302,9 @@ Result<ExportSummary> export_axioms(const Ontology& ontology, std::span<const Ax
   ExportSummary summary;
   for (AxiomId id : ids) {
     const AxiomKind k = ontology.axioms().kind(id);
-    if (k == AxiomKind::SubClassOfExistential || k == AxiomKind::ReflexiveObjectProperty) ++summary.outside_rl;
+    if (k == AxiomKind::SubClassOfExistential || k == AxiomKind::ReflexiveObjectProperty ||
+        !ex.told_in_rl(ontology.axioms().view(id)))
+      ++summary.outside_rl;
   }
   summary.triples = out.size() - start;
   return summary;

@@ -84,6 +84,12 @@ class TripleExporter {
   // Writes the DL-store axiom at `index`; false when it has no OWL 2 RL form
   // (what could be written of it is still written: every triple is sound).
   [[nodiscard]] Result<bool> dl_axiom(size_t index);
+  // Whether the rules decide what the told axiom says of the universal and
+  // the empty properties (owl:topObjectProperty, owl:bottomObjectProperty
+  // and their data counterparts): they know neither, so only statements
+  // that hold of them anyway pass (a domain owl:Thing, an assertion of the
+  // universal property, a sub-property of it, ...).
+  [[nodiscard]] bool told_in_rl(const trelvanic_core::AxiomView& axiom) const;
   // The entity terms written so far, as `ExportSummary::entity_of_term`
   // (the exporter keeps none after).
   [[nodiscard]] std::vector<uint32_t> take_entity_of_term() { return std::move(entity_of_term_); }
@@ -143,6 +149,8 @@ class TripleExporter {
 
   // DL-store axioms by kind (dl_export.cpp), each answering like
   // `dl_axiom`; `index` names the blank nodes ("dl_{index}").
+  // `dl_axiom` without the universal and empty properties' check.
+  Result<bool> dl_axiom_form(const trelvanic_core::DlAxiomView& a, size_t index);
   Result<bool> dl_sub_class_of(const trelvanic_core::DlAxiomView& a);
   Result<bool> dl_equivalent_classes(const trelvanic_core::DlAxiomView& a);
   Result<bool> dl_disjoint_classes(const trelvanic_core::DlAxiomView& a, size_t index);
@@ -191,6 +199,23 @@ class TripleExporter {
   // or none (kNoIri); 0 = not yet looked up.
   enum : uint8_t { kUnknown, kOther, kThing, kNoIri };
   mutable std::vector<uint8_t> thing_;
+  // The universal and empty properties, when the ontology names them.
+  enum class Special : uint8_t { None, TopObject, BottomObject, TopData, BottomData };
+  [[nodiscard]] Special special(trelvanic_core::EntityId e) const {
+    if (!any_special_) [[likely]]
+      return Special::None;
+    for (size_t k = 0; k < specials_.size(); ++k)
+      if (specials_[k] == e) return static_cast<Special>(k + 1);
+    return Special::None;
+  }
+  // A property the rules cannot read as its meaning: the universal or the
+  // empty one.
+  [[nodiscard]] bool special_property(trelvanic_core::EntityId e) const { return special(e) != Special::None; }
+  // Whether the rules decide an axiom on these properties (DL-store
+  // property axioms: dl_export.cpp).
+  [[nodiscard]] bool dl_properties_in_rl(const trelvanic_core::DlAxiomView& a) const;
+  std::array<std::optional<trelvanic_core::EntityId>, 4> specials_;
+  bool any_special_ = false;
 };
 
 // Declarations of every registered entity (ascending id, four kinds), the

@@ -186,7 +186,11 @@ Taxonomy to_taxonomy(const Ontology& ontology, const std::vector<EntityId>& name
   unsat.erase(std::unique(unsat.begin(), unsat.end()), unsat.end());
   if (!v.classes.consistent) return Taxonomy::from_parts({}, {}, std::move(unsat));
 
-  absl::flat_hash_set<EntityId> top(v.thing_equivalents.begin(), v.thing_equivalents.end());
+  // The classes equivalent to owl:Thing join its cluster; an ontology that
+  // does not name owl:Thing keeps them as ordinary classes, above every
+  // other one and equivalent to each other, so that no subsumption is lost.
+  absl::flat_hash_set<EntityId> top;
+  if (thing) top.insert(v.thing_equivalents.begin(), v.thing_equivalents.end());
   absl::flat_hash_set<std::pair<EntityId, EntityId>> pairs;
   std::vector<trelvanic_core::SubsumptionEdge> edges;
   absl::flat_hash_set<EntityId> has_super;

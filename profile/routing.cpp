@@ -26,7 +26,8 @@ std::string_view route_engine_name(RouteEngine e) {
 namespace {
 
 bool el_engine_accepts_scan(const Ontology& ontology, ConstructMask scanned) {
-  return rules::el::el_engine_accepts(scanned) && !holds_negative_assertion(ontology);
+  return rules::el::el_engine_accepts(scanned) && !holds_negative_assertion(ontology) &&
+         !uses_universal_or_empty_role(ontology);
 }
 
 // The engine of an ontology the EL engine does not take as detected: one

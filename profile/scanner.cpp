@@ -262,4 +262,75 @@ bool holds_negative_assertion(const Ontology& ontology) {
   return false;
 }
 
+bool uses_universal_or_empty_role(const Ontology& ontology) {
+  const auto top = ontology.lookup_entity("http://www.w3.org/2002/07/owl#topObjectProperty");
+  const auto bottom = ontology.lookup_entity("http://www.w3.org/2002/07/owl#bottomObjectProperty");
+  if (!top && !bottom) return false;
+  auto special = [&](trelvanic_core::EntityId e) { return e == top || e == bottom; };
+  bool found = false;
+  ontology.axioms().for_each_live([&](AxiomId, const trelvanic_core::AxiomView& a) {
+    if (!found) trelvanic_core::for_each_axiom_entity(a, [&](trelvanic_core::EntityId e) { found = found || special(e); });
+  });
+  if (found) return true;
+  const DlStore& dl = ontology.dl();
+  // Expressions of the store, used or not: a spare one only sends the
+  // ontology past the EL engine.
+  for (uint32_t i = 0; i < dl.ce_count(); ++i) {
+    const ClassExprView e = dl.ce(trelvanic_core::CeId(i));
+    switch (e.kind) {
+      case CeKind::Some:
+      case CeKind::All:
+      case CeKind::HasValue:
+      case CeKind::MinCardinality:
+      case CeKind::MaxCardinality:
+      case CeKind::ExactCardinality:
+        if (special(e.role().property)) return true;
+        break;
+      case CeKind::HasSelf:
+        if (special(e.entity())) return true;
+        break;
+      default: break;
+    }
+  }
+  for (size_t i = 0; i < dl.axiom_count(); ++i) {
+    const auto a = dl.axiom(i);
+    switch (a.kind) {
+      case DlAxiomKind::ObjectPropertyDomain:
+      case DlAxiomKind::ObjectPropertyRange:
+      case DlAxiomKind::NegativeObjectPropertyAssertion:
+      case DlAxiomKind::InverseFunctionalObjectProperty:
+      case DlAxiomKind::IrreflexiveObjectProperty:
+        if (special(a.property())) return true;
+        break;
+      case DlAxiomKind::ObjectPropertyAssertion:
+      case DlAxiomKind::TransitiveObjectProperty:
+      case DlAxiomKind::SymmetricObjectProperty:
+        if (special(a.role().property)) return true;
+        break;
+      case DlAxiomKind::SubObjectPropertyOf:
+        if (special(a.sub_role().property) || special(a.sup_role().property)) return true;
+        break;
+      case DlAxiomKind::SubObjectPropertyChain:
+        if (special(a.super_property().property)) return true;
+        for (RoleExpr r : a.chain().to_vector())
+          if (special(r.property)) return true;
+        break;
+      case DlAxiomKind::DisjointRoles:
+        for (RoleExpr r : a.roles().to_vector())
+          if (special(r.property)) return true;
+        break;
+      case DlAxiomKind::DisjointObjectProperties:
+        for (trelvanic_core::EntityId e : a.entities())
+          if (special(e)) return true;
+        break;
+      case DlAxiomKind::HasKey:
+        for (trelvanic_core::EntityId e : a.object_properties())
+          if (special(e)) return true;
+        break;
+      default: break;
+    }
+  }
+  return false;
+}
+
 }  // namespace trelvanic_profile

@@ -93,5 +93,9 @@ class CeConstructMemo {
 // Whether a live told axiom or a DL axiom is a negative property assertion
 // (a form that records no construct).
 [[nodiscard]] bool holds_negative_assertion(const Ontology& ontology);
+// Whether an axiom or a class expression of the ontology names
+// owl:topObjectProperty or owl:bottomObjectProperty as a property; the EL
+// engine reasons with neither.
+[[nodiscard]] bool uses_universal_or_empty_role(const Ontology& ontology);
 
 }  // namespace trelvanic_profile

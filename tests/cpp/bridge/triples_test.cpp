@@ -575,4 +575,53 @@ TEST(Triples, DeepExpressionsAreLeftOutNotRecursed) {
   EXPECT_EQ(summary->outside_rl, 1u);
 }
 
+// The rules know neither the universal nor the empty property: what an
+// axiom says of them takes it outside RL unless it holds of them anyway, as
+// the statements of the OWL vocabulary file do.
+TEST(Triples, UniversalAndEmptyPropertiesLeaveRlUnlessTheAxiomHoldsOfThem) {
+  struct Case {
+    const char* name;
+    void (*build)(Onto&, EntityId top, EntityId bottom);
+    bool rl;
+  } cases[] = {
+      {"domain and range owl:Thing",
+       [](Onto& x, EntityId top, EntityId bottom) {
+         const EntityId thing = *x.o.entity_id(owl("Thing"), EntityKind::Class);
+         x.add(Axiom::object_property_domain(top, thing));
+         x.add(Axiom::object_property_range(top, thing));
+         x.add(Axiom::object_property_domain(bottom, x.cls("A")));
+       },
+       true},
+      {"assertions that hold of them",
+       [](Onto& x, EntityId top, EntityId bottom) {
+         x.add(Axiom::object_property_assertion(x.ind("i"), top, x.ind("j")));
+         x.add(Axiom::negative_object_property_assertion(x.ind("i"), bottom, x.ind("j")));
+         x.add(Axiom::sub_object_property_of(x.prop("p"), top));
+       },
+       true},
+      {"a domain below everything",
+       [](Onto& x, EntityId top, EntityId) { x.add(Axiom::object_property_domain(top, x.cls("A"))); }, false},
+      {"an assertion of the empty property",
+       [](Onto& x, EntityId, EntityId bottom) {
+         x.add(Axiom::object_property_assertion(x.ind("i"), bottom, x.ind("j")));
+       },
+       false},
+      {"a restriction on the universal property",
+       [](Onto& x, EntityId top, EntityId) {
+         auto& dl = x.o.dl_mut();
+         dl.push_axiom(DlAxiom::class_assertion(
+             x.ind("i"), dl.intern_ce(ClassExpr::all(RoleExpr::atomic(top), dl.intern_ce(ClassExpr::atomic(x.cls("A")))))));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Onto x;
+    const EntityId top = *x.o.entity_id(owl("topObjectProperty"), EntityKind::ObjectProperty);
+    const EntityId bottom = *x.o.entity_id(owl("bottomObjectProperty"), EntityKind::ObjectProperty);
+    c.build(x, top, bottom);
+    EXPECT_EQ(trelvanic_bridge::rl_engine_decides(x.o), c.rl);
+  }
+}
+
 }  // namespace

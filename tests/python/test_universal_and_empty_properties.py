@@ -1,0 +1,91 @@
+"""owl:topObjectProperty relates every two individuals and
+owl:bottomObjectProperty none. Neither the RL rules nor the EL engine know
+that, so an ontology that says something about them that does not hold of
+every property gets its answers from the DL route; what holds of them
+anyway (a domain owl:Thing, an assertion of the universal property) leaves
+the routes as they were. Every verdict here is checked against what the
+semantics gives, on the automatic route and on the DL route."""
+import pytest
+
+from _trelvanic import Reasoner
+from helpers import EX, ofn_document, write_text
+
+TOP = "owl:topObjectProperty"
+BOTTOM = "owl:bottomObjectProperty"
+
+DECLS = ("Declaration(Class(:A)) Declaration(Class(:B)) Declaration(Class(:C)) "
+         "Declaration(ObjectProperty(:p)) Declaration(NamedIndividual(:i)) Declaration(NamedIndividual(:j))\n")
+
+# (name, axioms, consistent)
+CONSISTENCY = [
+    # i itself is a top-successor of i.
+    ("nothing reached through the universal property", f"ClassAssertion(ObjectComplementOf(ObjectSomeValuesFrom({TOP} owl:Thing)) :i)", False),
+    ("a universal restriction reaches every individual", f"ClassAssertion(ObjectAllValuesFrom({TOP} :A) :i) ClassAssertion(ObjectComplementOf(:A) :j)", False),
+    ("an existential over it holds once its filler has a member",
+     f"SubClassOf(ObjectSomeValuesFrom({TOP} :B) :C) ClassAssertion(:B :i) ClassAssertion(ObjectComplementOf(:C) :j)", False),
+    ("its domain is everything", f"ObjectPropertyDomain({TOP} :A) ClassAssertion(ObjectComplementOf(:A) :j)", False),
+    ("its range is everything", f"ObjectPropertyRange({TOP} :A) ClassAssertion(ObjectComplementOf(:A) :j)", False),
+    ("the empty property holds of no pair", f"ObjectPropertyAssertion({BOTTOM} :i :j)", False),
+    ("a sub-property of the empty one is empty", f"SubObjectPropertyOf(:p {BOTTOM}) ObjectPropertyAssertion(:p :i :j)", None),
+    ("statements that hold of them anyway",
+     f"ObjectPropertyDomain({TOP} owl:Thing) ObjectPropertyRange({BOTTOM} :A) ObjectPropertyAssertion({TOP} :i :j) "
+     f"NegativeObjectPropertyAssertion({BOTTOM} :i :j) SubObjectPropertyOf(:p {TOP}) ClassAssertion(ObjectComplementOf(:A) :j)",
+     True),
+    ("a restriction on the universal property that is met",
+     f"ClassAssertion(ObjectSomeValuesFrom({TOP} :A) :i) ClassAssertion(:A :j)", True),
+]
+
+
+def reasoner(tmp_path, body, profile):
+    path = write_text(tmp_path, "o.ofn", ofn_document(DECLS + body))
+    return Reasoner(path=path, profile=profile, trusted=True)
+
+
+@pytest.mark.parametrize("name,body,consistent", CONSISTENCY, ids=[c[0] for c in CONSISTENCY])
+@pytest.mark.parametrize("profile", [None, "dl"])
+def test_consistency_follows_the_semantics(tmp_path, name, body, consistent, profile):
+    verdict = reasoner(tmp_path, body, profile).check_consistency()
+    if consistent is None:
+        # Beyond what the tableau decides: any verdict given must still hold.
+        assert not verdict["complete"] or verdict["consistent"] is False
+        return
+    if verdict["complete"]:
+        assert verdict["consistent"] is consistent
+    if consistent is False and profile == "dl":
+        assert verdict == {"consistent": False, "complete": True}
+    if consistent is True:
+        # These are decided on either route.
+        assert verdict == {"consistent": True, "complete": True}
+
+
+def test_the_rl_route_leaves_the_universal_property_undecided(tmp_path):
+    # The RL rules answered "consistent" here: they cannot see that i is
+    # its own successor.
+    r = reasoner(tmp_path, CONSISTENCY[0][1], "rl")
+    assert r.check_consistency() == {"consistent": False, "complete": False}
+
+
+def test_entailments_through_the_universal_property_on_the_automatic_route(tmp_path):
+    # Routed to the EL engine before, which refuses the universal property
+    # with an error; the RL rules answered "no".
+    r = reasoner(tmp_path, f"ObjectPropertyDomain({TOP} :A) SubClassOf(ObjectSomeValuesFrom({TOP} :B) :C) "
+                           "ClassAssertion(:B :i) Declaration(NamedIndividual(:k))", None)
+    for ind, cls in [("i", "A"), ("k", "A"), ("k", "C")]:
+        assert r.is_entailed(individual=EX + ind, class_=EX + cls) is True
+    assert r.is_entailed(sub=EX + "B", sup=EX + "A") is True
+
+
+@pytest.mark.parametrize("body", [
+    # The universal property's domain makes A everything; no owl:Thing is named.
+    f"ObjectPropertyDomain({TOP} :A) SubClassOf(:B :C)",
+    # So does A's own complement below it.
+    "SubClassOf(ObjectComplementOf(:A) :A) SubClassOf(:B :C)",
+])
+def test_a_class_equivalent_to_everything_stays_above_the_others(tmp_path, body):
+    # Without owl:Thing among the ontology's names its equivalents were left
+    # out of the classification, and C below A was answered "no".
+    r = reasoner(tmp_path, body, None)
+    taxonomy = r.classify()
+    assert [EX + "C", EX + "A"] in taxonomy["subsumptions"]
+    assert r.is_entailed(sub=EX + "C", sup=EX + "A") is True
+    assert r.is_entailed(sub=EX + "A", sup=EX + "C") is False
