@@ -37,12 +37,12 @@ import sys
 from dataclasses import dataclass, field
 
 FEATURES = ("hierarchy", "inverse", "transitive", "chains", "functional", "counting", "nominals", "roleprops",
-            "abox", "data")
+            "abox", "data", "universal")
 PRESETS = {
     "alc": (),
     "alchiq": ("hierarchy", "inverse", "counting", "functional"),
-    "shoiq": tuple(f for f in FEATURES if f not in ("chains", "data")),
-    "sroiq": tuple(f for f in FEATURES if f != "data"),
+    "shoiq": tuple(f for f in FEATURES if f not in ("chains", "data", "universal")),
+    "sroiq": tuple(f for f in FEATURES if f not in ("data", "universal")),
 }
 NS = "http://example.org/dldiff#"
 
@@ -158,6 +158,14 @@ def random_ontology(rng: random.Random, features=frozenset(PRESETS["shoiq"]), si
         r = rng.choice(pool or roles)
         return f"ObjectInverseOf(:{r})" if has("inverse") and rng.random() < 0.3 else f":{r}"
 
+    # The universal and the empty property, now and then, where any property
+    # may stand (restrictions other than counting ones, domains, ranges,
+    # assertions); never in the property axioms, which keep them simple.
+    def any_role() -> str:
+        if has("universal") and rng.random() < 0.1:
+            return rng.choice(("owl:topObjectProperty", "owl:bottomObjectProperty"))
+        return role_expr()
+
     def as_pair(expr: str):
         return (expr[len("ObjectInverseOf(:"):-1], True) if expr.startswith("ObjectInverseOf") else (expr[1:], False)
 
@@ -219,9 +227,9 @@ def random_ontology(rng: random.Random, features=frozenset(PRESETS["shoiq"]), si
             ops = " ".join(expr(depth - 1) for _ in range(rng.randint(2, 3)))
             return f"ObjectUnionOf({ops})"
         if k < 78:
-            return f"ObjectSomeValuesFrom({role_expr()} {expr(depth - 1)})"
+            return f"ObjectSomeValuesFrom({any_role()} {expr(depth - 1)})"
         if k < 85:
-            return f"ObjectAllValuesFrom({role_expr()} {expr(depth - 1)})"
+            return f"ObjectAllValuesFrom({any_role()} {expr(depth - 1)})"
         if k < 92 and has("counting") and simple:
             kind = rng.choice(("ObjectMinCardinality", "ObjectMaxCardinality", "ObjectExactCardinality"))
             filler = f" {expr(depth - 1)}" if rng.random() < 0.7 else ""
@@ -230,7 +238,7 @@ def random_ontology(rng: random.Random, features=frozenset(PRESETS["shoiq"]), si
             if rng.random() < 0.5:
                 members = rng.sample(individuals, rng.randint(1, min(2, len(individuals))))
                 return "ObjectOneOf(" + " ".join(f":{i}" for i in members) + ")"
-            return f"ObjectHasValue({role_expr()} :{rng.choice(individuals)})"
+            return f"ObjectHasValue({any_role()} :{rng.choice(individuals)})"
         if has("roleprops") and simple:
             return f"ObjectHasSelf({role_expr(simple)})"
         if data_roles:
@@ -293,11 +301,11 @@ def random_ontology(rng: random.Random, features=frozenset(PRESETS["shoiq"]), si
         if k < 4:
             return f"ClassAssertion({expr(size.depth - 1)} :{a})"
         if k < 7:
-            return f"ObjectPropertyAssertion({role_expr()} :{a} :{b})"
+            return f"ObjectPropertyAssertion({any_role()} :{a} :{b})"
         if a == b:
             return None
         if k < 8:
-            return f"NegativeObjectPropertyAssertion({role_expr()} :{a} :{b})"
+            return f"NegativeObjectPropertyAssertion({any_role()} :{a} :{b})"
         return f"{'SameIndividual' if k < 9 else 'DifferentIndividuals'}(:{a} :{b})"
 
     for _ in range(rng.randint(*size.axioms)):
@@ -312,9 +320,9 @@ def random_ontology(rng: random.Random, features=frozenset(PRESETS["shoiq"]), si
             a, b = expr(1), expr(1)
             axiom = f"DisjointClasses({a} {b})" if a != b else None
         elif k < 62:
-            axiom = f"ObjectPropertyDomain({role_expr()} {expr(1)})"
+            axiom = f"ObjectPropertyDomain({any_role()} {expr(1)})"
         elif k < 67:
-            axiom = f"ObjectPropertyRange({role_expr()} {expr(1)})"
+            axiom = f"ObjectPropertyRange({any_role()} {expr(1)})"
         elif k < 75 and simple and (has("functional") or has("roleprops")):
             axiom = simple_axiom()
         elif k < 85 and data_roles:
