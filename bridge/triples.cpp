@@ -62,9 +62,26 @@ TripleExporter::TripleExporter(const Ontology& ontology, Dictionary& dict, std::
     specials_[k] = ontology.lookup_entity(kSpecials[k]);
     any_special_ = any_special_ || specials_[k].has_value();
   }
+  thing_id_ = ontology.lookup_entity("http://www.w3.org/2002/07/owl#Thing");
 }
 
 bool TripleExporter::told_in_rl(const AxiomView& a) const {
+  // owl:Thing may not stand on the left: the rules never type every
+  // individual with it (owl:Thing below owl:Nothing, with no individual at
+  // all, came out consistent).
+  if (thing_id_) {
+    switch (a.kind()) {
+      case AxiomKind::SubClassOf:
+        if (a.subclass() == *thing_id_) return false;
+        break;
+      case AxiomKind::EquivalentClasses:
+      case AxiomKind::DisjointClasses:
+        for (EntityId c : a.operands())
+          if (c == *thing_id_) return false;
+        break;
+      default: break;
+    }
+  }
   if (!any_special_) [[likely]]
     return true;
   switch (a.kind()) {

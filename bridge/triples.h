@@ -84,8 +84,8 @@ class TripleExporter {
   // Writes the DL-store axiom at `index`; false when it has no OWL 2 RL form
   // (what could be written of it is still written: every triple is sound).
   [[nodiscard]] Result<bool> dl_axiom(size_t index);
-  // Whether the rules decide what the told axiom says of the universal and
-  // the empty properties (owl:topObjectProperty, owl:bottomObjectProperty
+  // Whether the rules decide what the told axiom says: not with owl:Thing on
+  // the left, nor of the universal and the empty properties (owl:topObjectProperty, owl:bottomObjectProperty
   // and their data counterparts): they know neither, so only statements
   // that hold of them anyway pass (a domain owl:Thing, an assertion of the
   // universal property, a sub-property of it, ...).
@@ -215,6 +215,7 @@ class TripleExporter {
   // property axioms: dl_export.cpp).
   [[nodiscard]] bool dl_properties_in_rl(const trelvanic_core::DlAxiomView& a) const;
   std::array<std::optional<trelvanic_core::EntityId>, 4> specials_;
+  std::optional<trelvanic_core::EntityId> thing_id_;  // owl:Thing, when the ontology names it
   bool any_special_ = false;
 };
 

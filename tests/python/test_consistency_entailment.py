@@ -93,6 +93,24 @@ def test_rl_route_gives_the_rl_verdict(tmp_path, body, expected):
     assert reasoner.check_consistency() == expected
 
 
+# owl:Thing on the left says something of every individual, which the RL
+# rules never derive: they answered "consistent" for owl:Thing below
+# owl:Nothing. The automatic route decides these on the DL route instead.
+@pytest.mark.parametrize("body,consistent", [
+    ("SubClassOf(owl:Thing owl:Nothing)", False),
+    ("Declaration(Class(:C)) Declaration(Class(:D)) SubClassOf(owl:Thing :C) DisjointClasses(:C :D) ClassAssertion(:D :x)",
+     False),
+    ("Declaration(Class(:C)) EquivalentClasses(:C owl:Thing) DisjointClasses(:C :D) Declaration(Class(:D)) "
+     "ClassAssertion(:D :x)", False),
+    ("Declaration(Class(:C)) DisjointClasses(owl:Thing :C) ClassAssertion(:C :x)", False),
+    ("Declaration(Class(:C)) SubClassOf(owl:Thing :C) ClassAssertion(:C :x)", True),
+])
+def test_owl_thing_on_the_left_is_decided_past_the_rl_rules(tmp_path, body, consistent):
+    rl = reasoner_on(tmp_path, body, profile="rl").check_consistency()
+    assert rl["consistent"] is consistent or not rl["complete"]
+    assert reasoner_on(tmp_path, body).check_consistency() == {"consistent": consistent, "complete": True}
+
+
 def test_rdfs_route_proves_no_consistency(tmp_path):
     reasoner = reasoner_on(tmp_path, UNSAT_CLASS, profile="rdfs")
     assert reasoner.check_consistency() == {"consistent": False, "complete": False}

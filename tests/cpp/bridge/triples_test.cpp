@@ -624,4 +624,30 @@ TEST(Triples, UniversalAndEmptyPropertiesLeaveRlUnlessTheAxiomHoldsOfThem) {
   }
 }
 
+// owl:Thing on the left says something of every individual, which the rules
+// never type with it; on the right it asks nothing.
+TEST(Triples, OwlThingOnTheLeftOfAToldAxiomLeavesRl) {
+  struct Case {
+    const char* name;
+    trelvanic_core::Axiom (*build)(Onto&, EntityId thing);
+    bool rl;
+  } cases[] = {
+      {"below a class", [](Onto& x, EntityId thing) { return Axiom::sub_class_of(thing, x.cls("A")); }, false},
+      {"equivalent to a class",
+       [](Onto& x, EntityId thing) { return Axiom::equivalent_classes({x.cls("A"), thing}); }, false},
+      {"disjoint with a class", [](Onto& x, EntityId thing) { return Axiom::disjoint_classes({thing, x.cls("A")}); },
+       false},
+      {"above a class", [](Onto& x, EntityId thing) { return Axiom::sub_class_of(x.cls("A"), thing); }, true},
+      {"a domain", [](Onto& x, EntityId thing) { return Axiom::object_property_domain(x.prop("p"), thing); }, true},
+      {"a class assertion", [](Onto& x, EntityId thing) { return Axiom::class_assertion(x.ind("i"), thing); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Onto x;
+    const EntityId thing = *x.o.entity_id(owl("Thing"), EntityKind::Class);
+    x.add(c.build(x, thing));
+    EXPECT_EQ(trelvanic_bridge::rl_engine_decides(x.o), c.rl);
+  }
+}
+
 }  // namespace
