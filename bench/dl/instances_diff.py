@@ -30,15 +30,20 @@ from hermit import THING, NOTHING, Hermit  # noqa: E402
 ASK = r'''
 import json, sys
 import _trelvanic
-path, individuals, classes = sys.argv[1], json.loads(sys.argv[2]), json.loads(sys.argv[3])
+path, individuals, classes, roles = sys.argv[1], json.loads(sys.argv[2]), json.loads(sys.argv[3]), json.loads(sys.argv[4])
 r = _trelvanic.Reasoner(path=path, trusted=True)
 out = {}
+def ask(key, **question):
+    try:
+        out[key] = r.is_entailed(**question)
+    except (_trelvanic.IncompleteReasoningError, _trelvanic.ResourceLimitError):
+        out[key] = None
 for i in individuals:
     for c in classes:
-        try:
-            out[i + " " + c] = r.is_entailed(individual=i, class_=c)
-        except (_trelvanic.IncompleteReasoningError, _trelvanic.ResourceLimitError):
-            out[i + " " + c] = None
+        ask(i + " " + c, individual=i, class_=c)
+    for p in roles:
+        for j in individuals:
+            ask(i + " " + p + " " + j, subject=i, property=p, object=j)
 print(json.dumps(out))
 '''
 
@@ -69,6 +74,9 @@ def main() -> int:
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--constructs", default="alchiq,abox")
     ap.add_argument("--jobs", type=int, default=3)
+    ap.add_argument("--properties", action="store_true",
+                    help="also object property assertions between the named individuals, each decided on "
+                         "HermiT's side by the consistency of the ontology plus the negative assertion")
     args = ap.parse_args()
     features = random_dl.parse_features(args.constructs)
     out_dir = tempfile.mkdtemp(prefix=f"instdiff-{args.seed}-")
@@ -81,30 +89,56 @@ def main() -> int:
     hermit = Hermit(instances=True).run_many(list(onts), jobs=args.jobs)
     asked = agreed = open_ = 0
     bad = []
+    pending = []   # property assertions: (path, (subject, property, object), our answer)
     for path, onto in onts.items():
         res = hermit[path]
         if res.consistent is not True or not onto.individuals:
             continue
         universe = set(onto.classes)
         entailed, tops = hermit_types(res, universe)
-        done = subprocess.run([args.python, "-c", ASK, path, json.dumps(onto.individuals), json.dumps(onto.classes)],
-                              capture_output=True, text=True, timeout=600)
+        roles = onto.roles if args.properties else []
+        done = subprocess.run([args.python, "-c", ASK, path, json.dumps(onto.individuals), json.dumps(onto.classes),
+                               json.dumps(roles)], capture_output=True, text=True, timeout=600)
         if done.returncode != 0:
             bad.append((path, "engine failed: " + done.stderr.strip()[-300:]))
             continue
         ours = json.loads(done.stdout.strip().splitlines()[-1])
         for key, yes in ours.items():
-            ind, cls = key.split(" ")
+            parts = key.split(" ")
             asked += 1
             if yes is None:
                 open_ += 1
                 continue
+            if len(parts) == 3:
+                pending.append((path, parts, yes))
+                continue
+            ind, cls = parts
             theirs = (ind, cls) in entailed or cls in tops
             if yes == theirs:
                 agreed += 1
             else:
                 bad.append((path, f"{'unsound yes' if yes else 'wrong no'}: {answers.short(ind)} : {answers.short(cls)}",
                             ind, cls))
+    # Property assertions: HermiT decides each as the consistency of the ontology plus its negation.
+    questions = {}
+    for n, (path, (s_, p_, o_), yes) in enumerate(pending):
+        neg = os.path.join(out_dir, f"{os.path.basename(path)[:-4]}-npa{n}.ofn")
+        text = open(path, encoding="utf-8").read().rstrip()
+        with open(neg, "w", encoding="utf-8") as f:
+            f.write(text[:-1] + f"NegativeObjectPropertyAssertion(<{p_}> <{s_}> <{o_}>)\n)\n")
+        questions[neg] = (path, s_, p_, o_, yes)
+    decided = Hermit().run_many(list(questions), jobs=args.jobs) if questions else {}
+    for neg, (path, s_, p_, o_, yes) in questions.items():
+        consistent = decided[neg].consistent
+        if consistent is None:
+            continue
+        if yes == (consistent is False):
+            agreed += 1
+            os.remove(neg)
+        else:
+            bad.append((path, f"{'unsound yes' if yes else 'wrong no'}: "
+                              f"{answers.short(p_)}({answers.short(s_)}, {answers.short(o_)}), kept as {neg}"))
+
     # HermiT's realization (-I) is not always what its own consistency test gives (with nominals
     # it has named types that the ontology plus the type's complement does not contradict), so
     # every disagreement is asked again as that consistency test, which decides it.
