@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <type_traits>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <string_view>
 
@@ -334,10 +334,12 @@ bool same_floating(std::string_view a, std::string_view b) {
   return std::bit_cast<Bits>(x) == std::bit_cast<Bits>(y);
 }
 
-// Whether two literals denote one data value: none when that is not decided
-// here (a literal ill-typed or of an unknown datatype, or of a family whose
-// equal values the checks do not compare).
-std::optional<bool> same_value(const Dictionary& dict, TermId a, TermId b) {
+}  // namespace
+
+// None where the value is not decided here: a literal ill-typed or of an
+// unknown datatype, or of a family whose equal values the checks do not
+// compare.
+std::optional<bool> same_data_value(const Dictionary& dict, TermId a, TermId b) {
   if (a == b) return true;
   if (!dict.is_literal(a) || !dict.is_literal(b)) return std::nullopt;
   if (!literal_well_typed(dict, a) || !literal_well_typed(dict, b)) return std::nullopt;
@@ -366,13 +368,9 @@ std::optional<bool> same_value(const Dictionary& dict, TermId a, TermId b) {
   return std::nullopt;
 }
 
-}  // namespace
+bool literals_differ(const Dictionary& dict, TermId a, TermId b) { return same_data_value(dict, a, b) == false; }
 
-bool literals_differ(const Dictionary& dict, TermId a, TermId b) { return same_value(dict, a, b) == false; }
-
-bool literals_equal(const Dictionary& dict, TermId a, TermId b) { return same_value(dict, a, b) == true; }
-
-std::optional<bool> same_data_value(const Dictionary& dict, TermId a, TermId b) { return same_value(dict, a, b); }
+bool literals_equal(const Dictionary& dict, TermId a, TermId b) { return same_data_value(dict, a, b) == true; }
 
 bool known_datatype(TermId datatype) {
   return datatype == vocab::rdfs_Literal || datatype == vocab::rdf_PlainLiteral || family_of(datatype) != Family::kNone;
