@@ -11,6 +11,7 @@ str, ready for Reasoner(path=...), and takes `name` for the file name
 """
 import pathlib
 
+REPO = pathlib.Path(__file__).resolve().parents[2]
 EX = "http://example.org/t#"
 ONTOLOGY_IRI = "http://example.org/t"
 
@@ -18,6 +19,13 @@ ONTOLOGY_IRI = "http://example.org/t"
 def iri(name):
     """The full IRI of a short name (names that are already IRIs stay)."""
     return name if ":" in name else EX + name
+
+
+def shared_data(*parts):
+    """A file of the shared data folder that lies beside the repository (as CI
+    lays it out), as an absolute path str, or "" when it is not there."""
+    path = REPO.parent / "shared" / "data" / pathlib.Path(*parts)
+    return str(path.resolve()) if path.exists() else ""
 
 
 def write_text(tmp_path, name, text):

@@ -12,7 +12,7 @@ import warnings
 import pytest
 
 from _trelvanic import IncompleteReasoningError, Ontology, Reasoner
-from helpers import EX, ofn_document, write_ofn, write_text
+from helpers import EX, ofn_document, shared_data, write_ofn, write_text
 
 # No IRI this long can be registered: every axiom naming it is skipped by a
 # lenient load, whatever else it says.
@@ -115,7 +115,7 @@ def test_imports_a_sandboxed_lenient_load_does_not_follow_are_reported(tmp_path)
 RDF = "http://www.w3.org/1999/02/22-rdf-syntax-ns#"
 RDFS = "http://www.w3.org/2000/01/rdf-schema#"
 OWL = "http://www.w3.org/2002/07/owl#"
-OWL_VOCABULARY = pathlib.Path("/work/shared/data/rl/owl.ttl")
+OWL_VOCABULARY = shared_data("rl", "owl.ttl")
 
 # What the OWL vocabulary file says about itself that reaches the
 # reasoner's rules: its property classes under rdf:Property, its built-in
@@ -166,8 +166,8 @@ def answers(reasoner):
 
 def vocabulary_sources():
     yield "vocabulary triples", VOCABULARY_TRIPLES
-    if OWL_VOCABULARY.exists():
-        yield "owl.ttl", OWL_VOCABULARY.read_text(encoding="utf-8")
+    if OWL_VOCABULARY:
+        yield "owl.ttl", pathlib.Path(OWL_VOCABULARY).read_text(encoding="utf-8")
 
 
 # The EL classifier does not take the vocabulary's data property axioms;
@@ -221,14 +221,14 @@ def test_an_el_and_rl_ontology_the_el_engine_refuses_goes_to_rl(tmp_path):
     assert "not in OWL EL profile" not in str(refusal.value)
 
 
-BRICK = pathlib.Path("/work/shared/data/rl/Brick.ttl")
-BUILDING = pathlib.Path("/work/shared/data/rl/buildings/RPL(v1.1).ttl")
+BRICK = shared_data("rl", "Brick.ttl")
+BUILDING = shared_data("rl", "buildings", "RPL(v1.1).ttl")
 
 
-@pytest.mark.skipif(not (BRICK.exists() and BUILDING.exists()), reason="Brick data not present")
+@pytest.mark.skipif(not (BRICK and BUILDING), reason="Brick data not present")
 def test_brick_with_a_building_is_reasoned_under_auto(tmp_path):
     # The schema is N-Triples, the building Turtle with its own prefixes.
-    write_text(tmp_path, "brick.ttl", BRICK.read_text(encoding="utf-8") + BUILDING.read_text(encoding="utf-8"))
+    write_text(tmp_path, "brick.ttl", pathlib.Path(BRICK).read_text(encoding="utf-8") + pathlib.Path(BUILDING).read_text(encoding="utf-8"))
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         r = Reasoner.load_in(str(tmp_path), "brick.ttl", lenient=True)

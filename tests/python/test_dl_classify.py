@@ -2,28 +2,16 @@
 modules share vocabulary, no subsumption a shortcut would invent, the
 reasoner's budget honoured, and a real ontology against HermiT's taxonomy."""
 import hashlib
-import os
 import random
 import time
 
 import pytest
 
 import _trelvanic
-from helpers import iri, write_ofn
+from helpers import iri, shared_data, write_ofn
 
 THING = "http://www.w3.org/2002/07/owl#Thing"
 NOTHING = "http://www.w3.org/2002/07/owl#Nothing"
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-
-def shared_data(*parts):
-    """A file of the shared data folder beside the repository, or ""."""
-    for base in (os.path.join(REPO, "..", "shared", "data"), "/work/shared/data"):
-        path = os.path.join(base, *parts)
-        if os.path.exists(path):
-            return os.path.abspath(path)
-    return ""
-
 
 PIZZA = shared_data("dl", "pizza.owl")
 GALEN = shared_data("el", "galen-el.nt.gz")

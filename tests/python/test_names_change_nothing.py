@@ -9,11 +9,9 @@ import random
 import pytest
 
 import _trelvanic
-from helpers import write_text
+from helpers import shared_data, write_text
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-PIZZA = next((p for p in (os.path.join(REPO, "..", "shared", "data", "dl", "pizza.owl"),
-                          "/work/shared/data/dl/pizza.owl") if os.path.exists(p)), "")
+PIZZA = shared_data("dl", "pizza.owl")
 SWITCHES = ("TRELVANIC_CONFORMANCE", "TRELVANIC_WG_SHORTCUTS", "TRELVANIC_DL_WG_SHORTCUTS")
 UNDECIDED = (_trelvanic.ResourceLimitError, _trelvanic.IncompleteReasoningError)
 

@@ -238,8 +238,7 @@ TEST(RdfXmlReaderTest, LanguageOfPropertyAttributesAndQueriesOfBasesAreKept) {
 // (when it is there).
 TEST(RdfXmlReaderTest, DataFilesGiveTheTriplesRaptorGives) {
   std::vector<std::filesystem::path> files;
-  for (const std::string& dir : {std::string(TRELVANIC_TEST_DATA), std::string(TRELVANIC_SOURCE_DIR) + "/../shared/data",
-                                std::string("/work/shared/data")}) {
+  for (const std::string& dir : {std::string(TRELVANIC_TEST_DATA), std::string(TRELVANIC_SOURCE_DIR) + "/../shared/data"}) {
     if (!std::filesystem::is_directory(dir)) continue;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
       const std::string ext = entry.path().extension().string();
