@@ -8,7 +8,6 @@ PyObject* runtime_error_type() { return PyExc_RuntimeError; }
 PyObject* type_error_type() { return PyExc_TypeError; }
 PyObject* overflow_error_type() { return PyExc_OverflowError; }
 PyObject* not_implemented_error_type() { return PyExc_NotImplementedError; }
-PyObject* import_error_type() { return PyExc_ImportError; }
 PyObject* exception_type() { return PyExc_Exception; }
 PyObject* memory_error_type() { return PyExc_MemoryError; }
 

@@ -31,7 +31,6 @@ PyObject* runtime_error_type();
 PyObject* type_error_type();
 PyObject* overflow_error_type();
 PyObject* not_implemented_error_type();
-PyObject* import_error_type();
 PyObject* exception_type();
 PyObject* memory_error_type();
 // The binding layer's panic exception: a subclass of BaseException (not of

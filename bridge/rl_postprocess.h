@@ -85,10 +85,6 @@ using EntityIdSet = absl::flat_hash_set<trelvanic_core::EntityId>;
 // The same for a class used as a domain or range.
 [[nodiscard]] std::optional<trelvanic_core::EntityId> singleton_individual_of_class(
     const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId cls);
-// (x, y) when the property's own domains prove its subjects are x and its
-// own ranges prove its objects are y.
-[[nodiscard]] std::optional<std::pair<trelvanic_core::EntityId, trelvanic_core::EntityId>>
-property_endpoint_singletons(const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId property);
 
 // --- Step lists and the bottom-chain check --------------------------------------
 

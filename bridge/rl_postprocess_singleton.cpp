@@ -140,10 +140,6 @@ std::optional<EntityId> singleton_individual_of_class(const Ontology& o, EntityI
   return singleton_from_equivalent_classes(o, cls);
 }
 
-std::optional<Endpoints> property_endpoint_singletons(const Ontology& o, EntityId p) {
-  return SingletonTables(o).endpoints(p);
-}
-
 //   P, Q each hold at most (x, y)   P and Q asserted for the same non-empty pairs
 //   --------------------------------------------------------------------------
 //   SubObjectPropertyOf(P, Q)   SubObjectPropertyOf(Q, P)

@@ -61,11 +61,6 @@ constexpr std::span<const FieldSpec> none() { return std::span<const FieldSpec>(
 std::string_view ce_kind_name(CeKind k) { return table_name(kCeNames, k); }
 std::string_view de_kind_name(DeKind k) { return table_name(kDeNames, k); }
 std::string_view dl_axiom_kind_name(DlAxiomKind k) { return table_name(kAxNames, k); }
-std::optional<CeKind> ce_kind_from_name(std::string_view n) { return table_lookup<CeKind>(kCeNames, n); }
-std::optional<DeKind> de_kind_from_name(std::string_view n) { return table_lookup<DeKind>(kDeNames, n); }
-std::optional<DlAxiomKind> dl_axiom_kind_from_name(std::string_view n) {
-  return table_lookup<DlAxiomKind>(kAxNames, n);
-}
 
 std::span<const FieldSpec> ce_fields(CeKind k) {
   switch (k) {

@@ -44,9 +44,6 @@ inline constexpr int kDlAxiomKindCount = 29;
 [[nodiscard]] std::string_view ce_kind_name(CeKind k);
 [[nodiscard]] std::string_view de_kind_name(DeKind k);
 [[nodiscard]] std::string_view dl_axiom_kind_name(DlAxiomKind k);
-[[nodiscard]] std::optional<CeKind> ce_kind_from_name(std::string_view name);
-[[nodiscard]] std::optional<DeKind> de_kind_from_name(std::string_view name);
-[[nodiscard]] std::optional<DlAxiomKind> dl_axiom_kind_from_name(std::string_view name);
 
 // The fields of each form in declared order (see dl_node.h).
 [[nodiscard]] std::span<const FieldSpec> ce_fields(CeKind k);

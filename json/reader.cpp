@@ -690,32 +690,6 @@ Result<int64_t> Reader::read_i64() {
   return int64_t{};
 }
 
-Result<double> Reader::read_f64() {
-  Number n = TRELVANIC_JSON_TRY(read_number("f64"));
-  switch (n.kind) {
-    case Number::Kind::Unsigned: return static_cast<double>(n.u);
-    case Number::Kind::Signed: return static_cast<double>(n.i);
-    case Number::Kind::Float: return n.f;
-  }
-  return 0.0;
-}
-
-Result<bool> Reader::read_bool() {
-  int c = parse_whitespace();
-  if (c == kEof) return std::unexpected(peek_error(ErrorCode::EofWhileParsingValue));
-  if (c == 't') {
-    eat();
-    TRELVANIC_JSON_TRY(parse_ident("rue"));
-    return true;
-  }
-  if (c == 'f') {
-    eat();
-    TRELVANIC_JSON_TRY(parse_ident("alse"));
-    return false;
-  }
-  return std::unexpected(peek_invalid_type("a boolean"));
-}
-
 Result<std::string_view> Reader::read_str(std::string_view expected) {
   int c = parse_whitespace();
   if (c == kEof) return std::unexpected(peek_error(ErrorCode::EofWhileParsingValue));

@@ -116,8 +116,6 @@ class Reader {
   [[nodiscard]] Result<uint32_t> read_u32();
   [[nodiscard]] Result<uint64_t> read_u64();
   [[nodiscard]] Result<int64_t> read_i64();
-  [[nodiscard]] Result<double> read_f64();
-  [[nodiscard]] Result<bool> read_bool();
   // A string; the view points into the text or into a scratch buffer that
   // the next string read reuses.
   [[nodiscard]] Result<std::string_view> read_str(std::string_view expected = "a string");

@@ -261,7 +261,6 @@ std::span<const NodeId> Ontology::operands(NodeId id) const {
 }
 
 bool Ontology::is_owl_thing(NodeId id) const { return kind(id) == Kind::Class && iri_of(id) == owl_thing_; }
-bool Ontology::is_owl_nothing(NodeId id) const { return kind(id) == Kind::Class && iri_of(id) == owl_nothing_; }
 
 std::optional<NodeId> Ontology::find_leaf(Kind kind, IriId iri) const {
   const StringPool::Record* r = strings_->record(iri.value);

@@ -255,9 +255,8 @@ class Ontology {
   [[nodiscard]] uint32_t cardinality(NodeId id) const { return words(id)[0]; }
   // The annotations of an `Annotation` node (an `AnnotationList` or 0).
   [[nodiscard]] NodeId nested_annotations(NodeId id) const { return NodeId(words(id)[2]); }
-  // Whether the node is the named class owl:Thing / owl:Nothing.
+  // Whether the node is the named class owl:Thing.
   [[nodiscard]] bool is_owl_thing(NodeId id) const;
-  [[nodiscard]] bool is_owl_nothing(NodeId id) const;
   // The leaf node of `kind` for `iri`, if the model has made one (a caller
   // testing many nodes for one name compares ids instead).
   [[nodiscard]] std::optional<NodeId> find_leaf(Kind kind, IriId iri) const;

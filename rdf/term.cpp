@@ -167,13 +167,6 @@ TermId TermTable::iri(std::string_view text, std::size_t hash) {
   return intern_text(iris_, TermKind::Iri, detail::HashedText{text, hash}, text);
 }
 
-std::expected<TermId, Error> TermTable::checked_iri(std::string_view text) {
-  if (auto problem = iri_problem(text)) {
-    return make_error(ErrorKind::InvalidIri, fmt::format("invalid IRI {}: {}", text, *problem));
-  }
-  return iri(text);
-}
-
 TermId TermTable::blank(std::string_view label) { return intern_text(blanks_, TermKind::Blank, label, label); }
 
 TermId TermTable::blank(std::string_view label, std::size_t hash) {

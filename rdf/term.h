@@ -164,8 +164,6 @@ class TermTable {
   void truncate(std::size_t size);
   // Interns an IRI the caller has already parsed (the readers' IRIs).
   TermId iri(std::string_view text);
-  // Validates, then interns.
-  [[nodiscard]] std::expected<TermId, Error> checked_iri(std::string_view text);
   TermId blank(std::string_view label);
   // `datatype` 0 and `lang` empty: a simple literal. A non-empty `lang`
   // makes a language-tagged literal and `datatype` is ignored.

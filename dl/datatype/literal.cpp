@@ -5,21 +5,6 @@ namespace trelvanic_dl::datatype {
 using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;
 
-bool numeric_datatype_iri(std::string_view iri) {
-  const Family f = family(datatype_of_iri(iri));
-  return f == Family::Real || f == Family::Float || f == Family::Double;
-}
-
-bool plain_literal_datatype_iri(std::string_view iri) {
-  const Dt dt = datatype_of_iri(iri);
-  return dt == Dt::String || dt == Dt::LangString || dt == Dt::PlainLiteral;
-}
-
-bool binary_datatype_iri(std::string_view iri) {
-  const Dt dt = datatype_of_iri(iri);
-  return dt == Dt::HexBinary || dt == Dt::Base64Binary;
-}
-
 bool integer_value_space(std::string_view iri, int64_t value) {
   const Dt dt = datatype_of_iri(iri);
   if (integer_range(dt) == nullptr) return false;
@@ -74,10 +59,6 @@ std::optional<bool> literal_equality(const Ontology& ontology, const LiteralValu
   auto x = literal_value(ontology, a), y = literal_value(ontology, b);
   if (!x.value || !y.value) return std::nullopt;
   return same_value(*x.value, *y.value);
-}
-
-bool literal_same_data_value(const Ontology* ontology, const LiteralValue& a, const LiteralValue& b) {
-  return ontology != nullptr && literal_equality(*ontology, a, b).value_or(false);
 }
 
 }  // namespace trelvanic_dl::datatype

@@ -23,9 +23,6 @@ struct LiteralValue {
   trelvanic_core::EntityId datatype;
 };
 
-[[nodiscard]] bool numeric_datatype_iri(std::string_view iri);
-[[nodiscard]] bool plain_literal_datatype_iri(std::string_view iri);
-[[nodiscard]] bool binary_datatype_iri(std::string_view iri);
 // The value lies in the range of an integer type (false for other IRIs).
 [[nodiscard]] bool integer_value_space(std::string_view iri, int64_t value);
 
@@ -50,8 +47,5 @@ struct LiteralValue {
 // value is unknown.
 [[nodiscard]] std::optional<bool> literal_equality(const trelvanic_core::Ontology& ontology, const LiteralValue& a,
                                                    const LiteralValue& b);
-// Proven the same data value (false also when unknown or without an ontology).
-[[nodiscard]] bool literal_same_data_value(const trelvanic_core::Ontology* ontology, const LiteralValue& a,
-                                           const LiteralValue& b);
 
 }  // namespace trelvanic_dl::datatype

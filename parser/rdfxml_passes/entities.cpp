@@ -406,16 +406,6 @@ EntityTable read_entity_declarations(std::string_view text) {
   return table;
 }
 
-std::string strip_xml_internal_subset(std::string_view text) {
-  const auto doctype = find_doctype(text);
-  if (!doctype) return std::string(text);
-  std::string out;
-  out.reserve(text.size() - (doctype->end - doctype->begin));
-  out.append(text.substr(0, doctype->begin));
-  out.append(text.substr(doctype->end));
-  return out;
-}
-
 std::optional<std::string_view> entity_reference_at(std::string_view text, size_t pos, const EntityTable& table) {
   static constexpr std::array<std::string_view, 5> kPredefined = {"lt", "gt", "amp", "quot", "apos"};
   if (pos >= text.size() || text[pos] != '&') return std::nullopt;

@@ -31,10 +31,6 @@ using EntityTable = absl::flat_hash_map<std::string, std::string>;
 // document's DOCTYPE (values may span lines; comments are skipped).
 [[nodiscard]] EntityTable read_entity_declarations(std::string_view text);
 
-// The text without its DOCTYPE declaration (internal subset included); the
-// text unchanged when it has none or the declaration never ends.
-[[nodiscard]] std::string strip_xml_internal_subset(std::string_view text);
-
 // What expanding one entity fully costs, from its declaration alone.
 struct EntityMeasure {
   uint64_t depth = 0;         // 1 for a value without entity references
