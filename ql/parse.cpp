@@ -46,6 +46,30 @@ Result<QueryAtom> parse_atom(std::string_view piece) {
   return std::unexpected(Error::parse(fmt::format("unsupported query atom: {}", piece)));
 }
 
+// Whether `c` may stand next to a separating AND: white space, an atom's
+// parenthesis or comma, or the end of the text (`c` = 0).
+bool bounds_word(char c) {
+  return c == 0 || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '(' ||
+         c == ')' || c == ',';
+}
+
+// The next separating AND at or after `from`: the word on its own, outside
+// an IRI written in angle brackets, so a class IRI holding the letters
+// (http://x.org/ANDORRA) is never cut.
+size_t find_separator(std::string_view text, size_t from) {
+  bool in_iri = false;
+  for (size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '<') in_iri = true;
+    if (c == '>') in_iri = false;
+    if (in_iri || c != 'A' || text.compare(i, 3, "AND") != 0) continue;
+    const char before = i == 0 ? 0 : text[i - 1];
+    const char after = i + 3 < text.size() ? text[i + 3] : 0;
+    if (bounds_word(before) && bounds_word(after)) return i;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 Result<ConjunctiveQuery> parse_conjunctive_query(std::string_view text) {
@@ -55,7 +79,7 @@ Result<ConjunctiveQuery> parse_conjunctive_query(std::string_view text) {
   ConjunctiveQuery out;
   size_t start = 0;
   while (start <= text.size()) {
-    size_t at = text.find("AND", start);
+    size_t at = find_separator(text, start);
     std::string_view piece = trim(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
     if (!piece.empty()) {
       auto atom = parse_atom(piece);

@@ -1,5 +1,6 @@
 // Parsing of query texts: atoms `Type(?x, C)` and `SubClassOf(?x, C)`,
-// joined by "AND"; at most one atom is accepted.
+// joined by the word "AND" (on its own, outside angle-bracketed IRIs); at
+// most one atom is accepted.
 #pragma once
 
 #include <string_view>

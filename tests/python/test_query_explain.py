@@ -52,13 +52,20 @@ def test_unsatisfiable_classes_answer_nothing(reasoner):
     (f"Type(?x, {EX}A) AND Type(?y, {EX}B)", "query parse error: query atom count exceeds maximum of 1"),
     ("  ", "query parse error: query must contain at least one atom"),
     (f"Type(?x, {EX}Missing)", f"unknown class in query: {EX}Missing"),
-    (f"Type(?x, {EX}ANDROID)", f"query parse error: unsupported query atom: Type(?x, {EX}"),
     (f"Type(?x, {EX}b)", "unknown entity EntityId("),
 ], ids=lambda value: value[:30] if isinstance(value, str) else None)
 def test_refused_queries(reasoner, text, message):
     with pytest.raises(RuntimeError) as info:
         reasoner.query(text)
     assert str(info.value).startswith(message)
+
+
+@pytest.mark.parametrize("name", ["ANDORRA", "BRAND", "AND"])
+def test_class_iris_holding_the_letters_and_are_queried_whole(tmp_path, name):
+    body = f"Declaration(Class(:{name})) ClassAssertion(:{name} :x) SubClassOf(:S :{name})"
+    r = _trelvanic.Reasoner.load_in(str(tmp_path), write_ofn(tmp_path, body), profile="el")
+    assert r.query(f"Type(?x, {iri(name)})") == [{"x": iri("x")}]
+    assert r.query(f"SubClassOf(?c, {iri(name)})") == [{"c": iri("S")}]
 
 
 def test_queries_need_a_taxonomy_route(tmp_path):

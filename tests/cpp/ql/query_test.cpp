@@ -35,6 +35,12 @@ TEST(QueryParse, AcceptedTexts) {
       {"Type(?x, a, b)", QueryAtomKind::Type, "x", "a, b"},
       {"Type(, A)", QueryAtomKind::Type, "", "A"},
       {"\xC2\xA0Type(?x, A)\xE3\x80\x80", QueryAtomKind::Type, "x", "A"},
+      // The letters AND inside a class IRI separate nothing.
+      {"Type(?x, http://e.org/BRAND)", QueryAtomKind::Type, "x", "http://e.org/BRAND"},
+      {"Type(?x, http://x.org/ANDORRA)", QueryAtomKind::Type, "x", "http://x.org/ANDORRA"},
+      {"Type(?x, http://x.org/AND)", QueryAtomKind::Type, "x", "http://x.org/AND"},
+      {"Type(?x, <http://x.org/a AND b>)", QueryAtomKind::Type, "x", "<http://x.org/a AND b>"},
+      {"Type(?x, ANDORRA)AND", QueryAtomKind::Type, "x", "ANDORRA"},
   };
   for (const Case& c : cases) {
     auto q = parse::parse_conjunctive_query(c.text);
@@ -61,8 +67,9 @@ TEST(QueryParse, RefusedTexts) {
       {"Type (?x, A)", "query parse error: unsupported query atom: Type (?x, A)"},
       {"Type(?x, A", "query parse error: unsupported query atom: Type(?x, A"},
       {"Instance(?x, A)", "query parse error: unsupported query atom: Instance(?x, A)"},
-      // The separator is found inside IRIs too.
-      {"Type(?x, http://e.org/BRAND)", "query parse error: unsupported query atom: Type(?x, http://e.org/BR"},
+      // A separate AND splits, also right beside an atom's parenthesis.
+      {"Type(?x, A)AND SubClassOf(?y, B)", "query parse error: query atom count exceeds maximum of 1"},
+      {"Type(?x, http://e.org/A AND B)", "query parse error: unsupported query atom: Type(?x, http://e.org/A"},
   };
   for (const auto& [text, message] : cases) {
     auto q = parse::parse_conjunctive_query(text);
