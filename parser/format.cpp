@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -134,7 +136,9 @@ enum class PrologEnd : uint8_t { Root, Unfinished, NotXml };
 
 struct PrologWalk {
   PrologEnd end = PrologEnd::NotXml;
-  std::string_view root;  // the root element's qualified name, for `Root`
+  std::string_view root;      // the root element's qualified name, for `Root`
+  std::string_view root_tag;  // its start tag from "<" to ">", for `Root`
+  std::string_view prolog;    // the text before the root element
 };
 
 bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -173,16 +177,36 @@ size_t after_doctype(std::string_view t, size_t i) {
   return std::string_view::npos;
 }
 
+// The position after the start tag that opens at `i` (quoted attribute
+// values stepped over whole), or npos when the text ends inside it.
+size_t after_start_tag(std::string_view t, size_t i) {
+  for (++i; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '"' || c == '\'') {
+      i = t.find(c, i + 1);
+      if (i == std::string_view::npos) return i;
+    } else if (c == '>') {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
 // Steps over what may stand before an XML document's root element (the
 // declaration, processing instructions, comments, one DOCTYPE with its
 // internal subset, white space) to the root's start tag. Only text that
-// opens with one of those is walked: anything else is `NotXml`.
+// opens with one of those or with a start tag is walked: anything else is
+// `NotXml`.
 PrologWalk walk_xml_prolog(std::string_view t) {
-  if (!t.starts_with("<?") && !t.starts_with("<!")) return {};
+  auto opens_tag = [](std::string_view rest) {
+    return rest.size() >= 2 && rest[0] == '<' && rest[1] != '!' && rest[1] != '/' && rest[1] != '?' &&
+           !is_xml_space(rest[1]);
+  };
+  if (!t.starts_with("<?") && !t.starts_with("<!") && !opens_tag(t)) return {};
   size_t i = 0;
   while (true) {
     while (i < t.size() && is_xml_space(t[i])) ++i;
-    if (i == t.size()) return {PrologEnd::Unfinished, {}};
+    if (i == t.size()) return {PrologEnd::Unfinished, {}, {}, {}};
     const std::string_view rest = t.substr(i);
     if (rest.starts_with("<?")) {
       i = after(t, i + 2, "?>");
@@ -190,26 +214,129 @@ PrologWalk walk_xml_prolog(std::string_view t) {
       i = after(t, i + 4, "-->");
     } else if (rest.starts_with("<!DOCTYPE")) {
       i = after_doctype(t, i);
-    } else if (rest.size() >= 2 && rest[0] == '<' && rest[1] != '!' && rest[1] != '/' && !is_xml_space(rest[1])) {
+    } else if (opens_tag(rest)) {
       size_t end = 1;
       while (end < rest.size() && !is_xml_space(rest[end]) && rest[end] != '/' && rest[end] != '>') ++end;
-      if (end == rest.size()) return {PrologEnd::Unfinished, {}};
-      return {PrologEnd::Root, rest.substr(1, end - 1)};
+      const size_t tag_end = after_start_tag(t, i);
+      if (end == rest.size() || tag_end == std::string_view::npos) return {PrologEnd::Unfinished, {}, {}, {}};
+      return {PrologEnd::Root, rest.substr(1, end - 1), t.substr(i, tag_end - i), t.substr(0, i)};
     } else {
       return rest == "<" || std::string_view("<!DOCTYPE").starts_with(rest) || rest == "<!-"
-                 ? PrologWalk{PrologEnd::Unfinished, {}}
+                 ? PrologWalk{PrologEnd::Unfinished, {}, {}, {}}
                  : PrologWalk{};
     }
-    if (i == std::string_view::npos) return {PrologEnd::Unfinished, {}};
+    if (i == std::string_view::npos) return {PrologEnd::Unfinished, {}, {}, {}};
   }
 }
 
-// The format an XML document's root element names: "rdf:RDF" is RDF/XML,
-// "Ontology" in any namespace prefix OWL/XML.
-std::optional<OntologyFormat> format_of_root(std::string_view root) {
-  if (root == "rdf:RDF") return OntologyFormat::RdfXml;
-  const size_t colon = root.find(':');
-  if (root.substr(colon == std::string_view::npos ? 0 : colon + 1) == "Ontology") return OntologyFormat::OwlXml;
+constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+constexpr std::string_view kOwlNamespace = "http://www.w3.org/2002/07/owl#";
+
+// The replacement text of the general entity `name` declared in the
+// internal subset of `prolog` ("<!ENTITY name 'value'>"), or none.
+std::optional<std::string_view> entity_text(std::string_view prolog, std::string_view name) {
+  for (size_t at = prolog.find("<!ENTITY"); at != std::string_view::npos; at = prolog.find("<!ENTITY", at + 1)) {
+    size_t i = at + 8;
+    while (i < prolog.size() && is_xml_space(prolog[i])) ++i;
+    if (prolog.substr(i, name.size()) != name) continue;
+    i += name.size();
+    if (i >= prolog.size() || !is_xml_space(prolog[i])) continue;
+    while (i < prolog.size() && is_xml_space(prolog[i])) ++i;
+    if (i >= prolog.size() || (prolog[i] != '"' && prolog[i] != '\'')) continue;
+    const size_t close = prolog.find(prolog[i], i + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    return prolog.substr(i + 1, close - i - 1);
+  }
+  return std::nullopt;
+}
+
+// An attribute value with its entity references ("&rdf;") replaced by the
+// entities of the internal subset; none when one is not declared there.
+std::optional<std::string> attribute_value(std::string_view value, std::string_view prolog) {
+  std::string out;
+  for (size_t i = 0; i < value.size();) {
+    if (value[i] != '&') {
+      out += value[i++];
+      continue;
+    }
+    const size_t semi = value.find(';', i);
+    if (semi == std::string_view::npos) return std::nullopt;
+    const std::string_view name = value.substr(i + 1, semi - i - 1);
+    if (name == "amp") out += '&';
+    else if (name == "lt") out += '<';
+    else if (name == "gt") out += '>';
+    else if (name == "quot") out += '"';
+    else if (name == "apos") out += '\'';
+    else if (auto text = entity_text(prolog, name); text && text->find('&') == std::string_view::npos) out += *text;
+    else return std::nullopt;
+    i = semi + 1;
+  }
+  return out;
+}
+
+// The attributes of a start tag, as (name, value as written) pairs.
+std::vector<std::pair<std::string_view, std::string_view>> tag_attributes(std::string_view tag) {
+  std::vector<std::pair<std::string_view, std::string_view>> out;
+  size_t i = 1;
+  while (i < tag.size() && !is_xml_space(tag[i]) && tag[i] != '>' && tag[i] != '/') ++i;
+  while (i < tag.size()) {
+    while (i < tag.size() && (is_xml_space(tag[i]) || tag[i] == '/' || tag[i] == '>')) ++i;
+    const size_t name_start = i;
+    while (i < tag.size() && tag[i] != '=' && !is_xml_space(tag[i]) && tag[i] != '>') ++i;
+    const std::string_view name = tag.substr(name_start, i - name_start);
+    while (i < tag.size() && (is_xml_space(tag[i]) || tag[i] == '=')) ++i;
+    if (name.empty() || i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) break;
+    const size_t close = tag.find(tag[i], i + 1);
+    if (close == std::string_view::npos) break;
+    out.emplace_back(name, tag.substr(i + 1, close - i - 1));
+    i = close + 1;
+  }
+  return out;
+}
+
+std::string_view prefix_of(std::string_view qname) {
+  const size_t colon = qname.find(':');
+  return colon == std::string_view::npos ? std::string_view() : qname.substr(0, colon);
+}
+
+std::string_view local_of(std::string_view qname) {
+  const size_t colon = qname.find(':');
+  return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+}
+
+// What an XML document's root start tag says of its syntax: "rdf:RDF", or
+// any element carrying an attribute of the RDF namespace (a node element
+// as the root: rdf:Description, or owl:Ontology rdf:about="..."), is
+// RDF/XML; "Ontology" of the OWL namespace is OWL/XML. A prefix the root
+// tag does not bind, or binds through an entity the internal subset does
+// not declare, is taken by its usual name ("rdf").
+std::optional<OntologyFormat> format_of_root(const PrologWalk& walk) {
+  const auto attributes = tag_attributes(walk.root_tag);
+  auto namespace_of = [&](std::string_view prefix) -> std::optional<std::string> {
+    const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+    for (const auto& [attr, value] : attributes) {
+      if (attr == name) return attribute_value(value, walk.prolog);
+    }
+    return std::nullopt;
+  };
+  auto in_rdf = [&](std::string_view qname) {
+    const std::string_view prefix = prefix_of(qname);
+    if (prefix == "xmlns" || qname == "xmlns" || prefix == "xml") return false;
+    if (prefix.empty() && qname.find(':') == std::string_view::npos && qname != walk.root) {
+      return false;  // an unprefixed attribute is in no namespace
+    }
+    const auto ns = namespace_of(prefix);
+    return ns ? *ns == kRdfNamespace : prefix == "rdf";
+  };
+  const std::string_view local = local_of(walk.root);
+  if (in_rdf(walk.root)) return OntologyFormat::RdfXml;  // rdf:RDF, rdf:Description
+  for (const auto& [attr, value] : attributes) {
+    if (in_rdf(attr)) return OntologyFormat::RdfXml;
+  }
+  if (local == "Ontology") {
+    const auto ns = namespace_of(prefix_of(walk.root));
+    if (!ns || *ns == kOwlNamespace) return OntologyFormat::OwlXml;
+  }
   return std::nullopt;
 }
 
@@ -321,15 +448,9 @@ std::optional<OntologyFormat> sniff_xml_format(const OpenFile& file) {
 }
 
 std::optional<OntologyFormat> detect_format(std::string_view path, const OpenFile& file) {
+  if (auto format = sniff_xml_format(file)) return format;
   ExtensionVerdict verdict = extension_verdict(path);
-  switch (verdict.rule) {
-    case ExtensionRule::Unknown:
-      return std::nullopt;
-    case ExtensionRule::Sniff:
-      return sniff_xml_format(file);
-    case ExtensionRule::Known:
-      return verdict.format;
-  }
+  if (verdict.rule == ExtensionRule::Known) return verdict.format;
   return std::nullopt;
 }
 
@@ -350,32 +471,69 @@ bool detect_turtle_from_bytes(std::string_view bytes) {
          starts_with_iri_pair(t);
 }
 
-std::optional<OntologyFormat> detect_format_from_bytes(std::string_view bytes) {
-  if (detect_functional_from_bytes(bytes)) return OntologyFormat::Functional;
+namespace {
+
+// What the first bytes say: a format, or (for an XML document, begun with
+// a declaration, a comment or a DOCTYPE, whose root element names none)
+// certainly none.
+struct ContentVerdict {
+  std::optional<OntologyFormat> format;
+  bool certainly_none = false;
+};
+
+ContentVerdict content_verdict(std::string_view bytes) {
+  if (detect_functional_from_bytes(bytes)) return {OntologyFormat::Functional};
+  bool other_xml = false;
   if (auto t = xml_text(bytes)) {
-    if (rdf_xml_flag(*t)) return OntologyFormat::RdfXml;
-    if (owl_xml_flag(*t)) return OntologyFormat::OwlXml;
-    if (const PrologWalk walk = walk_xml_prolog(*t); walk.end == PrologEnd::Root)
-      if (auto format = format_of_root(walk.root)) return format;
+    const PrologWalk walk = walk_xml_prolog(*t);
+    if (walk.end == PrologEnd::Root) {
+      if (auto format = format_of_root(walk)) return {format};
+      other_xml = t->starts_with("<?") || t->starts_with("<!");
+    } else if (rdf_xml_flag(*t)) {
+      return {OntologyFormat::RdfXml};
+    } else if (owl_xml_flag(*t)) {
+      return {OntologyFormat::OwlXml};
+    }
   }
-  if (detect_turtle_from_bytes(bytes)) return OntologyFormat::Turtle;
-  return std::nullopt;
+  if (detect_turtle_from_bytes(bytes)) return {OntologyFormat::Turtle};
+  return {std::nullopt, other_xml};
+}
+
+}  // namespace
+
+std::optional<OntologyFormat> detect_format_from_bytes(std::string_view bytes) {
+  return content_verdict(bytes).format;
+}
+
+std::string describe_content(std::string_view bytes) {
+  if (bytes.empty()) return "the file is empty";
+  auto t = xml_text(bytes);
+  if (!t) return "its first bytes are not UTF-8 text";
+  if (t->empty()) return "it holds only white space";
+  if (const PrologWalk walk = walk_xml_prolog(*t); walk.end == PrologEnd::Root) {
+    return fmt::format("its root element <{}> is neither rdf:RDF, an RDF node element nor an OWL Ontology",
+                       walk.root.substr(0, 80));
+  }
+  std::string start;
+  for (char c : t->substr(0, std::min<size_t>(t->find('\n'), 60))) {
+    const auto b = static_cast<unsigned char>(c);
+    start += b < 0x20 || b == 0x7F ? fmt::format("\\x{:02X}", b) : std::string(1, c);
+  }
+  return fmt::format("it starts with \"{}\"", start);
 }
 
 Result<OntologyFormat> resolve_load_format(std::string_view requested_path, const OpenFile& file) {
-  ExtensionVerdict verdict = extension_verdict(requested_path);
-  if (verdict.rule == ExtensionRule::Known) {
-    auto rewound = file.rewind();
-    if (!rewound) return std::unexpected(std::move(rewound).error());
-    return verdict.format;
-  }
-  // "owl", "xml" and unknown extensions are all decided by the bytes: one
-  // sniff of the open file serves both, and its failure is reported.
+  // The content decides; the extension only where the first bytes say
+  // nothing certain (a Turtle file opening with a long comment, a reader's
+  // own error to report).
   auto bytes = sniff_for_format(file);
   if (!bytes) return std::unexpected(std::move(bytes).error());
-  if (auto format = detect_format_from_bytes(*bytes)) return *format;
-  return std::unexpected(
-      Error::unsupported_format(fmt::format("could not detect OWL/RDF format for {}", requested_path)));
+  const ContentVerdict content = content_verdict(*bytes);
+  if (content.format) return *content.format;
+  ExtensionVerdict verdict = extension_verdict(requested_path);
+  if (verdict.rule == ExtensionRule::Known && !content.certainly_none) return verdict.format;
+  return std::unexpected(Error::unsupported_format(
+      fmt::format("could not detect OWL/RDF format for {}: {}", requested_path, describe_content(*bytes))));
 }
 
 }  // namespace trelvanic_parser

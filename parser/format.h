@@ -1,14 +1,22 @@
-// Detecting which syntax an ontology file holds, from its file name's
-// extension and, where that is ambiguous or unknown, from its first bytes.
+// Detecting which syntax an ontology file holds, from its content and,
+// where the content says nothing certain, from its file name's extension.
 //
-// Extensions (exact, case-sensitive): "ofn" and "func" are functional
-// syntax, "rdf" RDF/XML, "ttl", "turtle" and "nt" (N-Triples is Turtle)
-// Turtle; "owl" and "xml" are decided by the bytes, as is every other name.
-// The byte tests are prefix and substring comparisons over the first 4096
-// bytes; where those decide nothing and the text opens with an XML prolog
-// (declaration, comments, processing instructions, a DOCTYPE with an
-// internal subset) that runs on, more is read, up to `kMaxPrologBytes`, to
-// reach the root element, whose name decides.
+// The content decides: functional syntax by "Prefix(" or "Ontology(";
+// an XML document by its root element past any prolog (declaration,
+// comments, processing instructions, a DOCTYPE with an internal subset):
+// rdf:RDF or an RDF node element (an element with an attribute of the RDF
+// namespace) is RDF/XML, "Ontology" of the OWL namespace OWL/XML; Turtle by
+// "@prefix", "@base", "PREFIX" or a first triple of absolute IRIs. The byte
+// tests look at the first 4096 bytes, more while an XML prolog runs on (up
+// to `kMaxPrologBytes`).
+//
+// Extensions (exact, case-sensitive) break ties: "ofn" and "func" are
+// functional syntax, "rdf" RDF/XML, "ttl", "turtle" and "nt" (N-Triples is
+// Turtle) Turtle; "owl", "xml" and every other name name no syntax. A file
+// whose content and extension both say nothing fails, the message naming
+// the file and what its first bytes hold; so does an XML document (opened
+// by a declaration, a comment or a DOCTYPE) whose root element names no
+// ontology syntax, whatever its extension.
 //
 // Bytes are always sniffed from the descriptor that the sandbox validated
 // and opened, never by opening the path again, so a FIFO or another file put
@@ -42,8 +50,8 @@ enum class OntologyFormat : uint8_t {
 inline constexpr std::size_t kSniffBytes = 4096;
 inline constexpr std::size_t kMaxPrologBytes = std::size_t{1} << 20;
 
-// By extension; for "owl" and "xml" by the first bytes of `file` (which is
-// rewound to offset 0 afterwards). A failed read or rewind gives none.
+// By the first bytes of `file` (which is rewound to offset 0 afterwards),
+// else by the extension. A failed read or rewind gives none.
 [[nodiscard]] std::optional<OntologyFormat> detect_format(std::string_view path, const OpenFile& file);
 
 // The first 4096 bytes of `file`, more while an XML prolog is still open
@@ -62,9 +70,9 @@ inline constexpr std::size_t kMaxPrologBytes = std::size_t{1} << 20;
 // `sniff_reader`, then seek back to offset 0.
 [[nodiscard]] Result<std::string> sniff_and_rewind(const OpenFile& file, std::size_t n);
 
-// Functional syntax, then RDF/XML, OWL/XML (by the prefix and substring
-// tests, then by the root element past an XML prolog: "rdf:RDF", or
-// "Ontology" with any prefix) and Turtle by the bytes alone.
+// Functional syntax, then RDF/XML or OWL/XML by the root element past an
+// XML prolog (where no root is reached, by the prefix and substring tests),
+// then Turtle, by the bytes alone.
 [[nodiscard]] std::optional<OntologyFormat> detect_format_from_bytes(std::string_view bytes);
 
 // Valid UTF-8 that, after leading white space, starts with "Prefix(" or
@@ -78,9 +86,15 @@ inline constexpr std::size_t kMaxPrologBytes = std::size_t{1} << 20;
 // ("<http://x/s> <http://x/p> ...", as N-Triples does).
 [[nodiscard]] bool detect_turtle_from_bytes(std::string_view bytes);
 
-// The format a load reads `file` with: by the extension of `requested_path`
-// (the path the caller gave), else by the file's first bytes; else
-// `UnsupportedFormat` "could not detect OWL/RDF format for {}". A failed
+// What the first bytes of a file hold, for the message of a file of no
+// known format: "the file is empty", "its root element <html> is ...",
+// "it starts with \"...\"".
+[[nodiscard]] std::string describe_content(std::string_view bytes);
+
+// The format a load reads `file` with: by the file's first bytes, else by
+// the extension of `requested_path` (the path the caller gave); else
+// `UnsupportedFormat` "could not detect OWL/RDF format for {}: {}" with
+// `describe_content` of the first bytes. A failed
 // sniff or rewind is `Parse` with the system's text. The file is left at
 // offset 0.
 [[nodiscard]] Result<OntologyFormat> resolve_load_format(std::string_view requested_path, const OpenFile& file);

@@ -98,7 +98,7 @@ def expected_refusal(syntax, data, bad, path):
     if syntax == "rdf":
         return rf"^parse error: (invalid|incomplete) utf-8 (byte )?sequence (of \d bytes )?from index {offset}$"
     # the format sniff reads the start of the file as text and finds none
-    return rf"^unsupported format: could not detect OWL/RDF format for {re.escape(path)}$"
+    return rf"^unsupported format: could not detect OWL/RDF format for {re.escape(path)}: .+$"
 
 
 @pytest.mark.parametrize("syntax", SYNTAXES)

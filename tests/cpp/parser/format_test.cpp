@@ -34,10 +34,27 @@ TEST(DetectFormatFromBytes, ByteRules) {
       {"bom, xml declaration, rdf root", std::string(kBom) + kRdfXml, F::RdfXml},
       {"bom, xml declaration, Ontology", std::string(kBom) + kOwlXml, F::OwlXml},
       {"rdf root without declaration", "  <rdf:RDF>", F::RdfXml},
-      {"owl:Ontology root", "<owl:Ontology rdf:about=\"x\">", F::OwlXml},
+      // A node element as the root: an attribute of the RDF namespace.
+      {"owl:Ontology node element", "<owl:Ontology rdf:about=\"x\">", F::RdfXml},
+      {"rdf:Description root", "<?xml version=\"1.0\"?><rdf:Description rdf:about=\"x\">", F::RdfXml},
+      {"RDF under a default namespace",
+       "<?xml version=\"1.0\"?><RDF xmlns=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">", F::RdfXml},
+      {"owl:Ontology root", "<owl:Ontology>", F::OwlXml},
+      {"rdf prefix bound elsewhere", "<?xml version=\"1.0\"?><rdf:RDF xmlns:rdf=\"http://x/\">", std::nullopt},
+      {"Ontology of another namespace", "<?xml version=\"1.0\"?><Ontology xmlns=\"http://x/\">", std::nullopt},
+      {"namespaces through entities",
+       "<?xml version=\"1.0\"?><!DOCTYPE Ontology [<!ENTITY owl \"http://www.w3.org/2002/07/owl#\">]>\n"
+       "<Ontology xmlns=\"&owl;\" ontologyIRI=\"http://x/o\">", F::OwlXml},
+      {"rdf namespace through an entity",
+       "<!DOCTYPE r [<!ENTITY r 'http://www.w3.org/1999/02/22-rdf-syntax-ns#'>]><x:Thing xmlns:x=\"http://x/\" "
+       "xmlns:r=\"&r;\" r:about=\"a\">", F::RdfXml},
       {"prefixed Ontology root", ":Ontology xmlns=\"x\">", F::OwlXml},
       {"declaration and owl:Ontology", "<?xml version=\"1.0\"?><owl:Ontology/>", F::OwlXml},
-      {"owl:Ontology and rdf root together", "<?xml version=\"1.0\"?><owl:Ontology/><rdf:RDF>", F::RdfXml},
+      // The root element decides, whatever text follows it.
+      {"owl:Ontology root and rdf:RDF text after it", "<?xml version=\"1.0\"?><owl:Ontology/><rdf:RDF>",
+       F::OwlXml},
+      {"rdf:RDF text in a comment before the root", "<?xml version=\"1.0\"?><!-- <rdf:RDF> -->\n"
+       "<Ontology xmlns=\"http://www.w3.org/2002/07/owl#\">", F::OwlXml},
       {"declaration without a known root", "<?xml version=\"1.0\"?><html>", std::nullopt},
       // Past a prolog the root element decides, with or without a declaration.
       {"doctype first", "<!DOCTYPE rdf:RDF []>\n<rdf:RDF>", F::RdfXml},
@@ -114,11 +131,18 @@ TEST_F(FormatOfFile, ExtensionRulesThenBytes) {
     std::string bytes;
     std::string expected;  // format name, or the error's display text
   } cases[] = {
-      {"a.rdf", kTurtle, "RDF/XML"},  // the extension decides without looking
-      {"a.ttl", kRdfXml, "Turtle"},
+      // The content decides; the extension only breaks ties.
+      {"a.rdf", kTurtle, "Turtle"},
+      {"a.ttl", kRdfXml, "RDF/XML"},
+      {"a.rdf", kOwlXml, "OWL/XML"},
+      {"a.rdf", "<?xml version=\"1.0\"?>\n<!DOCTYPE Ontology [\n  <!ENTITY xsd \"http://www.w3.org/2001/XMLSchema#\" >\n]>\n"
+                "<Ontology xmlns=\"http://www.w3.org/2002/07/owl#\" ontologyIRI=\"http://x/o\">", "OWL/XML"},
+      {"a.ttl", "# a comment\n:a :b :c .", "Turtle"},
+      {"a.ttl", "<a> <b> <c> .", "Turtle"},
+      {"a.rdf", "<?xml version=\"1.0\"?>\n<html>", "unsupported format: could not detect OWL/RDF format for "},
       {"a.turtle", "", "Turtle"},
       {"a.ofn", "", "functional syntax"},
-      {"a.func", kOwlXml, "functional syntax"},
+      {"a.func", kOwlXml, "OWL/XML"},
       {"a.owl", std::string(kBom) + kRdfXml, "RDF/XML"},
       {"a.owl", std::string(kBom) + kOwlXml, "OWL/XML"},
       {"a.xml", "  " + kFunctional, "functional syntax"},
@@ -127,7 +151,7 @@ TEST_F(FormatOfFile, ExtensionRulesThenBytes) {
       {"a.owx", kRdfXml, "RDF/XML"},
       {"noext", kTurtle, "Turtle"},
       {".ttl", kOwlXml, "OWL/XML"},  // a leading dot is not an extension
-      {"a.tar.ttl", kRdfXml, "Turtle"},
+      {"a.tar.ttl", kRdfXml, "RDF/XML"},
       {"a.owl", "", "unsupported format: could not detect OWL/RDF format for "},
       {"doctype.owl", "<!DOCTYPE rdf:RDF []>\n<rdf:RDF/>", "RDF/XML"},
       {"a.nt", "", "Turtle"},
@@ -146,8 +170,13 @@ TEST_F(FormatOfFile, ExtensionRulesThenBytes) {
     OpenFile file = open(requested);
     auto format = resolve_load_format(requested, file);
     std::string expected = c.expected;
-    if (expected.starts_with("unsupported")) expected += requested;
-    EXPECT_EQ(format ? std::string(format_name(*format)) : format.error().message(), expected) << c.name;
+    std::string got = format ? std::string(format_name(*format)) : format.error().message();
+    if (expected.starts_with("unsupported")) {
+      // The message names the file, then what its first bytes hold.
+      expected += requested + ": ";
+      got = got.substr(0, expected.size());
+    }
+    EXPECT_EQ(got, expected) << c.name;
     // The file is left at its start for the reader.
     std::string head(c.bytes.size(), '\0');
     EXPECT_EQ(::read(file.fd(), head.data(), head.size()), static_cast<ssize_t>(c.bytes.size()));
@@ -156,13 +185,28 @@ TEST_F(FormatOfFile, ExtensionRulesThenBytes) {
 }
 
 TEST_F(FormatOfFile, OnlyTheFirst4096BytesAreSniffed) {
-  // An RDF root beyond the sniffed bytes is not seen: the document is taken
-  // for OWL/XML by its declaration and ontology element.
-  std::string late_root = "<?xml version=\"1.0\"?>\n<owl:Ontology/>" + std::string(kSniffBytes, ' ') + "<rdf:RDF>";
-  std::string path = tree.write("late.owl", late_root);
+  // A Turtle directive beyond the sniffed bytes is not seen: the extension
+  // decides, and "owl" names no syntax.
+  std::string late = "#" + std::string(kSniffBytes, ' ') + "\n@prefix : <http://x/> .\n";
+  std::string path = tree.write("late.owl", late);
   OpenFile file = open(path);
-  EXPECT_EQ(show(detect_format(path, file)), "OWL/XML");
-  EXPECT_EQ(show(detect_format_from_bytes(late_root)), "RDF/XML");
+  EXPECT_EQ(show(detect_format(path, file)), "none");
+  EXPECT_EQ(show(detect_format_from_bytes(late)), "Turtle");
+  std::string ttl = tree.write("late.ttl", late);
+  OpenFile ttl_file = open(ttl);
+  EXPECT_EQ(show(detect_format(ttl, ttl_file)), "Turtle");
+}
+
+TEST(DescribeContent, NamesWhatTheFirstBytesHold) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "the file is empty"},
+      {"\xFF\xFE", "its first bytes are not UTF-8 text"},
+      {" \n\t", "it holds only white space"},
+      {"<?xml version=\"1.0\"?>\n<html lang=\"en\">",
+       "its root element <html> is neither rdf:RDF, an RDF node element nor an OWL Ontology"},
+      {"hello\tworld\nsecond line", "it starts with \"hello\\x09world\""},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(describe_content(bytes), text) << bytes;
 }
 
 TEST_F(FormatOfFile, SniffReadsOnceFromTheCurrentOffset) {

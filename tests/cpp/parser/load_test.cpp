@@ -231,7 +231,8 @@ TEST(Load, UnreadableInputs) {
   const std::string latin1 = tree.write("l.rdf", "<?xml version=\"1.0\"?>\n<rdf:RDF>caf\xe9</rdf:RDF>\n");
   EXPECT_EQ(error_of(load_ontology(latin1)), "parse error: invalid utf-8 sequence of 1 bytes from index 34");
   const std::string unknown = tree.write("x.data", "hello");
-  EXPECT_EQ(error_of(load_ontology(unknown)), "unsupported format: could not detect OWL/RDF format for " + unknown);
+  EXPECT_EQ(error_of(load_ontology(unknown)),
+            "unsupported format: could not detect OWL/RDF format for " + unknown + ": it starts with \"hello\"");
   EXPECT_EQ(utf8_error("\xe2\x82"), "incomplete utf-8 byte sequence from index 0");
   EXPECT_EQ(utf8_error("ab\xed\xa0\x80"), "invalid utf-8 sequence of 1 bytes from index 2");
   EXPECT_EQ(utf8_error("\xf0\x9f\x98\x80 ok"), std::nullopt);
