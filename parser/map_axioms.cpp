@@ -175,8 +175,10 @@ void Mapper::visit_same_individual(NodeId n) {
   if (auto ids = collect_resolved(statuses)) {
     auto unique = sorted_unique(std::move(*ids));
     if (unique.size() >= 2) return push_axiom(Axiom::same_individual(std::move(unique)));
-    if (limits_.strict) return skip("reflexive or degenerate SameIndividual rejected in strict parse");
-    return warn("reflexive or degenerate SameIndividual ignored in lenient parse");
+    // An individual the same as itself is a tautology (owl:sameAs of a
+    // node to itself): mapped, with nothing to store.
+    ++dl_only_mapped_;
+    return;
   }
   for (NodeId op : ops) (void)map_individual_entity(op);
   skip(kRegistrationSkipText);

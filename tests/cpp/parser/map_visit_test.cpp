@@ -135,10 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Assertions, MapRules,
     ::testing::Values(
-        RuleCase{"SameReflexiveStrict", "SameIndividual(:a :a)", true, {}, {},
-                 {"reflexive or degenerate SameIndividual rejected in strict parse"}, 1},
-        RuleCase{"SameReflexiveLenient", "SameIndividual(:a :a)", false, {}, {},
-                 {"reflexive or degenerate SameIndividual ignored in lenient parse"}, 0},
+        // An individual the same as itself is a tautology: nothing stored,
+        // nothing said, in either mode.
+        RuleCase{"SameReflexiveStrict", "SameIndividual(:a :a)", true, {}, {}, {}, 0},
+        RuleCase{"SameReflexiveLenient", "SameIndividual(:a :a)", false, {}, {}, {}, 0},
+        RuleCase{"SameOneMemberStrict", "SameIndividual(:a)", true, {}, {}, {}, 0},
         RuleCase{"SameSortedDeduplicated", "SameIndividual(:b :a :b)", true, {"SameIndividual(b a)"}, {}, {}, 0},
         RuleCase{"DifferentReflexiveStrict", "DifferentIndividuals(:a :a)", true, {},
                  {"DifferentIndividuals(a a)"}, {}, 0},
