@@ -9,7 +9,9 @@
 #include "core/cancel.h"
 #include "owl/functional_reader.h"
 #include "owl/owlxml_reader.h"
+#include "parser/rdfxml_supplements/older_vocabulary.h"
 #include "rdf/owl_mapping.h"
+#include "rdf/reader.h"
 
 namespace trelvanic_parser {
 
@@ -37,8 +39,31 @@ std::expected<Output, std::string> read_with_rdf(std::string_view bytes, Ontolog
   if (turtle) options.base_iri = turtle_base;
   options.max_expanded_bytes = max_expanded_bytes;
   options.cancel = trelvanic_core::current_cancel_flag();
-  auto read = trelvanic_rdf::read_rdf_ontology(bytes, syntax, options);
+  trelvanic_rdf::Graph graph;
+  if (auto stats = trelvanic_rdf::read_rdf(bytes, syntax, graph, options); !stats) {
+    return std::unexpected(stats.error().text());
+  }
+  // The OWL 1.1 names of OWL 2 terms are the OWL 2 terms on every road. In
+  // Turtle the other forms of the drafts before OWL 2 are read here too;
+  // RDF/XML recovers them in its supplements.
+  std::size_t older = 0;
+  if (may_hold_older_vocabulary(bytes)) {
+    if (!graph.indexed()) graph.build_indexes();
+    if (turtle) {
+      const VocabularyRewrite rewrite = find_older_vocabulary(graph);
+      if (rewrite.statements > 0) graph = apply_vocabulary_rewrite(std::move(graph), rewrite);
+      older = rewrite.statements;
+    } else {
+      (void)adopt_owl11_terms(graph);
+    }
+  }
+  auto read = trelvanic_rdf::map_graph_to_owl(graph, options.cancel);
   if (!read) return std::unexpected(read.error().text());
+  if (older > 0) {
+    read->ontology.add_source_note(
+        fmt::format("{} statements in the vocabulary of the drafts before OWL 2 read as their OWL 2 forms", older),
+        false);
+  }
   Output out{.model = std::move(read->ontology)};
   out.component_count = out.model.component_count();
   // The RDF readers parse the whole input, so an incomplete parse always

@@ -58,6 +58,18 @@ void Graph::build_index(const std::vector<TripleIds>& triples, std::size_t term_
   for (std::uint32_t i = 0; i < n; ++i) out[at[(t[i].*field).value]++] = i;
 }
 
+void Graph::replace_terms(std::span<const TermId> replacement) {
+  auto swap = [&](TermId& t) {
+    if (t.value < replacement.size() && replacement[t.value]) t = replacement[t.value];
+  };
+  for (TripleIds& t : triples_) {
+    swap(t.subject);
+    swap(t.predicate);
+    swap(t.object);
+  }
+  build_indexes();
+}
+
 std::size_t Graph::build_indexes() {
   const std::size_t n = terms_.size();
   // A large graph's predicate index is built on a second thread while this

@@ -40,6 +40,11 @@ class Graph {
   [[nodiscard]] std::size_t size() const { return triples_.size(); }
   [[nodiscard]] bool contains(TermId subject, TermId predicate, TermId object) const;
 
+  // Puts `replacement[t]` in place of every term t it gives one for (a
+  // nonzero id; the span is indexed by term id and may be shorter than the
+  // table), then builds the indexes again.
+  void replace_terms(std::span<const TermId> replacement);
+
   // Removes duplicate triples (keeping the first of each) and builds the
   // indexes. Returns the number of duplicates removed.
   std::size_t build_indexes();

@@ -251,11 +251,26 @@ void Mapper::collect_kinds_by_use() {
       annotated.insert(tr.subject);
     }
   }
+  // A use on an entity other than an individual (a class, a property, a
+  // datatype) with a literal or an IRI as its value is shaped as an
+  // annotation; a predicate all of whose uses are is an annotation property.
+  constexpr std::uint8_t kEntityKinds =
+      kClassKind | kDatatypeKind | kPropertyKinds | kAnnotationPropertyKind;
+  auto annotation_shaped = [&](const TripleIds& tr) {
+    const std::uint8_t k = kinds_[tr.subject.value];
+    return t.is_iri(tr.subject) && (k & kEntityKinds) != 0 && (k & kIndividualKind) == 0 &&
+           (t.is_literal(tr.object) || t.is_iri(tr.object));
+  };
+  absl::flat_hash_map<TermId, std::uint32_t> annotation_uses;
   for (TermId p : predicates_) {
     if (vocab::is_vocab(p) || !undeclared(p)) continue;
     for (std::uint32_t pos : graph_.by_predicate(p)) {
       const TripleIds& tr = graph_.triples()[pos];
       if (annotated.contains(tr.subject)) continue;
+      if (annotation_shaped(tr)) {
+        ++annotation_uses[p];
+        continue;
+      }
       uses[p.value] |= t.is_literal(tr.object) ? kDataPropertyKind : kObjectPropertyKind;
     }
   }
@@ -297,10 +312,14 @@ void Mapper::collect_kinds_by_use() {
     }
   }
   for (std::uint32_t id = 1; id < t.size(); ++id) {
-    const std::uint8_t k = uses[id];
-    if (state[id] != 1 || (k != kObjectPropertyKind && k != kDataPropertyKind)) continue;
+    if (state[id] != 1) continue;
+    std::uint8_t k = uses[id];
+    const auto shaped = annotation_uses.find(TermId{id});
+    const std::uint32_t annotations = shaped == annotation_uses.end() ? 0 : shaped->second;
+    if (k == 0 && annotations > 0) k = kAnnotationPropertyKind;
+    if (k != kObjectPropertyKind && k != kDataPropertyKind && k != kAnnotationPropertyKind) continue;
     kinds_[id] |= k;
-    kinds_by_use_.emplace_back(TermId{id}, k);
+    kinds_by_use_.push_back({TermId{id}, k, k == kAnnotationPropertyKind ? 0 : annotations});
   }
 }
 
@@ -355,7 +374,13 @@ void Mapper::map_ignored_nodes() {
   for (std::uint32_t pos : graph_.by_predicate(vocab::kRdfType)) {
     const TripleIds& t = graph_.triples()[pos];
     if (t.object != vocab::kOwlAxiom && t.object != vocab::kOwlAnnotation) continue;
-    for (std::uint32_t p : graph_.by_subject(t.subject)) use(p);
+    for (std::uint32_t p : graph_.by_subject(t.subject)) {
+      use(p);
+      const TripleIds& part = graph_.triples()[p];
+      if (part.predicate == vocab::kOwlAnnotatedTarget && terms().is_blank(part.object)) {
+        reified_targets_.push_back(part.object);
+      }
+    }
   }
   // What is left is mapped into the model: about one node (an axiom or an
   // expression) for each triple that is no list cell, one more for a
@@ -389,6 +414,25 @@ void Mapper::use_annotation_value(TermId value) {
   if (terms().is_blank(value)) annotation_lists_.push_back(value);
 }
 
+void Mapper::use_reified_targets() {
+  // The target of an annotated axiom, when written out again as a blank
+  // node (the list of an annotated property chain, a restriction), is a
+  // copy of what the axiom's own triple maps: its triples that no axiom
+  // took are used up with the annotation.
+  absl::flat_hash_set<TermId> seen;
+  std::vector<TermId> todo = reified_targets_;
+  while (!todo.empty()) {
+    const TermId b = todo.back();
+    todo.pop_back();
+    if (!seen.insert(b).second) continue;
+    for (std::uint32_t pos : graph_.by_subject(b)) {
+      use(pos);
+      const TermId o = graph_.triples()[pos].object;
+      if (terms().is_blank(o)) todo.push_back(o);
+    }
+  }
+}
+
 void Mapper::map_declarations() {
   for (std::uint32_t pos : graph_.by_predicate(vocab::kRdfType)) {
     const TripleIds& t = graph_.triples()[pos];
@@ -397,12 +441,19 @@ void Mapper::map_declarations() {
     add(draft_.node(Form::Declaration, {entity(declaration_form(k), t.subject)}));
     use(pos);
   }
-  for (const auto& [p, k] : kinds_by_use_) {
-    add(draft_.node(Form::Declaration, {entity(declaration_form(k), p)}));
-    draft_.note(fmt::format("undeclared property {} declared as {} property by its use",
-                            trelvanic_owl::utf8_excerpt(terms().text(p)),
-                            k == kObjectPropertyKind ? "an object" : "a data"),
-                false);
+  for (const KindByUse& by_use : kinds_by_use_) {
+    const std::uint8_t k = by_use.kind;
+    add(draft_.node(Form::Declaration, {entity(declaration_form(k), by_use.property)}));
+    std::string text = fmt::format("undeclared property {} declared as {} property by its use",
+                                   trelvanic_owl::utf8_excerpt(terms().text(by_use.property)),
+                                   k == kObjectPropertyKind ? "an object"
+                                   : k == kDataPropertyKind ? "a data"
+                                                            : "an annotation");
+    if (by_use.disagreeing > 0) {
+      text += fmt::format(" ({} of its uses, on classes or properties, are shaped as annotations)",
+                          by_use.disagreeing);
+    }
+    draft_.note(std::move(text), false);
   }
 }
 
@@ -435,6 +486,7 @@ bool Mapper::run(const std::atomic<bool>* cancel) {
       for (std::uint32_t pos : cells->triples) use(pos);
     }
   }
+  use_reified_targets();
   for (std::uint32_t pos = 0; pos < graph_.size(); ++pos) {
     if (used_[pos]) continue;
     if (++incomplete_.triple_count > kMaxIncompleteLines) continue;
@@ -633,6 +685,10 @@ bool Mapper::map_type_triple(std::uint32_t pos) {
       // The RDF typing of a property whose OWL kind is known (declared or
       // shown by its use) says nothing more.
       return (kinds(x) & (kObjectPropertyKind | kDataPropertyKind | kAnnotationPropertyKind)) != 0;
+    case vocab::kOwlObjectProperty.value:
+      // [ owl:inverseOf p ] typed as an object property: the inverse
+      // property expression, which declares nothing of its own.
+      return terms().is_blank(x) && object_property_expression(x).has_value();
     default: break;
   }
   for (const Characteristic& c : kObjectCharacteristics) {
@@ -827,6 +883,17 @@ bool Mapper::map_property_assertion(const TripleIds& t) {
   // the axiom that uses it; on its own it maps to nothing.
   const std::uint8_t k = kinds(t.predicate);
   if (vocab::is_vocab(t.predicate) && !(k & (kObjectPropertyKind | kDataPropertyKind))) return false;
+  if (terms().is_literal(t.object) && is_reserved(t.predicate) && !(k & kDataPropertyKind) &&
+      t.predicate.value > vocab::kLast.value) {
+    // A reserved IRI that names no term of its vocabulary (rdf:label written
+    // for rdfs:label, say) cannot be a data property: the triple states
+    // nothing and is kept as an annotation.
+    draft_.note(fmt::format("RDF triple kept as an annotation, its predicate naming no term of the reserved "
+                            "vocabulary: {}",
+                            trelvanic_owl::utf8_excerpt(terms().display(t), kMaxQuotedTripleBytes)),
+                false);
+    return true;
+  }
   if (terms().is_literal(t.object)) {
     if (!(k & kDataPropertyKind)) return false;
     auto i = individual(t.subject);

@@ -51,13 +51,21 @@ struct VocabularyRewrite {
   std::size_t statements = 0;                   // older statements recognised
 };
 
+// Puts the OWL 2 term in place of each term of the "OWL 1.1" namespace
+// (http://www.w3.org/2006/12/owl11#) whose local name names an OWL 2 term
+// or one of the older forms above (owl11:onClass is owl:onClass, so
+// owl:minCardinality beside it is then read as qualified); the graph is
+// indexed again. Returns the number of terms replaced.
+std::size_t adopt_owl11_terms(trelvanic_rdf::Graph& graph);
+
 // False when the document text cannot hold any of the older forms: none of
 // the local names of the older terms (SelfRestriction, onClass, first, ...)
 // occurs in it. Only a way to spare reading a document again; the forms
 // themselves are recognised on the triples.
 [[nodiscard]] bool may_hold_older_vocabulary(std::string_view text);
 
-// Looks for the older forms on an indexed graph. Interns into the graph's
+// Looks for the older forms on a graph, after `adopt_owl11_terms`. Interns
+// into the graph's
 // term table the terms the OWL 2 forms need (fresh blank nodes, facet IRIs,
 // the literal true); the triples are left unchanged.
 [[nodiscard]] VocabularyRewrite find_older_vocabulary(trelvanic_rdf::Graph& graph);

@@ -148,6 +148,7 @@ class Mapper {
   void map_header();
   void map_ignored_nodes();
   void map_declarations();
+  void use_reified_targets();
   void map_triple(std::uint32_t pos);
   bool map_type_triple(std::uint32_t pos);
   bool map_property_triple(std::uint32_t pos);
@@ -221,9 +222,17 @@ class Mapper {
   // Further ontology headers in the graph (documents merged into one).
   absl::flat_hash_set<TermId> other_headers_;
   // Properties never declared whose kind their uses show, in term order,
-  // with that kind (kObjectPropertyKind or kDataPropertyKind).
-  std::vector<std::pair<TermId, std::uint8_t>> kinds_by_use_;
+  // with that kind (kObjectPropertyKind, kDataPropertyKind or
+  // kAnnotationPropertyKind), and the number of their uses that disagree
+  // (annotation-shaped uses of an object or data property).
+  struct KindByUse {
+    TermId property;
+    std::uint8_t kind;
+    std::uint32_t disagreeing;
+  };
+  std::vector<KindByUse> kinds_by_use_;
   std::vector<TermId> annotation_lists_;  // blank annotation values that may be lists
+  std::vector<TermId> reified_targets_;   // blank owl:annotatedTarget values
   std::vector<TermId> predicates_;        // the graph's predicates, in term order
   std::size_t iri_terms_ = 0;             // IRIs among the graph's terms
   // The positions of the unmapped triples in incomplete_.triples, ascending.

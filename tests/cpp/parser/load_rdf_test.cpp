@@ -257,7 +257,7 @@ TEST(LoadRdf, LongTriplesAreQuotedInPart) {
   std::string long_text;
   for (int i = 0; i < 400; ++i) long_text += "\xC3\xA9";  // é
   const Loaded got = lenient(
-      tree.write("l.ttl", std::string(kTurtlePrefixes) + ":x rdfs:member \"" + long_text + "\" .\n"));
+      tree.write("l.ttl", std::string(kTurtlePrefixes) + ":x owl:hasSelf \"" + long_text + "\" .\n"));
   ASSERT_EQ(got.warnings.size(), 1u);
   const std::string& w = got.warnings[0];
   EXPECT_TRUE(w.starts_with("RDF triple not mapped: <http://ex.org/x>"));
