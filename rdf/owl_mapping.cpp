@@ -377,7 +377,8 @@ void Mapper::map_ignored_nodes() {
     for (std::uint32_t p : graph_.by_subject(t.subject)) {
       use(p);
       const TripleIds& part = graph_.triples()[p];
-      if (part.predicate == vocab::kOwlAnnotatedTarget && terms().is_blank(part.object)) {
+      if ((part.predicate == vocab::kOwlAnnotatedSource || part.predicate == vocab::kOwlAnnotatedTarget) &&
+          terms().is_blank(part.object)) {
         reified_targets_.push_back(part.object);
       }
     }
@@ -415,10 +416,11 @@ void Mapper::use_annotation_value(TermId value) {
 }
 
 void Mapper::use_reified_targets() {
-  // The target of an annotated axiom, when written out again as a blank
-  // node (the list of an annotated property chain, a restriction), is a
-  // copy of what the axiom's own triple maps: its triples that no axiom
-  // took are used up with the annotation.
+  // The source or target of an annotated axiom, when written out again as
+  // a blank node (the list of an annotated property chain, the restriction
+  // of an annotated general inclusion), is a copy of what the axiom's own
+  // triple maps: its triples that no axiom took are used up with the
+  // annotation. The axiom's own triple, if it failed, is still reported.
   absl::flat_hash_set<TermId> seen;
   std::vector<TermId> todo = reified_targets_;
   while (!todo.empty()) {

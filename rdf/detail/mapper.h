@@ -232,7 +232,7 @@ class Mapper {
   };
   std::vector<KindByUse> kinds_by_use_;
   std::vector<TermId> annotation_lists_;  // blank annotation values that may be lists
-  std::vector<TermId> reified_targets_;   // blank owl:annotatedTarget values
+  std::vector<TermId> reified_targets_;   // blank owl:annotatedSource and owl:annotatedTarget values
   std::vector<TermId> predicates_;        // the graph's predicates, in term order
   std::size_t iri_terms_ = 0;             // IRIs among the graph's terms
   // The positions of the unmapped triples in incomplete_.triples, ascending.

@@ -187,6 +187,37 @@ CHAIN_OFN = ("Declaration(ObjectProperty(:p)) Declaration(ObjectProperty(:q)) De
              'SubObjectPropertyOf(Annotation(rdfs:comment "p then q is r") ObjectPropertyChain(:p :q) :r)')
 
 
+# An annotated general inclusion, its source written out again in the
+# reification.
+GCI_TTL = """
+:p a owl:ObjectProperty . :A a owl:Class . :C a owl:Class .
+[ a owl:Restriction ; owl:onProperty :p ; owl:someValuesFrom :A ] rdfs:subClassOf :C .
+[] a owl:Axiom ; owl:annotatedSource [ a owl:Restriction ; owl:onProperty :p ; owl:someValuesFrom :A ] ;
+   owl:annotatedProperty rdfs:subClassOf ; owl:annotatedTarget :C ; rdfs:comment "some p A is C" .
+"""
+GCI_RDF = """
+<owl:ObjectProperty rdf:about="#p"/><owl:Class rdf:about="#A"/><owl:Class rdf:about="#C"/>
+<owl:Restriction><owl:onProperty rdf:resource="#p"/><owl:someValuesFrom rdf:resource="#A"/>
+  <rdfs:subClassOf rdf:resource="#C"/></owl:Restriction>
+<owl:Axiom>
+  <owl:annotatedSource><owl:Restriction><owl:onProperty rdf:resource="#p"/>
+    <owl:someValuesFrom rdf:resource="#A"/></owl:Restriction></owl:annotatedSource>
+  <owl:annotatedProperty rdf:resource="http://www.w3.org/2000/01/rdf-schema#subClassOf"/>
+  <owl:annotatedTarget rdf:resource="#C"/>
+  <rdfs:comment>some p A is C</rdfs:comment>
+</owl:Axiom>
+"""
+
+
+@pytest.mark.parametrize("syntax,body", [("ttl", GCI_TTL), ("rdf", GCI_RDF)])
+def test_an_annotated_general_inclusion_is_mapped_with_its_annotation(tmp_path, syntax, body):
+    path = write(tmp_path, syntax, body)
+    meta = meta_of(path)  # strict
+    assert meta["warnings"] == []
+    assert meta["skipped_axiom_count"] == 0
+    assert dl_axioms(path) == ["SubClassOf(Some(p A) C)"]
+
+
 @pytest.mark.parametrize("syntax,body", [("ttl", CHAIN_TTL), ("rdf", CHAIN_RDF), ("ofn", CHAIN_OFN)])
 def test_an_annotated_property_chain_is_mapped_with_its_annotation(tmp_path, syntax, body):
     if syntax == "ofn":
