@@ -35,30 +35,37 @@ constexpr uint64_t construct_mask_of(std::initializer_list<trelvanic_core::OwlCo
 
 // Kept narrow on purpose: a construct joins this list only once the engine
 // decides it completely. Named and existential subclass axioms,
-// intersections, existentials, equivalent and disjoint classes,
-// sub-properties and property chains (the one chain the engine cannot carry,
-// a range of the chain's super-property that is not a range of its last
-// link, is refused after normalisation), transitive and reflexive
-// properties, domains, ranges, class and object-property assertions, and
-// the logic-free Annotation and Import. Not: any inverse, functional,
-// symmetric, asymmetric or irreflexive property, individual (in)equality,
-// data properties and data ranges, and Unknown.
+// intersections, existentials, nominals (ObjectOneOf of one individual;
+// an enumeration of more is outside OWL 2 EL and refused by the scan, see
+// `holds_enumeration_of_many` in profile/scanner.h), ObjectHasValue,
+// equivalent and disjoint classes, sub-properties, equivalent properties
+// and property chains (the one chain the engine cannot carry, a range of
+// the chain's super-property that is not a range of its last link, is
+// refused after normalisation), transitive and reflexive properties,
+// domains, ranges, class and object-property assertions, individual
+// (in)equality, and the logic-free Annotation and Import. Not: any
+// inverse, functional, symmetric, asymmetric or irreflexive property,
+// self restrictions, keys, data properties and data ranges, and Unknown.
 inline constexpr uint64_t kEngineConstructs = detail::construct_mask_of({
     trelvanic_core::OwlConstruct::SubClassOfNamed,
     trelvanic_core::OwlConstruct::SubClassOfExistential,
     trelvanic_core::OwlConstruct::SubClassOfIntersection,
     trelvanic_core::OwlConstruct::ObjectIntersectionOf,
     trelvanic_core::OwlConstruct::ObjectSomeValuesFrom,
+    trelvanic_core::OwlConstruct::ObjectOneOf,
+    trelvanic_core::OwlConstruct::ObjectHasValue,
     trelvanic_core::OwlConstruct::EquivalentClasses,
     trelvanic_core::OwlConstruct::DisjointClasses,
     trelvanic_core::OwlConstruct::SubObjectPropertyOf,
     trelvanic_core::OwlConstruct::SubObjectPropertyChain,
+    trelvanic_core::OwlConstruct::EquivalentObjectProperties,
     trelvanic_core::OwlConstruct::TransitiveObjectProperty,
     trelvanic_core::OwlConstruct::ReflexiveObjectProperty,
     trelvanic_core::OwlConstruct::ObjectPropertyDomain,
     trelvanic_core::OwlConstruct::ObjectPropertyRange,
     trelvanic_core::OwlConstruct::ClassAssertion,
     trelvanic_core::OwlConstruct::ObjectPropertyAssertion,
+    trelvanic_core::OwlConstruct::IndividualEquality,
     trelvanic_core::OwlConstruct::Annotation,
     trelvanic_core::OwlConstruct::Import,
 });
@@ -66,16 +73,14 @@ inline constexpr uint64_t kEngineConstructs = detail::construct_mask_of({
 // True when every construct of `mask` is one the engine decides.
 [[nodiscard]] constexpr bool engine_takes_constructs(uint64_t mask) { return (mask & ~kEngineConstructs) == 0; }
 
-// The negative assertions record no construct, and the engine does not
-// reason with them; these forms are the only ones a construct mask cannot
-// show it refuses.
+// The negative assertions record no construct; the engine reasons with the
+// object ones (a clash when the link holds), not the data ones. These forms
+// are the only ones a construct mask cannot show it refuses.
 [[nodiscard]] constexpr bool engine_takes_form(trelvanic_core::AxiomKind k) {
-  return k != trelvanic_core::AxiomKind::NegativeObjectPropertyAssertion &&
-         k != trelvanic_core::AxiomKind::NegativeDataPropertyAssertion;
+  return k != trelvanic_core::AxiomKind::NegativeDataPropertyAssertion;
 }
 [[nodiscard]] constexpr bool engine_takes_form(trelvanic_core::DlAxiomKind k) {
-  return k != trelvanic_core::DlAxiomKind::NegativeObjectPropertyAssertion &&
-         k != trelvanic_core::DlAxiomKind::NegativeDataPropertyAssertion;
+  return k != trelvanic_core::DlAxiomKind::NegativeDataPropertyAssertion;
 }
 
 }  // namespace trelvanic_el

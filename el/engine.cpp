@@ -41,8 +41,10 @@ class Saturator {
   using P = std::conditional_t<kTrace, Premises, NoPremises>;
 
  public:
-  Saturator(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph, ElTrace* trace)
-      : nf_(nf), ix_(index), g_(graph), roles_(nf.roles), trace_(trace) {}
+  Saturator(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph, ElTrace* trace,
+            const CompletionGraph* base = nullptr)
+      : nf_(nf), ix_(index), g_(graph), roles_(nf.roles), trace_(trace), base_(base),
+        nominals_(nf.has_nominals()) {}
 
   void run(std::span<const uint32_t> roots, bool trace_role_steps = true) {
     todo_.reserve(size_t{1} << 16);
@@ -50,6 +52,19 @@ class Saturator {
       if (trace_role_steps) trace_roles();
     }
     for (uint32_t c : roots) activate(c);
+    loop();
+  }
+
+  // Saturation under the assumption that `root` has an element: the root
+  // and everything it reaches are nonempty, so the nominals they hold
+  // merge with them. Nominal contexts start from what `base_` derived.
+  void run_assuming(uint32_t root) {
+    activate(root);
+    mark_nonempty(root);
+    loop();
+  }
+
+  void loop() {
     while (!todo_.empty()) {
       if (cancel_()) {
         // Stopped from outside: what is derived so far is not the closure.
@@ -82,6 +97,7 @@ class Saturator {
         if (ix_.keeps_succs[t.x]) c.succs.push_back({t.x, t.y});
         if constexpr (kTrace) trace_->push(why_.rule, why_.premises, TraceFact::link(t.c, t.x, t.y));
         activate(t.y);
+        if (nominals_ && nonempty(t.c)) mark_nonempty(t.y);
         fire_link(t.c, t.x, t.y, closure);
       }
     }
@@ -198,6 +214,39 @@ class Saturator {
     x.active = true;
     push_sub(c, c, RuleId::ThingSuper, {});
     if (c != kTop) push_sub(c, kTop, RuleId::ThingSuper, {});
+    if (!nominals_) return;
+    // ⊤ and every nominal have an element in every model.
+    if (c == kTop || nf_.is_nominal(c)) x.nonempty = true;
+    // Under an assumption, a nominal starts from what holds of it anyway.
+    if (base_ != nullptr && nf_.is_nominal(c)) {
+      base_->context(c).subsumers.for_each([&](uint32_t y) { push_sub(c, y, RuleId::NominalCopy, {}); });
+    }
+  }
+
+  bool nonempty(uint32_t c) const {
+    return g_.context(c).nonempty || (base_ != nullptr && base_->context(c).nonempty);
+  }
+
+  // c has an element: so has every filler of its links, and each nominal
+  // it holds is that element.
+  void mark_nonempty(uint32_t c) {
+    if (g_.context(c).nonempty) return;
+    std::vector<uint32_t> stack{c};
+    g_.context(c).nonempty = true;
+    while (!stack.empty()) {
+      const uint32_t d = stack.back();
+      stack.pop_back();
+      Context& x = g_.context(d);
+      for (uint32_t a : x.nominals) rule_nominal_merge(d, a);
+      x.link_keys.for_each([&](uint64_t key) {
+        const uint32_t f = static_cast<uint32_t>(key);
+        Context& y = g_.context(f);
+        if (!y.nonempty) {
+          y.nonempty = true;
+          stack.push_back(f);
+        }
+      });
+    }
   }
 
   static RuleId inclusion_rule(InclusionOrigin o) {
@@ -319,10 +368,48 @@ class Saturator {
     push_link(c, ch.super, e, RuleId::ExChain, p, closure);
   }
 
+  //   C ⊑ {a}   {a} ⊑ B
+  //   -----------------
+  //   C ⊑ B
+  // What is derived in a nominal's own context holds of its one element,
+  // so of every context below the nominal, beyond what that context
+  // derives from {a}'s told axioms itself (a merge below adds more).
+  void rule_nominal_copy(uint32_t c, uint32_t a, uint32_t b) {
+    P p;
+    add_sub(p, c, a);
+    add_sub(p, a, b);
+    push_sub(c, b, RuleId::NominalCopy, p);
+  }
+
+  //   C ⊑ {a}   C has an element (Context::nonempty)
+  //   ---------------------------------------------
+  //   {a} ⊑ C
+  void rule_nominal_merge(uint32_t c, uint32_t a) {
+    P p;
+    add_sub(p, c, a);
+    push_sub(a, c, RuleId::NominalMerge, p);
+  }
+
+  // c ⊑ a is new and c or a is a nominal: c's holders take a, and c, which
+  // now holds the nominal a, takes what a has.
+  void fire_nominal(uint32_t c, Context& x, uint32_t a) {
+    if (nf_.is_nominal(c)) {
+      for (uint32_t h : x.holders) rule_nominal_copy(h, c, a);
+    }
+    if (a == c || !nf_.is_nominal(a)) return;
+    x.nominals.push_back(a);
+    activate(a);
+    Context& n = g_.context(a);
+    n.holders.push_back(c);
+    n.subsumers.for_each([&](uint32_t b) { rule_nominal_copy(c, a, b); });
+    if (nonempty(c)) rule_nominal_merge(c, a);
+  }
+
   // c ⊑ a is new: every rule with a subsumer premise, the index's entries
   // for a as the other premise.
   void fire_sub(uint32_t c, uint32_t a) {
     Context& x = g_.context(c);
+    if (nominals_ && !x.bottom) fire_nominal(c, x, a);
     if (a == kBottom) {
       x.bottom = true;
       x.for_each_pred([&](const Edge& e) { rule_bottom(e.node, e.role, c); });
@@ -424,6 +511,8 @@ class Saturator {
   CompletionGraph& g_;
   const RoleHierarchy& roles_;
   ElTrace* trace_;
+  const CompletionGraph* base_;  // the saturation an assumption extends
+  const bool nominals_;
   trelvanic_core::CancelPoll cancel_;
   std::vector<Todo> todo_;
   std::vector<Why> whys_;
@@ -451,6 +540,14 @@ SaturationStats saturate(const NormalForm& nf, const RuleIndex& index, Completio
   }
   Saturator<false> s(nf, index, graph, nullptr);
   s.run(roots);
+  return s.stats();
+}
+
+SaturationStats saturate_assuming(const NormalForm& nf, const RuleIndex& index, const CompletionGraph& base,
+                                  CompletionGraph& world, uint32_t root) {
+  world = CompletionGraph(nf.concept_count);
+  Saturator<false> s(nf, index, world, nullptr, &base);
+  s.run_assuming(root);
   return s.stats();
 }
 

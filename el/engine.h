@@ -16,6 +16,11 @@
 //   bottom      C ⊑ ∃r.D, D ⊑ ⊥                    ⟹ C ⊑ ⊥
 //   chain       C ⊑ ∃r1.D, D ⊑ ∃r2.E, r1 ⊑* t1, r2 ⊑* t2, t1∘t2 ⊑ s ⟹ C ⊑ ∃s.E
 //   disjoint    C ⊑ A, C ⊑ B, A ≠ B in one group    ⟹ C ⊑ ⊥
+//   nominal_copy   C ⊑ {a}, {a} ⊑ B                 ⟹ C ⊑ B
+//   nominal_merge  C ⊑ {a}, C has an element        ⟹ {a} ⊑ C
+// A context has an element when it is ⊤, a nominal, or the filler of a
+// link from one that has (Context::nonempty). What a context reached only
+// from a class derives by merging is left to nominals.h.
 // Reflexive roles and ranges were compiled into told inclusions and
 // narrowed fillers by the normaliser.
 //
@@ -55,6 +60,13 @@ std::vector<uint32_t> roots_of(const NormalForm& nf);
 // derived fact gets one step (the role closure's steps come first).
 SaturationStats saturate(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph,
                          std::span<const uint32_t> roots, ElTrace* trace);
+
+// Saturates `world` afresh under the assumption that `root` has an
+// element, on top of `base`, a saturation of the same normal forms: the
+// nominals start from what they hold in `base`, and a context holding a
+// nominal merges with it once the root reaches it (nominals.h uses this).
+SaturationStats saturate_assuming(const NormalForm& nf, const RuleIndex& index, const CompletionGraph& base,
+                                  CompletionGraph& world, uint32_t root);
 
 // Continues a saturated graph after NormalFormBuilder::add extended the normal
 // forms: the normal forms made since `before` fire once on the facts already

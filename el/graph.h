@@ -18,7 +18,12 @@
 //   - neg_fillers: the subsumers that are fillers of some ∃s.A ⊑ B, so a new
 //     incoming link finds the left-existential rules that apply to it
 //     without scanning all subsumers,
-//   - disjoint_seen: for each disjointness group met, the first member seen.
+//   - disjoint_seen: for each disjointness group met, the first member seen,
+//   - nominals: the nominals among the subsumers (the context itself left
+//     out); holders: in a nominal's context, the contexts that hold it,
+//   - nonempty: the concept has an element in every model (⊤, a nominal,
+//     or a filler of a link from a nonempty context; in a saturation under
+//     an assumption, also what the assumption makes nonempty).
 // Contexts are activated on demand: every class and ⊤ at the start, any
 // other concept when it first becomes the filler of a link.
 #pragma once
@@ -43,7 +48,10 @@ struct Context {
   std::vector<Edge> succs;
   std::vector<uint32_t> neg_fillers;
   std::vector<Edge> disjoint_seen;  // (group, member)
+  std::vector<uint32_t> nominals;
+  std::vector<uint32_t> holders;
   bool active = false;
+  bool nonempty = false;
   bool bottom = false;  // ⊥ is a subsumer: the concept is unsatisfiable
 
   // Calls f(edge) for every incoming link, closure links included.

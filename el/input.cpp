@@ -99,4 +99,10 @@ uint32_t ElInput::individual_link(ExprId subject, uint32_t role, ExprId object) 
   return add_axiom(InputAxiomKind::IndividualLink, e, {&role, 1});
 }
 
+uint32_t ElInput::negative_link(ExprId subject, uint32_t role, ExprId object) {
+  ExprId e[2] = {subject, object};
+  use_role(role);
+  return add_axiom(InputAxiomKind::NegativeLink, e, {&role, 1});
+}
+
 }  // namespace trelvanic_el

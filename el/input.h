@@ -45,6 +45,7 @@ enum class InputAxiomKind : uint8_t {
   PropertyDomain,       // roles[0], exprs[0]
   PropertyRange,        // roles[0], exprs[0]
   IndividualLink,       // exprs[0] ⊑ ∃roles[0].exprs[1], both named individuals
+  NegativeLink,         // ¬roles[0](exprs[0], exprs[1]), both named individuals
 };
 
 // Operands of an axiom: expressions in [expr_first, +expr_count) of
@@ -85,6 +86,19 @@ class ElInput {
   // existential, its filler is the individual b itself, so the ranges of r
   // hold for b (an existential's filler is narrowed instead).
   uint32_t individual_link(ExprId subject, uint32_t role, ExprId object);
+  // ¬role(subject, object): the ontology is inconsistent when the link is
+  // entailed.
+  uint32_t negative_link(ExprId subject, uint32_t role, ExprId object);
+
+  // Marks a class index as an individual: it stands for exactly one
+  // element, so the engine reads named(i) as the nominal {i} (OWL's
+  // ObjectOneOf with one individual; ObjectHasValue(r, i) is some(r,
+  // named(i))). Unmarked classes are plain classes.
+  void mark_individual(uint32_t class_index) {
+    reserve_classes(class_index + 1);
+    individuals_.push_back(class_index);
+  }
+  const std::vector<uint32_t>& individuals() const { return individuals_; }
 
   // Counts grow to cover every index used; a caller may raise them to
   // include classes and roles that occur in no axiom.
@@ -118,6 +132,7 @@ class ElInput {
   std::vector<uint32_t> axiom_roles_;
   uint32_t class_count_ = 0;
   uint32_t role_count_ = 0;
+  std::vector<uint32_t> individuals_;
   ExprId top_ = UINT32_MAX;
   ExprId bottom_ = UINT32_MAX;
 };

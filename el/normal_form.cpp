@@ -29,6 +29,11 @@ class Normalizer {
     nf_.concept_count = kFirstClass + in.class_count();
     nf_.input_role_count = in.role_count();
     nf_.role_count = in.role_count();
+    nf_.nominal_flags.assign(in.individuals().empty() ? 0 : nf_.concept_count, 0);
+    for (uint32_t i : in.individuals()) nf_.nominal_flags[NormalForm::class_concept(i)] = 1;
+    for (uint32_t c = 0; c < nf_.nominal_flags.size(); ++c) {
+      if (nf_.nominal_flags[c] != 0) nf_.nominals.push_back(c);
+    }
   }
 
   // The input may have grown since the last call (it is only appended to).
@@ -371,6 +376,9 @@ void Normalizer::axiom(uint32_t index) {
       nf_.existentials.push_back({atom(in_->expr(exprs[0])), roles[0], atom(in_->expr(exprs[1])), index,
                                   false, true});
       return;
+    case InputAxiomKind::NegativeLink:
+      nf_.negative_links.push_back({atom(in_->expr(exprs[0])), roles[0], atom(in_->expr(exprs[1])), index});
+      return;
   }
 }
 
@@ -481,6 +489,7 @@ std::expected<void, Error> validate(const ElInput& in) {
       case InputAxiomKind::PropertyDomain:
       case InputAxiomKind::PropertyRange: want_exprs = 1, want_roles = 1; break;
       case InputAxiomKind::IndividualLink:
+      case InputAxiomKind::NegativeLink:
         want_exprs = 2, want_roles = 1;
         for (ExprId e : in.axiom_exprs(ax)) {
           if (e < exprs.size() && exprs[e].kind != ExprKind::Named) {
@@ -514,6 +523,7 @@ bool concept_level(InputAxiomKind k) {
     case InputAxiomKind::DisjointClasses:
     case InputAxiomKind::PropertyDomain:
     case InputAxiomKind::IndividualLink:
+    case InputAxiomKind::NegativeLink:
       return true;
     case InputAxiomKind::SubObjectPropertyOf:
     case InputAxiomKind::SubPropertyChain:

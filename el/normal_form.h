@@ -7,6 +7,8 @@
 // taxonomy. Roles are the input roles, then fresh roles for the prefixes of
 // property chains longer than two.
 //
+// Individuals are nominals: the concept of an individual a stands for {a}.
+//
 // Normal forms (A, B concepts, r, s roles):
 //   ConceptInclusion     A ⊑ B
 //   ConjunctionInclusion A1 ⊓ A2 ⊑ B
@@ -94,6 +96,14 @@ struct RangeAxiom {
   uint32_t source;
 };
 
+// ¬r(a, b) between two nominals (concepts of individuals).
+struct NegativeLink {
+  uint32_t subject;
+  uint32_t role;
+  uint32_t object;
+  uint32_t source;
+};
+
 // A construct the normal forms cannot decide completely.
 struct IncompleteReason {
   enum class Kind : uint8_t { RangeOnChain };
@@ -118,7 +128,14 @@ struct NormalForm {
   std::vector<RangeAxiom> ranges;
   RoleHierarchy roles;
   std::vector<IncompleteReason> incomplete;
+  std::vector<NegativeLink> negative_links;
+  // The nominals, ascending: concepts of classes the input marked as
+  // individuals, each with exactly one element; nominal_flags by concept.
+  std::vector<uint32_t> nominals;
+  std::vector<uint8_t> nominal_flags;
 
+  bool is_nominal(uint32_t node) const { return node < nominal_flags.size() && nominal_flags[node] != 0; }
+  bool has_nominals() const { return !nominals.empty(); }
   static uint32_t class_concept(uint32_t class_index) { return kFirstClass + class_index; }
   bool is_class(uint32_t node) const {
     return node >= kFirstClass && node < kFirstClass + class_count;

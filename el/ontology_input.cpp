@@ -57,6 +57,7 @@ class Translator {
     auto dl = translate_dl();
     if (!dl) return std::unexpected(dl.error());
     out_.input.reserve_classes(static_cast<uint32_t>(out_.entity_of_index.size()));
+    for (uint32_t i = out_.class_count; i < out_.entity_of_index.size(); ++i) out_.input.mark_individual(i);
     out_.input.reserve_roles(static_cast<uint32_t>(out_.entity_of_role.size()));
     return std::move(out_);
   }
@@ -156,6 +157,37 @@ class Translator {
     return {};
   }
 
+  // r(s, o) as a link of individuals; ¬r(s, o) as a negative one.
+  std::expected<void, UnsupportedAxiom> link_axiom(bool negative, EntityId subject, EntityId property,
+                                                   EntityId object) {
+    EL_TRY(s, individual(subject));
+    EL_TRY(r, role(property));
+    EL_TRY(o, individual(object));
+    if (negative) {
+      out_.input.negative_link(s, r, o);
+    } else {
+      out_.input.individual_link(s, r, o);
+    }
+    return {};
+  }
+
+  // Individuals are nominals: sameAs makes them equivalent, difference
+  // disjoint (a nominal disjoint with itself is a contradiction).
+  template <typename List>
+  std::expected<void, UnsupportedAxiom> individuals_axiom(bool same, const List& individuals) {
+    std::vector<ExprId> ops;
+    for (EntityId e : individuals) {
+      EL_TRY(x, individual(e));
+      ops.push_back(x);
+    }
+    if (same) {
+      out_.input.equivalent_classes(ops);
+    } else {
+      out_.input.disjoint_classes(ops);
+    }
+    return {};
+  }
+
   std::expected<void, UnsupportedAxiom> told(const AxiomView& ax) {
     ElInput& in = out_.input;
     switch (ax.kind()) {
@@ -228,13 +260,13 @@ class Translator {
         in.sub_class_of(i, c);
         return {};
       }
-      case AxiomKind::ObjectPropertyAssertion: {
-        EL_TRY(s, individual(ax.subject()));
-        EL_TRY(r, role(ax.property()));
-        EL_TRY(o, individual(ax.object()));
-        in.individual_link(s, r, o);
-        return {};
-      }
+      case AxiomKind::ObjectPropertyAssertion:
+      case AxiomKind::NegativeObjectPropertyAssertion:
+        return link_axiom(ax.kind() == AxiomKind::NegativeObjectPropertyAssertion, ax.subject(), ax.property(),
+                          ax.object());
+      case AxiomKind::SameIndividual:
+      case AxiomKind::DifferentIndividuals:
+        return individuals_axiom(ax.kind() == AxiomKind::SameIndividual, ax.operands());
       case AxiomKind::InverseObjectProperties:
       case AxiomKind::SymmetricObjectProperty:
       case AxiomKind::FunctionalObjectProperty:
@@ -242,10 +274,7 @@ class Translator {
       case AxiomKind::IrreflexiveObjectProperty:
       case AxiomKind::AsymmetricObjectProperty:
       case AxiomKind::DataPropertyAssertion:
-      case AxiomKind::NegativeObjectPropertyAssertion:
       case AxiomKind::NegativeDataPropertyAssertion:
-      case AxiomKind::SameIndividual:
-      case AxiomKind::DifferentIndividuals:
         return refuse(std::string(trelvanic_core::axiom_kind_name(ax.kind())));
     }
     return refuse("unknown axiom form");
@@ -311,6 +340,19 @@ class Translator {
           auto it = memo_.find(ce.filler()->value);
           if (it == memo_.end() || it->second == kNone) return refuse("cyclic class expression");
           made = in.some(r, it->second);
+          break;
+        }
+        case CeKind::OneOf: {
+          // {a} is the nominal of a; an enumeration of more is a union.
+          if (ce.individuals().size() != 1) return refuse("ObjectOneOf with more than one individual");
+          EL_TRY(x, individual(ce.individuals()[0]));
+          made = x;
+          break;
+        }
+        case CeKind::HasValue: {
+          EL_TRY(r, role(ce.role()));
+          EL_TRY(x, individual(ce.individual()));
+          made = in.some(r, x);
           break;
         }
         default:
@@ -391,10 +433,20 @@ class Translator {
           break;
         }
         case DlAxiomKind::ObjectPropertyAssertion: {
-          EL_TRY(s, individual(ax.subject()));
-          EL_TRY(r, role(ax.role()));
-          EL_TRY(o, individual(ax.object()));
-          in.individual_link(s, r, o);
+          if (ax.role().is_inverse()) return refuse(fmt::format("inverse object property of {}", name(ax.role().property)));
+          auto r = link_axiom(false, ax.subject(), ax.role().property, ax.object());
+          if (!r) return r;
+          break;
+        }
+        case DlAxiomKind::NegativeObjectPropertyAssertion: {
+          auto r = link_axiom(true, ax.subject(), ax.property(), ax.object());
+          if (!r) return r;
+          break;
+        }
+        case DlAxiomKind::SameIndividual:
+        case DlAxiomKind::DifferentIndividuals: {
+          auto r = individuals_axiom(ax.kind == DlAxiomKind::SameIndividual, ax.entities());
+          if (!r) return r;
           break;
         }
         default:

@@ -8,6 +8,7 @@
 
 #include "el/capability.h"
 #include "el/engine.h"
+#include "el/nominals.h"
 #include "el/normal_form.h"
 #include "el/ontology_input.h"
 #include "el/rule_index.h"
@@ -32,7 +33,8 @@ using trelvanic_core::OwlConstruct;
 
 // Constructs OWL 2 EL has no place for at all (its profile allows hasValue,
 // self restrictions, one-individual enumerations, keys, chains, reflexive
-// and transitive properties, individual (in)equality and assertions).
+// and transitive properties, individual (in)equality and assertions; an
+// enumeration of more than one individual is named apart).
 constexpr OwlConstruct kOutsideOwl2El[] = {
     OwlConstruct::ObjectUnionOf, OwlConstruct::ObjectComplementOf, OwlConstruct::ObjectAllValuesFrom,
     OwlConstruct::ObjectCardinality, OwlConstruct::DisjointUnion, OwlConstruct::DisjointObjectProperties,
@@ -63,7 +65,8 @@ Error not_el(const Ontology& ontology, std::string_view detail = {}) {
     const bool not_el = std::find(std::begin(kOutsideOwl2El), std::end(kOutsideOwl2El), c) != std::end(kOutsideOwl2El);
     (not_el ? outside : unsupported).emplace_back(trelvanic_core::owl_construct_name(c));
   }
-  if (trelvanic_profile::holds_negative_assertion(ontology)) unsupported.emplace_back("negative property assertions");
+  if (trelvanic_profile::holds_enumeration_of_many(ontology.dl())) outside.emplace_back("ObjectOneOf");
+  if (trelvanic_profile::holds_negative_assertion(ontology)) unsupported.emplace_back("negative data property assertions");
   if (!outside.empty()) {
     return Error{ErrorKind::NotEl, fmt::format("ontology is not in OWL EL profile (detected {}): uses {}", detected,
                                                fmt::join(outside, ", "))};
@@ -88,6 +91,31 @@ struct Saturated {
   ElTrace trace;
 };
 
+// True when the saturated graph shows no model: ⊤ or an individual is
+// unsatisfiable.
+bool graph_inconsistent(const NormalForm& nf, const CompletionGraph& g) {
+  if (g.unsatisfiable(kTop)) return true;
+  for (uint32_t c : nf.nominals) {
+    if (g.unsatisfiable(c)) return true;
+  }
+  return false;
+}
+
+// What the shared saturation leaves to nominals.h: a contradicted negative
+// assertion makes the ontology inconsistent (recorded as ⊤ ⊑ ⊥), and with
+// `classes` the classes whose merges hold only when they have an element
+// are completed. False when cancelled.
+bool settle_nominals(const NormalForm& nf, const RuleIndex& index, CompletionGraph& g, bool classes) {
+  if (graph_inconsistent(nf, g)) return true;
+  if (negative_link_holds(nf, g, nullptr)) {
+    Context& top = g.context(kTop);
+    top.subsumers.insert(kBottom);
+    top.bottom = true;
+    return true;
+  }
+  return !classes || !complete_nominal_classes(nf, index, g).cancelled;
+}
+
 std::expected<Saturated, Error> saturate_ontology(const Ontology& ontology, bool trace) {
   auto input = build_ontology_input(ontology);
   if (!input) return std::unexpected(not_el(ontology, input.error().what));
@@ -97,7 +125,8 @@ std::expected<Saturated, Error> saturate_ontology(const Ontology& ontology, bool
   Saturated s{std::move(*input), std::move(*nf), {}, {}};
   RuleIndex index(s.nf);
   s.graph = CompletionGraph(s.nf.concept_count);
-  if (saturate(s.nf, index, s.graph, roots_of(s.nf), trace ? &s.trace : nullptr).cancelled)
+  if (saturate(s.nf, index, s.graph, roots_of(s.nf), trace ? &s.trace : nullptr).cancelled ||
+      !settle_nominals(s.nf, index, s.graph, true))
     return std::unexpected(cancelled());
   return s;
 }
@@ -287,7 +316,8 @@ std::expected<ElInstances, Error> ElInstances::build(const Ontology& ontology) {
   if (!nf.incomplete.empty()) return std::unexpected(not_el(ontology));
   RuleIndex index(nf);
   s.graph = CompletionGraph(nf.concept_count);
-  if (saturate(nf, index, s.graph, roots_of(nf), nullptr).cancelled) return std::unexpected(cancelled());
+  if (saturate(nf, index, s.graph, roots_of(nf), nullptr).cancelled || !settle_nominals(nf, index, s.graph, false))
+    return std::unexpected(cancelled());
   const OntologyInput& in = s.input;
   const size_t registry = ontology.entities().size();
   s.class_of.assign(registry, State::kNoIndex);
@@ -361,7 +391,8 @@ std::expected<bool, Error> ElInstances::update(const Ontology& ontology) {
   const NormalForm& nf = s.builder.normal_form();
   if (*added != NormalFormBuilder::Added::Extended || !nf.incomplete.empty()) return false;
   RuleIndex index(nf);
-  if (saturate_additions(nf, s.builder.last_mark(), index, s.graph, nullptr).cancelled) {
+  if (saturate_additions(nf, s.builder.last_mark(), index, s.graph, nullptr).cancelled ||
+      !settle_nominals(nf, index, s.graph, false)) {
     return std::unexpected(cancelled());
   }
   return true;

@@ -35,7 +35,9 @@ namespace trelvanic_el {
   X(ReflexiveExists, "reflexive_ex_left") /* C ⊑ A, ∃s.A ⊑ B, s reflexive ⟹ C ⊑ B */      \
   X(ReflexiveRange, "reflexive_range")  /* r reflexive, range R ⟹ C ⊑ R */                 \
   X(RangeFiller, "range_filler")        /* the narrowed filler B ⊓ R is below B and R */   \
-  X(SubPropReflexiveChain, "sub_prop_reflexive_chain") /* t1 reflexive, t1∘t2 ⊑ s ⟹ t2 ⊑ s */
+  X(SubPropReflexiveChain, "sub_prop_reflexive_chain") /* t1 reflexive, t1∘t2 ⊑ s ⟹ t2 ⊑ s */ \
+  X(NominalCopy, "nominal_copy")        /* C ⊑ {a}, {a} ⊑ B ⟹ C ⊑ B */                      \
+  X(NominalMerge, "nominal_merge")      /* C ⊑ {a}, C has an element ⟹ {a} ⊑ C */
 
 enum class RuleId : uint8_t {
 #define EL_RULE_ENUM(id, name) id,

@@ -58,9 +58,10 @@ static_assert(std::popcount(kOutsideEl) == 24);
 static_assert(std::popcount(kOutsideRl) == 17);
 static_assert(std::popcount(kOutsideQl) == 28);
 static_assert(std::popcount(kElRefused) == 11);
-// Of the constructs plain EL classification refuses, the engine takes only
-// property chains.
-static_assert((rules::el_engine_mask() & kElRefused) == mask_of({C::SubObjectPropertyChain}));
+// Of the constructs plain EL classification refuses, the engine takes
+// property chains and nominals.
+static_assert((rules::el_engine_mask() & kElRefused) ==
+              mask_of({C::SubObjectPropertyChain, C::ObjectOneOf, C::ObjectHasValue}));
 
 constexpr ConstructMask kAllConstructs = (ConstructMask{1} << kOwlConstructCount) - 1;
 

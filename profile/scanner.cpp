@@ -262,6 +262,14 @@ bool holds_negative_assertion(const Ontology& ontology) {
   return false;
 }
 
+bool holds_enumeration_of_many(const DlStore& dl) {
+  for (uint32_t i = 0; i < dl.ce_count(); ++i) {
+    const ClassExprView e = dl.ce(trelvanic_core::CeId(i));
+    if (e.kind == CeKind::OneOf && e.individuals().size() > 1) return true;
+  }
+  return false;
+}
+
 bool uses_universal_or_empty_role(const Ontology& ontology) {
   const auto top = ontology.lookup_entity("http://www.w3.org/2002/07/owl#topObjectProperty");
   const auto bottom = ontology.lookup_entity("http://www.w3.org/2002/07/owl#bottomObjectProperty");

@@ -91,8 +91,13 @@ class CeConstructMemo {
 [[nodiscard]] ConstructSet scan_constructs(const Ontology& ontology);
 
 // Whether a live told axiom or a DL axiom is a negative property assertion
-// (a form that records no construct).
+// the EL engine does not take (a form that records no construct; see
+// `trelvanic_el::engine_takes_form`).
 [[nodiscard]] bool holds_negative_assertion(const Ontology& ontology);
+// Whether the store holds an ObjectOneOf of more than one individual: the
+// construct scan records it as ObjectOneOf, which the EL engine takes only
+// as the nominal of one individual.
+[[nodiscard]] bool holds_enumeration_of_many(const DlStore& dl);
 // Whether an axiom or a class expression of the ontology names
 // owl:topObjectProperty or owl:bottomObjectProperty as a property; the EL
 // engine reasons with neither.

@@ -1,7 +1,12 @@
 // EL engine benchmark: phase times of normalisation, indexing, saturation and
 // taxonomy extraction, single-threaded.
 //
-//   bench_el generate [CLASSES] [SEED]   SNOMED-like ontology built in memory
+//   bench_el generate [CLASSES] [SEED] [--nominals]
+//                                        SNOMED-like ontology built in memory;
+//                                        --nominals adds individuals (one per
+//                                        100 classes) with assertions, and
+//                                        defines 1% of the classes by an
+//                                        ObjectHasValue
 //   bench_el transitive [N]              C0 ⊑ ∃r.C1, ..., C(N-1) ⊑ ∃r.CN with r
 //                                        transitive, and Ai ≡ ∃r.Ci
 //   bench_el chain [N]                   the SubClassOf chain C0 ⊑ C1 ⊑ ... ⊑ CN
@@ -19,6 +24,7 @@
 #include <string>
 
 #include "el/engine.h"
+#include "el/nominals.h"
 #include "el/normal_form.h"
 #include "el/rule_index.h"
 #include "el/taxonomy_extract.h"
@@ -49,14 +55,24 @@ long peak_rss_kib() {
 // the classes fully defined (EquivalentClasses). Attributes 0-5 are
 // transitive (part-of like), a dozen specialise others, one chain of the
 // "direct substance ∘ active ingredient" kind.
-ElInput generate(uint32_t classes, uint32_t seed) {
+//
+// With nominals, a second random stream (so the rest is the same ontology)
+// adds classes/100 individuals after the classes, each asserted into a class
+// of its hierarchy and linked to one or two earlier individuals, and gives
+// 1% of the classes one more conjunct ∃a.{i} in their definition, which
+// then is an equivalence (ObjectHasValue(a, i) defining the class).
+ElInput generate(uint32_t classes, uint32_t seed, bool nominals) {
   constexpr uint32_t kHierarchies = 19, kAttributes = 60;
   const uint32_t role_group = kAttributes;
   std::mt19937_64 rng(seed);
+  std::mt19937_64 nominal_rng(seed ^ 0x6e6f6d696e616cULL);
+  const uint32_t individuals = nominals ? classes / 100 : 0;
+  auto individual = [&](uint32_t k) { return classes + k; };
   auto uniform = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
   ElInput in;
-  in.reserve_classes(classes);
+  in.reserve_classes(classes + individuals);
+  for (uint32_t k = 0; k < individuals; ++k) in.mark_individual(individual(k));
   in.reserve_roles(kAttributes + 1);
   for (uint32_t r = 0; r < 6; ++r) in.transitive(r);
   for (uint32_t r = 10; r < 22; ++r) in.sub_property_of(r, r - 10 + 30);
@@ -94,15 +110,32 @@ ElInput generate(uint32_t classes, uint32_t seed) {
       }
       ops.push_back(some);
     }
+    // Drawn before the nominal conjunct, so the main stream is the same.
+    const bool defined = ops.size() > 1 && chance(0.10);
+    bool has_value = false;
+    if (individuals > 0 && nominal_rng() % 100 == 0) {
+      const uint32_t a = static_cast<uint32_t>(nominal_rng() % kAttributes);
+      ops.push_back(in.some(a, in.named(individual(static_cast<uint32_t>(nominal_rng() % individuals)))));
+      has_value = true;
+    }
     ExprId self = in.named(c);
     ExprId def = ops.size() == 1 ? ops[0] : in.and_of(ops);
-    if (ops.size() > 1 && chance(0.10)) {
+    if (has_value || defined) {
       ExprId pair[2] = {self, def};
       in.equivalent_classes(pair);
     } else {
       in.sub_class_of(self, def);
     }
     members[h].push_back(c);
+  }
+  for (uint32_t k = 0; k < individuals; ++k) {
+    const uint32_t h = k % kHierarchies;
+    const auto& m = members[h];
+    in.sub_class_of(in.named(individual(k)), in.named(m[nominal_rng() % m.size()]));
+    for (uint32_t n = 1 + static_cast<uint32_t>(nominal_rng() % 2); n > 0 && k > 0; --n) {
+      const uint32_t a = static_cast<uint32_t>(nominal_rng() % kAttributes);
+      in.individual_link(in.named(individual(k)), a, in.named(individual(static_cast<uint32_t>(nominal_rng() % k))));
+    }
   }
   return in;
 }
@@ -170,11 +203,19 @@ int classify(const ElInput& input, const char* label, double read_seconds,
   auto t2 = std::chrono::steady_clock::now();
   SaturationStats st = saturate(*nf, index, graph, roots, nullptr);
   double t_sat = seconds_since(t2);
+  // What nominals need beyond the shared saturation (nominals.h).
+  auto t2n = std::chrono::steady_clock::now();
+  NominalCompletion nominal{};
+  const bool negative_clash = negative_link_holds(*nf, graph, nullptr);
+  if (!negative_clash) nominal = complete_nominal_classes(*nf, index, graph);
+  double t_nominal = seconds_since(t2n);
+  t_sat += t_nominal;
   auto t3 = std::chrono::steady_clock::now();
   ClassTaxonomy tax = extract_taxonomy(*nf, graph);
   double t_ext = seconds_since(t3);
   if (dump_of != nullptr) {
     if (!nf->incomplete.empty()) std::printf("INCOMPLETE\n");
+    if (negative_clash) std::printf("INCONSISTENT\n");
     dump(*nf, graph, dump_of->class_iris, dump_of->individuals);
     return 0;
   }
@@ -183,13 +224,15 @@ int classify(const ElInput& input, const char* label, double read_seconds,
       "\"conjunctions\":%zu,\"existentials\":%zu,\"left_existentials\":%zu,\"incomplete\":%zu,"
       "\"subsumers\":%llu,\"links\":%llu,\"taken\":%llu,\"edges\":%zu,\"clusters\":%zu,\"unsatisfiable\":%zu,"
       "\"read_s\":%.3f,\"normalise_s\":%.3f,\"index_s\":%.3f,\"saturate_s\":%.3f,"
-      "\"extract_s\":%.3f,\"saturate_plus_extract_s\":%.3f,\"graph_mib\":%.1f,\"peak_rss_mib\":%.1f}\n",
+      "\"extract_s\":%.3f,\"saturate_plus_extract_s\":%.3f,\"graph_mib\":%.1f,\"peak_rss_mib\":%.1f,"
+      "\"individuals\":%zu,\"nominal_s\":%.3f,\"assumed\":%u}\n",
       label, nf->class_count, nf->role_count, nf->concept_count, nf->inclusions.size(),
       nf->conjunctions.size(), nf->existentials.size(), nf->left_existentials.size(),
       nf->incomplete.size(), static_cast<unsigned long long>(st.subsumers),
       static_cast<unsigned long long>(st.links), static_cast<unsigned long long>(st.taken), tax.edges.size(), tax.clusters.size(),
       tax.unsatisfiable.size(), read_seconds, t_norm, t_index, t_sat, t_ext, t_sat + t_ext,
-      graph.memory_bytes() / 1048576.0, peak_rss_kib() / 1024.0);
+      graph.memory_bytes() / 1048576.0, peak_rss_kib() / 1024.0, input.individuals().size(), t_nominal,
+      nominal.assumed);
   return 0;
 }
 
@@ -200,9 +243,10 @@ int main(int argc, char** argv) {
   if (mode == "generate") {
     uint32_t classes = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 300000;
     uint32_t seed = argc > 3 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 20261210;
+    const bool nominals = argc > 4 && std::string(argv[4]) == "--nominals";
     auto t0 = std::chrono::steady_clock::now();
-    ElInput in = generate(classes, seed);
-    return classify(in, "snomed-like", seconds_since(t0));
+    ElInput in = generate(classes, seed, nominals);
+    return classify(in, nominals ? "snomed-like+nominals" : "snomed-like", seconds_since(t0));
   }
   if (mode == "transitive" || mode == "chain") {
     uint32_t n = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1000;
@@ -232,7 +276,7 @@ int main(int argc, char** argv) {
     return classify(onto.input, argv[2], t_read, want_dump ? &onto : nullptr);
   }
   std::fprintf(stderr,
-               "usage: bench_el generate [CLASSES] [SEED] | bench_el transitive [N] | bench_el chain [N] |"
+               "usage: bench_el generate [CLASSES] [SEED] [--nominals] | bench_el transitive [N] | bench_el chain [N] |"
                " bench_el nt FILE|- [--dump]\n");
   return 2;
 }

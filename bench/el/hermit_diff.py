@@ -14,7 +14,11 @@ extension module (loading, mapping, the EL route, the classification
 dictionary and check_consistency) in that interpreter, which must import
 `_trelvanic`; its answers are compared with HermiT's as well. With
 `--mix roles` the ontologies are dense in reflexive properties, ranges and
-property chains of up to three links.
+property chains of up to three links; with `--mix nominals` they hold
+individuals always, nominals (ObjectHasValue and one-individual ObjectOneOf
+inside the class expressions, on either side), equivalent properties, and
+sameAs, differentFrom and negative property assertions among the
+assertions.
 
 Needs Java and the HermiT jar that owlready2 bundles (found as bench/dl/hermit.py
 finds it: an importable owlready2, build/bench-venv, /tmp/bench-venv or
@@ -75,6 +79,7 @@ def iri(name: str) -> str:
 MIXES = {
     "classes": ([45, 15, 6, 8, 5, 6, 3, 6, 6], 2),
     "roles": ([34, 10, 3, 8, 12, 6, 10, 5, 12], 3),
+    "nominals": ([40, 18, 6, 8, 5, 5, 3, 6, 9], 2),
 }
 
 
@@ -88,8 +93,25 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
     for r in range(roles):
         w.triple(iri(f"r{r}"), f"<{RDF}type>", f"<{OWL}ObjectProperty>")
 
+    nominals = mix == "nominals"
+    individuals = rng.randint(1, 4) if nominals else rng.randint(0, 3)
+
+    def nominal() -> str:
+        node = w.fresh()
+        w.triple(node, f"<{RDF}type>", f"<{OWL}Class>")
+        w.triple(node, f"<{OWL}oneOf>", w.rdf_list([iri(f"i{rng.randrange(individuals)}")]))
+        return node
+
     def expr(depth: int) -> str:
         k = rng.randrange(100)
+        if nominals and k < 18:
+            if k < 8:
+                return nominal()
+            node = w.fresh()
+            w.triple(node, f"<{RDF}type>", f"<{OWL}Restriction>")
+            w.triple(node, f"<{OWL}onProperty>", iri(f"r{rng.randrange(roles)}"))
+            w.triple(node, f"<{OWL}hasValue>", iri(f"i{rng.randrange(individuals)}"))
+            return node
         if depth == 0 or k < 50:
             return iri(f"C{rng.randrange(classes)}")
         if k < 53:
@@ -110,7 +132,6 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
     def role() -> str:
         return iri(f"r{rng.randrange(roles)}")
 
-    individuals = rng.randint(0, 3)
     for i in range(individuals):
         w.triple(iri(f"i{i}"), f"<{RDF}type>", f"<{OWL}NamedIndividual>")
 
@@ -128,7 +149,9 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
             if left != right:
                 w.triple(left, f"<{OWL}disjointWith>", right)
         elif k < bounds[3]:
-            w.triple(role(), f"<{RDFS}subPropertyOf>", role())
+            sub, sup = role(), role()
+            kind = "equivalentProperty" if nominals and rng.randrange(3) == 0 else None
+            w.triple(sub, f"<{OWL}{kind}>" if kind else f"<{RDFS}subPropertyOf>", sup)
         elif k < bounds[4]:
             # One chain per super-property: the RDF mapping cannot tell two apart.
             sup = role()
@@ -148,13 +171,23 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
     # Assertions: the consistency verdicts are compared too.
     for _ in range(rng.randint(0, 2 * individuals)):
         a, b = iri(f"i{rng.randrange(individuals)}"), iri(f"i{rng.randrange(individuals)}")
-        k = rng.randrange(10)
+        k = rng.randrange(14 if nominals else 10)
         if k < 5:
             w.triple(a, f"<{RDF}type>", expr(1))
         elif k < 9:
             w.triple(a, role(), b)
-        elif a != b:
-            w.triple(a, f"<{OWL}sameAs>", b)
+        elif k < 11:
+            if a != b:
+                w.triple(a, f"<{OWL}sameAs>", b)
+        elif k < 12:
+            if a != b:
+                w.triple(a, f"<{OWL}differentFrom>", b)
+        else:
+            node = w.fresh()
+            w.triple(node, f"<{RDF}type>", f"<{OWL}NegativePropertyAssertion>")
+            w.triple(node, f"<{OWL}sourceIndividual>", a)
+            w.triple(node, f"<{OWL}assertionProperty>", role())
+            w.triple(node, f"<{OWL}targetIndividual>", b)
     return classes, roles
 
 

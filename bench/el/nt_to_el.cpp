@@ -108,7 +108,17 @@ class Reader {
         ops.push_back(*e);
       }
       result = out_.input.and_of(ops);
+    } else if (auto oo = one_of_.find(t); oo != one_of_.end()) {
+      auto items = list(oo->second);
+      if (!items || items->size() != 1 || !individual_.contains((*items)[0])) return std::nullopt;
+      result = out_.input.named(class_index((*items)[0]));
     } else if (auto op = on_property_.find(t); op != on_property_.end()) {
+      if (auto hv = has_value_.find(t); hv != has_value_.end()) {
+        if (is_blank(op->second) || !individual_.contains(hv->second)) return std::nullopt;
+        result = out_.input.some(role_index(op->second), out_.input.named(class_index(hv->second)));
+        memo_[t] = *result;
+        return result;
+      }
       auto sv = some_values_.find(t);
       if (sv == some_values_.end() || is_blank(op->second)) return std::nullopt;
       auto f = expr(sv->second, depth + 1);
@@ -132,21 +142,34 @@ class Reader {
                    domain = iri(kRdfs + "domain"), range = iri(kRdfs + "range"),
                    owl_class = iri(kOwl + "Class"), named_individual = iri(kOwl + "NamedIndividual"),
                    same_as = iri(kOwl + "sameAs"), different = iri(kOwl + "differentFrom"),
-                   object_property = iri(kOwl + "ObjectProperty");
+                   object_property = iri(kOwl + "ObjectProperty"), has_value = iri(kOwl + "hasValue"),
+                   one_of = iri(kOwl + "oneOf"), equivalent_property = iri(kOwl + "equivalentProperty"),
+                   negative = iri(kOwl + "NegativePropertyAssertion"), source = iri(kOwl + "sourceIndividual"),
+                   assertion_property = iri(kOwl + "assertionProperty"), target = iri(kOwl + "targetIndividual");
+    absl::flat_hash_map<uint32_t, uint32_t> sources, assertion_properties, targets;
+    std::vector<uint32_t> negatives;
     for (const Triple& t : triples_) {
       if (t.p == first) first_[t.s] = t.o;
       if (t.p == rest) rest_[t.s] = t.o;
       if (t.p == inter) intersection_[t.s] = t.o;
       if (t.p == on_prop) on_property_[t.s] = t.o;
       if (t.p == some) some_values_[t.s] = t.o;
+      if (t.p == has_value) has_value_[t.s] = t.o;
+      if (t.p == one_of) one_of_[t.s] = t.o;
+      if (t.p == type && t.o == negative) negatives.push_back(t.s);
+      if (t.p == source) sources[t.s] = t.o;
+      if (t.p == assertion_property) assertion_properties[t.s] = t.o;
+      if (t.p == target) targets[t.s] = t.o;
     }
     ElInput& in = out_.input;
-    absl::flat_hash_map<uint32_t, bool> individual, property;
+    absl::flat_hash_map<uint32_t, bool>& individual = individual_;
+    absl::flat_hash_map<uint32_t, bool> property;
     for (const Triple& t : triples_) {
       if (t.p == type && t.o == owl_class && !is_blank(t.s)) class_index(t.s);
       if (t.p == type && t.o == named_individual && !is_blank(t.s)) {
         individual[t.s] = true;
         out_.individuals.push_back(class_index(t.s));
+        in.mark_individual(out_.individuals.back());
       }
       if (t.p == type && t.o == object_property) property[t.s] = true;
     }
@@ -174,8 +197,9 @@ class Reader {
           std::vector<ExprId> ops{*a, *b};
           t.p == equivalent ? in.equivalent_classes(ops) : in.disjoint_classes(ops);
         }
-      } else if (t.p == sub_prop && !is_blank(t.s) && !is_blank(t.o)) {
+      } else if ((t.p == sub_prop || t.p == equivalent_property) && !is_blank(t.s) && !is_blank(t.o)) {
         in.sub_property_of(role_index(t.s), role_index(t.o));
+        if (t.p == equivalent_property) in.sub_property_of(role_index(t.o), role_index(t.s));
       } else if (t.p == chain) {
         auto items = list(t.o);
         if (!items || items->size() < 2) {
@@ -196,6 +220,15 @@ class Reader {
         t.p == domain ? in.domain(role_index(t.s), *c) : in.range(role_index(t.s), *c);
       }
     }
+    for (uint32_t n : negatives) {
+      auto a = sources.find(n), p = assertion_properties.find(n), b = targets.find(n);
+      if (a == sources.end() || p == assertion_properties.end() || b == targets.end() ||
+          !individual.contains(a->second) || !individual.contains(b->second) || !property.contains(p->second)) {
+        ++out_.skipped_axioms;
+        continue;
+      }
+      in.negative_link(in.named(class_index(a->second)), role_index(p->second), in.named(class_index(b->second)));
+    }
     // Declared classes that no axiom uses are classes all the same.
     in.reserve_classes(static_cast<uint32_t>(out_.class_iris.size()));
     in.reserve_roles(static_cast<uint32_t>(out_.role_iris.size()));
@@ -206,7 +239,9 @@ class Reader {
 
   std::vector<std::string> names_;
   std::vector<Triple> triples_;
-  absl::flat_hash_map<uint32_t, uint32_t> first_, rest_, intersection_, on_property_, some_values_;
+  absl::flat_hash_map<uint32_t, uint32_t> first_, rest_, intersection_, on_property_, some_values_, has_value_,
+      one_of_;
+  absl::flat_hash_map<uint32_t, bool> individual_;
   absl::flat_hash_map<uint32_t, uint32_t> classes_, roles_;
   absl::flat_hash_map<uint32_t, ExprId> memo_;
   uint32_t nil_ = 0, thing_ = 0, nothing_ = 0;

@@ -2,11 +2,12 @@
 // OWL 2) into the EL engine's ElInput. It knows the EL vocabulary only:
 // rdfs:subClassOf, owl:equivalentClass, owl:disjointWith, owl:intersectionOf
 // lists, owl:Restriction with owl:onProperty and owl:someValuesFrom,
-// rdfs:subPropertyOf, owl:propertyChainAxiom, owl:TransitiveProperty,
+// owl:hasValue and one-individual owl:oneOf (nominals),
+// rdfs:subPropertyOf, owl:equivalentProperty, owl:propertyChainAxiom, owl:TransitiveProperty,
 // owl:ReflexiveProperty, rdfs:domain and rdfs:range; and for individuals
 // (subjects typed owl:NamedIndividual, each given a class index of its own,
 // as the engine takes them) class assertions, object property assertions,
-// owl:sameAs and owl:differentFrom. Axioms using anything else are counted
+// owl:sameAs, owl:differentFrom and negative object property assertions. Axioms using anything else are counted
 // and left out.
 #pragma once
 

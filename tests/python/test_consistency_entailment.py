@@ -56,13 +56,28 @@ def test_lenient_load_that_dropped_a_reflexive_difference_is_inconsistent_everyw
 
 
 def test_incomplete_answer_is_a_pair_or_an_error(tmp_path):
-    # A negative property assertion is outside what the EL engine decides.
-    body = """Declaration(ObjectProperty(:p)) Declaration(NamedIndividual(:a))
-    NegativeObjectPropertyAssertion(:p :a :a)"""
+    # A negative data property assertion is outside what the EL engine decides.
+    body = """Declaration(DataProperty(:d)) Declaration(NamedIndividual(:a))
+    NegativeDataPropertyAssertion(:d :a "1")"""
     reasoner = reasoner_on(tmp_path, body, profile="el")
     assert reasoner.check_consistency() == {"consistent": False, "complete": False}
     with pytest.raises(IncompleteReasoningError, match="^consistency check incomplete$"):
         reasoner.is_consistent()
+
+
+@pytest.mark.parametrize("body,consistent", [
+    ("NegativeObjectPropertyAssertion(:p :a :a)", True),
+    ("NegativeObjectPropertyAssertion(:p :a :a) ReflexiveObjectProperty(:p)", False),
+    ("NegativeObjectPropertyAssertion(:p :a :b) SubClassOf(ObjectOneOf(:a) ObjectHasValue(:p :b))", False),
+    ("NegativeObjectPropertyAssertion(:p :a :b) SameIndividual(:b :c) ObjectPropertyAssertion(:p :a :c)", False),
+    ("DifferentIndividuals(:a :b) SameIndividual(:b :c) SameIndividual(:a :c)", False),
+    ("DifferentIndividuals(:a :b) SameIndividual(:b :c)", True),
+])
+def test_el_route_decides_individual_axioms(tmp_path, body, consistent):
+    declarations = "Declaration(ObjectProperty(:p)) " + " ".join(
+        f"Declaration(NamedIndividual(:{i}))" for i in "abc")
+    reasoner = reasoner_on(tmp_path, declarations + "\n" + body, profile="el")
+    assert reasoner.check_consistency() == {"consistent": consistent, "complete": True}
 
 
 # Ordinary OWL 2 RL: a union on the left, a universal and a hasValue on the

@@ -88,6 +88,9 @@ class Reference {
         case InputAxiomKind::IndividualLink:
           assertions_.push_back({in.expr(es[0]).a, static_cast<int>(rs[0]), in.expr(es[1]).a});
           break;
+        case InputAxiomKind::NegativeLink:
+          ADD_FAILURE() << "the generator makes no negative assertions";
+          break;
       }
     }
     close_roles(chains);
@@ -441,6 +444,7 @@ void copy_axiom(ElInput& dst, const ElInput& src, const InputAxiom& ax, const st
     case InputAxiomKind::PropertyDomain: dst.domain(rs[0], es[0]); break;
     case InputAxiomKind::PropertyRange: dst.range(rs[0], es[0]); break;
     case InputAxiomKind::IndividualLink: dst.individual_link(es[0], rs[0], es[1]); break;
+    case InputAxiomKind::NegativeLink: dst.negative_link(es[0], rs[0], es[1]); break;
   }
 }
 

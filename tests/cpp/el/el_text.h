@@ -4,6 +4,7 @@
 //   (trans r) (refl r) (domain r E) (range r E)
 //   (link a r b): a property assertion between individuals a and b, which
 //   are classes of their own (nominal-like)
+//   (nominal a...): the named classes a... are individuals: nominals {a}
 //   E := Name | Thing | Nothing | (and E...) | (some r E)
 // Class and role names are numbered in order of first use.
 #pragma once
@@ -130,6 +131,8 @@ class TextOntology {
     } else if (k == "range") {
       uint32_t r = role();
       input.range(r, expr());
+    } else if (k == "nominal") {
+      for (ExprId e : exprs()) input.mark_individual(input.expr(e).a);
     } else {
       throw std::runtime_error("unknown axiom " + k);
     }

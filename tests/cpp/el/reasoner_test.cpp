@@ -161,13 +161,76 @@ TEST(ElReasoner, ReflexiveRolesAndRanges) {
   expect_facts(cases);
 }
 
+// Individuals are nominals: {a} has one element, so whatever is below {a}
+// and has an element is a itself.
+TEST(ElReasoner, ClassifiesWithNominals) {
+  std::vector<ClassifyCase> cases = {
+      {"hasValue on both sides",
+       "EquivalentClasses(:X ObjectHasValue(:r :a))\nSubClassOf(:Y ObjectSomeValuesFrom(:r ObjectOneOf(:a)))",
+       {"Y<X"}, {"X<Y"}},
+      // C reaches D, D is a: what D is, a is, when C has an element; C
+      // then has an s-successor in B. Neither D nor a is B otherwise.
+      {"a subsumption through a nominal reached from another context",
+       "SubClassOf(:C ObjectSomeValuesFrom(:r :D))\nSubClassOf(:D ObjectOneOf(:a))\nSubClassOf(:D :B)\n"
+       "SubClassOf(:C ObjectHasValue(:s :a))\nEquivalentClasses(:Goal ObjectSomeValuesFrom(:s :B))\n"
+       "EquivalentClasses(:Q ObjectHasValue(:s :a))",
+       {"C<Goal", "D<B"}, {"Q<Goal", "D<Goal", "!C"}},
+      // The range of p holds of i only where some element has p to i.
+      {"a range reaches a nominal under the assumption",
+       "ObjectPropertyRange(:p :R)\nSubClassOf(:X ObjectHasValue(:p :i))\nSubClassOf(:X ObjectHasValue(:q :i))\n"
+       "EquivalentClasses(:Goal ObjectSomeValuesFrom(:q :R))\nEquivalentClasses(:Q ObjectHasValue(:q :i))",
+       {"X<Goal"}, {"Q<Goal", "Q<X"}},
+      // Asserted, the element exists: the merge holds for every class.
+      {"a merge that holds in every model",
+       "SubClassOf(:C ObjectSomeValuesFrom(:r :D))\nSubClassOf(:D ObjectOneOf(:a))\nSubClassOf(:D :B)\n"
+       "ClassAssertion(:C :x)\nEquivalentClasses(:A ObjectOneOf(:a))\n"
+       "EquivalentClasses(:Goal ObjectSomeValuesFrom(:s :B))\nEquivalentClasses(:Q ObjectHasValue(:s :a))",
+       {"A<B", "Q<Goal", "A<D"}, {"B<A"}},
+      {"SameIndividual merges the subsumers of two nominals",
+       "ClassAssertion(:A :a)\nClassAssertion(:B :b)\nSameIndividual(:a :b)\n"
+       "EquivalentClasses(:X ObjectOneOf(:a))\nEquivalentClasses(:Y ObjectOneOf(:b))",
+       {"X<A", "X<B", "Y<A", "X<Y", "Y<X"}, {"A<B"}},
+      {"DifferentIndividuals makes a class below both nominals unsatisfiable",
+       "DifferentIndividuals(:a :b)\nSubClassOf(:C ObjectOneOf(:a))\nSubClassOf(:C ObjectOneOf(:b))\n"
+       "SubClassOf(:E ObjectSomeValuesFrom(:r :C))\nDeclaration(Class(:F))",
+       {"!C", "!E"}, {"!F"}},
+      // C is a and C links to b over r: under C's assumption r(a, b) holds.
+      {"a negative assertion contradicted under a class's assumption",
+       "NegativeObjectPropertyAssertion(:r :a :b)\nSubClassOf(:C ObjectOneOf(:a))\n"
+       "SubClassOf(:C ObjectSomeValuesFrom(:r :D))\nSubClassOf(:D ObjectOneOf(:b))\nDeclaration(Class(:F))",
+       {"!C"}, {"!D", "!F"}},
+      {"equivalent object properties",
+       "EquivalentObjectProperties(:p1 :p2)\nSubClassOf(:A ObjectSomeValuesFrom(:p1 :B))\n"
+       "EquivalentClasses(:G ObjectSomeValuesFrom(:p2 :B))",
+       {"A<G"}, {"G<A"}},
+  };
+  expect_facts(cases);
+}
+
+TEST(ElReasoner, InstancesThroughNominals) {
+  // x exists, so D (below a) has an element: a is B, and so is every
+  // individual the same as a.
+  Ontology o = load(
+      "SubClassOf(:C ObjectSomeValuesFrom(:r :D))\nSubClassOf(:D ObjectOneOf(:a))\nSubClassOf(:D :B)\n"
+      "ClassAssertion(:C :x)\nSameIndividual(:a :b)\nDeclaration(NamedIndividual(:c))");
+  auto b = o.lookup_entity("http://ex.org/t#B");
+  ASSERT_TRUE(b.has_value());
+  auto got = ElClassifier::instances(o, *b);
+  ASSERT_TRUE(got.has_value()) << got.error().message;
+  std::set<std::string> names;
+  for (EntityId e : *got) names.insert(local(o, e));
+  EXPECT_EQ(names, (std::set<std::string>{"a", "b"}));
+}
+
 TEST(ElReasoner, GateRefusesWhatTheEngineDoesNotDecide) {
   struct Case { const char* body; const char* message; };
   for (auto c : std::vector<Case>{
            {"SubClassOf(:C ObjectUnionOf(:D :E))", "ontology is not in OWL EL profile (detected Dl): uses ObjectUnionOf"},
            // Inside OWL 2 EL, but not taken by the engine: named as such.
-           {"SubClassOf(:C ObjectHasValue(:r :i))\nClassAssertion(:C :i)",
-            "EL engine does not reason with ObjectHasValue (detected Dl)"},
+           {"SubClassOf(:C ObjectHasSelf(:r))\nClassAssertion(:C :i)",
+            "EL engine does not reason with ObjectHasSelf (detected Dl)"},
+           // An enumeration of two is a union: outside OWL 2 EL.
+           {"SubClassOf(:C ObjectOneOf(:i :j))", "ontology is not in OWL EL profile (detected Dl): uses ObjectOneOf"},
            {"SubClassOf(:C ObjectAllValuesFrom(:r :D))", "ontology is not in OWL EL profile (detected Dl)"},
            {"FunctionalObjectProperty(:r)\nSubClassOf(:A :B)", "ontology is not in OWL EL profile"},
            {"InverseObjectProperties(:r :s)\nSubClassOf(:A :B)", "ontology is not in OWL EL profile"},
@@ -208,6 +271,12 @@ TEST(ElReasoner, EveryConstructTheEngineListsIsTranslated) {
       "ObjectPropertyRange(:r :A)",
       "ClassAssertion(:A :i)",
       "ObjectPropertyAssertion(:r :i :j)",
+      "SubClassOf(:A ObjectOneOf(:i))",
+      "SubClassOf(:A ObjectHasValue(:r :i))",
+      "EquivalentObjectProperties(:r :s)",
+      "SameIndividual(:i :j)",
+      "DifferentIndividuals(:i :j)",
+      "NegativeObjectPropertyAssertion(:r :i :j)",
   };
   trelvanic_profile::ConstructMask shown = 0;
   for (const char* body : bodies) {
@@ -245,6 +314,28 @@ TEST(ElReasoner, Consistency) {
             false},
            {"ObjectPropertyAssertion(:r :x :y)\nSubClassOf(ObjectSomeValuesFrom(:r owl:Thing) :A)\n"
             "DisjointClasses(:A :B)\nClassAssertion(:B :y)", true},
+           // Individuals are nominals; negative assertions clash with the
+           // link they deny, however it is entailed.
+           {"DifferentIndividuals(:a :b)\nSameIndividual(:a :b)", false},
+           {"DifferentIndividuals(:a :b :c)\nClassAssertion(ObjectOneOf(:c) :a)", false},
+           {"DifferentIndividuals(:a :b)\nSubClassOf(:C ObjectOneOf(:a))\nSubClassOf(:C ObjectOneOf(:b))", true},
+           {"DifferentIndividuals(:a :b)\nSubClassOf(:C ObjectOneOf(:a))\nSubClassOf(:C ObjectOneOf(:b))\n"
+            "ClassAssertion(ObjectSomeValuesFrom(:r :C) :x)", false},
+           {"NegativeObjectPropertyAssertion(:r :a :b)\nObjectPropertyAssertion(:r :a :b)", false},
+           {"NegativeObjectPropertyAssertion(:r :a :b)\nObjectPropertyAssertion(:s :a :b)\nSubObjectPropertyOf(:s :r)",
+            false},
+           {"NegativeObjectPropertyAssertion(:r :a :b)\nObjectPropertyAssertion(:r :b :a)", true},
+           {"NegativeObjectPropertyAssertion(:r :a :b)\nClassAssertion(ObjectHasValue(:r :b) :a)", false},
+           {"NegativeObjectPropertyAssertion(:r :a :b)\nClassAssertion(ObjectSomeValuesFrom(:r :D) :a)\n"
+            "SubClassOf(:D ObjectOneOf(:b))", false},
+           {"NegativeObjectPropertyAssertion(:t :a :c)\nObjectPropertyAssertion(:r :a :b)\n"
+            "ObjectPropertyAssertion(:s :b :c)\nSubObjectPropertyOf(ObjectPropertyChain(:r :s) :t)", false},
+           {"NegativeObjectPropertyAssertion(:r :a :a)\nReflexiveObjectProperty(:r)", false},
+           {"NegativeObjectPropertyAssertion(:r :a :b)\nReflexiveObjectProperty(:r)\nSameIndividual(:a :b)", false},
+           {"NegativeObjectPropertyAssertion(:r :a :b)\nReflexiveObjectProperty(:r)", true},
+           // Only a class's own assumption makes r(a, b) hold: consistent.
+           {"NegativeObjectPropertyAssertion(:r :a :b)\nSubClassOf(:C ObjectOneOf(:a))\n"
+            "SubClassOf(:C ObjectSomeValuesFrom(:r ObjectOneOf(:b)))", true},
        }) {
     Ontology o = load(c.body);
     auto r = ElEngine::is_consistent(o);

@@ -99,6 +99,10 @@ TEST(ElTrace, EveryListedRuleIsProduced) {
       {RuleId::RangeFiller, "range_filler", "(range r R) (sub A (some r B))"},
       {RuleId::SubPropReflexiveChain, "sub_prop_reflexive_chain",
        "(refl r) (chain r s t) (sub A (some s B))"},
+      // x exists, so B below the nominal a is a, and a is B; E below a
+      // then is B too, which nothing told about a says.
+      {RuleId::NominalCopy, "nominal_copy", "(nominal a x) (sub x (some r B)) (sub B a) (sub E a)"},
+      {RuleId::NominalMerge, "nominal_merge", "(nominal a x) (sub x (some r B)) (sub B a)"},
   };
   for (size_t id = 0; id < kRuleCount; ++id) {
     const RuleId rule = static_cast<RuleId>(id);

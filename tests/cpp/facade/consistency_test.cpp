@@ -79,10 +79,11 @@ TEST(FacadeConsistency, DegenerateDifferentIndividualsIsInconsistentOnEveryRoute
 }
 
 TEST(FacadeConsistency, ElEngineRefusalIsIncompleteAndIsConsistentRaisesIt) {
-  // A negative property assertion is outside what the EL engine decides.
+  // A functional property is outside what the EL engine decides.
   SmallOntology s;
   auto p = s.prop("p");
-  s.add(Axiom::negative_object_property_assertion(s.ind("a"), p, s.ind("b")));
+  s.add(Axiom::object_property_assertion(s.ind("a"), p, s.ind("b")));
+  s.add(Axiom::property_characteristic(trelvanic_core::AxiomKind::FunctionalObjectProperty, p));
   auto r = s.reasoner(Profile::El);
   auto out = check_consistency(r);
   ASSERT_TRUE(out);

@@ -119,10 +119,24 @@ TEST(HybridSplit, WhereTheDlStoreGoes) {
          f.add(Axiom::class_assertion(f.ind("i"), f.cls("A")));
        },
        {OwlProfile::El, OwlProfile::Rl}, true},
-      {"EL definition and a negative assertion",
+      {"EL definition and a negative object assertion",
        [&](Fixture& f) {
          el_definition(f);
          f.dl(DlAxiom::negative_object_property_assertion(f.ind("i"), f.prop("r"), f.ind("j")));
+       },
+       {OwlProfile::El}, true},
+      {"EL definition and a negative data assertion",
+       [&](Fixture& f) {
+         el_definition(f);
+         const EntityId dt = *f.o.entity_id("http://www.w3.org/2001/XMLSchema#integer", EntityKind::Datatype);
+         const auto one = f.o.dl_mut().intern_de(trelvanic_core::DataExpr::literal("1", dt));
+         f.dl(DlAxiom::negative_data_property_assertion(f.ind("i"), f.entity("d", EntityKind::DataProperty), one));
+       },
+       {OwlProfile::Dl}, false},
+      {"EL definition and an enumeration of two",
+       [&](Fixture& f) {
+         el_definition(f);
+         f.dl(DlAxiom::sub_class_of(f.atom("A"), f.ce(ClassExpr::one_of({f.ind("i"), f.ind("j")}))));
        },
        {OwlProfile::Dl}, false},
       {"SWRL rule held outside the DL store",

@@ -91,15 +91,15 @@ TEST(Routing, AutoFollowsTheDetectedProfile) {
          f.dl(DlAxiom::sub_class_of(f.ce(ClassExpr::all(RoleExpr::atomic(f.prop("r")), f.atom("D"))), f.atom("C")));
        },
        {OwlProfile::Dl, RouteEngine::Dl}},
-      // Inside OWL 2 EL and RL, but the EL engine does not take hasValue:
-      // the RL engine decides it (not the DL route).
+      // Inside OWL 2 EL and RL: the EL engine decides hasValue, whatever
+      // the detection's narrower EL reading says.
       {"hasValue, intersections and individuals",
        [](Fixture& f) {
          f.dl(DlAxiom::sub_class_of(f.atom("A"), f.ce(ClassExpr::has_value(RoleExpr::atomic(f.prop("r")), f.ind("b")))));
          f.dl(DlAxiom::sub_class_of(f.ce(ClassExpr::and_of({f.atom("A"), f.atom("B")})), f.atom("C")));
          f.add(Axiom::class_assertion(f.ind("a"), f.cls("A")));
        },
-       {OwlProfile::Dl, RouteEngine::Rl}},
+       {OwlProfile::Dl, RouteEngine::El}},
       // Ql, but the EL engine does not reason with disjoint properties;
       // the RL rules do.
       {"disjoint properties",
@@ -124,14 +124,14 @@ TEST(Routing, AutoFollowsTheDetectedProfile) {
                                             f.entity("e", EntityKind::DataProperty)));
        },
        {OwlProfile::El, RouteEngine::Hybrid}},
-      // A negative assertion records no construct, yet the EL engine would
-      // ignore it; the RL rules check it.
+      // A negative object assertion records no construct; the EL engine
+      // checks it.
       {"negative assertion",
        [](Fixture& f) {
          f.add(Axiom::sub_class_of(f.cls("A"), f.cls("B")));
          f.add(Axiom::negative_object_property_assertion(f.ind("i"), f.prop("r"), f.ind("j")));
        },
-       {OwlProfile::Ql, RouteEngine::Rl}},
+       {OwlProfile::Ql, RouteEngine::El}},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -182,6 +182,11 @@ TEST(Routing, ElGateOfTheWholeOntology) {
   f.add(Axiom::class_assertion(f.ind("i"), f.cls("A")));
   EXPECT_TRUE(el_engine_accepts(f.o));
   f.dl(DlAxiom::negative_object_property_assertion(f.ind("i"), f.prop("r"), f.ind("j")));
+  EXPECT_TRUE(el_engine_accepts(f.o));
+  // One-individual enumerations are nominals; two are a union.
+  f.dl(DlAxiom::sub_class_of(f.atom("A"), f.ce(ClassExpr::one_of({f.ind("i")}))));
+  EXPECT_TRUE(el_engine_accepts(f.o));
+  f.dl(DlAxiom::sub_class_of(f.atom("A"), f.ce(ClassExpr::one_of({f.ind("i"), f.ind("j")}))));
   EXPECT_FALSE(el_engine_accepts(f.o));
 }
 

@@ -1,0 +1,96 @@
+#include "el/nominals.h"
+
+#include "core/cancel.h"
+#include "el/engine.h"
+
+namespace trelvanic_el {
+
+std::vector<uint32_t> classes_needing_assumption(const NormalForm& nf, const CompletionGraph& graph) {
+  std::vector<uint32_t> out;
+  if (!nf.has_nominals()) return out;
+  const uint32_t n = graph.concept_count();
+  std::vector<uint8_t> seen(n, 0);
+  std::vector<uint32_t> stack;
+  for (uint32_t c = 0; c < n; ++c) {
+    const Context& x = graph.context(c);
+    if (x.active && !x.nonempty && !x.nominals.empty() && !x.bottom) {
+      seen[c] = 1;
+      stack.push_back(c);
+    }
+  }
+  // Backwards over incoming links: whatever reaches such a holder.
+  while (!stack.empty()) {
+    const uint32_t c = stack.back();
+    stack.pop_back();
+    graph.context(c).for_each_pred([&](const Edge& e) {
+      if (!seen[e.node]) {
+        seen[e.node] = 1;
+        stack.push_back(e.node);
+      }
+    });
+  }
+  for (uint32_t c = kFirstClass; c < n; ++c) {
+    if (seen[c] && nf.is_class(c) && !nf.is_nominal(c)) out.push_back(c);
+  }
+  return out;
+}
+
+bool negative_link_holds(const NormalForm& nf, const CompletionGraph& graph, const CompletionGraph* base) {
+  auto context = [&](uint32_t c) -> const Context& {
+    return base != nullptr && !graph.context(c).active ? base->context(c) : graph.context(c);
+  };
+  for (const NegativeLink& neg : nf.negative_links) {
+    const Context& a = context(neg.subject);
+    if (nf.roles.is_reflexive(neg.role) && (neg.subject == neg.object || a.subsumers.contains(neg.object))) return true;
+    bool holds = false;
+    a.link_keys.for_each([&](uint64_t key) {
+      if (holds) return;
+      const uint32_t r = static_cast<uint32_t>(key >> 32), f = static_cast<uint32_t>(key);
+      holds = nf.roles.is_sub(r, neg.role) && (f == neg.object || context(f).subsumers.contains(neg.object));
+    });
+    if (holds) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Whether the assumption that gave `world` contradicts itself.
+bool assumption_fails(const NormalForm& nf, const CompletionGraph& world, const CompletionGraph& base,
+                      uint32_t root) {
+  if (world.context(root).bottom) return true;
+  for (uint32_t c : nf.nominals) {
+    if (world.context(c).bottom) return true;
+  }
+  return negative_link_holds(nf, world, &base);
+}
+
+}  // namespace
+
+NominalCompletion complete_nominal_classes(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph) {
+  NominalCompletion out;
+  const std::vector<uint32_t> roots = classes_needing_assumption(nf, graph);
+  CompletionGraph world;
+  for (uint32_t root : roots) {
+    if (trelvanic_core::cancel_requested()) {
+      out.cancelled = true;
+      return out;
+    }
+    if (graph.context(root).bottom) continue;
+    if (saturate_assuming(nf, index, graph, world, root).cancelled) {
+      out.cancelled = true;
+      return out;
+    }
+    ++out.assumed;
+    Context& x = graph.context(root);
+    if (assumption_fails(nf, world, graph, root)) {
+      x.subsumers.insert(kBottom);
+      x.bottom = true;
+      continue;
+    }
+    world.context(root).subsumers.for_each([&](uint32_t a) { x.subsumers.insert(a); });
+  }
+  return out;
+}
+
+}  // namespace trelvanic_el
