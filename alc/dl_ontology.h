@@ -18,21 +18,24 @@
 //     concept put on the source of every R-edge (domains and ranges too);
 //   - whatever has no named conjunct to hang on goes to `thing_classes` as
 //     ¬C ⊔ D, asserted on every world;
-//   - the role tables: inverse closure of the role hierarchy, transitive
-//     roles and the transitive sub-roles of each role, disjoint, irreflexive
-//     and asymmetric roles;
+//   - the role tables: the role hierarchy with its chains (transitivity
+//     among them) compiled into automata (role_hierarchy.h), disjoint,
+//     irreflexive and asymmetric roles; ∀R.C over a non-simple R is carried
+//     along R's automaton by `AllState` concepts, one per state and filler;
 //   - data restrictions: leaf concepts decided per world by the data
 //     oracle (see datatype_oracle.h); the data property axioms fill its
 //     tables.
 // Anything left out (keys over data properties, the top data property,
-// rules, property chains other than transitivity and plain sub-properties,
-// skipped axioms, the universal role) is replaced by something it entails — a fresh name for an expression, or
+// rules, an irregular role hierarchy, skipped axioms, the universal role in
+// a number restriction) is replaced by something it entails — a fresh name for an expression, or
 // nothing for an axiom — and `complete()` turns false: a clash then still
 // proves unsatisfiability, but an open branch proves nothing.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -41,6 +44,7 @@
 #include "alc/datatype_oracle.h"
 #include "alc/definitions.h"
 #include "alc/error.h"
+#include "alc/role_hierarchy.h"
 #include "core/dl.h"
 #include "core/ontology.h"
 
@@ -51,8 +55,9 @@ enum class NodeKind : uint8_t {
   Somewhere,   // ∃ over the universal role: some world holds the filler
   Everywhere,  // ∀ over the universal role: every world holds the filler
   Data,        // a data restriction; entity: its index in the data tables
+  AllState,    // ∀B(q).C: role names the automaton, n the state q, filler C
 };
-inline constexpr int kNodeKindCount = 17;
+inline constexpr int kNodeKindCount = 18;
 
 // 2 × property index, plus 1 for the inverse.
 using Role = uint32_t;
@@ -72,13 +77,20 @@ struct Node {
   bool decoded = false;
 };
 
-// HasKey over object properties: named individuals in `ce` that share a
-// named value on every role are the same.
+// HasKey: named individuals in `ce` that share a named value on every role
+// and a data value on every data property are the same (DL-safe: the key
+// says nothing of anonymous worlds).
 struct Key {
   uint32_t ce = 0;
   uint32_t choose = 0;  // ce ⊔ ¬ce, so that every named individual decides ce
   std::vector<Role> roles;
+  std::vector<trelvanic_core::EntityId> data_properties;  // the top data property among them shares every value
 };
+
+// Whether two literals of the store denote the same data value (none when
+// not known).
+using DataValueEquality = std::optional<bool> (*)(const trelvanic_core::Ontology& ontology, trelvanic_core::DeId a,
+                                                  trelvanic_core::DeId b);
 
 struct ConjunctionRule {
   std::vector<uint32_t> atoms;  // sorted concept ids of named classes
@@ -116,19 +128,19 @@ class DlOntology {
   [[nodiscard]] const std::vector<Key>& keys() const { return keys_; }
 
   // Roles.
-  [[nodiscard]] uint32_t role_count() const { return static_cast<uint32_t>(supers_.size()); }
-  [[nodiscard]] const std::vector<Role>& supers(Role r) const { return supers_[r]; }
-  [[nodiscard]] bool is_sub_role(Role sub, Role sup) const {
-    return (sub_bits_[size_t{sub} * sub_words_ + sup / 64] >> (sup % 64)) & 1u;
-  }
+  [[nodiscard]] const RoleHierarchy& roles() const { return roles_; }
+  [[nodiscard]] uint32_t role_count() const { return roles_.role_count(); }
+  [[nodiscard]] const std::vector<Role>& supers(Role r) const { return roles_.supers(r); }
+  [[nodiscard]] bool is_sub_role(Role sub, Role sup) const { return roles_.is_sub_role(sub, sup); }
   [[nodiscard]] bool transitive(Role r) const { return transitive_[r] != 0; }
-  [[nodiscard]] const std::vector<Role>& transitive_subs(Role r) const { return transitive_subs_[r]; }
   [[nodiscard]] const std::vector<uint32_t>& edge_source_concepts(Role r) const { return edge_source_[r]; }
   [[nodiscard]] const std::vector<std::pair<Role, Role>>& disjoint_roles() const { return disjoint_roles_; }
   [[nodiscard]] bool asymmetric(Role r) const { return asymmetric_[r] != 0; }
   [[nodiscard]] trelvanic_core::EntityId role_property(Role r) const { return role_property_[r / 2]; }
-  // ∀T.filler for a transitive T below the role of some ∀ concept.
-  [[nodiscard]] uint32_t all_concept(Role t, uint32_t filler) const;
+  // The concept ∀B(q).filler of state q of role r's automaton (state 0 is
+  // ∀R.filler itself, R the class representative of r); every one a ∀ of
+  // the input can reach is made by `close`.
+  [[nodiscard]] uint32_t all_state(Role r, uint32_t q, uint32_t filler) const;
 
   // ABox, individuals already identified by their SameIndividual classes.
   struct RoleAssertion {
@@ -168,6 +180,13 @@ class DlOntology {
   [[nodiscard]] const DataConstraint& data_constraint(const Node& n) const { return data_.concepts[n.entity]; }
   [[nodiscard]] DataOracle data_oracle() const { return data_oracle_; }
   void set_data_oracle(DataOracle oracle) { data_oracle_ = oracle; }
+  // Literal comparison for keys over data properties (without it only
+  // identical literals are known to be equal, and none to differ).
+  [[nodiscard]] DataValueEquality data_value_equality() const { return data_equality_; }
+  void set_data_value_equality(DataValueEquality equality) { data_equality_ = equality; }
+  [[nodiscard]] bool is_top_data_property(trelvanic_core::EntityId p) const {
+    return has_top_data_property_ && p == top_data_property_;
+  }
 
  private:
   friend class Normalizer;
@@ -191,11 +210,9 @@ class DlOntology {
   absl::flat_hash_map<uint32_t, uint32_t> property_index_;  // entity → index
   std::vector<trelvanic_core::EntityId> role_property_;
   std::vector<std::vector<Role>> told_supers_;
-  std::vector<std::vector<Role>> supers_;
-  std::vector<uint64_t> sub_bits_;  // role_count × role_count bits: row sub, column sup
-  uint32_t sub_words_ = 0;
+  std::vector<RoleChain> told_chains_;  // transitivity as r ∘ r ⊑ r
+  RoleHierarchy roles_;
   std::vector<uint8_t> transitive_;
-  std::vector<std::vector<Role>> transitive_subs_;
   std::vector<std::vector<uint32_t>> told_edge_source_;
   std::vector<std::vector<uint32_t>> edge_source_;
   std::vector<std::pair<Role, Role>> disjoint_roles_;
@@ -211,12 +228,16 @@ class DlOntology {
 
   DataTables data_;
   DataOracle data_oracle_ = nullptr;
+  DataValueEquality data_equality_ = nullptr;
+  trelvanic_core::EntityId top_data_property_;
+  bool has_top_data_property_ = false;
 
   std::string incomplete_reason_;
   bool uses_inverse_ = false, uses_at_most_ = false, uses_nominals_ = false, uses_universal_ = false;
   std::vector<trelvanic_core::EntityId> named_classes_;
   absl::flat_hash_map<uint64_t, uint32_t> nnf_memo_;
-  absl::flat_hash_map<uint64_t, uint32_t> all_concepts_;
+  // (representative role, state, filler) → concept
+  absl::flat_hash_map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> all_states_;
   std::vector<uint32_t> unclosed_;  // interned since the last close()
 };
 

@@ -85,6 +85,7 @@ const Expander::Rule Expander::kRules[kNodeKindCount] = {
     &Expander::rule_somewhere,    // Somewhere
     &Expander::rule_everywhere,   // Everywhere
     &Expander::rule_data,         // Data
+    &Expander::rule_all_state,    // AllState
 };
 
 Expander::Expander(const DlOntology& dl, DepSets& deps, Branch& branch, ExpandLimits limits)
@@ -173,17 +174,41 @@ void Expander::rule_at_most(uint32_t w, uint32_t c, const Node& n, uint32_t dep)
 }
 
 void Expander::all_over_edge(const Node& all, uint32_t dep, const Edge& e) {
-  const uint32_t d = deps_.join(dep, e.dep);
-  add(e.to, all.filler, d);
-  // ∀⁺: ∀T.C travels along every transitive T below the role.
-  for (Role t : dl_.transitive_subs(all.role))
-    if (dl_.is_sub_role(e.role, t)) add(e.to, dl_.all_concept(t, all.filler), d);
+  add(e.to, all.filler, deps_.join(dep, e.dep));
+}
+
+//   ∀B(q).C ∈ L(x)   x –S'→ y   q –S→ q' in B   S' ⊑* S
+//   ─────────────────────────────────────────────────────
+//                     ∀B(q').C ∈ L(y)
+// (fields: node role → B, n → q, filler → C; a ∀R.C over a non-simple R is
+// state 0 of R's automaton).
+void Expander::automaton_over_edge(Role r, uint32_t q, uint32_t filler, uint32_t dep, const Edge& e) {
+  for (const RoleTransition& t : dl_.roles().automaton(r)->from(q)) {
+    if (!dl_.is_sub_role(e.role, t.label)) continue;
+    const uint32_t next = dl_.all_state(r, t.to, filler);
+    if (next == kNoConcept) return give_up();
+    add(e.to, next, deps_.join(dep, e.dep));
+  }
+}
+
+//   ∀B(q).C ∈ L(x)   q final
+//   ────────────────────────
+//          C ∈ L(x)
+void Expander::automaton_step(uint32_t w, Role r, uint32_t q, uint32_t filler, uint32_t dep) {
+  if (dl_.roles().automaton(r)->final[q] != 0) add(w, filler, dep);
+  const std::vector<Edge> edges = b_.worlds[w].edges;
+  for (const Edge& e : edges) automaton_over_edge(r, q, filler, dep, e);
 }
 
 void Expander::rule_all(uint32_t w, uint32_t, const Node& n, uint32_t dep) {
+  if (dl_.roles().automaton(n.role) != nullptr) return automaton_step(w, n.role, 0, n.filler, dep);
   const std::vector<Edge> edges = b_.worlds[w].edges;
   for (const Edge& e : edges)
     if (dl_.is_sub_role(e.role, n.role)) all_over_edge(n, dep, e);
+}
+
+void Expander::rule_all_state(uint32_t w, uint32_t, const Node& n, uint32_t dep) {
+  automaton_step(w, n.role, n.n, n.filler, dep);
 }
 
 // {a} at w: w is a's world; another world is merged into it.
@@ -245,14 +270,21 @@ void Expander::add_edge(uint32_t x, Role r, uint32_t y, uint32_t dep) {
 // edges with a role above r (domains, absorbed ∃R.⊤) go on x, and the role
 // tests (self, disjoint, asymmetric) look at it.
 void Expander::edge_rules(uint32_t x, Role r, uint32_t y, uint32_t dep) {
-  std::vector<std::pair<uint32_t, uint32_t>> alls, neg_selves;
+  std::vector<std::pair<uint32_t, uint32_t>> alls, states, neg_selves;
   for (const LabelEntry& le : b_.worlds[x].label) {
     const Node& n = dl_.node(le.ce);
-    if (n.kind == NodeKind::All && dl_.is_sub_role(r, n.role)) alls.emplace_back(le.ce, le.dep);
+    const bool automaton = (n.kind == NodeKind::All && dl_.roles().automaton(n.role) != nullptr) ||
+                           n.kind == NodeKind::AllState;
+    if (automaton) states.emplace_back(le.ce, le.dep);
+    else if (n.kind == NodeKind::All && dl_.is_sub_role(r, n.role)) alls.emplace_back(le.ce, le.dep);
     if (n.kind == NodeKind::NegSelf && x == y && dl_.is_sub_role(r, n.role)) neg_selves.emplace_back(le.ce, le.dep);
   }
   const Edge e{y, r, dep};
   for (auto [c, d] : alls) all_over_edge(dl_.node(c), d, e);
+  for (auto [c, d] : states) {
+    const Node& n = dl_.node(c);
+    automaton_over_edge(n.role, n.kind == NodeKind::AllState ? n.n : 0, n.filler, d, e);
+  }
   for (auto [c, d] : neg_selves) clash(deps_.join(d, dep));
   for (uint32_t c : dl_.edge_source_concepts(r)) add(x, c, dep);
   for (auto [p, q] : dl_.disjoint_roles()) {
@@ -471,6 +503,7 @@ uint8_t Expander::alternative_cost(uint32_t c) const {
     case NodeKind::All:
     case NodeKind::Everywhere:
     case NodeKind::Data:
+    case NodeKind::AllState:
       return 1;
     case NodeKind::Some:
     case NodeKind::AtLeast:
@@ -657,68 +690,6 @@ bool Expander::sweep_generators(bool& over) {
   return progress;
 }
 
-// ---- keys
-
-bool Expander::key_pair(const Key& key, uint32_t x, uint32_t y, uint32_t* dep) const {
-  const LabelEntry* cx = b_.worlds[x].find(key.ce);
-  const LabelEntry* cy = b_.worlds[y].find(key.ce);
-  if ((cx == nullptr && key.ce != dl_.top()) || (cy == nullptr && key.ce != dl_.top())) return false;
-  uint32_t d = deps_.join(cx ? cx->dep : 0, cy ? cy->dep : 0);
-  auto named = [&](uint32_t w) {
-    return std::find(b_.individual_worlds.begin(), b_.individual_worlds.end(), w) != b_.individual_worlds.end();
-  };
-  for (Role r : key.roles) {
-    bool shared = false;
-    for (const Edge& e : b_.worlds[x].edges) {
-      if (!dl_.is_sub_role(e.role, r) || !named(e.to)) continue;
-      for (const Edge& f : b_.worlds[y].edges)
-        if (f.to == e.to && dl_.is_sub_role(f.role, r)) {
-          d = deps_.join(d, deps_.join(e.dep, f.dep));
-          shared = true;
-          break;
-        }
-      if (shared) break;
-    }
-    if (!shared) return false;
-  }
-  *dep = d;
-  return true;
-}
-
-// Named individuals first decide each key's class, then any two that agree
-// on every key role are merged (or clash when they are different).
-bool Expander::sweep_keys(Step& step) {
-  if (dl_.keys().empty()) return false;
-  std::vector<uint32_t> named;
-  for (uint32_t w : b_.individual_worlds)
-    if (w != kNoWorld && b_.worlds[w].alive && std::find(named.begin(), named.end(), w) == named.end())
-      named.push_back(w);
-  bool chose = false;
-  for (const Key& key : dl_.keys())
-    for (uint32_t w : named)
-      if (key.ce != dl_.top() && b_.worlds[w].find(key.ce) == nullptr &&
-          b_.worlds[w].find(dl_.node(key.ce).negation) == nullptr && b_.worlds[w].find(key.choose) == nullptr) {
-        add(w, key.choose, 0);
-        chose = true;
-      }
-  if (chose) return true;
-  for (const Key& key : dl_.keys())
-    for (size_t i = 0; i < named.size(); ++i)
-      for (size_t j = i + 1; j < named.size(); ++j) {
-        uint32_t d = 0;
-        if (!key_pair(key, named[i], named[j], &d)) continue;
-        uint32_t dd = 0;
-        if (different(named[i], named[j], &dd)) {
-          clash(deps_.join(d, dd));
-          step = Step::Clash;
-          return true;
-        }
-        merge(std::max(named[i], named[j]), std::min(named[i], named[j]), d);
-        return true;
-      }
-  return false;
-}
-
 // ---- the check of an open branch
 
 bool Expander::verify_open_branch() const {
@@ -784,13 +755,20 @@ bool Expander::verify_open_branch() const {
           if (status[w] == 0 && !satisfied(Pending{w, le.ce, 0})) return false;
           break;
         case NodeKind::All:
-          for (const Edge& e : world.edges) {
-            if (!dl_.is_sub_role(e.role, n.role)) continue;
-            if (!has(e.to, n.filler)) return false;
-            for (Role t : dl_.transitive_subs(n.role))
-              if (dl_.is_sub_role(e.role, t) && !has(e.to, dl_.all_concept(t, n.filler))) return false;
+        case NodeKind::AllState: {
+          const RoleAutomaton* a = dl_.roles().automaton(n.role);
+          if (a == nullptr) {
+            for (const Edge& e : world.edges)
+              if (dl_.is_sub_role(e.role, n.role) && !has(e.to, n.filler)) return false;
+            break;
           }
+          const uint32_t q = n.kind == NodeKind::AllState ? n.n : 0;
+          if (a->final[q] != 0 && !has(w, n.filler)) return false;
+          for (const Edge& e : world.edges)
+            for (const RoleTransition& t : a->from(q))
+              if (dl_.is_sub_role(e.role, t.label) && !has(e.to, dl_.all_state(n.role, t.to, n.filler))) return false;
           break;
+        }
         case NodeKind::AtMost: {
           // A neighbour without the filler counts unless it holds the
           // filler's negation (without either, the model may make it true).
@@ -838,18 +816,7 @@ bool Expander::verify_open_branch() const {
     for (auto [u, d] : world.different)
       if (u == w) return false;
   }
-  for (const Key& key : dl_.keys())
-    for (uint32_t x : b_.individual_worlds)
-      for (uint32_t y : b_.individual_worlds) {
-        uint32_t d = 0;
-        if (x != y && x != kNoWorld && y != kNoWorld && b_.worlds[x].alive && b_.worlds[y].alive &&
-            key_pair(key, x, y, &d))
-          return false;
-        if (x != kNoWorld && b_.worlds[x].alive && key.ce != dl_.top() && !has(x, key.ce) &&
-            !has(x, dl_.node(key.ce).negation))
-          return false;
-      }
-  return true;
+  return keys_hold();
 }
 
 // ---- the fixpoint

@@ -4,7 +4,7 @@
 //
 // Each rule is one member function keyed by the kind of the label entry
 // that triggers it, found through one dispatch table. Deterministic rules
-// (⊓, ∀, ∀⁺, unfolding, absorption, self, the clash tests) run as entries
+// (⊓, ∀ and its automaton states, unfolding, absorption, self, the clash tests) run as entries
 // are added; ⊔, ∃, ≥ and ≤ entries are kept pending and looked at once the
 // deterministic rules are done: ≤ first (choose rule, clash, merge choice),
 // then ⊔, then the generating rules on worlds that are not blocked.
@@ -83,8 +83,13 @@ class Expander {
   void rule_somewhere(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
   void rule_everywhere(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
   void rule_data(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
+  void rule_all_state(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
 
   void all_over_edge(const Node& all, uint32_t dep, const Edge& e);
+  // ∀ over a non-simple role: state q of role r's automaton at w, and
+  // along one edge.
+  void automaton_step(uint32_t w, Role r, uint32_t q, uint32_t filler, uint32_t dep);
+  void automaton_over_edge(Role r, uint32_t q, uint32_t filler, uint32_t dep, const Edge& e);
   void edge_rules(uint32_t x, Role r, uint32_t y, uint32_t dep);
   void give_up();
   void merge(uint32_t from, uint32_t into, uint32_t dep);
@@ -101,12 +106,20 @@ class Expander {
   // `over` instead when the next one's would reach the world limit (an
   // at-least restriction asks for up to 2^32 - 1 at once).
   bool sweep_generators(bool& over);
+  // Keys (keys.cpp): named individuals decide each key's class, then two
+  // that agree on every key property are merged.
   bool sweep_keys(Step& step);
+  // How two named individuals' worlds stand to a key, with what a match
+  // rests on: apart (some key property has no common value in the model the
+  // branch describes), the same (they share a value of each), or unknown.
+  enum class KeyMatch : uint8_t { Apart, Same, Unknown };
+  KeyMatch key_match(const Key& key, uint32_t x, uint32_t y, uint32_t* dep) const;
+  KeyMatch key_data_match(trelvanic_core::EntityId property, uint32_t x, uint32_t y, uint32_t* dep) const;
+  // Every key holds on the finished branch (no pair the same or unknown).
+  [[nodiscard]] bool keys_hold() const;
   // The data concepts of every live world, once the rest of the branch is
   // open: Open, Clash, or a branch given up (datatype_oracle.cpp).
   Step sweep_data();
-  // Two named individuals' worlds a key makes equal, with what that rests on.
-  bool key_pair(const Key& key, uint32_t x, uint32_t y, uint32_t* dep) const;
 
   bool satisfied(const Pending& p) const;
   [[nodiscard]] uint8_t alternative_cost(uint32_t c) const;

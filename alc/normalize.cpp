@@ -51,6 +51,10 @@ class Normalizer {
     find("topObjectProperty", d_.top_property_, d_.has_top_property_);
     find("bottomObjectProperty", d_.bottom_property_, d_.has_bottom_property_);
     top_data_property_ = o.lookup_entity(std::string(kOwl) + "topDataProperty");
+    if (top_data_property_) {
+      d_.top_data_property_ = *top_data_property_;
+      d_.has_top_data_property_ = true;
+    }
     bottom_data_property_ = o.lookup_entity(std::string(kOwl) + "bottomDataProperty");
     register_literal_datatypes();
     d_.fresh_base_ = static_cast<uint32_t>(o.entity_count());
@@ -289,23 +293,26 @@ class Normalizer {
         return intern(ClassExpr::all(r, CeId(intern(ClassExpr::complement_of(CeId(s))))));
       }
       case CeKind::HasSelf: return self(e.entity(), neg);
+      // The top data property relates every world to every data value: a
+      // value restriction over it always holds; ∃, ∀ and counts over it ask
+      // whether a range has values (or how many), which is not decided here.
       case CeKind::DataSome:
       case CeKind::DataAll: {
-        if (is_top_data_property(e.property())) return opaque(src, neg, "the top data property");
+        if (is_top_data_property(e.property())) return opaque(src, neg, "the top data property in a restriction");
         const bool some = (e.kind == CeKind::DataSome) != neg;
         const DeId r = neg ? data_not(*e.range()) : *e.range();
         return data_concept(some ? DataKind::Some : DataKind::All, 1, e.property(), r);
       }
       case CeKind::DataHasValue:
-        if (is_top_data_property(e.property())) return opaque(src, neg, "the top data property");
+        if (is_top_data_property(e.property())) return neg ? d_.bottom_ : d_.top_;
         return data_value(e.property(), e.value(), neg);
       case CeKind::DataMinCardinality:
       case CeKind::DataMaxCardinality:
       case CeKind::DataExactCardinality: {
         const EntityId p = e.property();
-        if (is_top_data_property(p)) return opaque(src, neg, "the top data property");
         const std::optional<DeId> f = e.range();
         const uint32_t n = e.n();
+        if (is_top_data_property(p)) return opaque(src, neg, "the top data property in a restriction");
         if (e.kind == CeKind::DataMinCardinality) {
           if (!neg) return data_at_least(n, p, f);
           return n == 0 ? d_.bottom_ : data_at_most(n - 1, p, f);
@@ -382,14 +389,18 @@ class Normalizer {
       if (!o.lookup_entity(iri)) (void)o.entity_id(iri, EntityKind::Datatype);
   }
   void told_data_value(const AxiomView& a, bool neg) {
-    if (is_top_data_property(a.property())) return incomplete("the top data property");
+    if (is_top_data_property(a.property())) {
+      if (neg) assert_class(a.subject(), d_.bottom_);  // every world has every value of it
+      return;
+    }
     const auto dt = d_.ontology_.lookup_entity(a.literal().datatype);
     if (!dt) return incomplete("a literal of an unregistered datatype");
     const DeId v = d_.ontology_.dl_mut().intern_de(DataExpr::literal(std::string(a.literal().lexical), *dt));
     assert_class(a.subject(), data_value(a.property(), v, neg));
   }
   void data_sub_property(EntityId sub, EntityId sup) {
-    if (is_top_data_property(sub) || is_top_data_property(sup)) return incomplete("the top data property");
+    if (is_top_data_property(sup)) return;
+    if (is_top_data_property(sub)) return incomplete("the top data property below another");
     if (is_bottom_data_property(sub)) return;
     if (is_bottom_data_property(sup)) return incomplete("a data property below the empty one");
     told_data_supers_[sub].push_back(sup);
@@ -463,6 +474,15 @@ class Normalizer {
     return out;
   }
   uint32_t neg_of(uint32_t c) { return nnf(CeId(c), true); }
+  // C ⊔ ¬C as a choice between C itself and its complement, two operands
+  // never flattened into C's own: the choose rule needs every world to hold
+  // C or ¬C as such (a union filler's disjunct alone would leave it holding
+  // neither).
+  uint32_t choice_of(uint32_t c) {
+    const uint32_t nc = neg_of(c);
+    if (c == d_.top_ || c == d_.bottom_) return d_.top_;
+    return intern(ClassExpr::or_of({CeId(std::min(c, nc)), CeId(std::max(c, nc))}));
+  }
 
   // Whether C ⊑ D hangs on names without internalising anything: C a name,
   // a nominal, a union of such, or a conjunction with one of them.
@@ -728,7 +748,34 @@ class Normalizer {
     if (!is_top_property(p) && !is_bottom_property(p)) d_.simple_required_.push_back(role_of(RoleExpr::atomic(p)));
     thing(self(p, true));
   }
-  void set_transitive(Role r) { d_.transitive_[r] = d_.transitive_[inverse(r)] = 1; }
+  void set_transitive(Role r) {
+    if (d_.transitive_[r] != 0) return;
+    d_.transitive_[r] = d_.transitive_[inverse(r)] = 1;
+    d_.told_chains_.push_back(RoleChain{{r, r}, r});
+  }
+
+  // The concepts ∀B(q).C of every state of r's automaton: state 0 is
+  // ∀R.C over the representative R, the others are fresh names decoded as
+  // `AllState` (never in negation normal form's way: nothing negates them).
+  template <typename Push>
+  void all_states(Role r, const RoleAutomaton& a, uint32_t filler, Push& push) {
+    const Role rep = d_.roles_.representative(r);
+    if (d_.all_states_.contains({rep, 0u, filler})) return;
+    const uint32_t first = intern(ClassExpr::all(role_expr(rep), CeId(filler)));
+    d_.all_states_[{rep, 0u, filler}] = first;
+    for (uint32_t q = 1; q < a.state_count(); ++q) {
+      const uint32_t c = fresh_atom();
+      Node node;
+      node.kind = NodeKind::AllState;
+      node.role = rep;
+      node.n = q;
+      node.filler = filler;
+      node.decoded = true;
+      d_.nodes_[c] = node;
+      d_.all_states_[{rep, q, filler}] = c;
+    }
+    push(first);
+  }
 
   void dl_axiom(const trelvanic_core::DlAxiom& a) {
     switch (a.kind) {
@@ -761,11 +808,18 @@ class Normalizer {
         for (const RoleExpr& r : chain) note_role(r);
         note_role(sup);
         if (chain.size() == 1) return role_axiom_sub(chain[0], sup);
-        if (chain.size() == 2 && chain[0] == sup && chain[1] == sup) {
-          if (is_top_property(sup.property)) return;
-          return set_transitive(role_of(sup));
-        }
-        return incomplete("property chains");
+        if (is_top_property(sup.property)) return;
+        if (std::any_of(chain.begin(), chain.end(), [&](const RoleExpr& r) { return is_bottom_property(r.property); }))
+          return;
+        if (is_bottom_property(sup.property) ||
+            std::any_of(chain.begin(), chain.end(), [&](const RoleExpr& r) { return is_top_property(r.property); }))
+          return incomplete("the universal or empty role in a role inclusion");
+        if (chain.size() == 2 && chain[0] == sup && chain[1] == sup) return set_transitive(role_of(sup));
+        RoleChain c;
+        for (const RoleExpr& r : chain) c.links.push_back(role_of(r));
+        c.sup = role_of(sup);
+        d_.told_chains_.push_back(std::move(c));
+        return;
       }
       case DlAxiomKind::SubObjectPropertyOf:
         note_role(a.sub_role());
@@ -809,36 +863,47 @@ class Normalizer {
       case DlAxiomKind::IrreflexiveObjectProperty: return irreflexive(a.property());
       case DlAxiomKind::SwrlRule: return incomplete("rules");
       case DlAxiomKind::HasKey: {
-        if (!a.data_properties().empty()) return incomplete("keys over data properties");
         Key k;
-        k.ce = nnf(a.class_expr(), false);
-        k.choose = junction(false, {k.ce, neg_of(k.ce)});
+        for (EntityId p : a.data_properties()) {
+          if (is_bottom_data_property(p)) return;  // no individual has a value: the key never applies
+          k.data_properties.push_back(p);
+        }
         for (EntityId p : a.object_properties()) {
-          if (is_top_property(p) || is_bottom_property(p)) return incomplete("keys over the universal or empty role");
+          if (is_bottom_property(p)) return;
+          if (is_top_property(p)) return incomplete("keys over the universal role");
           k.roles.push_back(role_of(RoleExpr::atomic(p)));
         }
+        k.ce = nnf(a.class_expr(), false);
+        k.choose = choice_of(k.ce);
         d_.keys_.push_back(std::move(k));
         return;
       }
       case DlAxiomKind::DataPropertyAssertion:
       case DlAxiomKind::NegativeDataPropertyAssertion:
-        if (is_top_data_property(a.property())) return incomplete("the top data property");
+        if (is_top_data_property(a.property())) {
+          if (a.kind == DlAxiomKind::NegativeDataPropertyAssertion) assert_class(a.subject(), d_.bottom_);
+          return;
+        }
         return assert_class(a.subject(),
                             data_value(a.property(), a.value(), a.kind == DlAxiomKind::NegativeDataPropertyAssertion));
       // The data property axioms fill the oracle's tables (datatype
       // definitions are read by the oracle from the store itself); a domain
       // goes onto every world with a value of the property.
       case DlAxiomKind::DataPropertyDomain:
-        if (is_top_data_property(a.property())) return incomplete("the top data property");
+        if (is_top_data_property(a.property())) return thing(nnf(a.domain(), false));
         if (is_bottom_data_property(a.property())) return;
         told_data_domains_[a.property()].push_back(nnf(a.domain(), false));
         return;
       case DlAxiomKind::DataPropertyRange:
-        if (is_top_data_property(a.property())) return incomplete("the top data property");
+        if (is_top_data_property(a.property())) {
+          if (!is_data_top(a.data_range())) incomplete("a range of the top data property");
+          return;
+        }
         d_.data_.ranges[a.property()].push_back(a.data_range());
         return;
       case DlAxiomKind::FunctionalDataProperty:
-        if (is_top_data_property(a.property())) return incomplete("the top data property");
+        // Every world has every data value of the top one, and there are many.
+        if (is_top_data_property(a.property())) return thing(d_.bottom_);
         d_.data_.functional.insert(a.property());
         return;
       case DlAxiomKind::SubDataPropertyOf: return data_sub_property(a.sub_data_property(), a.sup_data_property());
@@ -855,7 +920,10 @@ class Normalizer {
         for (size_t i = 0; i < ops.size(); ++i)
           for (size_t j = i + 1; j < ops.size(); ++j) {
             if (is_top_data_property(ops[i]) || is_top_data_property(ops[j])) {
-              incomplete("the top data property");
+              // Disjoint from the top one: no value at all.
+              const EntityId other = is_top_data_property(ops[i]) ? ops[j] : ops[i];
+              thing(is_top_data_property(other) ? d_.bottom_
+                                                : data_concept(DataKind::All, 1, other, data_not(data_top())));
               continue;
             }
             d_.data_.disjoint.emplace_back(ops[i], ops[j]);
@@ -906,36 +974,19 @@ class Normalizer {
   }
 
   void finish_roles() {
-    // Role hierarchy closure (reflexive, transitive, closed under inverse).
+    // The hierarchy (closed, its chains compiled) and, per role, the
+    // concepts its edges put on their source.
     const auto n = static_cast<uint32_t>(d_.told_supers_.size());
-    d_.supers_.assign(n, {});
-    for (Role r = 0; r < n; ++r) {
-      std::vector<uint8_t> seen(n, 0);
-      std::vector<Role> todo{r};
-      seen[r] = 1;
-      while (!todo.empty()) {
-        const Role x = todo.back();
-        todo.pop_back();
-        d_.supers_[r].push_back(x);
-        for (Role s : d_.told_supers_[x])
-          if (!seen[s]) {
-            seen[s] = 1;
-            todo.push_back(s);
-          }
-      }
-      std::sort(d_.supers_[r].begin(), d_.supers_[r].end());
+    const std::string why = d_.roles_.build(n, d_.told_supers_, d_.told_chains_);
+    if (!why.empty() && d_.incomplete_reason_.empty()) {
+      d_.incomplete_reason_ = why;
+      const EntityId p = d_.role_property_[d_.roles_.offending() / 2];
+      if (auto iri = d_.ontology_.entity_iri(p)) d_.incomplete_reason_ += " (chains below " + std::string(*iri) + ")";
     }
-    d_.sub_words_ = (n + 63) / 64;
-    d_.sub_bits_.assign(size_t{n} * d_.sub_words_, 0);
-    for (Role r = 0; r < n; ++r)
-      for (Role s : d_.supers_[r]) d_.sub_bits_[size_t{r} * d_.sub_words_ + s / 64] |= uint64_t{1} << (s % 64);
-    d_.transitive_subs_.assign(n, {});
     d_.edge_source_.assign(n, {});
     for (Role r = 0; r < n; ++r) {
-      for (Role s : d_.supers_[r]) {
-        if (d_.transitive_[r]) d_.transitive_subs_[s].push_back(r);
+      for (Role s : d_.roles_.supers(r))
         for (uint32_t c : d_.told_edge_source_[s]) d_.edge_source_[r].push_back(c);
-      }
       auto& es = d_.edge_source_[r];
       std::sort(es.begin(), es.end());
       es.erase(std::unique(es.begin(), es.end()), es.end());
@@ -945,13 +996,13 @@ class Normalizer {
     d_.thing_classes_.erase(std::unique(d_.thing_classes_.begin(), d_.thing_classes_.end()), d_.thing_classes_.end());
   }
 
-  // A role with a transitive sub-role has more edges in a model than a
-  // completion graph shows: number restrictions, self restrictions and the
-  // role tests (disjointness, asymmetry, irreflexivity) that count or look
-  // at the edges of one world prove nothing over it.
+  // A non-simple role has more edges in a model than a completion graph
+  // shows: number restrictions, self restrictions and the role tests
+  // (disjointness, asymmetry, irreflexivity) that count or look at the
+  // edges of one world prove nothing over it.
   void check_simple() {
-    if (d_.transitive_subs_.size() != d_.told_supers_.size()) return;  // before the first closure
-    auto simple = [&](Role r) { return d_.transitive_subs_[r].empty(); };
+    if (d_.roles_.role_count() != d_.told_supers_.size()) return;  // before the first closure
+    auto simple = [&](Role r) { return d_.roles_.simple(r); };
     for (Role r : d_.simple_required_)
       if (!simple(r)) return incomplete(kNonSimple);
     for (auto [p, q] : d_.disjoint_roles_)
@@ -1049,7 +1100,7 @@ class Normalizer {
   // the choose rule). Everything interned here is in negation normal form.
   void close() {
     closing_ = true;
-    if (d_.supers_.size() != d_.told_supers_.size()) finish_roles();
+    if (d_.roles_.role_count() != d_.told_supers_.size()) finish_roles();
     std::vector<uint32_t> todo;
     auto push = [&](uint32_t c) {
       if (!d_.nodes_[c].decoded) {
@@ -1066,7 +1117,7 @@ class Normalizer {
       }
       const uint32_t c = todo.back();
       todo.pop_back();
-      if (d_.supers_.size() != d_.told_supers_.size()) finish_roles();
+      if (d_.roles_.role_count() != d_.told_supers_.size()) finish_roles();
       const Node n = d_.nodes_[c];
       const auto span = d_.operands(n);
       const std::vector<uint32_t> ops(span.begin(), span.end());  // decoding grows the pool
@@ -1080,14 +1131,9 @@ class Normalizer {
         push(neg);
       }
       if (n.kind == NodeKind::All) {
-        for (Role t : d_.transitive_subs_[n.role]) {
-          const uint64_t key = (uint64_t{t} << 32) | n.filler;
-          if (!d_.all_concepts_.contains(key))
-            d_.all_concepts_[key] = intern(ClassExpr::all(role_expr(t), CeId(n.filler)));
-          push(d_.all_concepts_[key]);
-        }
+        if (const RoleAutomaton* a = d_.roles_.automaton(n.role)) all_states(n.role, *a, n.filler, push);
       } else if (n.kind == NodeKind::AtMost && n.choose == kNoConcept) {
-        const uint32_t ch = junction(false, {n.filler, neg_of(n.filler)});
+        const uint32_t ch = choice_of(n.filler);
         d_.nodes_[c].choose = ch;
         push(ch);
       }
@@ -1151,9 +1197,9 @@ void DlOntology::close() {
   nz.close();
 }
 
-uint32_t DlOntology::all_concept(Role t, uint32_t filler) const {
-  auto it = all_concepts_.find((uint64_t{t} << 32) | filler);
-  return it == all_concepts_.end() ? kNoConcept : it->second;
+uint32_t DlOntology::all_state(Role r, uint32_t q, uint32_t filler) const {
+  auto it = all_states_.find({roles_.representative(r), q, filler});
+  return it == all_states_.end() ? kNoConcept : it->second;
 }
 
 bool DlOntology::is_named(uint32_t atom_concept) const {

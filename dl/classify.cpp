@@ -290,6 +290,7 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
   auto dl = timings.timed(timings.clausify_s, [&] { return trelvanic_alc::DlOntology::from_ontology(work); });
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   dl->set_data_oracle(&datatype::decide_world_values);
+  dl->set_data_value_equality(&datatype::same_literal_value);
   // Subsumptions the saturation proves need no tableau test.
   auto seed = timings.timed(timings.saturation_s, [&] { return saturation::saturate(work); });
   auto verdicts =

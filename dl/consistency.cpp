@@ -151,6 +151,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
   auto dl = trelvanic_alc::DlOntology::from_ontology(with_intersections ? *with_intersections : ontology);
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   dl->set_data_oracle(&datatype::decide_world_values);
+  dl->set_data_value_equality(&datatype::same_literal_value);
   trelvanic_alc::Tableau tableau(*dl);
 
   auto exists_forall = abox_exists_forall_role_clash(tableau, intersections);

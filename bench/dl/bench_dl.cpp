@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   dl->set_data_oracle(&trelvanic_dl::datatype::decide_world_values);
+  dl->set_data_value_equality(&trelvanic_dl::datatype::same_literal_value);
   if (!dl->complete()) {
     std::fprintf(stderr, "not decided in full: %s\n", dl->incomplete_reason().c_str());
     if (const auto& meta = loaded->parse_meta())

@@ -15,12 +15,16 @@ first:
     nominals    ObjectOneOf and ObjectHasValue
     roleprops   reflexive, irreflexive, asymmetric and disjoint properties, ObjectHasSelf
     abox        class and (negative) property assertions, same and different individuals
+    keys        HasKey over object properties (and data properties with data), with assertions
+                on the key properties among the individuals so that keys can meet; drawn after
+                everything else, so that the other features' output is unchanged
     data        data properties: data restrictions over integers, strings, booleans, facets and
                 enumerations; data property domains, ranges, sub-properties, functional and
                 disjoint data properties; (negative) data property assertions with abox
 
 Presets: "alc", "alchiq" (hierarchy, inverse, counting, functional), "shoiq" (everything but
-chains), "sroiq" (everything).
+chains, data, the universal property and keys), "sroiq" (everything but data, the universal property
+and keys).
 
 Every ontology keeps to OWL 2 DL's global restrictions, so that HermiT accepts it: the role axioms
 come first, and only simple properties (none transitive or the end of a chain, none with such a
@@ -37,12 +41,12 @@ import sys
 from dataclasses import dataclass, field
 
 FEATURES = ("hierarchy", "inverse", "transitive", "chains", "functional", "counting", "nominals", "roleprops",
-            "abox", "data", "universal")
+            "abox", "data", "universal", "keys")
 PRESETS = {
     "alc": (),
     "alchiq": ("hierarchy", "inverse", "counting", "functional"),
-    "shoiq": tuple(f for f in FEATURES if f not in ("chains", "data", "universal")),
-    "sroiq": tuple(f for f in FEATURES if f not in ("data", "universal")),
+    "shoiq": tuple(f for f in FEATURES if f not in ("chains", "data", "universal", "keys")),
+    "sroiq": tuple(f for f in FEATURES if f not in ("data", "universal", "keys")),
 }
 NS = "http://example.org/dldiff#"
 
@@ -331,6 +335,23 @@ def random_ontology(rng: random.Random, features=frozenset(PRESETS["shoiq"]), si
             axiom = abox_axiom()
         if axiom:
             axioms.append(axiom)
+    if has("keys"):
+        for _ in range(rng.randint(1, 2)):
+            objs = rng.sample(roles, rng.randint(0, min(2, len(roles))))
+            datas = rng.sample(data_roles, rng.randint(0, min(2, len(data_roles)))) if data_roles else []
+            if not objs and not datas:
+                objs = [rng.choice(roles)]
+            axioms.append(f"HasKey({expr(1)} ({' '.join(':' + r for r in objs)}) ({' '.join(':' + d for d in datas)}))")
+            # Values on the key properties drawn from few choices, so that individuals share them.
+            for _ in range(rng.randint(0, 3) if individuals else 0):
+                a = rng.choice(individuals)
+                if datas and rng.random() < 0.5:
+                    literal = rng.choice(('"1"^^xsd:integer', '"01"^^xsd:integer', '"2"^^xsd:integer', '"a"'))
+                    axioms.append(f"DataPropertyAssertion(:{rng.choice(datas)} :{a} {literal})")
+                elif objs:
+                    axioms.append(f"ObjectPropertyAssertion(:{rng.choice(objs)} :{a} :{rng.choice(individuals)})")
+                if rng.random() < 0.5:
+                    axioms.append(f"ClassAssertion(:{rng.choice(classes)} :{a})")
     return Ontology(render(axioms, classes, roles, individuals, data_roles=data_roles), [NS + c for c in classes],
                     [NS + r for r in roles], [NS + i for i in individuals], axioms, data_roles)
 

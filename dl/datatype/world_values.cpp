@@ -500,4 +500,14 @@ DataAnswer decide_individual_values(const Ontology& ontology, const StoreRanges&
   return WorldValues(ontology, stored, tables, world, &facts).decide();
 }
 
+std::optional<bool> same_literal_value(const trelvanic_core::Ontology& ontology, trelvanic_core::DeId a,
+                                       trelvanic_core::DeId b) {
+  const auto& store = ontology.dl();
+  if (!store.has_de(a) || !store.has_de(b)) return std::nullopt;
+  const auto x = store.de(a), y = store.de(b);
+  if (x.kind != trelvanic_core::DeKind::Literal || y.kind != trelvanic_core::DeKind::Literal) return std::nullopt;
+  return literal_equality(ontology, LiteralValue{std::string(x.lexical()), x.datatype()},
+                          LiteralValue{std::string(y.lexical()), y.datatype()});
+}
+
 }  // namespace trelvanic_dl::datatype

@@ -18,6 +18,7 @@
 // many successors to share out) is Unknown.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -32,6 +33,12 @@ namespace trelvanic_dl::datatype {
 [[nodiscard]] trelvanic_alc::DataAnswer decide_world_values(const trelvanic_core::Ontology& ontology,
                                                             const trelvanic_alc::DataTables& tables,
                                                             std::span<const trelvanic_alc::DataConstraint> world);
+
+// Whether two literals of the ontology's DL store denote the same data
+// value, for keys over data properties:
+//   dl.set_data_value_equality(&trelvanic_dl::datatype::same_literal_value);
+[[nodiscard]] std::optional<bool> same_literal_value(const trelvanic_core::Ontology& ontology, trelvanic_core::DeId a,
+                                                     trelvanic_core::DeId b);
 
 // Values known by their literals only (told data property assertions):
 // the individual has, or does not have, this value of the property.

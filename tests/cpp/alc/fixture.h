@@ -52,4 +52,18 @@ inline const char* name(Verdict v) {
   return v == Verdict::True ? "true" : v == Verdict::False ? "false" : "undecided";
 }
 
+// One expected verdict: knowledge-base consistency when `cls` is null,
+// otherwise the satisfiability of the named class `cls`.
+struct VerdictCase {
+  const char* what;
+  const char* body;
+  const char* cls;
+  Verdict expected;
+};
+
+inline Verdict decide(DlOntology& dl, const char* cls) {
+  Tableau t(dl);
+  return cls == nullptr ? verdict(t.is_consistent()) : verdict(t.is_class_satisfiable(entity(dl.ontology(), cls)));
+}
+
 }  // namespace trelvanic_alc::testing

@@ -89,10 +89,9 @@ TEST(NormalForm, OnlyAxiomsWithoutANamedConjunctAreInternalised) {
 TEST(NormalForm, WhatIsLeftOutMakesTheInputUndecided) {
   const char* left_out[] = {
       "SubClassOf(:A DataSomeValuesFrom(owl:topDataProperty xsd:integer))",
-      "SubObjectPropertyOf(ObjectPropertyChain(:r :s) :t)",
-      "HasKey(:A () (:d))",
+      "SubClassOf(:A DataMaxCardinality(2 owl:topDataProperty))",
       "SubClassOf(:A ObjectMinCardinality(2 owl:topObjectProperty :B))",
-      "DataPropertyDomain(owl:topDataProperty :A)",
+      "SubObjectPropertyOf(ObjectPropertyChain(:r :s) :t) SubObjectPropertyOf(:t :r)",
   };
   for (const char* axiom : left_out) {
     auto o = load(axiom);
@@ -100,11 +99,16 @@ TEST(NormalForm, WhatIsLeftOutMakesTheInputUndecided) {
     ASSERT_TRUE(dl.has_value());
     EXPECT_FALSE(dl->complete()) << axiom;
   }
-  // A chain that only says transitivity is decided, and so are data
+  // Regular chains, keys and the axioms of the top data property are
+  // decided, and so are data
   // restrictions, values and data property axioms (the data oracle decides
   // them).
   const char* kept[] = {
       "SubObjectPropertyOf(ObjectPropertyChain(:r :r) :r)",
+      "SubObjectPropertyOf(ObjectPropertyChain(:r :s) :t) SubObjectPropertyOf(ObjectPropertyChain(:t :s) :t)",
+      "HasKey(:A (:r) (:d))",
+      "SubClassOf(:A DataHasValue(owl:topDataProperty \"1\")) DataPropertyDomain(owl:topDataProperty :A)"
+      " SubDataPropertyOf(:d owl:topDataProperty) DataPropertyAssertion(owl:topDataProperty :a \"1\")",
       "DataPropertyDomain(:d :A) DataPropertyRange(:d xsd:integer) FunctionalDataProperty(:d)"
       " NegativeDataPropertyAssertion(:d :a \"1\")",
       "SubClassOf(:A DataSomeValuesFrom(:d xsd:integer)) DataPropertyAssertion(:d :a \"1\")"

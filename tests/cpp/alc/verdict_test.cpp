@@ -297,7 +297,23 @@ const Case kCases[] = {
      "SubObjectPropertyOf(ObjectPropertyChain(:r :s) :q) ClassAssertion(ObjectIntersectionOf(ObjectMaxCardinality(5"
      " :v) ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s owl:Thing)) ObjectAllValuesFrom(:q"
      " ObjectSomeValuesFrom(:u owl:Nothing))) :a)",
-     nullptr, {V::Undecided, V::False}},
+     nullptr, {V::False}},
+    // The choose rule asks each neighbour for the filler or its complement
+    // as a whole: a successor holding one disjunct of a union filler holds
+    // the filler.
+    {"an at-most restriction over a union filler merges its successors",
+     "EquivalentClasses(:X ObjectIntersectionOf(ObjectMaxCardinality(1 :r ObjectUnionOf(:A :B))"
+     " ObjectSomeValuesFrom(:r :A) ObjectSomeValuesFrom(:r :B)))",
+     "X", {V::True}},
+    {"... and clashes when the disjuncts cannot meet",
+     "DisjointClasses(:A :B) EquivalentClasses(:X ObjectIntersectionOf(ObjectMaxCardinality(1 :r ObjectUnionOf(:A :B))"
+     " ObjectSomeValuesFrom(:r :A) ObjectSomeValuesFrom(:r :B)))",
+     "X", {V::False}},
+    {"... and over the complement of an intersection",
+     "EquivalentClasses(:X ObjectIntersectionOf(ObjectMaxCardinality(1 :r ObjectComplementOf(ObjectIntersectionOf(:A"
+     " :B))) ObjectSomeValuesFrom(:r ObjectComplementOf(:A)) ObjectSomeValuesFrom(:r ObjectComplementOf(:B))"
+     " ObjectAllValuesFrom(:r :C)))",
+     "X", {V::True}},
     {"nothing anywhere is unsatisfiable",
      "EquivalentClasses(:X ObjectAllValuesFrom(owl:topObjectProperty owl:Nothing))", "X", {V::False}},
     {"a universal over the universal role reaches the ABox",

@@ -1,0 +1,161 @@
+// Keys in the tableau. A key HasKey(C (R1 … Rm) (D1 … Dk)) applies to named
+// individuals only: each decides C first (the choose rule), then
+//
+//   x, y named   C ∈ L(x) ∩ L(y)   each Ri: a named z with x –Ri→ z, y –Ri→ z
+//   each Dj: a data value both surely have
+//   ──────────────────────────────────────────────────────────────────────
+//   x = y (merged, or a clash when they are different)
+//
+// A value is sure when the world holds ∃D'.{v} for D' below Dj (told values
+// and DataHasValue); the top data property relates every world to every
+// value. A finished branch is a model only when every pair is apart on
+// some key property: a world with no value of it, or sure values only on
+// both sides that all differ.
+#include <algorithm>
+
+#include "alc/expand.h"
+
+namespace trelvanic_alc {
+
+namespace {
+
+bool below(const DataTables& tables, trelvanic_core::EntityId p, trelvanic_core::EntityId d) {
+  const auto up = tables.supers_of(p);
+  return std::find(up.begin(), up.end(), d) != up.end();
+}
+
+}  // namespace
+
+Expander::KeyMatch Expander::key_data_match(trelvanic_core::EntityId d, uint32_t x, uint32_t y,
+                                            uint32_t* dep) const {
+  if (dl_.is_top_data_property(d)) return KeyMatch::Same;
+  const DataTables& tables = dl_.data_tables();
+  const auto& store = dl_.ontology().dl();
+  // The values of d each world surely has (literal, dependency), and
+  // whether it asks for any other value of d.
+  struct Values {
+    std::vector<std::pair<trelvanic_core::DeId, uint32_t>> sure;
+    bool other = false;
+  };
+  auto values = [&](uint32_t w) {
+    Values v;
+    for (const LabelEntry& le : b_.worlds[w].label) {
+      const Node& n = dl_.node(le.ce);
+      if (n.kind != NodeKind::Data) continue;
+      const DataConstraint& dc = dl_.data_constraint(n);
+      if (!dc.needs_value() || !below(tables, dc.property, d)) continue;
+      if (dc.kind == DataConstraint::Kind::Some && dc.range && store.has_de(*dc.range) &&
+          store.de(*dc.range).kind == trelvanic_core::DeKind::Literal)
+        v.sure.emplace_back(*dc.range, le.dep);
+      else
+        v.other = true;
+    }
+    return v;
+  };
+  const Values vx = values(x), vy = values(y);
+  if ((vx.sure.empty() && !vx.other) || (vy.sure.empty() && !vy.other)) return KeyMatch::Apart;
+  bool unknown = vx.other || vy.other;
+  for (auto [a, da] : vx.sure)
+    for (auto [b, db] : vy.sure) {
+      std::optional<bool> same;
+      if (a == b) same = true;
+      else if (dl_.data_value_equality() != nullptr) same = dl_.data_value_equality()(dl_.ontology(), a, b);
+      if (same == std::optional<bool>(true)) {
+        *dep = deps_.join(*dep, deps_.join(da, db));
+        return KeyMatch::Same;
+      }
+      if (!same) unknown = true;
+    }
+  return unknown ? KeyMatch::Unknown : KeyMatch::Apart;
+}
+
+Expander::KeyMatch Expander::key_match(const Key& key, uint32_t x, uint32_t y, uint32_t* dep) const {
+  const LabelEntry* cx = b_.worlds[x].find(key.ce);
+  const LabelEntry* cy = b_.worlds[y].find(key.ce);
+  if ((cx == nullptr && key.ce != dl_.top()) || (cy == nullptr && key.ce != dl_.top())) return KeyMatch::Apart;
+  uint32_t d = deps_.join(cx ? cx->dep : 0, cy ? cy->dep : 0);
+  auto named = [&](uint32_t w) {
+    return std::find(b_.individual_worlds.begin(), b_.individual_worlds.end(), w) != b_.individual_worlds.end();
+  };
+  KeyMatch match = KeyMatch::Same;
+  for (Role r : key.roles) {
+    bool shared = false;
+    for (const Edge& e : b_.worlds[x].edges) {
+      if (!dl_.is_sub_role(e.role, r) || !named(e.to)) continue;
+      for (const Edge& f : b_.worlds[y].edges)
+        if (f.to == e.to && dl_.is_sub_role(f.role, r)) {
+          d = deps_.join(d, deps_.join(e.dep, f.dep));
+          shared = true;
+          break;
+        }
+      if (shared) break;
+    }
+    if (shared) continue;
+    // A non-simple role relates more than its edges show.
+    if (!dl_.roles().simple(r)) {
+      match = KeyMatch::Unknown;
+      continue;
+    }
+    return KeyMatch::Apart;
+  }
+  for (trelvanic_core::EntityId p : key.data_properties) {
+    const KeyMatch m = key_data_match(p, x, y, &d);
+    if (m == KeyMatch::Apart) return m;
+    if (m == KeyMatch::Unknown) match = m;
+  }
+  *dep = d;
+  return match;
+}
+
+bool Expander::sweep_keys(Step& step) {
+  if (dl_.keys().empty()) return false;
+  std::vector<uint32_t> named;
+  for (uint32_t w : b_.individual_worlds)
+    if (w != kNoWorld && b_.worlds[w].alive && std::find(named.begin(), named.end(), w) == named.end())
+      named.push_back(w);
+  bool chose = false;
+  for (const Key& key : dl_.keys())
+    for (uint32_t w : named)
+      if (key.ce != dl_.top() && b_.worlds[w].find(key.ce) == nullptr &&
+          b_.worlds[w].find(dl_.node(key.ce).negation) == nullptr && b_.worlds[w].find(key.choose) == nullptr) {
+        add(w, key.choose, 0);
+        chose = true;
+      }
+  if (chose) return true;
+  for (const Key& key : dl_.keys())
+    for (size_t i = 0; i < named.size(); ++i)
+      for (size_t j = i + 1; j < named.size(); ++j) {
+        uint32_t d = 0;
+        if (key_match(key, named[i], named[j], &d) != KeyMatch::Same) continue;
+        uint32_t dd = 0;
+        if (different(named[i], named[j], &dd)) {
+          clash(deps_.join(d, dd));
+          step = Step::Clash;
+          return true;
+        }
+        merge(std::max(named[i], named[j]), std::min(named[i], named[j]), d);
+        return true;
+      }
+  return false;
+}
+
+bool Expander::keys_hold() const {
+  std::vector<uint32_t> named;
+  for (uint32_t w : b_.individual_worlds)
+    if (w != kNoWorld && b_.worlds[w].alive && std::find(named.begin(), named.end(), w) == named.end())
+      named.push_back(w);
+  for (const Key& key : dl_.keys()) {
+    for (uint32_t x : named)
+      if (key.ce != dl_.top() && b_.worlds[x].find(key.ce) == nullptr &&
+          b_.worlds[x].find(dl_.node(key.ce).negation) == nullptr)
+        return false;
+    for (size_t i = 0; i < named.size(); ++i)
+      for (size_t j = i + 1; j < named.size(); ++j) {
+        uint32_t d = 0;
+        if (key_match(key, named[i], named[j], &d) != KeyMatch::Apart) return false;
+      }
+  }
+  return true;
+}
+
+}  // namespace trelvanic_alc

@@ -1,0 +1,88 @@
+// Keys in the tableau (DL-safe: named individuals only) and the top data
+// property, with the data oracle and literal comparison of the DL pipeline.
+#include "dl/datatype/world_values.h"
+#include "fixture.h"
+
+namespace trelvanic_alc::testing {
+namespace {
+
+using V = Verdict;
+
+const VerdictCase kCases[] = {
+    // Object keys.
+    {"a key over an object property identifies two named individuals",
+     "HasKey(:P (:r) ()) ClassAssertion(:P :a) ClassAssertion(:P :b) ObjectPropertyAssertion(:r :a :c)"
+     " ObjectPropertyAssertion(:r :b :c) ClassAssertion(:A :a) ClassAssertion(ObjectComplementOf(:A) :b)",
+     nullptr, V::False},
+    {"... not when one of them is outside the key's class",
+     "HasKey(:P (:r) ()) ClassAssertion(:P :a) ObjectPropertyAssertion(:r :a :c) ObjectPropertyAssertion(:r :b :c)"
+     " ClassAssertion(:A :a) ClassAssertion(ObjectComplementOf(:A) :b)",
+     nullptr, V::True},
+    {"... nor an anonymous successor with the same value",
+     "HasKey(:P (:r) ()) ClassAssertion(:P :a) ObjectPropertyAssertion(:r :a :c) ClassAssertion(:A :a)"
+     " ClassAssertion(ObjectSomeValuesFrom(:s ObjectIntersectionOf(:P ObjectComplementOf(:A) ObjectHasValue(:r :c)))"
+     " :a)",
+     nullptr, V::True},
+    // Data keys.
+    {"a key over a data property identifies two named individuals",
+     "HasKey(:P () (:ssn)) ClassAssertion(:P :a) ClassAssertion(:P :b) DataPropertyAssertion(:ssn :a \"1\")"
+     " DataPropertyAssertion(:ssn :b \"1\") DifferentIndividuals(:a :b)",
+     nullptr, V::False},
+    {"... by the value, not the literal",
+     "HasKey(:P () (:ssn)) ClassAssertion(:P :a) ClassAssertion(:P :b) DataPropertyAssertion(:ssn :a"
+     " \"1\"^^xsd:integer) DataPropertyAssertion(:ssn :b \"01\"^^xsd:integer) ClassAssertion(:A :a)"
+     " ClassAssertion(ObjectComplementOf(:A) :b)",
+     nullptr, V::False},
+    {"... through a sub-property",
+     "HasKey(:P () (:id)) SubDataPropertyOf(:ssn :id) ClassAssertion(:P :a) ClassAssertion(:P :b)"
+     " DataPropertyAssertion(:ssn :a \"1\") DataPropertyAssertion(:id :b \"1\") DifferentIndividuals(:a :b)",
+     nullptr, V::False},
+    {"different values keep them apart",
+     "HasKey(:P () (:ssn)) ClassAssertion(:P :a) ClassAssertion(:P :b) DataPropertyAssertion(:ssn :a \"1\")"
+     " DataPropertyAssertion(:ssn :b \"2\") DifferentIndividuals(:a :b)",
+     nullptr, V::True},
+    {"an anonymous world with the same value is not identified",
+     "HasKey(:P () (:ssn)) ClassAssertion(:P :a) DataPropertyAssertion(:ssn :a \"1\") ClassAssertion(:A :a)"
+     " ClassAssertion(ObjectSomeValuesFrom(:s ObjectIntersectionOf(:P ObjectComplementOf(:A) DataHasValue(:ssn"
+     " \"1\"))) :a)",
+     nullptr, V::True},
+    {"values the branch does not pin down leave the key undecided",
+     "HasKey(:P () (:ssn)) ClassAssertion(ObjectIntersectionOf(:P DataSomeValuesFrom(:ssn xsd:integer)) :a)"
+     " ClassAssertion(ObjectIntersectionOf(:P DataSomeValuesFrom(:ssn xsd:integer)) :b) DifferentIndividuals(:a :b)",
+     nullptr, V::Undecided},
+    // The top data property relates every individual to every value.
+    {"a key over the top data property identifies every named member",
+     "HasKey(:P () (owl:topDataProperty)) ClassAssertion(:P :a) ClassAssertion(:P :b) DifferentIndividuals(:a :b)",
+     nullptr, V::False},
+    {"a domain of the top data property holds everywhere",
+     "DataPropertyDomain(owl:topDataProperty :A) EquivalentClasses(:X ObjectComplementOf(:A))", "X", V::False},
+    {"the top data property is not functional", "FunctionalDataProperty(owl:topDataProperty) ClassAssertion(:A :a)",
+     nullptr, V::False},
+    {"nor does any individual lack a value of it",
+     "NegativeDataPropertyAssertion(owl:topDataProperty :a \"1\")", nullptr, V::False},
+    {"a property disjoint with it has no value",
+     "DisjointDataProperties(owl:topDataProperty :d) DataPropertyAssertion(:d :a \"1\")", nullptr, V::False},
+    {"its told values and sub-properties ask nothing",
+     "SubDataPropertyOf(:d owl:topDataProperty) DataPropertyAssertion(owl:topDataProperty :a \"1\")"
+     " DataPropertyAssertion(:d :a \"2\") ClassAssertion(DataHasValue(owl:topDataProperty \"3\") :a)",
+     nullptr, V::True},
+};
+
+class Keys : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(Keys, Verdict) {
+  const VerdictCase& c = GetParam();
+  auto o = load(c.body);
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl.has_value());
+  EXPECT_TRUE(dl->complete()) << c.what << ": " << dl->incomplete_reason();
+  dl->set_data_oracle(&trelvanic_dl::datatype::decide_world_values);
+  dl->set_data_value_equality(&trelvanic_dl::datatype::same_literal_value);
+  const V v = decide(*dl, c.cls);
+  EXPECT_EQ(v, c.expected) << c.what << ": got " << name(v);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Keys, ::testing::ValuesIn(kCases));
+
+}  // namespace
+}  // namespace trelvanic_alc::testing
