@@ -1,7 +1,9 @@
 """DL classification benchmark: the engine (`bench_dl FILE --classify`) against HermiT on the
-ontologies in ../shared/data/dl/ and on generated ALCHIQ ontologies of growing size.
+ontologies in ../shared/data/dl/, on generated ALCHIQ ontologies of growing size and on generated
+relation-ontology shapes (property chains R o S below R, part_of and has_part).
 
-    python3 bench/dl/classify_suite.py BUILD/bench/dl/bench_dl [--sizes 300,1000,3000] [--samples 3] [--json OUT]
+    python3 bench/dl/classify_suite.py BUILD/bench/dl/bench_dl [--sizes 300,1000,3000] [--relation-sizes 300]
+        [--samples 3] [--json OUT]
 
 Each shared file is first rewritten as functional syntax by BUILD/bench/dl/bench_to_functional
 (the project's loader and writer); HermiT reasons over the original and over the rewritten file,
@@ -187,6 +189,8 @@ def main(argv=None) -> int:
     ap.add_argument("--converter", help="bench_to_functional (default: beside the engine)")
     ap.add_argument("--data", default=shared_dl_dir(), help="folder of the shared DL ontologies")
     ap.add_argument("--sizes", default="300,1000,3000", help="classes of the generated ontologies ('' for none)")
+    ap.add_argument("--relation-sizes", default="300",
+                    help="classes of the generated relation-ontology shapes (chains R o S below R; '' for none)")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--work", default=os.path.join(REPO, "build", "bench-work", "dl"))
     ap.add_argument("--timeout", type=float, default=900.0, help="seconds per run, each side")
@@ -215,6 +219,11 @@ def main(argv=None) -> int:
         path = os.path.join(args.work, f"alchiq-{n}-{args.seed}.ofn")
         onto.write(path)
         inputs.append((f"generated ALCHIQ {n}", None, path, None, onto.classes))
+    for n in [int(x) for x in args.relation_sizes.split(",") if x.strip()]:
+        onto = random_dl.relation_ontology(n, args.seed)
+        path = os.path.join(args.work, f"relations-{n}-{args.seed}.ofn")
+        onto.write(path)
+        inputs.append((f"generated relations {n}", None, path, None, onto.classes))
 
     head = ["input", "tool", "parse s", "reason s", "other s", "total s", "peak MiB", "answer", "agreement",
             "time includes"]

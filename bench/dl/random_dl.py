@@ -457,3 +457,57 @@ def alchiq_ontology(classes: int, seed: int = 1) -> Ontology:
     roles = plain + [r for pair in pairs for r in pair]
     text = render(axioms, names, roles, [], iri=f"http://example.org/alchiq-{classes}")
     return Ontology(text, [NS + c for c in names], [NS + r for r in roles], [], axioms)
+
+
+def relation_ontology(classes: int, seed: int = 1) -> Ontology:
+    """A classification workload shaped like the relation ontologies of the OBO world: twenty
+    properties with part_of (transitive) and its inverse has_part, a few more transitive ones and
+    inverse pairs, a small property hierarchy, and chains of the shape R o S below R (S part_of, or a
+    property later in the order, so the hierarchy stays regular); `classes` named classes in a told
+    tree, most with an existential over the properties, a fifth defined by a parent and an
+    existential (so that subsumptions follow through the chains), a few disjoint siblings and a few
+    universals into the root class. The same (classes, seed) always gives the same text."""
+    rng = random.Random(seed * 104729 + classes)
+    names = [f"C{k}" for k in range(classes)]
+    props = ["part_of", "has_part"] + [f"p{k}" for k in range(2, 20)]
+    axioms: list[str] = ["InverseObjectProperties(:part_of :has_part)", "TransitiveObjectProperty(:part_of)"]
+    others = props[2:]
+    # Sub-properties point to earlier properties; chains R o S below R take S from part_of,
+    # has_part or a later property, so that every edge of the order runs one way.
+    for k in range(1, len(others)):
+        if rng.random() < 0.35:
+            axioms.append(f"SubObjectPropertyOf(:{others[k]} :{others[rng.randrange(k)]})")
+    for k in range(0, len(others), 5):
+        axioms.append(f"TransitiveObjectProperty(:{others[k]})")
+    for k in range(1, len(others) - 1, 7):
+        axioms.append(f"InverseObjectProperties(:{others[k]} :inv_{others[k]})")
+    for k, r in enumerate(others):
+        if rng.random() < 0.8:
+            s = "part_of" if rng.random() < 0.6 else rng.choice(["has_part"] + others[k + 1:] if k + 1 < len(others)
+                                                                 else ["has_part"])
+            axioms.append(f"SubObjectPropertyOf(ObjectPropertyChain(:{r} :{s}) :{r})")
+    roles = props + [f"inv_{others[k]}" for k in range(1, len(others) - 1, 7)]
+    parent = {k: rng.randrange(max(0, k - 40), k) for k in range(1, classes)}
+
+    def some(k: int) -> str:
+        return f"ObjectSomeValuesFrom(:{rng.choice(roles)} :{names[rng.randrange(classes)]})"
+
+    for k, up in parent.items():
+        x = rng.random()
+        if x < 0.2:
+            axioms.append(f"EquivalentClasses(:{names[k]} ObjectIntersectionOf(:{names[up]} {some(k)}))")
+            continue
+        axioms.append(f"SubClassOf(:{names[k]} :{names[up]})")
+        if x < 0.8:
+            axioms.append(f"SubClassOf(:{names[k]} {some(k)})")
+        if x > 0.97:
+            axioms.append(f"SubClassOf(:{names[k]} ObjectAllValuesFrom(:{rng.choice(roles)} :{names[0]}))")
+    children: dict = {}
+    for k, up in parent.items():
+        children.setdefault(up, []).append(k)
+    for up, kids in children.items():
+        if len(kids) >= 2 and rng.random() < 0.15:
+            a, b = rng.sample(kids, 2)
+            axioms.append(f"DisjointClasses(:{names[a]} :{names[b]})")
+    text = render(axioms, names, roles, [], iri=f"http://example.org/relations-{classes}")
+    return Ontology(text, [NS + c for c in names], [NS + r for r in roles], [], axioms)
