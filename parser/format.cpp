@@ -423,14 +423,78 @@ Result<std::string> sniff_and_rewind(const OpenFile& file, std::size_t n) {
   return bytes;
 }
 
+namespace {
+
+// What the first bytes say.
+enum class Verdict : uint8_t {
+  Format,        // the content names `format`
+  Inconclusive,  // nothing yet: empty, only blanks and comments, not UTF-8, an XML prolog running on
+  NoMatch,       // text that opens no ontology document
+};
+
+struct ContentVerdict {
+  Verdict verdict = Verdict::Inconclusive;
+  std::optional<OntologyFormat> format;
+};
+
+// The text past white space and "#" comment lines (functional syntax and
+// Turtle both have them); none when it ends inside them.
+std::optional<std::string_view> past_comments(std::string_view t) {
+  while (true) {
+    t = trim_start(t);
+    if (t.empty()) return std::nullopt;
+    if (t[0] != '#') return t;
+    const size_t eol = t.find('\n');
+    if (eol == std::string_view::npos) return std::nullopt;
+    t.remove_prefix(eol + 1);
+  }
+}
+
+// Whether a first statement starts as a Turtle or N-Triples triple does
+// (an IRI reference, a blank node, a collection) or as a directive.
+bool opens_turtle_statement(std::string_view t) {
+  if (t.starts_with('<') || t.starts_with("_:") || t.starts_with('[') || t.starts_with('(')) return true;
+  const std::string lowered = ascii_lower(t.substr(0, 8));
+  return t.starts_with("@prefix") || t.starts_with("@base") || lowered.starts_with("prefix ") ||
+         lowered.starts_with("base ");
+}
+
+ContentVerdict content_verdict(std::string_view bytes) {
+  auto found = [](OntologyFormat f) { return ContentVerdict{Verdict::Format, f}; };
+  if (detect_functional_from_bytes(bytes)) return found(OntologyFormat::Functional);
+  auto t = xml_text(bytes);
+  if (!t) return {};  // not UTF-8: the reader the extension names reports where
+  const PrologWalk walk = walk_xml_prolog(*t);
+  if (walk.end == PrologEnd::Root) {
+    if (auto format = format_of_root(walk)) return found(*format);
+    // An XML document whose root names no ontology syntax; "<a> <b> ..."
+    // without a prolog may be Turtle.
+    if (t->starts_with("<?") || t->starts_with("<!")) return {Verdict::NoMatch, std::nullopt};
+  } else if (rdf_xml_flag(*t)) {
+    return found(OntologyFormat::RdfXml);
+  } else if (owl_xml_flag(*t)) {
+    return found(OntologyFormat::OwlXml);
+  } else if (walk.end == PrologEnd::Unfinished) {
+    return {};
+  }
+  if (detect_turtle_from_bytes(bytes)) return found(OntologyFormat::Turtle);
+  const auto first = past_comments(*t);
+  if (!first) return {};
+  if (first->starts_with("Prefix(") || first->starts_with("Ontology(")) return found(OntologyFormat::Functional);
+  if (opens_turtle_statement(*first)) return found(OntologyFormat::Turtle);
+  return {Verdict::NoMatch, std::nullopt};
+}
+
+}  // namespace
+
 Result<std::string> sniff_for_format(const OpenFile& file) {
   auto bytes = sniff_reader(file, kSniffBytes);
   if (!bytes) return bytes;
-  // Past the first read only while an XML prolog is still open and nothing
-  // has been decided, in reads of growing size up to the bound.
-  while (bytes->size() < kMaxPrologBytes && !detect_format_from_bytes(*bytes)) {
-    auto text = xml_text(*bytes);
-    if (!text || walk_xml_prolog(*text).end != PrologEnd::Unfinished) break;
+  // Past the first read only while nothing is decided and more may decide
+  // (an XML prolog or comment lines running on), in reads of growing size
+  // up to the bound.
+  while (bytes->size() < kMaxPrologBytes && content_verdict(*bytes).verdict == Verdict::Inconclusive) {
+    if (!xml_text(*bytes)) break;
     auto more = sniff_reader(file, std::min(bytes->size(), kMaxPrologBytes - bytes->size()));
     if (!more) return more;
     if (more->empty()) break;
@@ -471,36 +535,6 @@ bool detect_turtle_from_bytes(std::string_view bytes) {
          starts_with_iri_pair(t);
 }
 
-namespace {
-
-// What the first bytes say: a format, or (for an XML document, begun with
-// a declaration, a comment or a DOCTYPE, whose root element names none)
-// certainly none.
-struct ContentVerdict {
-  std::optional<OntologyFormat> format;
-  bool certainly_none = false;
-};
-
-ContentVerdict content_verdict(std::string_view bytes) {
-  if (detect_functional_from_bytes(bytes)) return {OntologyFormat::Functional};
-  bool other_xml = false;
-  if (auto t = xml_text(bytes)) {
-    const PrologWalk walk = walk_xml_prolog(*t);
-    if (walk.end == PrologEnd::Root) {
-      if (auto format = format_of_root(walk)) return {format};
-      other_xml = t->starts_with("<?") || t->starts_with("<!");
-    } else if (rdf_xml_flag(*t)) {
-      return {OntologyFormat::RdfXml};
-    } else if (owl_xml_flag(*t)) {
-      return {OntologyFormat::OwlXml};
-    }
-  }
-  if (detect_turtle_from_bytes(bytes)) return {OntologyFormat::Turtle};
-  return {std::nullopt, other_xml};
-}
-
-}  // namespace
-
 std::optional<OntologyFormat> detect_format_from_bytes(std::string_view bytes) {
   return content_verdict(bytes).format;
 }
@@ -515,7 +549,8 @@ std::string describe_content(std::string_view bytes) {
                        walk.root.substr(0, 80));
   }
   std::string start;
-  for (char c : t->substr(0, std::min<size_t>(t->find('\n'), 60))) {
+  const std::string_view first = past_comments(*t).value_or(*t);
+  for (char c : first.substr(0, std::min<size_t>(first.find('\n'), 60))) {
     const auto b = static_cast<unsigned char>(c);
     start += b < 0x20 || b == 0x7F ? fmt::format("\\x{:02X}", b) : std::string(1, c);
   }
@@ -531,7 +566,7 @@ Result<OntologyFormat> resolve_load_format(std::string_view requested_path, cons
   const ContentVerdict content = content_verdict(*bytes);
   if (content.format) return *content.format;
   ExtensionVerdict verdict = extension_verdict(requested_path);
-  if (verdict.rule == ExtensionRule::Known && !content.certainly_none) return verdict.format;
+  if (verdict.rule == ExtensionRule::Known && content.verdict == Verdict::Inconclusive) return verdict.format;
   return std::unexpected(Error::unsupported_format(
       fmt::format("could not detect OWL/RDF format for {}: {}", requested_path, describe_content(*bytes))));
 }

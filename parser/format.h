@@ -1,22 +1,25 @@
 // Detecting which syntax an ontology file holds, from its content and,
 // where the content says nothing certain, from its file name's extension.
 //
-// The content decides: functional syntax by "Prefix(" or "Ontology(";
+// The content decides: functional syntax by "Prefix(" or "Ontology("
+// (past blank and "#" comment lines);
 // an XML document by its root element past any prolog (declaration,
 // comments, processing instructions, a DOCTYPE with an internal subset):
 // rdf:RDF or an RDF node element (an element with an attribute of the RDF
 // namespace) is RDF/XML, "Ontology" of the OWL namespace OWL/XML; Turtle by
-// "@prefix", "@base", "PREFIX" or a first triple of absolute IRIs. The byte
-// tests look at the first 4096 bytes, more while an XML prolog runs on (up
-// to `kMaxPrologBytes`).
+// "@prefix", "@base", "PREFIX", "BASE" or a first statement that opens as
+// a triple does ("<", "_:", "[", "("). The byte tests look at the first
+// 4096 bytes, more while an XML prolog or comment lines run on (up to
+// `kMaxPrologBytes`).
 //
-// Extensions (exact, case-sensitive) break ties: "ofn" and "func" are
-// functional syntax, "rdf" RDF/XML, "ttl", "turtle" and "nt" (N-Triples is
-// Turtle) Turtle; "owl", "xml" and every other name name no syntax. A file
-// whose content and extension both say nothing fails, the message naming
-// the file and what its first bytes hold; so does an XML document (opened
-// by a declaration, a comment or a DOCTYPE) whose root element names no
-// ontology syntax, whatever its extension.
+// Extensions (exact, case-sensitive) break ties, where the content decides
+// nothing yet (an empty file, only comments, bytes that are not UTF-8, whose
+// reader then says where): "ofn" and "func" are functional syntax, "rdf"
+// RDF/XML, "ttl", "turtle" and "nt" (N-Triples is Turtle) Turtle; "owl",
+// "xml" and every other name name no syntax. Text that opens no ontology
+// document, and an XML document whose root element names no ontology
+// syntax, fail whatever the extension, the message naming the file and
+// what its first bytes hold.
 //
 // Bytes are always sniffed from the descriptor that the sandbox validated
 // and opened, never by opening the path again, so a FIFO or another file put
@@ -54,8 +57,8 @@ inline constexpr std::size_t kMaxPrologBytes = std::size_t{1} << 20;
 // else by the extension. A failed read or rewind gives none.
 [[nodiscard]] std::optional<OntologyFormat> detect_format(std::string_view path, const OpenFile& file);
 
-// The first 4096 bytes of `file`, more while an XML prolog is still open
-// and nothing is decided (up to `kMaxPrologBytes`), file rewound; a failed
+// The first 4096 bytes of `file`, more while an XML prolog or comment lines
+// run on and nothing is decided (up to `kMaxPrologBytes`), file rewound; a failed
 // read or rewind is `Parse` with the system's text.
 [[nodiscard]] Result<std::string> sniff_for_format(const OpenFile& file);
 
@@ -72,7 +75,8 @@ inline constexpr std::size_t kMaxPrologBytes = std::size_t{1} << 20;
 
 // Functional syntax, then RDF/XML or OWL/XML by the root element past an
 // XML prolog (where no root is reached, by the prefix and substring tests),
-// then Turtle, by the bytes alone.
+// then Turtle, then a first statement past comment lines, by the bytes
+// alone.
 [[nodiscard]] std::optional<OntologyFormat> detect_format_from_bytes(std::string_view bytes);
 
 // Valid UTF-8 that, after leading white space, starts with "Prefix(" or

@@ -105,6 +105,8 @@ def test_the_content_names_the_syntax_whatever_the_extension(tmp_path, label, na
 
 UNREADABLE = [
     ("o.data", "hello world\nmore", 'it starts with "hello world"'),
+    ("o.ttl", "# notes\nhello world", 'it starts with "hello world"'),
+    ("o.ofn", "Declaration(Class(<http://x/A>))", 'it starts with "Declaration(Class(<http://x/A>))"'),
     ("o.owl", "", "the file is empty"),
     ("o.rdf", '<?xml version="1.0"?>\n<html><body/></html>',
      "its root element <html> is neither rdf:RDF, an RDF node element nor an OWL Ontology"),

@@ -70,7 +70,8 @@ TEST(DetectFormatFromBytes, ByteRules) {
       {"root name cut off", "<!-- c --><rdf:RD", std::nullopt},
       {"functional after blanks", "\n\t Ontology(<http://x/o>)", F::Functional},
       {"functional Prefix", "Prefix(:=<http://x/>)", F::Functional},
-      {"bom before Prefix(", std::string(kBom) + "Prefix(:=<http://x/>)", std::nullopt},
+      {"bom before Prefix(", std::string(kBom) + "Prefix(:=<http://x/>)", F::Functional},
+      {"comments before Ontology(", "# made by hand\n#\nOntology(<http://x/o>)", F::Functional},
       {"@prefix", kTurtle, F::Turtle},
       {"bom before @prefix", std::string(kBom) + kTurtle, F::Turtle},
       {"@base", "@base <http://x/> .", F::Turtle},
@@ -82,10 +83,16 @@ TEST(DetectFormatFromBytes, ByteRules) {
       // N-Triples, and Turtle that opens with a plain triple.
       {"plain triples", "<http://x/a> <http://x/b> <http://x/c> .", F::Turtle},
       {"comments before triples", "# made by hand\n\n# more\n<urn:x:a>\t<http://x/b> \"v\" .", F::Turtle},
-      {"relative references", "<a> <b> <c> .", std::nullopt},
-      {"blank subject", "_:b <http://x/b> <http://x/c> .", std::nullopt},
-      {"one IRI", "<http://x/a> .", std::nullopt},
-      {"space inside the IRI", "<http://x/ a> <http://x/b> <http://x/c> .", std::nullopt},
+      // A first statement opening as a triple does is Turtle (the reader
+      // then judges the rest).
+      {"relative references", "<a> <b> <c> .", F::Turtle},
+      {"blank subject", "_:b <http://x/b> <http://x/c> .", F::Turtle},
+      {"collection subject", "# c\n( <http://x/a> ) <http://x/b> <http://x/c> .", F::Turtle},
+      {"BASE", "BASE <http://x/>\n<a> <b> <c> .", F::Turtle},
+      {"one IRI", "<http://x/a> .", F::Turtle},
+      {"prefixed name first", ":a :b :c .", std::nullopt},
+      {"only comments", "# nothing\n# yet", std::nullopt},
+      {"plain text", "hello world", std::nullopt},
       {"empty", "", std::nullopt},
       {"not UTF-8", "\xFF\xFE@prefix : <http://x/> .", std::nullopt},
       {"Unicode blank before rdf root", "\xE2\x80\x83<rdf:RDF>", F::RdfXml},
@@ -137,7 +144,10 @@ TEST_F(FormatOfFile, ExtensionRulesThenBytes) {
       {"a.rdf", kOwlXml, "OWL/XML"},
       {"a.rdf", "<?xml version=\"1.0\"?>\n<!DOCTYPE Ontology [\n  <!ENTITY xsd \"http://www.w3.org/2001/XMLSchema#\" >\n]>\n"
                 "<Ontology xmlns=\"http://www.w3.org/2002/07/owl#\" ontologyIRI=\"http://x/o\">", "OWL/XML"},
-      {"a.ttl", "# a comment\n:a :b :c .", "Turtle"},
+      {"a.ttl", "# a comment\n<a> <b> <c> .", "Turtle"},
+      {"a.ttl", "# only a comment", "Turtle"},  // nothing decided: the extension
+      {"a.ttl", "hello world", "unsupported format: could not detect OWL/RDF format for "},
+      {"a.ofn", "Declaration(Class(:A))", "unsupported format: could not detect OWL/RDF format for "},
       {"a.ttl", "<a> <b> <c> .", "Turtle"},
       {"a.rdf", "<?xml version=\"1.0\"?>\n<html>", "unsupported format: could not detect OWL/RDF format for "},
       {"a.turtle", "", "Turtle"},
@@ -184,10 +194,15 @@ TEST_F(FormatOfFile, ExtensionRulesThenBytes) {
   }
 }
 
-TEST_F(FormatOfFile, OnlyTheFirst4096BytesAreSniffed) {
-  // A Turtle directive beyond the sniffed bytes is not seen: the extension
-  // decides, and "owl" names no syntax.
-  std::string late = "#" + std::string(kSniffBytes, ' ') + "\n@prefix : <http://x/> .\n";
+TEST_F(FormatOfFile, CommentsAreReadPastUpToTheBound) {
+  // Comment lines running past the first read are read on, up to the
+  // bound; a directive beyond it is not seen: the extension decides, and
+  // "owl" names no syntax.
+  std::string shortly = "# licence\n" + std::string(kSniffBytes, '#') + "\n@prefix : <http://x/> .\n";
+  std::string near = tree.write("near.owl", shortly);
+  OpenFile near_file = open(near);
+  EXPECT_EQ(show(detect_format(near, near_file)), "Turtle");
+  std::string late = "#" + std::string(kMaxPrologBytes, ' ') + "\n@prefix : <http://x/> .\n";
   std::string path = tree.write("late.owl", late);
   OpenFile file = open(path);
   EXPECT_EQ(show(detect_format(path, file)), "none");
