@@ -61,6 +61,8 @@ def dl_axioms(path):
             return names[arg]
         if kind == "Inverse" and isinstance(arg, int):
             return f"inv({names[arg]})"
+        if kind == "HasSelf" and isinstance(arg, int):  # over a property
+            return f"HasSelf({names[arg]})"
         if isinstance(arg, dict):
             return f"{kind}({' '.join(field(k, v) for k, v in arg.items())})"
         return f"{kind}({' '.join(field(kind, v) for v in (arg if isinstance(arg, list) else [arg]))})"
@@ -373,3 +375,19 @@ def test_a_restriction_with_an_unknown_qualifier_is_skipped_whole(tmp_path, synt
     # Never read without its qualifier: nothing makes A unsatisfiable.
     r = Reasoner(path=path, trusted=True, lenient=True, profile="dl")
     assert r.classify().get("unsatisfiable", []) == []
+
+
+def test_turtle_reads_the_forms_of_the_drafts_before_owl2(tmp_path):
+    body = """
+:p a owl:ObjectProperty . :A a owl:Class . :B a owl:Class .
+:A rdfs:subClassOf [ a owl:Restriction ; owl:onProperty :p ; owl:minCardinality 2 ; owl:onClass :B ] .
+:B rdfs:subClassOf [ a owl11:SelfRestriction ; owl11:onProperty :p ] .
+:p a owl11:AntisymmetricProperty .
+"""
+    path = write(tmp_path, "ttl", body)
+    meta = meta_of(path)  # strict
+    assert meta["skipped_axiom_count"] == 0
+    assert meta["warnings"] == ["3 statements in the vocabulary of the drafts before OWL 2 read as their OWL 2 forms"]
+    assert dl_axioms(path) == ["SubClassOf(A MinCardinality(2 p B))", "SubClassOf(B HasSelf(p))"]
+    told = Ontology.load_in(str(tmp_path), os.path.basename(path)).to_dict()["axioms"]
+    assert told == [{"AsymmetricObjectProperty": iri("p")}]
