@@ -67,7 +67,9 @@ def scan_one(path):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("data", nargs="?", default=os.path.join(here, "..", "..", "..", "..", "shared", "data"))
+    repo = os.path.dirname(os.path.dirname(here))
+    # The shared data folder lies beside the repository.
+    parser.add_argument("data", nargs="?", default=os.path.join(os.path.dirname(repo), "shared", "data"))
     parser.add_argument("--show", type=int, default=3, help="warnings shown per file that lost something")
     parser.add_argument("--json", action="store_true", help="one JSON object per file instead of the table")
     args = parser.parse_args()
