@@ -462,13 +462,17 @@ def alchiq_ontology(classes: int, seed: int = 1) -> Ontology:
 def relation_ontology(classes: int, seed: int = 1) -> Ontology:
     """A classification workload shaped like the relation ontologies of the OBO world: twenty
     properties with part_of (transitive) and its inverse has_part, a few more transitive ones and
-    inverse pairs, a small property hierarchy, and chains of the shape R o S below R (S part_of, or a
-    property later in the order, so the hierarchy stays regular); `classes` named classes in a told
-    tree, most with an existential over the properties, a fifth defined by a parent and an
-    existential (so that subsumptions follow through the chains), a few disjoint siblings and a few
-    universals into the root class. The same (classes, seed) always gives the same text."""
+    inverse pairs, a small property hierarchy, and chains of the shape R o S below R (S part_of,
+    has_part or a property later in the order, so the hierarchy stays regular). As in
+    alchiq_ontology, a third of the `classes` named classes are values (a told tree without
+    restrictions), the rest concepts (a told tree, most with an existential, a fifth defined by a
+    parent and an existential, so that subsumptions follow through the chains); existentials mostly
+    reach values, a fifth reach concepts; a few disjoint siblings among the values and a few
+    universals into the root of the values. The same (classes, seed) always gives the same text."""
     rng = random.Random(seed * 104729 + classes)
     names = [f"C{k}" for k in range(classes)]
+    split = max(2, classes // 3)
+    values, concepts = range(0, split), range(split, classes)
     props = ["part_of", "has_part"] + [f"p{k}" for k in range(2, 20)]
     axioms: list[str] = ["InverseObjectProperties(:part_of :has_part)", "TransitiveObjectProperty(:part_of)"]
     others = props[2:]
@@ -483,30 +487,39 @@ def relation_ontology(classes: int, seed: int = 1) -> Ontology:
         axioms.append(f"InverseObjectProperties(:{others[k]} :inv_{others[k]})")
     for k, r in enumerate(others):
         if rng.random() < 0.8:
-            s = "part_of" if rng.random() < 0.6 else rng.choice(["has_part"] + others[k + 1:] if k + 1 < len(others)
-                                                                 else ["has_part"])
+            later = ["has_part"] + others[k + 1:]
+            s = "part_of" if rng.random() < 0.6 else rng.choice(later)
             axioms.append(f"SubObjectPropertyOf(ObjectPropertyChain(:{r} :{s}) :{r})")
     roles = props + [f"inv_{others[k]}" for k in range(1, len(others) - 1, 7)]
-    parent = {k: rng.randrange(max(0, k - 40), k) for k in range(1, classes)}
 
-    def some(k: int) -> str:
-        return f"ObjectSomeValuesFrom(:{rng.choice(roles)} :{names[rng.randrange(classes)]})"
+    def tree(members) -> dict:
+        first = members[0]
+        return {k: rng.randrange(max(first, k - 30), k) for k in members[1:]}
 
-    for k, up in parent.items():
+    parent = {**tree(values), **tree(concepts)}
+
+    def some() -> str:
+        pool = concepts if rng.random() < 0.2 else values
+        return f"ObjectSomeValuesFrom(:{rng.choice(roles)} :{names[rng.choice(pool)]})"
+
+    for k, up in sorted(parent.items()):
+        if k in values:
+            axioms.append(f"SubClassOf(:{names[k]} :{names[up]})")
+            continue
         x = rng.random()
         if x < 0.2:
-            axioms.append(f"EquivalentClasses(:{names[k]} ObjectIntersectionOf(:{names[up]} {some(k)}))")
+            axioms.append(f"EquivalentClasses(:{names[k]} ObjectIntersectionOf(:{names[up]} {some()}))")
             continue
         axioms.append(f"SubClassOf(:{names[k]} :{names[up]})")
-        if x < 0.8:
-            axioms.append(f"SubClassOf(:{names[k]} {some(k)})")
+        if x < 0.85:
+            axioms.append(f"SubClassOf(:{names[k]} {some()})")
         if x > 0.97:
-            axioms.append(f"SubClassOf(:{names[k]} ObjectAllValuesFrom(:{rng.choice(roles)} :{names[0]}))")
+            axioms.append(f"SubClassOf(:{names[k]} ObjectAllValuesFrom(:{rng.choice(roles)} :{names[values[0]]}))")
     children: dict = {}
     for k, up in parent.items():
         children.setdefault(up, []).append(k)
     for up, kids in children.items():
-        if len(kids) >= 2 and rng.random() < 0.15:
+        if up in values and len(kids) >= 2 and rng.random() < 0.3:
             a, b = rng.sample(kids, 2)
             axioms.append(f"DisjointClasses(:{names[a]} :{names[b]})")
     text = render(axioms, names, roles, [], iri=f"http://example.org/relations-{classes}")
