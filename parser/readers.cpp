@@ -46,16 +46,16 @@ std::expected<Output, std::string> read_with_rdf(std::string_view bytes, Ontolog
   // The OWL 1.1 names of OWL 2 terms are the OWL 2 terms on every road. In
   // Turtle the other forms of the drafts before OWL 2 are read here too;
   // RDF/XML recovers them in its supplements.
+  // Both look up the terms of those forms in the graph's indexes, which
+  // costs far less than a search of the text.
   std::size_t older = 0;
-  if (may_hold_older_vocabulary(bytes)) {
-    if (!graph.indexed()) graph.build_indexes();
-    if (turtle) {
-      const VocabularyRewrite rewrite = find_older_vocabulary(graph);
-      if (rewrite.statements > 0) graph = apply_vocabulary_rewrite(std::move(graph), rewrite);
-      older = rewrite.statements;
-    } else {
-      (void)adopt_owl11_terms(graph);
-    }
+  if (!graph.indexed()) graph.build_indexes();
+  if (turtle) {
+    const VocabularyRewrite rewrite = find_older_vocabulary(graph);
+    if (rewrite.statements > 0) graph = apply_vocabulary_rewrite(std::move(graph), rewrite);
+    older = rewrite.statements;
+  } else {
+    (void)adopt_owl11_terms(graph);
   }
   auto read = trelvanic_rdf::map_graph_to_owl(graph, options.cancel);
   if (!read) return std::unexpected(read.error().text());
