@@ -325,6 +325,21 @@ def test_a_typed_anonymous_inverse_is_the_inverse_property(tmp_path, syntax):
     assert dl_axioms(path) == ["SubObjectPropertyOf(inv(p) q)"]
 
 
+def test_a_typed_anonymous_inverse_nested_in_rdf_xml_is_the_inverse_property(tmp_path):
+    body = """
+<owl:ObjectProperty rdf:about="#p"/><owl:Class rdf:about="#A"/>
+<owl:ObjectProperty rdf:about="#q"><rdfs:subPropertyOf>
+  <owl:ObjectProperty><owl:inverseOf rdf:resource="#p"/></owl:ObjectProperty></rdfs:subPropertyOf></owl:ObjectProperty>
+<owl:Class rdf:about="#A"><rdfs:subClassOf><owl:Restriction>
+  <owl:onProperty><owl:ObjectProperty><owl:inverseOf rdf:resource="#p"/></owl:ObjectProperty></owl:onProperty>
+  <owl:someValuesFrom rdf:resource="#A"/></owl:Restriction></rdfs:subClassOf></owl:Class>
+"""
+    path = write(tmp_path, "rdf", body)
+    meta = meta_of(path)  # strict
+    assert (meta["warnings"], meta["skipped_axiom_count"]) == ([], 0)
+    assert dl_axioms(path) == ["SubClassOf(A Some(inv(p) A))", "SubObjectPropertyOf(q inv(p))"]
+
+
 # --- the OWL 1.1 vocabulary ---------------------------------------------------
 
 # A needs two p-successors in B and at most one in C: satisfiable, unless
