@@ -16,10 +16,6 @@ namespace trelvanic_rdf::detail {
 
 namespace {
 
-// The namespace of the "OWL 1.1" drafts, whose terms the loader renames to
-// their OWL 2 forms before mapping.
-constexpr std::string_view kOwl11Namespace = "http://www.w3.org/2006/12/owl11#";
-
 // Count of the constructors a node carries (a well-formed node has one).
 int class_constructor_count(const Shape& s) {
   return (s.intersection_of.count > 0) + (s.union_of.count > 0) + (s.complement_of.count > 0) +
@@ -263,17 +259,14 @@ std::optional<NodeRef> Mapper::restriction(TermId x, const Shape& s, std::size_t
       form = f;
     }
   }
-  // A part of the standard vocabularies the restriction does not know (a
-  // qualifier of an older vocabulary, say) may change what it means: it is
-  // not read without it.
+  // A part the restriction does not know (a qualifier of an older
+  // vocabulary, say) may change what it means: it is not read without it.
+  // Only annotations may stand beside the restriction's own parts.
   for (std::uint32_t pos : graph_.by_subject(x)) {
     const TermId pred = graph_.triples()[pos].predicate;
     if (vocab::is_vocab(pred) || (kinds(pred) & kAnnotationPropertyKind) != 0) continue;
-    if (is_reserved(pred) || terms().text(pred).starts_with(kOwl11Namespace)) {
-      fail(x, fmt::format("a restriction with the unrecognised part {} is not read without it",
-                          terms().display(pred)));
-      return std::nullopt;
-    }
+    fail(x, fmt::format("a restriction with the unrecognised part {} is not read without it", terms().display(pred)));
+    return std::nullopt;
   }
   const bool qualified = form == &s.min_qcard || form == &s.max_qcard || form == &s.qcard;
   const int fillers = s.on_class.count + s.on_data_range.count;

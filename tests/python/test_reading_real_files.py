@@ -379,14 +379,18 @@ def test_owl11_on_class_qualifies_the_cardinality(tmp_path, syntax):
 
 
 @pytest.mark.parametrize("syntax", sorted(OWL11))
-def test_a_restriction_with_an_unknown_qualifier_is_skipped_whole(tmp_path, syntax):
-    body = OWL11[syntax].replace("owl11:onClass", "owl:onClassification")
+@pytest.mark.parametrize("qualifier,iri_text", [("owl:onClassification", "owl#onClassification"),
+                                                ("ex:qualifiedBy", f"{EX}qualifiedBy")])
+def test_a_restriction_with_an_unknown_qualifier_is_skipped_whole(tmp_path, syntax, qualifier, iri_text):
+    if syntax == "ttl":
+        qualifier = qualifier.replace("ex:", ":")
+    body = OWL11[syntax].replace("owl11:onClass", qualifier)
     path = write(tmp_path, syntax, body)
     with pytest.raises(ParseError, match="skipped 2 axioms"):
         meta_of(path)
     meta = meta_of(path, lenient=True)
     assert meta["skipped_axiom_count"] == 2
-    assert any("owl#onClassification" in w and "not read without it" in w for w in meta["warnings"])
+    assert any(iri_text in w and "not read without it" in w for w in meta["warnings"]), meta["warnings"]
     # Never read without its qualifier: nothing makes A unsatisfiable.
     r = Reasoner(path=path, trusted=True, lenient=True, profile="dl")
     assert r.classify().get("unsatisfiable", []) == []
