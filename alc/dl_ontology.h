@@ -217,7 +217,9 @@ class DlOntology {
   std::vector<std::vector<uint32_t>> edge_source_;
   std::vector<std::pair<Role, Role>> disjoint_roles_;
   std::vector<uint8_t> asymmetric_;
-  std::vector<Role> simple_required_;  // roles under number and self restrictions, functional roles
+  // Roles OWL 2 DL asks to be simple, with where each stands (a number or
+  // self restriction, a functional or irreflexive property axiom).
+  std::vector<std::pair<Role, const char*>> simple_required_;
 
   absl::flat_hash_map<uint32_t, uint32_t> individual_index_;
   std::vector<trelvanic_core::EntityId> individuals_;

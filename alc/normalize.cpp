@@ -449,15 +449,19 @@ class Normalizer {
     if (!dl.has_ce(src)) return;
     const auto v = dl.ce(src);
     RoleExpr r;
+    const char* where = "a number restriction";
     switch (v.kind) {
       case CeKind::MinCardinality:
       case CeKind::MaxCardinality:
       case CeKind::ExactCardinality: r = v.role(); break;
-      case CeKind::HasSelf: r = RoleExpr::atomic(v.entity()); break;
+      case CeKind::HasSelf:
+        r = RoleExpr::atomic(v.entity());
+        where = "a self restriction";
+        break;
       default: return;
     }
     if (is_top_property(r.property) || is_bottom_property(r.property)) return;
-    d_.simple_required_.push_back(role_of(r));
+    d_.simple_required_.emplace_back(role_of(r), where);
   }
 
   void note_role(RoleExpr r) {
@@ -696,9 +700,9 @@ class Normalizer {
       case AxiomKind::ReflexiveObjectProperty: return thing(self(a.property(), false));
       case AxiomKind::FunctionalObjectProperty: return functional(RoleExpr::atomic(a.property()));
       case AxiomKind::InverseFunctionalObjectProperty: return functional(RoleExpr::inverse(a.property()));
-      case AxiomKind::IrreflexiveObjectProperty: return irreflexive(a.property());
+      case AxiomKind::IrreflexiveObjectProperty: return irreflexive(a.property(), "IrreflexiveObjectProperty");
       case AxiomKind::AsymmetricObjectProperty: {
-        irreflexive(a.property());
+        irreflexive(a.property(), "AsymmetricObjectProperty");
         if (special_property(a.property())) return;  // the universal one is not even irreflexive
         const Role p = role_of(RoleExpr::atomic(a.property()));
         d_.asymmetric_[p] = d_.asymmetric_[inverse(p)] = 1;
@@ -741,11 +745,11 @@ class Normalizer {
     note_role(r);
     if (is_bottom_property(r.property)) return;
     if (is_top_property(r.property)) return incomplete("the universal role in a number restriction");
-    d_.simple_required_.push_back(role_of(r));
+    d_.simple_required_.emplace_back(role_of(r), r.is_inverse() ? "InverseFunctionalObjectProperty" : "FunctionalObjectProperty");
     thing(at_most(1, r, d_.top_, d_.bottom_));
   }
-  void irreflexive(EntityId p) {
-    if (!is_top_property(p) && !is_bottom_property(p)) d_.simple_required_.push_back(role_of(RoleExpr::atomic(p)));
+  void irreflexive(EntityId p, const char* where) {
+    if (!is_top_property(p) && !is_bottom_property(p)) d_.simple_required_.emplace_back(role_of(RoleExpr::atomic(p)), where);
     thing(self(p, true));
   }
   void set_transitive(Role r) {
@@ -860,7 +864,7 @@ class Normalizer {
       }
       case DlAxiomKind::InverseFunctionalObjectProperty:
         return functional(RoleExpr::inverse(a.property()));
-      case DlAxiomKind::IrreflexiveObjectProperty: return irreflexive(a.property());
+      case DlAxiomKind::IrreflexiveObjectProperty: return irreflexive(a.property(), "IrreflexiveObjectProperty");
       case DlAxiomKind::SwrlRule: return incomplete("rules");
       case DlAxiomKind::HasKey: {
         Key k;
@@ -1003,12 +1007,20 @@ class Normalizer {
   void check_simple() {
     if (d_.roles_.role_count() != d_.told_supers_.size()) return;  // before the first closure
     auto simple = [&](Role r) { return d_.roles_.simple(r); };
-    for (Role r : d_.simple_required_)
-      if (!simple(r)) return incomplete(kNonSimple);
+    // The reason names the role and where it stands.
+    auto refuse = [&](Role r, const char* where) {
+      if (!d_.incomplete_reason_.empty()) return;
+      auto iri = d_.ontology_.entity_iri(d_.role_property_[r / 2]);
+      std::string name = iri ? std::string(*iri) : "?";
+      if (r & 1) name = "the inverse of " + name;
+      d_.incomplete_reason_ = std::string(kNonSimple) + ": " + name + " in " + where;
+    };
+    for (auto [r, where] : d_.simple_required_)
+      if (!simple(r)) return refuse(r, where);
     for (auto [p, q] : d_.disjoint_roles_)
-      if (!simple(p) || !simple(q)) return incomplete(kNonSimple);
+      if (!simple(p) || !simple(q)) return refuse(simple(p) ? q : p, "DisjointObjectProperties");
     for (Role r = 0; r < d_.asymmetric_.size(); ++r)
-      if (d_.asymmetric_[r] && !simple(r)) return incomplete(kNonSimple);
+      if (d_.asymmetric_[r] && !simple(r)) return refuse(r, "AsymmetricObjectProperty");
   }
 
   // ---- decoding

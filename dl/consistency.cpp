@@ -153,10 +153,16 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
   dl->set_data_oracle(&datatype::decide_world_values);
   dl->set_data_value_equality(&datatype::same_literal_value);
   trelvanic_alc::Tableau tableau(*dl);
+  // What the tableau does not decide: a clash still proves inconsistency,
+  // an open branch proves nothing.
+  if (!dl->complete()) trace.line("not decided in full: " + dl->incomplete_reason());
 
   auto exists_forall = abox_exists_forall_role_clash(tableau, intersections);
   if (!exists_forall) return std::unexpected(std::move(exists_forall.error()));
-  if (*exists_forall == 2) return kIncomplete;
+  if (*exists_forall == 2) {
+    trace.line(std::string("exists_forall_role_clash => undecided: ") + tableau.stats().limit);
+    return kIncomplete;
+  }
   if (*exists_forall != 0) {
     trace.reject_at("exists_forall_role_clash");
     return kReject;
@@ -196,7 +202,10 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
   }
 
   const auto& consistent = run_whole();
-  if (!consistent) return std::unexpected(Error::alc(consistent.error()));
+  if (!consistent) {
+    trace.line(std::string("tableau => undecided: ") + tableau.stats().limit);
+    return std::unexpected(Error::alc(consistent.error()));
+  }
   trace.line(*consistent ? "tableau => true" : "tableau => false");
   return *consistent ? kAccept : kReject;
 }
@@ -210,7 +219,10 @@ Result<ConsistencyResult> check_consistency_inner(const Ontology& ontology) {
   if (result) return result;
   // An undecided stage, a cancellation and an exhausted tableau are the
   // incomplete answer; other errors are the caller's.
-  if (result.error().kind() == ErrorKind::Incomplete || result.error().is_budget_exhausted()) return kIncomplete;
+  if (result.error().kind() == ErrorKind::Incomplete || result.error().is_budget_exhausted()) {
+    trace.line("=> undecided: " + result.error().message());
+    return kIncomplete;
+  }
   return result;
 }
 

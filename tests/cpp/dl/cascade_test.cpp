@@ -98,6 +98,29 @@ TEST(Cascade, DecidingStageWritesItsTraceLine) {
   EXPECT_EQ(err, "is_consistent: reject at thing_equivalent_nothing\nis_consistent: tableau => true\n");
 }
 
+// A transitive, asymmetric role is outside OWL 2 DL: an open branch proves
+// nothing (the trace names the role and the axiom), a clash still proves
+// inconsistency.
+TEST(Cascade, NonSimpleRoleWhereSimpleIsRequired) {
+  const std::string roles = "TransitiveObjectProperty(:anc) AsymmetricObjectProperty(:anc) ";
+  ::setenv("TRELVANIC_CONSISTENCY_TRACE", "", 1);
+  ::testing::internal::CaptureStderr();
+  auto open = check_consistency_inner(load(roles + "ObjectPropertyAssertion(:anc :a :b) ClassAssertion(:P :b)"));
+  auto clash = check_consistency_inner(load(roles + "SubClassOf(:P ObjectSomeValuesFrom(:anc :Q)) SubClassOf(:Q"
+                                                    " ObjectAllValuesFrom(ObjectInverseOf(:anc) owl:Nothing))"
+                                                    " ClassAssertion(:P :a)"));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("TRELVANIC_CONSISTENCY_TRACE");
+  ASSERT_TRUE(open && clash);
+  EXPECT_EQ(*open, kIncomplete);
+  EXPECT_EQ(*clash, (ConsistencyResult{false, true}));
+  EXPECT_NE(err.find("is_consistent: not decided in full: non-simple roles where simple ones are required: "
+                     "http://ex.org/t#anc in AsymmetricObjectProperty\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("=> undecided"), std::string::npos) << err;
+}
+
 TEST(Cascade, ExhaustedTableauIsIncompleteAndYesNoAnswersRefuse) {
   const std::string body = "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectUnionOf(:B :C))) ClassAssertion(:A :a)";
   ::setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", "1", 1);
