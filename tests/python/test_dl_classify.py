@@ -210,6 +210,31 @@ def test_family_is_hermits_or_undecided():
 
 
 
+PRIMER = shared_data("dl", "primer.ofn")
+_FAM = "http://example.com/owl/families/"
+_OTHER = "http://example.org/otherOntologies/families/"
+# HermiT's taxonomy of the OWL 2 Primer's family ontology (property chains, a key over a data
+# property, a disjoint union, nominals, inverse and functional properties).
+PRIMER_HERMIT = sorted(
+    [(_FAM + a, _FAM + b) for a, ups in {
+        "ChildlessPerson": ("Human", "Person"), "Father": ("Human", "Man", "Parent", "Person"),
+        "Grandfather": ("Father", "Human", "Man", "Parent", "Person"), "Human": ("Person",),
+        "Man": ("Human", "Person"), "Mother": ("Human", "Parent", "Person", "Woman"),
+        "Parent": ("Human", "Person"), "Person": ("Human",), "Teenager": ("Human", "Person"),
+        "Woman": ("Human", "Person")}.items() for b in ups]
+    + [(_FAM + "Adult", _OTHER + "Grownup"), (_OTHER + "Grownup", _FAM + "Adult")])
+
+
+@pytest.mark.skipif(not PRIMER, reason="shared DL data not present")
+def test_primer_is_consistent_with_hermits_taxonomy():
+    r = _trelvanic.Reasoner(path=PRIMER, trusted=True)
+    assert r.is_consistent() is True
+    result = r.classify()
+    assert result["status"] == "classified"
+    assert [c for c in result["unsatisfiable"] if c != NOTHING] == []
+    assert closure(result) == PRIMER_HERMIT
+
+
 # Counting arguments, each verdict HermiT's: fillers that exclude each other
 # add up, an at-most bounds what falls into each disjoint filler, a covering
 # universal pushes the rest into the other disjunct; the look-alikes do not
