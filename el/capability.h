@@ -38,6 +38,7 @@ constexpr uint64_t construct_mask_of(std::initializer_list<trelvanic_core::OwlCo
 // intersections, existentials, nominals (ObjectOneOf of one individual;
 // an enumeration of more is outside OWL 2 EL and refused by the scan, see
 // `holds_enumeration_of_many` in profile/scanner.h), ObjectHasValue,
+// ObjectHasSelf,
 // equivalent and disjoint classes, sub-properties, equivalent properties
 // and property chains (the one chain the engine cannot carry, a range of
 // the chain's super-property that is not a range of its last link, is
@@ -45,7 +46,7 @@ constexpr uint64_t construct_mask_of(std::initializer_list<trelvanic_core::OwlCo
 // domains, ranges, class and object-property assertions, individual
 // (in)equality, and the logic-free Annotation and Import. Not: any
 // inverse, functional, symmetric, asymmetric or irreflexive property,
-// self restrictions, keys, data properties and data ranges, and Unknown.
+// keys, data properties and data ranges, and Unknown.
 inline constexpr uint64_t kEngineConstructs = detail::construct_mask_of({
     trelvanic_core::OwlConstruct::SubClassOfNamed,
     trelvanic_core::OwlConstruct::SubClassOfExistential,
@@ -54,6 +55,7 @@ inline constexpr uint64_t kEngineConstructs = detail::construct_mask_of({
     trelvanic_core::OwlConstruct::ObjectSomeValuesFrom,
     trelvanic_core::OwlConstruct::ObjectOneOf,
     trelvanic_core::OwlConstruct::ObjectHasValue,
+    trelvanic_core::OwlConstruct::ObjectHasSelf,
     trelvanic_core::OwlConstruct::EquivalentClasses,
     trelvanic_core::OwlConstruct::DisjointClasses,
     trelvanic_core::OwlConstruct::SubObjectPropertyOf,

@@ -12,7 +12,8 @@ namespace trelvanic_el {
 namespace {
 
 // ClosureLink: a link derived by the transitivity of its own role.
-enum class TodoKind : uint8_t { Sub, Link, ClosureLink };
+// Self: a loop, x = the role.
+enum class TodoKind : uint8_t { Sub, Link, ClosureLink, Self };
 
 struct Todo {
   uint32_t c;
@@ -44,7 +45,7 @@ class Saturator {
   Saturator(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph, ElTrace* trace,
             const CompletionGraph* base = nullptr)
       : nf_(nf), ix_(index), g_(graph), roles_(nf.roles), trace_(trace), base_(base),
-        nominals_(nf.has_nominals()) {}
+        nominals_(nf.has_nominals()), selfs_(!nf.self_right.empty()), self_left_(!nf.self_left.empty()) {}
 
   void run(std::span<const uint32_t> roots, bool trace_role_steps = true) {
     todo_.reserve(size_t{1} << 16);
@@ -80,6 +81,13 @@ class Saturator {
         whys_.pop_back();
       }
       ++stats_.taken;
+      if (t.kind == TodoKind::Self) {
+        std::vector<uint32_t>& loops = g_.context(t.c).selfs;
+        if (std::find(loops.begin(), loops.end(), t.x) != loops.end()) continue;
+        loops.push_back(t.x);
+        fire_self(t.c, t.x);
+        continue;
+      }
       if (t.kind == TodoKind::Sub) {
         if (!g_.context(t.c).subsumers.insert(t.x)) continue;
         ++stats_.subsumers;
@@ -98,6 +106,7 @@ class Saturator {
         if constexpr (kTrace) trace_->push(why_.rule, why_.premises, TraceFact::link(t.c, t.x, t.y));
         activate(t.y);
         if (nominals_ && nonempty(t.c)) mark_nonempty(t.y);
+        if (nominals_ && self_left_) self_through_nominal(t.c, t.x, t.y);
         fire_link(t.c, t.x, t.y, closure);
       }
     }
@@ -168,6 +177,13 @@ class Saturator {
   void push_link(uint32_t c, uint32_t r, uint32_t d, RuleId rule, const P& p, bool closure = false) {
     if (g_.context(c).link_keys.contains(link_key(r, d))) return;
     todo_.push_back({c, r, d, closure ? TodoKind::ClosureLink : TodoKind::Link});
+    if constexpr (kTrace) whys_.push_back({rule, p});
+  }
+
+  void push_self(uint32_t c, uint32_t r, RuleId rule, const P& p) {
+    const std::vector<uint32_t>& loops = g_.context(c).selfs;
+    if (std::find(loops.begin(), loops.end(), r) != loops.end()) return;
+    todo_.push_back({c, r, 0, TodoKind::Self});
     if constexpr (kTrace) whys_.push_back({rule, p});
   }
 
@@ -390,6 +406,88 @@ class Saturator {
     push_sub(a, c, RuleId::NominalMerge, p);
   }
 
+  //   C ⊑ A   A ⊑ ∃r.Self (self_right[A])
+  //   ----------------------------------
+  //   C ⊑ ∃r.Self
+  void rule_self_intro(uint32_t c, uint32_t a, uint32_t r) {
+    P p;
+    add_sub(p, c, a);
+    push_self(c, r, RuleId::SelfIntro, p);
+  }
+
+  //   C ⊑ {a}   C ⊑ ∃r.D   D ⊑ {a}
+  //   ---------------------------
+  //   C ⊑ ∃r.Self
+  // The one element of {a} is C's element and its r-successor.
+  void rule_self_nominal(uint32_t c, uint32_t r, uint32_t d, uint32_t a) {
+    P p;
+    add_sub(p, c, a);
+    add(p, TraceFact::link(c, r, d));
+    add_sub(p, d, a);
+    push_self(c, r, RuleId::SelfNominal, p);
+  }
+
+  bool holds(uint32_t c, uint32_t a) const { return c == a || g_.context(c).subsumers.contains(a); }
+
+  // c ⊑ ∃r.d is new: a nominal both hold makes it a loop.
+  void self_through_nominal(uint32_t c, uint32_t r, uint32_t d) {
+    if (nf_.is_nominal(c) && holds(d, c)) rule_self_nominal(c, r, d, c);
+    for (uint32_t a : g_.context(c).nominals) {
+      if (holds(d, a)) rule_self_nominal(c, r, d, a);
+    }
+  }
+
+  // c holds the nominal a since now: its links to, and from, contexts that
+  // hold a too are loops.
+  void self_from_new_nominal(uint32_t c, const Context& x, uint32_t a) {
+    x.link_keys.for_each([&](uint64_t key) {
+      const uint32_t r = static_cast<uint32_t>(key >> 32), d = static_cast<uint32_t>(key);
+      if (holds(d, a)) rule_self_nominal(c, r, d, a);
+    });
+    x.for_each_pred([&](const Edge& e) {
+      if (holds(e.node, a)) rule_self_nominal(e.node, e.role, c, a);
+    });
+  }
+
+  // c ⊑ ∃r.Self is new: the link to itself, the left self rules and the
+  // chains of two loops. Traced as the link c ⊑ ∃r.c.
+  //   C ⊑ ∃r.Self   r ⊑* s   ∃s.Self ⊑ B (self_left)       ⟹ C ⊑ B
+  //   C ⊑ ∃r1.Self  C ⊑ ∃r2.Self  r1 ⊑* t1  r2 ⊑* t2  t1 ∘ t2 ⊑ s  ⟹ C ⊑ ∃s.Self
+  void fire_self(uint32_t c, uint32_t r) {
+    if constexpr (kTrace) {
+      push_link(c, r, c, why_.rule, why_.premises);
+    } else {
+      push_link(c, r, c, RuleId::SelfIntro, {});
+    }
+    if (!self_left_) return;
+    const Context& x = g_.context(c);
+    for (const SelfLeft& e : nf_.self_left) {
+      if (!roles_.is_sub(r, e.role)) continue;
+      P p;
+      add(p, TraceFact::link(c, r, c));
+      if (r != e.role) add(p, TraceFact::sub_role(r, e.role));
+      add(p, TraceFact::axiom(e.source));
+      push_sub(c, e.super, RuleId::SelfLeft, p);
+    }
+    auto chain = [&](const ChainEntry& ch, uint32_t first, uint32_t second) {
+      P p;
+      add(p, TraceFact::link(c, first, c));
+      add(p, TraceFact::link(c, second, c));
+      add(p, TraceFact::axiom(nf_.chains[ch.nf].source));
+      push_self(c, ch.super, RuleId::SelfChain, p);
+    };
+    for (const ChainEntry& ch : ix_.left_chains[r]) {
+      for (uint32_t r2 : x.selfs) {
+        if (roles_.is_sub(r2, ch.other)) chain(ch, r, r2);
+      }
+    }
+    for (const ChainEntry& ch : ix_.right_chains[r]) {
+      for (uint32_t r1 : x.selfs) {
+        if (roles_.is_sub(r1, ch.other)) chain(ch, r1, r);
+      }
+    }
+  }
+
   // c ⊑ a is new and c or a is a nominal: c's holders take a, and c, which
   // now holds the nominal a, takes what a has.
   void fire_nominal(uint32_t c, Context& x, uint32_t a) {
@@ -403,6 +501,7 @@ class Saturator {
     n.holders.push_back(c);
     n.subsumers.for_each([&](uint32_t b) { rule_nominal_copy(c, a, b); });
     if (nonempty(c)) rule_nominal_merge(c, a);
+    if (self_left_) self_from_new_nominal(c, x, a);
   }
 
   // c ⊑ a is new: every rule with a subsumer premise, the index's entries
@@ -417,6 +516,9 @@ class Saturator {
     }
     if (x.bottom) return;  // everything follows already
     const Triggers t = ix_.triggers(a);
+    if (selfs_) {
+      for (uint32_t r : ix_.self_right[a]) rule_self_intro(c, a, r);
+    }
     for (const SubEntry& s : t.told_subs) rule_sub(c, a, s);
     fire_conjunctions(c, a, x, t.conjunctions);
     for (const ExEntry& e : t.ex_right) rule_ex_right(c, a, e);
@@ -513,6 +615,8 @@ class Saturator {
   ElTrace* trace_;
   const CompletionGraph* base_;  // the saturation an assumption extends
   const bool nominals_;
+  const bool selfs_;      // some A ⊑ ∃r.Self
+  const bool self_left_;  // some ∃r.Self ⊑ B: loops matter beyond their links
   trelvanic_core::CancelPoll cancel_;
   std::vector<Todo> todo_;
   std::vector<Why> whys_;

@@ -19,6 +19,7 @@
 //     incoming link finds the left-existential rules that apply to it
 //     without scanning all subsumers,
 //   - disjoint_seen: for each disjointness group met, the first member seen,
+//   - selfs: the roles r over which the element loops (C ⊑ ∃r.Self),
 //   - nominals: the nominals among the subsumers (the context itself left
 //     out); holders: in a nominal's context, the contexts that hold it,
 //   - nonempty: the concept has an element in every model (⊤, a nominal,
@@ -50,6 +51,7 @@ struct Context {
   std::vector<Edge> disjoint_seen;  // (group, member)
   std::vector<uint32_t> nominals;
   std::vector<uint32_t> holders;
+  std::vector<uint32_t> selfs;  // roles r with C ⊑ ∃r.Self
   bool active = false;
   bool nonempty = false;
   bool bottom = false;  // ⊥ is a subsumer: the concept is unsatisfiable

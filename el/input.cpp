@@ -40,6 +40,12 @@ ExprId ElInput::some(uint32_t role, ExprId filler) {
   return static_cast<ExprId>(exprs_.size() - 1);
 }
 
+ExprId ElInput::self(uint32_t role) {
+  use_role(role);
+  exprs_.push_back({ExprKind::Self, role});
+  return static_cast<ExprId>(exprs_.size() - 1);
+}
+
 uint32_t ElInput::add_axiom(InputAxiomKind kind, std::span<const ExprId> exprs,
                             std::span<const uint32_t> roles) {
   InputAxiom ax{kind};

@@ -22,10 +22,11 @@ namespace trelvanic_el {
 
 using ExprId = uint32_t;
 
-enum class ExprKind : uint8_t { Named, Top, Bottom, And, Some };
+enum class ExprKind : uint8_t { Named, Top, Bottom, And, Some, Self };
 
 // One arena concept. Named: `a` is the class index. Some: `a` is the role,
-// `b` the filler. And: operands are operands_[first, first + count).
+// `b` the filler. Self: `a` is the role (∃r.Self, OWL's ObjectHasSelf).
+// And: operands are operands_[first, first + count).
 struct Expr {
   ExprKind kind;
   uint32_t a = 0;
@@ -66,6 +67,8 @@ class ElInput {
   // Operands must already exist; an empty intersection is owl:Thing.
   ExprId and_of(std::span<const ExprId> operands);
   ExprId some(uint32_t role, ExprId filler);
+  // ∃role.Self: the elements that are role-related to themselves.
+  ExprId self(uint32_t role);
 
   // Each returns the index of the new axiom, which the normal forms carry
   // as their source.

@@ -57,9 +57,18 @@ class Normalizer {
       case ExprKind::Top: return kTop;
       case ExprKind::Bottom: return kBottom;
       case ExprKind::And:
-      case ExprKind::Some: break;
+      case ExprKind::Some:
+      case ExprKind::Self: break;
     }
     return kUnset;
+  }
+  // Named, ⊤ or ⊥: a concept of its own.
+  static bool is_atomic(ExprKind k) { return k == ExprKind::Named || k == ExprKind::Top || k == ExprKind::Bottom; }
+  void add_self_right(uint32_t a, uint32_t r) {
+    if (a != kBottom) nf_.self_right.push_back({a, r, source_});
+  }
+  void add_self_left(uint32_t r, uint32_t b) {
+    if (b != kTop) nf_.self_left.push_back({r, b, source_});
   }
 
   void add_sub(uint32_t a, uint32_t b, InclusionOrigin origin = InclusionOrigin::Told) {
@@ -108,6 +117,8 @@ class Normalizer {
   std::vector<uint32_t> pos_;
   absl::flat_hash_map<uint64_t, uint32_t> neg_some_;
   absl::flat_hash_map<uint64_t, uint32_t> pos_some_;
+  absl::flat_hash_map<uint32_t, uint32_t> neg_self_;
+  absl::flat_hash_map<uint32_t, uint32_t> pos_self_;
   absl::flat_hash_map<uint64_t, uint32_t> conj_pairs_;
   absl::flat_hash_map<std::vector<uint32_t>, uint32_t> pos_and_;
   absl::flat_hash_map<uint64_t, uint32_t> chain_roles_;
@@ -177,6 +188,19 @@ uint32_t Normalizer::define(ExprId e, std::vector<uint32_t>& memo, bool negative
   const Expr& x = in_->expr(e);
   uint32_t a = atom(x);
   if (a != kUnset) return a;
+  if (x.kind == ExprKind::Self) {
+    auto& table = negative ? neg_self_ : pos_self_;
+    auto [it, added] = table.try_emplace(x.a, 0);
+    if (added) {
+      it->second = fresh();
+      if (negative) {
+        add_self_left(x.a, it->second);
+      } else {
+        add_self_right(it->second, x.a);
+      }
+    }
+    return it->second;
+  }
   if (x.kind == ExprKind::Some) {
     uint32_t f = memo[x.b];
     if (f == kBottom) return kBottom;  // ∃r.⊥ ≡ ⊥
@@ -230,6 +254,8 @@ void Normalizer::rhs_from(uint32_t src, const std::vector<ExprId>& atoms) {
       } else {
         add_exists(src, x.a, f);
       }
+    } else if (x.kind == ExprKind::Self) {
+      add_self_right(src, x.a);
     } else {
       add_sub(src, atom(x));
     }
@@ -251,6 +277,9 @@ void Normalizer::lhs_to(ExprId sub, uint32_t target) {
       add_exists_left(x.a, f, target);
       return;
     }
+    case ExprKind::Self:
+      add_self_left(x.a, target);
+      return;
     case ExprKind::And: {
       for (ExprId op : in_->operands(x)) neg_name(op);
       std::vector<uint32_t> names = operand_names(x, neg_, true);
@@ -268,7 +297,7 @@ void Normalizer::sub_class_of(ExprId sub, ExprId super) {
   uint32_t a = atom(in_->expr(sub));
   if (a != kUnset) return rhs_from(a, atoms);
   const Expr& only = in_->expr(atoms[0]);
-  if (atoms.size() == 1 && only.kind != ExprKind::Some) return lhs_to(sub, atom(only));
+  if (atoms.size() == 1 && is_atomic(only.kind)) return lhs_to(sub, atom(only));
   rhs_from(neg_name(sub), atoms);
 }
 
@@ -276,7 +305,7 @@ void Normalizer::domain(uint32_t role, ExprId cls) {
   std::vector<ExprId> atoms = positive_atoms(cls);
   if (atoms.empty()) return;
   const Expr& only = in_->expr(atoms[0]);
-  if (atoms.size() == 1 && only.kind != ExprKind::Some) {
+  if (atoms.size() == 1 && is_atomic(only.kind)) {
     add_exists_left(role, kTop, atom(only), true);
     return;
   }
@@ -430,6 +459,19 @@ void Normalizer::finish_concepts(const NormalFormMark& from) {
     source_ = el.source;
     add_sub(el.filler, el.super, InclusionOrigin::ReflexiveExists);
   }
+  // ∃s.Self ⊑ B with s reflexive: every element loops over s, so ⊤ ⊑ B.
+  // A ⊑ ∃r.Self: A's element is its own r-successor, so in every range of r.
+  for (size_t i = from.self_left, n = nf_.self_left.size(); i < n; ++i) {
+    const SelfLeft sl = nf_.self_left[i];
+    if (!h.is_reflexive(sl.role)) continue;
+    source_ = sl.source;
+    add_sub(kTop, sl.super, InclusionOrigin::ReflexiveExists);
+  }
+  for (size_t i = from.self_right, n = nf_.self_right.size(); i < n; ++i) {
+    const SelfRight sr = nf_.self_right[i];
+    source_ = sr.source;
+    for (uint32_t c : all_ranges_[sr.role]) add_sub(sr.sub, c, InclusionOrigin::RangeFiller);
+  }
   // Narrow the fillers of existentials by the ranges of their roles.
   for (size_t i = from.existentials; i < nf_.existentials.size(); ++i) {
     ExistentialRight& ex = nf_.existentials[i];
@@ -460,6 +502,9 @@ std::expected<void, Error> validate(const ElInput& in) {
     const Expr& x = exprs[e];
     if (x.kind == ExprKind::Named && x.a >= in.class_count()) {
       return std::unexpected(malformed("class index out of range"));
+    }
+    if (x.kind == ExprKind::Self && x.a >= in.role_count()) {
+      return std::unexpected(malformed("malformed self restriction"));
     }
     if (x.kind == ExprKind::Some && (x.b >= e || x.a >= in.role_count())) {
       return std::unexpected(malformed("malformed existential restriction"));
@@ -511,7 +556,8 @@ namespace {
 
 NormalFormMark mark_of(const NormalForm& nf) {
   return {nf.inclusions.size(), nf.conjunctions.size(), nf.existentials.size(),
-          nf.left_existentials.size(), nf.disjoint_groups.size(), nf.concept_count};
+          nf.left_existentials.size(), nf.disjoint_groups.size(), nf.concept_count,
+          nf.self_right.size(), nf.self_left.size()};
 }
 
 // Axioms that only add concept normal forms; anything else changes the role
@@ -561,6 +607,11 @@ std::expected<NormalFormBuilder::Added, Error> NormalFormBuilder::add(const ElIn
   }
   for (uint32_t i = impl_->seen_axioms_; i < input.axioms().size(); ++i) {
     if (!concept_level(input.axioms()[i].kind)) return Added::NeedsFreshBuild;
+  }
+  // The additions driver has no trigger for a self restriction's rules.
+  if (std::any_of(input.exprs().begin(), input.exprs().end(),
+                  [](const Expr& x) { return x.kind == ExprKind::Self; })) {
+    return Added::NeedsFreshBuild;
   }
   last_mark_ = mark_of(nf);
   impl_->attach(input);

@@ -14,6 +14,8 @@
 //   ConjunctionInclusion A1 ⊓ A2 ⊑ B
 //   ExistentialRight     A ⊑ ∃r.B
 //   ExistentialLeft      ∃r.A ⊑ B         (a domain D of r is ∃r.⊤ ⊑ D)
+//   SelfRight, SelfLeft  A ⊑ ∃r.Self, ∃r.Self ⊑ B (a range of r holds for
+//                        A itself; a reflexive r makes the second ⊤ ⊑ B)
 //   DisjointGroup        A1..An pairwise disjoint (n ≥ 3; two make A1 ⊓ A2 ⊑ ⊥)
 //   RoleInclusion, RoleChain (binary)     in the RoleHierarchy
 //
@@ -84,6 +86,20 @@ struct ExistentialLeft {
   bool from_domain = false;
 };
 
+// A ⊑ ∃r.Self: every element of A is r-related to itself.
+struct SelfRight {
+  uint32_t sub;
+  uint32_t role;
+  uint32_t source;
+};
+
+// ∃r.Self ⊑ B.
+struct SelfLeft {
+  uint32_t role;
+  uint32_t super;
+  uint32_t source;
+};
+
 struct DisjointGroup {
   uint32_t first;  // into NormalForm::disjoint_members
   uint32_t count;
@@ -129,6 +145,8 @@ struct NormalForm {
   RoleHierarchy roles;
   std::vector<IncompleteReason> incomplete;
   std::vector<NegativeLink> negative_links;
+  std::vector<SelfRight> self_right;
+  std::vector<SelfLeft> self_left;
   // The nominals, ascending: concepts of classes the input marked as
   // individuals, each with exactly one element; nominal_flags by concept.
   std::vector<uint32_t> nominals;
@@ -150,6 +168,8 @@ struct NormalFormMark {
   size_t left_existentials = 0;
   size_t disjoint_groups = 0;
   uint32_t concept_count = 0;
+  size_t self_right = 0;
+  size_t self_left = 0;
 };
 
 class Normalizer;
@@ -169,7 +189,8 @@ class NormalFormBuilder {
   // input's class and role numbering. Later calls need the same ElInput,
   // only appended to; they answer NeedsFreshBuild, changing nothing, when
   // the new axioms are role axioms or ranges, or add classes or roles, since
-  // those change what earlier normal forms were built with.
+  // those change what earlier normal forms were built with, and when the
+  // input holds a self restriction.
   [[nodiscard]] std::expected<Added, Error> add(const ElInput& input);
   const NormalForm& normal_form() const;
   // The sizes before the last successful add: everything after is new.

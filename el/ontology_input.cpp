@@ -349,6 +349,11 @@ class Translator {
           made = x;
           break;
         }
+        case CeKind::HasSelf: {
+          EL_TRY(r, role(ce.entity()));
+          made = in.self(r);
+          break;
+        }
         case CeKind::HasValue: {
           EL_TRY(r, role(ce.role()));
           EL_TRY(x, individual(ce.individual()));

@@ -102,8 +102,14 @@ RuleIndex::RuleIndex(const NormalForm& nf) {
     left_chains.build(roles, left);
     right_chains.build(roles, right);
   }
+  {
+    std::vector<std::pair<uint32_t, uint32_t>> p;
+    for (const SelfRight& x : nf.self_right) p.push_back({x.sub, x.role});
+    self_right.build(concepts, p);
+  }
 }
 
 template class Csr<ChainEntry>;
+template class Csr<uint32_t>;
 
 }  // namespace trelvanic_el

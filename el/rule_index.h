@@ -7,6 +7,7 @@
 //   disjoint         groups holding A
 //   left_chains[r]   chains t1 ∘ t2 ⊑ s with r ⊑* t1, as (t2, s)
 //   right_chains[r]  chains t1 ∘ t2 ⊑ s with r ⊑* t2, as (t1, s)
+//   self_right[A]    A ⊑ ∃r.Self          by the subsumer A, as the role r
 // Lists are flat arrays with per-key offsets.
 #pragma once
 
@@ -82,6 +83,7 @@ class RuleIndex {
 
   Csr<ChainEntry> left_chains;
   Csr<ChainEntry> right_chains;
+  Csr<uint32_t> self_right;
   std::vector<uint8_t> keeps_succs;  // per role: can be a chain's second step
 
  private:

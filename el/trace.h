@@ -9,7 +9,8 @@
 // Rule ids and names are listed once, in EL_RULES, and the list holds only
 // rules the engine produces: the names reach proofs and explanations.
 // property_range means: A ⊑ ∃r.B with a range R of r gives A ⊑ ∃r.(B ⊓ R),
-// never B ⊑ R.
+// never B ⊑ R. A loop C ⊑ ∃r.Self is recorded as the link C ⊑ ∃r.C it
+// gives, with the rule that derived the loop.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,11 @@ namespace trelvanic_el {
   X(RangeFiller, "range_filler")        /* the narrowed filler B ⊓ R is below B and R */   \
   X(SubPropReflexiveChain, "sub_prop_reflexive_chain") /* t1 reflexive, t1∘t2 ⊑ s ⟹ t2 ⊑ s */ \
   X(NominalCopy, "nominal_copy")        /* C ⊑ {a}, {a} ⊑ B ⟹ C ⊑ B */                      \
-  X(NominalMerge, "nominal_merge")      /* C ⊑ {a}, C has an element ⟹ {a} ⊑ C */
+  X(NominalMerge, "nominal_merge")      /* C ⊑ {a}, C has an element ⟹ {a} ⊑ C */           \
+  X(SelfIntro, "self_intro")            /* C ⊑ A, A ⊑ ∃r.Self ⟹ C ⊑ ∃r.Self (a loop) */        \
+  X(SelfLeft, "self_left")              /* C ⊑ ∃r.Self, r ⊑ s, ∃s.Self ⊑ B ⟹ C ⊑ B */          \
+  X(SelfChain, "self_chain")            /* loops over r1 and r2, r1∘r2 ⊑ s ⟹ a loop over s */  \
+  X(SelfNominal, "self_nominal")        /* C ⊑ {a}, C ⊑ ∃r.D, D ⊑ {a} ⟹ C ⊑ ∃r.Self */
 
 enum class RuleId : uint8_t {
 #define EL_RULE_ENUM(id, name) id,

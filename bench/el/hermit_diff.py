@@ -16,7 +16,8 @@ dictionary and check_consistency) in that interpreter, which must import
 `--mix roles` the ontologies are dense in reflexive properties, ranges and
 property chains of up to three links; with `--mix nominals` they hold
 individuals always, nominals (ObjectHasValue and one-individual ObjectOneOf
-inside the class expressions, on either side), equivalent properties, and
+inside the class expressions, on either side), ObjectHasSelf, equivalent
+properties, and
 sameAs, differentFrom and negative property assertions among the
 assertions.
 
@@ -108,6 +109,11 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
             if k < 8:
                 return nominal()
             node = w.fresh()
+            if k < 11:
+                w.triple(node, f"<{RDF}type>", f"<{OWL}Restriction>")
+                w.triple(node, f"<{OWL}onProperty>", iri(f"r{rng.randrange(roles)}"))
+                w.triple(node, f"<{OWL}hasSelf>", f'"true"^^<http://www.w3.org/2001/XMLSchema#boolean>')
+                return node
             w.triple(node, f"<{RDF}type>", f"<{OWL}Restriction>")
             w.triple(node, f"<{OWL}onProperty>", iri(f"r{rng.randrange(roles)}"))
             w.triple(node, f"<{OWL}hasValue>", iri(f"i{rng.randrange(individuals)}"))

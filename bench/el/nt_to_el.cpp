@@ -50,7 +50,15 @@ class Reader {
       i = end;
       return t;
     }
-    return std::nullopt;  // literal: nothing of the EL mapping uses them
+    if (line[i] == '"') {  // a literal, kept as its quoted lexical form (owl:hasSelf "true")
+      size_t end = line.find('"', i + 1);
+      if (end == std::string::npos) return std::nullopt;
+      uint32_t t = term(line.substr(i, end - i + 1));
+      i = line.find(' ', end);
+      if (i == std::string::npos) i = line.size();
+      return t;
+    }
+    return std::nullopt;
   }
 
   void parse_line(const std::string& line) {
@@ -113,6 +121,12 @@ class Reader {
       if (!items || items->size() != 1 || !individual_.contains((*items)[0])) return std::nullopt;
       result = out_.input.named(class_index((*items)[0]));
     } else if (auto op = on_property_.find(t); op != on_property_.end()) {
+      if (has_self_.contains(t)) {
+        if (is_blank(op->second)) return std::nullopt;
+        result = out_.input.self(role_index(op->second));
+        memo_[t] = *result;
+        return result;
+      }
       if (auto hv = has_value_.find(t); hv != has_value_.end()) {
         if (is_blank(op->second) || !individual_.contains(hv->second)) return std::nullopt;
         result = out_.input.some(role_index(op->second), out_.input.named(class_index(hv->second)));
@@ -143,7 +157,7 @@ class Reader {
                    owl_class = iri(kOwl + "Class"), named_individual = iri(kOwl + "NamedIndividual"),
                    same_as = iri(kOwl + "sameAs"), different = iri(kOwl + "differentFrom"),
                    object_property = iri(kOwl + "ObjectProperty"), has_value = iri(kOwl + "hasValue"),
-                   one_of = iri(kOwl + "oneOf"), equivalent_property = iri(kOwl + "equivalentProperty"),
+                   one_of = iri(kOwl + "oneOf"), has_self = iri(kOwl + "hasSelf"), equivalent_property = iri(kOwl + "equivalentProperty"),
                    negative = iri(kOwl + "NegativePropertyAssertion"), source = iri(kOwl + "sourceIndividual"),
                    assertion_property = iri(kOwl + "assertionProperty"), target = iri(kOwl + "targetIndividual");
     absl::flat_hash_map<uint32_t, uint32_t> sources, assertion_properties, targets;
@@ -155,6 +169,7 @@ class Reader {
       if (t.p == on_prop) on_property_[t.s] = t.o;
       if (t.p == some) some_values_[t.s] = t.o;
       if (t.p == has_value) has_value_[t.s] = t.o;
+      if (t.p == has_self && names_[t.o].starts_with("\"true\"")) has_self_[t.s] = true;
       if (t.p == one_of) one_of_[t.s] = t.o;
       if (t.p == type && t.o == negative) negatives.push_back(t.s);
       if (t.p == source) sources[t.s] = t.o;
@@ -241,7 +256,7 @@ class Reader {
   std::vector<Triple> triples_;
   absl::flat_hash_map<uint32_t, uint32_t> first_, rest_, intersection_, on_property_, some_values_, has_value_,
       one_of_;
-  absl::flat_hash_map<uint32_t, bool> individual_;
+  absl::flat_hash_map<uint32_t, bool> individual_, has_self_;
   absl::flat_hash_map<uint32_t, uint32_t> classes_, roles_;
   absl::flat_hash_map<uint32_t, ExprId> memo_;
   uint32_t nil_ = 0, thing_ = 0, nothing_ = 0;

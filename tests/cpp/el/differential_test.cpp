@@ -245,6 +245,7 @@ std::string show(const ElInput& in, ExprId e) {
     case ExprKind::Top: return "Thing";
     case ExprKind::Bottom: return "Nothing";
     case ExprKind::Some: return "(some r" + std::to_string(x.a) + " " + show(in, x.b) + ")";
+    case ExprKind::Self: return "(self r" + std::to_string(x.a) + ")";
     case ExprKind::And: {
       std::string out = "(and";
       for (ExprId op : in.operands(x)) out += " " + show(in, op);
@@ -418,6 +419,7 @@ std::vector<ExprId> copy_arena(ElInput& dst, const ElInput& src) {
       case ExprKind::Top: map[e] = dst.top(); break;
       case ExprKind::Bottom: map[e] = dst.bottom(); break;
       case ExprKind::Some: map[e] = dst.some(x.a, map[x.b]); break;
+      case ExprKind::Self: map[e] = dst.self(x.a); break;
       case ExprKind::And: {
         std::vector<ExprId> ops;
         for (ExprId op : src.operands(x)) ops.push_back(map[op]);

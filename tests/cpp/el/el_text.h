@@ -5,7 +5,7 @@
 //   (link a r b): a property assertion between individuals a and b, which
 //   are classes of their own (nominal-like)
 //   (nominal a...): the named classes a... are individuals: nominals {a}
-//   E := Name | Thing | Nothing | (and E...) | (some r E)
+//   E := Name | Thing | Nothing | (and E...) | (some r E) | (self r)
 // Class and role names are numbered in order of first use.
 #pragma once
 
@@ -83,6 +83,8 @@ class TextOntology {
     } else if (op == "some") {
       uint32_t r = role();
       e = input.some(r, expr());
+    } else if (op == "self") {
+      e = input.self(role());
     } else {
       throw std::runtime_error("unknown constructor " + op);
     }

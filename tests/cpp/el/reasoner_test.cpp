@@ -199,6 +199,20 @@ TEST(ElReasoner, ClassifiesWithNominals) {
        "NegativeObjectPropertyAssertion(:r :a :b)\nSubClassOf(:C ObjectOneOf(:a))\n"
        "SubClassOf(:C ObjectSomeValuesFrom(:r :D))\nSubClassOf(:D ObjectOneOf(:b))\nDeclaration(Class(:F))",
        {"!C"}, {"!D", "!F"}},
+      {"a self restriction and a reflexive property",
+       "ReflexiveObjectProperty(:r)\nEquivalentClasses(:S ObjectHasSelf(:r))\nDeclaration(Class(:A))",
+       {"A<S"}, {}},
+      {"self restrictions through sub-properties, chains and ranges",
+       "SubClassOf(:A ObjectHasSelf(:r))\nSubObjectPropertyOf(:r :s)\nEquivalentClasses(:S ObjectHasSelf(:s))\n"
+       "SubObjectPropertyOf(ObjectPropertyChain(:r :s) :t)\nEquivalentClasses(:T ObjectHasSelf(:t))\n"
+       "ObjectPropertyRange(:r :R)\nEquivalentClasses(:Q ObjectSomeValuesFrom(:r :A))\n"
+       "SubClassOf(:B ObjectSomeValuesFrom(:r :A))",
+       {"A<S", "A<T", "A<R", "A<Q", "B<Q"}, {"S<A", "B<S", "Q<A"}},
+      // C is a and C's r-successor is a: C loops over r.
+      {"a self restriction through a nominal",
+       "SubClassOf(:C ObjectOneOf(:a))\nSubClassOf(:C ObjectHasValue(:r :a))\n"
+       "EquivalentClasses(:S ObjectHasSelf(:r))\nEquivalentClasses(:H ObjectHasValue(:r :a))",
+       {"C<S", "C<H"}, {"H<S"}},
       {"equivalent object properties",
        "EquivalentObjectProperties(:p1 :p2)\nSubClassOf(:A ObjectSomeValuesFrom(:p1 :B))\n"
        "EquivalentClasses(:G ObjectSomeValuesFrom(:p2 :B))",
@@ -227,8 +241,7 @@ TEST(ElReasoner, GateRefusesWhatTheEngineDoesNotDecide) {
   for (auto c : std::vector<Case>{
            {"SubClassOf(:C ObjectUnionOf(:D :E))", "ontology is not in OWL EL profile (detected Dl): uses ObjectUnionOf"},
            // Inside OWL 2 EL, but not taken by the engine: named as such.
-           {"SubClassOf(:C ObjectHasSelf(:r))\nClassAssertion(:C :i)",
-            "EL engine does not reason with ObjectHasSelf (detected Dl)"},
+           {"HasKey(:C (:r) ())\nClassAssertion(:C :i)", "EL engine does not reason with HasKey (detected Dl)"},
            // An enumeration of two is a union: outside OWL 2 EL.
            {"SubClassOf(:C ObjectOneOf(:i :j))", "ontology is not in OWL EL profile (detected Dl): uses ObjectOneOf"},
            {"SubClassOf(:C ObjectAllValuesFrom(:r :D))", "ontology is not in OWL EL profile (detected Dl)"},
@@ -277,6 +290,7 @@ TEST(ElReasoner, EveryConstructTheEngineListsIsTranslated) {
       "SameIndividual(:i :j)",
       "DifferentIndividuals(:i :j)",
       "NegativeObjectPropertyAssertion(:r :i :j)",
+      "SubClassOf(:A ObjectHasSelf(:r))",
   };
   trelvanic_profile::ConstructMask shown = 0;
   for (const char* body : bodies) {

@@ -103,6 +103,10 @@ TEST(ElTrace, EveryListedRuleIsProduced) {
       // then is B too, which nothing told about a says.
       {RuleId::NominalCopy, "nominal_copy", "(nominal a x) (sub x (some r B)) (sub B a) (sub E a)"},
       {RuleId::NominalMerge, "nominal_merge", "(nominal a x) (sub x (some r B)) (sub B a)"},
+      {RuleId::SelfIntro, "self_intro", "(sub A (self r))"},
+      {RuleId::SelfLeft, "self_left", "(sub A (self r)) (sub (self r) B)"},
+      {RuleId::SelfChain, "self_chain", "(sub A (self r)) (sub A (self s)) (chain r s t) (sub (self t) B)"},
+      {RuleId::SelfNominal, "self_nominal", "(nominal a) (sub C a) (sub C (some r a)) (sub (self r) B)"},
   };
   for (size_t id = 0; id < kRuleCount; ++id) {
     const RuleId rule = static_cast<RuleId>(id);
