@@ -341,7 +341,9 @@ def random_ontology(rng: random.Random, features=frozenset(PRESETS["shoiq"]), si
             datas = rng.sample(data_roles, rng.randint(0, min(2, len(data_roles)))) if data_roles else []
             if not objs and not datas:
                 objs = [rng.choice(roles)]
-            axioms.append(f"HasKey({expr(1)} ({' '.join(':' + r for r in objs)}) ({' '.join(':' + d for d in datas)}))")
+            # A named class: HermiT 1.4 applies keys to named classes only.
+            axioms.append(f"HasKey(:{rng.choice(classes)} ({' '.join(':' + r for r in objs)})"
+                          f" ({' '.join(':' + d for d in datas)}))")
             # Values on the key properties drawn from few choices, so that individuals share them.
             for _ in range(rng.randint(0, 3) if individuals else 0):
                 a = rng.choice(individuals)
