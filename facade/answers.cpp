@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
+
 #include "el/engine.h"
 #include "el/graph.h"
 #include "el/normal_form.h"
@@ -58,6 +60,9 @@ struct EntailmentAnswers::State {
   std::optional<trelvanic_profile::Route> route;
   std::optional<Saturation> saturation;
   std::optional<Ontology> materialised[2];  // by `Materialised`
+  std::optional<trelvanic_core::Taxonomy> taxonomy;
+  std::optional<trelvanic_core::ConsistencyResult> consistency;
+  absl::flat_hash_map<std::string, bool> decided;
 };
 
 namespace {
@@ -81,8 +86,42 @@ bool EntailmentAnswers::holds_for(Profile profile, const Ontology& ontology) con
 }
 
 EntailmentAnswers::State& EntailmentAnswers::state_for(Profile profile, const Ontology& ontology) {
-  if (!holds_for(profile, ontology)) state_ = std::make_unique<State>(State{ontology.clone(), profile, {}, {}, {}});
+  if (!holds_for(profile, ontology)) state_ = std::make_unique<State>(State{ontology.clone(), profile, {}, {}, {}, {}, {}, {}});
   return *state_;
+}
+
+const trelvanic_core::Taxonomy* EntailmentAnswers::taxonomy(Profile profile, const Ontology& ontology) const {
+  return holds_for(profile, ontology) && state_->taxonomy ? &*state_->taxonomy : nullptr;
+}
+
+void EntailmentAnswers::keep_taxonomy(Profile profile, const Ontology& ontology, trelvanic_core::Taxonomy taxonomy) {
+  state_for(profile, ontology).taxonomy = std::move(taxonomy);
+}
+
+std::optional<trelvanic_core::ConsistencyResult> EntailmentAnswers::consistency(Profile profile,
+                                                                               const Ontology& ontology) const {
+  if (!holds_for(profile, ontology)) return std::nullopt;
+  return state_->consistency;
+}
+
+void EntailmentAnswers::keep_consistency(Profile profile, const Ontology& ontology,
+                                         trelvanic_core::ConsistencyResult verdict) {
+  state_for(profile, ontology).consistency = verdict;
+}
+
+std::optional<bool> EntailmentAnswers::decided(Profile profile, const Ontology& ontology, std::string_view key) const {
+  if (!holds_for(profile, ontology)) return std::nullopt;
+  auto it = state_->decided.find(absl::string_view(key.data(), key.size()));
+  if (it == state_->decided.end()) return std::nullopt;
+  return it->second;
+}
+
+void EntailmentAnswers::keep_decided(Profile profile, const Ontology& ontology, std::string key, bool answer) {
+  // A bound on what a long session of distinct questions may hold (about
+  // a hundred bytes each); past it questions are decided as before.
+  constexpr size_t kMaxDecided = size_t{1} << 20;
+  auto& decided = state_for(profile, ontology).decided;
+  if (decided.size() < kMaxDecided) decided.insert_or_assign(std::move(key), answer);
 }
 
 Error EntailmentAnswers::engine_needed() {

@@ -20,6 +20,17 @@
 // did not number, an ontology the gate refuses) returns nullopt: the
 // engine decides it as before.
 //
+// Beside the saturation the answers keep, for the same ontology:
+//   - the taxonomy of a classification (`keep_taxonomy`), from which the
+//     DL, hybrid and SWRL routes answer subsumptions between named classes
+//     (a classification that gives up returns no taxonomy, so nothing
+//     incomplete is kept);
+//   - the last consistency verdict (`keep_consistency`);
+//   - every question already decided, by its text (`keep_decided`): a class
+//     or property assertion the route realised once is not decided again.
+//     Only definite answers are kept; a question refused as incomplete is
+//     decided afresh each time, and stays refused.
+//
 // Read-only use answers a question only from what is kept, without any
 // engine run (cheap enough to do on the caller's thread):
 //   answers.set_read_only(true);
@@ -33,10 +44,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/ids.h"
 #include "core/ontology.h"
 #include "core/reasoner.h"
+#include "core/session.h"
+#include "core/taxonomy.h"
 #include "facade/error.h"
 #include "profile/routing.h"
 
@@ -69,6 +84,22 @@ class EntailmentAnswers {
                                                                      trelvanic_core::Profile profile,
                                                                      const trelvanic_core::Ontology& ontology,
                                                                      Close close);
+  // The taxonomy kept for `ontology`, or null. The pointer stays valid
+  // until the next call that keeps or drops something.
+  [[nodiscard]] const trelvanic_core::Taxonomy* taxonomy(trelvanic_core::Profile profile,
+                                                         const trelvanic_core::Ontology& ontology) const;
+  void keep_taxonomy(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
+                     trelvanic_core::Taxonomy taxonomy);
+  [[nodiscard]] std::optional<trelvanic_core::ConsistencyResult> consistency(
+      trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology) const;
+  void keep_consistency(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
+                        trelvanic_core::ConsistencyResult verdict);
+  // The definite answer to a question (`key` names it whole), when one was
+  // kept for `ontology`.
+  [[nodiscard]] std::optional<bool> decided(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
+                                            std::string_view key) const;
+  void keep_decided(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology, std::string key,
+                    bool answer);
   // True when something is kept for exactly this ontology and profile.
   [[nodiscard]] bool holds_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology) const;
   void clear();

@@ -1,17 +1,112 @@
 #include "facade/classify.h"
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "facade/engines/dispatch.h"
 #include "profile/routing.h"
 
 namespace trelvanic_facade {
 
+using trelvanic_core::EntityId;
+using trelvanic_core::Ontology;
+using trelvanic_core::Taxonomy;
+
+namespace {
+
+constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
+constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
+
+bool gives_taxonomy(trelvanic_profile::RouteEngine engine) {
+  using trelvanic_profile::RouteEngine;
+  switch (engine) {
+    case RouteEngine::Rdfs:
+    case RouteEngine::Rl:
+      return false;
+    case RouteEngine::El:
+    case RouteEngine::Alc:
+    case RouteEngine::Dl:
+    case RouteEngine::Swrl:
+    case RouteEngine::Hybrid:
+      return true;
+  }
+  return true;
+}
+
+// Registers owl:Thing when the ontology does not name it, so that the
+// engines can list the classes equivalent to it; true when it did. An
+// ontology at its entity limit goes without (nothing else changes).
+bool register_thing(trelvanic_core::Reasoner& reasoner) {
+  if (reasoner.ontology().lookup_entity(kOwlThing)) return false;
+  return reasoner.ontology_mut().entity_id(kOwlThing, trelvanic_core::EntityKind::Class).has_value();
+}
+
+// Puts back the ontology as it was before owl:Thing was registered, so
+// that the next classification starts from the same ontology as a fresh
+// one would. Engine state kept for the other ontology is dropped.
+void restore(trelvanic_core::Reasoner& reasoner, const Ontology& before) {
+  reasoner.clear_session();
+  reasoner.ontology_mut() = before;
+}
+
+struct Uniform {
+  Taxonomy taxonomy;
+  bool thing_used;  // owl:Thing is in a cluster
+};
+
+// The taxonomy as every route gives it: owl:Nothing is not listed among
+// the unsatisfiable classes (it is the empty class by definition), and an
+// owl:Thing registered only for the classification stays in the result
+// only when some class is equivalent to it; otherwise its edges (which
+// every class has) and its entry go, as for an ontology that never named it.
+Uniform uniform(const Ontology& ontology, const Taxonomy& taxonomy, bool thing_registered) {
+  const auto nothing = ontology.lookup_entity(kOwlNothing);
+  std::optional<EntityId> drop_thing;
+  if (thing_registered) {
+    const auto thing = ontology.lookup_entity(kOwlThing);
+    const bool equivalent = thing && std::any_of(taxonomy.clusters().begin(), taxonomy.clusters().end(),
+                                                 [&](const std::vector<EntityId>& cluster) {
+                                                   return std::find(cluster.begin(), cluster.end(), *thing) !=
+                                                          cluster.end();
+                                                 });
+    if (thing && !equivalent) drop_thing = thing;
+  }
+  const auto unsat = taxonomy.unsatisfiable();
+  const bool lists_nothing = nothing && std::find(unsat.begin(), unsat.end(), *nothing) != unsat.end();
+  if (!drop_thing && !lists_nothing) return {taxonomy, thing_registered};
+  auto kept = [&](EntityId id) { return id != nothing && id != drop_thing; };
+  std::vector<trelvanic_core::SubsumptionEdge> edges;
+  for (const auto& edge : taxonomy.edges()) {
+    if (!drop_thing || (edge.first != *drop_thing && edge.second != *drop_thing)) edges.push_back(edge);
+  }
+  std::vector<EntityId> unsatisfiable;
+  for (EntityId id : unsat) {
+    if (kept(id)) unsatisfiable.push_back(id);
+  }
+  std::vector<std::vector<EntityId>> clusters(taxonomy.clusters().begin(), taxonomy.clusters().end());
+  return {Taxonomy::from_parts(std::move(edges), std::move(clusters), std::move(unsatisfiable)), !drop_thing};
+}
+
+}  // namespace
+
 Result<ClassifyOutcome> classify(trelvanic_core::Reasoner& reasoner) {
   reasoner.invalidate_stale_classify_cache();
   auto route = trelvanic_profile::resolve_route(reasoner.profile(), reasoner.ontology());
   if (!route) return std::unexpected(Error::el_profile(route.error()));
+  // The ontology as it was, for when owl:Thing turns out not to be needed.
+  const Ontology before = reasoner.ontology().clone();
+  const bool thing_registered = gives_taxonomy(route->engine) && register_thing(reasoner);
   auto outcome = dispatch_classify(*route, reasoner);
-  if (!outcome) return outcome;
-  if (const auto* taxonomy = std::get_if<trelvanic_core::Taxonomy>(&*outcome)) {
+  if (!outcome) {
+    if (thing_registered) restore(reasoner, before);
+    return outcome;
+  }
+  if (auto* taxonomy = std::get_if<trelvanic_core::Taxonomy>(&*outcome)) {
+    auto [made, thing_used] = uniform(reasoner.ontology(), *taxonomy, thing_registered);
+    *taxonomy = std::move(made);
+    if (thing_registered && !thing_used) restore(reasoner, before);
     reasoner.set_cached_taxonomy(*taxonomy);
   } else {
     reasoner.invalidate_classify_cache();

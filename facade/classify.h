@@ -8,6 +8,12 @@
 // is the `El` error "profile detection failed: {}"), the route's engine
 // runs (engines/dispatch.h), and a taxonomy is cached in the reasoner under
 // the current revision; a materialisation outcome drops the cache instead.
+//
+// Every taxonomy says the same things on every route: the classes
+// equivalent to owl:Thing are listed in one cluster with it, also when the
+// ontology does not name owl:Thing (it is registered in the reasoner's
+// ontology for the classification; the revision stays), and owl:Nothing is
+// never listed among the unsatisfiable classes.
 // Runs on the calling thread and touches nothing but the reasoner.
 #pragma once
 

@@ -174,17 +174,10 @@ bool taxonomy_says_subsumed(const Ontology& ontology, const Taxonomy& taxonomy, 
 // stops with `engine_needed`.
 bool barred(EntailmentAnswers* answers) { return answers && answers->read_only(); }
 
-// The route; read-only answers refuse every route but those of the EL
-// engine, RDFS and RL, whose kept saturation or materialised copy they
-// answer from.
+// The route (kept with the answers when there are some); read-only answers
+// stop at each engine run the route would make.
 Result<Route> route_of(const Reasoner& reasoner, EntailmentAnswers* answers) {
-  if (answers) {
-    auto route = answers->route(reasoner.profile(), reasoner.ontology());
-    const bool kept = route && (route->engine == RouteEngine::El || route->engine == RouteEngine::Rdfs ||
-                                route->engine == RouteEngine::Rl);
-    if (route && !kept && barred(answers)) return std::unexpected(answers->engine_needed());
-    return route;
-  }
+  if (answers) return answers->route(reasoner.profile(), reasoner.ontology());
   auto route = trelvanic_profile::resolve_route(reasoner.profile(), reasoner.ontology());
   if (!route) return std::unexpected(Error::el_profile(route.error()));
   return *route;
@@ -293,8 +286,10 @@ Result<bool> class_assertion_entailed(Reasoner& reasoner, const ClassAssertionCh
     case RouteEngine::Alc:
     case RouteEngine::Dl:
     case RouteEngine::Hybrid:
+      if (barred(answers)) return std::unexpected(answers->engine_needed());
       return dl_entails_class_assertion(ontology, *individual, *cls);
     case RouteEngine::Swrl:
+      if (barred(answers)) return std::unexpected(answers->engine_needed());
       return entailed_with_rules(ontology, [&](const Ontology& extended) {
         if (el_decides(extended)) return entails_class_assertion(extended, *individual, *cls, RouteEngine::El);
         return dl_entails_class_assertion(extended, *individual, *cls);
@@ -353,8 +348,10 @@ Result<bool> property_assertion_entailed(Reasoner& reasoner, const ObjectPropert
     case RouteEngine::Alc:
     case RouteEngine::Dl:
     case RouteEngine::Hybrid:
+      if (barred(answers)) return std::unexpected(answers->engine_needed());
       return dl_entails_property_assertion(ontology, *subject, *property, *object);
     case RouteEngine::Swrl:
+      if (barred(answers)) return std::unexpected(answers->engine_needed());
       return entailed_with_rules(ontology, [&](const Ontology& extended) {
         if (el_decides(extended)) {
           return entails_property_assertion(extended, *subject, *property, *object, RouteEngine::El);
@@ -463,6 +460,7 @@ Result<bool> is_subsumption_entailed(Reasoner& reasoner, std::string_view sub_ir
       // outside the classified classes or about an ontology without a
       // model, so the engine decides those.
       const Taxonomy* cached = reasoner.cached_taxonomy();
+      if (!cached && answers) cached = answers->taxonomy(reasoner.profile(), ontology);
       if (cached && taxonomy_says_subsumed(ontology, *cached, *sub, *sup)) return true;
       if (answers) {
         if (auto known = answers->subsumed(reasoner.profile(), ontology, *sub, *sup)) return *known;
@@ -476,13 +474,60 @@ Result<bool> is_subsumption_entailed(Reasoner& reasoner, std::string_view sub_ir
     case RouteEngine::Hybrid:
       break;
   }
+  // The classification decides every subsumption between named classes
+  // (it fails rather than return a taxonomy that leaves one open).
+  if (answers) {
+    if (const Taxonomy* kept = answers->taxonomy(reasoner.profile(), ontology)) {
+      return taxonomy_says_subsumed(ontology, *kept, *sub, *sup);
+    }
+    if (barred(answers)) return std::unexpected(answers->engine_needed());
+  }
   auto taxonomy = taxonomy_of(reasoner, "profile did not produce a taxonomy");
   if (!taxonomy) return std::unexpected(std::move(taxonomy.error()));
-  return taxonomy_says_subsumed(reasoner.ontology(), *taxonomy, *sub, *sup);
+  const bool yes = taxonomy_says_subsumed(reasoner.ontology(), *taxonomy, *sub, *sup);
+  if (answers) answers->keep_taxonomy(reasoner.profile(), reasoner.ontology(), std::move(*taxonomy));
+  return yes;
 }
+
+namespace {
+
+// The text that names a question whole: its kind, then each IRI with its
+// length in front.
+std::string question_key(const EntailmentCheck& check) {
+  std::string key(1, static_cast<char>('0' + check.index()));
+  auto put = [&](const std::string& text) {
+    key += std::to_string(text.size());
+    key += ':';
+    key += text;
+  };
+  std::visit(
+      [&](const auto& c) {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, SubClassOfCheck>) {
+          put(c.sub);
+          put(c.sup);
+        } else if constexpr (std::is_same_v<T, ClassAssertionCheck>) {
+          put(c.individual);
+          put(c.cls);
+        } else {
+          put(c.subject);
+          put(c.property);
+          put(c.object);
+        }
+      },
+      check);
+  return key;
+}
+
+}  // namespace
 
 Result<bool> is_entailed_axiom(Reasoner& reasoner, const EntailmentCheck& check, EntailmentAnswers* answers) {
   reasoner.invalidate_stale_classify_cache();
+  std::string key;
+  if (answers) {
+    key = question_key(check);
+    if (auto known = answers->decided(reasoner.profile(), reasoner.ontology(), key)) return *known;
+  }
   auto answer = std::visit(
       [&](const auto& c) -> Result<bool> {
         using T = std::decay_t<decltype(c)>;
@@ -498,6 +543,7 @@ Result<bool> is_entailed_axiom(Reasoner& reasoner, const EntailmentCheck& check,
   // What the read axioms entail the source entails too; a "no" may be
   // undone by an axiom the load left out.
   if (answer && !*answer && holds_less_than_source(reasoner.ontology())) return std::unexpected(incomplete());
+  if (answer && answers) answers->keep_decided(reasoner.profile(), reasoner.ontology(), std::move(key), *answer);
   return answer;
 }
 

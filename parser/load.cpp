@@ -1,5 +1,9 @@
 #include "parser/load.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -266,6 +270,47 @@ Result<Ontology> load_ontology(std::string_view path) {
 Result<Ontology> load_ontology_in(std::string_view base, std::string_view path) {
   return load_ontology_with_limits_and_base_inner(join_to_base(base, path), LoadLimits::with_mode(true, true), base,
                                                   true);
+}
+
+namespace {
+
+// The value of `name` when it is a whole number above `fallback`.
+uint64_t raised_by_env(const char* name, uint64_t fallback) {
+  const char* raw = std::getenv(name);
+  if (raw == nullptr) return fallback;
+  std::string_view text(raw);
+  uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return fallback;
+  return std::max(value, fallback);
+}
+
+// `value` times `factor`, at most UINT64_MAX.
+uint64_t scaled(uint64_t value, uint64_t factor) {
+  return value > UINT64_MAX / factor ? UINT64_MAX : value * factor;
+}
+
+}  // namespace
+
+LoadLimits trusted_load_limits(bool strict, bool validate) {
+  LoadLimits limits = LoadLimits::with_mode(strict, validate);
+  const LoadLimits defaults;
+  limits.max_file_bytes = raised_by_env("TRELVANIC_MAX_FILE_BYTES", defaults.max_file_bytes);
+  limits.max_entities = raised_by_env("TRELVANIC_MAX_ENTITIES", defaults.max_entities);
+  limits.max_axioms = raised_by_env("TRELVANIC_MAX_AXIOMS", defaults.max_axioms);
+  if (limits.max_file_bytes > defaults.max_file_bytes) {
+    limits.max_expanded_bytes =
+        std::max(defaults.max_expanded_bytes,
+                 scaled(limits.max_file_bytes, defaults.max_expanded_bytes / defaults.max_file_bytes));
+    limits.max_preprocess_bytes =
+        std::max(defaults.max_preprocess_bytes,
+                 scaled(limits.max_file_bytes, defaults.max_preprocess_bytes / defaults.max_file_bytes));
+  }
+  return limits;
+}
+
+Result<Ontology> load_ontology_trusted(std::string_view path, bool lenient) {
+  return load_ontology_with_limits_and_base_inner(path, trusted_load_limits(!lenient, !lenient), std::nullopt, true);
 }
 
 Result<Ontology> load_ontology_lenient(std::string_view path) {

@@ -38,6 +38,16 @@ namespace trelvanic_parser {
 [[nodiscard]] Result<trelvanic_core::Ontology> load_ontology_lenient(std::string_view path);
 [[nodiscard]] Result<trelvanic_core::Ontology> load_ontology_lenient_in(std::string_view base, std::string_view path);
 
+// The unsandboxed entry points (strict, or lenient) for a caller that
+// trusts the file: the limits are the defaults, except that
+// TRELVANIC_MAX_FILE_BYTES, TRELVANIC_MAX_ENTITIES and TRELVANIC_MAX_AXIOMS,
+// read at each call, raise the file size, entity and axiom limits (a
+// value that is not a whole number above the default is ignored). A larger
+// file limit raises the RDF/XML expansion and preprocessing limits with it,
+// in the defaults' proportions.
+[[nodiscard]] Result<trelvanic_core::Ontology> load_ontology_trusted(std::string_view path, bool lenient);
+[[nodiscard]] LoadLimits trusted_load_limits(bool strict, bool validate);
+
 // The path the `_in` entry points load: `path` when absolute, else `path`
 // joined to `base`.
 [[nodiscard]] std::string join_to_base(std::string_view base, std::string_view path);

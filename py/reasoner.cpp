@@ -136,7 +136,9 @@ Result<Ref> construct(PyTypeObject* cls, const Args& args) {
   }
   if (path->has_value()) {
     if (!*trusted) TRELVANIC_TRY(trelvanic_binding::warn(kUnsandboxedWarning));
+    // A trusted file may be loaded under raised limits (parser/load.h).
     auto loaded = load_cancellable([&] {
+      if (*trusted) return trelvanic_parser::load_ontology_trusted(**path, settings->lenient);
       return settings->lenient ? trelvanic_parser::load_ontology_lenient(**path)
                                : trelvanic_parser::load_ontology(**path);
     });
@@ -207,10 +209,21 @@ Result<Ref> classify(PyReasoner& self, PyObject*) {
   const trelvanic_core::ReasonerBuilder settings = self.reasoner.settings();
   auto work = trelvanic_facade::clone_work_ontology(self.link, self.reasoner);
   if (!work) return std::unexpected(exceptions::map_sync_py_err(work.error()));
+  // An unchanged ontology keeps its classification.
+  if (const trelvanic_core::Taxonomy* kept = self.answers.taxonomy(settings.profile, *work)) {
+    auto dict = convert::taxonomy_classify_dict(*work, *kept);
+    if (!dict) return dict;
+    self.taxonomy = *kept;
+    TRELVANIC_TRY(push_shared(self));
+    return dict;
+  }
   auto done = run_cancellable([&]() -> Result<ClassifyDone> { return run_classify_work(settings, std::move(*work)); });
   if (!done) return std::unexpected(std::move(done.error()));
 
   self.reasoner.ontology_mut() = std::move(done->ontology);
+  if (const auto* taxonomy = std::get_if<trelvanic_core::Taxonomy>(&done->outcome)) {
+    self.answers.keep_taxonomy(settings.profile, self.reasoner.ontology(), *taxonomy);
+  }
   Result<Ref> dict = std::visit(
       [&](auto& outcome) -> Result<Ref> {
         using T = std::decay_t<decltype(outcome)>;

@@ -43,9 +43,14 @@ Result<T> on_fresh_reasoner(const ReasonerBuilder& settings, Ontology work, Body
   });
 }
 
+// The verdict kept for the unchanged ontology, else the engine's, kept
+// unless it is incomplete under a time budget (another run may finish).
 Result<ConsistencyResult> run_consistency(PyReasoner& self) {
   auto work = work_copy(self);
   if (!work) return std::unexpected(std::move(work.error()));
+  const trelvanic_core::Profile profile = self.reasoner.profile();
+  if (auto kept = self.answers.consistency(profile, *work)) return *kept;
+  const Ontology asked = work->clone();
   auto pair = on_fresh_reasoner<ConsistencyResult>(
       self.reasoner.settings(), std::move(*work), [](Reasoner& core) -> Result<ConsistencyResult> {
         auto out = trelvanic_facade::check_consistency(core);
@@ -53,6 +58,7 @@ Result<ConsistencyResult> run_consistency(PyReasoner& self) {
         return *out;
       });
   if (!pair) return pair;
+  if (pair->complete || !self.reasoner.budget_secs()) self.answers.keep_consistency(profile, asked, *pair);
   if (auto pushed = push_shared(self); !pushed) return std::unexpected(std::move(pushed.error()));
   return pair;
 }

@@ -59,30 +59,52 @@ def test_equivalences_and_unsatisfiable_classes(tmp_path):
     assert result["equivalences"] == [[EX + "A", EX + "B"]]
     assert result["subsumptions"] == [[EX + "A", EX + "C"], [EX + "B", EX + "C"]]
     assert result["subsumption_count"] == 2
-    assert sorted(result["unsatisfiable"]) == [EX + "U", EX + "V", "http://www.w3.org/2002/07/owl#Nothing"]
+    assert sorted(result["unsatisfiable"]) == [EX + "U", EX + "V"]
 
 
 THING = "http://www.w3.org/2002/07/owl#Thing"
 
 
+# Without the union the EL engine classifies; with it the DL tableau does.
+UNION = f"SubClassOf(<{EX}D> ObjectUnionOf(<{EX}E> <{EX}F>))"
+
+
 @pytest.mark.parametrize("thing_declared", [False, True])
-def test_range_of_a_reflexive_role_holds_for_every_element(tmp_path, thing_declared):
+@pytest.mark.parametrize("profile, extra", [("el", []), (None, []), ("dl", [UNION]), (None, [UNION])])
+def test_range_of_a_reflexive_role_holds_for_every_element(tmp_path, thing_declared, profile, extra):
     # S is reflexive and below T: every element is its own S- and
-    # T-successor, so it lies in T's range B, which is owl:Thing.
+    # T-successor, so it lies in T's range B, which is owl:Thing. The
+    # taxonomy says so whether or not the ontology names owl:Thing.
     body = "\n".join([
         f"ReflexiveObjectProperty(<{EX}S>)",
         f"SubObjectPropertyOf(<{EX}S> <{EX}T>)",
         f"ObjectPropertyRange(<{EX}T> <{EX}B>)",
         f"SubClassOf(<{EX}A> <{EX}C>)",
-    ] + (["Declaration(Class(owl:Thing))"] if thing_declared else []))
-    result = Reasoner(path=write_ofn(tmp_path, body), trusted=True, profile="el").classify()
-    if thing_declared:
-        assert [sorted(c) for c in result["equivalences"]] == [[EX + "B", THING]]
-        assert result["subsumptions"] == [[EX + "A", EX + "C"], [EX + "C", THING]]
-    else:
-        assert result["equivalences"] == []
-        assert result["subsumptions"] == [[EX + "A", EX + "C"], [EX + "C", EX + "B"]]
+    ] + extra + (["Declaration(Class(owl:Thing))"] if thing_declared else []))
+    reasoner = Reasoner(path=write_ofn(tmp_path, body), trusted=True, profile=profile)
+    result = reasoner.classify()
+    assert [sorted(c) for c in result["equivalences"]] == [[EX + "B", THING]]
+    assert [EX + "A", EX + "C"] in result["subsumptions"] and [EX + "C", THING] in result["subsumptions"]
+    assert all(sup != EX + "B" for _, sup in result["subsumptions"])
     assert result["unsatisfiable"] == []
+    assert reasoner.is_entailed(sub=THING, sup=EX + "B") is True
+
+
+@pytest.mark.parametrize("profile, extra", [("el", []), ("dl", [UNION]), ("rl", [])])
+def test_no_class_equivalent_to_thing_leaves_thing_out(tmp_path, profile, extra):
+    body = "\n".join([f"SubClassOf(<{EX}A> <{EX}C>)"] + extra)
+    result = Reasoner(path=write_ofn(tmp_path, body), trusted=True, profile=profile).classify()
+    if "subsumptions" in result:
+        assert all(THING not in pair for pair in result["subsumptions"])
+        assert result["equivalences"] == []
+
+
+@pytest.mark.parametrize("profile, extra", [("el", []), (None, []), ("dl", [UNION]), (None, [UNION])])
+@pytest.mark.parametrize("nothing", ["Declaration(Class(owl:Nothing))", f"SubClassOf(<{EX}U> owl:Nothing)"])
+def test_owl_nothing_is_not_listed_among_the_unsatisfiable_classes(tmp_path, profile, extra, nothing):
+    body = "\n".join([f"SubClassOf(<{EX}A> <{EX}C>)", nothing] + extra)
+    result = Reasoner(path=write_ofn(tmp_path, body), trusted=True, profile=profile).classify()
+    assert result["unsatisfiable"] == ([EX + "U"] if "SubClassOf" in nothing else [])
 
 
 def test_parse_meta_is_in_the_dictionary_only_when_the_load_warned(tmp_path):

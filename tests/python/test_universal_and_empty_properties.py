@@ -83,9 +83,11 @@ def test_entailments_through_the_universal_property_on_the_automatic_route(tmp_p
 ])
 def test_a_class_equivalent_to_everything_stays_above_the_others(tmp_path, body):
     # Without owl:Thing among the ontology's names its equivalents were left
-    # out of the classification, and C below A was answered "no".
+    # out of the classification, and C below A was answered "no". A is
+    # listed as equivalent to owl:Thing, which is above C.
     r = reasoner(tmp_path, body, None)
     taxonomy = r.classify()
-    assert [EX + "C", EX + "A"] in taxonomy["subsumptions"]
+    assert [sorted(c) for c in taxonomy["equivalences"]] == [[EX + "A", "http://www.w3.org/2002/07/owl#Thing"]]
+    assert [EX + "C", "http://www.w3.org/2002/07/owl#Thing"] in taxonomy["subsumptions"]
     assert r.is_entailed(sub=EX + "C", sup=EX + "A") is True
     assert r.is_entailed(sub=EX + "A", sup=EX + "C") is False

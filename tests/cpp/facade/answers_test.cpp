@@ -57,10 +57,17 @@ std::string describe(const EntailmentCheck& check) {
 // engines allowed, then read-only again; the answers given must agree with
 // a fresh reasoner's without kept answers. Returns how many questions the
 // last read-only round answered.
-int expect_same_answers(const SmallOntology& s, Profile profile, const std::vector<EntailmentCheck>& asked,
-                        EntailmentAnswers& answers) {
-  auto kept = s.reasoner(profile);
+// How many questions the last read-only round answered, and how many the
+// round with engines allowed decided (answered without an error).
+struct Rounds {
   int read = 0;
+  int decided = 0;
+};
+
+Rounds expect_same_answers(const SmallOntology& s, Profile profile, const std::vector<EntailmentCheck>& asked,
+                           EntailmentAnswers& answers) {
+  auto kept = s.reasoner(profile);
+  int read = 0, decided = 0;
   for (const char* round : {"read-only before", "engines allowed", "read-only after"}) {
     const bool read_only = round[0] == 'r';
     read = 0;
@@ -75,11 +82,12 @@ int expect_same_answers(const SmallOntology& s, Profile profile, const std::vect
         continue;
       }
       read += read_only;
-      EXPECT_EQ(got, outcome(is_entailed_axiom(fresh, q))) << describe(q) << " on profile " << int(profile) << ", "
-                                                           << round;
+      auto answer = is_entailed_axiom(fresh, q);
+      decided += !read_only && answer.has_value();
+      EXPECT_EQ(got, outcome(std::move(answer))) << describe(q) << " on profile " << int(profile) << ", " << round;
     }
   }
-  return read;
+  return {read, decided};
 }
 
 std::vector<std::string> iris(std::initializer_list<const char*> names) {
@@ -119,19 +127,19 @@ TEST(KeptAnswers, AgreeWithFreshDecisionsOnEveryRoute) {
   names.push_back(kThing);
   names.push_back(kNothing);
   const auto asked = questions(names, iris({"p", "r", "A"}));
-  std::vector<int> read;
+  std::vector<Rounds> rounds;
   for (Profile profile : {Profile::Auto, Profile::El, Profile::Rl, Profile::Rdfs, Profile::Dl}) {
     EntailmentAnswers answers;
-    read.push_back(expect_same_answers(s, profile, asked, answers));
+    rounds.push_back(expect_same_answers(s, profile, asked, answers));
   }
-  // On the DL route read-only use answers only what needs no engine on any
-  // route (lookup errors, A ⊑ A, stated assertions); the EL route adds what
-  // its saturation decides, the RDFS and RL routes the "yes" their
-  // materialised copies show.
-  EXPECT_EQ(read[0], read[1]);
-  EXPECT_GT(read[1], read[4]);
-  EXPECT_GT(read[2], read[4]);
-  EXPECT_GT(read[3], read[4]);
+  // After a round with engines allowed, read-only use answers on every route
+  // each question that round decided (and what needs no engine: lookup
+  // errors, A ⊑ A, stated assertions).
+  EXPECT_EQ(rounds[0].read, rounds[1].read);
+  for (const Rounds& r : rounds) {
+    EXPECT_GT(r.decided, 0);
+    EXPECT_GE(r.read, r.decided);
+  }
 }
 
 TEST(KeptAnswers, AgreeWithoutModelAndWithUnregisteredStandardClasses) {

@@ -607,3 +607,51 @@ TEST(Imports, TurtleRelativeReferencesAreTakenFromTheFile) {
 
 }  // namespace
 }  // namespace trelvanic_parser
+
+namespace {
+
+// The three variables set (or unset, for null) while `body` runs.
+template <class Body>
+void with_limit_env(const char* file, const char* entities, const char* axioms, Body body) {
+  const std::pair<const char*, const char*> vars[] = {
+      {"TRELVANIC_MAX_FILE_BYTES", file}, {"TRELVANIC_MAX_ENTITIES", entities}, {"TRELVANIC_MAX_AXIOMS", axioms}};
+  for (auto [name, value] : vars) value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  body();
+  for (auto [name, value] : vars) ::unsetenv(name);
+}
+
+}  // namespace
+
+TEST(TrustedLoadLimits, RaiseOnlyWhatTheVariablesRaise) {
+  const trelvanic_parser::LoadLimits defaults;
+  struct Case {
+    const char* file;
+    const char* entities;
+    const char* axioms;
+    uint64_t want_file, want_entities, want_axioms;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, defaults.max_file_bytes, defaults.max_entities, defaults.max_axioms},
+      {"1073741824", "30000000", "200000000", 1073741824, 30000000, 200000000},
+      // Lower values, signs, spaces, words and overflow leave the defaults.
+      {"1000", "+5000000", "20000000 ", defaults.max_file_bytes, defaults.max_entities, defaults.max_axioms},
+      {"lots", "", "99999999999999999999999", defaults.max_file_bytes, defaults.max_entities, defaults.max_axioms},
+  };
+  for (const Case& c : cases) {
+    with_limit_env(c.file, c.entities, c.axioms, [&] {
+      const auto limits = trelvanic_parser::trusted_load_limits(false, false);
+      EXPECT_EQ(limits.max_file_bytes, c.want_file) << (c.file ? c.file : "unset");
+      EXPECT_EQ(limits.max_entities, c.want_entities);
+      EXPECT_EQ(limits.max_axioms, c.want_axioms);
+      EXPECT_FALSE(limits.strict);
+      // RDF/XML expansion grows with the file limit, never below its default.
+      EXPECT_GE(limits.max_expanded_bytes, defaults.max_expanded_bytes);
+      EXPECT_GE(limits.max_expanded_bytes, 4 * limits.max_file_bytes);
+      EXPECT_GE(limits.max_preprocess_bytes, 8 * limits.max_file_bytes);
+    });
+  }
+  // The sandboxed and default entry points never read them.
+  with_limit_env("1073741824", nullptr, nullptr, [&] {
+    EXPECT_EQ(trelvanic_parser::LoadLimits::with_mode(true, true).max_file_bytes, defaults.max_file_bytes);
+  });
+}

@@ -1,0 +1,145 @@
+"""Answers kept while the ontology is unchanged: the same questions asked of
+one long-lived reasoner (which keeps its classification, consistency
+verdict and decided questions between calls) and of a fresh reasoner per
+question (which keeps nothing) give the same answers on every route, before
+and after edits of every kind, and after a write through a shared ontology.
+An answer refused as incomplete stays refused."""
+import pytest
+
+from _trelvanic import Ontology, Reasoner
+from helpers import EX, write_ofn
+
+# One ontology per route; each holds classes A..E, individuals a, b and a
+# property r, so one list of questions fits all of them.
+ROUTES = {
+    "el": (None, "SubClassOf(:A :B) SubClassOf(:B ObjectSomeValuesFrom(:r :C)) "
+                 "SubClassOf(ObjectSomeValuesFrom(:r :C) :D) ClassAssertion(:A :a) "
+                 "ObjectPropertyAssertion(:r :a :b) Declaration(Class(:E))"),
+    "rl": ("rl", "SubClassOf(:A :B) SubClassOf(:B ObjectAllValuesFrom(:r :C)) SubClassOf(:C :D) "
+                 "ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b) Declaration(Class(:E))"),
+    "rdfs": ("rdfs", "SubClassOf(:A :B) SubClassOf(:B :C) ObjectPropertyDomain(:r :D) ClassAssertion(:A :a) "
+                     "ObjectPropertyAssertion(:r :a :b) Declaration(Class(:E))"),
+    "dl": ("dl", "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) "
+                 "ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b) Declaration(Class(:E))"),
+    # The union and the existential land in different modules of the split.
+    "hybrid": (None, "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) ObjectPropertyDomain(:r :C) "
+                     "SubClassOf(:D ObjectUnionOf(:E :B)) SubClassOf(:E :C) ClassAssertion(:A :a) "
+                     "ObjectPropertyAssertion(:r :a :b)"),
+    "swrl": ("swrl", "SubClassOf(:A :B) ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b) "
+                     "Declaration(Class(:C)) Declaration(Class(:D)) Declaration(Class(:E)) "
+                     "DLSafeRule(Body(ClassAtom(:B Variable(<urn:v:x>)) "
+                     "ObjectPropertyAtom(:r Variable(<urn:v:x>) Variable(<urn:v:y>))) "
+                     "Head(ClassAtom(:C Variable(<urn:v:y>))))"),
+}
+
+CLASSES = "ABCDE"
+QUESTIONS = (
+    [{"sub": EX + x, "sup": EX + y} for x in CLASSES for y in CLASSES if x != y]
+    + [{"individual": EX + i, "class_": EX + c} for i in "ab" for c in CLASSES]
+    + [{"subject": EX + "a", "property": EX + "r", "object": EX + "b"},
+       {"subject": EX + "b", "property": EX + "r", "object": EX + "a"}]
+)
+
+# Edits between rounds, each as (method, arguments).
+EDITS = [
+    ("add_subclass_of", (EX + "E", EX + "A")),
+    ("add_axiom_json", ({"SubClassOf": {"subclass": EX + "C", "superclass": EX + "E"}},)),
+    ("remove_subclass_of", (EX + "E", EX + "A")),
+    ("add_axiom_json", ({"ClassAssertion": {"individual": EX + "b", "class": EX + "E"}},)),
+]
+
+
+def outcome(call):
+    try:
+        return call()
+    except Exception as error:  # the error class and text are part of the answer
+        return (type(error).__name__, str(error))
+
+
+def answers(reasoner):
+    out = [outcome(lambda q=q: reasoner.is_entailed(**q)) for q in QUESTIONS]
+    out.append(outcome(reasoner.check_consistency))
+    return out
+
+
+def summary(result):
+    """A classification's content; a materialisation (RL, RDFS) counts
+    what it inferred since the last one, so its final size stands for it."""
+    if isinstance(result, dict) and "subsumptions" not in result:
+        return result["final_axiom_count"], result["clash_count"]
+    return result
+
+
+def fresh(path, profile, edits):
+    reasoner = Reasoner(path=path, trusted=True, profile=profile)
+    for method, args in edits:
+        getattr(reasoner, method)(*args)
+    return reasoner
+
+
+@pytest.mark.parametrize("route", sorted(ROUTES))
+def test_kept_answers_equal_fresh_ones_before_and_after_edits(tmp_path, route):
+    profile, body = ROUTES[route]
+    path = write_ofn(tmp_path, body)
+    kept = Reasoner(path=path, trusted=True, profile=profile)
+    outcome(kept.classify)
+    for done in range(len(EDITS) + 1):
+        # Asked twice: the second round reads what the first one kept.
+        first, second = answers(kept), answers(kept)
+        expected = [outcome(lambda q=q: fresh(path, profile, EDITS[:done]).is_entailed(**q)) for q in QUESTIONS]
+        expected.append(outcome(fresh(path, profile, EDITS[:done]).check_consistency))
+        assert first == expected, f"after {done} edits"
+        assert second == expected, f"after {done} edits, asked again"
+        assert summary(outcome(kept.classify)) == summary(outcome(fresh(path, profile, EDITS[:done]).classify))
+        if done < len(EDITS):
+            method, args = EDITS[done]
+            getattr(kept, method)(*args)
+
+
+@pytest.mark.parametrize("route", ["el", "dl", "rl", "hybrid"])
+def test_a_write_through_a_shared_ontology_reaches_kept_answers(tmp_path, route):
+    profile, body = ROUTES[route]
+    shared = Ontology.load_in(str(tmp_path), write_ofn(tmp_path, body).rsplit("/", 1)[1])
+    reader = Reasoner(ontology=shared, profile=profile)
+    writer = Reasoner(ontology=shared, profile=profile)
+    question = {"sub": EX + "E", "sup": EX + "D"}
+    assert reader.is_entailed(**question) is False
+    reader.classify()
+    assert reader.is_entailed(**question) is False
+    writer.add_subclass_of(EX + "E", EX + "D")
+    assert reader.is_entailed(**question) is True
+    assert [EX + "E", EX + "D"] in reader.classify().get("subsumptions", [[EX + "E", EX + "D"]])
+
+
+def test_second_classification_and_verdict_are_the_first_ones(tmp_path):
+    profile, body = ROUTES["dl"]
+    reasoner = Reasoner(path=write_ofn(tmp_path, body), trusted=True, profile=profile)
+    first = reasoner.classify()
+    assert reasoner.classify() == first
+    assert reasoner.taxonomy == first
+    verdict = reasoner.check_consistency()
+    assert reasoner.check_consistency() == verdict == {"consistent": True, "complete": True}
+    assert reasoner.is_consistent() is True
+
+
+# A lenient load that skipped an axiom: "no" is refused as incomplete each
+# time it is asked, however often, while "yes" stands.
+# (The IRI in the second axiom is too long to register.)
+SKIPPING = ("SubClassOf(:A :B) Declaration(Class(:E)) "
+            f"SubClassOf(:E ObjectIntersectionOf(:A <http://example.org/{'x' * 9000}>))")
+
+
+@pytest.mark.parametrize("profile", [None, "dl", "el"])
+def test_an_incomplete_answer_stays_incomplete_when_asked_again(tmp_path, profile):
+    reasoner = Reasoner(path=write_ofn(tmp_path, SKIPPING), trusted=True, lenient=True, profile=profile)
+    assert reasoner.parse_meta["skipped_axiom_count"] > 0
+    outcome(reasoner.classify)
+    verdict = reasoner.check_consistency()
+    assert verdict["complete"] is False
+    for _ in range(3):
+        assert reasoner.is_entailed(sub=EX + "A", sup=EX + "B") is True
+        with pytest.raises(Exception, match="incomplete"):
+            reasoner.is_entailed(sub=EX + "E", sup=EX + "A")
+        assert reasoner.check_consistency() == verdict
+        with pytest.raises(Exception, match="incomplete"):
+            reasoner.is_consistent()
