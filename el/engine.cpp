@@ -82,7 +82,7 @@ class Saturator {
       }
       ++stats_.taken;
       if (t.kind == TodoKind::Self) {
-        std::vector<uint32_t>& loops = g_.context(t.c).selfs;
+        std::vector<uint32_t>& loops = g_.context(t.c).more().selfs;
         if (std::find(loops.begin(), loops.end(), t.x) != loops.end()) continue;
         loops.push_back(t.x);
         fire_self(t.c, t.x);
@@ -181,7 +181,7 @@ class Saturator {
   }
 
   void push_self(uint32_t c, uint32_t r, RuleId rule, const P& p) {
-    const std::vector<uint32_t>& loops = g_.context(c).selfs;
+    const std::span<const uint32_t> loops = g_.context(c).selfs();
     if (std::find(loops.begin(), loops.end(), r) != loops.end()) return;
     todo_.push_back({c, r, 0, TodoKind::Self});
     if constexpr (kTrace) whys_.push_back({rule, p});
@@ -253,7 +253,7 @@ class Saturator {
       const uint32_t d = stack.back();
       stack.pop_back();
       Context& x = g_.context(d);
-      for (uint32_t a : x.nominals) rule_nominal_merge(d, a);
+      for (uint32_t a : x.nominals()) rule_nominal_merge(d, a);
       x.link_keys.for_each([&](uint64_t key) {
         const uint32_t f = static_cast<uint32_t>(key);
         Context& y = g_.context(f);
@@ -432,7 +432,7 @@ class Saturator {
   // c ⊑ ∃r.d is new: a nominal both hold makes it a loop.
   void self_through_nominal(uint32_t c, uint32_t r, uint32_t d) {
     if (nf_.is_nominal(c) && holds(d, c)) rule_self_nominal(c, r, d, c);
-    for (uint32_t a : g_.context(c).nominals) {
+    for (uint32_t a : g_.context(c).nominals()) {
       if (holds(d, a)) rule_self_nominal(c, r, d, a);
     }
   }
@@ -477,12 +477,12 @@ class Saturator {
       push_self(c, ch.super, RuleId::SelfChain, p);
     };
     for (const ChainEntry& ch : ix_.left_chains[r]) {
-      for (uint32_t r2 : x.selfs) {
+      for (uint32_t r2 : x.selfs()) {
         if (roles_.is_sub(r2, ch.other)) chain(ch, r, r2);
       }
     }
     for (const ChainEntry& ch : ix_.right_chains[r]) {
-      for (uint32_t r1 : x.selfs) {
+      for (uint32_t r1 : x.selfs()) {
         if (roles_.is_sub(r1, ch.other)) chain(ch, r1, r);
       }
     }
@@ -492,13 +492,13 @@ class Saturator {
   // now holds the nominal a, takes what a has.
   void fire_nominal(uint32_t c, Context& x, uint32_t a) {
     if (nf_.is_nominal(c)) {
-      for (uint32_t h : x.holders) rule_nominal_copy(h, c, a);
+      for (uint32_t h : x.holders()) rule_nominal_copy(h, c, a);
     }
     if (a == c || !nf_.is_nominal(a)) return;
-    x.nominals.push_back(a);
+    x.more().nominals.push_back(a);
     activate(a);
     Context& n = g_.context(a);
-    n.holders.push_back(c);
+    n.more().holders.push_back(c);
     n.subsumers.for_each([&](uint32_t b) { rule_nominal_copy(c, a, b); });
     if (nonempty(c)) rule_nominal_merge(c, a);
     if (self_left_) self_from_new_nominal(c, x, a);

@@ -8,7 +8,12 @@ size_t CompletionGraph::memory_bytes() const {
     total += c.subsumers.memory_bytes() + c.link_keys.memory_bytes();
     total += (c.preds.capacity() + c.closure_preds.capacity() + c.succs.capacity() + c.disjoint_seen.capacity()) *
              sizeof(Edge);
-    total += (c.neg_fillers.capacity() + c.nominals.capacity() + c.holders.capacity() + c.selfs.capacity()) * sizeof(uint32_t);
+    total += c.neg_fillers.capacity() * sizeof(uint32_t);
+    if (c.extra) {
+      total += sizeof(ContextExtra) +
+               (c.extra->nominals.capacity() + c.extra->holders.capacity() + c.extra->selfs.capacity()) *
+                   sizeof(uint32_t);
+    }
   }
   return total;
 }

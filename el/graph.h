@@ -19,9 +19,10 @@
 //     incoming link finds the left-existential rules that apply to it
 //     without scanning all subsumers,
 //   - disjoint_seen: for each disjointness group met, the first member seen,
-//   - selfs: the roles r over which the element loops (C ⊑ ∃r.Self),
-//   - nominals: the nominals among the subsumers (the context itself left
-//     out); holders: in a nominal's context, the contexts that hold it,
+//   - in `extra`, made when first needed: selfs, the roles r over which the
+//     element loops (C ⊑ ∃r.Self); nominals, the nominals among the
+//     subsumers (the context itself left out); holders, in a nominal's
+//     context, the contexts that hold it,
 //   - nonempty: the concept has an element in every model (⊤, a nominal,
 //     or a filler of a link from a nonempty context; in a saturation under
 //     an assumption, also what the assumption makes nonempty).
@@ -30,6 +31,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "el/id_set.h"
@@ -41,6 +44,14 @@ struct Edge {
   uint32_t node;
 };
 
+// What only nominals and self restrictions need, kept apart so that a
+// context without them costs one pointer.
+struct ContextExtra {
+  std::vector<uint32_t> nominals;
+  std::vector<uint32_t> holders;
+  std::vector<uint32_t> selfs;  // roles r with C ⊑ ∃r.Self
+};
+
 struct Context {
   IdSet<uint32_t> subsumers;
   IdSet<uint64_t> link_keys;  // (role << 32) | filler
@@ -49,12 +60,18 @@ struct Context {
   std::vector<Edge> succs;
   std::vector<uint32_t> neg_fillers;
   std::vector<Edge> disjoint_seen;  // (group, member)
-  std::vector<uint32_t> nominals;
-  std::vector<uint32_t> holders;
-  std::vector<uint32_t> selfs;  // roles r with C ⊑ ∃r.Self
+  std::unique_ptr<ContextExtra> extra;  // made on first use
   bool active = false;
   bool nonempty = false;
   bool bottom = false;  // ⊥ is a subsumer: the concept is unsatisfiable
+
+  ContextExtra& more() {
+    if (!extra) extra = std::make_unique<ContextExtra>();
+    return *extra;
+  }
+  std::span<const uint32_t> nominals() const { return extra ? std::span<const uint32_t>(extra->nominals) : std::span<const uint32_t>(); }
+  std::span<const uint32_t> holders() const { return extra ? std::span<const uint32_t>(extra->holders) : std::span<const uint32_t>(); }
+  std::span<const uint32_t> selfs() const { return extra ? std::span<const uint32_t>(extra->selfs) : std::span<const uint32_t>(); }
 
   // Calls f(edge) for every incoming link, closure links included.
   template <typename F>

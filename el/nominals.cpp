@@ -13,7 +13,7 @@ std::vector<uint32_t> classes_needing_assumption(const NormalForm& nf, const Com
   std::vector<uint32_t> stack;
   for (uint32_t c = 0; c < n; ++c) {
     const Context& x = graph.context(c);
-    if (x.active && !x.nonempty && !x.nominals.empty() && !x.bottom) {
+    if (x.active && !x.nonempty && !x.nominals().empty() && !x.bottom) {
       seen[c] = 1;
       stack.push_back(c);
     }

@@ -59,6 +59,13 @@ class Translator {
     out_.input.reserve_classes(static_cast<uint32_t>(out_.entity_of_index.size()));
     for (uint32_t i = out_.class_count; i < out_.entity_of_index.size(); ++i) out_.input.mark_individual(i);
     out_.input.reserve_roles(static_cast<uint32_t>(out_.entity_of_role.size()));
+    // owl:bottomObjectProperty relates nothing: ∃bottom.⊤ ⊑ ⊥, for its
+    // sub-properties and chains too.
+    for (uint32_t r = 0; r < out_.entity_of_role.size(); ++r) {
+      if (o_.iris().text(o_.entities().record(out_.entity_of_role[r]).iri) == kBottomObjectProperty) {
+        out_.input.domain(r, out_.input.bottom());
+      }
+    }
     return std::move(out_);
   }
 
@@ -119,11 +126,16 @@ class Translator {
     if (e.value >= role_index_.size() || role_index_[e.value] == kNone) {
       return refuse(fmt::format("{} used as an object property", name(e)));
     }
-    std::string_view iri = o_.iris().text(o_.entities().record(e).iri);
-    if (iri == kTopObjectProperty || iri == kBottomObjectProperty) {
-      return refuse(fmt::format("the universal or empty object property {}", iri));
-    }
+    if (is_top(e)) return refuse(fmt::format("the universal object property {}", kTopObjectProperty));
     return role_index_[e.value];
+  }
+
+  // owl:topObjectProperty relates any two elements: the engine takes it only
+  // where that says nothing (as a super-property, in an assertion) or
+  // contradicts (a negative assertion).
+  bool is_top(EntityId e) const {
+    return e.value < role_index_.size() && role_index_[e.value] != kNone &&
+           o_.iris().text(o_.entities().record(e).iri) == kTopObjectProperty;
   }
 
   std::expected<uint32_t, UnsupportedAxiom> role(RoleExpr r) {
@@ -160,6 +172,13 @@ class Translator {
   // r(s, o) as a link of individuals; ¬r(s, o) as a negative one.
   std::expected<void, UnsupportedAxiom> link_axiom(bool negative, EntityId subject, EntityId property,
                                                    EntityId object) {
+    if (is_top(property)) {
+      EL_TRY(s, individual(subject));
+      EL_TRY(o, individual(object));
+      (void)s, (void)o;
+      if (negative) out_.input.sub_class_of(out_.input.top(), out_.input.bottom());
+      return {};
+    }
     EL_TRY(s, individual(subject));
     EL_TRY(r, role(property));
     EL_TRY(o, individual(object));
@@ -220,6 +239,7 @@ class Translator {
         return {};
       }
       case AxiomKind::SubObjectPropertyOf: {
+        if (is_top(ax.super_property()) && !is_top(ax.sub_property())) return {};
         EL_TRY(a, role(ax.sub_property()));
         EL_TRY(b, role(ax.super_property()));
         in.sub_property_of(a, b);
@@ -407,6 +427,9 @@ class Translator {
           break;
         }
         case DlAxiomKind::SubObjectPropertyOf: {
+          if (!ax.sub_role().is_inverse() && !ax.sup_role().is_inverse() && is_top(ax.sup_role().property) &&
+              !is_top(ax.sub_role().property))
+            break;
           EL_TRY(a, role(ax.sub_role()));
           EL_TRY(b, role(ax.sup_role()));
           in.sub_property_of(a, b);
@@ -422,6 +445,7 @@ class Translator {
             chain.push_back(r);
           }
           if (chain.empty()) return refuse("empty property chain");
+          if (!ax.super_property().is_inverse() && is_top(ax.super_property().property)) break;
           EL_TRY(sup, role(ax.super_property()));
           in.property_chain(chain, sup);
           break;

@@ -270,14 +270,23 @@ bool holds_enumeration_of_many(const DlStore& dl) {
   return false;
 }
 
-bool uses_universal_or_empty_role(const Ontology& ontology) {
+bool uses_universal_role_beyond_inclusions(const Ontology& ontology) {
   const auto top = ontology.lookup_entity("http://www.w3.org/2002/07/owl#topObjectProperty");
-  const auto bottom = ontology.lookup_entity("http://www.w3.org/2002/07/owl#bottomObjectProperty");
-  if (!top && !bottom) return false;
-  auto special = [&](trelvanic_core::EntityId e) { return e == top || e == bottom; };
+  if (!top) return false;
+  auto special = [&](trelvanic_core::EntityId e) { return e == top; };
   bool found = false;
   ontology.axioms().for_each_live([&](AxiomId, const trelvanic_core::AxiomView& a) {
-    if (!found) trelvanic_core::for_each_axiom_entity(a, [&](trelvanic_core::EntityId e) { found = found || special(e); });
+    if (found) return;
+    switch (a.kind()) {
+      case AxiomKind::SubObjectPropertyOf:
+        found = special(a.sub_property());
+        return;
+      case AxiomKind::ObjectPropertyAssertion:
+      case AxiomKind::NegativeObjectPropertyAssertion:
+        return;  // true of any two individuals; its negation of none
+      default:
+        trelvanic_core::for_each_axiom_entity(a, [&](trelvanic_core::EntityId e) { found = found || special(e); });
+    }
   });
   if (found) return true;
   const DlStore& dl = ontology.dl();
@@ -305,21 +314,18 @@ bool uses_universal_or_empty_role(const Ontology& ontology) {
     switch (a.kind) {
       case DlAxiomKind::ObjectPropertyDomain:
       case DlAxiomKind::ObjectPropertyRange:
-      case DlAxiomKind::NegativeObjectPropertyAssertion:
       case DlAxiomKind::InverseFunctionalObjectProperty:
       case DlAxiomKind::IrreflexiveObjectProperty:
         if (special(a.property())) return true;
         break;
-      case DlAxiomKind::ObjectPropertyAssertion:
       case DlAxiomKind::TransitiveObjectProperty:
       case DlAxiomKind::SymmetricObjectProperty:
         if (special(a.role().property)) return true;
         break;
       case DlAxiomKind::SubObjectPropertyOf:
-        if (special(a.sub_role().property) || special(a.sup_role().property)) return true;
+        if (special(a.sub_role().property)) return true;
         break;
       case DlAxiomKind::SubObjectPropertyChain:
-        if (special(a.super_property().property)) return true;
         for (RoleExpr r : a.chain().to_vector())
           if (special(r.property)) return true;
         break;

@@ -99,8 +99,10 @@ class CeConstructMemo {
 // as the nominal of one individual.
 [[nodiscard]] bool holds_enumeration_of_many(const DlStore& dl);
 // Whether an axiom or a class expression of the ontology names
-// owl:topObjectProperty or owl:bottomObjectProperty as a property; the EL
-// engine reasons with neither.
-[[nodiscard]] bool uses_universal_or_empty_role(const Ontology& ontology);
+// owl:topObjectProperty as a property anywhere but as the super-property of
+// an inclusion or a chain (where it says nothing) or in a property assertion
+// (true of any two individuals; a negative one is a contradiction): the EL
+// engine takes it only there. owl:bottomObjectProperty it takes anywhere.
+[[nodiscard]] bool uses_universal_role_beyond_inclusions(const Ontology& ontology);
 
 }  // namespace trelvanic_profile

@@ -213,6 +213,14 @@ TEST(ElReasoner, ClassifiesWithNominals) {
        "SubClassOf(:C ObjectOneOf(:a))\nSubClassOf(:C ObjectHasValue(:r :a))\n"
        "EquivalentClasses(:S ObjectHasSelf(:r))\nEquivalentClasses(:H ObjectHasValue(:r :a))",
        {"C<S", "C<H"}, {"H<S"}},
+      {"the empty property",
+       "SubObjectPropertyOf(:r owl:bottomObjectProperty)\nSubClassOf(:A ObjectSomeValuesFrom(:r :B))\n"
+       "EquivalentClasses(:E ObjectSomeValuesFrom(owl:bottomObjectProperty owl:Thing))\nDeclaration(Class(:F))",
+       {"!A", "!E"}, {"!B", "!F"}},
+      {"the universal property as a super-property says nothing",
+       "SubObjectPropertyOf(:r owl:topObjectProperty)\nSubClassOf(:A ObjectSomeValuesFrom(:r :B))\n"
+       "SubObjectPropertyOf(ObjectPropertyChain(:r :r) owl:topObjectProperty)\nDeclaration(Class(:F))",
+       {}, {"!A", "A<B", "F<A"}},
       {"equivalent object properties",
        "EquivalentObjectProperties(:p1 :p2)\nSubClassOf(:A ObjectSomeValuesFrom(:p1 :B))\n"
        "EquivalentClasses(:G ObjectSomeValuesFrom(:p2 :B))",
@@ -328,6 +336,15 @@ TEST(ElReasoner, Consistency) {
             false},
            {"ObjectPropertyAssertion(:r :x :y)\nSubClassOf(ObjectSomeValuesFrom(:r owl:Thing) :A)\n"
             "DisjointClasses(:A :B)\nClassAssertion(:B :y)", true},
+           // The empty property relates nothing; the universal one any two.
+           {"ObjectPropertyAssertion(owl:bottomObjectProperty :a :b)", false},
+           {"SubObjectPropertyOf(:r owl:bottomObjectProperty)\nObjectPropertyAssertion(:r :a :b)", false},
+           {"SubObjectPropertyOf(ObjectPropertyChain(:r :s) owl:bottomObjectProperty)\n"
+            "ObjectPropertyAssertion(:r :a :b)\nClassAssertion(ObjectSomeValuesFrom(:s owl:Thing) :b)", false},
+           {"SubObjectPropertyOf(:r owl:bottomObjectProperty)\nSubClassOf(:A ObjectSomeValuesFrom(:r :B))", true},
+           {"SubObjectPropertyOf(:r owl:topObjectProperty)\nObjectPropertyAssertion(owl:topObjectProperty :a :b)\n"
+            "ObjectPropertyAssertion(:r :a :b)", true},
+           {"NegativeObjectPropertyAssertion(owl:topObjectProperty :a :b)", false},
            // Individuals are nominals; negative assertions clash with the
            // link they deny, however it is entailed.
            {"DifferentIndividuals(:a :b)\nSameIndividual(:a :b)", false},
