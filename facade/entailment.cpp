@@ -523,8 +523,11 @@ std::string question_key(const EntailmentCheck& check) {
 
 Result<bool> is_entailed_axiom(Reasoner& reasoner, const EntailmentCheck& check, EntailmentAnswers* answers) {
   reasoner.invalidate_stale_classify_cache();
+  // A subsumption read from a kept classification costs less than keeping it.
+  const bool memo = answers && !(std::holds_alternative<SubClassOfCheck>(check) &&
+                                 answers->taxonomy(reasoner.profile(), reasoner.ontology()));
   std::string key;
-  if (answers) {
+  if (memo) {
     key = question_key(check);
     if (auto known = answers->decided(reasoner.profile(), reasoner.ontology(), key)) return *known;
   }
@@ -543,7 +546,7 @@ Result<bool> is_entailed_axiom(Reasoner& reasoner, const EntailmentCheck& check,
   // What the read axioms entail the source entails too; a "no" may be
   // undone by an axiom the load left out.
   if (answer && !*answer && holds_less_than_source(reasoner.ontology())) return std::unexpected(incomplete());
-  if (answer && answers) answers->keep_decided(reasoner.profile(), reasoner.ontology(), std::move(key), *answer);
+  if (answer && memo) answers->keep_decided(reasoner.profile(), reasoner.ontology(), std::move(key), *answer);
   return answer;
 }
 

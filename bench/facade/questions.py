@@ -1,0 +1,136 @@
+"""Questions per second after a classification, on the shared ontologies.
+
+    python3 bench/facade/questions.py [--questions N] [--seed S] [--only NAME ...]
+
+Runs on pizza and wine (DL route), GALEN-EL (EL route) and Brick with one
+building (RL route), found under the shared data folder beside the
+repository (or $TRELVANIC_DATA). For each: load (trusted, lenient), one
+classify(), then N subsumption questions `is_entailed(sub=, sup=)` over the
+classes the ontology names (half pairs the classification reported where it
+reports any, half random pairs), asked twice: the first pass decides each
+question, the second reads what the reasoner kept. Printed per ontology:
+load and classify times, a second classify(), the first question alone (on
+the EL route it saturates the ontology once for the questions after it),
+and per pass the questions per second and the count of "yes", "no" and
+refused answers (which must agree between passes).
+"""
+import argparse
+import gzip
+import os
+import pathlib
+import random
+import re
+import shutil
+import sys
+import tempfile
+import time
+import warnings
+
+import _trelvanic
+
+
+def data_dir():
+    if os.environ.get("TRELVANIC_DATA"):
+        return pathlib.Path(os.environ["TRELVANIC_DATA"])
+    for parent in pathlib.Path(__file__).resolve().parents:
+        if (parent / "shared" / "data").is_dir():
+            return parent / "shared" / "data"
+    return pathlib.Path("/work/shared/data")
+
+
+def inputs(data, tmp):
+    """(name, path) of each ontology; Brick and the building joined into one file."""
+    yield "pizza", data / "dl" / "pizza.owl"
+    yield "wine", data / "dl" / "wine.owl"
+    galen = pathlib.Path(tmp) / "galen-el.ttl"
+    with gzip.open(data / "el" / "galen-el.nt.gz", "rb") as src, open(galen, "wb") as dst:
+        shutil.copyfileobj(src, dst)
+    yield "galen-el", galen
+    building = sorted((data / "rl" / "buildings").glob("*.ttl"))[0]
+    brick = pathlib.Path(tmp) / "brick+building.ttl"
+    brick.write_text((data / "rl" / "Brick.ttl").read_text(encoding="utf-8") + "\n" +
+                     building.read_text(encoding="utf-8"), encoding="utf-8")
+    yield f"brick+{building.stem}", brick
+
+
+IRI = re.compile(r"<(https?://[^>\s]+)>|rdf:about=\"([^\"]+)\"")
+
+
+def names(path, reasoner, result):
+    """The classes and individuals to ask about: the taxonomy's classes, else
+    the IRIs of the file that the reasoner accepts as classes."""
+    classes = sorted({c for pair in result.get("subsumptions", []) for c in pair})
+    if not classes:
+        text = pathlib.Path(path).read_text(encoding="utf-8", errors="replace")
+        seen = sorted({a or b for a, b in IRI.findall(text)})
+        classes = [iri for iri in seen if accepts(reasoner, sub=iri, sup=iri)]
+    return classes
+
+
+def accepts(reasoner, **question):
+    try:
+        reasoner.is_entailed(**question)
+        return True
+    except Exception:
+        return False
+
+
+def ask(reasoner, questions):
+    counts = {"yes": 0, "no": 0, "refused": 0}
+    start = time.perf_counter()
+    for q in questions:
+        try:
+            counts["yes" if reasoner.is_entailed(**q) else "no"] += 1
+        except _trelvanic.IncompleteReasoningError:
+            counts["refused"] += 1
+    elapsed = time.perf_counter() - start
+    return len(questions) / elapsed if elapsed > 0 else float("inf"), counts
+
+
+def run(name, path, count, seed):
+    warnings.simplefilter("ignore")
+    t0 = time.perf_counter()
+    reasoner = _trelvanic.Reasoner(path=str(path), trusted=True, lenient=True)
+    t1 = time.perf_counter()
+    try:
+        result = reasoner.classify()
+    except Exception as error:  # an engine limit: reported, not hidden
+        print(f"{name}: load {t1 - t0:.3f}s  classify failed: {type(error).__name__}: {error}")
+        return
+    t2 = time.perf_counter()
+    reasoner.classify()
+    t3 = time.perf_counter()
+    rng = random.Random(seed)
+    classes = names(path, reasoner, result)
+    told = [tuple(p) for p in result.get("subsumptions", [])]
+    pairs = rng.sample(told, min(count // 2, len(told)))
+    pairs += [(rng.choice(classes), rng.choice(classes)) for _ in range(count - len(pairs))]
+    rng.shuffle(pairs)
+    questions = [{"sub": a, "sup": b} for a, b in pairs]
+    print(f"{name}: load {t1 - t0:.3f}s  classify {t2 - t1:.3f}s  again {t3 - t2:.4f}s  "
+          f"{len(classes)} classes")
+    t4 = time.perf_counter()
+    ask(reasoner, questions[:1])
+    print(f"  first question {time.perf_counter() - t4:.4f}s")
+    for label in ("first", "again"):
+        rate, counts = ask(reasoner, questions[1:])
+        print(f"  subsumption {label:5s} {len(questions) - 1} at {rate:12,.0f}/s  {counts}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--questions", type=int, default=10000)
+    parser.add_argument("--seed", type=int, default=7)
+    parser.add_argument("--only", nargs="*")
+    args = parser.parse_args()
+    data = data_dir()
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, path in inputs(data, tmp):
+            if args.only and not any(name.startswith(o) for o in args.only):
+                continue
+            run(name, path, args.questions, args.seed)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

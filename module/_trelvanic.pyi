@@ -1,0 +1,201 @@
+"""Type information for the extension module `_trelvanic`: an OWL 2 reasoner.
+
+Every public name of the module is declared here, with the keyword arguments
+its callables take and the shapes of the dictionaries they return.
+"""
+
+import os
+from typing import Any, Dict, List, Optional, Tuple, TypedDict, Union, final
+
+# The names below that start with "_" exist for the type checker only; the
+# module itself has exactly the seven public names declared without one.
+
+_StrPath = Union[str, "os.PathLike[str]"]
+
+class ParseError(Exception):
+    """A file or JSON text that could not be read or mapped."""
+
+class ResourceLimitError(Exception):
+    """A size, count or engine limit stopped the work (see the README's limit variables)."""
+
+class IncompleteReasoningError(Exception):
+    """The engine could not decide the whole question and will not guess."""
+
+class OntologyConflictError(Exception):
+    """A shared `Ontology` changed under a reasoner that wrote to it."""
+
+@final
+class _ParseMeta(TypedDict):
+    """What a load read and left out (`Reasoner.parse_meta`)."""
+
+    warnings: List[str]
+    mapped_axiom_count: int
+    skipped_axiom_count: int
+    logical_axiom_count: int
+
+class _TaxonomyRequired(TypedDict):
+    status: str
+    subsumption_count: int
+    subsumptions: List[List[str]]
+    equivalences: List[List[str]]
+    unsatisfiable: List[str]
+
+@final
+class _TaxonomyResult(_TaxonomyRequired, total=False):
+    """`classify()` on the EL, DL, hybrid and SWRL routes: direct subsumptions
+    as [sub, sup] IRI pairs, clusters of equivalent classes and the
+    unsatisfiable classes; `parse_meta` only after a load that warned."""
+
+    parse_meta: _ParseMeta
+
+class _MaterializationRequired(TypedDict):
+    status: str
+    initial_axiom_count: int
+    final_axiom_count: int
+    inferred_axioms: int
+    inferred_by_rule: Dict[str, int]
+    clash_count: int
+
+@final
+class _MaterializationResult(_MaterializationRequired, total=False):
+    """`classify()` on the RL and RDFS routes: the materialisation report;
+    `clashes` only when there were some, `parse_meta` only after a load
+    that warned."""
+
+    clashes: List[str]
+    parse_meta: _ParseMeta
+
+_ClassifyResult = Union[_TaxonomyResult, _MaterializationResult]
+
+@final
+class _ConsistencyResult(TypedDict):
+    """`check_consistency()`: the verdict and whether it is complete."""
+
+    consistent: bool
+    complete: bool
+
+class _ProofNodeRequired(TypedDict):
+    rule: str
+    premises: List[int]
+
+@final
+class _ProofNode(_ProofNodeRequired, total=False):
+    """One node of a proof graph: the rule, the indexes of its premise nodes
+    and one conclusion."""
+
+    conclusion_axiom: int
+    conclusion_sub: Tuple[str, str]
+    conclusion_existential: Tuple[str, str, str]
+    conclusion_subproperty: Tuple[str, str]
+
+class _ProofGraphRequired(TypedDict):
+    node_count: int
+    nodes: List[_ProofNode]
+
+@final
+class _ProofGraph(_ProofGraphRequired, total=False):
+    """`explain()`: the proof graph of an EL classification."""
+
+    parse_meta: _ParseMeta
+
+class Reasoner:
+    """An ontology with reasoning settings, loaded from a file or linked to a
+    shared `Ontology`."""
+
+    def __init__(
+        self,
+        path: Optional[_StrPath] = None,
+        ontology: Optional[Ontology] = None,
+        profile: Optional[str] = None,
+        incremental: bool = False,
+        budget_secs: Optional[int] = None,
+        trusted: bool = False,
+        lenient: bool = False,
+    ) -> None:
+        """Loads `path` (a warning unless `trusted`; a trusted load reads the
+        TRELVANIC_MAX_* limit variables) or links to `ontology`. Raises
+        ParseError, ResourceLimitError, ValueError."""
+    @classmethod
+    def load_in(
+        cls,
+        base: _StrPath,
+        path: _StrPath,
+        *,
+        profile: Optional[str] = None,
+        incremental: bool = False,
+        budget_secs: Optional[int] = None,
+        lenient: bool = False,
+    ) -> Reasoner:
+        """Loads `path` under the directory `base` with the default limits.
+        Raises ParseError, ResourceLimitError, ValueError."""
+    def classify(self) -> _ClassifyResult:
+        """Raises IncompleteReasoningError, ResourceLimitError, OntologyConflictError."""
+    def explain(self) -> _ProofGraph: ...
+    def add_subclass_of(self, subclass: str, superclass: str) -> None: ...
+    def remove_subclass_of(self, subclass: str, superclass: str) -> None: ...
+    def add_axiom_json(self, axiom: Dict[str, Any]) -> None: ...
+    def check_consistency(self) -> _ConsistencyResult: ...
+    def is_consistent(self) -> bool:
+        """Raises IncompleteReasoningError when the verdict is incomplete."""
+    def is_entailed(
+        self,
+        sub: Optional[str] = None,
+        sup: Optional[str] = None,
+        *,
+        individual: Optional[str] = None,
+        class_: Optional[str] = None,
+        subject: Optional[str] = None,
+        property: Optional[str] = None,
+        object: Optional[str] = None,
+    ) -> bool:
+        """Exactly one group: sub and sup, individual and class_, or subject,
+        property and object. Raises IncompleteReasoningError for an answer the
+        engine cannot give whole, ResourceLimitError, and Exception for an
+        unknown IRI or a wrong group."""
+    def query(self, query: str) -> List[Dict[str, str]]: ...
+    @property
+    def parse_meta(self) -> _ParseMeta: ...
+    @property
+    def taxonomy(self) -> Optional[_TaxonomyResult]: ...
+
+class Ontology:
+    """An ontology held in memory, which several reasoners may share."""
+
+    @classmethod
+    def from_json(cls, json: str) -> Ontology: ...
+    @classmethod
+    def from_json_with_limits(
+        cls,
+        json: str,
+        *,
+        max_json_bytes: Optional[int] = None,
+        max_entities: Optional[int] = None,
+        max_axioms: Optional[int] = None,
+        max_iri_len: Optional[int] = None,
+    ) -> Ontology: ...
+    @classmethod
+    def from_dict(cls, data: Dict[str, Any]) -> Ontology: ...
+    @classmethod
+    def load_in(cls, base: _StrPath, path: _StrPath) -> Ontology: ...
+    def to_json(self) -> str: ...
+    def to_dict(self) -> Dict[str, Any]: ...
+    @property
+    def axiom_count(self) -> int: ...
+    @property
+    def entity_count(self) -> int: ...
+
+class OntologyBuilder:
+    """Builds an `Ontology` in memory, one entity or axiom at a time."""
+
+    def __init__(self) -> None: ...
+    def add_class(self, iri: str) -> None: ...
+    def individual(self, iri: str) -> None: ...
+    def object_property(self, iri: str) -> None: ...
+    def subclass_of(self, subclass: str, superclass: str) -> None: ...
+    def subproperty_of(self, sub: str, sup: str) -> None: ...
+    def property_domain(self, property: str, domain: str) -> None: ...
+    def property_range(self, property: str, range: str) -> None: ...
+    # The second parameter is named `class` and so can be given by position only.
+    def class_assertion(self, individual: str, cls: str, /) -> None: ...
+    def object_property_assertion(self, subject: str, property: str, object: str) -> None: ...
+    def build(self) -> Ontology: ...

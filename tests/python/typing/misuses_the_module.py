@@ -1,0 +1,13 @@
+"""Uses of the module the stub must refuse: mypy reports an error on each marked line."""
+from _trelvanic import OntologyBuilder, Reasoner
+
+reasoner = Reasoner(path="o.ofn", trused=True)  # refused
+reasoner.is_entailed("A", "B", "C")  # refused
+reasoner.is_entailed(sub="A", klass="B")  # refused
+missing: int = reasoner.check_consistency()["consistant"]  # refused
+wrong: str = reasoner.check_consistency()["complete"]  # refused
+count: str = reasoner.parse_meta["skipped_axiom_count"]  # refused
+result = reasoner.classify()
+pairs = result["subsumptions"]  # refused
+OntologyBuilder().build().add_class("A")  # refused
+Reasoner.load_in("base")  # refused
