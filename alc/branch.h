@@ -145,6 +145,7 @@ struct Branch {
   bool clash = false;
   uint32_t clash_dep = 0;
   bool gave_up = false;  // met something the calculus does not decide
+  const char* gave_up_why = "";  // what that was, for the trace of the answer
 };
 
 }  // namespace trelvanic_alc

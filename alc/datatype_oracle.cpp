@@ -52,7 +52,7 @@ Step Expander::sweep_data() {
     switch (answer) {
       case DataAnswer::Satisfiable: break;
       case DataAnswer::Unsatisfiable: clash(dep); return Step::Clash;
-      case DataAnswer::Unknown: give_up(); return Step::Clash;
+      case DataAnswer::Unknown: give_up("data values the datatype oracle does not decide"); return Step::Clash;
     }
   }
   return Step::Open;

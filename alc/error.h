@@ -30,10 +30,14 @@ struct Error {
   std::string text;
   uint32_t limit = 0;  // BudgetExhausted
   std::optional<trelvanic_core::Error> core = std::nullopt;
+  // BudgetExhausted: what ended the run (the limit and the variable that
+  // raises it, the construct, the axioms left out), for traces; never part
+  // of the message.
+  std::string reason = {};
 
   [[nodiscard]] const std::string& message() const { return text; }
 
-  static Error budget_exhausted(uint32_t expansion_limit);
+  static Error budget_exhausted(uint32_t expansion_limit, std::string reason = {});
   static Error message_text(std::string text) { return Error{ErrorKind::Message, std::move(text)}; }
   static Error from_core(trelvanic_core::Error e);
 };

@@ -125,7 +125,10 @@ void Expander::clash(uint32_t dep) {
   b_.clash_dep = dep;
 }
 
-void Expander::give_up() { b_.gave_up = true; }
+void Expander::give_up(const char* why) {
+  if (!b_.gave_up) b_.gave_up_why = why;
+  b_.gave_up = true;
+}
 
 void Expander::rule_none(uint32_t, uint32_t, const Node&, uint32_t) {}
 
@@ -186,7 +189,7 @@ void Expander::automaton_over_edge(Role r, uint32_t q, uint32_t filler, uint32_t
   for (const RoleTransition& t : dl_.roles().automaton(r)->from(q)) {
     if (!dl_.is_sub_role(e.role, t.label)) continue;
     const uint32_t next = dl_.all_state(r, t.to, filler);
-    if (next == kNoConcept) return give_up();
+    if (next == kNoConcept) return give_up("a role automaton state not interned before the run");
     add(e.to, next, deps_.join(dep, e.dep));
   }
 }
@@ -214,7 +217,8 @@ void Expander::rule_all_state(uint32_t w, uint32_t, const Node& n, uint32_t dep)
 // {a} at w: w is a's world; another world is merged into it.
 void Expander::rule_nominal(uint32_t w, uint32_t, const Node& n, uint32_t dep) {
   const uint32_t i = dl_.representative(n.entity);
-  if (i >= b_.individual_worlds.size() || b_.individual_worlds[i] == kNoWorld) return give_up();
+  if (i >= b_.individual_worlds.size() || b_.individual_worlds[i] == kNoWorld)
+    return give_up("a nominal of an individual without a world");
   const uint32_t o = b_.individual_worlds[i];
   if (o == w) return;
   const uint32_t via = deps_.join(dep, i < b_.individual_deps.size() ? b_.individual_deps[i] : 0);
@@ -478,6 +482,13 @@ bool Expander::at_most_entry(const Pending& p, Choice& out, Step& step) {
   if (pairs.empty()) {
     clash(diff_dep);
     step = Step::Clash;
+    return true;
+  }
+  if (pairs.size() == 1) {
+    // One pair that may merge: the merge has no alternative. It rests on
+    // what the choice would rest on and on what keeps every other pair
+    // apart.
+    merge_neighbours(p.world, pairs[0].first, pairs[0].second, diff_dep);
     return true;
   }
   out = Choice{Choice::Kind::Merge, p.world, {}, std::move(pairs), d};

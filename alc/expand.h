@@ -91,7 +91,7 @@ class Expander {
   void automaton_step(uint32_t w, Role r, uint32_t q, uint32_t filler, uint32_t dep);
   void automaton_over_edge(Role r, uint32_t q, uint32_t filler, uint32_t dep, const Edge& e);
   void edge_rules(uint32_t x, Role r, uint32_t y, uint32_t dep);
-  void give_up();
+  void give_up(const char* why);
   void merge(uint32_t from, uint32_t into, uint32_t dep);
   void prune(uint32_t w);
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "alc/expand.h"
+#include "alc/limits.h"
 #include "core/cancel.h"
 #include "core/dl_expr.h"
 
@@ -23,12 +24,6 @@ using trelvanic_core::CeId;
 using trelvanic_core::EntityId;
 
 namespace {
-
-// Deeper nesting of open choices is not searched: the run is incomplete.
-// (Every world of a branch may hold its own open disjunctions, so this
-// bounds the copies kept rather than the logic.)
-constexpr uint32_t kMaxChoiceDepth = 1024;
-constexpr uint64_t kSearchFactor = 16;
 
 struct Frame {
   Branch snapshot;
@@ -59,11 +54,19 @@ bool Tableau::nominal_inverse_at_most(const Branch& b) const {
   return false;
 }
 
+Result<bool> Tableau::give_up(std::string reason) {
+  reason_ = std::move(reason);
+  return std::unexpected(Error::budget_exhausted(limits_in_force_.expansions, reason_));
+}
+
 Result<bool> Tableau::run(Branch start, uint32_t test_world) {
-  const ExpandLimits limits{expansion_limit(), world_limit()};
+  const SearchLimits search = search_limits(dl_);
+  limits_in_force_ = search;
+  const ExpandLimits limits{search.expansions, search.worlds};
   std::vector<Frame> stack;
   Branch cur = std::move(start);
   bool gave_up = false;
+  const char* unfinished_why = "";
 
   auto apply = [&](Frame& f) {
     cur = f.snapshot;
@@ -90,31 +93,45 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
   // The expansion limit bounds each branch; the whole search gets a
   // multiple of it, so that many short branches cannot run without end.
   // Every alternative tried counts as one step at least: merges that add
-  // no label entry are bounded too.
-  const uint64_t search_limit = uint64_t{limits.expansions} * kSearchFactor;
+  // no label entry are bounded too. That also bounds the depth of open
+  // choices.
   const uint64_t search_start = stats_.expansions + stats_.branches;
   for (;;) {
     // A caller that stopped waiting (a timed-out bounded job) ends the run
     // as an exhausted budget: undecided, never a verdict.
-    if (trelvanic_core::cancel_requested()) return std::unexpected(Error::budget_exhausted(limits.expansions));
+    if (trelvanic_core::cancel_requested()) {
+      stats_.limit = "cancelled";
+      return give_up("cancelled: the time budget ran out (budget_secs or TRELVANIC_DL_BUDGET_SECS raises it)");
+    }
     Choice choice;
     Expander ex(dl_, deps_, cur, limits);
     const Step step = ex.expand(choice);
     stats_.expansions += ex.added();
-    if (step == Step::Budget || stats_.expansions + stats_.branches - search_start > search_limit) {
-      stats_.limit = step == Step::Budget ? "branch expansions or worlds" : "search expansions";
-      return std::unexpected(Error::budget_exhausted(limits.expansions));
+    if (step == Step::Budget) {
+      stats_.limit = "branch expansions or worlds";
+      return give_up(limit_reason(cur.expansions > limits.expansions ? LimitKind::Expansions : LimitKind::Worlds,
+                                  search));
     }
-    if (step == Step::Open && (nominal_inverse_at_most(cur) || !ex.verify_open_branch())) {
+    if (stats_.expansions + stats_.branches - search_start > search.search) {
+      stats_.limit = "search expansions";
+      return give_up(limit_reason(LimitKind::Search, search));
+    }
+    if (step == Step::Open && nominal_inverse_at_most(cur)) {
       cur.gave_up = true;
+      cur.gave_up_why = "an at-most restriction over the inverse of an edge from a tree world into an individual";
+      ++stats_.unfinished;
+    } else if (step == Step::Open && !ex.verify_open_branch()) {
+      cur.gave_up = true;
+      cur.gave_up_why = "an open branch that fails its final check";
       ++stats_.unfinished;
     } else if (step == Step::Open) {
       // The verdict guard: an open branch is a model only where the
       // calculus is complete for the input.
       if (!dl_.complete()) {
         stats_.limit = "an open branch of an input not decided in full";
-        return std::unexpected(Error::budget_exhausted(limits.expansions));
+        return give_up("an open branch of an input not decided in full: " + dl_.incomplete_reason());
       }
+      if (keep_model_) abox_model_ = fold_choices(cur);
       root_names_.clear();
       if (test_world != kNoWorld && cur.worlds[test_world].alive) {
         for (const LabelEntry& e : cur.worlds[test_world].label)
@@ -126,10 +143,6 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
       return true;
     }
     if (step == Step::Choice && !cur.gave_up) {
-      if (stack.size() >= kMaxChoiceDepth) {
-        stats_.limit = "choice depth";
-        return std::unexpected(Error::budget_exhausted(limits.expansions));
-      }
       stack.push_back(Frame{cur, std::move(choice)});
       apply(stack.back());
       continue;
@@ -138,6 +151,7 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
     // jumped over).
     uint32_t dep = cur.clash_dep;
     if (cur.gave_up) {
+      if (!gave_up) unfinished_why = cur.gave_up_why;
       gave_up = true;
       ++stats_.unfinished;
       dep = deps_.all_below(static_cast<uint32_t>(stack.size()));
@@ -165,8 +179,11 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
     if (resumed) continue;
     if (gave_up) {
       stats_.limit = "a branch the calculus cannot finish";
-      return std::unexpected(Error::budget_exhausted(limits.expansions));
+      return give_up(std::string("a branch the calculus cannot finish: ") + unfinished_why);
     }
+    // A closed search from the ABox's model proves nothing when a clash
+    // rests on a choice that model made.
+    rests_on_abox_choice_ = deps_.contains(dep, kAboxChoice);
     return false;
   }
 }
@@ -188,6 +205,24 @@ Branch Tableau::seed(bool with_abox) {
   return b;
 }
 
+// The ABox's model with every dependency on its own choices folded into
+// `kAboxChoice`: a fact that rests on no choice stays unconditional.
+Branch Tableau::fold_choices(const Branch& model) {
+  Branch out = model;
+  const uint32_t abox = deps_.with(0, kAboxChoice);
+  auto fold = [&](uint32_t& d) { d = d == 0 ? 0 : abox; };
+  for (uint32_t w = 0; w < out.worlds.size(); ++w) {
+    World& world = out.worlds.mut(w);
+    for (LabelEntry& e : world.label) fold(e.dep);
+    for (Edge& e : world.edges) fold(e.dep);
+    for (auto& [u, d] : world.different) fold(d);
+  }
+  for (auto* pending : {&out.queue, &out.disjunctions, &out.generators, &out.at_most, &out.everywhere})
+    for (Pending& p : *pending) fold(p.dep);
+  for (uint32_t& d : out.individual_deps) fold(d);
+  return out;
+}
+
 Result<bool> Tableau::is_consistent() {
   if (consistent_) return *consistent_;
   Branch b = seed(true);
@@ -195,7 +230,9 @@ Result<bool> Tableau::is_consistent() {
     Expander ex(dl_, deps_, b, ExpandLimits{});
     (void)ex.new_world(kNoWorld, true);
   }
+  keep_model_ = dl_.uses_nominals() || dl_.uses_universal();
   auto r = run(std::move(b), kNoWorld);
+  keep_model_ = false;
   if (r) consistent_ = *r;
   if (r && std::getenv("TRELVANIC_KB_TRACE") != nullptr) {
     std::fprintf(stderr, "kb_consistent: ok=%s clash=%s\n", *r ? "true" : "false", *r ? "false" : "true");
@@ -209,11 +246,26 @@ Result<bool> Tableau::is_satisfiable(uint32_t ce) {
   // on the TBox alone, and a model found stands once the ontology is
   // consistent (a disjoint union of the two models).
   const bool with_abox = dl_.uses_nominals() || dl_.uses_universal();
-  if (!with_abox && consistent_ && !*consistent_) return false;
+  if (consistent_ && !*consistent_) return false;
+  // With the ABox, the test starts from its model when the ontology was
+  // proven consistent: the ABox is completed once, not for every test. A
+  // clash that rests on a choice of that model is not a proof; the test
+  // then runs again from the bare ABox.
+  if (with_abox && abox_model_) {
+    Branch b = *abox_model_;
+    Expander ex(dl_, deps_, b, ExpandLimits{});
+    const uint32_t w = ex.new_world(kNoWorld, true);
+    ex.add(w, ce, 0);
+    rests_on_abox_choice_ = false;
+    auto r = run(std::move(b), w);
+    if (!r || *r || !rests_on_abox_choice_) return r;
+    ++stats_.abox_reruns;
+  }
   Branch b = seed(with_abox);
   Expander ex(dl_, deps_, b, ExpandLimits{});
   const uint32_t w = ex.new_world(kNoWorld, true);
   ex.add(w, ce, 0);
+  rests_on_abox_choice_ = false;
   auto r = run(std::move(b), w);
   if (!r || !*r || with_abox) return r;
   const auto names = root_names_;

@@ -13,11 +13,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "alc/branch.h"
 #include "alc/dl_ontology.h"
 #include "alc/error.h"
+#include "alc/limits.h"
 
 namespace trelvanic_alc {
 
@@ -27,6 +29,7 @@ struct SearchStats {
   uint64_t backjumps = 0;     // choice points closed without trying the rest
   uint64_t expansions = 0;    // label entries added, over all branches
   uint64_t unfinished = 0;    // branches the calculus could not finish
+  uint64_t abox_reruns = 0;   // tests from the ABox's model run again from the bare ABox
   const char* limit = "";     // what ended the last undecided run
 };
 
@@ -63,11 +66,17 @@ class Tableau {
   }
 
   [[nodiscard]] const SearchStats& stats() const { return stats_; }
+  // Why the last undecided run ended (also the error's `reason`): which
+  // limit and the variable that raises it, or which construct.
+  [[nodiscard]] const std::string& undecided_reason() const { return reason_; }
   // Dependency-directed backjumping on (default) or off, for benchmarks.
   void set_backjumping(bool on) { backjumping_ = on; }
 
  private:
   Result<bool> run(Branch seed, uint32_t test_world);
+  Branch fold_choices(const Branch& model);
+  // The undecided answer: the budget error carrying `reason`.
+  Result<bool> give_up(std::string reason);
   Result<Classification> classify_timed(double* sat_s, double* pairs_s);
   Branch seed(bool with_abox);
   bool nominal_inverse_at_most(const Branch& b) const;
@@ -77,6 +86,13 @@ class Tableau {
   DepSets deps_;
   SearchStats stats_;
   bool backjumping_ = true;
+  // The dependency level standing for every choice of the ABox's model.
+  static constexpr uint32_t kAboxChoice = 0x7FFFFFFFu;
+  bool keep_model_ = false;
+  bool rests_on_abox_choice_ = false;
+  std::optional<Branch> abox_model_;
+  SearchLimits limits_in_force_;
+  std::string reason_;
   std::optional<bool> consistent_;
   std::vector<trelvanic_core::EntityId> root_names_;
   bool root_names_valid_ = false;

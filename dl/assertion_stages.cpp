@@ -36,7 +36,7 @@ constexpr std::string_view kCeLimit = "CE satisfiability resource limit";
 Result<bool> answer(trelvanic_alc::Result<bool> r, std::string_view limit_text) {
   if (r) return *r;
   if (r.error().kind == trelvanic_alc::ErrorKind::BudgetExhausted) {
-    return std::unexpected(Error::incomplete(std::string(limit_text)));
+    return std::unexpected(Error::incomplete(std::string(limit_text)).with_undecided_reason(r.error().reason));
   }
   return std::unexpected(Error::alc(std::move(r.error())));
 }

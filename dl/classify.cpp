@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,22 +117,22 @@ trelvanic_alc::Result<Verdicts> run_tableau(trelvanic_alc::DlOntology& dl,
   return out;
 }
 
-// Runs the tableau on a thread of its own with a large stack, which inherits
-// the caller's cancellation flag.
+// Runs tableau work on a thread of its own with a large stack, which
+// inherits the caller's cancellation flag.
+template <class T>
 struct ThreadJob {
-  trelvanic_alc::DlOntology* dl;
-  const absl::flat_hash_map<EntityId, CeId>* complement;
-  const Pairs* known;
+  std::function<trelvanic_alc::Result<T>()> work;
   trelvanic_core::CancelFlag cancel;
-  std::optional<trelvanic_alc::Result<Verdicts>> result;
+  std::optional<trelvanic_alc::Result<T>> result;
   std::string failure;
 };
 
+template <class T>
 void* thread_main(void* arg) {
-  auto* job = static_cast<ThreadJob*>(arg);
+  auto* job = static_cast<ThreadJob<T>*>(arg);
   trelvanic_core::set_current_cancel(job->cancel);
   try {
-    job->result.emplace(run_tableau(*job->dl, *job->complement, *job->known));
+    job->result.emplace(job->work());
   } catch (const std::exception& e) {
     job->failure = e.what();
   } catch (...) {
@@ -140,19 +142,19 @@ void* thread_main(void* arg) {
   return nullptr;
 }
 
-Result<Verdicts> run_tableau_classify(trelvanic_alc::DlOntology& dl,
-                                      const absl::flat_hash_map<EntityId, CeId>& complement, const Pairs& known) {
-  auto wrap = [](trelvanic_alc::Result<Verdicts> r) -> Result<Verdicts> {
+template <class T>
+Result<T> on_tableau_thread(bool inline_run, std::function<trelvanic_alc::Result<T>()> work) {
+  auto wrap = [](trelvanic_alc::Result<T> r) -> Result<T> {
     if (!r) return std::unexpected(Error::alc(std::move(r.error())));
     return std::move(*r);
   };
-  if (dl.named_classes().size() <= kInlineClassLimit) return wrap(run_tableau(dl, complement, known));
-  ThreadJob job{&dl, &complement, &known, trelvanic_core::current_cancel(), std::nullopt, {}};
+  if (inline_run) return wrap(work());
+  ThreadJob<T> job{std::move(work), trelvanic_core::current_cancel(), std::nullopt, {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kTableauThreadStack);
   pthread_t thread;
-  const int rc = pthread_create(&thread, &attr, thread_main, &job);
+  const int rc = pthread_create(&thread, &attr, thread_main<T>, &job);
   pthread_attr_destroy(&attr);
   if (rc != 0) return std::unexpected(Error::alc(trelvanic_alc::Error::message_text(std::strerror(rc))));
   pthread_join(thread, nullptr);
@@ -165,6 +167,12 @@ Result<Verdicts> run_tableau_classify(trelvanic_alc::DlOntology& dl,
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   return wrap(std::move(*job.result));
 #pragma GCC diagnostic pop
+}
+
+Result<Verdicts> run_tableau_classify(trelvanic_alc::DlOntology& dl,
+                                      const absl::flat_hash_map<EntityId, CeId>& complement, const Pairs& known) {
+  return on_tableau_thread<Verdicts>(dl.named_classes().size() <= kInlineClassLimit,
+                                     [&] { return run_tableau(dl, complement, known); });
 }
 
 // Edges between the satisfiable classes (every proven pair; equivalent
@@ -241,6 +249,19 @@ Taxonomy to_taxonomy(const Ontology& ontology, const std::vector<EntityId>& name
 
 }  // namespace
 
+Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityId sup) {
+  auto dl = trelvanic_alc::DlOntology::from_ontology(ontology);
+  if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
+  dl->set_data_oracle(&datatype::decide_world_values);
+  auto answer = on_tableau_thread<bool>(dl->named_classes().size() <= kInlineClassLimit, [&] {
+    trelvanic_alc::Tableau tableau(*dl);
+    return tableau.is_subsumed(sub, sup);
+  });
+  if (!answer && answer.error().is_budget_exhausted() && std::getenv("TRELVANIC_CONSISTENCY_TRACE") != nullptr)
+    std::fprintf(stderr, "is_entailed: incomplete: %s\n", answer.error().alc_error()->reason.c_str());
+  return answer;
+}
+
 Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
   Timings timings;
   timings.on = bounded::env_flag("TRELVANIC_DL_PERF");
@@ -295,7 +316,12 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
   auto seed = timings.timed(timings.saturation_s, [&] { return saturation::saturate(work); });
   auto verdicts =
       timings.timed(timings.tableau_s, [&] { return run_tableau_classify(*dl, complement, seed.subsumptions); });
-  if (!verdicts) return std::unexpected(std::move(verdicts.error()));
+  if (!verdicts) {
+    // The trace of consistency answers names why a classification stopped too.
+    if (verdicts.error().is_budget_exhausted() && std::getenv("TRELVANIC_CONSISTENCY_TRACE") != nullptr)
+      std::fprintf(stderr, "classify: incomplete: %s\n", verdicts.error().alc_error()->reason.c_str());
+    return std::unexpected(std::move(verdicts.error()));
+  }
   auto taxonomy = timings.timed(timings.taxonomy_post_s,
                                 [&] { return to_taxonomy(ontology, dl->named_classes(), *verdicts); });
   timings.print();

@@ -11,11 +11,20 @@
 // times to standard error.
 #pragma once
 
+#include "core/ids.h"
 #include "core/ontology.h"
 #include "core/taxonomy.h"
 #include "dl/error.h"
 
 namespace trelvanic_dl {
+
+// Whether sub ⊑ sup, by refutation: the tableau looks for an instance of
+// sub ⊓ ¬sup. A closed search proves the subsumption whatever else in the
+// ontology the calculus leaves undecided (what it read is part of what
+// holds); "no" needs an open branch the calculus is complete for, as in
+// classification. Undecided: the expansion-budget error.
+[[nodiscard]] Result<bool> entails_subsumption(const trelvanic_core::Ontology& ontology,
+                                               trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
 
 struct DlClassifier {
   bool preview = false;

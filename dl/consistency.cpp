@@ -160,7 +160,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
   auto exists_forall = abox_exists_forall_role_clash(tableau, intersections);
   if (!exists_forall) return std::unexpected(std::move(exists_forall.error()));
   if (*exists_forall == 2) {
-    trace.line(std::string("exists_forall_role_clash => undecided: ") + tableau.stats().limit);
+    trace.line("exists_forall_role_clash => undecided: " + tableau.undecided_reason());
     return kIncomplete;
   }
   if (*exists_forall != 0) {
@@ -203,7 +203,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
 
   const auto& consistent = run_whole();
   if (!consistent) {
-    trace.line(std::string("tableau => undecided: ") + tableau.stats().limit);
+    trace.line("tableau => undecided: " + tableau.undecided_reason());
     return std::unexpected(Error::alc(consistent.error()));
   }
   trace.line(*consistent ? "tableau => true" : "tableau => false");
@@ -220,7 +220,11 @@ Result<ConsistencyResult> check_consistency_inner(const Ontology& ontology) {
   // An undecided stage, a cancellation and an exhausted tableau are the
   // incomplete answer; other errors are the caller's.
   if (result.error().kind() == ErrorKind::Incomplete || result.error().is_budget_exhausted()) {
-    trace.line("=> undecided: " + result.error().message());
+    // The message, and why the tableau stopped: the limit and the variable
+    // that raises it, or what the calculus left open.
+    const Error& e = result.error();
+    const std::string& why = e.is_budget_exhausted() ? e.alc_error()->reason : e.undecided_reason();
+    trace.line("=> undecided: " + e.message() + (why.empty() ? "" : ": " + why));
     return kIncomplete;
   }
   return result;

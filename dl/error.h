@@ -51,6 +51,14 @@ class Error {
     return alc_ && alc_->kind == trelvanic_alc::ErrorKind::BudgetExhausted;
   }
   [[nodiscard]] std::string message() const;
+  // Why the work stopped undecided, beyond the message (the tableau's
+  // limit and the variable that raises it, a construct left open), for
+  // traces; empty when not known.
+  [[nodiscard]] const std::string& undecided_reason() const { return reason_; }
+  [[nodiscard]] Error with_undecided_reason(std::string reason) && {
+    reason_ = std::move(reason);
+    return std::move(*this);
+  }
 
  private:
   Error(ErrorKind kind, std::string detail) : kind_(kind), detail_(std::move(detail)) {}
@@ -59,6 +67,7 @@ class Error {
   std::string detail_;
   std::optional<trelvanic_alc::Error> alc_;
   std::optional<trelvanic_core::Error> core_;
+  std::string reason_;
 };
 
 template <class T>

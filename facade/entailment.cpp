@@ -470,8 +470,23 @@ Result<bool> is_subsumption_entailed(Reasoner& reasoner, std::string_view sub_ir
     }
     case RouteEngine::Alc:
     case RouteEngine::Dl:
+    case RouteEngine::Hybrid: {
+      // Without a taxonomy at hand, one test answers: the tableau refutes
+      // sub ⊓ ¬sup over the whole ontology, and a clash proves the
+      // subsumption even where the rest of it is undecided. The EL engine's
+      // taxonomy stays the answer for what it decides whole; on the hybrid
+      // route an undecided test leaves the question to the modules.
+      if (const Taxonomy* cached = reasoner.cached_taxonomy())
+        return taxonomy_says_subsumed(ontology, *cached, *sub, *sup);
+      if (!is_class_kind(ontology, *sub) || !is_class_kind(ontology, *sup) ||
+          trelvanic_profile::el_engine_accepts(ontology))
+        break;
+      if (barred(answers)) return std::unexpected(answers->engine_needed());
+      auto refuted = dl_entails_subsumption(ontology, *sub, *sup, reasoner.budget_secs());
+      if (refuted || route->engine != RouteEngine::Hybrid || refuted.error().dl_case() != DlCase::BudgetExhausted) return refuted;
+      break;
+    }
     case RouteEngine::Swrl:
-    case RouteEngine::Hybrid:
       break;
   }
   // The classification decides every subsumption between named classes

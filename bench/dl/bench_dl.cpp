@@ -1,7 +1,7 @@
 // The DL tableau on one ontology file, for differential runs against other
 // reasoners. Prints one line of JSON:
 //
-//   bench_dl FILE [--classify] [--no-backjump] [--no-seed] [--cascade]
+//   bench_dl FILE [--classify] [--no-backjump] [--no-seed] [--cascade] [--library-limits]
 //   {"consistent": true|false|null, "unsatisfiable": [IRI, ...]|null,
 //    "error": null|"text"[, "subsumptions": [[sub, sup], ...]|null]}
 //
@@ -11,7 +11,8 @@
 // --classify) lists every pair of distinct named classes A ⊑ B with A
 // satisfiable. The exit code is 0 whenever the line was printed. Unless set,
 // the tableau limits are raised far above the library's defaults, which are
-// meant for interactive calls. With --cascade the consistency verdict is the
+// meant for interactive calls; --library-limits keeps the library's own
+// defaults (what a user gets without setting anything). With --cascade the consistency verdict is the
 // DL consistency cascade's (its stages before the tableau included) and
 // nothing else is printed. The classification takes the saturation's
 // subsumptions without tests, as the library does; --no-seed turns that off.
@@ -59,11 +60,11 @@ void print(const char* consistent, const std::string& unsat, const std::string& 
 
 }  // namespace
 
-void why(const trelvanic_alc::Tableau& t) { std::fprintf(stderr, "undecided: %s\n", t.stats().limit); }
+void why(const trelvanic_alc::Tableau& t) { std::fprintf(stderr, "undecided: %s\n", t.undecided_reason().c_str()); }
 
 int main(int argc, char** argv) {
   std::string path;
-  bool classify = false, backjump = true, cascade = false, seed = true;
+  bool classify = false, backjump = true, cascade = false, seed = true, raise_limits = true;
   for (int i = 1; i < argc; ++i) {
     std::string_view a(argv[i]);
     if (a == "--classify")
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
       seed = false;
     else if (a == "--cascade")
       cascade = true;
+    else if (a == "--library-limits")
+      raise_limits = false;
     else
       path = a;
   }
@@ -81,9 +84,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_dl FILE [--classify]\n");
     return 2;
   }
-  setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", "200000", 0);
-  setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "20000", 0);
-  setenv("TRELVANIC_TABLEAU_MAX_STALL_STEPS", "100000", 0);
+  if (raise_limits) {
+    setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", "200000", 0);
+    setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "20000", 0);
+    setenv("TRELVANIC_TABLEAU_MAX_STALL_STEPS", "100000", 0);
+  }
   const std::string null = "null";
   const std::string* no_subs = classify ? &null : nullptr;
   auto loaded = trelvanic_parser::load_ontology_lenient(path);
@@ -121,6 +126,11 @@ int main(int argc, char** argv) {
   if (std::getenv("BENCH_DL_VERBOSE") != nullptr)
     std::fprintf(stderr, "internalised: %zu, individuals: %u\n", dl->thing_classes().size(), dl->individual_count());
   auto consistent = t.is_consistent();
+  if (std::getenv("BENCH_DL_VERBOSE") != nullptr)
+    std::fprintf(stderr, "consistency: %llu expansions, %llu branches, %llu backjumps\n",
+                 static_cast<unsigned long long>(t.stats().expansions),
+                 static_cast<unsigned long long>(t.stats().branches),
+                 static_cast<unsigned long long>(t.stats().backjumps));
   if (!consistent) {
     why(t);
     print("null", null, quote(consistent.error().message()), no_subs);
@@ -155,12 +165,14 @@ int main(int argc, char** argv) {
     const auto before = t.stats();
     auto sat = t.is_class_satisfiable(cls);
     if (std::getenv("BENCH_DL_VERBOSE") != nullptr)
-      std::fprintf(stderr, "%s: %s, %llu expansions, %llu branches, %llu backjumps, %llu unfinished\n", iri(*loaded, cls).c_str(),
+      std::fprintf(stderr, "%s: %s, %llu expansions, %llu branches, %llu backjumps, %llu unfinished, %llu reruns\n",
+                   iri(*loaded, cls).c_str(),
                    sat ? (*sat ? "sat" : "unsat") : "undecided",
                    static_cast<unsigned long long>(t.stats().expansions - before.expansions),
                    static_cast<unsigned long long>(t.stats().branches - before.branches),
                    static_cast<unsigned long long>(t.stats().backjumps - before.backjumps),
-                   static_cast<unsigned long long>(t.stats().unfinished - before.unfinished));
+                   static_cast<unsigned long long>(t.stats().unfinished - before.unfinished),
+                   static_cast<unsigned long long>(t.stats().abox_reruns - before.abox_reruns));
     if (!sat) {
       why(t);
       all = false;

@@ -2,7 +2,7 @@
 ontologies in ../shared/data/dl/, on generated ALCHIQ ontologies of growing size and on generated
 relation-ontology shapes (property chains R o S below R, part_of and has_part).
 
-    python3 bench/dl/classify_suite.py BUILD/bench/dl/bench_dl [--sizes 300,1000,3000] [--relation-sizes 300]
+    python3 bench/dl/classify_suite.py BUILD/bench/dl/bench_dl [--sizes 300,1000,3000,10000] [--relation-sizes 300]
         [--samples 3] [--json OUT]
 
 Each shared file is first rewritten as functional syntax by BUILD/bench/dl/bench_to_functional
@@ -12,7 +12,8 @@ compared with HermiT's on the rewritten file, the one both read. Generated ontol
 random_dl.alchiq_ontology. One HermiT JVM per file: its parse and reasoning times come from
 HermiT's own log, the rest of its wall time (JVM start, output) is shown apart; peak memory is the
 maximum resident size of each process (the JVM for HermiT). The engine's time is its wall time,
-with the phase times it prints (JSON fields ending in _s) listed beside. Each tool runs several
+with the phase times it prints (JSON fields ending in _s) listed beside; it runs with the
+library's default limits unless --raised-limits is given. Each tool runs several
 times on each file, one run at a time, and the fastest run is shown.
 
 The engine's answer is compared with HermiT's: the agreement column counts the subsumptions only
@@ -188,18 +189,22 @@ def main(argv=None) -> int:
     ap.add_argument("engine", help="bench_dl (or a command line answering like it)")
     ap.add_argument("--converter", help="bench_to_functional (default: beside the engine)")
     ap.add_argument("--data", default=shared_dl_dir(), help="folder of the shared DL ontologies")
-    ap.add_argument("--sizes", default="300,1000,3000", help="classes of the generated ontologies ('' for none)")
+    ap.add_argument("--sizes", default="300,1000,3000,10000", help="classes of the generated ontologies ('' for none)")
     ap.add_argument("--relation-sizes", default="300",
                     help="classes of the generated relation-ontology shapes (chains R o S below R; '' for none)")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--work", default=os.path.join(REPO, "build", "bench-work", "dl"))
     ap.add_argument("--timeout", type=float, default=900.0, help="seconds per run, each side")
+    ap.add_argument("--raised-limits", action="store_true",
+                    help="let bench_dl raise the tableau limits (default: the library's own defaults, "
+                         "what a user gets without setting anything)")
     ap.add_argument("--json", help="also write the rows as JSON to this file")
     ap.add_argument("--show", type=int, default=10, help="disagreeing facts printed per input")
     ap.add_argument("--samples", type=int, default=3, help="runs of each tool on each file, one at a time; "
                                                            "the fastest is reported (default 3)")
     args = ap.parse_args(argv)
     args.samples = max(1, args.samples)
+    engine = args.engine if args.raised_limits else args.engine + " --library-limits"
     converter = args.converter or os.path.join(os.path.dirname(answers.engine_command(args.engine)[0]),
                                                "bench_to_functional")
     os.makedirs(args.work, exist_ok=True)
@@ -250,7 +255,7 @@ def main(argv=None) -> int:
             note = "ANSWER CHANGED BETWEEN SAMPLES" if note == "-" else note + "; ANSWER CHANGED BETWEEN SAMPLES"
         label = "HermiT (rewritten)" if original else "HermiT"
         lines.append([name, label, *_hermit_cells(res_f, wall_f), hermit_answer(res_f), note, HERMIT_TIMED])
-        ans, steady = timed_engine(args.engine, path, args.timeout, args.samples)
+        ans, steady = timed_engine(engine, path, args.timeout, args.samples)
         phases = ", ".join(f"{k} {_s(v)}" for k, v in sorted(ans.extra.items()))
         text, facts = agreement(ans, res_f, universe)
         if not steady:

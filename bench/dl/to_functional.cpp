@@ -13,6 +13,7 @@
 
 #include "owl/functional_writer.h"
 #include "parser/format.h"
+#include "parser/load.h"
 #include "parser/read.h"
 #include "parser/readers.h"
 
@@ -35,9 +36,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_to_functional: cannot tell the syntax of %s\n", argv[1]);
     return 1;
   }
-  trelvanic_parser::TextSource source(text);
   trelvanic_parser::LoadLimits limits;
   limits.max_file_bytes = text.size();
+  // RDF/XML goes through the load's text passes first (repeated rdf:ID
+  // values, entities), as a load of the file does.
+  std::string read = text;
+  if (*format == trelvanic_parser::OntologyFormat::RdfXml) {
+    auto pre = trelvanic_parser::preprocess_rdf_xml_text(text, limits.max_expanded_bytes, limits.max_preprocess_bytes);
+    if (!pre) {
+      std::fprintf(stderr, "bench_to_functional: %s: %s\n", argv[1], pre.error().message().c_str());
+      return 1;
+    }
+    read = std::move(pre->text);
+  }
+  limits.max_file_bytes = read.size();
+  trelvanic_parser::TextSource source(read);
   auto model = trelvanic_parser::read_owl_model(source, *format, limits);
   if (!model) {
     std::fprintf(stderr, "bench_to_functional: %s: %s\n", argv[1], model.error().message().c_str());

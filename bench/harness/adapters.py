@@ -119,7 +119,8 @@ def trelvanic_dl(task, clock):
         summary.update(consistent=verdict.get("consistent"), complete=verdict.get("complete"))
     except NotAvailable as exc:
         missing.append(str(exc))
-    if summary.get("consistent") is not False:
+    # Only a proven inconsistency skips the taxonomy; an incomplete answer is no verdict.
+    if summary.get("consistent") is not False or summary.get("complete") is False:
         try:
             result = _call(reasoner, "classify")
             clock.lap("reason")

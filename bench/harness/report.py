@@ -31,8 +31,9 @@ def _answer(suite, run) -> str:
         return text
     if suite.answer_kind == "dl":
         verdict = {True: "consistent", False: "inconsistent"}.get(s.get("consistent"), "unknown")
-        if s.get("consistent") and not s.get("complete", True):
-            verdict += " (incomplete)"
+        if not s.get("complete", True):
+            # An incomplete answer proves neither: its "consistent" flag is no verdict.
+            verdict = "undecided" if s.get("consistent") is False else verdict + " (incomplete)"
         if s.get("undecided"):
             verdict += ", taxonomy undecided"
         if "subsumptions" in s:

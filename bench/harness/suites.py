@@ -224,9 +224,9 @@ def compare_row(suite: Suite, row: Row) -> None:
 
 def dl_verdict(summary: dict):
     """A DL run's consistency claim: True, False, or None where it made none (an incomplete
-    "consistent" is no proof of consistency)."""
+    answer proves neither consistency nor inconsistency, whatever its "consistent" flag)."""
     consistent = summary.get("consistent")
-    if consistent and not summary.get("complete", True):
+    if not summary.get("complete", True):
         return None
     return consistent
 

@@ -126,6 +126,15 @@ Result<bool> dl_entails_class_assertion(const Ontology& ontology, trelvanic_core
   return from_dl(trelvanic_dl::entails_class_assertion(probe, individual, ce));
 }
 
+Result<bool> dl_entails_subsumption(const Ontology& ontology, trelvanic_core::EntityId sub,
+                                   trelvanic_core::EntityId sup, std::optional<uint64_t> budget_secs) {
+  if (!budget_secs) return from_dl(trelvanic_dl::entails_subsumption(ontology, sub, sup));
+  auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs);
+  if (!budget) return std::unexpected(dl_error(budget.error()));
+  return from_dl(trelvanic_dl::bounded::run_bounded(
+      *budget, [work = ontology.clone(), sub, sup] { return trelvanic_dl::entails_subsumption(work, sub, sup); }));
+}
+
 // p(a, b) exactly when adding the negative assertion leaves no model.
 Result<bool> dl_entails_property_assertion(const Ontology& ontology, trelvanic_core::EntityId subject,
                                            trelvanic_core::EntityId property, trelvanic_core::EntityId object) {

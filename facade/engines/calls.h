@@ -20,6 +20,8 @@
 //   dl_check_consistency(o, b)  the DL consistency cascade, within a budget
 //                               when one is given or set in the environment
 //   dl_entails_class_assertion  C(a) by refutation through the cascade
+//   dl_entails_subsumption      A ⊑ B by refutation in the tableau (A ⊓ ¬B),
+//                               within the reasoner's budget when it has one
 //   dl_entails_property_assertion  p(a, b) by refutation through the cascade
 #pragma once
 
@@ -51,6 +53,8 @@ namespace trelvanic_facade {
                                                                            std::optional<uint64_t> budget_secs);
 [[nodiscard]] Result<bool> dl_entails_class_assertion(const trelvanic_core::Ontology& ontology,
                                                       trelvanic_core::EntityId individual, trelvanic_core::EntityId cls);
+[[nodiscard]] Result<bool> dl_entails_subsumption(const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId sub,
+                                                  trelvanic_core::EntityId sup, std::optional<uint64_t> budget_secs);
 [[nodiscard]] Result<bool> dl_entails_property_assertion(const trelvanic_core::Ontology& ontology,
                                                          trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
                                                          trelvanic_core::EntityId object);

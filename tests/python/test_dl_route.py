@@ -76,3 +76,67 @@ def test_values_of_unknown_datatypes_stay_undecided(tmp_path):
     r = load(tmp_path, "ClassAssertion(ObjectUnionOf(DataSomeValuesFrom(:p :made_up) :B) :x) "
                        "ClassAssertion(ObjectComplementOf(:B) :x)")
     assert r.check_consistency() == {"consistent": False, "complete": False}
+
+
+# A part the calculus leaves open (a literal of a datatype outside the OWL 2
+# datatype map) beside a subsumption a clash proves.
+OPEN_PART = """
+SubClassOf(:Male :Person) DisjointClasses(:Male :Female)
+DataPropertyAssertion(:age :a "1"^^<http://ex.org/t#unknownType>)
+ClassAssertion(:Male :a)
+"""
+
+
+def test_a_refuted_subsumption_holds_whatever_else_is_undecided(tmp_path, capfd):
+    r = load(tmp_path, OPEN_PART)
+    assert r.check_consistency() == {"consistent": False, "complete": False}
+    assert r.is_entailed(sub=iri("Male"), sup=iri("Person")) is True
+    with pytest.raises(_trelvanic.IncompleteReasoningError):
+        r.is_consistent()
+
+
+@pytest.mark.parametrize("variables, reason", [
+    ({"TRELVANIC_TABLEAU_MAX_EXPANSIONS": "1"},
+     "the expansion limit of one branch (1 label entries; TRELVANIC_TABLEAU_MAX_EXPANSIONS raises it)"),
+    ({"TRELVANIC_TABLEAU_MAX_WORLDS": "1"},
+     "the world limit of one branch (1 worlds; TRELVANIC_TABLEAU_MAX_WORLDS raises it)"),
+])
+def test_the_trace_names_why_an_answer_is_incomplete(tmp_path, monkeypatch, capfd, variables, reason):
+    r = load(tmp_path, UNION + "SubClassOf(:D ObjectSomeValuesFrom(:r :B))")
+    for name, value in variables.items():
+        monkeypatch.setenv(name, value)
+    monkeypatch.setenv("TRELVANIC_CONSISTENCY_TRACE", "1")
+    capfd.readouterr()
+    assert r.check_consistency() == {"consistent": False, "complete": False}
+    last = capfd.readouterr().err.splitlines()[-1]
+    assert last.startswith("is_consistent: => undecided: ") and last.endswith(": " + reason), last
+
+
+def test_the_trace_names_the_construct_left_open(tmp_path, monkeypatch, capfd):
+    r = load(tmp_path, OPEN_PART)
+    monkeypatch.setenv("TRELVANIC_CONSISTENCY_TRACE", "1")
+    capfd.readouterr()
+    assert r.check_consistency() == {"consistent": False, "complete": False}
+    last = capfd.readouterr().err.splitlines()[-1]
+    assert last.startswith("is_consistent: => undecided: ") and "datatype" in last.split("=> undecided: ")[1], last
+
+
+# Class tests with nominals start from the ABox's model, kept per
+# classification: an assertion added later shows in the next one.
+NOMINALS = """
+Declaration(Class(:D))
+EquivalentClasses(:C ObjectOneOf(:a))
+SubClassOf(:E ObjectUnionOf(:B :F))
+ClassAssertion(:B :a) ClassAssertion(:E :b)
+"""
+
+
+def test_a_class_test_after_an_abox_change_sees_the_change(tmp_path):
+    r = load(tmp_path, NOMINALS)
+    assert r.is_entailed(sub=iri("C"), sup=iri("B")) is True
+    assert r.is_entailed(sub=iri("C"), sup=iri("D")) is False
+    closure = lambda: {tuple(p) for p in r.classify()["subsumptions"]}
+    assert (iri("C"), iri("B")) in closure()
+    r.add_axiom_json({"ClassAssertion": {"individual": iri("a"), "class": iri("D")}})
+    assert r.is_entailed(sub=iri("C"), sup=iri("D")) is True
+    assert (iri("C"), iri("D")) in closure()

@@ -1,0 +1,58 @@
+#include "alc/limits.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "alc/error.h"
+
+namespace trelvanic_alc {
+
+namespace {
+
+// Label entries per concept of the normal form and per ABox fact: room for
+// every concept on many worlds of one branch.
+constexpr uint64_t kExpansionsPerConcept = 64;
+constexpr uint64_t kExpansionsPerFact = 256;
+// Worlds per individual: its own world and the tree worlds under it.
+constexpr uint64_t kWorldsPerIndividual = 8;
+
+uint32_t clamp32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, 0x7FFFFFFFu)); }
+
+}  // namespace
+
+SearchLimits default_search_limits(const DlOntology& dl) {
+  const uint64_t facts = dl.class_assertions().size() + dl.role_assertions().size() + dl.individual_count();
+  SearchLimits out;
+  out.expansions = std::max(kExpansionFloor, clamp32(kExpansionsPerConcept * dl.concept_count() +
+                                                     kExpansionsPerFact * facts));
+  out.worlds = std::max(kWorldFloor, clamp32(kWorldFloor + kWorldsPerIndividual * dl.individual_count()));
+  out.search = uint64_t{out.expansions} * kSearchFactor;
+  return out;
+}
+
+SearchLimits search_limits(const DlOntology& dl) {
+  SearchLimits out = default_search_limits(dl);
+  out.expansions = env_u32("TRELVANIC_TABLEAU_MAX_EXPANSIONS", out.expansions);
+  out.worlds = env_u32("TRELVANIC_TABLEAU_MAX_WORLDS", out.worlds);
+  out.search = uint64_t{out.expansions} * kSearchFactor;
+  return out;
+}
+
+std::string limit_reason(LimitKind kind, const SearchLimits& limits) {
+  switch (kind) {
+    case LimitKind::Expansions:
+      return fmt::format("the expansion limit of one branch ({} label entries; TRELVANIC_TABLEAU_MAX_EXPANSIONS raises it)",
+                         limits.expansions);
+    case LimitKind::Worlds:
+      return fmt::format("the world limit of one branch ({} worlds; TRELVANIC_TABLEAU_MAX_WORLDS raises it)",
+                         limits.worlds);
+    case LimitKind::Search:
+      return fmt::format("the search limit ({} expansions and alternatives, {} times the expansion limit; "
+                         "TRELVANIC_TABLEAU_MAX_EXPANSIONS raises it)",
+                         limits.search, kSearchFactor);
+  }
+  return {};
+}
+
+}  // namespace trelvanic_alc

@@ -1,0 +1,179 @@
+// The search's own mechanisms: choice points only where there is a choice,
+// limits that grow with the input, and the reason an undecided run names.
+#include <cstdlib>
+#include <string>
+
+#include "alc/limits.h"
+#include "fixture.h"
+
+namespace trelvanic_alc::testing {
+namespace {
+
+// Runs `f` with the tableau limit variables unset, restoring them after.
+template <class F>
+void with_default_limits(F f) {
+  const char* names[] = {"TRELVANIC_TABLEAU_MAX_EXPANSIONS", "TRELVANIC_TABLEAU_MAX_WORLDS"};
+  std::string saved[2];
+  bool had[2];
+  for (int i = 0; i < 2; ++i) {
+    const char* v = std::getenv(names[i]);
+    had[i] = v != nullptr;
+    if (had[i]) saved[i] = v;
+    ::unsetenv(names[i]);
+  }
+  f();
+  for (int i = 0; i < 2; ++i)
+    if (had[i]) ::setenv(names[i], saved[i].c_str(), 1);
+}
+
+struct MergeCase {
+  const char* body;
+  Verdict satisfiable;  // of :A
+  uint64_t branches;    // alternatives the search tries
+};
+
+// A ≤ restriction with two neighbours that may merge has one pair to merge:
+// the merge is a deterministic step, tried without a choice point, and a
+// clash after it still closes the search. Three neighbours give three
+// pairs, a real choice.
+TEST(Search, AMergeWithOneCandidatePairMakesNoChoicePoint) {
+  const MergeCase cases[] = {
+      {"SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
+       "SubClassOf(:A ObjectMaxCardinality(1 :r))",
+       Verdict::True, 0},
+      {"SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
+       "SubClassOf(:A ObjectMaxCardinality(1 :r)) DisjointClasses(:B :C)",
+       Verdict::False, 0},
+      {"SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :D)) SubClassOf(:A ObjectMaxCardinality(1 :r))",
+       Verdict::True, 1},
+  };
+  for (const auto& c : cases) {
+    auto o = load(c.body);
+    auto dl = DlOntology::from_ontology(o);
+    ASSERT_TRUE(dl) << dl.error().message();
+    Tableau t(*dl);
+    EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, "A"))), c.satisfiable) << c.body;
+    EXPECT_EQ(t.stats().branches, c.branches) << c.body;
+  }
+}
+
+// An ABox of more individuals than the fixed floor of worlds is decided
+// with the default limits: the world limit grows with the individuals.
+TEST(Search, DefaultLimitsGrowWithTheIndividuals) {
+  constexpr int kIndividuals = 600;
+  std::string body = "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectUnionOf(:B :C))) ";
+  for (int i = 0; i < kIndividuals; ++i) body += "ClassAssertion(:A :i" + std::to_string(i) + ") ";
+  auto o = load(body);
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl) << dl.error().message();
+  with_default_limits([&] {
+    const SearchLimits limits = search_limits(*dl);
+    EXPECT_GE(limits.worlds, 2u * kIndividuals);
+    EXPECT_GE(limits.expansions, kExpansionFloor);
+    EXPECT_EQ(limits.search, uint64_t{limits.expansions} * kSearchFactor);
+    Tableau t(*dl);
+    EXPECT_EQ(verdict(t.is_consistent()), Verdict::True);
+  });
+  // A variable that is set wins over the default, and the run that stops on
+  // it names it.
+  ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "300", 1);
+  Tableau t(*dl);
+  auto r = t.is_consistent();
+  ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, ErrorKind::BudgetExhausted);
+  EXPECT_NE(r.error().reason.find("world limit"), std::string::npos) << r.error().reason;
+  EXPECT_NE(r.error().reason.find("TRELVANIC_TABLEAU_MAX_WORLDS"), std::string::npos) << r.error().reason;
+  // The message shows only the expansion count.
+  EXPECT_EQ(r.error().message(),
+            "tableau expansion budget exhausted (" + std::to_string(r.error().limit) + " expansions)");
+  EXPECT_EQ(t.undecided_reason(), r.error().reason);
+}
+
+struct ReasonCase {
+  const char* body;
+  const char* expansions;  // TRELVANIC_TABLEAU_MAX_EXPANSIONS, or null
+  const char* reason;      // a part of the reason
+};
+
+// Every undecided answer says why: the limit and its variable, or what
+// the calculus left open.
+TEST(Search, AnUndecidedRunNamesItsReason) {
+  const ReasonCase cases[] = {
+      {"SubClassOf(:A ObjectSomeValuesFrom(:r ObjectUnionOf(:B :C))) ClassAssertion(:A :a)", "1",
+       "expansion limit of one branch (1 label entries; TRELVANIC_TABLEAU_MAX_EXPANSIONS"},
+      {"ClassAssertion(:A :a) DataPropertyAssertion(:d :a \"1\"^^xsd:integer)", nullptr,
+       "a branch the calculus cannot finish: data values the datatype oracle does not decide"},
+      {"ClassAssertion(:A :a) DLSafeRule(Body(ClassAtom(:A Variable(:x))) Head(ClassAtom(:B Variable(:x))))",
+       nullptr, "an open branch of an input not decided in full: rules"},
+  };
+  for (const auto& c : cases) {
+    auto o = load(c.body);
+    auto dl = DlOntology::from_ontology(o);
+    ASSERT_TRUE(dl) << dl.error().message();
+    if (c.expansions != nullptr) ::setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", c.expansions, 1);
+    Tableau t(*dl);
+    auto r = t.is_consistent();
+    ::unsetenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS");
+    ASSERT_FALSE(r) << c.body;
+    EXPECT_NE(r.error().reason.find(c.reason), std::string::npos) << r.error().reason;
+  }
+}
+
+// A clash proves a subsumption whatever else the calculus leaves open; the
+// "no" of an input not decided in full stays undecided.
+TEST(Search, ARefutedSubsumptionHoldsInAnInputNotDecidedInFull) {
+  auto o = load(
+      "SubClassOf(:Male :Person) DisjointClasses(:Male :Female) "
+      "DLSafeRule(Body(ClassAtom(:Male Variable(:x))) Head(ClassAtom(:Parent Variable(:x)))) "
+      "ClassAssertion(:Male :a)");
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl) << dl.error().message();
+  ASSERT_FALSE(dl->complete());
+  Tableau t(*dl);
+  EXPECT_EQ(verdict(t.is_subsumed(entity(o, "Male"), entity(o, "Person"))), Verdict::True);
+  EXPECT_EQ(verdict(t.is_subsumed(entity(o, "Female"), entity(o, "Male"))), Verdict::Undecided);
+}
+
+}  // namespace
+}  // namespace trelvanic_alc::testing
+
+namespace trelvanic_alc::testing {
+namespace {
+
+struct AboxModelCase {
+  const char* body;
+  const char* cls;       // the class tested
+  Verdict satisfiable;
+  uint64_t reruns;       // tests sent back to the bare ABox
+};
+
+// Class tests with nominals start from the ABox's model. The model chose B
+// for a; a class that puts a outside B clashes on that choice, which is no
+// proof: the test runs again from the bare ABox, where a may be C. A clash
+// that rests on no choice of the model is a proof at once.
+TEST(Search, AClashOnAChoiceOfTheAboxModelIsNoProof) {
+  const AboxModelCase cases[] = {
+      {"ClassAssertion(ObjectUnionOf(:B :C) :a) EquivalentClasses(:X ObjectIntersectionOf(ObjectOneOf(:a) "
+       "ObjectComplementOf(:B)))",
+       "X", Verdict::True, 1},
+      {"ClassAssertion(ObjectUnionOf(:B :C) :a) EquivalentClasses(:X ObjectIntersectionOf(ObjectOneOf(:a) "
+       "ObjectComplementOf(:B) ObjectComplementOf(:C)))",
+       "X", Verdict::False, 1},
+      {"ClassAssertion(:B :a) EquivalentClasses(:X ObjectIntersectionOf(ObjectOneOf(:a) ObjectComplementOf(:B)))",
+       "X", Verdict::False, 0},
+  };
+  for (const auto& c : cases) {
+    auto o = load(c.body);
+    auto dl = DlOntology::from_ontology(o);
+    ASSERT_TRUE(dl) << dl.error().message();
+    Tableau t(*dl);
+    ASSERT_EQ(verdict(t.is_consistent()), Verdict::True) << c.body;
+    EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, c.cls))), c.satisfiable) << c.body;
+    EXPECT_EQ(t.stats().abox_reruns, c.reruns) << c.body;
+  }
+}
+
+}  // namespace
+}  // namespace trelvanic_alc::testing
