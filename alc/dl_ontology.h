@@ -92,6 +92,14 @@ struct Key {
 using DataValueEquality = std::optional<bool> (*)(const trelvanic_core::Ontology& ontology, trelvanic_core::DeId a,
                                                   trelvanic_core::DeId b);
 
+// The guesses of the NN rule for one at-most restriction ≤n S.C: guess m
+// (1 ≤ m ≤ n) is ≤m S.C ⊓ marker m, the marker a fresh name saying which
+// guess a world took.
+struct NominalGuesses {
+  std::vector<uint32_t> guesses;
+  std::vector<uint32_t> markers;
+};
+
 struct ConjunctionRule {
   std::vector<uint32_t> atoms;  // sorted concept ids of named classes
   uint32_t consequent = 0;
@@ -141,6 +149,13 @@ class DlOntology {
   // ∀R.filler itself, R the class representative of r); every one a ∀ of
   // the input can reach is made by `close`.
   [[nodiscard]] uint32_t all_state(Role r, uint32_t q, uint32_t filler) const;
+  // The NN rule's guesses for an at-most concept (none when the input has
+  // no nominals or inverses, or the count is past `kMaxNominalGuess`).
+  static constexpr uint32_t kMaxNominalGuess = 16;
+  [[nodiscard]] const NominalGuesses* nominal_guesses(uint32_t at_most) const {
+    auto it = nominal_guesses_.find(at_most);
+    return it == nominal_guesses_.end() ? nullptr : &it->second;
+  }
 
   // ABox, individuals already identified by their SameIndividual classes.
   struct RoleAssertion {
@@ -240,6 +255,7 @@ class DlOntology {
   absl::flat_hash_map<uint64_t, uint32_t> nnf_memo_;
   // (representative role, state, filler) → concept
   absl::flat_hash_map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> all_states_;
+  absl::flat_hash_map<uint32_t, NominalGuesses> nominal_guesses_;
   std::vector<uint32_t> unclosed_;  // interned since the last close()
 };
 

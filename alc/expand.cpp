@@ -847,7 +847,7 @@ Step Expander::expand(Choice& out) {
     b_.queue_head = 0;
     if (b_.clash || b_.gave_up) return Step::Clash;
     Step step = Step::Open;
-    if (sweep_at_most(out, step)) {
+    if (sweep_nominal_at_most(out, step) || sweep_at_most(out, step)) {
       if (step != Step::Open) return step;
       continue;
     }

@@ -98,6 +98,10 @@ class Expander {
   // Sweeps over the pending entries; each returns true when it changed the
   // branch or stopped it (clash or choice).
   bool sweep_at_most(Choice& out, Step& step);
+  // The NN rule (nominals.cpp): an at-most restriction on a root world with
+  // a tree world among its neighbours that is not its child first guesses
+  // how many neighbours it has, then makes that many new root worlds.
+  bool sweep_nominal_at_most(Choice& out, Step& step);
   // Marks `w`'s at-most entries for the next sweep.
   void touch(uint32_t w);
   bool at_most_entry(const Pending& p, Choice& out, Step& step);

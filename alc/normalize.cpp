@@ -1148,6 +1148,18 @@ class Normalizer {
         const uint32_t ch = choice_of(n.filler);
         d_.nodes_[c].choose = ch;
         push(ch);
+        if (d_.uses_nominals_ && d_.uses_inverse_ && n.n <= DlOntology::kMaxNominalGuess &&
+            !d_.nominal_guesses_.contains(c)) {
+          NominalGuesses g;
+          for (uint32_t m = 1; m <= n.n; ++m) {
+            const uint32_t marker = fresh_atom();
+            const uint32_t bound = m == n.n ? c : card(CeKind::MaxCardinality, m, role_expr(n.role), n.filler);
+            g.markers.push_back(marker);
+            g.guesses.push_back(junction(true, {bound, marker}));
+            push(g.guesses.back());
+          }
+          d_.nominal_guesses_[c] = std::move(g);
+        }
       }
     }
     closing_ = false;

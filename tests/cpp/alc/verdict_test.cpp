@@ -298,6 +298,35 @@ const Case kCases[] = {
      " :v) ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s owl:Thing)) ObjectAllValuesFrom(:q"
      " ObjectSomeValuesFrom(:u owl:Nothing))) :a)",
      nullptr, {V::False}},
+    // The NN rule: an at-most restriction on an individual over the inverse
+    // edge from an anonymous world guesses how many such neighbours there
+    // are and makes them individuals of their own.
+    {"a tree world reaching an individual under an inverse at-most restriction",
+     "ClassAssertion(ObjectMaxCardinality(1 ObjectInverseOf(:r)) :o) EquivalentClasses(:X ObjectSomeValuesFrom(:s"
+     " ObjectSomeValuesFrom(:r ObjectOneOf(:o))))",
+     "X", {V::True}},
+    {"... two of them with different classes",
+     "ClassAssertion(ObjectMaxCardinality(1 ObjectInverseOf(:r)) :o) EquivalentClasses(:X ObjectIntersectionOf("
+     "ObjectSomeValuesFrom(:s ObjectIntersectionOf(:A ObjectSomeValuesFrom(:r ObjectOneOf(:o))))"
+     " ObjectSomeValuesFrom(:s ObjectIntersectionOf(ObjectComplementOf(:A) ObjectSomeValuesFrom(:r"
+     " ObjectOneOf(:o))))))",
+     "X", {V::False}},
+    {"... two of them under a bound of two",
+     "ClassAssertion(ObjectMaxCardinality(2 ObjectInverseOf(:r) :B) :o) SubClassOf(:B ObjectSomeValuesFrom(:r"
+     " ObjectOneOf(:o))) EquivalentClasses(:X ObjectIntersectionOf(ObjectSomeValuesFrom(:s ObjectIntersectionOf(:A"
+     " :B)) ObjectSomeValuesFrom(:s ObjectIntersectionOf(ObjectComplementOf(:A) :B))))",
+     "X", {V::True}},
+    {"... a guess that leaves no room for a third",
+     "ClassAssertion(ObjectMaxCardinality(2 ObjectInverseOf(:r) :B) :o) SubClassOf(:B ObjectSomeValuesFrom(:r"
+     " ObjectOneOf(:o))) DisjointClasses(:A :C) EquivalentClasses(:X ObjectIntersectionOf(ObjectSomeValuesFrom(:s"
+     " ObjectIntersectionOf(:A :B)) ObjectSomeValuesFrom(:s ObjectIntersectionOf(:C :B)) ObjectSomeValuesFrom(:s"
+     " ObjectIntersectionOf(ObjectComplementOf(:A) ObjectComplementOf(:C) :B))))",
+     "X", {V::False}},
+    {"... and the individual's own neighbours beside them",
+     "ClassAssertion(ObjectMaxCardinality(1 ObjectInverseOf(:r)) :o) ObjectPropertyAssertion(:r :a :o)"
+     " ClassAssertion(ObjectComplementOf(:A) :a) EquivalentClasses(:X ObjectSomeValuesFrom(:s ObjectIntersectionOf(:A"
+     " ObjectSomeValuesFrom(:r ObjectOneOf(:o)))))",
+     "X", {V::False}},
     // The choose rule asks each neighbour for the filler or its complement
     // as a whole: a successor holding one disjunct of a union filler holds
     // the filler.
