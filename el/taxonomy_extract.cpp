@@ -45,7 +45,9 @@ ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& g) {
       t.unsatisfiable.push_back(i);
     } else if (g.context(kTop).subsumers.contains(c)) {
       t.thing_equivalents.push_back(i);
-    } else {
+    } else if (!nf.is_nominal(c)) {
+      // A nominal is no class of the taxonomy: a class below {a} has the
+      // classes above {a} as its parents, not {a}.
       usable[i] = 1;
     }
   }

@@ -5,6 +5,8 @@
 //   - unsatisfiable: classes with ⊥ among their subsumers, ascending. They
 //     get no edges (they are below every class).
 //   - thing_equivalents: satisfiable classes equivalent to owl:Thing.
+//   - nominals (the concepts of individuals) are left out of the edges and
+//     clusters below, as parents and as children.
 //   - clusters: two or more satisfiable classes that subsume each other,
 //     each ascending; the clusters ordered by their first member.
 //   - edges: (sub, super) for each satisfiable class not equivalent to

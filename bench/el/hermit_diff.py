@@ -110,8 +110,11 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
                 return nominal()
             node = w.fresh()
             if k < 11:
+                # Over a simple property only (OWL 2 DL asks for one, and
+                # HermiT's answers hold only then): rs, which no chain or
+                # transitivity reaches.
                 w.triple(node, f"<{RDF}type>", f"<{OWL}Restriction>")
-                w.triple(node, f"<{OWL}onProperty>", iri(f"r{rng.randrange(roles)}"))
+                w.triple(node, f"<{OWL}onProperty>", iri("rs"))
                 w.triple(node, f"<{OWL}hasSelf>", f'"true"^^<http://www.w3.org/2001/XMLSchema#boolean>')
                 return node
             w.triple(node, f"<{RDF}type>", f"<{OWL}Restriction>")
@@ -140,6 +143,12 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
 
     for i in range(individuals):
         w.triple(iri(f"i{i}"), f"<{RDF}type>", f"<{OWL}NamedIndividual>")
+    if nominals:
+        w.triple(iri("rs"), f"<{RDF}type>", f"<{OWL}ObjectProperty>")
+        if rng.randrange(2):
+            w.triple(iri("rs"), f"<{RDFS}subPropertyOf>", iri(f"r{rng.randrange(roles)}"))
+        if rng.randrange(4) == 0:
+            w.triple(iri("rs"), f"<{RDF}type>", f"<{OWL}ReflexiveProperty>")
 
     chains: set = set()
     for _ in range(rng.randint(4, 12 if mix == "classes" else 16)):

@@ -221,6 +221,10 @@ TEST(ElReasoner, ClassifiesWithNominals) {
        "SubObjectPropertyOf(:r owl:topObjectProperty)\nSubClassOf(:A ObjectSomeValuesFrom(:r :B))\n"
        "SubObjectPropertyOf(ObjectPropertyChain(:r :r) owl:topObjectProperty)\nDeclaration(Class(:F))",
        {}, {"!A", "A<B", "F<A"}},
+      // {a} is no class of the taxonomy: C's parents are the classes above a.
+      {"a class below a nominal",
+       "SubClassOf(:C ObjectOneOf(:a))\nClassAssertion(:B :a)\nSubClassOf(:B :D)",
+       {"C<B", "C<D"}, {"B<C"}},
       {"equivalent object properties",
        "EquivalentObjectProperties(:p1 :p2)\nSubClassOf(:A ObjectSomeValuesFrom(:p1 :B))\n"
        "EquivalentClasses(:G ObjectSomeValuesFrom(:p2 :B))",
