@@ -112,11 +112,20 @@ bool has_iri_scheme(std::string_view text) { return scheme_length(text) > 0; }
 BaseResolver::BaseResolver(std::string_view base)
     : base_(base), without_fragment_(base.substr(0, base.find('#'))), has_scheme_(has_iri_scheme(base)) {}
 
+std::string resolve_iri_reference(std::string_view base, std::string_view reference) {
+  std::string out;
+  resolve_iri_into(base, reference, out);
+  return out;
+}
+
 void resolve_iri_into(std::string_view base, std::string_view reference, std::string& out) {
   const IriParts r = split(reference);
   const IriParts b = r.has_scheme ? IriParts{} : split(base);
-  out.append(r.has_scheme ? r.scheme : b.scheme);
-  out.push_back(':');
+  // A base without a scheme (not an absolute IRI) gives a target without one.
+  if (r.has_scheme || b.has_scheme) {
+    out.append(r.has_scheme ? r.scheme : b.scheme);
+    out.push_back(':');
+  }
   if (r.has_scheme || r.has_authority) {
     if (r.has_authority) {
       out.append("//");

@@ -1,6 +1,7 @@
 // Resolving IRI references against a base by the algorithm of RFC 3986
 // (section 5.2: merge of paths, then removal of "." and ".." segments).
-// The XML readers resolve attribute values against xml:base with it.
+// Every reader resolves with it: the XML readers their attribute values
+// against xml:base, the RDF/XML text passes the xml:base values they track.
 #pragma once
 
 #include <string>
@@ -9,8 +10,12 @@
 namespace trelvanic_owl {
 
 // Appends to `out` the target IRI of `reference` resolved against `base`
-// (an absolute IRI; a fragment it carries is ignored).
+// (an absolute IRI; a fragment it carries is ignored). Against a base
+// without a scheme the target has none either.
 void resolve_iri_into(std::string_view base, std::string_view reference, std::string& out);
+
+// The same, as a new string.
+[[nodiscard]] std::string resolve_iri_reference(std::string_view base, std::string_view reference);
 
 // RFC 3986 section 5.2.4: appends `path` with its "." and ".." segments
 // removed to `out` (a ".." never climbs above what was in `out` before).

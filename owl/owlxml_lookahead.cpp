@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "owl/prefixes.h"
+#include "owl/iri_resolve.h"
+#include "owl/xml_text.h"
 
 namespace trelvanic_owl {
-
-namespace {
-
-bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-}  // namespace
 
 std::string_view trim_xml_space(std::string_view text) {
   while (!text.empty() && is_xml_space(text.front())) text.remove_prefix(1);
@@ -20,7 +15,7 @@ std::string_view trim_xml_space(std::string_view text) {
 }
 
 std::string_view attribute_iri(std::string_view value, const BaseResolver* resolver, std::string& scratch) {
-  if (resolver == nullptr || iri_has_scheme(value)) return value;
+  if (resolver == nullptr || has_iri_scheme(value)) return value;
   scratch.clear();
   resolver->resolve_into(value, scratch);
   return scratch;

@@ -21,7 +21,4 @@ namespace trelvanic_owl {
 inline constexpr size_t kMaxBuiltIriBytes = 8192;
 inline constexpr std::string_view kBuiltIriTooLong = "expanded IRI exceeds maximum length of 8192 bytes";
 
-// Whether the IRI has a scheme ("http:", "urn:", ...), i.e. is not relative.
-[[nodiscard]] bool iri_has_scheme(std::string_view iri);
-
 }  // namespace trelvanic_owl

@@ -1,5 +1,7 @@
 #include "owl/xml_entities.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <limits>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include "owl/xml_text.h"
 #include "xmllib/libxml.h"
 
 namespace trelvanic_owl {
@@ -47,67 +50,40 @@ size_t doctype_end(std::string_view text, size_t start) {
   return std::string_view::npos;
 }
 
-// Calls `on_ref(name)` for every "&name;" of `text` that is not a
-// character reference.
-template <class OnRef>
-void for_each_reference(std::string_view text, OnRef&& on_ref) {
-  size_t at = 0;
-  while ((at = text.find('&', at)) != std::string_view::npos) {
-    const size_t end = text.find_first_of("&; \t\r\n<>\"'", at + 1);
-    if (end == std::string_view::npos) return;
-    if (text[end] == ';' && end > at + 1 && text[at + 1] != '#') on_ref(text.substr(at + 1, end - at - 1));
-    at = end;
-  }
-}
-
-struct Entity {
-  std::string_view content;
-  uint64_t expanded = 0;
-  enum class State : uint8_t { Open, Visiting, Done } state = State::Open;
-};
-using EntityTable = absl::flat_hash_map<std::string, Entity>;
-
-// This abseil's string_view is its own type.
-absl::string_view key(std::string_view text) { return {text.data(), text.size()}; }
-
 void collect_entity(void* payload, void* data, const xmlChar* name) {
   auto* ent = static_cast<xmlEntityPtr>(payload);
   if (ent == nullptr || name == nullptr || ent->etype != XML_INTERNAL_GENERAL_ENTITY) return;
-  std::string_view content;
-  if (ent->content != nullptr) content = {reinterpret_cast<const char*>(ent->content), static_cast<size_t>(ent->length)};
-  (*static_cast<EntityTable*>(data))[reinterpret_cast<const char*>(name)] = Entity{content};
+  std::string content;
+  if (ent->content != nullptr) content.assign(reinterpret_cast<const char*>(ent->content), static_cast<size_t>(ent->length));
+  (*static_cast<EntityTable*>(data))[reinterpret_cast<const char*>(name)] = std::move(content);
 }
 
-// Expanded length of every entity, children first with an explicit stack
-// (definitions may nest as deep as the document likes).
-void expand_all(EntityTable& table) {
-  for (auto& [root_name, root] : table) {
-    if (root.state == Entity::State::Done) continue;
-    std::vector<Entity*> stack{&root};
-    while (!stack.empty()) {
-      Entity* e = stack.back();
-      if (e->state == Entity::State::Open) {
-        e->state = Entity::State::Visiting;
-        for_each_reference(e->content, [&](std::string_view ref) {
-          auto it = table.find(key(ref));
-          if (it != table.end() && it->second.state == Entity::State::Open) stack.push_back(&it->second);
-        });
-        continue;
-      }
-      stack.pop_back();
-      if (e->state == Entity::State::Done) continue;
-      uint64_t size = e->content.size();
-      for_each_reference(e->content, [&](std::string_view ref) {
-        auto it = table.find(key(ref));
-        if (it == table.end()) return;
-        // a reference to an entity still being expanded is a cycle
-        const uint64_t inner = it->second.state == Entity::State::Done ? it->second.expanded : kUnbounded;
-        size = add(size, inner);
-      });
-      e->expanded = size;
-      e->state = Entity::State::Done;
-    }
-  }
+// One entity being measured: its value, how far it is read, and what it
+// has added up to so far.
+struct Frame {
+  std::string_view name;
+  std::string_view value;
+  size_t pos = 0;
+  EntityMeasure measure;
+  uint64_t child_depth = 0;
+};
+
+void add_literal(EntityMeasure& m, std::string_view literal) {
+  m.bytes = add(m.bytes, literal.size());
+  m.double_quotes = add(m.double_quotes, static_cast<uint64_t>(std::ranges::count(literal, '"')));
+  m.single_quotes = add(m.single_quotes, static_cast<uint64_t>(std::ranges::count(literal, '\'')));
+}
+
+// The expansion of `child` in place of its reference, `written` bytes long.
+void add_child(Frame& parent, const EntityMeasure& child, uint64_t written) {
+  EntityMeasure& m = parent.measure;
+  m.bytes = add(m.bytes, child.bytes);
+  m.replacements = add(m.replacements, add(child.replacements, 1));
+  m.reference_bytes = add(m.reference_bytes, add(child.reference_bytes, written));
+  m.double_quotes = add(m.double_quotes, child.double_quotes);
+  m.single_quotes = add(m.single_quotes, child.single_quotes);
+  m.cyclic = m.cyclic || child.cyclic;
+  parent.child_depth = std::max(parent.child_depth, child.depth);
 }
 
 struct DocDeleter {
@@ -128,6 +104,67 @@ ExternalEntityGuard::ExternalEntityGuard() {
 
 ExternalEntityGuard::~ExternalEntityGuard() {
   if (const trelvanic_xmllib::LibXml* lib = trelvanic_xmllib::libxml()) lib->set_external_entity_loader(previous_);
+}
+
+std::optional<std::string_view> entity_reference_at(std::string_view text, size_t pos, const EntityTable& table) {
+  static constexpr std::array<std::string_view, 5> kPredefined = {"lt", "gt", "amp", "quot", "apos"};
+  if (pos >= text.size() || text[pos] != '&') return std::nullopt;
+  size_t end = pos + 1;
+  while (end < text.size() && text[end] != ';') {
+    const char c = text[end];
+    if (is_xml_space(c) || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '#') return std::nullopt;
+    ++end;
+  }
+  if (end >= text.size() || end == pos + 1) return std::nullopt;
+  const std::string_view name = text.substr(pos + 1, end - pos - 1);
+  if (std::ranges::find(kPredefined, name) != kPredefined.end()) return std::nullopt;
+  const auto it = table.find(map_key(name));
+  if (it == table.end()) return std::nullopt;
+  return std::string_view(it->first);
+}
+
+EntityMeasures measure_entities(const EntityTable& table) {
+  EntityMeasures done;
+  absl::flat_hash_map<std::string_view, bool> open;  // entities on the stack
+  for (const auto& [root_name, root_value] : table) {
+    if (done.contains(map_key(root_name))) continue;
+    std::vector<Frame> stack{{.name = root_name, .value = root_value}};
+    open[root_name] = true;
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      const size_t amp = f.value.find('&', f.pos);
+      if (amp == std::string_view::npos) {
+        add_literal(f.measure, f.value.substr(f.pos));
+        f.measure.depth = add(f.child_depth, 1);
+        const EntityMeasure finished = f.measure;
+        const std::string_view name = f.name;
+        open.erase(name);
+        done.insert_or_assign(std::string(name), finished);
+        stack.pop_back();
+        if (!stack.empty()) add_child(stack.back(), finished, name.size() + 2);
+        continue;
+      }
+      add_literal(f.measure, f.value.substr(f.pos, amp - f.pos));
+      const auto ref = entity_reference_at(f.value, amp, table);
+      if (!ref) {
+        add_literal(f.measure, "&");
+        f.pos = amp + 1;
+        continue;
+      }
+      f.pos = amp + ref->size() + 2;
+      if (open.contains(*ref)) {
+        // A cycle: the reference stays as written.
+        f.measure.cyclic = true;
+        add_literal(f.measure, f.value.substr(amp, ref->size() + 2));
+      } else if (const auto it = done.find(map_key(*ref)); it != done.end()) {
+        add_child(f, it->second, ref->size() + 2);
+      } else {
+        open[*ref] = true;
+        stack.push_back(Frame{.name = *ref, .value = table.find(map_key(*ref))->second});
+      }
+    }
+  }
+  return done;
 }
 
 uint64_t xml_expanded_size(std::string_view text) {
@@ -151,13 +188,20 @@ uint64_t xml_expanded_size(std::string_view text) {
   EntityTable table;
   xml().hash_scan(static_cast<xmlHashTablePtr>(doc->intSubset->entities), collect_entity, &table);
   if (table.empty()) return text.size();
-  expand_all(table);
+  const EntityMeasures measures = measure_entities(table);
+  // What each reference adds: its entity's replacement text with every
+  // reference in it counted as written besides what it brings in, so the
+  // figure never falls short of what a parser builds; a cycle is unbounded.
   absl::flat_hash_map<std::string_view, uint64_t> uses;
-  for_each_reference(text.substr(end), [&](std::string_view ref) {
-    if (table.contains(key(ref))) ++uses[ref];
-  });
+  const std::string_view body = text.substr(end);
+  for (size_t at = body.find('&'); at != std::string_view::npos; at = body.find('&', at + 1)) {
+    if (const auto ref = entity_reference_at(body, at, table)) ++uses[*ref];
+  }
   uint64_t total = text.size();
-  for (const auto& [name, count] : uses) total = add(total, times(table.find(key(name))->second.expanded, count));
+  for (const auto& [name, count] : uses) {
+    const EntityMeasure& m = measures.find(map_key(name))->second;
+    total = add(total, times(m.cyclic ? kUnbounded : add(m.bytes, m.reference_bytes), count));
+  }
   return total;
 }
 

@@ -8,11 +8,46 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include <absl/container/flat_hash_map.h>
 #include <libxml/parser.h>
 
 namespace trelvanic_owl {
+
+// Internal general entities by name, each with its replacement text as
+// declared (entity references in it not yet replaced). Parameter and
+// external entities are not listed.
+using EntityTable = absl::flat_hash_map<std::string, std::string>;
+
+// Our string views as keys of the abseil maps of entities.
+[[nodiscard]] inline absl::string_view map_key(std::string_view s) { return {s.data(), s.size()}; }
+
+// What expanding one entity fully costs, from its declaration alone.
+struct EntityMeasure {
+  uint64_t depth = 0;            // 1 for a value without entity references
+  uint64_t bytes = 0;            // length of the full expansion
+  uint64_t replacements = 0;     // references expanded along the way
+  uint64_t reference_bytes = 0;  // their written length ("&name;"), in all
+  uint64_t double_quotes = 0;
+  uint64_t single_quotes = 0;
+  bool cyclic = false;  // refers to itself, directly or not: never expanded
+};
+
+using EntityMeasures = absl::flat_hash_map<std::string, EntityMeasure>;
+
+// The measure of every entity of the table, every figure saturating at the
+// largest value (an explicit stack, no recursion: definitions may nest as
+// deep as a document likes).
+[[nodiscard]] EntityMeasures measure_entities(const EntityTable& table);
+
+// The name of the entity reference "&name;" that begins at `pos`, when the
+// table declares it; character references and the five predefined XML
+// entities are never matched.
+[[nodiscard]] std::optional<std::string_view> entity_reference_at(std::string_view text, size_t pos,
+                                                                  const EntityTable& table);
 
 // The document's length plus, for each reference to a declared internal
 // general entity outside the DOCTYPE, what its replacement (itself expanded)

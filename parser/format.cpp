@@ -9,9 +9,13 @@
 
 #include <fmt/format.h>
 
+#include "owl/xml_text.h"
+
 namespace trelvanic_parser {
 
 namespace {
+
+using trelvanic_owl::is_xml_space;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
@@ -140,8 +144,6 @@ struct PrologWalk {
   std::string_view root_tag;  // its start tag from "<" to ">", for `Root`
   std::string_view prolog;    // the text before the root element
 };
-
-bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The position after the first `close` at or after `from`, or npos.
 size_t after(std::string_view t, size_t from, std::string_view close) {

@@ -58,30 +58,6 @@ size_t read_entity_declaration(std::string_view subset, size_t i, EntityTable& t
   return rest();
 }
 
-struct Frame {
-  std::string_view name;
-  std::string_view value;
-  size_t pos = 0;
-  EntityMeasure measure;
-  uint64_t child_depth = 0;
-};
-
-void add_literal(EntityMeasure& m, std::string_view literal) {
-  m.bytes = sat_add(m.bytes, literal.size());
-  m.double_quotes = sat_add(m.double_quotes, static_cast<uint64_t>(std::ranges::count(literal, '"')));
-  m.single_quotes = sat_add(m.single_quotes, static_cast<uint64_t>(std::ranges::count(literal, '\'')));
-}
-
-void add_child(Frame& parent, const EntityMeasure& child) {
-  EntityMeasure& m = parent.measure;
-  m.bytes = sat_add(m.bytes, child.bytes);
-  m.replacements = sat_add(m.replacements, sat_add(child.replacements, 1));
-  m.double_quotes = sat_add(m.double_quotes, child.double_quotes);
-  m.single_quotes = sat_add(m.single_quotes, child.single_quotes);
-  m.cyclic = m.cyclic || child.cyclic;
-  parent.child_depth = std::max(parent.child_depth, child.depth);
-}
-
 // A reference found in the document: the entity's name, value and measure.
 struct Resolved {
   std::string_view name;
@@ -404,67 +380,6 @@ EntityTable read_entity_declarations(std::string_view text) {
     }
   }
   return table;
-}
-
-std::optional<std::string_view> entity_reference_at(std::string_view text, size_t pos, const EntityTable& table) {
-  static constexpr std::array<std::string_view, 5> kPredefined = {"lt", "gt", "amp", "quot", "apos"};
-  if (pos >= text.size() || text[pos] != '&') return std::nullopt;
-  size_t end = pos + 1;
-  while (end < text.size() && text[end] != ';') {
-    const char c = text[end];
-    if (is_xml_space(c) || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '#') return std::nullopt;
-    ++end;
-  }
-  if (end >= text.size() || end == pos + 1) return std::nullopt;
-  const std::string_view name = text.substr(pos + 1, end - pos - 1);
-  if (std::ranges::find(kPredefined, name) != kPredefined.end()) return std::nullopt;
-  const auto it = table.find(map_key(name));
-  if (it == table.end()) return std::nullopt;
-  return std::string_view(it->first);
-}
-
-EntityMeasures measure_entities(const EntityTable& table) {
-  EntityMeasures done;
-  absl::flat_hash_map<std::string_view, bool> open;  // entities on the stack
-  for (const auto& [root_name, root_value] : table) {
-    if (done.contains(map_key(root_name))) continue;
-    std::vector<Frame> stack{{.name = root_name, .value = root_value}};
-    open[root_name] = true;
-    while (!stack.empty()) {
-      Frame& f = stack.back();
-      const size_t amp = f.value.find('&', f.pos);
-      if (amp == std::string_view::npos) {
-        add_literal(f.measure, f.value.substr(f.pos));
-        f.measure.depth = sat_add(f.child_depth, 1);
-        const EntityMeasure finished = f.measure;
-        const std::string_view name = f.name;
-        open.erase(name);
-        done.insert_or_assign(std::string(name), finished);
-        stack.pop_back();
-        if (!stack.empty()) add_child(stack.back(), finished);
-        continue;
-      }
-      add_literal(f.measure, f.value.substr(f.pos, amp - f.pos));
-      const auto ref = entity_reference_at(f.value, amp, table);
-      if (!ref) {
-        add_literal(f.measure, "&");
-        f.pos = amp + 1;
-        continue;
-      }
-      f.pos = amp + ref->size() + 2;
-      if (open.contains(*ref)) {
-        // A cycle: the reference stays as written.
-        f.measure.cyclic = true;
-        add_literal(f.measure, f.value.substr(amp, ref->size() + 2));
-      } else if (const auto it = done.find(map_key(*ref)); it != done.end()) {
-        add_child(f, it->second);
-      } else {
-        open[*ref] = true;
-        stack.push_back(Frame{.name = *ref, .value = table.find(map_key(*ref))->second});
-      }
-    }
-  }
-  return done;
 }
 
 std::optional<std::string> expand_entity_text(std::string_view value, const EntityTable& table,

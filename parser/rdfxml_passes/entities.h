@@ -15,41 +15,25 @@
 
 #include "absl/container/flat_hash_map.h"
 #include "absl/functional/function_ref.h"
+#include "owl/xml_entities.h"
 #include "parser/error.h"
 #include "parser/rdfxml_passes/walk.h"
 
 namespace trelvanic_parser::rdfxml {
 
-// Internal general entities by name; a later declaration replaces an
-// earlier one. Parameter and external entities are not listed.
-// Our string views as keys of the abseil maps below.
-[[nodiscard]] inline absl::string_view map_key(std::string_view s) { return {s.data(), s.size()}; }
-
-using EntityTable = absl::flat_hash_map<std::string, std::string>;
+// The entity table, measures and reference reading are those of the XML
+// readers (owl/xml_entities.h).
+using trelvanic_owl::entity_reference_at;
+using trelvanic_owl::EntityMeasure;
+using trelvanic_owl::EntityMeasures;
+using trelvanic_owl::EntityTable;
+using trelvanic_owl::map_key;
+using trelvanic_owl::measure_entities;
 
 // The internal general entities declared in the internal subset of the
-// document's DOCTYPE (values may span lines; comments are skipped).
+// document's DOCTYPE (values may span lines; comments are skipped; a later
+// declaration replaces an earlier one).
 [[nodiscard]] EntityTable read_entity_declarations(std::string_view text);
-
-// What expanding one entity fully costs, from its declaration alone.
-struct EntityMeasure {
-  uint64_t depth = 0;         // 1 for a value without entity references
-  uint64_t bytes = 0;         // length of the full expansion
-  uint64_t replacements = 0;  // references expanded along the way
-  uint64_t double_quotes = 0;
-  uint64_t single_quotes = 0;
-  bool cyclic = false;  // refers to itself, directly or not: never expanded
-};
-
-using EntityMeasures = absl::flat_hash_map<std::string, EntityMeasure>;
-
-// The measure of every entity of the table (an explicit stack, no recursion).
-[[nodiscard]] EntityMeasures measure_entities(const EntityTable& table);
-
-// The name of the entity reference "&name;" that begins at `pos`, when the
-// table declares it; the five predefined XML entities are never matched.
-[[nodiscard]] std::optional<std::string_view> entity_reference_at(std::string_view text, size_t pos,
-                                                                  const EntityTable& table);
 
 // The full expansion of `value` through the table, or nothing when it would
 // be longer than `max_bytes` (or refers to a cyclic entity). For reading

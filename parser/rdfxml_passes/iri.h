@@ -26,11 +26,8 @@ inline constexpr std::string_view kDefaultDocumentBase = "urn:trelvanic:anon:";
 //   - a plain relative name becomes a segment under the base: base + "/" +
 //     name (no "/" doubled);
 //   - the other reference forms ("/abs", "//host/p", "?q", "../p", "./p")
-//     resolve by RFC 3986.
+//     resolve by RFC 3986 (`trelvanic_owl::resolve_iri_reference`).
 [[nodiscard]] std::string resolve_relative_iri(std::string_view value, std::string_view base);
-
-// RFC 3986 section 5.2 resolution of `reference` against the absolute `base`.
-[[nodiscard]] std::string resolve_iri_reference(std::string_view base, std::string_view reference);
 
 // base + "#_" + id.
 [[nodiscard]] std::string blank_node_iri(std::string_view base, std::string_view id);

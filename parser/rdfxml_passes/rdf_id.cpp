@@ -15,6 +15,7 @@
 #include "absl/container/flat_hash_set.h"
 #include "absl/hash/hash.h"
 #include "parser/rdf_preprocess.h"
+#include "owl/iri_resolve.h"
 #include "parser/rdfxml_passes/entities.h"
 #include "parser/rdfxml_passes/iri.h"
 #include "parser/rdfxml_passes/rdf_id.h"
@@ -344,7 +345,7 @@ std::string normalize_invalid_rdf_ids(std::string text, uint64_t max_expanded_by
         const bool may_name_id = a.value.find_first_of("#&") != std::string_view::npos;
         const auto value = may_name_id ? ids_walk.read(a.value) : std::nullopt;
         if (!value) continue;
-        const auto hit = invalid_iris.find(rdfxml::resolve_iri_reference(walker.base(), *value));
+        const auto hit = invalid_iris.find(trelvanic_owl::resolve_iri_reference(walker.base(), *value));
         if (hit == invalid_iris.end()) continue;
         with = fmt::format("{}#{}", std::string_view(*value).substr(0, value->rfind('#')),
                            renames.find(hit->second)->second);

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "owl/xml_text.h"
+
 namespace trelvanic_parser::rdfxml {
 
 enum class MarkupKind : uint8_t {
@@ -106,6 +108,6 @@ struct Attribute {
 
 // True for the XML white space characters (space, tab, line feed, carriage
 // return).
-[[nodiscard]] constexpr bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+using trelvanic_owl::is_xml_space;
 
 }  // namespace trelvanic_parser::rdfxml

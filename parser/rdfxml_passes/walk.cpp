@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "parser/rdfxml_passes/iri.h"
+#include "owl/iri_resolve.h"
 
 namespace trelvanic_parser::rdfxml {
 namespace {
@@ -65,7 +65,8 @@ ElementRole TagWalker::enter(std::string_view tag) {
   if (xml != std::string_view::npos && !bases_.front().empty() &&
       find_text(tag, xml, "xml:base") != std::string_view::npos) {
     if (const auto value = extract_attribute(tag, "xml:base")) {
-      std::string next = resolve_iri_reference(bases_.back(), read_value_ ? read_value_(*value) : std::string(*value));
+      std::string next = trelvanic_owl::resolve_iri_reference(bases_.back(),
+                                                              read_value_ ? read_value_(*value) : std::string(*value));
       bases_.push_back(std::move(next));
     }
   }

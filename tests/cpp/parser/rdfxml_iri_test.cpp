@@ -45,21 +45,5 @@ TEST(RdfXmlIri, ResolveAttributeValues) {
   EXPECT_EQ(blank_node_iri("http://e.org/o", "n1"), "http://e.org/o#_n1");
 }
 
-TEST(RdfXmlIri, Rfc3986Examples) {
-  // From the reference resolution examples of RFC 3986, section 5.4.
-  const std::string_view base = "http://a/b/c/d;p?q";
-  struct Case {
-    std::string_view ref, iri;
-  };
-  const Case cases[] = {
-      {"g:h", "g:h"},           {"g", "http://a/b/c/g"},         {"./g", "http://a/b/c/g"},
-      {"g/", "http://a/b/c/g/"}, {"/g", "http://a/g"},            {"//g", "http://g"},
-      {"?y", "http://a/b/c/d;p?y"}, {"#s", "http://a/b/c/d;p?q#s"}, {"", "http://a/b/c/d;p?q"},
-      {"..", "http://a/b/"},    {"../..", "http://a/"},          {"../../../g", "http://a/g"},
-      {"g;x=1/../y", "http://a/b/c/y"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(resolve_iri_reference(base, c.ref), c.iri) << c.ref;
-}
-
 }  // namespace
 }  // namespace trelvanic_parser::rdfxml
