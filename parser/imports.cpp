@@ -12,7 +12,7 @@
 #include <fmt/format.h>
 
 #include "owl/utf8.h"
-#include "parser/load.h"
+#include "parser/finalize.h"
 #include "parser/sandbox.h"
 #include "parser/supplement.h"
 

@@ -1,9 +1,7 @@
-// The loader's per-document step and the following of owl:imports.
+// The following of owl:imports.
 //
-// `load_document` takes one file from its path to a mapped, unfinished
-// ontology (path checks, size limit, detection, text passes and supplements
-// for RDF/XML, read and map) and keeps what the document says about itself.
-// `follow_owl_imports` then resolves the document's imports to local files,
+// Each document is loaded with `load_document` (document.h);
+// `follow_owl_imports` resolves the document's imports to local files,
 // loads each as a document of its own and merges it in:
 //   - a relative reference or a `file:` IRI names a file relative to the
 //     directory of the importing file;
@@ -24,27 +22,13 @@
 #include <string>
 #include <string_view>
 
+#include "parser/document.h"
 #include "parser/error.h"
 #include "parser/limits.h"
 #include "parser/map.h"
 #include "parser/readers.h"
 
 namespace trelvanic_parser {
-
-struct LoadedDocument {
-  std::string path;  // normalised
-  MappedOntology mapped;
-  OntologyHeader header;
-};
-
-// `document` numbers the anonymous individuals of this file (map.h).
-[[nodiscard]] Result<LoadedDocument> load_document(std::string_view path, const LoadLimits& limits,
-                                                   std::optional<std::string_view> base, uint32_t document);
-
-// Reads and maps an RDF/XML text that went through the text passes, then
-// adds its supplements.
-[[nodiscard]] Result<LoadedDocument> load_preprocessed_rdf_xml(std::string_view text, const LoadLimits& limits,
-                                                               bool ill_founded_list, uint32_t document);
 
 // Merges the imports of `root` (whose `path` must be set) into it.
 [[nodiscard]] Result<void> follow_owl_imports(LoadedDocument& root, const LoadLimits& limits,

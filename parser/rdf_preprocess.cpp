@@ -42,27 +42,4 @@ std::string normalize_multiline_rdf_root_tag(std::string text) {
   return text;
 }
 
-// Whether a list is well formed shows only on its triples: the text may
-// spell one cell over several node elements, through rdf:nodeID, or as a
-// parseType collection. The triple mapping walks every list it maps
-// (rdf/rdf_list.cpp) and refuses an ill-founded one -- a cycle, a cell with
-// no or several rdf:first or rdf:rest, a chain that does not end in rdf:nil
-// -- with a warning and one skipped axiom for the construct that uses it.
-// Nothing about the whole ontology follows from such a list, so the text
-// never raises the flag.
-bool contains_ill_founded_rdf_list(std::string_view /*text*/) { return false; }
-
-std::string normalize_relative_owl_uris(std::string text) { return text; }
-std::string inject_rdf_based_punning_declarations(std::string text) { return text; }
-std::string materialize_typed_about_elements(std::string text) { return text; }
-std::string materialize_typed_node_elements(std::string text) { return text; }
-std::string normalize_class_intersection_definitions(std::string text) { return text; }
-std::string normalize_class_same_as(std::string text) { return text; }
-std::string materialize_named_individual_descriptions(std::string text) { return text; }
-std::string materialize_anonymous_individual_descriptions(std::string text) { return text; }
-std::string normalize_all_different_members(std::string text) { return text; }
-std::string expand_all_disjoint_collections(std::string text) { return text; }
-std::string inject_object_property_declarations_from_usage(std::string text) { return text; }
-std::string normalize_property_same_as(std::string text) { return text; }
-
 }  // namespace trelvanic_parser

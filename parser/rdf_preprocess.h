@@ -2,14 +2,17 @@
 // sees it. The loader runs them in a fixed order (load.cpp,
 // `preprocess_rdf_xml_text`), each taking the text the one before produced.
 //
-// The root-tag, rdf:ID, entity and vocabulary passes are in place (the
-// scanning primitives they share are in parser/rdfxml_passes/). The other
-// passes hand their text back unchanged: the RDF/XML reader and the triple
-// mapping already read typed nodes, named-class definitions, n-ary
-// disjointness and undeclared entities by their use, and a rewrite that
-// changed what a document states (owl:sameAs read as class or property
-// equivalence, names given to anonymous individuals) is not made. Every pass keeps the document's meaning: a document written by
-// a standard OWL 2 serialiser reads to the same axioms with or without them.
+// There are four: the root tag, the rdf:ID values, the entities and the
+// rdfs:Class vocabulary (the scanning primitives they share are in
+// parser/rdfxml_passes/). Nothing else is rewritten in the text: the RDF/XML
+// reader and the triple mapping read typed nodes, named-class definitions,
+// n-ary disjointness and undeclared entities by their use; ill-founded lists
+// show only on the triples, where the mapping skips the one construct that
+// uses such a list with a warning; and a rewrite that changed what a
+// document states (owl:sameAs read as class or property equivalence, names
+// given to anonymous individuals) is not made. Every pass keeps the
+// document's meaning: a document written by a standard OWL 2 serialiser
+// reads to the same axioms with or without them.
 #pragma once
 
 #include <cstdint>
@@ -49,24 +52,8 @@ namespace trelvanic_parser {
 // during entity expansion"; without declarations, "expanded RDF/XML size {}
 // exceeds limit of {} bytes").
 [[nodiscard]] Result<std::string> expand_xml_entities_with_limit(std::string text, uint64_t max_expanded_bytes);
-// Always false: ill-founded lists are found on the triples by the mapping,
-// which skips the one construct that uses such a list (with a warning)
-// instead of giving up on the ontology.
-[[nodiscard]] bool contains_ill_founded_rdf_list(std::string_view text);
-[[nodiscard]] std::string normalize_relative_owl_uris(std::string text);
 // Writes rdfs:Class node elements and rdf:type objects as owl:Class,
 // matched by full IRI (parser/rdfxml_passes/vocabulary.cpp).
 [[nodiscard]] std::string normalize_rdfs_class_elements(std::string text);
-[[nodiscard]] std::string inject_rdf_based_punning_declarations(std::string text);
-[[nodiscard]] std::string materialize_typed_about_elements(std::string text);
-[[nodiscard]] std::string materialize_typed_node_elements(std::string text);
-[[nodiscard]] std::string normalize_class_intersection_definitions(std::string text);
-[[nodiscard]] std::string normalize_class_same_as(std::string text);
-[[nodiscard]] std::string materialize_named_individual_descriptions(std::string text);
-[[nodiscard]] std::string materialize_anonymous_individual_descriptions(std::string text);
-[[nodiscard]] std::string normalize_all_different_members(std::string text);
-[[nodiscard]] std::string expand_all_disjoint_collections(std::string text);
-[[nodiscard]] std::string inject_object_property_declarations_from_usage(std::string text);
-[[nodiscard]] std::string normalize_property_same_as(std::string text);
 
 }  // namespace trelvanic_parser

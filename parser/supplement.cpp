@@ -10,7 +10,7 @@
 #include "core/axiom.h"
 #include "core/entity_kind.h"
 #include "core/swrl.h"
-#include "parser/load.h"
+#include "parser/finalize.h"
 #include "parser/map.h"
 #include "parser/read.h"
 #include "parser/readers.h"

@@ -61,6 +61,6 @@ namespace trelvanic_parser {
 // `document` is the number the loader gave the document (imports.h).
 [[nodiscard]] Result<void> supplement_rdf_dl_axioms(std::string_view text, trelvanic_core::Ontology& ontology,
                                                     trelvanic_core::ParseMeta& meta, const LoadLimits& limits,
-                                                    bool ill_founded_list, uint32_t document = 0);
+                                                    uint32_t document = 0);
 
 }  // namespace trelvanic_parser

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_to_functional: %s: %s\n", argv[1], pre.error().message().c_str());
       return 1;
     }
-    read = std::move(pre->text);
+    read = std::move(*pre);
   }
   limits.max_file_bytes = read.size();
   trelvanic_parser::TextSource source(read);

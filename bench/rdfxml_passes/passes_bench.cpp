@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     const double t_pre = seconds_since(t0);
     const auto t1 = Clock::now();
     trelvanic_rdf::Graph graph;
-    auto stats = trelvanic_rdf::read_rdf(pre->text, trelvanic_rdf::RdfSyntax::RdfXml, graph, {"", "bench.rdf"});
+    auto stats = trelvanic_rdf::read_rdf((*pre), trelvanic_rdf::RdfSyntax::RdfXml, graph, {"", "bench.rdf"});
     if (!stats) {
       std::fprintf(stderr, "read failed: %s\n", stats.error().message.c_str());
       return 1;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     best_pre = std::min(best_pre, t_pre);
     best_read = std::min(best_read, t_read);
     std::printf("run %d: %.1f MiB in, %.1f MiB out; preprocess %.3f s, read %.3f s (%zu triples)\n", r + 1,
-                static_cast<double>(text.size()) / (1 << 20), static_cast<double>(pre->text.size()) / (1 << 20),
+                static_cast<double>(text.size()) / (1 << 20), static_cast<double>((*pre).size()) / (1 << 20),
                 t_pre, t_read, stats->triples);
   }
   // The steps that do work, one by one, as the loader runs them.

@@ -172,9 +172,7 @@ bool worth_reading_again(std::string_view text, const ParseMeta& meta) {
 }  // namespace
 
 Result<void> supplement_rdf_dl_axioms(std::string_view text, Ontology& ontology, ParseMeta& meta,
-                                      const LoadLimits& limits, bool /*ill_founded_list*/, uint32_t document) {
-  // Ill-founded lists are reported by the mapping on the construct that uses
-  // them; nothing is added for them here.
+                                      const LoadLimits& limits, uint32_t document) {
   if (!worth_reading_again(text, meta)) return {};
   const auto* cancel = trelvanic_core::current_cancel_flag();
   trelvanic_rdf::Graph graph;

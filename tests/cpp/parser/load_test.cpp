@@ -511,10 +511,9 @@ TEST(Load, SizeLimits) {
   auto pre = preprocess_rdf_xml_text("<rdf:RDF/>", 100, 9);
   ASSERT_FALSE(pre);
   EXPECT_EQ(pre.error().message(), "parse error: RDF/XML preprocessing allocation 10 bytes exceeds limit of 9 bytes");
-  // Mentioning rdf:nil beside a list element says nothing about the lists.
-  auto fits = preprocess_rdf_xml_text("<rdf:RDF><rdf:first/>syntax-ns#nil</rdf:RDF>", 100, 100);
+  auto fits = preprocess_rdf_xml_text("<rdf:RDF/>", 100, 10);
   ASSERT_TRUE(fits);
-  EXPECT_FALSE(fits->ill_founded_list);
+  EXPECT_EQ(*fits, "<rdf:RDF/>");
 }
 
 // A document in syntax `s` whose class A has the IRI `a`, declared through a

@@ -39,7 +39,7 @@ TEST(RdfPreprocess, ChainRunsRdfIdPassesBeforeEntitiesAndHoldsTheBudget) {
       "<C rdf:ID=\"1\"/><C rdf:ID=\"1\"><p rdf:resource=\"&o;1\"/></C></rdf:RDF>";
   auto r = preprocess_rdf_xml_text(doc, 1 << 20, 1 << 20);
   ASSERT_TRUE(r) << r.error().message();
-  EXPECT_EQ(r->text,
+  EXPECT_EQ(*r,
             "\n<rdf:RDF xml:base=\"http://e.org/o\">\n"
             "<C rdf:ID=\"_1\"/><C rdf:about=\"#_1\"><p rdf:resource=\"http://e.org/o#_1\"/></C></rdf:RDF>");
 
@@ -105,7 +105,7 @@ TEST(RdfPreprocess, RepeatedIdsRewrittenDuringExpansionAsByThePassesInTurn) {
       continue;
     }
     ASSERT_TRUE(r) << r.error().message();
-    EXPECT_EQ(r->text, normalize_rdfs_class_elements(*expected));
+    EXPECT_EQ(*r, normalize_rdfs_class_elements(*expected));
   }
 }
 
@@ -183,7 +183,6 @@ TEST(RdfPreprocess, IllFoundedListsCostOnlyTheAxiomThatUsesThem) {
                                         c.cells);
     auto pre = preprocess_rdf_xml_text(doc, 1 << 20, 1 << 20);
     ASSERT_TRUE(pre) << pre.error().message();
-    EXPECT_FALSE(pre->ill_founded_list);
     auto o = load_ontology_lenient(tree.write(std::string(c.name) + ".rdf", doc));
     ASSERT_TRUE(o) << o.error().message();
     std::vector<std::string> got = testing::told_axioms(*o);

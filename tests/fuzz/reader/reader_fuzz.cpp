@@ -87,8 +87,7 @@ void load_rdf_xml(std::string_view text, bool strict) {
   auto pre = trelvanic_parser::preprocess_rdf_xml_text(std::string(text), limits.max_expanded_bytes,
                                                        limits.max_preprocess_bytes);
   if (refused(pre)) return;
-  auto mapped = trelvanic_parser::load_rdf_xml_from_preprocessed(pre->text, limits, pre->ill_founded_list,
-                                                                 std::nullopt, std::nullopt, false);
+  auto mapped = trelvanic_parser::load_rdf_xml_from_preprocessed(*pre, limits, std::nullopt, std::nullopt, false);
   if (refused(mapped)) return;
   auto o = trelvanic_parser::finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta),
                                                       limits.strict, limits.validate);

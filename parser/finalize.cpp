@@ -1,0 +1,36 @@
+#include "parser/finalize.h"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "parser/validate.h"
+
+namespace trelvanic_parser {
+
+using trelvanic_core::Ontology;
+using trelvanic_core::ParseMeta;
+
+Result<Ontology> finalize_parsed_ontology(Ontology ontology, ParseMeta meta, bool strict, bool validate) {
+  if (strict && meta.skipped_axiom_count != 0) {
+    return std::unexpected(Error::parse(fmt::format(
+        "strict parse: skipped {} axioms due to limits or mapping failures", meta.skipped_axiom_count)));
+  }
+  const size_t dl_axioms = ontology.dl().axiom_count();
+  if (ontology.axiom_count() == 0 && dl_axioms > 0) {
+    meta.mapped_axiom_count = dl_axioms;
+    meta.logical_axiom_count = meta.skipped_axiom_count + dl_axioms;
+  }
+  ontology.set_parse_meta(std::move(meta));
+  ontology.clear_dirty();
+  if (dl_axioms > 0) ontology.reindex_dl_abox();
+  if (validate) {
+    if (auto r = validate_ontology_datatypes(ontology); !r) return std::unexpected(std::move(r).error());
+    if (strict) {
+      if (auto r = validate_blank_object_property_graph(ontology); !r) return std::unexpected(std::move(r).error());
+    }
+  }
+  return ontology;
+}
+
+}  // namespace trelvanic_parser
