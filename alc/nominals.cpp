@@ -38,13 +38,19 @@ bool Expander::sweep_nominal_at_most(Choice& out, Step& step) {
         if (e != nullptr) *dep = deps_.join(*dep, e->dep);
         return e != nullptr;
       };
-      // The tree world that is a neighbour without being a child.
+      // The tree world that is a neighbour without being a child (one that
+      // has not decided the filler first decides it: the choose rule).
       uint32_t d = p.dep;
       bool found = false;
       for (const Edge& e : b_.worlds[o].edges) {
         const World& y = b_.worlds[e.to];
         if (y.root || y.parent == o || !dl_.is_sub_role(e.role, n.role)) continue;
         uint32_t fd = deps_.join(d, e.dep);
+        if (n.filler != dl_.top() && y.find(n.filler) == nullptr && y.find(dl_.node(n.filler).negation) == nullptr &&
+            y.find(n.choose) == nullptr) {
+          add(e.to, n.choose, fd);
+          return true;
+        }
         if (!holds(e.to, &fd)) continue;
         d = fd;
         found = true;

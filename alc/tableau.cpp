@@ -47,7 +47,11 @@ bool Tableau::nominal_inverse_at_most(const Branch& b) const {
       if (y.root || y.parent == o) continue;
       for (const LabelEntry& le : w.label) {
         const Node& n = dl_.node(le.ce);
-        if (n.kind == NodeKind::AtMost && dl_.is_sub_role(e.role, n.role)) return true;
+        // A neighbour outside the filler is not counted, however often the
+        // model repeats it.
+        if (n.kind == NodeKind::AtMost && dl_.is_sub_role(e.role, n.role) &&
+            (n.filler == dl_.top() || y.find(dl_.node(n.filler).negation) == nullptr))
+          return true;
       }
     }
   }

@@ -305,6 +305,11 @@ const Case kCases[] = {
      "ClassAssertion(ObjectMaxCardinality(1 ObjectInverseOf(:r)) :o) EquivalentClasses(:X ObjectSomeValuesFrom(:s"
      " ObjectSomeValuesFrom(:r ObjectOneOf(:o))))",
      "X", {V::True}},
+    {"... a neighbour that has not decided the filler decides it first",
+     "ClassAssertion(ObjectMaxCardinality(1 ObjectInverseOf(:r) :B) :o) EquivalentClasses(:X ObjectIntersectionOf("
+     "ObjectSomeValuesFrom(:s ObjectSomeValuesFrom(:r ObjectOneOf(:o))) ObjectSomeValuesFrom(:t"
+     " ObjectSomeValuesFrom(:r ObjectOneOf(:o)))))",
+     "X", {V::True}},
     {"... two of them with different classes",
      "ClassAssertion(ObjectMaxCardinality(1 ObjectInverseOf(:r)) :o) EquivalentClasses(:X ObjectIntersectionOf("
      "ObjectSomeValuesFrom(:s ObjectIntersectionOf(:A ObjectSomeValuesFrom(:r ObjectOneOf(:o))))"
