@@ -14,8 +14,11 @@ namespace {
 // every concept on many worlds of one branch.
 constexpr uint64_t kExpansionsPerConcept = 64;
 constexpr uint64_t kExpansionsPerFact = 256;
-// Worlds per individual: its own world and the tree worlds under it.
+// Worlds per individual (its own world and the tree worlds under it) and
+// per concept of the normal form (a model's tree before blocking holds a
+// few worlds for each concept that makes one).
 constexpr uint64_t kWorldsPerIndividual = 8;
+constexpr uint64_t kWorldsPerConcept = 1;
 
 uint32_t clamp32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v, 0x7FFFFFFFu)); }
 
@@ -26,7 +29,8 @@ SearchLimits default_search_limits(const DlOntology& dl) {
   SearchLimits out;
   out.expansions = std::max(kExpansionFloor, clamp32(kExpansionsPerConcept * dl.concept_count() +
                                                      kExpansionsPerFact * facts));
-  out.worlds = std::max(kWorldFloor, clamp32(kWorldFloor + kWorldsPerIndividual * dl.individual_count()));
+  out.worlds = std::max(kWorldFloor, clamp32(kWorldFloor + kWorldsPerIndividual * dl.individual_count() +
+                                             kWorldsPerConcept * dl.concept_count()));
   out.search = uint64_t{out.expansions} * kSearchFactor;
   return out;
 }

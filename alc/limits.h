@@ -5,7 +5,7 @@
 // Each limit comes from its variable when set (TRELVANIC_TABLEAU_MAX_EXPANSIONS,
 // TRELVANIC_TABLEAU_MAX_WORLDS); unset, it grows with the input: the
 // expansions with the normal form and the ABox, the worlds with the number of
-// individuals, never below the fixed floors 4096 and 256. The whole search
+// individuals and the normal form, never below the fixed floors 4096 and 256. The whole search
 // gets `kSearchFactor` times the expansion limit; the depth of open choices
 // is bounded by that search limit alone. A run that stops on a limit names
 // it and the variable that raises it (`limit_reason`).

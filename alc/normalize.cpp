@@ -746,7 +746,9 @@ class Normalizer {
     if (is_bottom_property(r.property)) return;
     if (is_top_property(r.property)) return incomplete("the universal role in a number restriction");
     d_.simple_required_.emplace_back(role_of(r), r.is_inverse() ? "InverseFunctionalObjectProperty" : "FunctionalObjectProperty");
-    thing(at_most(1, r, d_.top_, d_.bottom_));
+    // ≤1 r holds on every world without r-neighbours: it goes onto the
+    // source of each r-edge (like a domain), not onto every world.
+    domain(role_of(r), at_most(1, r, d_.top_, d_.bottom_));
   }
   void irreflexive(EntityId p, const char* where) {
     if (!is_top_property(p) && !is_bottom_property(p)) d_.simple_required_.emplace_back(role_of(RoleExpr::atomic(p)), where);

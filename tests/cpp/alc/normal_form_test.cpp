@@ -71,6 +71,9 @@ TEST(NormalForm, OnlyAxiomsWithoutANamedConjunctAreInternalised) {
       {"SubClassOf(ObjectIntersectionOf(:A ObjectAllValuesFrom(:r :B)) :C)", false},
       {"EquivalentClasses(:A ObjectIntersectionOf(:B ObjectSomeValuesFrom(:r :C)))", false},
       {"ObjectPropertyRange(:r :A)", false},
+      // ≤1 r goes onto the source of each r-edge, not onto every world.
+      {"FunctionalObjectProperty(:r)", false},
+      {"InverseFunctionalObjectProperty(:r)", false},
       {"SubClassOf(ObjectAllValuesFrom(:r :A) :B)", true},
       {"SubClassOf(ObjectUnionOf(ObjectAllValuesFrom(:r :A) ObjectComplementOf(:C)) :B)", true},
       {"SubClassOf(ObjectComplementOf(:A) :B)", true},

@@ -19,6 +19,14 @@ struct Case {
 };
 
 const Case kCases[] = {
+    {"a functional role counts the edges of its sub-roles",
+     "FunctionalObjectProperty(:f) SubObjectPropertyOf(:s :f) DisjointClasses(:B :C)"
+     " SubClassOf(:A ObjectIntersectionOf(ObjectSomeValuesFrom(:s :B) ObjectSomeValuesFrom(:f :C)))",
+     "A", {V::False}},
+    {"an inverse-functional role merges the sources of its edges",
+     "InverseFunctionalObjectProperty(:f) DisjointClasses(:B :C) SubClassOf(:A ObjectIntersectionOf("
+     "ObjectSomeValuesFrom(ObjectInverseOf(:f) :B) ObjectSomeValuesFrom(ObjectInverseOf(:f) :C)))",
+     "A", {V::False}},
     {"an existential cycle with blocking stays satisfiable",
      "SubClassOf(:A ObjectSomeValuesFrom(:R :A)) SubClassOf(:B ObjectAllValuesFrom(:R ObjectComplementOf(:B)))"
      " EquivalentClasses(:X ObjectIntersectionOf(:A :B))",
