@@ -44,9 +44,10 @@ constexpr uint64_t construct_mask_of(std::initializer_list<trelvanic_core::OwlCo
 // the chain's super-property that is not a range of its last link, is
 // refused after normalisation), transitive and reflexive properties,
 // domains, ranges, class and object-property assertions, individual
-// (in)equality, and the logic-free Annotation and Import. Not: any
-// inverse, functional, symmetric, asymmetric or irreflexive property,
-// keys, data properties and data ranges, and Unknown.
+// (in)equality, keys over object properties (a key with data properties is
+// refused by the scan, see `holds_data_key`), and the logic-free Annotation
+// and Import. Not: any inverse, functional, symmetric, asymmetric or
+// irreflexive property, data properties and data ranges, and Unknown.
 inline constexpr uint64_t kEngineConstructs = detail::construct_mask_of({
     trelvanic_core::OwlConstruct::SubClassOfNamed,
     trelvanic_core::OwlConstruct::SubClassOfExistential,
@@ -68,6 +69,7 @@ inline constexpr uint64_t kEngineConstructs = detail::construct_mask_of({
     trelvanic_core::OwlConstruct::ClassAssertion,
     trelvanic_core::OwlConstruct::ObjectPropertyAssertion,
     trelvanic_core::OwlConstruct::IndividualEquality,
+    trelvanic_core::OwlConstruct::HasKey,
     trelvanic_core::OwlConstruct::Annotation,
     trelvanic_core::OwlConstruct::Import,
 });

@@ -1,6 +1,7 @@
 #include "el/engine.h"
 
 #include <algorithm>
+#include <iterator>
 #include <type_traits>
 
 #include <absl/container/flat_hash_map.h>
@@ -54,6 +55,7 @@ class Saturator {
     }
     for (uint32_t c : roots) activate(c);
     loop();
+    settle_keys();
   }
 
   // Saturation under the assumption that `root` has an element: the root
@@ -63,6 +65,7 @@ class Saturator {
     activate(root);
     mark_nonempty(root);
     loop();
+    settle_keys();
   }
 
   void loop() {
@@ -110,6 +113,12 @@ class Saturator {
         fire_link(t.c, t.x, t.y, closure);
       }
     }
+  }
+
+  // Keys merge named individuals on what the saturation derived; each merge
+  // runs the rules again, until no key merges more.
+  void settle_keys() {
+    while (!stats_.cancelled && apply_keys()) loop();
   }
 
   SaturationStats stats() const { return stats_; }
@@ -486,6 +495,70 @@ class Saturator {
         if (roles_.is_sub(r1, ch.other)) chain(ch, r1, r);
       }
     }
+  }
+
+  // The context as the saturation knows it: under an assumption, a context
+  // not activated there holds what `base_` derived.
+  const Context& view(uint32_t c) const {
+    if (base_ != nullptr && !g_.context(c).active) return base_->context(c);
+    return g_.context(c);
+  }
+  bool view_holds(uint32_t c, uint32_t a) const { return c == a || view(c).subsumers.contains(a); }
+
+  // The named values of the individual n over sub-roles of `role`: the
+  // nominals the fillers of its links hold.
+  void key_values(uint32_t n, uint32_t role, std::vector<uint32_t>& out) const {
+    out.clear();
+    view(n).link_keys.for_each([&](uint64_t key) {
+      const uint32_t r = static_cast<uint32_t>(key >> 32), f = static_cast<uint32_t>(key);
+      if (!roles_.is_sub(r, role)) return;
+      if (nf_.is_nominal(f)) out.push_back(f);
+      for (uint32_t z : view(f).nominals()) out.push_back(z);
+    });
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+  //   {a} ⊑ K   {b} ⊑ K   for every key role p of K: p(a, z), p(b, z), z named
+  //   --------------------------------------------------------------------
+  //   {a} ⊑ {b}   (and {b} ⊑ {a})
+  // Keys bind named individuals only (their DL-safe meaning). True when a
+  // merge was pushed.
+  bool apply_keys() {
+    bool pushed = false;
+    std::vector<uint32_t> members, va, vb;
+    for (const KeyForm& key : nf_.keys) {
+      members.clear();
+      for (uint32_t n : nf_.nominals) {
+        if (view_holds(n, key.node) && !view(n).bottom) members.push_back(n);
+      }
+      for (size_t i = 0; i < members.size(); ++i) {
+        for (size_t j = i + 1; j < members.size(); ++j) {
+          const uint32_t a = members[i], b = members[j];
+          if (view_holds(a, b) && view_holds(b, a)) continue;
+          bool shared = true;
+          for (uint32_t k = 0; k < key.count && shared; ++k) {
+            const uint32_t role = nf_.key_roles[key.first + k];
+            key_values(a, role, va);
+            key_values(b, role, vb);
+            std::vector<uint32_t> both;
+            std::set_intersection(va.begin(), va.end(), vb.begin(), vb.end(), std::back_inserter(both));
+            shared = !both.empty();
+          }
+          if (!shared) continue;
+          activate(a);
+          activate(b);
+          P p;
+          add_sub(p, a, key.node);
+          add_sub(p, b, key.node);
+          add(p, TraceFact::axiom(key.source));
+          push_sub(a, b, RuleId::KeyMerge, p);
+          push_sub(b, a, RuleId::KeyMerge, p);
+          pushed = pushed || !todo_.empty();
+        }
+      }
+    }
+    return pushed;
   }
 
   // c ⊑ a is new and c or a is a nominal: c's holders take a, and c, which

@@ -105,6 +105,10 @@ uint32_t ElInput::individual_link(ExprId subject, uint32_t role, ExprId object) 
   return add_axiom(InputAxiomKind::IndividualLink, e, {&role, 1});
 }
 
+uint32_t ElInput::has_key(ExprId cls, std::span<const uint32_t> roles) {
+  return add_axiom(InputAxiomKind::HasKey, {&cls, 1}, roles);
+}
+
 uint32_t ElInput::negative_link(ExprId subject, uint32_t role, ExprId object) {
   ExprId e[2] = {subject, object};
   use_role(role);

@@ -47,6 +47,7 @@ enum class InputAxiomKind : uint8_t {
   PropertyRange,        // roles[0], exprs[0]
   IndividualLink,       // exprs[0] ⊑ ∃roles[0].exprs[1], both named individuals
   NegativeLink,         // ¬roles[0](exprs[0], exprs[1]), both named individuals
+  HasKey,               // exprs[0] has the key roles (any number)
 };
 
 // Operands of an axiom: expressions in [expr_first, +expr_count) of
@@ -92,6 +93,10 @@ class ElInput {
   // ¬role(subject, object): the ontology is inconsistent when the link is
   // entailed.
   uint32_t negative_link(ExprId subject, uint32_t role, ExprId object);
+
+  // HasKey(cls (roles) ()) with its DL-safe meaning: two named individuals
+  // of cls that share a named value of every key role are one.
+  uint32_t has_key(ExprId cls, std::span<const uint32_t> roles);
 
   // Marks a class index as an individual: it stands for exactly one
   // element, so the engine reads named(i) as the nominal {i} (OWL's

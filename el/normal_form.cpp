@@ -408,6 +408,12 @@ void Normalizer::axiom(uint32_t index) {
     case InputAxiomKind::NegativeLink:
       nf_.negative_links.push_back({atom(in_->expr(exprs[0])), roles[0], atom(in_->expr(exprs[1])), index});
       return;
+    case InputAxiomKind::HasKey:
+      // The class on the left: an individual of it holds its name.
+      nf_.keys.push_back({neg_name(exprs[0]), static_cast<uint32_t>(nf_.key_roles.size()),
+                          static_cast<uint32_t>(roles.size()), index});
+      nf_.key_roles.insert(nf_.key_roles.end(), roles.begin(), roles.end());
+      return;
   }
 }
 
@@ -533,6 +539,9 @@ std::expected<void, Error> validate(const ElInput& in) {
       case InputAxiomKind::ReflexiveProperty: want_roles = 1; break;
       case InputAxiomKind::PropertyDomain:
       case InputAxiomKind::PropertyRange: want_exprs = 1, want_roles = 1; break;
+      case InputAxiomKind::HasKey:
+        want_exprs = 1, want_roles = ax.role_count;
+        break;
       case InputAxiomKind::IndividualLink:
       case InputAxiomKind::NegativeLink:
         want_exprs = 2, want_roles = 1;
@@ -576,6 +585,7 @@ bool concept_level(InputAxiomKind k) {
     case InputAxiomKind::TransitiveProperty:
     case InputAxiomKind::ReflexiveProperty:
     case InputAxiomKind::PropertyRange:
+    case InputAxiomKind::HasKey:
       return false;
   }
   return false;

@@ -120,6 +120,15 @@ struct NegativeLink {
   uint32_t source;
 };
 
+// A key: named individuals below `node` that share a named value of every
+// role of key_roles[first, first + count) are one.
+struct KeyForm {
+  uint32_t node;
+  uint32_t first;
+  uint32_t count;
+  uint32_t source;
+};
+
 // A construct the normal forms cannot decide completely.
 struct IncompleteReason {
   enum class Kind : uint8_t { RangeOnChain };
@@ -147,6 +156,8 @@ struct NormalForm {
   std::vector<NegativeLink> negative_links;
   std::vector<SelfRight> self_right;
   std::vector<SelfLeft> self_left;
+  std::vector<KeyForm> keys;
+  std::vector<uint32_t> key_roles;
   // The nominals, ascending: concepts of classes the input marked as
   // individuals, each with exactly one element; nominal_flags by concept.
   std::vector<uint32_t> nominals;

@@ -472,6 +472,17 @@ class Translator {
           if (!r) return r;
           break;
         }
+        case DlAxiomKind::HasKey: {
+          if (ax.data_properties().size() != 0) return refuse("HasKey with data properties");
+          EL_TRY(c, expr(ax.class_expr()));
+          std::vector<uint32_t> roles;
+          for (EntityId e : ax.object_properties()) {
+            EL_TRY(r, role(e));
+            roles.push_back(r);
+          }
+          in.has_key(c, roles);
+          break;
+        }
         case DlAxiomKind::SameIndividual:
         case DlAxiomKind::DifferentIndividuals: {
           auto r = individuals_axiom(ax.kind == DlAxiomKind::SameIndividual, ax.entities());

@@ -67,6 +67,7 @@ Error not_el(const Ontology& ontology, std::string_view detail = {}) {
   }
   if (trelvanic_profile::holds_enumeration_of_many(ontology.dl())) outside.emplace_back("ObjectOneOf");
   if (trelvanic_profile::holds_negative_assertion(ontology)) unsupported.emplace_back("negative data property assertions");
+  if (trelvanic_profile::holds_data_key(ontology.dl())) unsupported.emplace_back("HasKey with data properties");
   if (!outside.empty()) {
     return Error{ErrorKind::NotEl, fmt::format("ontology is not in OWL EL profile (detected {}): uses {}", detected,
                                                fmt::join(outside, ", "))};

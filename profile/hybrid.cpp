@@ -30,7 +30,7 @@ bool is_el_module_form(AxiomKind k) {
 // its list (which excludes everything EL classification refuses) and no
 // negative assertion.
 bool el_engine_takes_dl_store(const DlStore& dl) {
-  if (holds_enumeration_of_many(dl)) return false;
+  if (holds_enumeration_of_many(dl) || holds_data_key(dl)) return false;
   CeConstructMemo memo(dl);
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     const auto a = dl.axiom(i);

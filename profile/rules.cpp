@@ -59,9 +59,9 @@ static_assert(std::popcount(kOutsideRl) == 17);
 static_assert(std::popcount(kOutsideQl) == 28);
 static_assert(std::popcount(kElRefused) == 11);
 // Of the constructs plain EL classification refuses, the engine takes
-// property chains, nominals and self restrictions.
+// property chains, nominals, self restrictions and keys.
 static_assert((rules::el_engine_mask() & kElRefused) ==
-              mask_of({C::SubObjectPropertyChain, C::ObjectOneOf, C::ObjectHasValue, C::ObjectHasSelf}));
+              mask_of({C::SubObjectPropertyChain, C::ObjectOneOf, C::ObjectHasValue, C::ObjectHasSelf, C::HasKey}));
 
 constexpr ConstructMask kAllConstructs = (ConstructMask{1} << kOwlConstructCount) - 1;
 

@@ -270,6 +270,14 @@ bool holds_enumeration_of_many(const DlStore& dl) {
   return false;
 }
 
+bool holds_data_key(const DlStore& dl) {
+  for (size_t i = 0; i < dl.axiom_count(); ++i) {
+    const auto a = dl.axiom(i);
+    if (a.kind == DlAxiomKind::HasKey && a.data_properties().size() != 0) return true;
+  }
+  return false;
+}
+
 bool uses_universal_role_beyond_inclusions(const Ontology& ontology) {
   const auto top = ontology.lookup_entity("http://www.w3.org/2002/07/owl#topObjectProperty");
   if (!top) return false;

@@ -98,6 +98,9 @@ class CeConstructMemo {
 // construct scan records it as ObjectOneOf, which the EL engine takes only
 // as the nominal of one individual.
 [[nodiscard]] bool holds_enumeration_of_many(const DlStore& dl);
+// Whether the store holds a HasKey with data properties: the construct scan
+// records HasKey alone, which the EL engine takes over object properties.
+[[nodiscard]] bool holds_data_key(const DlStore& dl);
 // Whether an axiom or a class expression of the ontology names
 // owl:topObjectProperty as a property anywhere but as the super-property of
 // an inclusion or a chain (where it says nothing) or in a property assertion

@@ -16,8 +16,8 @@ dictionary and check_consistency) in that interpreter, which must import
 `--mix roles` the ontologies are dense in reflexive properties, ranges and
 property chains of up to three links; with `--mix nominals` they hold
 individuals always, nominals (ObjectHasValue and one-individual ObjectOneOf
-inside the class expressions, on either side), ObjectHasSelf, equivalent
-properties, and
+inside the class expressions, on either side), ObjectHasSelf, keys,
+equivalent properties, and
 sameAs, differentFrom and negative property assertions among the
 assertions.
 
@@ -183,6 +183,10 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
             w.triple(role(), f"<{RDFS}domain>", expr(1))
         else:
             w.triple(role(), f"<{RDFS}range>", expr(1))
+    # Keys over object properties (DL-safe: named individuals only).
+    if nominals and rng.randrange(3) == 0:
+        keyed = [role() for _ in range(rng.randint(1, 2))]
+        w.triple(iri(f"C{rng.randrange(classes)}"), f"<{OWL}hasKey>", w.rdf_list(keyed))
     # Assertions: the consistency verdicts are compared too.
     for _ in range(rng.randint(0, 2 * individuals)):
         a, b = iri(f"i{rng.randrange(individuals)}"), iri(f"i{rng.randrange(individuals)}")

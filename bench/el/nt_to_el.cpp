@@ -158,7 +158,7 @@ class Reader {
                    same_as = iri(kOwl + "sameAs"), different = iri(kOwl + "differentFrom"),
                    object_property = iri(kOwl + "ObjectProperty"), has_value = iri(kOwl + "hasValue"),
                    one_of = iri(kOwl + "oneOf"), has_self = iri(kOwl + "hasSelf"), equivalent_property = iri(kOwl + "equivalentProperty"),
-                   negative = iri(kOwl + "NegativePropertyAssertion"), source = iri(kOwl + "sourceIndividual"),
+                   has_key = iri(kOwl + "hasKey"), negative = iri(kOwl + "NegativePropertyAssertion"), source = iri(kOwl + "sourceIndividual"),
                    assertion_property = iri(kOwl + "assertionProperty"), target = iri(kOwl + "targetIndividual");
     absl::flat_hash_map<uint32_t, uint32_t> sources, assertion_properties, targets;
     std::vector<uint32_t> negatives;
@@ -224,6 +224,16 @@ class Reader {
         std::vector<uint32_t> roles;
         for (uint32_t x : *items) roles.push_back(role_index(x));
         in.property_chain(roles, role_index(t.s));
+      } else if (t.p == has_key) {
+        auto c = expr(t.s);
+        auto items = list(t.o);
+        if (!c || !items) {
+          ++out_.skipped_axioms;
+          continue;
+        }
+        std::vector<uint32_t> roles;
+        for (uint32_t x : *items) roles.push_back(role_index(x));
+        in.has_key(*c, roles);
       } else if (t.p == type && (t.o == transitive || t.o == reflexive)) {
         t.o == transitive ? in.transitive(role_index(t.s)) : in.reflexive(role_index(t.s));
       } else if ((t.p == domain || t.p == range) && !is_blank(t.s)) {

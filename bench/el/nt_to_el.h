@@ -3,6 +3,7 @@
 // rdfs:subClassOf, owl:equivalentClass, owl:disjointWith, owl:intersectionOf
 // lists, owl:Restriction with owl:onProperty and owl:someValuesFrom,
 // owl:hasValue and one-individual owl:oneOf (nominals), owl:hasSelf,
+// owl:hasKey over object properties,
 // rdfs:subPropertyOf, owl:equivalentProperty, owl:propertyChainAxiom, owl:TransitiveProperty,
 // owl:ReflexiveProperty, rdfs:domain and rdfs:range; and for individuals
 // (subjects typed owl:NamedIndividual, each given a class index of its own,

@@ -89,7 +89,8 @@ class Reference {
           assertions_.push_back({in.expr(es[0]).a, static_cast<int>(rs[0]), in.expr(es[1]).a});
           break;
         case InputAxiomKind::NegativeLink:
-          ADD_FAILURE() << "the generator makes no negative assertions";
+        case InputAxiomKind::HasKey:
+          ADD_FAILURE() << "the generator makes no negative assertions and no keys";
           break;
       }
     }
@@ -447,6 +448,7 @@ void copy_axiom(ElInput& dst, const ElInput& src, const InputAxiom& ax, const st
     case InputAxiomKind::PropertyRange: dst.range(rs[0], es[0]); break;
     case InputAxiomKind::IndividualLink: dst.individual_link(es[0], rs[0], es[1]); break;
     case InputAxiomKind::NegativeLink: dst.negative_link(es[0], rs[0], es[1]); break;
+    case InputAxiomKind::HasKey: dst.has_key(es[0], rs); break;
   }
 }
 

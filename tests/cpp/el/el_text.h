@@ -5,6 +5,7 @@
 //   (link a r b): a property assertion between individuals a and b, which
 //   are classes of their own (nominal-like)
 //   (nominal a...): the named classes a... are individuals: nominals {a}
+//   (key E r...): HasKey(E (r...) ())
 //   E := Name | Thing | Nothing | (and E...) | (some r E) | (self r)
 // Class and role names are numbered in order of first use.
 #pragma once
@@ -133,6 +134,9 @@ class TextOntology {
     } else if (k == "range") {
       uint32_t r = role();
       input.range(r, expr());
+    } else if (k == "key") {
+      ExprId c = expr();
+      input.has_key(c, role_list());
     } else if (k == "nominal") {
       for (ExprId e : exprs()) input.mark_individual(input.expr(e).a);
     } else {

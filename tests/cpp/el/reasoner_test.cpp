@@ -233,19 +233,40 @@ TEST(ElReasoner, ClassifiesWithNominals) {
   expect_facts(cases);
 }
 
+// The local names of the instances of class :name.
+std::set<std::string> instance_names(const Ontology& o, const std::string& name) {
+  std::set<std::string> names;
+  auto cls = o.lookup_entity("http://ex.org/t#" + name);
+  EXPECT_TRUE(cls.has_value()) << name;
+  if (!cls) return names;
+  auto got = ElClassifier::instances(o, *cls);
+  EXPECT_TRUE(got.has_value()) << got.error().message;
+  if (got) {
+    for (EntityId e : *got) names.insert(local(o, e));
+  }
+  return names;
+}
+
+TEST(ElReasoner, KeysBindNamedIndividualsOnly) {
+  // a and b share z over the key: one individual. The class E has the same
+  // key values, but keys say nothing about elements that are not named.
+  Ontology o = load(
+      "HasKey(:C (:p) ())\nClassAssertion(:C :a)\nClassAssertion(:C :b)\nObjectPropertyAssertion(:p :a :z)\n"
+      "ObjectPropertyAssertion(:p :b :z)\nClassAssertion(:A :a)\n"
+      "EquivalentClasses(:E ObjectIntersectionOf(:C ObjectHasValue(:p :z)))");
+  EXPECT_EQ(instance_names(o, "A"), (std::set<std::string>{"a", "b"}));
+  auto t = ElClassifier::classify(o);
+  ASSERT_TRUE(t.has_value());
+  EXPECT_FALSE(facts(o, *t).contains("E<A"));
+}
+
 TEST(ElReasoner, InstancesThroughNominals) {
   // x exists, so D (below a) has an element: a is B, and so is every
   // individual the same as a.
   Ontology o = load(
       "SubClassOf(:C ObjectSomeValuesFrom(:r :D))\nSubClassOf(:D ObjectOneOf(:a))\nSubClassOf(:D :B)\n"
       "ClassAssertion(:C :x)\nSameIndividual(:a :b)\nDeclaration(NamedIndividual(:c))");
-  auto b = o.lookup_entity("http://ex.org/t#B");
-  ASSERT_TRUE(b.has_value());
-  auto got = ElClassifier::instances(o, *b);
-  ASSERT_TRUE(got.has_value()) << got.error().message;
-  std::set<std::string> names;
-  for (EntityId e : *got) names.insert(local(o, e));
-  EXPECT_EQ(names, (std::set<std::string>{"a", "b"}));
+  EXPECT_EQ(instance_names(o, "B"), (std::set<std::string>{"a", "b"}));
 }
 
 TEST(ElReasoner, GateRefusesWhatTheEngineDoesNotDecide) {
@@ -253,7 +274,8 @@ TEST(ElReasoner, GateRefusesWhatTheEngineDoesNotDecide) {
   for (auto c : std::vector<Case>{
            {"SubClassOf(:C ObjectUnionOf(:D :E))", "ontology is not in OWL EL profile (detected Dl): uses ObjectUnionOf"},
            // Inside OWL 2 EL, but not taken by the engine: named as such.
-           {"HasKey(:C (:r) ())\nClassAssertion(:C :i)", "EL engine does not reason with HasKey (detected Dl)"},
+           {"HasKey(:C () (:d))\nClassAssertion(:C :i)",
+            "EL engine does not reason with HasKey with data properties (detected Dl)"},
            // An enumeration of two is a union: outside OWL 2 EL.
            {"SubClassOf(:C ObjectOneOf(:i :j))", "ontology is not in OWL EL profile (detected Dl): uses ObjectOneOf"},
            {"SubClassOf(:C ObjectAllValuesFrom(:r :D))", "ontology is not in OWL EL profile (detected Dl)"},
@@ -303,6 +325,7 @@ TEST(ElReasoner, EveryConstructTheEngineListsIsTranslated) {
       "DifferentIndividuals(:i :j)",
       "NegativeObjectPropertyAssertion(:r :i :j)",
       "SubClassOf(:A ObjectHasSelf(:r))",
+      "HasKey(:A (:r) ())",
   };
   trelvanic_profile::ConstructMask shown = 0;
   for (const char* body : bodies) {
@@ -340,6 +363,18 @@ TEST(ElReasoner, Consistency) {
             false},
            {"ObjectPropertyAssertion(:r :x :y)\nSubClassOf(ObjectSomeValuesFrom(:r owl:Thing) :A)\n"
             "DisjointClasses(:A :B)\nClassAssertion(:B :y)", true},
+           // Keys merge named individuals sharing a named value.
+           {"HasKey(:C (:p) ())\nClassAssertion(:C :a)\nClassAssertion(:C :b)\nObjectPropertyAssertion(:p :a :z)\n"
+            "ObjectPropertyAssertion(:p :b :z)\nDifferentIndividuals(:a :b)", false},
+           {"HasKey(:C (:p) ())\nClassAssertion(:C :a)\nClassAssertion(:C :b)\nObjectPropertyAssertion(:p :a :z)\n"
+            "ObjectPropertyAssertion(:p :b :y)\nDifferentIndividuals(:a :b)", true},
+           {"HasKey(:C (:p :q) ())\nClassAssertion(:C :a)\nClassAssertion(:C :b)\nObjectPropertyAssertion(:p :a :z)\n"
+            "ObjectPropertyAssertion(:p :b :z)\nDifferentIndividuals(:a :b)", true},
+           // The shared value reached through an existential and a nominal.
+           {"HasKey(ObjectSomeValuesFrom(:s owl:Thing) (:p) ())\nClassAssertion(ObjectSomeValuesFrom(:s :D) :a)\n"
+            "ClassAssertion(ObjectHasValue(:s :w) :b)\nSubClassOf(:D ObjectHasValue(:p :z))\n"
+            "ClassAssertion(ObjectSomeValuesFrom(:p ObjectOneOf(:z)) :a)\nObjectPropertyAssertion(:p :b :z)\n"
+            "DifferentIndividuals(:a :b)", false},
            // The empty property relates nothing; the universal one any two.
            {"ObjectPropertyAssertion(owl:bottomObjectProperty :a :b)", false},
            {"SubObjectPropertyOf(:r owl:bottomObjectProperty)\nObjectPropertyAssertion(:r :a :b)", false},

@@ -143,10 +143,10 @@ TEST(Rules, ElEngineAcceptsOnlyWhatItDecides) {
       C::EquivalentClasses, C::DisjointClasses, C::SubObjectPropertyOf, C::TransitiveObjectProperty,
       C::ReflexiveObjectProperty, C::ObjectPropertyDomain, C::ObjectPropertyRange, C::ClassAssertion,
       C::ObjectPropertyAssertion, C::SubObjectPropertyChain, C::Annotation, C::Import, C::ObjectOneOf,
-      C::ObjectHasValue, C::ObjectHasSelf, C::EquivalentObjectProperties, C::IndividualEquality}));
+      C::ObjectHasValue, C::ObjectHasSelf, C::EquivalentObjectProperties, C::IndividualEquality, C::HasKey}));
   for (C refused : {C::InverseObjectProperties, C::FunctionalObjectProperty,
                     C::InverseFunctionalObjectProperty, C::SymmetricObjectProperty, C::AsymmetricObjectProperty,
-                    C::IrreflexiveObjectProperty, C::DisjointObjectProperties, C::HasKey,
+                    C::IrreflexiveObjectProperty, C::DisjointObjectProperties,
                     C::DataPropertyAssertion, C::DataPropertyAxiom, C::Datatype,
                     C::ObjectAllValuesFrom, C::ObjectUnionOf, C::SwrlRule, C::Unknown}) {
     EXPECT_FALSE(el_engine_accepts(ConstructSet{C::SubClassOfNamed, refused}))
