@@ -23,8 +23,9 @@ Error file_too_large(uint64_t size, uint64_t limit) {
 }
 
 Result<LoadedDocument> read_and_map(ByteSource& source, OntologyFormat format, const LoadLimits& limits,
-                                    uint32_t document, std::string_view turtle_base = {}) {
-  auto model = read_owl_model(source, format, limits, turtle_base);
+                                    uint32_t document, std::string_view turtle_base = {},
+                                    std::optional<OlderVocabularyGraph>* older_vocabulary = nullptr) {
+  auto model = read_owl_model(source, format, limits, turtle_base, older_vocabulary);
   if (!model) return std::unexpected(std::move(model).error());
   if (trelvanic_core::cancel_requested()) return std::unexpected(Error::parse("cancelled"));
   LoadedDocument out;
@@ -130,10 +131,15 @@ Result<std::string> preprocess_rdf_xml_text(std::string text, uint64_t max_expan
 Result<LoadedDocument> load_preprocessed_rdf_xml(std::string_view text, const LoadLimits& limits,
                                                  uint32_t document) {
   TextSource source(text);
-  auto doc = read_and_map(source, OntologyFormat::RdfXml, limits, document);
+  // The graph is kept only when the supplements have something to recover
+  // from it; they then read it instead of the text.
+  std::optional<OlderVocabularyGraph> older_vocabulary;
+  auto doc = read_and_map(source, OntologyFormat::RdfXml, limits, document, {}, &older_vocabulary);
   if (!doc) return doc;
   auto& mapped = doc->mapped;
-  if (auto r = supplement_rdf_dl_axioms(text, mapped.ontology, mapped.meta, limits, document); !r) {
+  if (auto r = supplement_rdf_dl_axioms(text, std::move(older_vocabulary), mapped.ontology, mapped.meta, limits,
+                                        document);
+      !r) {
     return std::unexpected(std::move(r).error());
   }
   return doc;

@@ -32,7 +32,8 @@ std::expected<Output, std::string> read_with_owl(std::string_view bytes, Ontolog
 }
 
 std::expected<Output, std::string> read_with_rdf(std::string_view bytes, OntologyFormat format,
-                                                 const std::string& turtle_base, uint64_t max_expanded_bytes) {
+                                                 const std::string& turtle_base, uint64_t max_expanded_bytes,
+                                                 std::optional<OlderVocabularyGraph>* older_vocabulary) {
   const bool turtle = format == OntologyFormat::Turtle;
   auto syntax = turtle ? trelvanic_rdf::RdfSyntax::Turtle : trelvanic_rdf::RdfSyntax::RdfXml;
   trelvanic_rdf::ReadOptions options;
@@ -59,6 +60,13 @@ std::expected<Output, std::string> read_with_rdf(std::string_view bytes, Ontolog
   }
   auto read = trelvanic_rdf::map_graph_to_owl(graph, options.cancel);
   if (!read) return std::unexpected(read.error().text());
+  if (!turtle && older_vocabulary != nullptr) {
+    older_vocabulary->reset();
+    VocabularyRewrite rewrite = find_older_vocabulary(graph);
+    if (rewrite.statements > 0) {
+      older_vocabulary->emplace(OlderVocabularyGraph{.graph = std::move(graph), .rewrite = std::move(rewrite)});
+    }
+  }
   if (older > 0) {
     read->ontology.add_source_note(
         fmt::format("{} statements in the vocabulary of the drafts before OWL 2 read as their OWL 2 forms", older),
@@ -75,8 +83,9 @@ std::expected<Output, std::string> read_with_rdf(std::string_view bytes, Ontolog
 
 }  // namespace
 
-ModelReader<trelvanic_owl::Ontology> owl_model_reader(std::string turtle_base, uint64_t max_expanded_bytes) {
-  return [turtle_base = std::move(turtle_base), max_expanded_bytes](
+ModelReader<trelvanic_owl::Ontology> owl_model_reader(std::string turtle_base, uint64_t max_expanded_bytes,
+                                                      std::optional<OlderVocabularyGraph>* older_vocabulary) {
+  return [turtle_base = std::move(turtle_base), max_expanded_bytes, older_vocabulary](
              std::string_view bytes, OntologyFormat format) -> std::expected<Output, std::string> {
     switch (format) {
       case OntologyFormat::Functional:
@@ -84,16 +93,17 @@ ModelReader<trelvanic_owl::Ontology> owl_model_reader(std::string turtle_base, u
         return read_with_owl(bytes, format, max_expanded_bytes);
       case OntologyFormat::Turtle:
       case OntologyFormat::RdfXml:
-        return read_with_rdf(bytes, format, turtle_base, max_expanded_bytes);
+        return read_with_rdf(bytes, format, turtle_base, max_expanded_bytes, older_vocabulary);
     }
     return std::unexpected(std::string("unknown ontology format"));
   };
 }
 
 Result<trelvanic_owl::Ontology> read_owl_model(ByteSource& source, OntologyFormat format, const LoadLimits& limits,
-                                               std::string_view turtle_base) {
+                                               std::string_view turtle_base,
+                                               std::optional<OlderVocabularyGraph>* older_vocabulary) {
   const ModelReader<trelvanic_owl::Ontology> reader =
-      owl_model_reader(std::string(turtle_base), limits.max_expanded_bytes);
+      owl_model_reader(std::string(turtle_base), limits.max_expanded_bytes, older_vocabulary);
   return read_owl_model_from_reader<trelvanic_owl::Ontology>(source, format, limits, reader);
 }
 

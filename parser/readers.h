@@ -7,6 +7,7 @@
 //   OntologyHeader header = ontology_header(*model);       // IRIs and imports
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "parser/format.h"
 #include "parser/limits.h"
 #include "parser/read.h"
+#include "parser/rdfxml_supplements/older_vocabulary.h"
 
 namespace trelvanic_parser {
 
@@ -25,14 +27,19 @@ namespace trelvanic_parser {
 // `turtle_base`, when not empty, is the base IRI of relative references in
 // Turtle (which has no default base, so without one they fail to read).
 // The XML readers refuse documents whose entities would expand them past
-// `max_expanded_bytes`.
+// `max_expanded_bytes`. With `older_vocabulary`, an RDF/XML graph that holds
+// statements in the vocabulary of the drafts before OWL 2 is kept there
+// once mapped (otherwise it is left empty), so that the DL supplements
+// (supplement.h) need not read the text again.
 [[nodiscard]] ModelReader<trelvanic_owl::Ontology> owl_model_reader(
-    std::string turtle_base = {}, uint64_t max_expanded_bytes = LoadLimits{}.max_expanded_bytes);
+    std::string turtle_base = {}, uint64_t max_expanded_bytes = LoadLimits{}.max_expanded_bytes,
+    std::optional<OlderVocabularyGraph>* older_vocabulary = nullptr);
 
-// `read_owl_model_from_reader` with `owl_model_reader(turtle_base)`.
+// `read_owl_model_from_reader` with `owl_model_reader(turtle_base, ..., older_vocabulary)`.
 [[nodiscard]] Result<trelvanic_owl::Ontology> read_owl_model(ByteSource& source, OntologyFormat format,
                                                              const LoadLimits& limits,
-                                                             std::string_view turtle_base = {});
+                                                             std::string_view turtle_base = {},
+                                                             std::optional<OlderVocabularyGraph>* older_vocabulary = nullptr);
 
 // The file: IRI of an absolute path ("file:///dir/a%20b.ttl"): bytes other
 // than unreserved characters and "/" are percent-encoded.

@@ -12,25 +12,28 @@
 // `supplement_rdf_dl_axioms` recovers, after an RDF/XML document has been
 // read and mapped, the statements the mapping left out because they are
 // written in the vocabulary of the drafts before OWL 2
-// (rdfxml_supplements/older_vocabulary.h). It reads the document's triples
-// again, rewrites those statements into OWL 2 vocabulary, maps both graphs,
+// (rdfxml_supplements/older_vocabulary.h). It takes the document's graph
+// as the reading kept it (the text is not read again), rewrites those
+// statements into OWL 2 vocabulary, maps both graphs,
 // and carries the axioms that only the rewritten graph gives into the loaded
 // ontology as functional-syntax supplement texts: each text is parsed like a
 // file (`load_ofn_from_str_with_limits`) and merged. The load's `ParseMeta`
 // then tells what the rewritten graph tells: the warnings and lost axioms of
 // the statements now recovered go, `mapped_axiom_count` rises by the axioms
 // added. An axiom the load already holds is never added or counted twice.
-// Documents whose mapping noted nothing and that hold no negative assertion
-// are not read again.
+// Nothing is done for documents whose mapping noted nothing and that hold
+// no negative assertion.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/ontology.h"
 #include "core/parse_meta.h"
 #include "parser/error.h"
 #include "parser/limits.h"
+#include "parser/rdfxml_supplements/older_vocabulary.h"
 
 namespace trelvanic_parser {
 
@@ -58,8 +61,13 @@ namespace trelvanic_parser {
 // text fails the checks of rdfxml_supplements/checks.h, or a supplement that
 // does not parse or merge, fails a strict load with that error; a lenient
 // load warns ("{error}; recovered axiom skipped") and counts it skipped.
-// `document` is the number the loader gave the document (imports.h).
-[[nodiscard]] Result<void> supplement_rdf_dl_axioms(std::string_view text, trelvanic_core::Ontology& ontology,
+// `older_vocabulary` is what the document's reading kept (readers.h): empty
+// when its graph held no statement in the older vocabulary, and then nothing
+// is recovered. `document` is the number the loader gave the document
+// (imports.h).
+[[nodiscard]] Result<void> supplement_rdf_dl_axioms(std::string_view text,
+                                                    std::optional<OlderVocabularyGraph> older_vocabulary,
+                                                    trelvanic_core::Ontology& ontology,
                                                     trelvanic_core::ParseMeta& meta, const LoadLimits& limits,
                                                     uint32_t document = 0);
 

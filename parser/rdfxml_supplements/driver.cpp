@@ -15,7 +15,6 @@
 #include "parser/rdfxml_supplements/older_vocabulary.h"
 #include "parser/supplement.h"
 #include "rdf/owl_mapping.h"
-#include "rdf/reader.h"
 
 namespace trelvanic_parser {
 
@@ -162,27 +161,18 @@ class Merger {
 // Whether the mapping may have left out something the rewrite recovers:
 // every older form but the negative assertions leaves a note on the triples
 // it could not map, and those the mapping takes for reification and drops.
-bool worth_reading_again(std::string_view text, const ParseMeta& meta) {
+bool worth_recovering(std::string_view text, const ParseMeta& meta) {
   for (std::string_view silent : {"NegativeObjectPropertyAssertion", "NegativeDataPropertyAssertion"}) {
     if (text.find(silent) != std::string_view::npos) return true;
   }
   return (meta.skipped_axiom_count > 0 || !meta.warnings.empty()) && may_hold_older_vocabulary(text);
 }
 
-}  // namespace
-
-Result<void> supplement_rdf_dl_axioms(std::string_view text, Ontology& ontology, ParseMeta& meta,
-                                      const LoadLimits& limits, uint32_t document) {
-  if (!worth_reading_again(text, meta)) return {};
+// The recovery from a graph read from the document, with the rewrite found
+// on it.
+Result<void> supplement_from_graph(trelvanic_rdf::Graph graph, const VocabularyRewrite& rewrite, Ontology& ontology,
+                                   ParseMeta& meta, const LoadLimits& limits, uint32_t document) {
   const auto* cancel = trelvanic_core::current_cancel_flag();
-  trelvanic_rdf::Graph graph;
-  trelvanic_rdf::ReadOptions options;
-  options.max_expanded_bytes = limits.max_expanded_bytes;
-  options.cancel = cancel;
-  if (auto read = trelvanic_rdf::read_rdf(text, trelvanic_rdf::RdfSyntax::RdfXml, graph, options); !read) {
-    return std::unexpected(Error::parse(read.error().text()));
-  }
-  const VocabularyRewrite rewrite = find_older_vocabulary(graph);
   if (rewrite.statements == 0) return {};
   auto before = trelvanic_rdf::map_graph_to_owl(graph, cancel);
   if (!before) return std::unexpected(Error::parse(before.error().text()));
@@ -215,6 +205,16 @@ Result<void> supplement_rdf_dl_axioms(std::string_view text, Ontology& ontology,
     }
   }
   return {};
+}
+
+}  // namespace
+
+Result<void> supplement_rdf_dl_axioms(std::string_view text, std::optional<OlderVocabularyGraph> older_vocabulary,
+                                      Ontology& ontology, ParseMeta& meta, const LoadLimits& limits,
+                                      uint32_t document) {
+  if (!older_vocabulary || !worth_recovering(text, meta)) return {};
+  return supplement_from_graph(std::move(older_vocabulary->graph), older_vocabulary->rewrite, ontology, meta, limits,
+                               document);
 }
 
 }  // namespace trelvanic_parser

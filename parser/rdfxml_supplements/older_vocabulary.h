@@ -51,6 +51,13 @@ struct VocabularyRewrite {
   std::size_t statements = 0;                   // older statements recognised
 };
 
+// A document's graph that holds statements in the older vocabulary, with
+// the rewrite `find_older_vocabulary` found on it.
+struct OlderVocabularyGraph {
+  trelvanic_rdf::Graph graph;
+  VocabularyRewrite rewrite;
+};
+
 // Puts the OWL 2 term in place of each term of the "OWL 1.1" namespace
 // (http://www.w3.org/2006/12/owl11#) whose local name names an OWL 2 term
 // or one of the older forms above (owl11:onClass is owl:onClass, so
