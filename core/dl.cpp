@@ -306,6 +306,15 @@ void DlStore::push_axiom(const DlAxiom& a) {
   axioms_.records.push_back(store_node(axioms_, a, dl_axiom_fields(a.kind), &texts_));
 }
 
+void DlStore::keep_axioms(std::span<const uint32_t> ascending) {
+  // A record finds its lists through its own offset, so dropping records
+  // leaves the lists of the kept ones valid.
+  std::vector<Record> kept;
+  kept.reserve(ascending.size());
+  for (uint32_t i : ascending) kept.push_back(axioms_.records[i]);
+  axioms_.records = std::move(kept);
+}
+
 Result<void> DlStore::validate_with_limits(const OntologyLimits& limits) const {
   for (uint32_t i = 0; i < des_.records.size(); ++i) {
     const Record& r = des_.records[i];

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <absl/functional/function_ref.h>
@@ -48,6 +49,9 @@ class DlStore {
   CeId append_ce(const ClassExpr& e);
   DeId append_de(const DataExpr& e);
   void push_axiom(const DlAxiom& a);
+  // Keeps only the axioms at the given indices (ascending, each below
+  // axiom_count()), in that order; expressions stay as they are.
+  void keep_axioms(std::span<const uint32_t> ascending);
   // Room for `n` class expressions without regrowth (a loader that knows
   // about how many it will intern spares the index its rehashing).
   void reserve_ces(size_t n);

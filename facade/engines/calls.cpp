@@ -145,6 +145,17 @@ Result<bool> dl_entails_property_assertion(const Ontology& ontology, trelvanic_c
   return !*consistent;
 }
 
+Error tableau_error(trelvanic_alc::Error e) { return dl_error(trelvanic_dl::Error::alc(std::move(e))); }
+
+Result<Taxonomy> taxonomy_within_budget(uint64_t budget_secs, std::function<Result<Taxonomy>()> work) {
+  auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs);
+  if (!budget) return std::unexpected(dl_error(budget.error()));
+  auto r = trelvanic_dl::bounded::run_bounded(
+      *budget, [work = std::move(work)]() -> trelvanic_dl::Result<Result<Taxonomy>> { return work(); });
+  if (!r) return std::unexpected(dl_error(r.error()));
+  return std::move(*r);
+}
+
 Result<Taxonomy> swrl_classify(const Ontology& ontology) {
   auto c = trelvanic_swrl::classify_with_swrl(ontology);
   if (!c) return std::unexpected(swrl_error(c.error()));

@@ -23,14 +23,19 @@
 //   dl_entails_subsumption      A ⊑ B by refutation in the tableau (A ⊓ ¬B),
 //                               within the reasoner's budget when it has one
 //   dl_entails_property_assertion  p(a, b) by refutation through the cascade
+//   tableau_error(e)            a tableau error as the DL pipeline reports it
+//   taxonomy_within_budget(b, w)  any classification within the DL budget on
+//                               the DL worker pool (`w` owns what it reads)
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "core/ontology.h"
 #include "core/reasoner.h"
 #include "core/session.h"
+#include "alc/error.h"
 #include "core/taxonomy.h"
 #include "facade/error.h"
 #include "facade/outcome.h"
@@ -58,6 +63,10 @@ namespace trelvanic_facade {
 [[nodiscard]] Result<bool> dl_entails_property_assertion(const trelvanic_core::Ontology& ontology,
                                                          trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
                                                          trelvanic_core::EntityId object);
+
+[[nodiscard]] Error tableau_error(trelvanic_alc::Error e);
+[[nodiscard]] Result<trelvanic_core::Taxonomy> taxonomy_within_budget(
+    uint64_t budget_secs, std::function<Result<trelvanic_core::Taxonomy>()> work);
 
 [[nodiscard]] Result<trelvanic_core::Taxonomy> swrl_classify(const trelvanic_core::Ontology& ontology);
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> swrl_check_consistency(const trelvanic_core::Ontology& ontology,

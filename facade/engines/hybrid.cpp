@@ -1,24 +1,438 @@
 #include "facade/engines/hybrid.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+
+#include "alc/tableau.h"
+#include "dl/datatype/world_values.h"
 #include "facade/engines/calls.h"
+#include "profile/locality.h"
 
 namespace trelvanic_facade {
 
+using trelvanic_core::CeId;
+using trelvanic_core::EntityId;
+using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;
 using trelvanic_core::Taxonomy;
+using trelvanic_profile::LocalityIndex;
 
-// The split groups axioms by form (EL-shaped subsumptions, RL-shaped
-// property and assertion axioms, the DL store), not by shared vocabulary,
-// so its modules interact: A ⊑ ∃r.B in the EL module and a domain C of r in
-// the RL module entail A ⊑ C, which neither module finds on its own. A
-// taxonomy merged from modules classified apart is therefore incomplete, and
-// this route reaches only ontologies the EL engine refused as a whole (Auto
-// sends the others to it), so the whole ontology goes to the DL engine. The
-// route that chose this engine ran the split and reported its failure; the
-// modules themselves are not needed here.
-Result<Taxonomy> classify_hybrid_modules(const Ontology& ontology, std::optional<uint64_t> budget_secs) {
+namespace {
+
+constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
+constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+bool perf_enabled() {
+  const char* v = std::getenv("TRELVANIC_HYBRID_PERF");
+  return v != nullptr && (std::string_view(v) == "1" || std::string_view(v) == "true");
+}
+
+bool is_class_kind(EntityKind k) {
+  return k == EntityKind::Class || k == EntityKind::ClassIndividual || k == EntityKind::ClassObjectProperty;
+}
+
+// A fresh ontology with the same entities under the same ids and only the
+// given axioms (numbers of `index`, ascending); none when an entity cannot
+// be registered again as it was. The source's parse metadata stays behind:
+// it describes the whole source, not the part.
+std::optional<Ontology> ontology_with(const Ontology& o, const LocalityIndex& index, std::span<const uint32_t> keep) {
+  Ontology out;
+  out.set_limits(o.limits());
+  const auto records = o.entities().records();
+  for (uint32_t i = 0; i < records.size(); ++i) {
+    auto iri = o.resolve_iri(records[i].iri);
+    if (!iri) return std::nullopt;
+    auto id = out.entity_id_as_written(*iri, records[i].kind, std::numeric_limits<size_t>::max());
+    if (!id || id->value != i) return std::nullopt;
+  }
+  std::vector<trelvanic_core::Axiom> told;
+  std::vector<uint32_t> dl_kept;
+  for (uint32_t n : keep) {
+    const auto& a = index.axiom(n);
+    if (a.in_dl_store) {
+      dl_kept.push_back(a.id);
+      continue;
+    }
+    auto view = o.axiom(trelvanic_core::AxiomId(a.id));
+    if (!view) return std::nullopt;
+    told.push_back(trelvanic_core::Axiom::from_view(*view));
+  }
+  for (const auto& r : out.add_axioms(told))
+    if (!r) return std::nullopt;
+  trelvanic_core::DlStore dl = o.dl();
+  dl.keep_axioms(dl_kept);
+  out.set_dl(std::move(dl));
+  out.reindex_dl_abox();
+  return out;
+}
+
+// Every class's subsumers by a taxonomy: its cluster and everything its
+// edges reach (clusters included), sorted; empty for the unsatisfiable.
+class SubsumerSets {
+ public:
+  SubsumerSets(const Taxonomy& t, size_t entity_count) : rep_(entity_count), up_(entity_count), memo_(entity_count) {
+    for (uint32_t i = 0; i < entity_count; ++i) rep_[i] = i;
+    for (const auto& cluster : t.clusters()) {
+      for (EntityId m : cluster) {
+        if (m.value >= entity_count || cluster.front().value >= entity_count) continue;
+        const uint32_t a = find(cluster.front().value), b = find(m.value);
+        if (a != b) rep_[std::max(a, b)] = std::min(a, b);
+      }
+    }
+    members_.resize(entity_count);
+    for (uint32_t i = 0; i < entity_count; ++i) members_[find(i)].push_back(EntityId(i));
+    for (const auto& [sub, sup] : t.edges()) {
+      if (sub.value >= entity_count || sup.value >= entity_count) continue;
+      const uint32_t a = find(sub.value), b = find(sup.value);
+      if (a != b) up_[a].push_back(b);
+    }
+    unsat_.assign(entity_count, 0);
+    for (EntityId u : t.unsatisfiable())
+      if (u.value < entity_count) unsat_[u.value] = 1;
+  }
+
+  [[nodiscard]] bool unsatisfiable(EntityId c) const { return unsat_[c.value] != 0; }
+
+  // The subsumers of `c` (itself and its equivalents included), sorted.
+  std::vector<EntityId> of(EntityId c) {
+    std::vector<EntityId> out;
+    for (uint32_t r : reps_above(find(c.value)))
+      out.insert(out.end(), members_[r].begin(), members_[r].end());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  uint32_t find(uint32_t x) {
+    while (rep_[x] != x) x = rep_[x] = rep_[rep_[x]];
+    return x;
+  }
+  // The cluster representatives at or above `r`, sorted (explicit stack).
+  const std::vector<uint32_t>& reps_above(uint32_t r) {
+    if (memo_[r]) return *memo_[r];
+    std::vector<std::pair<uint32_t, size_t>> stack{{r, 0}};
+    open_.resize(rep_.size(), 0);
+    open_[r] = 1;
+    while (!stack.empty()) {
+      auto& [x, next] = stack.back();
+      if (next < up_[x].size()) {
+        const uint32_t y = up_[x][next++];
+        if (!memo_[y] && open_[y] == 0) {
+          open_[y] = 1;
+          stack.push_back({y, 0});
+        }
+        continue;
+      }
+      std::vector<uint32_t> all{x};
+      for (uint32_t y : up_[x])
+        if (memo_[y]) all.insert(all.end(), memo_[y]->begin(), memo_[y]->end());
+      std::sort(all.begin(), all.end());
+      all.erase(std::unique(all.begin(), all.end()), all.end());
+      memo_[x] = std::move(all);
+      stack.pop_back();
+    }
+    return *memo_[r];
+  }
+
+  std::vector<uint32_t> rep_;
+  std::vector<std::vector<uint32_t>> up_;
+  std::vector<std::optional<std::vector<uint32_t>>> memo_;
+  std::vector<std::vector<EntityId>> members_;
+  std::vector<uint8_t> unsat_;
+  std::vector<uint8_t> open_;  // entered by a walk (edges between clusters form no cycle)
+};
+
+// What the tableau proved for the classes it was given.
+struct TableauVerdicts {
+  std::vector<EntityId> unsatisfiable;
+  std::vector<std::pair<EntityId, EntityId>> subsumptions;  // beyond the known ones
+  std::vector<EntityId> thing_equivalents;
+};
+
+// Tests each class of `classes` in `module`: satisfiability, then every name
+// of the model found that is not a known subsumer; a failed test's model
+// rules out the names missing from its root. `known(c)` gives c's proven
+// subsumers, sorted; `maybe_top(c)` whether c can be equivalent to owl:Thing.
+template <class Known, class MaybeTop>
+Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> classes, Known&& known,
+                                    MaybeTop&& maybe_top, uint64_t& tests) {
+  absl::flat_hash_map<uint32_t, CeId> complement;
+  {
+    trelvanic_core::DlStore& store = module.dl_mut();
+    for (EntityId c : classes) {
+      if (!maybe_top(c)) continue;
+      const CeId atom = store.intern_ce(trelvanic_core::ClassExpr::atomic(c));
+      complement.emplace(c.value, store.intern_ce(trelvanic_core::ClassExpr::complement_of(atom)));
+    }
+  }
+  auto dl = trelvanic_alc::DlOntology::from_ontology(module);
+  if (!dl) return std::unexpected(tableau_error(std::move(dl.error())));
+  dl->set_data_oracle(&trelvanic_dl::datatype::decide_world_values);
+  trelvanic_alc::Tableau tableau(*dl);
+  TableauVerdicts out;
+  // The root's names after a satisfiable test of `c`, or every class when
+  // the tableau kept none (a valid root holds `c` itself).
+  auto model_names = [&](EntityId c) {
+    std::vector<EntityId> names = tableau.last_root_names();
+    if (std::find(names.begin(), names.end(), c) == names.end()) names = dl->named_classes();
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (EntityId a : classes) {
+    ++tests;
+    auto sat = tableau.is_class_satisfiable(a);
+    if (!sat) return std::unexpected(tableau_error(std::move(sat.error())));
+    if (!*sat) {
+      out.unsatisfiable.push_back(a);
+      continue;
+    }
+    std::vector<EntityId> candidates = model_names(a);
+    const std::vector<EntityId> told = known(a);
+    std::vector<EntityId> open;
+    std::set_difference(candidates.begin(), candidates.end(), told.begin(), told.end(), std::back_inserter(open));
+    std::erase(open, a);
+    std::vector<uint8_t> ruled_out(open.size(), 0);
+    for (size_t k = 0; k < open.size(); ++k) {
+      if (ruled_out[k] != 0) continue;
+      ++tests;
+      auto sub = tableau.is_subsumed(a, open[k]);
+      if (!sub) return std::unexpected(tableau_error(std::move(sub.error())));
+      if (*sub) {
+        out.subsumptions.emplace_back(a, open[k]);
+        continue;
+      }
+      // The model of A ⊓ ¬B is a model of A: its root's names bound the rest.
+      const std::vector<EntityId> model = model_names(a);
+      for (size_t m = k + 1; m < open.size(); ++m)
+        if (!std::binary_search(model.begin(), model.end(), open[m])) ruled_out[m] = 1;
+    }
+    if (auto it = complement.find(a.value); it != complement.end()) {
+      ++tests;
+      auto rest = tableau.is_class_expression_satisfiable(it->second);
+      if (!rest) return std::unexpected(tableau_error(std::move(rest.error())));
+      if (!*rest) out.thing_equivalents.push_back(a);
+    }
+  }
+  return out;
+}
+
+// The taxonomy of complete subsumer sets: `subs[c]` holds every subsumer
+// of the satisfiable class c (c included). Edges go to the direct strict
+// subsumers, mutual subsumers form clusters, classes without a strict named
+// subsumer go under owl:Thing, and the classes equivalent to owl:Thing join
+// its cluster.
+Taxonomy taxonomy_of(const Ontology& o, const std::vector<std::vector<EntityId>>& subs,
+                     const std::vector<uint8_t>& unsat, const std::vector<EntityId>& classes) {
+  const auto thing = o.lookup_entity(kOwlThing);
+  const auto nothing = o.lookup_entity(kOwlNothing);
+  auto holds = [&](EntityId c, EntityId d) { return std::binary_search(subs[c.value].begin(), subs[c.value].end(), d); };
+  auto is_top = [&](EntityId c) { return thing && (c == *thing || holds(*thing, c)); };
+  std::vector<trelvanic_core::SubsumptionEdge> edges;
+  std::vector<std::vector<EntityId>> clusters;
+  std::vector<EntityId> unsatisfiable;
+  std::vector<uint32_t> mark(subs.size(), 0);
+  uint32_t epoch = 0;
+  std::vector<EntityId> strict;
+  for (EntityId c : classes) {
+    if (unsat[c.value] != 0) {
+      unsatisfiable.push_back(c);
+      continue;
+    }
+    std::vector<EntityId> equal{c};
+    strict.clear();
+    for (EntityId d : subs[c.value]) {
+      if (d == c || unsat[d.value] != 0) continue;
+      (holds(d, c) ? equal : strict).push_back(d);
+    }
+    if (equal.size() > 1 && std::min_element(equal.begin(), equal.end())->value == c.value) {
+      std::sort(equal.begin(), equal.end());
+      clusters.push_back(equal);
+    }
+    if (is_top(c) || (thing && c == *thing)) continue;
+    ++epoch;
+    for (EntityId e : strict)
+      for (EntityId d : subs[e.value])
+        if (!holds(d, e)) mark[d.value] = epoch;
+    bool any = false;
+    for (EntityId d : strict) {
+      if (mark[d.value] == epoch) continue;
+      if (is_top(d)) continue;  // owl:Thing's cluster: the edge below goes to owl:Thing
+      edges.push_back({c, d});
+      any = true;
+    }
+    if (!any && thing) edges.push_back({c, *thing});
+  }
+  if (nothing && unsat[nothing->value] == 0) unsatisfiable.push_back(*nothing);
+  // owl:Thing's cluster: owl:Thing and every class equivalent to it.
+  if (thing) {
+    std::vector<EntityId> top{*thing};
+    for (EntityId c : classes)
+      if (c != *thing && unsat[c.value] == 0 && is_top(c)) top.push_back(c);
+    std::erase_if(clusters, [&](const std::vector<EntityId>& k) {
+      return std::find(k.begin(), k.end(), *thing) != k.end() || is_top(k.front());
+    });
+    if (top.size() > 1) {
+      std::sort(top.begin(), top.end());
+      clusters.push_back(std::move(top));
+    }
+  }
+  std::sort(unsatisfiable.begin(), unsatisfiable.end());
+  unsatisfiable.erase(std::unique(unsatisfiable.begin(), unsatisfiable.end()), unsatisfiable.end());
+  std::sort(clusters.begin(), clusters.end());
+  Taxonomy t = Taxonomy::from_parts(std::move(edges), std::move(clusters), std::move(unsatisfiable));
+  t.canonicalize_entity_aliases(o.iris(), o.entities());
+  return t;
+}
+
+void print_stats(const HybridStats& s) {
+  std::fprintf(stderr,
+               "{\"whole_ontology\":%s,\"axioms\":%llu,\"el_classes\":%llu,\"tableau_classes\":%llu,"
+               "\"module_axioms\":%llu,\"tableau_tests\":%llu,\"extractions\":%llu,\"locality_s\":%g,\"el_s\":%g,"
+               "\"tableau_s\":%g,\"merge_s\":%g}\n",
+               s.whole_ontology ? "true" : "false", static_cast<unsigned long long>(s.axioms),
+               static_cast<unsigned long long>(s.el_classes), static_cast<unsigned long long>(s.tableau_classes),
+               static_cast<unsigned long long>(s.module_axioms), static_cast<unsigned long long>(s.tableau_tests),
+               static_cast<unsigned long long>(s.extractions), s.locality_s, s.el_s, s.tableau_s, s.merge_s);
+}
+
+Result<Taxonomy> classify_whole(const Ontology& ontology, std::optional<uint64_t> budget_secs, HybridStats& stats) {
+  stats.whole_ontology = true;
   if (budget_secs) return dl_classify_bounded(*budget_secs, ontology.clone(), /*preview=*/false);
   return dl_classify(ontology, /*preview=*/false);
+}
+
+// Whether the split covers the ontology (see the header).
+bool split_applies(const Ontology& o, const LocalityIndex& index) {
+  if (!o.swrl_rules().empty()) return false;
+  if (o.parse_meta() && (o.parse_meta()->skipped_axiom_count > 0 || o.parse_meta()->unresolved_imports)) return false;
+  for (uint32_t n = 0; n < index.axiom_count(); ++n)
+    if (index.axiom(n).assertion && !index.axiom(n).el) return false;
+  return true;
+}
+
+Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t> budget_secs, HybridStats& stats) {
+  auto t0 = Clock::now();
+  const LocalityIndex index = LocalityIndex::build(ontology);
+  stats.axioms = index.axiom_count();
+  if (!split_applies(ontology, index)) return classify_whole(ontology, budget_secs, stats);
+  const trelvanic_profile::ClassModuleKinds kinds = index.class_module_kinds(ontology);
+  stats.extractions = kinds.extractions;
+  stats.locality_s = seconds_since(t0);
+
+  t0 = Clock::now();
+  std::vector<uint32_t> el_axioms;
+  for (uint32_t n = 0; n < index.axiom_count(); ++n)
+    if (index.axiom(n).el) el_axioms.push_back(n);
+  auto el_part = ontology_with(ontology, index, el_axioms);
+  if (!el_part && perf_enabled()) std::fprintf(stderr, "hybrid: EL part not built\n");
+  if (!el_part) return classify_whole(ontology, budget_secs, stats);
+  auto el = el_classify(*el_part);
+  if (!el) {
+    if (perf_enabled()) std::fprintf(stderr, "hybrid: EL part refused: %s\n", el.error().message().c_str());
+    return classify_whole(ontology, budget_secs, stats);
+  }
+  stats.el_s = seconds_since(t0);
+  stats.el_classes = kinds.el_only.size();
+  stats.tableau_classes = kinds.mixed.size();
+  auto el_answer = [&]() -> Result<Taxonomy> {
+    el->canonicalize_entity_aliases(ontology.iris(), ontology.entities());
+    return std::move(*el);
+  };
+  if (kinds.mixed.empty()) return el_answer();
+
+  t0 = Clock::now();
+  const size_t entity_count = ontology.entity_count();
+  SubsumerSets el_subs(*el, entity_count);
+  std::vector<EntityId> to_test;
+  for (EntityId c : kinds.mixed)
+    if (!el_subs.unsatisfiable(c)) to_test.push_back(c);
+  // A class equivalent to owl:Thing is above every class; one satisfiable
+  // class whose complete subsumers lack it rules it out.
+  std::optional<std::vector<EntityId>> witness;
+  for (EntityId c : kinds.el_only) {
+    if (el_subs.unsatisfiable(c)) continue;
+    witness = el_subs.of(c);
+    break;
+  }
+  auto maybe_top = [&](EntityId c) { return !witness || std::binary_search(witness->begin(), witness->end(), c); };
+  const std::vector<uint32_t> module = index.module_of(kinds.mixed);
+  stats.module_axioms = module.size();
+  auto module_ontology = ontology_with(ontology, index, module);
+  if (!module_ontology) return classify_whole(ontology, budget_secs, stats);
+  auto verdicts = run_tableau(
+      std::move(*module_ontology), to_test, [&](EntityId c) { return el_subs.of(c); }, maybe_top,
+      stats.tableau_tests);
+  if (!verdicts) return std::unexpected(std::move(verdicts.error()));
+  stats.tableau_s = seconds_since(t0);
+  if (verdicts->unsatisfiable.empty() && verdicts->subsumptions.empty() && verdicts->thing_equivalents.empty())
+    return el_answer();
+
+  t0 = Clock::now();
+  std::vector<EntityId> classes;
+  const auto records = ontology.entities().records();
+  for (uint32_t i = 0; i < records.size(); ++i)
+    if (is_class_kind(records[i].kind)) classes.push_back(EntityId(i));
+  std::vector<uint8_t> unsat(entity_count, 0);
+  std::vector<std::vector<EntityId>> subs(entity_count);
+  for (EntityId c : classes) {
+    if (el_subs.unsatisfiable(c)) {
+      unsat[c.value] = 1;
+      continue;
+    }
+    subs[c.value] = el_subs.of(c);
+    if (subs[c.value].empty()) subs[c.value].push_back(c);
+  }
+  for (EntityId c : verdicts->unsatisfiable) unsat[c.value] = 1;
+  if (auto nothing = ontology.lookup_entity(kOwlNothing)) unsat[nothing->value] = 1;
+  for (const auto& [a, b] : verdicts->subsumptions) subs[a.value].push_back(b);
+  if (auto thing = ontology.lookup_entity(kOwlThing)) {
+    for (EntityId c : verdicts->thing_equivalents) subs[thing->value].push_back(c);
+  }
+  for (auto& s : subs) {
+    std::sort(s.begin(), s.end());
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+  }
+  Taxonomy merged = taxonomy_of(ontology, subs, unsat, classes);
+  stats.merge_s = seconds_since(t0);
+  return merged;
+}
+
+}  // namespace
+
+Result<Taxonomy> classify_hybrid_modules(const Ontology& ontology, std::optional<uint64_t> budget_secs,
+                                         HybridStats* stats) {
+  HybridStats local;
+  HybridStats& s = stats != nullptr ? *stats : local;
+  s = HybridStats{};
+  if (!budget_secs) {
+    auto result = classify_split(ontology, std::nullopt, s);
+    if (perf_enabled()) print_stats(s);
+    return result;
+  }
+  // Within the budget the whole split runs on the DL worker pool, on a
+  // clone: a job that runs out of time is left to finish on its own.
+  auto job_stats = std::make_shared<HybridStats>();
+  auto result = taxonomy_within_budget(*budget_secs, [o = ontology.clone(), job_stats] {
+    return classify_split(o, std::nullopt, *job_stats);
+  });
+  if (result) {
+    s = *job_stats;
+    if (perf_enabled()) print_stats(s);
+  }
+  return result;
 }
 
 }  // namespace trelvanic_facade

@@ -1,12 +1,23 @@
-// Classification of an ontology outside every tractable profile that the
-// hybrid split cuts into more than one module. The modules share vocabulary
-// (the split groups axioms by form), so classifying them apart and merging
-// the taxonomies would miss every subsumption that needs axioms of two
-// modules; the whole ontology goes to DL classification: within the
-// reasoner's budget on the DL worker pool when one is set, else on the
-// calling thread. The route resolution that picks this engine has run the
-// split already and reported its failure as a profile error. There is no
-// incremental path; the ontology is only read.
+// Classification of an ontology outside every tractable profile, split by
+// ⊥-locality modules (profile/locality.h):
+//   1. every class whose module holds only axioms the EL engine decides gets
+//      its subsumers from one EL classification of the ontology's EL axioms:
+//      its module lies inside them, so they are complete for it, and sound
+//      because entailment is monotone;
+//   2. the other classes are tested by the tableau within the module of all
+//      of them together, each with its EL subsumers taken as known (no test)
+//      and only the names of the model the tableau finds for it as candidates;
+//   3. the two are merged into one taxonomy.
+// An ontology this does not cover goes to DL classification whole, as
+// before: SWRL rules, an assertion outside EL, axioms skipped while loading,
+// or an EL part the EL engine refuses.
+// With `budget_secs` the whole classification runs within that budget on
+// the DL worker pool (as DL classification does), else on the calling
+// thread. A test the tableau cannot decide fails the whole call (the
+// answer is never guessed). The ontology is only read.
+//
+// With TRELVANIC_HYBRID_PERF on, a call writes one JSON line of its counts
+// and phase times to standard error.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +29,20 @@
 
 namespace trelvanic_facade {
 
+// What a hybrid classification did, for tests and benchmarks.
+struct HybridStats {
+  bool whole_ontology = false;   // went to DL classification whole
+  uint64_t axioms = 0;           // axioms of the ontology (told and DL store)
+  uint64_t el_classes = 0;       // classes decided by the EL engine alone
+  uint64_t tableau_classes = 0;  // classes whose module holds a non-EL axiom
+  uint64_t module_axioms = 0;    // axioms of the module the tableau worked in
+  uint64_t tableau_tests = 0;    // satisfiability and subsumption tests run
+  uint64_t extractions = 0;      // modules grown to sort the classes
+  double locality_s = 0, el_s = 0, tableau_s = 0, merge_s = 0;
+};
+
 [[nodiscard]] Result<trelvanic_core::Taxonomy> classify_hybrid_modules(const trelvanic_core::Ontology& ontology,
-                                                                      std::optional<uint64_t> budget_secs);
+                                                                      std::optional<uint64_t> budget_secs,
+                                                                      HybridStats* stats = nullptr);
 
 }  // namespace trelvanic_facade

@@ -1,0 +1,120 @@
+// The hybrid route by ⊥-locality modules: classes whose module is EL come
+// from the EL engine untested, the others from the tableau, and the merged
+// taxonomy answers as DL classification of the whole ontology does.
+#include "facade/engines/hybrid.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../alc/fixture.h"
+#include "facade/engines/calls.h"
+
+namespace trelvanic_facade {
+namespace {
+
+using trelvanic_alc::testing::entity;
+using trelvanic_alc::testing::load;
+using trelvanic_core::EntityKind;
+
+// B ⊑ E ⊔ F with both below G: A ⊑ B ⊑ G only by the union, which the EL
+// engine does not read.
+constexpr const char* kUnionPart =
+    "SubClassOf(:A :B) SubClassOf(:B ObjectUnionOf(:E :F)) SubClassOf(:E :G) SubClassOf(:F :G) ";
+
+// `n` classes in an EL chain of their own, with an existential definition.
+std::string el_chain(int n) {
+  std::string s = "EquivalentClasses(:K ObjectSomeValuesFrom(:s :J)) ";
+  for (int i = 0; i < n; ++i)
+    s += "SubClassOf(:H" + std::to_string(i) + " ObjectSomeValuesFrom(:s :J)) SubClassOf(:H" + std::to_string(i + 1) +
+         " :H" + std::to_string(i) + ") ";
+  return s;
+}
+
+TEST(HybridRoute, TableauFindsTheSubsumerOfAMixedModuleAndLeavesElClassesUntested) {
+  uint64_t tests_alone = 0;
+  for (int chain : {0, 40}) {
+    const auto o = load(std::string(kUnionPart) + el_chain(chain));
+    HybridStats stats;
+    auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+    ASSERT_TRUE(t) << t.error().message();
+    EXPECT_FALSE(stats.whole_ontology);
+    EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "G")));
+    EXPECT_TRUE(t->is_subsumed(entity(o, "B"), entity(o, "G")));
+    EXPECT_FALSE(t->is_subsumed(entity(o, "A"), entity(o, "E")));
+    // A and B hold the union in their modules; E, F, G and the chain do not.
+    EXPECT_EQ(stats.tableau_classes, 2u);
+    EXPECT_GE(stats.el_classes, 3u + static_cast<uint64_t>(chain));
+    if (chain == 0) {
+      tests_alone = stats.tableau_tests;
+      EXPECT_GT(tests_alone, 0u);
+      continue;
+    }
+    EXPECT_TRUE(t->is_subsumed(entity(o, "H40"), entity(o, "K")));
+    EXPECT_TRUE(t->is_subsumed(entity(o, "H40"), entity(o, "H0")));
+    // Forty more EL classes cost the tableau no test.
+    EXPECT_EQ(stats.tableau_tests, tests_alone);
+  }
+}
+
+// Each ontology is classified by the split and by DL classification of the
+// whole; every pair of named classes gets the same answer.
+struct SameAsWholeCase {
+  const char* name;
+  const char* body;
+};
+
+class HybridSameAsWhole : public ::testing::TestWithParam<SameAsWholeCase> {};
+
+TEST_P(HybridSameAsWhole, EveryPairAnswersAsTheTableauOnTheWholeOntology) {
+  const auto o = load(GetParam().body);
+  HybridStats stats;
+  auto split = classify_hybrid_modules(o, std::nullopt, &stats);
+  auto whole = dl_classify(o, /*preview=*/false);
+  ASSERT_TRUE(split) << split.error().message();
+  ASSERT_TRUE(whole) << whole.error().message();
+  std::vector<trelvanic_core::EntityId> classes;
+  const auto records = o.entities().records();
+  for (uint32_t i = 0; i < records.size(); ++i)
+    if (records[i].kind == EntityKind::Class) classes.push_back(trelvanic_core::EntityId(i));
+  auto unsat = [](const trelvanic_core::Taxonomy& t, trelvanic_core::EntityId c) {
+    const auto u = t.unsatisfiable();
+    return std::find(u.begin(), u.end(), c) != u.end();
+  };
+  for (auto a : classes) {
+    EXPECT_EQ(unsat(*split, a), unsat(*whole, a)) << *o.entity_iri(a);
+    if (unsat(*whole, a)) continue;
+    for (auto b : classes) {
+      if (unsat(*whole, b)) continue;
+      EXPECT_EQ(split->is_subsumed(a, b), whole->is_subsumed(a, b)) << *o.entity_iri(a) << " ⊑ " << *o.entity_iri(b);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HybridSameAsWhole,
+    ::testing::Values(
+        SameAsWholeCase{"union", "SubClassOf(:A :B) SubClassOf(:B ObjectUnionOf(:E :F)) SubClassOf(:E :G) "
+                                 "SubClassOf(:F :G) SubClassOf(:X :Y) EquivalentClasses(:Z ObjectIntersectionOf(:X :Y))"},
+        SameAsWholeCase{"complement_unsat", "SubClassOf(:A :B) SubClassOf(:A ObjectComplementOf(:B)) SubClassOf(:C :A) "
+                                            "SubClassOf(:D ObjectSomeValuesFrom(:r :C)) SubClassOf(:X :Y)"},
+        SameAsWholeCase{"universal_then_existential",
+                        "SubClassOf(:A ObjectAllValuesFrom(:r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
+                        "EquivalentClasses(:D ObjectSomeValuesFrom(:r ObjectIntersectionOf(:B :C))) SubClassOf(:X :D)"},
+        SameAsWholeCase{"functional_merges_fillers",
+                        "FunctionalObjectProperty(:r) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+                        "SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
+                        "EquivalentClasses(:D ObjectSomeValuesFrom(:r ObjectIntersectionOf(:B :C))) SubClassOf(:X :Y)"},
+        SameAsWholeCase{"inverse_brings_back",
+                        "InverseObjectProperties(:r :s) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+                        "SubClassOf(:B ObjectAllValuesFrom(:s :C)) SubClassOf(:X ObjectSomeValuesFrom(:t :X))"},
+        SameAsWholeCase{"thing_equivalent", "SubClassOf(ObjectComplementOf(:A) :A) SubClassOf(:B :C) SubClassOf(:D :B)"},
+        SameAsWholeCase{"range_and_domain_reach",
+                        "ObjectPropertyRange(:r ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) "
+                        "SubClassOf(:A ObjectSomeValuesFrom(:r owl:Thing)) "
+                        "EquivalentClasses(:E ObjectSomeValuesFrom(:r :D)) SubClassOf(:X :Y)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace trelvanic_facade

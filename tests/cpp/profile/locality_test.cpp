@@ -1,0 +1,79 @@
+// ⊥-locality modules: which axioms the module of a signature holds, and
+// which classes have a module outside EL.
+#include "profile/locality.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../alc/fixture.h"
+
+namespace trelvanic_profile {
+namespace {
+
+using trelvanic_alc::testing::entity;
+using trelvanic_alc::testing::load;
+
+struct ModuleCase {
+  const char* name;
+  const char* body;
+  std::vector<const char*> signature;
+  int axioms;  // in the module; kAll: every axiom (the loader may keep one in both stores)
+};
+
+constexpr int kAll = -1;
+
+class LocalityModule : public ::testing::TestWithParam<ModuleCase> {};
+
+TEST_P(LocalityModule, HoldsExactlyTheNonLocalAxioms) {
+  const auto o = load(GetParam().body);
+  const auto index = LocalityIndex::build(o);
+  std::vector<trelvanic_core::EntityId> sig;
+  for (const char* c : GetParam().signature) sig.push_back(entity(o, c));
+  const size_t expected = GetParam().axioms == kAll ? index.axiom_count() : static_cast<size_t>(GetParam().axioms);
+  EXPECT_EQ(index.module_of(sig).size(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocalityModule,
+    ::testing::Values(
+        // Superclasses come in, subclasses stay out.
+        ModuleCase{"upward_only", "SubClassOf(:A :B) SubClassOf(:B :C) SubClassOf(:D :A)", {"A"}, 2},
+        // A conjunction on the left needs every conjunct.
+        ModuleCase{"conjunction_needs_all", "SubClassOf(ObjectIntersectionOf(:A :X) :Y)", {"A"}, 0},
+        ModuleCase{"conjunction_complete", "SubClassOf(ObjectIntersectionOf(:A :X) :Y)", {"A", "X"}, 1},
+        // An existential on the left needs its property and its filler.
+        ModuleCase{"existential_left", "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+                                       "SubClassOf(ObjectSomeValuesFrom(:r :B) :C) SubClassOf(ObjectSomeValuesFrom(:r :D) :E)",
+                   {"A"}, 2},
+        // ∀r.B ⊑ Z holds of everything once r is empty: in every module.
+        ModuleCase{"universal_left_is_global", "SubClassOf(ObjectAllValuesFrom(:r :B) :Z) SubClassOf(:Q :P)", {"Q"}, 2},
+        // A ⊑ ¬B and disjointness need two classes of the signature.
+        ModuleCase{"disjoint_needs_two", "DisjointClasses(:A :B) SubClassOf(:C ObjectComplementOf(:D))", {"A"}, 0},
+        ModuleCase{"disjoint_with_both", "DisjointClasses(:A :B) SubClassOf(:A :B)", {"A"}, kAll},
+        // A property axiom comes in with its property.
+        ModuleCase{"property_axioms", "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) FunctionalObjectProperty(:r) "
+                                      "ObjectPropertyRange(:r :C) FunctionalObjectProperty(:s)",
+                   {"A"}, 3},
+        // The universal property is never empty: ∃U.B is not ⊥ once B is not.
+        ModuleCase{"universal_property", "SubClassOf(:A :B) SubClassOf(ObjectSomeValuesFrom(owl:topObjectProperty :B) :C)",
+                   {"A"}, 2},
+        // Assertions are never local.
+        ModuleCase{"assertions", "ClassAssertion(:A :a) SubClassOf(:A :B) SubClassOf(:C :D)", {"C"}, kAll}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LocalityKinds, ClassesReachingANonElAxiomAreMixed) {
+  const auto o = load(
+      "SubClassOf(:A :B) SubClassOf(:B ObjectUnionOf(:E :F)) SubClassOf(:C :A) SubClassOf(:E :G) "
+      "SubClassOf(:H ObjectSomeValuesFrom(:r :G))");
+  const auto kinds = LocalityIndex::build(o).class_module_kinds(o);
+  std::vector<trelvanic_core::EntityId> mixed{entity(o, "A"), entity(o, "B"), entity(o, "C")};
+  std::sort(mixed.begin(), mixed.end());
+  EXPECT_EQ(kinds.mixed, mixed);
+  for (const char* c : {"E", "F", "G", "H"})
+    EXPECT_NE(std::find(kinds.el_only.begin(), kinds.el_only.end(), entity(o, c)), kinds.el_only.end()) << c;
+}
+
+}  // namespace
+}  // namespace trelvanic_profile
