@@ -60,8 +60,12 @@ class Saturator {
 
   // Saturation under the assumption that `root` has an element: the root
   // and everything it reaches are nonempty, so the nominals they hold
-  // merge with them. Nominal contexts start from what `base_` derived.
+  // merge with them. Every nominal context is active and starts from what
+  // `base_` derived.
   void run_assuming(uint32_t root) {
+    // Every nominal takes part: what the assumption adds to one nominal
+    // reaches the others through their links, as in the shared saturation.
+    for (uint32_t n : nf_.nominals) activate(n);
     activate(root);
     mark_nonempty(root);
     loop();

@@ -62,9 +62,10 @@ SaturationStats saturate(const NormalForm& nf, const RuleIndex& index, Completio
                          std::span<const uint32_t> roots, ElTrace* trace);
 
 // Saturates `world` afresh under the assumption that `root` has an
-// element, on top of `base`, a saturation of the same normal forms: the
-// nominals start from what they hold in `base`, and a context holding a
-// nominal merges with it once the root reaches it (nominals.h uses this).
+// element, on top of `base`, a saturation of the same normal forms: every
+// nominal takes part, starting from what it holds in `base`, and a context
+// holding a nominal merges with it once the root reaches it (nominals.h
+// uses this).
 SaturationStats saturate_assuming(const NormalForm& nf, const RuleIndex& index, const CompletionGraph& base,
                                   CompletionGraph& world, uint32_t root);
 

@@ -225,6 +225,13 @@ TEST(ElReasoner, ClassifiesWithNominals) {
       {"a class below a nominal",
        "SubClassOf(:C ObjectOneOf(:a))\nClassAssertion(:B :a)\nSubClassOf(:B :D)",
        {"C<B", "C<D"}, {"B<C"}},
+      // Under C's assumption i0 loops over s, so every r-predecessor of i0
+      // is in C, i1 among them, so i1 = i0: r(i0, i1) by reflexivity.
+      {"an assumption reaching a nominal through another nominal's link",
+       "SubObjectPropertyOf(:s :r)\nReflexiveObjectProperty(:r)\nEquivalentClasses(:C ObjectSomeValuesFrom(:r ObjectHasSelf(:s)))\n"
+       "SubClassOf(:C ObjectOneOf(:i0))\nSubClassOf(owl:Thing ObjectHasValue(:r :i0))\n"
+       "ObjectPropertyAssertion(:r :i1 :i0)\nNegativeObjectPropertyAssertion(:r :i0 :i1)\nDeclaration(Class(:F))",
+       {"!C"}, {"!F"}},
       {"equivalent object properties",
        "EquivalentObjectProperties(:p1 :p2)\nSubClassOf(:A ObjectSomeValuesFrom(:p1 :B))\n"
        "EquivalentClasses(:G ObjectSomeValuesFrom(:p2 :B))",
