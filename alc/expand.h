@@ -117,7 +117,16 @@ class Expander {
   // rests on: apart (some key property has no common value in the model the
   // branch describes), the same (they share a value of each), or unknown.
   enum class KeyMatch : uint8_t { Apart, Same, Unknown };
-  KeyMatch key_match(const Key& key, uint32_t x, uint32_t y, uint32_t* dep) const;
+  // `blocked`: the branch's blocking status, for reading a non-simple
+  // role's paths on a finished branch (null: such a role is unknown unless
+  // an edge is shared).
+  KeyMatch key_match(const Key& key, uint32_t x, uint32_t y, uint32_t* dep,
+                     const std::vector<uint8_t>* blocked = nullptr) const;
+  // The named worlds the paths of r's automaton reach from x, each with what
+  // one path rests on; false when a path meets a blocked world (whose copies
+  // the model repeats, so more may be reached).
+  bool named_through(Role r, uint32_t x, const std::vector<uint8_t>& blocked,
+                     std::vector<std::pair<uint32_t, uint32_t>>& out) const;
   KeyMatch key_data_match(trelvanic_core::EntityId property, uint32_t x, uint32_t y, uint32_t* dep) const;
   // Every key holds on the finished branch (no pair the same or unknown).
   [[nodiscard]] bool keys_hold() const;

@@ -69,7 +69,35 @@ Expander::KeyMatch Expander::key_data_match(trelvanic_core::EntityId d, uint32_t
   return unknown ? KeyMatch::Unknown : KeyMatch::Apart;
 }
 
-Expander::KeyMatch Expander::key_match(const Key& key, uint32_t x, uint32_t y, uint32_t* dep) const {
+bool Expander::named_through(Role r, uint32_t x, const std::vector<uint8_t>& blocked,
+                             std::vector<std::pair<uint32_t, uint32_t>>& out) const {
+  const RoleAutomaton& a = *dl_.roles().automaton(r);
+  struct Step {
+    uint32_t world, state, dep;
+  };
+  std::vector<Step> todo{{x, 0, 0}};
+  std::vector<std::pair<uint32_t, uint32_t>> seen{{x, 0}};
+  bool whole = true;
+  while (!todo.empty()) {
+    const Step s = todo.back();
+    todo.pop_back();
+    if (s.world < blocked.size() && blocked[s.world] != 0) whole = false;
+    if (a.final[s.state] != 0 && std::find(b_.individual_worlds.begin(), b_.individual_worlds.end(), s.world) !=
+                                     b_.individual_worlds.end())
+      out.emplace_back(s.world, s.dep);
+    for (const Edge& e : b_.worlds[s.world].edges)
+      for (const RoleTransition& t : a.from(s.state))
+        if (dl_.is_sub_role(e.role, t.label) &&
+            std::find(seen.begin(), seen.end(), std::pair{e.to, t.to}) == seen.end()) {
+          seen.emplace_back(e.to, t.to);
+          todo.push_back({e.to, t.to, deps_.join(s.dep, e.dep)});
+        }
+  }
+  return whole;
+}
+
+Expander::KeyMatch Expander::key_match(const Key& key, uint32_t x, uint32_t y, uint32_t* dep,
+                                       const std::vector<uint8_t>* blocked) const {
   const LabelEntry* cx = b_.worlds[x].find(key.ce);
   const LabelEntry* cy = b_.worlds[y].find(key.ce);
   if ((cx == nullptr && key.ce != dl_.top()) || (cy == nullptr && key.ce != dl_.top())) return KeyMatch::Apart;
@@ -91,8 +119,24 @@ Expander::KeyMatch Expander::key_match(const Key& key, uint32_t x, uint32_t y, u
       if (shared) break;
     }
     if (shared) continue;
-    // A non-simple role relates more than its edges show.
-    if (!dl_.roles().simple(r)) {
+    // A non-simple role relates more than its edges show: the named worlds
+    // its paths reach, when no path meets a blocked world.
+    // Paths of the graph are relations of every model the branch stands
+    // for, so a named world both reach is a shared value.
+    if (!dl_.roles().simple(r) && dl_.roles().automaton(r) != nullptr) {
+      static const std::vector<uint8_t> kNone;
+      std::vector<std::pair<uint32_t, uint32_t>> from_x, from_y;
+      const bool whole_x = named_through(r, x, blocked ? *blocked : kNone, from_x);
+      const bool whole_y = named_through(r, y, blocked ? *blocked : kNone, from_y);
+      bool both = false;
+      for (auto [z, dz] : from_x)
+        for (auto [u, du] : from_y)
+          if (z == u && !both) {
+            d = deps_.join(d, deps_.join(dz, du));
+            both = true;
+          }
+      if (both) continue;
+      if (blocked != nullptr && whole_x && whole_y) return KeyMatch::Apart;
       match = KeyMatch::Unknown;
       continue;
     }
@@ -140,6 +184,8 @@ bool Expander::sweep_keys(Step& step) {
 }
 
 bool Expander::keys_hold() const {
+  if (dl_.keys().empty()) return true;
+  const std::vector<uint8_t> blocked = blocking();
   std::vector<uint32_t> named;
   for (uint32_t w : b_.individual_worlds)
     if (w != kNoWorld && b_.worlds[w].alive && std::find(named.begin(), named.end(), w) == named.end())
@@ -152,7 +198,7 @@ bool Expander::keys_hold() const {
     for (size_t i = 0; i < named.size(); ++i)
       for (size_t j = i + 1; j < named.size(); ++j) {
         uint32_t d = 0;
-        if (key_match(key, named[i], named[j], &d) != KeyMatch::Apart) return false;
+        if (key_match(key, named[i], named[j], &d, &blocked) != KeyMatch::Apart) return false;
       }
   }
   return true;

@@ -23,6 +23,16 @@ const VerdictCase kCases[] = {
      " ClassAssertion(ObjectSomeValuesFrom(:s ObjectIntersectionOf(:P ObjectComplementOf(:A) ObjectHasValue(:r :c)))"
      " :a)",
      nullptr, V::True},
+    {"a key over a transitive property shares a value along a path",
+     "TransitiveObjectProperty(:t) HasKey(:P (:t) ()) ClassAssertion(:P :a) ClassAssertion(:P :b)"
+     " ObjectPropertyAssertion(:t :a :c) ObjectPropertyAssertion(:t :c :e) ObjectPropertyAssertion(:t :b :e)"
+     " DifferentIndividuals(:a :b)",
+     nullptr, V::False},
+    {"... and keeps apart individuals whose paths reach different ones",
+     "TransitiveObjectProperty(:t) HasKey(:P (:t) ()) ClassAssertion(:P :a) ClassAssertion(:P :b)"
+     " ObjectPropertyAssertion(:t :a :c) ObjectPropertyAssertion(:t :c :e) ObjectPropertyAssertion(:t :b :d)"
+     " DifferentIndividuals(:a :b) DifferentIndividuals(:e :d)",
+     nullptr, V::True},
     // Data keys.
     {"a key over a data property identifies two named individuals",
      "HasKey(:P () (:ssn)) ClassAssertion(:P :a) ClassAssertion(:P :b) DataPropertyAssertion(:ssn :a \"1\")"
