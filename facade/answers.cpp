@@ -7,6 +7,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "el/engine.h"
+#include "facade/rl_subsumers.h"
 #include "el/graph.h"
 #include "el/normal_form.h"
 #include "el/ontology_input.h"
@@ -63,6 +64,7 @@ struct EntailmentAnswers::State {
   std::optional<trelvanic_core::Taxonomy> taxonomy;
   std::optional<trelvanic_core::ConsistencyResult> consistency;
   absl::flat_hash_map<std::string, bool> decided;
+  std::optional<std::optional<RlSubsumers>> rl_subsumers;  // outer: computed yet
 };
 
 namespace {
@@ -86,7 +88,7 @@ bool EntailmentAnswers::holds_for(Profile profile, const Ontology& ontology) con
 }
 
 EntailmentAnswers::State& EntailmentAnswers::state_for(Profile profile, const Ontology& ontology) {
-  if (!holds_for(profile, ontology)) state_ = std::make_unique<State>(State{ontology.clone(), profile, {}, {}, {}, {}, {}, {}});
+  if (!holds_for(profile, ontology)) state_ = std::make_unique<State>(State{ontology.clone(), profile, {}, {}, {}, {}, {}, {}, {}});
   return *state_;
 }
 
@@ -122,6 +124,18 @@ void EntailmentAnswers::keep_decided(Profile profile, const Ontology& ontology, 
   constexpr size_t kMaxDecided = size_t{1} << 20;
   auto& decided = state_for(profile, ontology).decided;
   if (decided.size() < kMaxDecided) decided.insert_or_assign(std::move(key), answer);
+}
+
+std::optional<bool> EntailmentAnswers::rl_subsumed(Profile profile, const Ontology& ontology, EntityId sub,
+                                                   EntityId sup) {
+  if (read_only_ && !holds_for(profile, ontology)) return std::nullopt;
+  State& state = state_for(profile, ontology);
+  if (!state.rl_subsumers) {
+    if (read_only_) return std::nullopt;
+    state.rl_subsumers = trelvanic_facade::rl_subsumers(ontology);
+  }
+  if (!*state.rl_subsumers) return std::nullopt;
+  return (*state.rl_subsumers)->subsumed(sub, sup);
 }
 
 Error EntailmentAnswers::engine_needed() {

@@ -100,6 +100,12 @@ class EntailmentAnswers {
                                             std::string_view key) const;
   void keep_decided(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology, std::string key,
                     bool answer);
+  // On the RL route: sub ⊑ sup read from the named superclasses of every
+  // class, computed once per ontology in one saturation (rl_subsumers.h);
+  // nullopt where that computation does not apply (a probe decides then).
+  [[nodiscard]] std::optional<bool> rl_subsumed(trelvanic_core::Profile profile,
+                                                const trelvanic_core::Ontology& ontology,
+                                                trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
   // True when something is kept for exactly this ontology and profile.
   [[nodiscard]] bool holds_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology) const;
   void clear();

@@ -452,6 +452,9 @@ Result<bool> is_subsumption_entailed(Reasoner& reasoner, std::string_view sub_ir
       auto chain = with_materialised(kRl, rl_materialised, reasoner, answers,
                                      [&](const Ontology& work) -> Result<bool> { return superclass_chain(work, *sub, *sup); });
       if (!chain || *chain) return chain;
+      if (answers) {
+        if (auto known = answers->rl_subsumed(reasoner.profile(), ontology, *sub, *sup)) return *known;
+      }
       if (barred(answers)) return std::unexpected(answers->engine_needed());
       return entails_subsumption(ontology, *sub, *sup, RouteEngine::Rl);
     }
