@@ -279,20 +279,6 @@ Result<EntityId> Mapper::register_entity(std::string_view iri, EntityKind kind) 
   return *id;
 }
 
-std::optional<EntityId> Mapper::register_or_warn_class(std::string_view iri) {
-  auto r = register_entity(iri, EntityKind::Class);
-  if (r) return *r;
-  warn(fmt::format("failed to register class {}: {}", utf8_excerpt(iri), utf8_excerpt(r.error().message())));
-  return std::nullopt;
-}
-
-std::optional<EntityId> Mapper::register_or_warn_object_property(std::string_view iri) {
-  auto r = register_entity(iri, EntityKind::ObjectProperty);
-  if (r) return *r;
-  warn(fmt::format("failed to register object property {}: {}", utf8_excerpt(iri), utf8_excerpt(r.error().message())));
-  return std::nullopt;
-}
-
 std::optional<EntityId> Mapper::register_or_warn_entity(std::string_view iri, EntityKind kind) {
   auto r = register_entity(iri, kind);
   if (r) return *r;

@@ -150,8 +150,6 @@ class Mapper {
   static constexpr uint16_t kind_bit(EntityKind k) { return static_cast<uint16_t>(1u << static_cast<unsigned>(k)); }
   // Registers `iri` as `kind`, or changes a stored kind by punning.
   [[nodiscard]] Result<EntityId> register_entity(std::string_view iri, EntityKind kind);
-  std::optional<EntityId> register_or_warn_class(std::string_view iri);
-  std::optional<EntityId> register_or_warn_object_property(std::string_view iri);
   std::optional<EntityId> register_or_warn_entity(std::string_view iri, EntityKind kind);
   // The same for an entity node of the model (cached by IRI: a name already
   // registered for a kind resolves again without work, here inline).

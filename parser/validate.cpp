@@ -259,10 +259,6 @@ bool is_blank_individual(const Ontology& ontology, EntityId id) {
   return iri && is_blank_individual_iri(*iri);
 }
 
-Result<void> validate_data_expr(const Ontology& ontology, DeId d) {
-  return ExpressionWalker(ontology).data_expression(d);
-}
-
 Result<void> validate_ce_data(const Ontology& ontology, CeId c) {
   return ExpressionWalker(ontology).class_expression(c);
 }

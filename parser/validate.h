@@ -34,7 +34,6 @@ inline constexpr size_t kMaxBlankChain = 10'000;
 // Not/And/Or are followed; data restrictions have their range or value
 // checked; object restriction fillers are not descended into.
 [[nodiscard]] Result<void> validate_ce_data(const trelvanic_core::Ontology& ontology, trelvanic_core::CeId c);
-[[nodiscard]] Result<void> validate_data_expr(const trelvanic_core::Ontology& ontology, trelvanic_core::DeId d);
 // By exact datatype IRI: xsd:integer, nonNegativeInteger,
 // nonPositiveInteger, positiveInteger and negativeInteger by lexical form
 // and sign (any size); long, int, short, byte and the unsigned types by
