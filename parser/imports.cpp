@@ -1,6 +1,5 @@
 #include "parser/imports.h"
 
-#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <utility>
@@ -11,6 +10,7 @@
 #include <absl/container/flat_hash_set.h>
 #include <fmt/format.h>
 
+#include "owl/iri_resolve.h"
 #include "owl/utf8.h"
 #include "parser/finalize.h"
 #include "parser/sandbox.h"
@@ -46,17 +46,6 @@ using Resolution = std::variant<LoadedDocument, AlreadyLoaded, Unresolved>;
 
 bool is_web_iri(std::string_view iri) { return iri.starts_with("http://") || iri.starts_with("https://"); }
 
-// Whether `iri` starts with a URI scheme ("ALPHA *( ALPHA / DIGIT / + - . ) :").
-bool has_scheme(std::string_view iri) {
-  if (iri.empty() || !std::isalpha(static_cast<unsigned char>(iri[0]))) return false;
-  for (size_t i = 1; i < iri.size(); ++i) {
-    const auto c = static_cast<unsigned char>(iri[i]);
-    if (c == ':') return true;
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-  }
-  return false;
-}
-
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -88,7 +77,7 @@ std::optional<std::string> reference_path(std::string_view ref) {
 // The file a relative reference or `file:` IRI names, from `dir`.
 std::optional<std::string> direct_candidate(std::string_view iri, std::string_view dir) {
   std::string_view ref = iri;
-  if (has_scheme(iri)) {
+  if (trelvanic_owl::has_iri_scheme(iri)) {
     if (!iri.starts_with("file:")) return std::nullopt;
     ref.remove_prefix(5);
     if (ref.starts_with("//")) {
@@ -186,7 +175,7 @@ class ImportFollower {
       remember(*path, doc->header);
       return std::move(*doc);
     }
-    if (has_scheme(item.iri) && item.iri.starts_with("file:")) return Unresolved{};
+    if (trelvanic_owl::has_iri_scheme(item.iri) && item.iri.starts_with("file:")) return Unresolved{};
     auto seg = last_segment(item.iri);
     if (!seg) return Unresolved{};
     for (std::string_view ext : kOntologyExtensions) {

@@ -18,6 +18,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "owl/iri_resolve.h"
 #include "owl/text_hash.h"
 #include "owl/utf8.h"
 #include "rdf/detail/term_cache.h"
@@ -116,18 +117,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// A scheme: a letter, then letters, digits, '+', '-' or '.', up to a ':'.
-bool has_scheme(std::string_view iri) {
-  if (iri.starts_with("http:") || iri.starts_with("https:")) return true;
-  if (iri.empty() || !is_alpha(iri[0])) return false;
-  for (std::size_t i = 1; i < iri.size(); ++i) {
-    const char c = iri[i];
-    if (c == ':') return true;
-    if (!is_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.') return false;
-  }
-  return false;
 }
 
 // A literal's object as read: the lexical form, then either a language tag
@@ -325,7 +314,7 @@ class PlainReader {
     const std::string_view iri(start, static_cast<std::size_t>(close - start));
     id = iris_.find(iri);
     if (!id) {
-      if (find_iri_stop(start, close, end_) != close || !has_scheme(iri)) return false;
+      if (find_iri_stop(start, close, end_) != close || !trelvanic_owl::has_iri_scheme(iri)) return false;
       id = iris_.intern(iri);
     }
     p_ = close + 1;
