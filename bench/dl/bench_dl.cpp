@@ -145,7 +145,14 @@ int main(int argc, char** argv) {
   std::string subs = null;
   std::string first_error = "null";
   if (classify && std::getenv("BENCH_DL_VERBOSE") == nullptr) {
-    if (auto c = t.classify()) {
+    auto c = t.classify();
+    if (std::getenv("BENCH_DL_STATS") != nullptr)
+      std::fprintf(stderr, "classification: %llu expansions, %llu branches, %llu backjumps, %llu reruns\n",
+                   static_cast<unsigned long long>(t.stats().expansions),
+                   static_cast<unsigned long long>(t.stats().branches),
+                   static_cast<unsigned long long>(t.stats().backjumps),
+                   static_cast<unsigned long long>(t.stats().abox_reruns));
+    if (c) {
       std::string unsat = "[";
       for (auto cls : c->unsatisfiable) {
         if (unsat.size() > 1) unsat += ", ";
