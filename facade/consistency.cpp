@@ -24,28 +24,14 @@ namespace {
 
 constexpr ConsistencyResult kIncomplete{false, false};
 
-// The DL store holds `ClassAssertion(a, C)` with C not a named class
-// (owl:Thing and owl:Nothing count as not named); ids past the arena are
-// passed over.
-bool has_complex_class_assertion(const Ontology& ontology) {
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind != DlAxiomKind::ClassAssertion) continue;
-    CeId ce = axiom.class_expr();
-    if (!dl.has_ce(ce)) continue;
-    if (dl.ce(ce).kind != CeKind::Atomic) return true;
-  }
-  return false;
-}
-
 Result<ConsistencyResult> dl_check(const Reasoner& reasoner) {
   return dl_check_consistency(reasoner.ontology(), reasoner.budget_secs());
 }
 
+// The EL engine decides class assertions of any EL expression: individuals
+// are nominals in its saturation.
 Result<ConsistencyResult> el_check(const Reasoner& reasoner) {
   const Ontology& ontology = reasoner.ontology();
-  if (has_complex_class_assertion(ontology)) return dl_check(reasoner);
   auto consistent = trelvanic_el::ElEngine::is_consistent(ontology);
   // The EL engine refuses what it cannot decide; the answer then is
   // "unknown", never a verdict.

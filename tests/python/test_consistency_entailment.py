@@ -72,6 +72,11 @@ def test_incomplete_answer_is_a_pair_or_an_error(tmp_path):
     ("NegativeObjectPropertyAssertion(:p :a :b) SameIndividual(:b :c) ObjectPropertyAssertion(:p :a :c)", False),
     ("DifferentIndividuals(:a :b) SameIndividual(:b :c) SameIndividual(:a :c)", False),
     ("DifferentIndividuals(:a :b) SameIndividual(:b :c)", True),
+    # Class assertions of complex expressions are the EL engine's too.
+    ("NegativeObjectPropertyAssertion(:p :a :b) "
+     "ClassAssertion(ObjectIntersectionOf(ObjectOneOf(:a) ObjectHasValue(:p :b)) :c)", False),
+    ("NegativeObjectPropertyAssertion(:p :a :b) "
+     "ClassAssertion(ObjectIntersectionOf(ObjectOneOf(:a) ObjectHasValue(:p :c)) :c)", True),
 ])
 def test_el_route_decides_individual_axioms(tmp_path, body, consistent):
     declarations = "Declaration(ObjectProperty(:p)) " + " ".join(
