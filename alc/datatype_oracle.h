@@ -81,4 +81,12 @@ struct DataTables {
 using DataOracle = DataAnswer (*)(const trelvanic_core::Ontology& ontology, const DataTables& tables,
                                   std::span<const DataConstraint> world);
 
+// Whether a data range of the ontology's DL store holds at least k data
+// values: true and false only when proven. The normal form reads it to
+// decide the restrictions of the top data property, which relates every
+// world to every data value (∃ asks whether the range has a value, ∀
+// whether its complement has none, the counts how many values it has).
+using DataRangeAtLeast = std::optional<bool> (*)(const trelvanic_core::Ontology& ontology,
+                                                 trelvanic_core::DeId range, uint64_t k);
+
 }  // namespace trelvanic_alc

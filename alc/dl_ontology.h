@@ -25,11 +25,12 @@
 //   - data restrictions: leaf concepts decided per world by the data
 //     oracle (see datatype_oracle.h); the data property axioms fill its
 //     tables.
-// Anything left out (keys over data properties, the top data property,
-// rules, an irregular role hierarchy, skipped axioms, the universal role in
-// a number restriction) is replaced by something it entails — a fresh name for an expression, or
-// nothing for an axiom — and `complete()` turns false: a clash then still
-// proves unsatisfiability, but an open branch proves nothing.
+// Anything left out (restrictions of the top data property over ranges
+// whose size is not known, rules, an irregular role hierarchy, skipped
+// axioms, the universal role in a number restriction) is replaced by
+// something it entails — a fresh name for an expression, or nothing for an
+// axiom — and `complete()` turns false: a clash then still proves
+// unsatisfiability, but an open branch proves nothing.
 #pragma once
 
 #include <cstdint>
@@ -108,7 +109,11 @@ struct ConjunctionRule {
 class DlOntology {
  public:
   // Clones `ontology` and builds the clause normal form of the clone.
-  static Result<DlOntology> from_ontology(const trelvanic_core::Ontology& ontology);
+  // Restrictions of the top data property are decided through
+  // `range_at_least` where it proves the answer (without it, or where it
+  // knows none, they are left out and the input is not decided).
+  static Result<DlOntology> from_ontology(const trelvanic_core::Ontology& ontology,
+                                          DataRangeAtLeast range_at_least = nullptr);
 
   // The NNF concept of a class expression of the clone's store (ids of the
   // caller's ontology stay valid: the clone only grows).
@@ -246,8 +251,9 @@ class DlOntology {
   DataTables data_;
   DataOracle data_oracle_ = nullptr;
   DataValueEquality data_equality_ = nullptr;
-  trelvanic_core::EntityId top_data_property_;
-  bool has_top_data_property_ = false;
+  DataRangeAtLeast range_at_least_ = nullptr;
+  trelvanic_core::EntityId top_data_property_, bottom_data_property_;
+  bool has_top_data_property_ = false, has_bottom_data_property_ = false;
 
   std::string incomplete_reason_;
   bool uses_inverse_ = false, uses_at_most_ = false, uses_nominals_ = false, uses_universal_ = false;

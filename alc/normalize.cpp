@@ -50,12 +50,8 @@ class Normalizer {
     find("Nothing", d_.nothing_, d_.has_nothing_);
     find("topObjectProperty", d_.top_property_, d_.has_top_property_);
     find("bottomObjectProperty", d_.bottom_property_, d_.has_bottom_property_);
-    top_data_property_ = o.lookup_entity(std::string(kOwl) + "topDataProperty");
-    if (top_data_property_) {
-      d_.top_data_property_ = *top_data_property_;
-      d_.has_top_data_property_ = true;
-    }
-    bottom_data_property_ = o.lookup_entity(std::string(kOwl) + "bottomDataProperty");
+    find("topDataProperty", d_.top_data_property_, d_.has_top_data_property_);
+    find("bottomDataProperty", d_.bottom_data_property_, d_.has_bottom_data_property_);
     register_literal_datatypes();
     d_.fresh_base_ = static_cast<uint32_t>(o.entity_count());
     d_.top_ = intern(ClassExpr::top());
@@ -104,8 +100,10 @@ class Normalizer {
   bool is_bottom_property(EntityId p) const { return d_.has_bottom_property_ && p == d_.bottom_property_; }
   bool is_top_property(EntityId p) const { return d_.has_top_property_ && p == d_.top_property_; }
   bool special_property(EntityId p) const { return is_top_property(p) || is_bottom_property(p); }
-  bool is_top_data_property(EntityId p) const { return top_data_property_ && p == *top_data_property_; }
-  bool is_bottom_data_property(EntityId p) const { return bottom_data_property_ && p == *bottom_data_property_; }
+  bool is_top_data_property(EntityId p) const { return d_.is_top_data_property(p); }
+  bool is_bottom_data_property(EntityId p) const {
+    return d_.has_bottom_data_property_ && p == d_.bottom_data_property_;
+  }
 
   uint32_t fresh_atom() { return intern(ClassExpr::atomic(EntityId(d_.fresh_base_ + d_.fresh_next_++))); }
 
@@ -294,11 +292,17 @@ class Normalizer {
       }
       case CeKind::HasSelf: return self(e.entity(), neg);
       // The top data property relates every world to every data value: a
-      // value restriction over it always holds; ∃, ∀ and counts over it ask
-      // whether a range has values (or how many), which is not decided here.
+      // value restriction over it always holds; ∃, ∀ and counts over it
+      // hold everywhere or nowhere, by the values of their range.
       case CeKind::DataSome:
       case CeKind::DataAll: {
-        if (is_top_data_property(e.property())) return opaque(src, neg, "the top data property in a restriction");
+        if (is_top_data_property(e.property())) {
+          // ∀U.R holds when no value lies outside R: ¬∃U.¬R.
+          const DeId r = *e.range();
+          const Maybe holds =
+              e.kind == CeKind::DataSome ? range_at_least(r, 1) : negate(range_at_least(data_not(r), 1));
+          return top_data_restriction(src, neg, holds);
+        }
         const bool some = (e.kind == CeKind::DataSome) != neg;
         const DeId r = neg ? data_not(*e.range()) : *e.range();
         return data_concept(some ? DataKind::Some : DataKind::All, 1, e.property(), r);
@@ -312,7 +316,15 @@ class Normalizer {
         const EntityId p = e.property();
         const std::optional<DeId> f = e.range();
         const uint32_t n = e.n();
-        if (is_top_data_property(p)) return opaque(src, neg, "the top data property in a restriction");
+        if (is_top_data_property(p)) {
+          // ≥n U.R holds when R has n values, ≤n U.R when it has no n + 1.
+          const DeId r = f ? *f : data_top();
+          auto at_least = [&] { return range_at_least(r, n); };
+          auto at_most = [&] { return negate(range_at_least(r, uint64_t{n} + 1)); };
+          if (e.kind == CeKind::DataMinCardinality) return top_data_restriction(src, neg, at_least());
+          if (e.kind == CeKind::DataMaxCardinality) return top_data_restriction(src, neg, at_most());
+          return top_data_restriction(src, neg, both(at_least(), at_most()));
+        }
         if (e.kind == CeKind::DataMinCardinality) {
           if (!neg) return data_at_least(n, p, f);
           return n == 0 ? d_.bottom_ : data_at_most(n - 1, p, f);
@@ -337,6 +349,27 @@ class Normalizer {
   using DataKind = DataConstraint::Kind;
 
   DeId data_top() { return d_.ontology_.dl_mut().intern_de(DataExpr::top()); }
+
+  // Three-valued answers about data ranges: none when not known.
+  using Maybe = std::optional<bool>;
+  static Maybe negate(Maybe a) { return a ? Maybe(!*a) : std::nullopt; }
+  static Maybe both(Maybe a, Maybe b) {
+    if ((a && !*a) || (b && !*b)) return false;
+    if (a && b) return true;
+    return std::nullopt;
+  }
+  // Whether range r holds at least k data values.
+  Maybe range_at_least(DeId r, uint64_t k) const {
+    if (k == 0) return true;
+    if (!d_.range_at_least_) return std::nullopt;
+    return d_.range_at_least_(d_.ontology_, r, k);
+  }
+  // A restriction of the top data property: owl:Thing when it holds,
+  // owl:Nothing when it does not, a fresh name when that is not known.
+  uint32_t top_data_restriction(CeId src, bool neg, Maybe holds) {
+    if (!holds) return opaque(src, neg, "the top data property over a range of unknown size");
+    return *holds != neg ? d_.top_ : d_.bottom_;
+  }
   // The complement of a data range among all data values.
   DeId data_not(DeId r) {
     const auto& dl = d_.ontology_.dl();
@@ -1174,15 +1207,15 @@ class Normalizer {
   std::vector<uint32_t> parent_;
   std::vector<std::pair<uint32_t, uint32_t>> pending_different_;
   absl::flat_hash_map<uint64_t, uint32_t> opaque_;
-  std::optional<EntityId> top_data_property_;
-  std::optional<EntityId> bottom_data_property_;
   absl::flat_hash_map<EntityId, std::vector<EntityId>> told_data_supers_;
   absl::flat_hash_map<EntityId, std::vector<uint32_t>> told_data_domains_;
   bool closing_ = false;  // the closure's own complements and choices
 };
 
-Result<DlOntology> DlOntology::from_ontology(const trelvanic_core::Ontology& ontology) {
+Result<DlOntology> DlOntology::from_ontology(const trelvanic_core::Ontology& ontology,
+                                             DataRangeAtLeast range_at_least) {
   DlOntology d;
+  d.range_at_least_ = range_at_least;
   d.ontology_ = ontology.clone();
   d.definitions_ = Definitions(d.ontology_.dl());
   Normalizer nz(d);

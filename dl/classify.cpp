@@ -21,6 +21,7 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "dl/bounded.h"
+#include "dl/datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
 #include "dl/saturation.h"
 #include "el/reasoner.h"
@@ -250,7 +251,7 @@ Taxonomy to_taxonomy(const Ontology& ontology, const std::vector<EntityId>& name
 }  // namespace
 
 Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityId sup) {
-  auto dl = trelvanic_alc::DlOntology::from_ontology(ontology);
+  auto dl = trelvanic_alc::DlOntology::from_ontology(ontology, &datatype::data_range_has_at_least);
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   dl->set_data_oracle(&datatype::decide_world_values);
   auto answer = on_tableau_thread<bool>(dl->named_classes().size() <= kInlineClassLimit, [&] {
@@ -308,7 +309,9 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
       complement.emplace(EntityId(i), dl.intern_ce(trelvanic_core::ClassExpr::complement_of(atom)));
     }
   }
-  auto dl = timings.timed(timings.clausify_s, [&] { return trelvanic_alc::DlOntology::from_ontology(work); });
+  auto dl = timings.timed(timings.clausify_s, [&] {
+    return trelvanic_alc::DlOntology::from_ontology(work, &datatype::data_range_has_at_least);
+  });
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   dl->set_data_oracle(&datatype::decide_world_values);
   dl->set_data_value_equality(&datatype::same_literal_value);

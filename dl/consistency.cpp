@@ -12,6 +12,7 @@
 #include "dl/abox_facts.h"
 #include "dl/assertion_stages.h"
 #include "dl/datatype/consistency.h"
+#include "dl/datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
 #include "dl/union_csp.h"
 
@@ -148,7 +149,8 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
     with_intersections = ontology.clone();
     intersections = intern_intersections(*with_intersections, pairs);
   }
-  auto dl = trelvanic_alc::DlOntology::from_ontology(with_intersections ? *with_intersections : ontology);
+  auto dl = trelvanic_alc::DlOntology::from_ontology(with_intersections ? *with_intersections : ontology,
+                                                     &datatype::data_range_has_at_least);
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   dl->set_data_oracle(&datatype::decide_world_values);
   dl->set_data_value_equality(&datatype::same_literal_value);

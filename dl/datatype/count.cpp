@@ -410,9 +410,7 @@ struct Counter {
         const DataRangeNode* inner = node(x);
         if (inner && inner->kind == Kind::Not && inner->members.size() == 1)
           return count(inner->members.front(), depth + 2);
-        if (inner && (inner->kind == Kind::Top ||
-                      (inner->kind == Kind::Restriction && inner->base == Dt::Literal && inner->facets.empty())))
-          return ValueCount::exact("0");
+        if (covers_everything(x, depth + 1)) return ValueCount::exact("0");
         // Leaving out a finite set, or part of one family, leaves infinitely many.
         if (single_family(x, depth + 1) || count(x, depth + 1).kind == ValueCount::Kind::Exact)
           return ValueCount::infinite();
@@ -420,6 +418,25 @@ struct Counter {
       }
     }
     return ValueCount::unknown();
+  }
+
+  // Whether the node holds every data value by its form: the top range,
+  // rdfs:Literal, or a union with such a member or with a member and its
+  // complement.
+  bool covers_everything(uint32_t at, int depth) {
+    const DataRangeNode* n = node(at);
+    if (!n || depth > kMaxDepth || ++steps > kMaxSteps) return false;
+    if (n->kind == Kind::Top) return true;
+    if (n->kind == Kind::Restriction) return n->base == Dt::Literal && n->facets.empty();
+    if (n->kind != Kind::Or) return false;
+    for (uint32_t m : n->members) {
+      if (covers_everything(m, depth + 1)) return true;
+      const DataRangeNode* e = node(m);
+      if (e && e->kind == Kind::Not && e->members.size() == 1 &&
+          std::find(n->members.begin(), n->members.end(), e->members.front()) != n->members.end())
+        return true;
+    }
+    return false;
   }
 
   // The values of an enumeration, or of a union of enumerations (the shape

@@ -4,6 +4,8 @@
 
 #include <absl/container/flat_hash_set.h>
 
+#include "dl/datatype/witness.h"
+
 namespace trelvanic_dl::datatype {
 
 namespace {
@@ -153,7 +155,16 @@ ValueCount values_in_all_ranges(const Ontology& ontology, const std::vector<DeId
 }
 
 std::optional<bool> data_range_has_value(const Ontology& ontology, DeId range) {
-  return has_at_least(data_range_count(ontology, range), 1);
+  return data_range_has_at_least(ontology, range, 1);
+}
+
+std::optional<bool> data_range_has_at_least(const Ontology& ontology, DeId range, uint64_t k) {
+  DataRange r;
+  const uint32_t at = StoreRanges(ontology).convert(r, range);
+  const std::optional<bool> counted = has_at_least(count_values(r, at), k);
+  if (counted || k != 1) return counted;
+  if (find_witness(r, at)) return true;
+  return std::nullopt;
 }
 
 }  // namespace trelvanic_dl::datatype

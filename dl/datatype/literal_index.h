@@ -70,4 +70,10 @@ class LiteralIndex {
 [[nodiscard]] std::optional<bool> data_range_has_value(const trelvanic_core::Ontology& ontology,
                                                        trelvanic_core::DeId range);
 
+// The range holds at least k values: true and false only when proven, by
+// its count or (for one value) a witness. The tableau's normal form reads
+// it through `DlOntology::from_ontology(ontology, &data_range_has_at_least)`.
+[[nodiscard]] std::optional<bool> data_range_has_at_least(const trelvanic_core::Ontology& ontology,
+                                                          trelvanic_core::DeId range, uint64_t k);
+
 }  // namespace trelvanic_dl::datatype

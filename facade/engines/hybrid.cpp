@@ -13,6 +13,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "alc/tableau.h"
+#include "dl/datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
 #include "facade/engines/calls.h"
 #include "profile/locality.h"
@@ -178,7 +179,7 @@ Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> c
       complement.emplace(c.value, store.intern_ce(trelvanic_core::ClassExpr::complement_of(atom)));
     }
   }
-  auto dl = trelvanic_alc::DlOntology::from_ontology(module);
+  auto dl = trelvanic_alc::DlOntology::from_ontology(module, &trelvanic_dl::datatype::data_range_has_at_least);
   if (!dl) return std::unexpected(tableau_error(std::move(dl.error())));
   dl->set_data_oracle(&trelvanic_dl::datatype::decide_world_values);
   trelvanic_alc::Tableau tableau(*dl);

@@ -91,3 +91,39 @@ def test_a_class_equivalent_to_everything_stays_above_the_others(tmp_path, body)
     assert [EX + "C", "http://www.w3.org/2002/07/owl#Thing"] in taxonomy["subsumptions"]
     assert r.is_entailed(sub=EX + "C", sup=EX + "A") is True
     assert r.is_entailed(sub=EX + "A", sup=EX + "C") is False
+
+
+# owl:topDataProperty relates every individual to every data value, so a
+# restriction of it holds of everything or of nothing, by how many values
+# its range has; owl:bottomDataProperty relates nothing. None means the
+# datatype library does not know the range: any verdict given must hold.
+XSD = "http://www.w3.org/2001/XMLSchema#"
+TOP_DATA = "owl:topDataProperty"
+BOTTOM_DATA = "owl:bottomDataProperty"
+DATA_CONSISTENCY = [
+    ("every individual has an integer value of it",
+     f"SubClassOf(owl:Thing DataSomeValuesFrom({TOP_DATA} <{XSD}integer>)) ClassAssertion(:A :i)", True),
+    ("no individual has integer values only", f"ClassAssertion(DataAllValuesFrom({TOP_DATA} <{XSD}integer>) :i)", False),
+    ("no individual has at most one value", f"ClassAssertion(DataMaxCardinality(1 {TOP_DATA}) :i)", False),
+    ("both values of a two-value range, and no more",
+     f'ClassAssertion(DataMaxCardinality(2 {TOP_DATA} DataOneOf("a" "b")) :i)', True),
+    ("not at most one of two values",
+     f'ClassAssertion(DataMaxCardinality(1 {TOP_DATA} DataOneOf("a" "b")) :i)', False),
+    ("an empty range has no value of it",
+     f'SubClassOf(:A DataSomeValuesFrom({TOP_DATA} DatatypeRestriction(<{XSD}integer> xsd:minInclusive "7"^^<{XSD}integer>'
+     f' xsd:maxInclusive "5"^^<{XSD}integer>))) ClassAssertion(:A :i)', False),
+    ("the empty property has no value", f"ClassAssertion(DataMinCardinality(1 {BOTTOM_DATA}) :i)", False),
+    ("nor any value outside a range", f"ClassAssertion(DataAllValuesFrom({BOTTOM_DATA} <{XSD}integer>) :i)", True),
+    ("a datatype outside the map", f"Declaration(Datatype(:dt)) ClassAssertion(DataSomeValuesFrom({TOP_DATA} :dt) :i)",
+     None),
+]
+
+
+@pytest.mark.parametrize("name,body,consistent", DATA_CONSISTENCY, ids=[c[0] for c in DATA_CONSISTENCY])
+@pytest.mark.parametrize("profile", [None, "dl"])
+def test_top_and_bottom_data_property_restrictions(tmp_path, name, body, consistent, profile):
+    verdict = reasoner(tmp_path, body, profile).check_consistency()
+    if consistent is None:
+        assert verdict["complete"] is False
+    else:
+        assert verdict == {"consistent": consistent, "complete": True}

@@ -1,5 +1,7 @@
 // Keys in the tableau (DL-safe: named individuals only) and the top data
-// property, with the data oracle and literal comparison of the DL pipeline.
+// property, with the data oracle, range sizes and literal comparison of the
+// DL pipeline.
+#include "dl/datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
 #include "fixture.h"
 
@@ -76,6 +78,22 @@ const VerdictCase kCases[] = {
      "SubDataPropertyOf(:d owl:topDataProperty) DataPropertyAssertion(owl:topDataProperty :a \"1\")"
      " DataPropertyAssertion(:d :a \"2\") ClassAssertion(DataHasValue(owl:topDataProperty \"3\") :a)",
      nullptr, V::True},
+    // ... so its restrictions hold everywhere or nowhere.
+    {"every world has an integer value of it",
+     "SubClassOf(owl:Thing DataSomeValuesFrom(owl:topDataProperty xsd:integer)) ClassAssertion(:A :a)", nullptr,
+     V::True},
+    {"no world has integer values only", "ClassAssertion(DataAllValuesFrom(owl:topDataProperty xsd:integer) :a)",
+     nullptr, V::False},
+    {"no world has one value only", "ClassAssertion(DataMaxCardinality(1 owl:topDataProperty) :a)", nullptr,
+     V::False},
+    {"a world has both values of a two-value range",
+     "SubClassOf(:A DataMaxCardinality(2 owl:topDataProperty DataOneOf(\"a\" \"b\")))", "A", V::True},
+    {"... and so not at most one of them",
+     "SubClassOf(:A DataMaxCardinality(1 owl:topDataProperty DataOneOf(\"a\" \"b\")))", "A", V::False},
+    {"... wherever the restriction sits in an expression",
+     "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectUnionOf(:B DataAllValuesFrom(owl:topDataProperty xsd:string))))"
+     " SubClassOf(:B DataExactCardinality(3 owl:topDataProperty xsd:boolean))",
+     "A", V::False},
 };
 
 class Keys : public ::testing::TestWithParam<VerdictCase> {};
@@ -83,7 +101,7 @@ class Keys : public ::testing::TestWithParam<VerdictCase> {};
 TEST_P(Keys, Verdict) {
   const VerdictCase& c = GetParam();
   auto o = load(c.body);
-  auto dl = DlOntology::from_ontology(o);
+  auto dl = DlOntology::from_ontology(o, &trelvanic_dl::datatype::data_range_has_at_least);
   ASSERT_TRUE(dl.has_value());
   EXPECT_TRUE(dl->complete()) << c.what << ": " << dl->incomplete_reason();
   dl->set_data_oracle(&trelvanic_dl::datatype::decide_world_values);

@@ -1,6 +1,7 @@
 // Negation normal form and where axioms land in the normal form.
 #include <string>
 
+#include "dl/datatype/literal_index.h"
 #include "fixture.h"
 
 namespace trelvanic_alc::testing {
@@ -122,6 +123,69 @@ TEST(NormalForm, WhatIsLeftOutMakesTheInputUndecided) {
     auto dl = DlOntology::from_ontology(o);
     ASSERT_TRUE(dl.has_value());
     EXPECT_TRUE(dl->complete()) << axioms << ": " << dl->incomplete_reason();
+  }
+}
+
+// The top data property relates every world to every data value, so each
+// restriction of it holds everywhere or nowhere, by how many values its
+// range has; the bottom one relates nothing. Where the datatype library
+// does not know the range's size the restriction stays undecided.
+TEST(NormalForm, RestrictionsOfTheTopAndBottomDataPropertiesAreThingOrNothing) {
+  enum class Is { Thing, Nothing, Undecided };
+  struct Row {
+    const char* expression;
+    Is expected;
+  };
+  const Row rows[] = {
+      {"DataSomeValuesFrom(owl:topDataProperty xsd:integer)", Is::Thing},
+      {"DataSomeValuesFrom(owl:topDataProperty DatatypeRestriction(xsd:integer xsd:minInclusive \"7\"^^xsd:integer"
+       " xsd:maxInclusive \"5\"^^xsd:integer))",
+       Is::Nothing},
+      {"DataHasValue(owl:topDataProperty \"x\")", Is::Thing},
+      {"DataAllValuesFrom(owl:topDataProperty xsd:integer)", Is::Nothing},
+      {"DataAllValuesFrom(owl:topDataProperty <http://www.w3.org/2000/01/rdf-schema#Literal>)", Is::Thing},
+      {"DataAllValuesFrom(owl:topDataProperty DataUnionOf(xsd:integer DataComplementOf(xsd:integer)))", Is::Thing},
+      {"DataMinCardinality(1000 owl:topDataProperty xsd:integer)", Is::Thing},
+      {"DataMaxCardinality(1 owl:topDataProperty)", Is::Nothing},
+      {"DataMaxCardinality(2 owl:topDataProperty DataOneOf(\"a\" \"b\"))", Is::Thing},
+      {"DataMaxCardinality(1 owl:topDataProperty DataOneOf(\"a\" \"b\"))", Is::Nothing},
+      {"DataMinCardinality(2 owl:topDataProperty DataOneOf(\"a\" \"b\"))", Is::Thing},
+      {"DataMinCardinality(3 owl:topDataProperty DataOneOf(\"a\" \"b\"))", Is::Nothing},
+      // Two literals of one value: exactly one value, not two.
+      {"DataExactCardinality(1 owl:topDataProperty DataOneOf(\"1\"^^xsd:integer \"01\"^^xsd:integer))", Is::Thing},
+      {"DataExactCardinality(2 owl:topDataProperty DataOneOf(\"1\"^^xsd:integer \"01\"^^xsd:integer))",
+       Is::Nothing},
+      {"DataMaxCardinality(0 owl:topDataProperty DatatypeRestriction(xsd:integer xsd:minExclusive"
+       " \"1\"^^xsd:integer xsd:maxExclusive \"2\"^^xsd:integer))",
+       Is::Thing},
+      // Complements and nesting.
+      {"ObjectComplementOf(DataSomeValuesFrom(owl:topDataProperty xsd:integer))", Is::Nothing},
+      {"ObjectComplementOf(DataAllValuesFrom(owl:topDataProperty xsd:integer))", Is::Thing},
+      {"ObjectComplementOf(DataMaxCardinality(2 owl:topDataProperty DataOneOf(\"a\" \"b\")))", Is::Nothing},
+      {"ObjectComplementOf(DataExactCardinality(2 owl:topDataProperty DataOneOf(\"a\" \"b\")))", Is::Nothing},
+      {"ObjectIntersectionOf(:A DataAllValuesFrom(owl:topDataProperty xsd:string))", Is::Nothing},
+      {"ObjectUnionOf(:A ObjectComplementOf(DataMinCardinality(3 owl:topDataProperty xsd:boolean)))", Is::Thing},
+      // The bottom data property.
+      {"DataSomeValuesFrom(owl:bottomDataProperty <http://www.w3.org/2000/01/rdf-schema#Literal>)", Is::Nothing},
+      {"DataAllValuesFrom(owl:bottomDataProperty xsd:integer)", Is::Thing},
+      {"DataMaxCardinality(0 owl:bottomDataProperty)", Is::Thing},
+      {"DataMinCardinality(1 owl:bottomDataProperty)", Is::Nothing},
+      {"DataHasValue(owl:bottomDataProperty \"x\")", Is::Nothing},
+      // A datatype outside the map has values of its own, how many is not known.
+      {"DataSomeValuesFrom(owl:topDataProperty :unknownType)", Is::Undecided},
+      {"DataMaxCardinality(3 owl:topDataProperty :unknownType)", Is::Undecided},
+      {"ObjectComplementOf(DataAllValuesFrom(owl:topDataProperty :unknownType))", Is::Undecided},
+  };
+  for (const Row& row : rows) {
+    const std::string what = row.expression;
+    auto o = load("Declaration(Datatype(:unknownType)) ClassAssertion(" + what + " :g)");
+    const CeId g = asserted(o, "g");
+    auto dl = DlOntology::from_ontology(o, &trelvanic_dl::datatype::data_range_has_at_least);
+    ASSERT_TRUE(dl.has_value());
+    const uint32_t c = dl->normalize(g);
+    EXPECT_EQ(dl->complete(), row.expected != Is::Undecided) << what << ": " << dl->incomplete_reason();
+    const Is got = c == dl->top() ? Is::Thing : c == dl->bottom() ? Is::Nothing : Is::Undecided;
+    EXPECT_EQ(got, row.expected) << what;
   }
 }
 

@@ -157,6 +157,13 @@ TEST(Counting, CombinedRanges) {
        }, "infinite"},
       {"empty union", [](DataRange& r) { return r.add_or({}); }, "0"},
       {"complement of everything", [](DataRange& r) { return r.add_not(r.add_top()); }, "0"},
+      {"complement of a union holding a range and its complement", [&](DataRange& r) {
+         const uint32_t some = ints(r, "1", "2");
+         return r.add_not(r.add_or({r.add_restriction(Dt::String), some, r.add_not(some)}));
+       }, "0"},
+      {"complement of a union holding rdfs:Literal", [](DataRange& r) {
+         return r.add_not(r.add_or({r.add_one_of({val("5", Dt::Integer)}), r.add_restriction(Dt::Literal)}));
+       }, "0"},
       {"complement of a finite set", [](DataRange& r) {
          return r.add_not(r.add_one_of({val("5", Dt::Integer)}));
        }, "infinite"},
