@@ -48,10 +48,12 @@ constexpr OwlConstruct kOutsideOwl2El[] = {
 // (detected {}): uses {}" when a refused construct lies outside OWL 2 EL,
 // else "EL engine does not reason with {} (detected {})" for what OWL 2 EL
 // allows but the engine does not take. `detail` names a refusal the
-// construct scan cannot show (a translation or normalisation limit); with
-// neither, the plain "ontology is not in OWL EL profile (detected {})". The
+// construct scan cannot show (a translation or normalisation limit), and
+// `outside_detail` one that lies outside OWL 2 EL (a range on a chain's
+// super-property); with neither, the plain "ontology is not in OWL EL
+// profile (detected {})". The
 // profile error when detection cannot name a profile.
-Error not_el(const Ontology& ontology, std::string_view detail = {}) {
+Error not_el(const Ontology& ontology, std::string_view detail = {}, std::string_view outside_detail = {}) {
   auto report = trelvanic_profile::detect_profile(ontology);
   if (!report) return Error{ErrorKind::Profile, report.error().display()};
   if (!report->profile) {
@@ -66,6 +68,7 @@ Error not_el(const Ontology& ontology, std::string_view detail = {}) {
     (not_el ? outside : unsupported).emplace_back(trelvanic_core::owl_construct_name(c));
   }
   if (trelvanic_profile::holds_enumeration_of_many(ontology.dl())) outside.emplace_back("ObjectOneOf");
+  if (!outside_detail.empty()) outside.emplace_back(outside_detail);
   if (trelvanic_profile::holds_negative_assertion(ontology)) unsupported.emplace_back("negative data property assertions");
   if (trelvanic_profile::holds_data_key(ontology.dl())) unsupported.emplace_back("HasKey with data properties");
   if (!outside.empty()) {
@@ -82,6 +85,10 @@ Error not_el(const Ontology& ontology, std::string_view detail = {}) {
 
 constexpr std::string_view kTopObjectProperty = "http://www.w3.org/2002/07/owl#topObjectProperty";
 constexpr std::string_view kBottomObjectProperty = "http://www.w3.org/2002/07/owl#bottomObjectProperty";
+
+// The one chain OWL 2 EL rules out (NormalForm::incomplete).
+constexpr std::string_view kRangeOnChain =
+    "a range of a property chain's super-property that is not a range of its last property";
 
 Error cancelled() { return Error{ErrorKind::Message, "classification cancelled"}; }
 
@@ -122,7 +129,7 @@ std::expected<Saturated, Error> saturate_ontology(const Ontology& ontology, bool
   if (!input) return std::unexpected(not_el(ontology, input.error().what));
   auto nf = normalize(input->input);
   if (!nf) return std::unexpected(nf.error());
-  if (!nf->incomplete.empty()) return std::unexpected(not_el(ontology));
+  if (!nf->incomplete.empty()) return std::unexpected(not_el(ontology, {}, kRangeOnChain));
   Saturated s{std::move(*input), std::move(*nf), {}, {}};
   RuleIndex index(s.nf);
   s.graph = CompletionGraph(s.nf.concept_count);
@@ -314,7 +321,7 @@ std::expected<ElInstances, Error> ElInstances::build(const Ontology& ontology) {
   s.input = std::move(*input);
   if (auto added = s.builder.add(s.input.input); !added) return std::unexpected(added.error());
   const NormalForm& nf = s.builder.normal_form();
-  if (!nf.incomplete.empty()) return std::unexpected(not_el(ontology));
+  if (!nf.incomplete.empty()) return std::unexpected(not_el(ontology, {}, kRangeOnChain));
   RuleIndex index(nf);
   s.graph = CompletionGraph(nf.concept_count);
   if (saturate(nf, index, s.graph, roots_of(nf), nullptr).cancelled || !settle_nominals(nf, index, s.graph, false))

@@ -292,7 +292,8 @@ TEST(ElReasoner, GateRefusesWhatTheEngineDoesNotDecide) {
            // is beyond the normal forms: refused, not answered partly.
            {"SubObjectPropertyOf(ObjectPropertyChain(:r :s) :t)\nObjectPropertyRange(:t :C)\n"
             "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s :B)))",
-            "ontology is not in OWL EL profile"},
+            "ontology is not in OWL EL profile (detected Dl): uses a range of a property chain's super-property that "
+            "is not a range of its last property"},
        }) {
     Ontology o = load(c.body);
     auto t = ElClassifier::classify(o);
