@@ -479,8 +479,9 @@ Result<bool> is_subsumption_entailed(Reasoner& reasoner, std::string_view sub_ir
       // subsumption even where the rest of it is undecided. The EL engine's
       // taxonomy stays the answer for what it decides whole; on the hybrid
       // route an undecided test leaves the question to the modules.
-      if (const Taxonomy* cached = reasoner.cached_taxonomy())
-        return taxonomy_says_subsumed(ontology, *cached, *sub, *sup);
+      const Taxonomy* cached = reasoner.cached_taxonomy();
+      if (!cached && answers) cached = answers->taxonomy(reasoner.profile(), ontology);
+      if (cached) return taxonomy_says_subsumed(ontology, *cached, *sub, *sup);
       if (!is_class_kind(ontology, *sub) || !is_class_kind(ontology, *sup) ||
           trelvanic_profile::el_engine_accepts(ontology))
         break;

@@ -143,3 +143,23 @@ def test_an_incomplete_answer_stays_incomplete_when_asked_again(tmp_path, profil
         assert reasoner.check_consistency() == verdict
         with pytest.raises(Exception, match="incomplete"):
             reasoner.is_consistent()
+
+
+PIZZA = "/work/shared/data/dl/pizza.owl"
+
+
+@pytest.mark.skipif(not __import__("os").path.exists(PIZZA), reason="pizza not present")
+def test_answers_from_a_kept_classification_equal_fresh_decisions_on_pizza():
+    # Pizza is decided by the EL engine outside the EL profile: after
+    # classify() its "no" answers come from the kept classification, while a
+    # reasoner that never classified decides each question by a probe.
+    import random
+    kept = Reasoner(path=PIZZA, trusted=True)
+    result = kept.classify()
+    classes = sorted({c for pair in result["subsumptions"] for c in pair})
+    rng = random.Random(3)
+    pairs = [tuple(p) for p in rng.sample(result["subsumptions"], 20)]
+    pairs += [(rng.choice(classes), rng.choice(classes)) for _ in range(80)]
+    for sub, sup in pairs:
+        fresh = Reasoner(path=PIZZA, trusted=True)
+        assert kept.is_entailed(sub=sub, sup=sup) == fresh.is_entailed(sub=sub, sup=sup), (sub, sup)
