@@ -151,6 +151,10 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
             w.triple(iri("rs"), f"<{RDF}type>", f"<{OWL}ReflexiveProperty>")
 
     chains: set = set()
+    # Composite properties (transitive, chain supers, and what lies above
+    # them): HermiT leaves keys over them unapplied to derived values.
+    composite: set = set()
+    below: list = []
     for _ in range(rng.randint(4, 12 if mix == "classes" else 16)):
         k = rng.randrange(100)
         if k < bounds[0]:
@@ -167,6 +171,9 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
             sub, sup = role(), role()
             kind = "equivalentProperty" if nominals and rng.randrange(3) == 0 else None
             w.triple(sub, f"<{OWL}{kind}>" if kind else f"<{RDFS}subPropertyOf>", sup)
+            below.append((sub, sup))
+            if kind:
+                below.append((sup, sub))
         elif k < bounds[4]:
             # One chain per super-property: the RDF mapping cannot tell two apart.
             sup = role()
@@ -176,16 +183,22 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
                 links = [role() for _ in range(length)]
                 w.triple(sup, f"<{OWL}propertyChainAxiom>", w.rdf_list(links))
         elif k < bounds[5]:
-            w.triple(role(), f"<{RDF}type>", f"<{OWL}TransitiveProperty>")
+            transitive = role()
+            composite.add(transitive)
+            w.triple(transitive, f"<{RDF}type>", f"<{OWL}TransitiveProperty>")
         elif k < bounds[6]:
             w.triple(role(), f"<{RDF}type>", f"<{OWL}ReflexiveProperty>")
         elif k < bounds[7]:
             w.triple(role(), f"<{RDFS}domain>", expr(1))
         else:
             w.triple(role(), f"<{RDFS}range>", expr(1))
-    # Keys over object properties (DL-safe: named individuals only).
-    if nominals and rng.randrange(3) == 0:
-        keyed = [role() for _ in range(rng.randint(1, 2))]
+    # Keys over simple object properties (DL-safe: named individuals only).
+    composite |= chains
+    for _ in range(len(below) + 1):
+        composite |= {sup for sub, sup in below if sub in composite}
+    simple = [iri(f"r{r}") for r in range(roles) if iri(f"r{r}") not in composite]
+    if nominals and simple and rng.randrange(3) == 0:
+        keyed = [rng.choice(simple) for _ in range(rng.randint(1, 2))]
         w.triple(iri(f"C{rng.randrange(classes)}"), f"<{OWL}hasKey>", w.rdf_list(keyed))
     # Assertions: the consistency verdicts are compared too.
     for _ in range(rng.randint(0, 2 * individuals)):
