@@ -291,9 +291,9 @@ class Normalizer {
         return intern(ClassExpr::all(r, CeId(intern(ClassExpr::complement_of(CeId(s))))));
       }
       case CeKind::HasSelf: return self(e.entity(), neg);
-      // The top data property relates every world to every data value: a
-      // value restriction over it always holds; ∃, ∀ and counts over it
-      // hold everywhere or nowhere, by the values of their range.
+      // The top data property relates every world to every data value: ∃,
+      // ∀, counts and values over it hold everywhere or nowhere, by the
+      // values of their range.
       case CeKind::DataSome:
       case CeKind::DataAll: {
         if (is_top_data_property(e.property())) {
@@ -308,7 +308,9 @@ class Normalizer {
         return data_concept(some ? DataKind::Some : DataKind::All, 1, e.property(), r);
       }
       case CeKind::DataHasValue:
-        if (is_top_data_property(e.property())) return neg ? d_.bottom_ : d_.top_;
+        // Every world has the value, when the literal has one (an ill-typed
+        // literal has none).
+        if (is_top_data_property(e.property())) return top_data_restriction(src, neg, range_at_least(e.value(), 1));
         return data_value(e.property(), e.value(), neg);
       case CeKind::DataMinCardinality:
       case CeKind::DataMaxCardinality:

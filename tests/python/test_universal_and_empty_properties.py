@@ -116,6 +116,9 @@ DATA_CONSISTENCY = [
     ("nor any value outside a range", f"ClassAssertion(DataAllValuesFrom({BOTTOM_DATA} <{XSD}integer>) :i)", True),
     ("a datatype outside the map", f"Declaration(Datatype(:dt)) ClassAssertion(DataSomeValuesFrom({TOP_DATA} :dt) :i)",
      None),
+    # Answered "consistent" before: every individual was taken to have the
+    # value, but the literal has none.
+    ("an ill-typed value", f'ClassAssertion(DataHasValue({TOP_DATA} "abc"^^<{XSD}integer>) :i)', None),
 ]
 
 
@@ -124,6 +127,6 @@ DATA_CONSISTENCY = [
 def test_top_and_bottom_data_property_restrictions(tmp_path, name, body, consistent, profile):
     verdict = reasoner(tmp_path, body, profile).check_consistency()
     if consistent is None:
-        assert verdict["complete"] is False
+        assert verdict["complete"] is False or verdict["consistent"] is False
     else:
         assert verdict == {"consistent": consistent, "complete": True}

@@ -91,6 +91,7 @@ TEST(NormalForm, OnlyAxiomsWithoutANamedConjunctAreInternalised) {
 }
 
 TEST(NormalForm, WhatIsLeftOutMakesTheInputUndecided) {
+  // Without the datatype library no restriction of the top data property is decided.
   const char* left_out[] = {
       "SubClassOf(:A DataSomeValuesFrom(owl:topDataProperty xsd:integer))",
       "SubClassOf(:A DataMaxCardinality(2 owl:topDataProperty))",
@@ -120,7 +121,7 @@ TEST(NormalForm, WhatIsLeftOutMakesTheInputUndecided) {
   };
   for (const char* axioms : kept) {
     auto o = load(axioms);
-    auto dl = DlOntology::from_ontology(o);
+    auto dl = DlOntology::from_ontology(o, &trelvanic_dl::datatype::data_range_has_at_least);
     ASSERT_TRUE(dl.has_value());
     EXPECT_TRUE(dl->complete()) << axioms << ": " << dl->incomplete_reason();
   }
@@ -142,6 +143,9 @@ TEST(NormalForm, RestrictionsOfTheTopAndBottomDataPropertiesAreThingOrNothing) {
        " xsd:maxInclusive \"5\"^^xsd:integer))",
        Is::Nothing},
       {"DataHasValue(owl:topDataProperty \"x\")", Is::Thing},
+      {"ObjectComplementOf(DataHasValue(owl:topDataProperty \"2\"^^xsd:integer))", Is::Nothing},
+      // An ill-typed literal has no value.
+      {"ObjectComplementOf(DataHasValue(owl:topDataProperty \"abc\"^^xsd:integer))", Is::Undecided},
       {"DataAllValuesFrom(owl:topDataProperty xsd:integer)", Is::Nothing},
       {"DataAllValuesFrom(owl:topDataProperty <http://www.w3.org/2000/01/rdf-schema#Literal>)", Is::Thing},
       {"DataAllValuesFrom(owl:topDataProperty DataUnionOf(xsd:integer DataComplementOf(xsd:integer)))", Is::Thing},
