@@ -98,7 +98,9 @@ def main(argv=None) -> int:
     ap.add_argument("--count", type=int, default=200)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--constructs", default="shoiq",
-                    help="presets alc, alchiq, shoiq, sroiq and features " + ",".join(random_dl.FEATURES))
+                    help="presets alc, alchiq, shoiq, sroiq and features " + ",".join(random_dl.FEATURES) +
+                    "; or hybrid: an EL ontology of a few hundred classes with a few axioms outside EL "
+                    "(random_dl.hybrid_ontology; --classes and --axioms do not apply)")
     ap.add_argument("--classify", action="store_true", help="also compare the subsumptions")
     ap.add_argument("--classes", default="3,7", help="named classes per ontology: MIN,MAX")
     ap.add_argument("--axioms", default="4,12", help="axioms per ontology: MIN,MAX")
@@ -109,7 +111,8 @@ def main(argv=None) -> int:
     ap.add_argument("--shrink", action="store_true", help="cut each disagreeing file down first")
     ap.add_argument("--quiet", action="store_true", help="no file contents in the report")
     args = ap.parse_args(argv)
-    features = random_dl.parse_features(args.constructs)
+    hybrid = args.constructs.strip().lower() == "hybrid"
+    features = frozenset() if hybrid else random_dl.parse_features(args.constructs)
     size = random_dl.Size(classes=tuple(int(x) for x in args.classes.split(",")),
                          axioms=tuple(int(x) for x in args.axioms.split(",")))
     folder = args.out or tempfile.mkdtemp(prefix=f"dldiff-{args.seed}-", dir="/tmp")
@@ -118,7 +121,8 @@ def main(argv=None) -> int:
 
     ontologies = {}
     for k in range(args.count):
-        onto = random_dl.random_ontology(random.Random(args.seed * 100003 + k), features, size)
+        rng = random.Random(args.seed * 100003 + k)
+        onto = random_dl.hybrid_ontology(rng) if hybrid else random_dl.random_ontology(rng, features, size)
         path = os.path.join(folder, f"case{k}.ofn")
         onto.write(path)
         ontologies[path] = onto
@@ -188,7 +192,8 @@ def main(argv=None) -> int:
         if not keep and not args.out:
             shutil.rmtree(folder, ignore_errors=True)
 
-    print(f"\nconstructs {','.join(sorted(features)) or 'alc'}; {args.count} ontologies, seed {args.seed}")
+    shown = "hybrid" if hybrid else ",".join(sorted(features)) or "alc"
+    print(f"\nconstructs {shown}; {args.count} ontologies, seed {args.seed}")
     print(f"compared {compared} ({inconsistent} inconsistent for HermiT), HermiT gave no verdict on "
           f"{refused}, the engine failed on {crashed}")
     if no_verdict:

@@ -526,3 +526,52 @@ def relation_ontology(classes: int, seed: int = 1) -> Ontology:
             axioms.append(f"DisjointClasses(:{names[a]} :{names[b]})")
     text = render(axioms, names, roles, [], iri=f"http://example.org/relations-{classes}")
     return Ontology(text, [NS + c for c in names], [NS + r for r in roles], [], axioms)
+
+
+def hybrid_ontology(rng: random.Random, classes=(200, 400), extra=(1, 5)) -> Ontology:
+    """An EL ontology of a few hundred classes with a few axioms outside EL: the hybrid route's case.
+
+    The EL part is a terminology like bench/generate/el_ontology.py's: a told class tree with
+    multiple parents, existentials into earlier classes over a small role hierarchy with one
+    transitive role, and a quarter of the classes defined by a parent and an existential. Then
+    `extra` axioms outside EL over the same signature: universal restrictions, unions, complements,
+    inverse and functional properties, qualified at-least and at-most restrictions (functional
+    properties and number restrictions only on roles without a transitive role below them, so the
+    ontology stays in OWL 2 DL)."""
+    n = rng.randint(*classes)
+    names = [f"C{k}" for k in range(n)]
+    roles = [f"r{k}" for k in range(6)]
+    axioms: list[str] = ["TransitiveObjectProperty(:r0)", "SubObjectPropertyOf(:r1 :r2)",
+                         "SubObjectPropertyOf(:r3 :r2)"]
+    simple = ["r4", "r5"]   # nothing transitive at or below them, no inverse of one that is
+    for k in range(1, n):
+        parent = rng.randrange(max(0, k - 40), k)
+        if rng.random() < 0.25 and k > 10:
+            role, filler = rng.choice(roles), rng.randrange(k)
+            axioms.append(f"EquivalentClasses(:C{k} ObjectIntersectionOf(:C{parent} "
+                          f"ObjectSomeValuesFrom(:{role} :C{filler})))")
+            continue
+        axioms.append(f"SubClassOf(:C{k} :C{parent})")
+        if rng.random() < 0.2:
+            axioms.append(f"SubClassOf(:C{k} :C{rng.randrange(k)})")
+        if rng.random() < 0.4:
+            axioms.append(f"SubClassOf(:C{k} ObjectSomeValuesFrom(:{rng.choice(roles)} :C{rng.randrange(k)}))")
+    for _ in range(rng.randint(*extra)):
+        a, b, c = (rng.choice(names) for _ in range(3))
+        kind = rng.choice("AUCIFMX")
+        if kind == "A":
+            axioms.append(f"SubClassOf(:{a} ObjectAllValuesFrom(:{rng.choice(roles)} :{b}))")
+        elif kind == "U":
+            axioms.append(f"SubClassOf(:{a} ObjectUnionOf(:{b} :{c}))")
+        elif kind == "C":
+            axioms.append(f"SubClassOf(:{a} ObjectComplementOf(:{b}))")
+        elif kind == "I":
+            axioms.append(f"InverseObjectProperties(:{rng.choice(simple)} :r{rng.choice((1, 3))})")
+        elif kind == "F":
+            axioms.append(f"FunctionalObjectProperty(:{rng.choice(simple)})")
+        elif kind == "M":
+            axioms.append(f"SubClassOf(:{a} ObjectMinCardinality(2 :{rng.choice(simple)} :{b}))")
+        else:
+            axioms.append(f"SubClassOf(:{a} ObjectMaxCardinality(1 :{rng.choice(simple)} :{b}))")
+    text = render(axioms, names, roles, [])
+    return Ontology(text, [NS + c for c in names], [NS + r for r in roles], [], axioms)
