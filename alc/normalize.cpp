@@ -1032,6 +1032,16 @@ class Normalizer {
       std::sort(es.begin(), es.end());
       es.erase(std::unique(es.begin(), es.end()), es.end());
     }
+    // A non-simple role also holds along the paths its automaton accepts
+    // (r0 ∘ r0 ⊑ r1 over a reflexive r0 gives r1(x, x) without an r1-edge),
+    // so what its edges put on their source must hold at the start of every
+    // such path: C on the source of every R-edge is ∀R⁻.C on every world,
+    // which the automaton of R⁻ carries along those paths.
+    for (Role s = 0; s < n; ++s) {
+      if (d_.told_edge_source_[s].empty() || d_.roles_.role_count() != n || d_.roles_.simple(s)) continue;
+      if ((s & 1u) == 0) d_.uses_inverse_ = true;
+      for (uint32_t c : d_.told_edge_source_[s]) thing(intern(ClassExpr::all(role_expr(inverse(s)), CeId(c))));
+    }
     check_simple();
     std::sort(d_.thing_classes_.begin(), d_.thing_classes_.end());
     d_.thing_classes_.erase(std::unique(d_.thing_classes_.begin(), d_.thing_classes_.end()), d_.thing_classes_.end());

@@ -151,6 +151,24 @@ const VerdictCase kCases[] = {
      " ObjectIntersectionOf(ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s ObjectSomeValuesFrom(:s :A)))"
      " ObjectAllValuesFrom(:q ObjectComplementOf(:A))))",
      "X", Verdict::False},
+    // Domains and ranges of a chain's super-property hold at the ends of
+    // the path, which carries no edge of that property.
+    {"the range of a chain's super-property at the end of the path",
+     "SubObjectPropertyOf(ObjectPropertyChain(:r :s) :q) ObjectPropertyRange(:q :A) EquivalentClasses(:X"
+     " ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s ObjectComplementOf(:A))))",
+     "X", Verdict::False},
+    {"... but not at the end of a shorter path",
+     "SubObjectPropertyOf(ObjectPropertyChain(:r :s) :q) ObjectPropertyRange(:q :A) EquivalentClasses(:X"
+     " ObjectSomeValuesFrom(:r ObjectComplementOf(:A)))",
+     "X", Verdict::True},
+    {"the domain of a chain's super-property at the start of the path",
+     "SubObjectPropertyOf(ObjectPropertyChain(:r :s) :q) ObjectPropertyDomain(:q :A) EquivalentClasses(:X"
+     " ObjectIntersectionOf(ObjectComplementOf(:A) ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s owl:Thing))))",
+     "X", Verdict::False},
+    {"the range of a chain over a reflexive link, on every individual",
+     "ReflexiveObjectProperty(:r) SubObjectPropertyOf(ObjectPropertyChain(:r :r) :q) ObjectPropertyRange(:q :A)"
+     " ClassAssertion(ObjectComplementOf(:A) :a)",
+     nullptr, Verdict::False},
 };
 
 class ChainVerdicts : public ::testing::TestWithParam<VerdictCase> {};
