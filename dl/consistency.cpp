@@ -8,6 +8,7 @@
 #include "core/cancel.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/iri.h"
 #include "dl/abox_checks.h"
 #include "dl/abox_facts.h"
 #include "dl/assertion_stages.h"
@@ -239,19 +240,9 @@ std::optional<std::string> entity_iri(const Ontology& ontology, EntityId id) {
 }
 
 std::optional<std::string> canonical_entity_iri(const Ontology& ontology, EntityId id) {
-  auto iri = entity_iri(ontology, id);
-  if (!iri) return iri;
-  std::string out;
-  out.reserve(iri->size());
-  for (size_t i = 0; i < iri->size();) {
-    if (iri->compare(i, 3, "%23") == 0) {
-      out += '#';
-      i += 3;
-    } else {
-      out += (*iri)[i++];
-    }
-  }
-  return out;
+  auto iri = ontology.entity_iri(id);
+  if (!iri) return std::nullopt;
+  return trelvanic_core::normalize_iri_fragment_encoding(*iri);
 }
 
 }  // namespace trelvanic_dl

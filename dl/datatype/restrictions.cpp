@@ -6,6 +6,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include "core/dl_expr.h"
+#include "core/iri.h"
 
 namespace trelvanic_dl::datatype::consistency {
 
@@ -30,9 +31,7 @@ constexpr size_t kMaxWalk = 100000;
 std::optional<std::string> iri_of(const Ontology& ontology, EntityId e) {
   auto iri = ontology.entity_iri(e);
   if (!iri) return std::nullopt;
-  std::string out(*iri);
-  for (size_t at = out.find("%23"); at != std::string::npos; at = out.find("%23", at + 1)) out.replace(at, 3, "#");
-  return out;
+  return trelvanic_core::normalize_iri_fragment_encoding(*iri);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/iri.h"
+
 namespace trelvanic_dl::datatype {
 
 namespace {
@@ -95,18 +97,8 @@ Dt parent(Dt dt) {
 }  // namespace
 
 Dt datatype_of_iri(std::string_view raw) {
-  std::string iri;
-  if (raw.find("%23") != std::string_view::npos) {
-    for (size_t i = 0; i < raw.size();) {
-      if (raw.compare(i, 3, "%23") == 0) {
-        iri += '#';
-        i += 3;
-      } else {
-        iri += raw[i++];
-      }
-    }
-    raw = iri;
-  }
+  std::string storage;
+  raw = trelvanic_core::normalize_iri_fragment_encoding(raw, storage);
   if (raw.starts_with(kXsd)) {
     const std::string_view local = raw.substr(kXsd.size());
     for (const Named& n : kXsdTypes)
