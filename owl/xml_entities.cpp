@@ -25,9 +25,6 @@ using trelvanic_xmllib::xml;
 
 constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
 
-uint64_t add(uint64_t a, uint64_t b) { return a > kUnbounded - b ? kUnbounded : a + b; }
-uint64_t times(uint64_t a, uint64_t n) { return n != 0 && a > kUnbounded / n ? kUnbounded : a * n; }
-
 // The offset just past the '>' that closes the DOCTYPE starting at `start`
 // (brackets of the internal subset and quoted text skipped), or npos.
 size_t doctype_end(std::string_view text, size_t start) {
@@ -69,19 +66,19 @@ struct Frame {
 };
 
 void add_literal(EntityMeasure& m, std::string_view literal) {
-  m.bytes = add(m.bytes, literal.size());
-  m.double_quotes = add(m.double_quotes, static_cast<uint64_t>(std::ranges::count(literal, '"')));
-  m.single_quotes = add(m.single_quotes, static_cast<uint64_t>(std::ranges::count(literal, '\'')));
+  m.bytes = saturating_add(m.bytes, literal.size());
+  m.double_quotes = saturating_add(m.double_quotes, static_cast<uint64_t>(std::ranges::count(literal, '"')));
+  m.single_quotes = saturating_add(m.single_quotes, static_cast<uint64_t>(std::ranges::count(literal, '\'')));
 }
 
 // The expansion of `child` in place of its reference, `written` bytes long.
 void add_child(Frame& parent, const EntityMeasure& child, uint64_t written) {
   EntityMeasure& m = parent.measure;
-  m.bytes = add(m.bytes, child.bytes);
-  m.replacements = add(m.replacements, add(child.replacements, 1));
-  m.reference_bytes = add(m.reference_bytes, add(child.reference_bytes, written));
-  m.double_quotes = add(m.double_quotes, child.double_quotes);
-  m.single_quotes = add(m.single_quotes, child.single_quotes);
+  m.bytes = saturating_add(m.bytes, child.bytes);
+  m.replacements = saturating_add(m.replacements, saturating_add(child.replacements, 1));
+  m.reference_bytes = saturating_add(m.reference_bytes, saturating_add(child.reference_bytes, written));
+  m.double_quotes = saturating_add(m.double_quotes, child.double_quotes);
+  m.single_quotes = saturating_add(m.single_quotes, child.single_quotes);
   m.cyclic = m.cyclic || child.cyclic;
   parent.child_depth = std::max(parent.child_depth, child.depth);
 }
@@ -135,7 +132,7 @@ EntityMeasures measure_entities(const EntityTable& table) {
       const size_t amp = f.value.find('&', f.pos);
       if (amp == std::string_view::npos) {
         add_literal(f.measure, f.value.substr(f.pos));
-        f.measure.depth = add(f.child_depth, 1);
+        f.measure.depth = saturating_add(f.child_depth, 1);
         const EntityMeasure finished = f.measure;
         const std::string_view name = f.name;
         open.erase(name);
@@ -200,7 +197,7 @@ uint64_t xml_expanded_size(std::string_view text) {
   uint64_t total = text.size();
   for (const auto& [name, count] : uses) {
     const EntityMeasure& m = measures.find(map_key(name))->second;
-    total = add(total, times(m.cyclic ? kUnbounded : add(m.bytes, m.reference_bytes), count));
+    total = saturating_add(total, saturating_mul(m.cyclic ? kUnbounded : saturating_add(m.bytes, m.reference_bytes), count));
   }
   return total;
 }

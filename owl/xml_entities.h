@@ -22,6 +22,14 @@ namespace trelvanic_owl {
 // external entities are not listed.
 using EntityTable = absl::flat_hash_map<std::string, std::string>;
 
+// Sums and products that stop at the largest value instead of wrapping.
+[[nodiscard]] constexpr uint64_t saturating_add(uint64_t a, uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+[[nodiscard]] constexpr uint64_t saturating_mul(uint64_t a, uint64_t n) {
+  return n != 0 && a > UINT64_MAX / n ? UINT64_MAX : a * n;
+}
+
 // Our string views as keys of the abseil maps of entities.
 [[nodiscard]] inline absl::string_view map_key(std::string_view s) { return {s.data(), s.size()}; }
 

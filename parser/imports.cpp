@@ -15,6 +15,7 @@
 #include "parser/finalize.h"
 #include "parser/sandbox.h"
 #include "parser/supplement.h"
+#include "rdf/plain_ntriples.h"
 
 namespace trelvanic_parser {
 
@@ -46,13 +47,6 @@ using Resolution = std::variant<LoadedDocument, AlreadyLoaded, Unresolved>;
 
 bool is_web_iri(std::string_view iri) { return iri.starts_with("http://") || iri.starts_with("https://"); }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The path of a reference: query and fragment dropped, %XX decoded. None
 // for an empty path or one that decodes to a NUL byte.
 std::optional<std::string> reference_path(std::string_view ref) {
@@ -60,8 +54,8 @@ std::optional<std::string> reference_path(std::string_view ref) {
   std::string out;
   for (size_t i = 0; i < ref.size(); ++i) {
     if (ref[i] == '%' && i + 2 < ref.size()) {
-      const int hi = hex_value(ref[i + 1]);
-      const int lo = hex_value(ref[i + 2]);
+      const int hi = trelvanic_rdf::hex_value(ref[i + 1]);
+      const int lo = trelvanic_rdf::hex_value(ref[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out += static_cast<char>(hi * 16 + lo);
         i += 2;

@@ -112,13 +112,6 @@ bool is_label_char(char c) { return kLabelChars[static_cast<unsigned char>(c)]; 
 constexpr bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-int hex_value(char c) {
-  if (is_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A literal's object as read: the lexical form, then either a language tag
 // or a datatype (an empty tag, an id 0).
 struct LiteralParts {

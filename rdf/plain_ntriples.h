@@ -49,6 +49,15 @@
 
 namespace trelvanic_rdf {
 
+// The value of one hexadecimal digit (either case), or -1 for any other
+// character.
+[[nodiscard]] constexpr int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // The statistics of the read, nothing when the document is not plain (the
 // graph is then as it was), or the error of the text's check or the
 // "cancelled" error.

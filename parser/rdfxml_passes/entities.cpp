@@ -18,8 +18,6 @@ constexpr uint64_t kMaxReplacements = 10'000;
 // Growth of a quote character escaped as "&quot;" or "&apos;".
 constexpr uint64_t kQuoteEscapeGrowth = 5;
 
-uint64_t sat_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-uint64_t sat_mul(uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; }
 
 bool starts_with_at(std::string_view text, size_t pos, std::string_view prefix) {
   return text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
@@ -107,13 +105,13 @@ struct CostCounter {
   uint64_t replacements = 0;
   uint64_t references = 0;
 
-  void literal(std::string_view s) { bytes = sat_add(bytes, s.size()); }
+  void literal(std::string_view s) { bytes = trelvanic_owl::saturating_add(bytes, s.size()); }
   void flush() {}
   void entity(const Resolved& r, char quote) {
     const EntityMeasure& m = *r.measure;
     const uint64_t quotes = quote == '"' ? m.double_quotes : quote == '\'' ? m.single_quotes : 0;
-    bytes = sat_add(bytes, sat_add(m.bytes, sat_mul(quotes, kQuoteEscapeGrowth)));
-    replacements = sat_add(replacements, m.replacements);
+    bytes = trelvanic_owl::saturating_add(bytes, trelvanic_owl::saturating_add(m.bytes, trelvanic_owl::saturating_mul(quotes, kQuoteEscapeGrowth)));
+    replacements = trelvanic_owl::saturating_add(replacements, m.replacements);
     ++references;
   }
 };
@@ -466,7 +464,7 @@ std::optional<Result<std::string>> expand_edited(std::string& text, const std::v
   // References in the document make the text longer, and growing a string
   // of this size midway copies all of it: room for twice the text is asked
   // for at once (pages never written cost no memory).
-  builder.text.out.reserve(std::min<uint64_t>(sat_mul(text.size(), 2), max_expanded_bytes));
+  builder.text.out.reserve(std::min<uint64_t>(trelvanic_owl::saturating_mul(text.size(), 2), max_expanded_bytes));
   expand(builder);
   if (tag_edits.misplaced || tag_edits.next != edits.size()) return std::nullopt;
   switch (builder.stop) {
