@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "el/capability.h"
+#include "profile/el_capability.h"
 #include "el/engine.h"
 #include "el/nominals.h"
 #include "el/normal_form.h"
@@ -61,7 +61,7 @@ Error not_el(const Ontology& ontology, std::string_view detail = {}, std::string
   }
   const std::string_view detected = trelvanic_profile::owl_profile_name(*report->profile);
   const auto refused = trelvanic_profile::construct_set(trelvanic_profile::scan_construct_mask(ontology) &
-                                                        ~kEngineConstructs);
+                                                        ~trelvanic_profile::kElEngineConstructs);
   std::vector<std::string> outside, unsupported;
   for (OwlConstruct c : refused) {
     const bool not_el = std::find(std::begin(kOutsideOwl2El), std::end(kOutsideOwl2El), c) != std::end(kOutsideOwl2El);

@@ -4,7 +4,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
-#include "el/capability.h"
+#include "profile/el_capability.h"
 #include "profile/scanner.h"
 
 namespace trelvanic_profile {
@@ -374,8 +374,8 @@ LocalityIndex LocalityIndex::build(const Ontology& ontology) {
     ix.sig_offsets_.push_back(static_cast<uint32_t>(ix.sig_ids_.size()));
   };
   ontology.axioms().for_each_live([&](AxiomId id, const AxiomView& a) {
-    const bool el = trelvanic_el::engine_takes_constructs(axiom_construct_mask(a)) &&
-                    trelvanic_el::engine_takes_form(a.kind());
+    const bool el = el_engine_takes_constructs(axiom_construct_mask(a)) &&
+                    el_engine_takes_form(a.kind());
     ix.axioms_.push_back({false, id.value, el, is_assertion(a.kind())});
     ix.condition_.push_back(fb.told(a));
     const size_t from = ix.sig_ids_.size();
@@ -388,8 +388,8 @@ LocalityIndex LocalityIndex::build(const Ontology& ontology) {
   absl::flat_hash_map<uint32_t, bool> seen;
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     const DlAxiomView a = dl.axiom(i);
-    const bool el = trelvanic_el::engine_takes_form(a.kind) &&
-                    trelvanic_el::engine_takes_constructs(dl_axiom_construct_mask(memo, a));
+    const bool el = el_engine_takes_form(a.kind) &&
+                    el_engine_takes_constructs(dl_axiom_construct_mask(memo, a));
     ix.axioms_.push_back({true, static_cast<uint32_t>(i), el, is_assertion(a.kind)});
     ix.condition_.push_back(fb.dl(a));
     const size_t from = ix.sig_ids_.size();

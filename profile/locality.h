@@ -42,7 +42,7 @@ namespace trelvanic_profile {
 struct LocalAxiom {
   bool in_dl_store = false;  // else a told axiom
   uint32_t id = 0;           // the told AxiomId value, or the DL store index
-  bool el = false;           // the EL engine decides it (el/capability.h)
+  bool el = false;           // the EL engine decides it (profile/el_capability.h)
   bool assertion = false;    // an ABox axiom
 };
 

@@ -2,7 +2,7 @@
 // `Error`, the membership of each `OwlConstruct` in the sets "outside EL",
 // "outside RL", "outside QL" and "refused by EL classification", the
 // predicates built on them, the EL engine's acceptance test (asked of the
-// engine's own list, el/capability.h) and the diagnostics of a DL decision.
+// engine's own list, profile/el_capability.h) and the diagnostics of a DL decision.
 //
 // Membership tests are bit tests on a 64-bit `ConstructMask` (bit n is the
 // construct with code n); the public functions also take the ordered
@@ -24,7 +24,7 @@
 #include "core/axiom.h"
 #include "core/dl_expr.h"
 #include "core/parse_meta.h"
-#include "el/capability.h"
+#include "profile/el_capability.h"
 
 namespace trelvanic_profile {
 
@@ -82,8 +82,8 @@ namespace rules {
 [[nodiscard]] ConstructMask outside_ql_mask();
 [[nodiscard]] ConstructMask el_refused_mask();
 // The constructs the EL engine reasons with soundly and completely, as the
-// engine states them (`trelvanic_el::kEngineConstructs`).
-[[nodiscard]] constexpr ConstructMask el_engine_mask() { return trelvanic_el::kEngineConstructs; }
+// engine states them (`kElEngineConstructs`).
+[[nodiscard]] constexpr ConstructMask el_engine_mask() { return kElEngineConstructs; }
 
 namespace el {
 // True when no member is outside EL (true for the empty set).
@@ -94,7 +94,7 @@ namespace el {
 // `el_engine_mask`). The whole-ontology test, which also looks for negative
 // assertions, is `el_engine_accepts(const Ontology&)` in routing.h.
 [[nodiscard]] bool el_engine_accepts(const ConstructSet& set);
-[[nodiscard]] constexpr bool el_engine_accepts(ConstructMask mask) { return trelvanic_el::engine_takes_constructs(mask); }
+[[nodiscard]] constexpr bool el_engine_accepts(ConstructMask mask) { return el_engine_takes_constructs(mask); }
 }  // namespace el
 
 namespace rl {

@@ -92,7 +92,7 @@ class CeConstructMemo {
 
 // Whether a live told axiom or a DL axiom is a negative property assertion
 // the EL engine does not take (a form that records no construct; see
-// `trelvanic_el::engine_takes_form`).
+// `el_engine_takes_form`).
 [[nodiscard]] bool holds_negative_assertion(const Ontology& ontology);
 // Whether the store holds an ObjectOneOf of more than one individual: the
 // construct scan records it as ObjectOneOf, which the EL engine takes only

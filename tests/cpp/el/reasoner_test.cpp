@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "el/capability.h"
+#include "profile/el_capability.h"
 #include "el/ontology_input.h"
 #include "parser/load.h"
 #include "profile/rules.h"
@@ -353,7 +353,7 @@ TEST(ElReasoner, EveryConstructTheEngineListsIsTranslated) {
       trelvanic_profile::construct_bit(trelvanic_core::OwlConstruct::Annotation) |
       trelvanic_profile::construct_bit(trelvanic_core::OwlConstruct::Import) |
       trelvanic_profile::construct_bit(trelvanic_core::OwlConstruct::SubClassOfIntersection);
-  EXPECT_EQ(trelvanic_profile::construct_set(kEngineConstructs & ~not_shown & ~shown),
+  EXPECT_EQ(trelvanic_profile::construct_set(trelvanic_profile::kElEngineConstructs & ~not_shown & ~shown),
             trelvanic_core::ConstructSet{});
 }
 

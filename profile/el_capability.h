@@ -2,7 +2,7 @@
 // completely, and the axiom forms among them it reads. The engine's own gate
 // and the profile routing both ask these, so no route hands the engine an
 // ontology it would refuse and the engine refuses nothing a route sends it.
-// The translation into the engine's input (ontology_input.h) still refuses,
+// The translation into the engine's input (el/ontology_input.h) still refuses,
 // with the axiom's name, anything it cannot express; behind the gate that
 // is only what no construct shows (a punned entity used as a class, the
 // universal property).
@@ -10,10 +10,10 @@
 // Construct masks are bit sets over `OwlConstruct` (bit n is the construct
 // with code n), as the profile rules use them.
 //
-//   if (engine_takes_constructs(scanned) && engine_takes_form(kind)) ...
+//   if (el_engine_takes_constructs(scanned) && el_engine_takes_form(kind)) ...
 //
-// Header only, on the core's vocabulary alone: the profile library asks it
-// without linking the engine.
+// Header only, on the core's vocabulary alone: it sits below the engine, so
+// the routing asks it without including or linking the engine.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +23,10 @@
 #include "core/dl_expr.h"
 #include "core/parse_meta.h"
 
-namespace trelvanic_el {
+namespace trelvanic_profile {
 
 namespace detail {
-constexpr uint64_t construct_mask_of(std::initializer_list<trelvanic_core::OwlConstruct> cs) {
+constexpr uint64_t el_construct_mask_of(std::initializer_list<trelvanic_core::OwlConstruct> cs) {
   uint64_t m = 0;
   for (trelvanic_core::OwlConstruct c : cs) m |= uint64_t{1} << static_cast<unsigned>(c);
   return m;
@@ -48,7 +48,7 @@ constexpr uint64_t construct_mask_of(std::initializer_list<trelvanic_core::OwlCo
 // refused by the scan, see `holds_data_key`), and the logic-free Annotation
 // and Import. Not: any inverse, functional, symmetric, asymmetric or
 // irreflexive property, data properties and data ranges, and Unknown.
-inline constexpr uint64_t kEngineConstructs = detail::construct_mask_of({
+inline constexpr uint64_t kElEngineConstructs = detail::el_construct_mask_of({
     trelvanic_core::OwlConstruct::SubClassOfNamed,
     trelvanic_core::OwlConstruct::SubClassOfExistential,
     trelvanic_core::OwlConstruct::SubClassOfIntersection,
@@ -75,16 +75,16 @@ inline constexpr uint64_t kEngineConstructs = detail::construct_mask_of({
 });
 
 // True when every construct of `mask` is one the engine decides.
-[[nodiscard]] constexpr bool engine_takes_constructs(uint64_t mask) { return (mask & ~kEngineConstructs) == 0; }
+[[nodiscard]] constexpr bool el_engine_takes_constructs(uint64_t mask) { return (mask & ~kElEngineConstructs) == 0; }
 
 // The negative assertions record no construct; the engine reasons with the
 // object ones (a clash when the link holds), not the data ones. These forms
 // are the only ones a construct mask cannot show it refuses.
-[[nodiscard]] constexpr bool engine_takes_form(trelvanic_core::AxiomKind k) {
+[[nodiscard]] constexpr bool el_engine_takes_form(trelvanic_core::AxiomKind k) {
   return k != trelvanic_core::AxiomKind::NegativeDataPropertyAssertion;
 }
-[[nodiscard]] constexpr bool engine_takes_form(trelvanic_core::DlAxiomKind k) {
+[[nodiscard]] constexpr bool el_engine_takes_form(trelvanic_core::DlAxiomKind k) {
   return k != trelvanic_core::DlAxiomKind::NegativeDataPropertyAssertion;
 }
 
-}  // namespace trelvanic_el
+}  // namespace trelvanic_profile
