@@ -6,6 +6,7 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/vocabulary.h"
 
 namespace trelvanic_dl {
 
@@ -22,9 +23,9 @@ using trelvanic_core::Ontology;
 
 namespace {
 
-constexpr std::string_view kBottomObjectProperty = "http://www.w3.org/2002/07/owl#bottomObjectProperty";
-constexpr std::string_view kBottomDataProperty = "http://www.w3.org/2002/07/owl#bottomDataProperty";
-constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
+using trelvanic_core::kBottomObjectProperty;
+using trelvanic_core::kBottomDataProperty;
+using trelvanic_core::kOwlNothing;
 
 DirectedRole role_of(const ClassExprView& e) { return {e.role().property, e.role().is_inverse()}; }
 

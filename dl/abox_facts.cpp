@@ -5,6 +5,7 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/vocabulary.h"
 
 namespace trelvanic_dl {
 
@@ -26,7 +27,7 @@ constexpr uint64_t kTypeStepBudget = uint64_t{1} << 21;
 // Individuals a clique search looks at.
 constexpr size_t kCliquePool = 512;
 
-constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
+using trelvanic_core::kOwlThing;
 
 DirectedRole directed(RoleExpr r) { return {r.property, r.is_inverse()}; }
 

@@ -20,6 +20,7 @@
 #include "core/cancel.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/vocabulary.h"
 #include "dl/bounded.h"
 #include "dl/datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
@@ -40,8 +41,8 @@ using trelvanic_core::Taxonomy;
 
 namespace {
 
-constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
-constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
+using trelvanic_core::kOwlThing;
+using trelvanic_core::kOwlNothing;
 constexpr size_t kTableauThreadStack = 32u << 20;
 constexpr size_t kInlineClassLimit = 12;
 

@@ -9,6 +9,7 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/iri.h"
+#include "core/vocabulary.h"
 #include "dl/abox_checks.h"
 #include "dl/abox_facts.h"
 #include "dl/assertion_stages.h"
@@ -32,8 +33,8 @@ constexpr ConsistencyResult kReject{false, true};
 constexpr ConsistencyResult kAccept{true, true};
 constexpr ConsistencyResult kIncomplete{false, false};
 
-constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
-constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
+using trelvanic_core::kOwlThing;
+using trelvanic_core::kOwlNothing;
 
 struct Trace {
   bool on = false;

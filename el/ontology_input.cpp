@@ -7,6 +7,7 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/entity_kind.h"
+#include "core/vocabulary.h"
 
 namespace trelvanic_el {
 
@@ -24,10 +25,10 @@ using trelvanic_core::RoleExpr;
 
 namespace {
 
-constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
-constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
-constexpr std::string_view kTopObjectProperty = "http://www.w3.org/2002/07/owl#topObjectProperty";
-constexpr std::string_view kBottomObjectProperty = "http://www.w3.org/2002/07/owl#bottomObjectProperty";
+using trelvanic_core::kOwlThing;
+using trelvanic_core::kOwlNothing;
+using trelvanic_core::kTopObjectProperty;
+using trelvanic_core::kBottomObjectProperty;
 constexpr uint32_t kNone = UINT32_MAX;
 
 bool is_class_kind(EntityKind k) {

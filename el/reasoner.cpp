@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "core/vocabulary.h"
 #include "profile/el_capability.h"
 #include "el/engine.h"
 #include "el/nominals.h"
@@ -83,8 +84,8 @@ Error not_el(const Ontology& ontology, std::string_view detail = {}, std::string
   return Error{ErrorKind::NotEl, fmt::format("ontology is not in OWL EL profile (detected {})", detected)};
 }
 
-constexpr std::string_view kTopObjectProperty = "http://www.w3.org/2002/07/owl#topObjectProperty";
-constexpr std::string_view kBottomObjectProperty = "http://www.w3.org/2002/07/owl#bottomObjectProperty";
+using trelvanic_core::kTopObjectProperty;
+using trelvanic_core::kBottomObjectProperty;
 
 // The one chain OWL 2 EL rules out (NormalForm::incomplete).
 constexpr std::string_view kRangeOnChain =

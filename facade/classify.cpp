@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/vocabulary.h"
 #include "facade/engines/dispatch.h"
 #include "profile/routing.h"
 
@@ -16,8 +17,8 @@ using trelvanic_core::Taxonomy;
 
 namespace {
 
-constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
-constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
+using trelvanic_core::kOwlThing;
+using trelvanic_core::kOwlNothing;
 
 bool gives_taxonomy(trelvanic_profile::RouteEngine engine) {
   using trelvanic_profile::RouteEngine;

@@ -8,6 +8,7 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/iri.h"
+#include "core/vocabulary.h"
 #include "el/reasoner.h"
 #include "facade/classify.h"
 #include "facade/consistency.h"
@@ -34,8 +35,8 @@ using trelvanic_profile::RouteEngine;
 
 namespace {
 
-constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
-constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
+using trelvanic_core::kOwlThing;
+using trelvanic_core::kOwlNothing;
 // Prefix of the fresh names a probe registers in its clone; a number is
 // appended until the name is free.
 constexpr std::string_view kProbePrefix = "urn:trelvanic:entailment-probe:";

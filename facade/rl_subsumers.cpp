@@ -6,6 +6,7 @@
 
 #include "core/axiom_store.h"
 #include "core/dirty.h"
+#include "core/vocabulary.h"
 #include "rl/abox.h"
 #include "rl/engine.h"
 #include "rl/report.h"
@@ -19,8 +20,8 @@ using trelvanic_core::Ontology;
 
 namespace {
 
-constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
-constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
+using trelvanic_core::kOwlThing;
+using trelvanic_core::kOwlNothing;
 constexpr std::string_view kFreshPrefix = "urn:trelvanic:rl-subsumers:";
 
 // Saturates `ontology` in place; true when the RL route proves it

@@ -4,6 +4,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "core/vocabulary.h"
 #include "profile/el_capability.h"
 #include "profile/scanner.h"
 
@@ -29,13 +30,11 @@ constexpr uint32_t kTrue = 1;
 // Deeper class expressions get the condition `true` (never ⊥-local).
 constexpr uint32_t kMaxDepth = 256;
 
-constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
-constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
+using trelvanic_core::kOwlThing;
+using trelvanic_core::kOwlNothing;
 // The universal properties are never empty, the empty ones always are.
-constexpr std::string_view kUniversal[] = {"http://www.w3.org/2002/07/owl#topObjectProperty",
-                                           "http://www.w3.org/2002/07/owl#topDataProperty"};
-constexpr std::string_view kEmpty[] = {"http://www.w3.org/2002/07/owl#bottomObjectProperty",
-                                       "http://www.w3.org/2002/07/owl#bottomDataProperty"};
+constexpr std::string_view kUniversal[] = {trelvanic_core::kTopObjectProperty, trelvanic_core::kTopDataProperty};
+constexpr std::string_view kEmpty[] = {trelvanic_core::kBottomObjectProperty, trelvanic_core::kBottomDataProperty};
 
 bool is_class_kind(EntityKind k) {
   return k == EntityKind::Class || k == EntityKind::ClassIndividual || k == EntityKind::ClassObjectProperty;

@@ -9,6 +9,7 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/vocabulary.h"
 #include "dl/datatype/literal_index.h"
 #include "dl/engine.h"
 #include "el/reasoner.h"
@@ -40,8 +41,8 @@ using trelvanic_core::SwrlVariable;
 namespace {
 
 constexpr std::string_view kXsdString = "http://www.w3.org/2001/XMLSchema#string";
-constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
-constexpr std::string_view kTopObjectProperty = "http://www.w3.org/2002/07/owl#topObjectProperty";
+using trelvanic_core::kOwlNothing;
+using trelvanic_core::kTopObjectProperty;
 
 bool is_individual_kind(EntityKind k) {
   return k == EntityKind::Individual || k == EntityKind::ClassIndividual || k == EntityKind::ObjectPropertyIndividual;

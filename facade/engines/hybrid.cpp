@@ -12,6 +12,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "core/vocabulary.h"
 #include "alc/tableau.h"
 #include "dl/datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
@@ -29,8 +30,8 @@ using trelvanic_profile::LocalityIndex;
 
 namespace {
 
-constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
-constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
+using trelvanic_core::kOwlThing;
+using trelvanic_core::kOwlNothing;
 
 using Clock = std::chrono::steady_clock;
 
