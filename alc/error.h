@@ -45,12 +45,4 @@ struct Error {
 template <class T>
 using Result = std::expected<T, Error>;
 
-// The limit variables are read afresh at every use: an unsigned 32-bit
-// decimal with an optional leading "+" and nothing else; any other value
-// (or none) gives `fallback`.
-[[nodiscard]] uint32_t env_u32(const char* name, uint32_t fallback);
-[[nodiscard]] uint32_t expansion_limit();
-[[nodiscard]] uint32_t world_limit();
-[[nodiscard]] uint32_t stall_limit();
-
 }  // namespace trelvanic_alc

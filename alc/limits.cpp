@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "alc/error.h"
+#include "core/env.h"
 
 namespace trelvanic_alc {
 
@@ -37,8 +38,8 @@ SearchLimits default_search_limits(const DlOntology& dl) {
 
 SearchLimits search_limits(const DlOntology& dl) {
   SearchLimits out = default_search_limits(dl);
-  out.expansions = env_u32("TRELVANIC_TABLEAU_MAX_EXPANSIONS", out.expansions);
-  out.worlds = env_u32("TRELVANIC_TABLEAU_MAX_WORLDS", out.worlds);
+  out.expansions = trelvanic_core::setting_u32(trelvanic_core::Setting::TableauMaxExpansions, out.expansions);
+  out.worlds = trelvanic_core::setting_u32(trelvanic_core::Setting::TableauMaxWorlds, out.worlds);
   out.search = uint64_t{out.expansions} * kSearchFactor;
   return out;
 }

@@ -16,6 +16,7 @@
 #include "alc/expand.h"
 #include "alc/limits.h"
 #include "core/cancel.h"
+#include "core/env.h"
 #include "core/dl_expr.h"
 
 namespace trelvanic_alc {
@@ -238,7 +239,7 @@ Result<bool> Tableau::is_consistent() {
   auto r = run(std::move(b), kNoWorld);
   keep_model_ = false;
   if (r) consistent_ = *r;
-  if (r && std::getenv("TRELVANIC_KB_TRACE") != nullptr) {
+  if (r && trelvanic_core::setting_on(trelvanic_core::Setting::KbTrace)) {
     std::fprintf(stderr, "kb_consistent: ok=%s clash=%s\n", *r ? "true" : "false", *r ? "false" : "true");
   }
   return r;
@@ -285,7 +286,7 @@ Result<bool> Tableau::is_class_expression_satisfiable(CeId ce) {
   const uint32_t c = dl_.normalize(ce);
   dl_.close();
   auto r = is_satisfiable(c);
-  if (r && !*r && std::getenv("TRELVANIC_CE_TRACE") != nullptr) {
+  if (r && !*r && trelvanic_core::setting_on(trelvanic_core::Setting::CeTrace)) {
     std::fprintf(stderr, "ce_sat: post expand clash=true ok=false\n");
   }
   return r;
@@ -335,17 +336,6 @@ std::vector<EntityId> Tableau::told_subsumers(EntityId cls) {
 
 namespace {
 
-bool perf_enabled() {
-  const char* v = std::getenv("TRELVANIC_TABLEAU_PERF");
-  if (v == nullptr) return false;
-  std::string_view s(v);
-  if (s == "1") return true;
-  if (s.size() != 4) return false;
-  for (size_t i = 0; i < 4; ++i)
-    if ((s[i] | 0x20) != "true"[i]) return false;
-  return true;
-}
-
 double seconds_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
@@ -355,7 +345,7 @@ double seconds_since(std::chrono::steady_clock::time_point t) {
 Result<Tableau::Classification> Tableau::classify() {
   // With TRELVANIC_TABLEAU_PERF on, a successful run writes its times:
   // the satisfiability tests, the subsumption tests and the whole run.
-  const bool perf = perf_enabled();
+  const bool perf = trelvanic_core::setting_on(trelvanic_core::Setting::TableauPerf);
   const auto start = std::chrono::steady_clock::now();
   double sat_s = 0, pairs_s = 0;
   auto result = classify_timed(perf ? &sat_s : nullptr, perf ? &pairs_s : nullptr);

@@ -2,33 +2,16 @@
 
 #include <pthread.h>
 
-#include <cstdlib>
 #include <deque>
-#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "core/env.h"
+
 namespace trelvanic_dl::bounded {
 
 namespace {
-
-// Decimal digits after one optional "+", within 64 bits; none otherwise.
-std::optional<uint64_t> env_number(const char* name) {
-  const char* raw = std::getenv(name);
-  if (raw == nullptr) return std::nullopt;
-  std::string_view text(raw);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
-}
 
 std::atomic<size_t> g_orphans{0};
 
@@ -109,36 +92,16 @@ Result<Budget> resolve_budget_secs(std::optional<uint64_t> budget_secs) {
     return Budget(std::chrono::seconds(static_cast<std::chrono::seconds::rep>(
         std::min<uint64_t>(*budget_secs, static_cast<uint64_t>(INT64_MAX / 1'000'000'000)))));
   }
-  auto env = env_number("TRELVANIC_DL_BUDGET_SECS");
+  auto env = trelvanic_core::setting_number(trelvanic_core::Setting::DlBudgetSecs);
   if (!env || *env == 0) return Budget{};
   return Budget(std::chrono::seconds(
       static_cast<std::chrono::seconds::rep>(std::min<uint64_t>(*env, INT64_MAX / 1'000'000'000))));
 }
 
 size_t dl_max_workers() {
-  auto n = env_number("TRELVANIC_DL_MAX_WORKERS");
+  auto n = trelvanic_core::setting_number(trelvanic_core::Setting::DlMaxWorkers);
   if (!n || *n == 0) return 4;
   return static_cast<size_t>(std::min<uint64_t>(*n, kMaxWorkers));
-}
-
-bool env_flag(const char* name) {
-  const char* raw = std::getenv(name);
-  if (raw == nullptr) return false;
-  std::string_view v(raw);
-  if (v == "1") return true;
-  if (v.size() != 4) return false;
-  constexpr std::string_view kTrue = "true";
-  for (size_t i = 0; i < 4; ++i) {
-    char c = v[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kTrue[i]) return false;
-  }
-  return true;
-}
-
-bool wg_shortcuts_enabled() {
-  return env_flag("TRELVANIC_CONFORMANCE") || env_flag("TRELVANIC_WG_SHORTCUTS") ||
-         env_flag("TRELVANIC_DL_WG_SHORTCUTS");
 }
 
 size_t orphan_count() { return g_orphans.load(); }

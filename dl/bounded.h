@@ -41,11 +41,6 @@ using Budget = std::optional<std::chrono::seconds>;
 inline constexpr size_t kMaxWorkers = 100;  // keeps "trelvanic-dl-N" within 15 bytes
 [[nodiscard]] size_t dl_max_workers();
 
-// "1" or "true" in any letter case, nothing else.
-[[nodiscard]] bool env_flag(const char* name);
-// Any of TRELVANIC_CONFORMANCE, TRELVANIC_WG_SHORTCUTS, TRELVANIC_DL_WG_SHORTCUTS.
-[[nodiscard]] bool wg_shortcuts_enabled();
-
 // Timed-out jobs still running or queued.
 [[nodiscard]] size_t orphan_count();
 

@@ -20,6 +20,7 @@
 #include "core/cancel.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/env.h"
 #include "core/vocabulary.h"
 #include "dl/bounded.h"
 #include "dl/datatype/literal_index.h"
@@ -259,14 +260,14 @@ Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityI
     trelvanic_alc::Tableau tableau(*dl);
     return tableau.is_subsumed(sub, sup);
   });
-  if (!answer && answer.error().is_budget_exhausted() && std::getenv("TRELVANIC_CONSISTENCY_TRACE") != nullptr)
+  if (!answer && answer.error().is_budget_exhausted() && trelvanic_core::setting_on(trelvanic_core::Setting::ConsistencyTrace))
     std::fprintf(stderr, "is_entailed: incomplete: %s\n", answer.error().alc_error()->reason.c_str());
   return answer;
 }
 
 Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
   Timings timings;
-  timings.on = bounded::env_flag("TRELVANIC_DL_PERF");
+  timings.on = trelvanic_core::setting_on(trelvanic_core::Setting::DlPerf);
   if (timings.on) timings.start = Clock::now();
 
   auto report = timings.timed(timings.detect_profile_s, [&] { return trelvanic_profile::detect_profile(ontology); });
@@ -322,7 +323,7 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
       timings.timed(timings.tableau_s, [&] { return run_tableau_classify(*dl, complement, seed.subsumptions); });
   if (!verdicts) {
     // The trace of consistency answers names why a classification stopped too.
-    if (verdicts.error().is_budget_exhausted() && std::getenv("TRELVANIC_CONSISTENCY_TRACE") != nullptr)
+    if (verdicts.error().is_budget_exhausted() && trelvanic_core::setting_on(trelvanic_core::Setting::ConsistencyTrace))
       std::fprintf(stderr, "classify: incomplete: %s\n", verdicts.error().alc_error()->reason.c_str());
     return std::unexpected(std::move(verdicts.error()));
   }

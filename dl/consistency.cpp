@@ -8,6 +8,7 @@
 #include "core/cancel.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/env.h"
 #include "core/iri.h"
 #include "core/vocabulary.h"
 #include "dl/abox_checks.h"
@@ -218,7 +219,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
 
 Result<ConsistencyResult> check_consistency_inner(const Ontology& ontology) {
   Trace trace;
-  trace.on = std::getenv("TRELVANIC_CONSISTENCY_TRACE") != nullptr;
+  trace.on = trelvanic_core::setting_on(trelvanic_core::Setting::ConsistencyTrace);
   auto result = run_cascade(ontology, trace);
   if (result) return result;
   // An undecided stage, a cancellation and an exhausted tableau are the

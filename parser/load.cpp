@@ -1,14 +1,13 @@
 #include "parser/load.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "core/env.h"
 #include "parser/imports.h"
 #include "parser/sandbox.h"
 
@@ -73,15 +72,9 @@ Result<Ontology> load_ontology_in(std::string_view base, std::string_view path) 
 
 namespace {
 
-// The value of `name` when it is a whole number above `fallback`.
-uint64_t raised_by_env(const char* name, uint64_t fallback) {
-  const char* raw = std::getenv(name);
-  if (raw == nullptr) return fallback;
-  std::string_view text(raw);
-  uint64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return fallback;
-  return std::max(value, fallback);
+// The value of `setting` when it is a whole number above `fallback`.
+uint64_t raised_by_env(trelvanic_core::Setting setting, uint64_t fallback) {
+  return std::max(trelvanic_core::setting_number(setting).value_or(fallback), fallback);
 }
 
 // `value` times `factor`, at most UINT64_MAX.
@@ -94,9 +87,9 @@ uint64_t scaled(uint64_t value, uint64_t factor) {
 LoadLimits trusted_load_limits(bool strict, bool validate) {
   LoadLimits limits = LoadLimits::with_mode(strict, validate);
   const LoadLimits defaults;
-  limits.max_file_bytes = raised_by_env("TRELVANIC_MAX_FILE_BYTES", defaults.max_file_bytes);
-  limits.max_entities = raised_by_env("TRELVANIC_MAX_ENTITIES", defaults.max_entities);
-  limits.max_axioms = raised_by_env("TRELVANIC_MAX_AXIOMS", defaults.max_axioms);
+  limits.max_file_bytes = raised_by_env(trelvanic_core::Setting::MaxFileBytes, defaults.max_file_bytes);
+  limits.max_entities = raised_by_env(trelvanic_core::Setting::MaxEntities, defaults.max_entities);
+  limits.max_axioms = raised_by_env(trelvanic_core::Setting::MaxAxioms, defaults.max_axioms);
   if (limits.max_file_bytes > defaults.max_file_bytes) {
     limits.max_expanded_bytes =
         std::max(defaults.max_expanded_bytes,

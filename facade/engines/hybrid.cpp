@@ -12,6 +12,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "core/env.h"
 #include "core/vocabulary.h"
 #include "alc/tableau.h"
 #include "dl/datatype/literal_index.h"
@@ -37,10 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-bool perf_enabled() {
-  const char* v = std::getenv("TRELVANIC_HYBRID_PERF");
-  return v != nullptr && (std::string_view(v) == "1" || std::string_view(v) == "true");
-}
+bool perf_enabled() { return trelvanic_core::setting_on(trelvanic_core::Setting::HybridPerf); }
 
 bool is_class_kind(EntityKind k) {
   return k == EntityKind::Class || k == EntityKind::ClassIndividual || k == EntityKind::ClassObjectProperty;

@@ -39,19 +39,7 @@ TEST(Bounded, BudgetResolution) {
   }
 }
 
-TEST(Bounded, EnvironmentSwitchesAndWorkerCount) {
-  for (const char* on : {"1", "true", "TRUE", "tRuE"}) {
-    EnvGuard g("TRELVANIC_DL_PERF", on);
-    EXPECT_TRUE(env_flag("TRELVANIC_DL_PERF")) << on;
-  }
-  for (const char* off : {"0", "yes", "true ", "11", ""}) {
-    EnvGuard g("TRELVANIC_DL_PERF", off);
-    EXPECT_FALSE(env_flag("TRELVANIC_DL_PERF")) << off;
-  }
-  {
-    EnvGuard g("TRELVANIC_DL_WG_SHORTCUTS", "1");
-    EXPECT_TRUE(wg_shortcuts_enabled());
-  }
+TEST(Bounded, WorkerCount) {
   const std::pair<const char*, size_t> workers[] = {{"0", 4}, {"x", 4}, {"+2", 2}, {"100000", kMaxWorkers}};
   for (const auto& [text, n] : workers) {
     EnvGuard g("TRELVANIC_DL_MAX_WORKERS", text);

@@ -632,8 +632,10 @@ TEST(TrustedLoadLimits, RaiseOnlyWhatTheVariablesRaise) {
   const Case cases[] = {
       {nullptr, nullptr, nullptr, defaults.max_file_bytes, defaults.max_entities, defaults.max_axioms},
       {"1073741824", "30000000", "200000000", 1073741824, 30000000, 200000000},
-      // Lower values, signs, spaces, words and overflow leave the defaults.
-      {"1000", "+5000000", "20000000 ", defaults.max_file_bytes, defaults.max_entities, defaults.max_axioms},
+      // Lower values, minus signs, spaces, words and overflow leave the defaults.
+      {"1000", "-5000000", "20000000 ", defaults.max_file_bytes, defaults.max_entities, defaults.max_axioms},
+      // A number reads the same in every variable: one "+" may lead it.
+      {"+1073741824", nullptr, nullptr, 1073741824, defaults.max_entities, defaults.max_axioms},
       {"lots", "", "99999999999999999999999", defaults.max_file_bytes, defaults.max_entities, defaults.max_axioms},
   };
   for (const Case& c : cases) {

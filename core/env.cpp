@@ -1,0 +1,77 @@
+#include "core/env.h"
+
+#include <cstdlib>
+
+namespace trelvanic_core {
+
+namespace {
+
+static_assert(
+    [] {
+      for (size_t i = 0; i < std::size(kSettings); ++i)
+        if (static_cast<size_t>(kSettings[i].setting) != i) return false;
+      return true;
+    }(),
+    "kSettings is indexed by Setting");
+
+// The variable's value; none when it is unset.
+std::optional<std::string_view> raw_value(Setting s) {
+  // The names are literals of the table, so each is terminated.
+  const char* raw = std::getenv(setting_row(s).variable.data());
+  if (raw == nullptr) return std::nullopt;
+  return std::string_view(raw);
+}
+
+bool switch_text_on(std::string_view text) {
+  if (text == "1") return true;
+  constexpr std::string_view kTrue = "true";
+  if (text.size() != kTrue.size()) return false;
+  for (size_t i = 0; i < kTrue.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kTrue[i]) return false;
+  }
+  return true;
+}
+
+std::optional<uint64_t> number_text_value(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+bool setting_on(Setting s) {
+  auto raw = raw_value(s);
+  if (!raw) return false;
+  switch (setting_row(s).kind) {
+    case SettingKind::Switch:
+      return switch_text_on(*raw);
+    case SettingKind::Trace:
+      return true;
+    case SettingKind::Number:
+      return number_text_value(*raw).has_value();
+  }
+  return false;
+}
+
+std::optional<uint64_t> setting_number(Setting s) {
+  auto raw = raw_value(s);
+  if (!raw) return std::nullopt;
+  return number_text_value(*raw);
+}
+
+uint32_t setting_u32(Setting s, uint32_t fallback) {
+  auto v = setting_number(s);
+  return v && *v <= UINT32_MAX ? static_cast<uint32_t>(*v) : fallback;
+}
+
+}  // namespace trelvanic_core

@@ -1,0 +1,77 @@
+// The TRELVANIC_* environment variables the library reads, listed once, and
+// the one reader of their values.
+//
+// Each row of `TRELVANIC_SETTINGS` names one variable and how its value
+// reads:
+//   Switch  on when the value is "1" or "true" in any letter case;
+//   Trace   on when the variable is set at all, to any value;
+//   Number  decimal digits after one optional "+", within 64 bits; unset,
+//           empty, spaced, signed "-", lettered or overflowing reads as none.
+// What a number means (a limit, a budget, a count) and what none gives stay
+// with the code that reads it. Every call reads the environment afresh, so a
+// change holds from the next call on.
+//
+//   if (setting_on(Setting::TableauPerf)) ...
+//   const size_t workers = setting_number(Setting::DlMaxWorkers).value_or(4);
+//   const uint32_t worlds = setting_u32(Setting::TableauMaxWorlds, 256);
+//
+// A new variable is one row here and one call where it is used.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// X(name, variable, kind)
+#define TRELVANIC_SETTINGS(X)                                          \
+  X(MaxFileBytes, "TRELVANIC_MAX_FILE_BYTES", Number)                  \
+  X(MaxEntities, "TRELVANIC_MAX_ENTITIES", Number)                     \
+  X(MaxAxioms, "TRELVANIC_MAX_AXIOMS", Number)                         \
+  X(TableauMaxExpansions, "TRELVANIC_TABLEAU_MAX_EXPANSIONS", Number)  \
+  X(TableauMaxWorlds, "TRELVANIC_TABLEAU_MAX_WORLDS", Number)          \
+  X(TableauPerf, "TRELVANIC_TABLEAU_PERF", Switch)                     \
+  X(KbTrace, "TRELVANIC_KB_TRACE", Trace)                              \
+  X(CeTrace, "TRELVANIC_CE_TRACE", Trace)                              \
+  X(DlBudgetSecs, "TRELVANIC_DL_BUDGET_SECS", Number)                  \
+  X(DlMaxWorkers, "TRELVANIC_DL_MAX_WORKERS", Number)                  \
+  X(DlPerf, "TRELVANIC_DL_PERF", Switch)                               \
+  X(ConsistencyTrace, "TRELVANIC_CONSISTENCY_TRACE", Trace)            \
+  X(BridgePerf, "TRELVANIC_BRIDGE_PERF", Switch)                       \
+  X(HybridPerf, "TRELVANIC_HYBRID_PERF", Switch)
+
+namespace trelvanic_core {
+
+enum class SettingKind : uint8_t { Switch, Trace, Number };
+
+enum class Setting : uint8_t {
+#define TRELVANIC_X(name, variable, kind) name,
+  TRELVANIC_SETTINGS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
+
+struct SettingRow {
+  Setting setting;
+  std::string_view variable;
+  SettingKind kind;
+};
+
+inline constexpr SettingRow kSettings[] = {
+#define TRELVANIC_X(name, variable, kind) {Setting::name, variable, SettingKind::kind},
+    TRELVANIC_SETTINGS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
+
+[[nodiscard]] constexpr const SettingRow& setting_row(Setting s) { return kSettings[static_cast<size_t>(s)]; }
+
+// A Switch or a Trace: whether it is on (a Number is on when it reads as
+// a number).
+[[nodiscard]] bool setting_on(Setting s);
+
+// A Number's value; none when unset or not a number.
+[[nodiscard]] std::optional<uint64_t> setting_number(Setting s);
+
+// A Number's value when it fits 32 bits; `fallback` otherwise.
+[[nodiscard]] uint32_t setting_u32(Setting s, uint32_t fallback);
+
+}  // namespace trelvanic_core

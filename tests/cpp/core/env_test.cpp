@@ -1,0 +1,87 @@
+// The reader of the TRELVANIC_* variables: each kind's reading of a value,
+// the 32-bit reading, and the table's names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "core/env.h"
+
+namespace trelvanic_core {
+namespace {
+
+// Sets (or, for null, unsets) one variable while the guard lives.
+struct EnvGuard {
+  std::string name;
+  EnvGuard(std::string_view n, const char* value) : name(n) {
+    value ? ::setenv(name.c_str(), value, 1) : ::unsetenv(name.c_str());
+  }
+  ~EnvGuard() { ::unsetenv(name.c_str()); }
+};
+
+TEST(Settings, SwitchesAndTraces) {
+  struct Case {
+    const char* value;
+    bool switch_on, trace_on;
+  };
+  const Case cases[] = {
+      {nullptr, false, false}, {"1", true, true},     {"true", true, true},  {"TRUE", true, true},
+      {"tRuE", true, true},    {"0", false, true},    {"yes", false, true},  {"true ", false, true},
+      {"11", false, true},     {"", false, true},     {"false", false, true},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.value ? c.value : "unset";
+    {
+      EnvGuard g(setting_row(Setting::HybridPerf).variable, c.value);
+      EXPECT_EQ(setting_on(Setting::HybridPerf), c.switch_on) << shown;
+    }
+    {
+      EnvGuard g(setting_row(Setting::ConsistencyTrace).variable, c.value);
+      EXPECT_EQ(setting_on(Setting::ConsistencyTrace), c.trace_on) << shown;
+    }
+  }
+}
+
+TEST(Settings, Numbers) {
+  struct Case {
+    const char* value;
+    std::optional<uint64_t> number;
+    uint32_t u32;  // with fallback 7
+  };
+  const Case cases[] = {
+      {nullptr, std::nullopt, 7},
+      {"0", 0, 0},
+      {"12", 12, 12},
+      {"+12", 12, 12},
+      {"4294967295", 4294967295u, 4294967295u},
+      {"4294967296", 4294967296u, 7},
+      {"18446744073709551615", UINT64_MAX, 7},
+      {"18446744073709551616", std::nullopt, 7},
+      {"", std::nullopt, 7},
+      {"+", std::nullopt, 7},
+      {" 12", std::nullopt, 7},
+      {"12 ", std::nullopt, 7},
+      {"-1", std::nullopt, 7},
+      {"++1", std::nullopt, 7},
+      {"12a", std::nullopt, 7},
+  };
+  for (const Case& c : cases) {
+    EnvGuard g(setting_row(Setting::TableauMaxWorlds).variable, c.value);
+    const std::string shown = c.value ? c.value : "unset";
+    EXPECT_EQ(setting_number(Setting::TableauMaxWorlds), c.number) << shown;
+    EXPECT_EQ(setting_u32(Setting::TableauMaxWorlds, 7), c.u32) << shown;
+  }
+}
+
+TEST(Settings, EachVariableNamedOnce) {
+  std::set<std::string_view> names;
+  for (const SettingRow& row : kSettings) {
+    EXPECT_TRUE(row.variable.starts_with("TRELVANIC_")) << row.variable;
+    EXPECT_TRUE(names.insert(row.variable).second) << row.variable;
+  }
+}
+
+}  // namespace
+}  // namespace trelvanic_core
