@@ -23,7 +23,7 @@
 #include "core/env.h"
 #include "core/vocabulary.h"
 #include "dl/bounded.h"
-#include "dl/datatype/literal_index.h"
+#include "datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
 #include "dl/saturation.h"
 #include "el/reasoner.h"
@@ -253,7 +253,7 @@ Taxonomy to_taxonomy(const Ontology& ontology, const std::vector<EntityId>& name
 }  // namespace
 
 Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityId sup) {
-  auto dl = trelvanic_alc::DlOntology::from_ontology(ontology, &datatype::data_range_has_at_least);
+  auto dl = trelvanic_alc::DlOntology::from_ontology(ontology, &trelvanic_datatype::data_range_has_at_least);
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   dl->set_data_oracle(&datatype::decide_world_values);
   auto answer = on_tableau_thread<bool>(dl->named_classes().size() <= kInlineClassLimit, [&] {
@@ -312,7 +312,7 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
     }
   }
   auto dl = timings.timed(timings.clausify_s, [&] {
-    return trelvanic_alc::DlOntology::from_ontology(work, &datatype::data_range_has_at_least);
+    return trelvanic_alc::DlOntology::from_ontology(work, &trelvanic_datatype::data_range_has_at_least);
   });
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   dl->set_data_oracle(&datatype::decide_world_values);

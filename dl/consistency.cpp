@@ -15,7 +15,7 @@
 #include "dl/abox_facts.h"
 #include "dl/assertion_stages.h"
 #include "dl/datatype/consistency.h"
-#include "dl/datatype/literal_index.h"
+#include "datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
 #include "dl/union_csp.h"
 
@@ -153,7 +153,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
     intersections = intern_intersections(*with_intersections, pairs);
   }
   auto dl = trelvanic_alc::DlOntology::from_ontology(with_intersections ? *with_intersections : ontology,
-                                                     &datatype::data_range_has_at_least);
+                                                     &trelvanic_datatype::data_range_has_at_least);
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   dl->set_data_oracle(&datatype::decide_world_values);
   dl->set_data_value_equality(&datatype::same_literal_value);

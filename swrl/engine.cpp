@@ -10,7 +10,7 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/vocabulary.h"
-#include "dl/datatype/literal_index.h"
+#include "datatype/literal_index.h"
 #include "dl/engine.h"
 #include "el/reasoner.h"
 #include "profile/scanner.h"
@@ -592,7 +592,7 @@ std::vector<RuleBinding> match_atom(const Ontology& ontology, const PassFacts& f
       auto datatype = ontology.lookup_entity(value->datatype);
       std::optional<bool> inside;
       if (datatype) {
-        inside = trelvanic_dl::datatype::literal_satisfies(ontology, {value->lexical, *datatype}, atom.range);
+        inside = trelvanic_datatype::literal_satisfies(ontology, {value->lexical, *datatype}, atom.range);
       }
       if (!inside) {
         note_gap(gaps, "a literal was not decided against a data range");

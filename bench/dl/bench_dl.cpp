@@ -25,7 +25,7 @@
 #include "alc/dl_ontology.h"
 #include "alc/tableau.h"
 #include "dl/consistency.h"
-#include "dl/datatype/literal_index.h"
+#include "datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
 #include "dl/saturation.h"
 #include "json/writer.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  auto dl = trelvanic_alc::DlOntology::from_ontology(*loaded, &trelvanic_dl::datatype::data_range_has_at_least);
+  auto dl = trelvanic_alc::DlOntology::from_ontology(*loaded, &trelvanic_datatype::data_range_has_at_least);
   if (!dl) {
     print("null", null, quote(dl.error().message()), no_subs);
     return 0;

@@ -15,12 +15,14 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "dl/datatype/keys.h"
-#include "dl/datatype/literal.h"
+#include "datatype/literal.h"
 #include "dl/datatype/restrictions.h"
-#include "dl/datatype/value.h"
+#include "datatype/value.h"
 #include "dl/datatype/world_values.h"
 
 namespace trelvanic_dl::datatype {
+
+using namespace trelvanic_datatype;
 
 using trelvanic_alc::DataAnswer;
 using trelvanic_alc::DataConstraint;

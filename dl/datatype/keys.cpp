@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "dl/datatype/facets.h"
+#include "datatype/facets.h"
 
 namespace trelvanic_dl::datatype::consistency {
+
+using namespace trelvanic_datatype;
 
 using trelvanic_alc::DataConstraint;
 using trelvanic_alc::DataTables;

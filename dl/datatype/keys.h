@@ -23,13 +23,13 @@
 #include "alc/datatype_oracle.h"
 #include "core/ids.h"
 #include "core/ontology.h"
-#include "dl/datatype/literal.h"
-#include "dl/datatype/literal_index.h"
+#include "datatype/literal.h"
+#include "datatype/literal_index.h"
 
 namespace trelvanic_dl::datatype::consistency {
 
 [[nodiscard]] std::optional<std::string> distinct_literal_key(const trelvanic_core::Ontology& ontology,
-                                                              const LiteralValue& literal);
+                                                              const trelvanic_datatype::LiteralValue& literal);
 
 // The keys of the values an individual surely has for `property`: its told
 // values (property, literal) and the data concepts it holds that ask for a
@@ -40,8 +40,9 @@ namespace trelvanic_dl::datatype::consistency {
 // admits, a ∀ range or a maximum says nothing about the values the
 // individual has.
 [[nodiscard]] absl::flat_hash_set<std::string> definite_literal_keys(
-    const trelvanic_core::Ontology& ontology, const StoreRanges& stored, const trelvanic_alc::DataTables& tables,
-    std::span<const std::pair<trelvanic_core::EntityId, LiteralValue>> values,
+    const trelvanic_core::Ontology& ontology, const trelvanic_datatype::StoreRanges& stored,
+    const trelvanic_alc::DataTables& tables,
+    std::span<const std::pair<trelvanic_core::EntityId, trelvanic_datatype::LiteralValue>> values,
     std::span<const trelvanic_alc::DataConstraint> concepts, trelvanic_core::EntityId property);
 
 }  // namespace trelvanic_dl::datatype::consistency

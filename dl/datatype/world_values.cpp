@@ -8,12 +8,14 @@
 
 #include <absl/container/flat_hash_map.h>
 
-#include "dl/datatype/count.h"
-#include "dl/datatype/literal.h"
-#include "dl/datatype/literal_index.h"
-#include "dl/datatype/witness.h"
+#include "datatype/count.h"
+#include "datatype/literal.h"
+#include "datatype/literal_index.h"
+#include "datatype/witness.h"
 
 namespace trelvanic_dl::datatype {
+
+using namespace trelvanic_datatype;
 
 using trelvanic_alc::DataAnswer;
 using trelvanic_alc::DataConstraint;

@@ -25,8 +25,8 @@
 
 #include "alc/datatype_oracle.h"
 #include "core/ontology.h"
-#include "dl/datatype/literal.h"
-#include "dl/datatype/literal_index.h"
+#include "datatype/literal.h"
+#include "datatype/literal_index.h"
 
 namespace trelvanic_dl::datatype {
 
@@ -43,14 +43,14 @@ namespace trelvanic_dl::datatype {
 // Values known by their literals only (told data property assertions):
 // the individual has, or does not have, this value of the property.
 struct LiteralFacts {
-  std::vector<std::pair<trelvanic_core::EntityId, LiteralValue>> values;
-  std::vector<std::pair<trelvanic_core::EntityId, LiteralValue>> excluded;
+  std::vector<std::pair<trelvanic_core::EntityId, trelvanic_datatype::LiteralValue>> values;
+  std::vector<std::pair<trelvanic_core::EntityId, trelvanic_datatype::LiteralValue>> excluded;
 };
 
 // The same decision for one named individual, with its told values beside
 // its data concepts.
 [[nodiscard]] trelvanic_alc::DataAnswer decide_individual_values(const trelvanic_core::Ontology& ontology,
-                                                                 const StoreRanges& stored,
+                                                                 const trelvanic_datatype::StoreRanges& stored,
                                                                  const trelvanic_alc::DataTables& tables,
                                                                  std::span<const trelvanic_alc::DataConstraint> world,
                                                                  const LiteralFacts& facts);

@@ -15,7 +15,7 @@
 #include "core/env.h"
 #include "core/vocabulary.h"
 #include "alc/tableau.h"
-#include "dl/datatype/literal_index.h"
+#include "datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
 #include "facade/engines/calls.h"
 #include "profile/locality.h"
@@ -178,7 +178,7 @@ Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> c
       complement.emplace(c.value, store.intern_ce(trelvanic_core::ClassExpr::complement_of(atom)));
     }
   }
-  auto dl = trelvanic_alc::DlOntology::from_ontology(module, &trelvanic_dl::datatype::data_range_has_at_least);
+  auto dl = trelvanic_alc::DlOntology::from_ontology(module, &trelvanic_datatype::data_range_has_at_least);
   if (!dl) return std::unexpected(tableau_error(std::move(dl.error())));
   dl->set_data_oracle(&trelvanic_dl::datatype::decide_world_values);
   trelvanic_alc::Tableau tableau(*dl);

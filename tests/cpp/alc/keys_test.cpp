@@ -1,7 +1,7 @@
 // Keys in the tableau (DL-safe: named individuals only) and the top data
 // property, with the data oracle, range sizes and literal comparison of the
 // DL pipeline.
-#include "dl/datatype/literal_index.h"
+#include "datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
 #include "fixture.h"
 
@@ -101,7 +101,7 @@ class Keys : public ::testing::TestWithParam<VerdictCase> {};
 TEST_P(Keys, Verdict) {
   const VerdictCase& c = GetParam();
   auto o = load(c.body);
-  auto dl = DlOntology::from_ontology(o, &trelvanic_dl::datatype::data_range_has_at_least);
+  auto dl = DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
   ASSERT_TRUE(dl.has_value());
   EXPECT_TRUE(dl->complete()) << c.what << ": " << dl->incomplete_reason();
   dl->set_data_oracle(&trelvanic_dl::datatype::decide_world_values);

@@ -1,7 +1,7 @@
 // Negation normal form and where axioms land in the normal form.
 #include <string>
 
-#include "dl/datatype/literal_index.h"
+#include "datatype/literal_index.h"
 #include "fixture.h"
 
 namespace trelvanic_alc::testing {
@@ -121,7 +121,7 @@ TEST(NormalForm, WhatIsLeftOutMakesTheInputUndecided) {
   };
   for (const char* axioms : kept) {
     auto o = load(axioms);
-    auto dl = DlOntology::from_ontology(o, &trelvanic_dl::datatype::data_range_has_at_least);
+    auto dl = DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
     ASSERT_TRUE(dl.has_value());
     EXPECT_TRUE(dl->complete()) << axioms << ": " << dl->incomplete_reason();
   }
@@ -184,7 +184,7 @@ TEST(NormalForm, RestrictionsOfTheTopAndBottomDataPropertiesAreThingOrNothing) {
     const std::string what = row.expression;
     auto o = load("Declaration(Datatype(:unknownType)) ClassAssertion(" + what + " :g)");
     const CeId g = asserted(o, "g");
-    auto dl = DlOntology::from_ontology(o, &trelvanic_dl::datatype::data_range_has_at_least);
+    auto dl = DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
     ASSERT_TRUE(dl.has_value());
     const uint32_t c = dl->normalize(g);
     EXPECT_EQ(dl->complete(), row.expected != Is::Undecided) << what << ": " << dl->incomplete_reason();

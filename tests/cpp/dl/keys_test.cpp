@@ -14,6 +14,8 @@ namespace trelvanic_dl::datatype::consistency {
 namespace {
 
 using trelvanic_alc::DataConstraint;
+using trelvanic_datatype::LiteralValue;
+using trelvanic_datatype::StoreRanges;
 using trelvanic_alc::DataTables;
 using trelvanic_core::DataExpr;
 using trelvanic_core::DeId;

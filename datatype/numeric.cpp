@@ -1,13 +1,13 @@
-#include "dl/datatype/numeric.h"
+#include "datatype/numeric.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "dl/datatype/canonical.h"
+#include "datatype/canonical.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 namespace {
 
@@ -142,4 +142,4 @@ bool rational_has_terminating_decimal_expansion(Int128 numerator, Int128 denomin
   return abs128(numerator) <= kTenthOfMax;
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

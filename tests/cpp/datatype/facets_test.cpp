@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "dl/datatype/facets.h"
-#include "dl/datatype/pattern.h"
-#include "dl/datatype/value.h"
-#include "tests/cpp/dl/data_value_support.h"
+#include "datatype/facets.h"
+#include "datatype/pattern.h"
+#include "datatype/value.h"
+#include "tests/cpp/datatype/data_value_support.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 namespace {
 
 std::string show(std::optional<bool> t) { return !t ? "unknown" : *t ? "yes" : "no"; }
@@ -238,4 +238,4 @@ TEST(Patterns, ShortestSureExamples) {
 }
 
 }  // namespace
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

@@ -1,12 +1,12 @@
-#include "dl/datatype/literal_index.h"
+#include "datatype/literal_index.h"
 
 #include <utility>
 
 #include <absl/container/flat_hash_set.h>
 
-#include "dl/datatype/witness.h"
+#include "datatype/witness.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 namespace {
 
@@ -167,4 +167,4 @@ std::optional<bool> data_range_has_at_least(const Ontology& ontology, DeId range
   return std::nullopt;
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

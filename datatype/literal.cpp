@@ -1,6 +1,6 @@
-#include "dl/datatype/literal.h"
+#include "datatype/literal.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;
@@ -61,4 +61,4 @@ std::optional<bool> literal_equality(const Ontology& ontology, const LiteralValu
   return same_value(*x.value, *y.value);
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

@@ -1,10 +1,10 @@
-#include "dl/datatype/canonical.h"
+#include "datatype/canonical.h"
 
 #include <algorithm>
 
 #include "json/prescan.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 namespace {
 
@@ -221,4 +221,4 @@ std::string normalize_datetime_lex(std::string_view text) {
   return out;
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

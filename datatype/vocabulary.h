@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 enum class Dt : uint8_t {
   Unknown,
@@ -45,4 +45,4 @@ struct IntegerRange {
 // The range of an integer type; none for the other types.
 [[nodiscard]] const IntegerRange* integer_range(Dt dt);
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

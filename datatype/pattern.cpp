@@ -1,4 +1,4 @@
-#include "dl/datatype/pattern.h"
+#include "datatype/pattern.h"
 
 #include <cstdint>
 #include <deque>
@@ -8,7 +8,7 @@
 
 #include "owl/utf8.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 namespace {
 
@@ -613,4 +613,4 @@ std::optional<bool> pattern_matches(std::string_view pattern, std::string_view t
   return pattern_match(*p, text);
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

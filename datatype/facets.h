@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "dl/datatype/value.h"
-#include "dl/datatype/vocabulary.h"
+#include "datatype/value.h"
+#include "datatype/vocabulary.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 enum class Facet : uint8_t {
   MinInclusive, MaxInclusive, MinExclusive, MaxExclusive,
@@ -81,4 +81,4 @@ struct DataRange {
 // Whether the facet can restrict base at all (false also for Unknown).
 [[nodiscard]] bool facet_applies(Facet f, Dt base);
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

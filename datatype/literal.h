@@ -11,10 +11,10 @@
 
 #include "core/ids.h"
 #include "core/ontology.h"
-#include "dl/datatype/value.h"
-#include "dl/datatype/vocabulary.h"
+#include "datatype/value.h"
+#include "datatype/vocabulary.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 // A literal as the DL pipeline sees it; a language tag stays in the
 // lexical form behind "@" (for rdf:PlainLiteral and rdf:langString).
@@ -48,4 +48,4 @@ struct LiteralValue {
 [[nodiscard]] std::optional<bool> literal_equality(const trelvanic_core::Ontology& ontology, const LiteralValue& a,
                                                    const LiteralValue& b);
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

@@ -1,6 +1,6 @@
-#include "dl/datatype/witness.h"
+#include "datatype/witness.h"
 
-#include "dl/datatype/pattern.h"
+#include "datatype/pattern.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::optional<DataValue> find_witness(const DataRange& range, uint32_t at) {
   return std::nullopt;
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

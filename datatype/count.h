@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "dl/datatype/facets.h"
+#include "datatype/facets.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 struct ValueCount {
   enum class Kind : uint8_t { Exact, AtLeast, Infinite, Unknown };
@@ -48,4 +48,4 @@ struct ValueCount {
 // count proves it, none otherwise.
 [[nodiscard]] std::optional<bool> has_at_least(const ValueCount& count, uint64_t k);
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

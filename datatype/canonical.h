@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 struct XmlTag {
   std::string name;
@@ -34,4 +34,4 @@ struct XmlTag {
 [[nodiscard]] size_t white_space_prefix(std::string_view s);
 [[nodiscard]] std::string_view trim_white_space(std::string_view s);
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

@@ -1,4 +1,4 @@
-#include "dl/datatype/count.h"
+#include "datatype/count.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,7 +9,7 @@
 
 #include <absl/container/flat_hash_set.h>
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 namespace {
 
@@ -661,4 +661,4 @@ std::optional<bool> has_at_least(const ValueCount& count, uint64_t k) {
   return std::nullopt;
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 using Int128 = __int128;
 using Fraction = std::pair<Int128, Int128>;  // lowest terms, positive denominator
@@ -23,4 +23,4 @@ using Fraction = std::pair<Int128, Int128>;  // lowest terms, positive denominat
 // The fraction has a finite decimal expansion whose digits fit 128 bits.
 [[nodiscard]] bool rational_has_terminating_decimal_expansion(Int128 numerator, Int128 denominator);
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "dl/datatype/facets.h"
+#include "datatype/facets.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 [[nodiscard]] std::optional<DataValue> find_witness(const DataRange& range, uint32_t at);
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

@@ -1,4 +1,4 @@
-#include "dl/datatype/value.h"
+#include "datatype/value.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dl/datatype/canonical.h"
+#include "datatype/canonical.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 namespace {
 
@@ -599,4 +599,4 @@ std::optional<std::partial_ordering> compare_values(const DataValue& a, const Da
   }
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

@@ -6,10 +6,10 @@
 
 #include "core/dl.h"
 #include "core/ontology.h"
-#include "dl/datatype/literal_index.h"
-#include "tests/cpp/dl/data_value_support.h"
+#include "datatype/literal_index.h"
+#include "tests/cpp/datatype/data_value_support.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 namespace {
 
 using trelvanic_core::DataExpr;
@@ -136,4 +136,4 @@ TEST(LiteralIndex, ValuesInAllRangesLessExcludedOnes) {
 }
 
 }  // namespace
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

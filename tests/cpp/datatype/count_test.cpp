@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "dl/datatype/count.h"
-#include "dl/datatype/value.h"
-#include "tests/cpp/dl/data_value_support.h"
+#include "datatype/count.h"
+#include "datatype/value.h"
+#include "tests/cpp/datatype/data_value_support.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 namespace {
 
 TEST(Counting, RestrictionTable) {
@@ -207,4 +207,4 @@ TEST(Counting, CallersRejectOnlyOnExactCounts) {
 }
 
 }  // namespace
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

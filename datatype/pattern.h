@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 struct CompiledPattern;
 
@@ -46,4 +46,4 @@ using Pattern = std::unique_ptr<CompiledPattern, PatternDeleter>;
 // compile_pattern and pattern_match in one call (none when either is).
 [[nodiscard]] std::optional<bool> pattern_matches(std::string_view pattern, std::string_view text);
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

@@ -1,10 +1,10 @@
-#include "dl/datatype/vocabulary.h"
+#include "datatype/vocabulary.h"
 
 #include <string>
 
 #include "core/iri.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 namespace {
 
@@ -173,4 +173,4 @@ const IntegerRange* integer_range(Dt dt) {
   }
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

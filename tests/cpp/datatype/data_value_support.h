@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "dl/datatype/count.h"
-#include "dl/datatype/value.h"
+#include "datatype/count.h"
+#include "datatype/value.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 inline DataValue val(std::string_view lexical, Dt dt) {
   Parsed p = parse_value(lexical, dt);
@@ -28,4 +28,4 @@ inline std::string show(const ValueCount& c) {
   return "?";
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

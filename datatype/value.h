@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "dl/datatype/vocabulary.h"
+#include "datatype/vocabulary.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 struct DataValue {
   Family family = Family::None;
@@ -76,4 +76,4 @@ struct Parsed {
 // where XSD leaves the pair unordered.
 [[nodiscard]] std::optional<std::partial_ordering> compare_values(const DataValue& a, const DataValue& b);
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

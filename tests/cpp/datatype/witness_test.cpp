@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "dl/datatype/witness.h"
-#include "tests/cpp/dl/data_value_support.h"
+#include "datatype/witness.h"
+#include "tests/cpp/datatype/data_value_support.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 namespace {
 
 TEST(Witness, ValuesProvenInTheRange) {
@@ -85,4 +85,4 @@ TEST(Witness, ValuesProvenInTheRange) {
 }
 
 }  // namespace
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

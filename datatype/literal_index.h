@@ -24,11 +24,11 @@
 
 #include "core/ids.h"
 #include "core/ontology.h"
-#include "dl/datatype/count.h"
-#include "dl/datatype/facets.h"
-#include "dl/datatype/literal.h"
+#include "datatype/count.h"
+#include "datatype/facets.h"
+#include "datatype/literal.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 class StoreRanges {
  public:
@@ -76,4 +76,4 @@ class LiteralIndex {
 [[nodiscard]] std::optional<bool> data_range_has_at_least(const trelvanic_core::Ontology& ontology,
                                                           trelvanic_core::DeId range, uint64_t k);
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

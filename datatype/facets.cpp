@@ -1,10 +1,10 @@
-#include "dl/datatype/facets.h"
+#include "datatype/facets.h"
 
 #include <utility>
 
-#include "dl/datatype/pattern.h"
+#include "datatype/pattern.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 
 namespace {
 
@@ -260,4 +260,4 @@ uint32_t DataRange::add_not(uint32_t member) {
   return add(DataRangeNode{DataRangeNode::Kind::Not, Dt::Unknown, {}, {}, {member}});
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/ontology.h"
-#include "dl/datatype/canonical.h"
-#include "dl/datatype/literal.h"
-#include "dl/datatype/numeric.h"
-#include "dl/datatype/value.h"
+#include "datatype/canonical.h"
+#include "datatype/literal.h"
+#include "datatype/numeric.h"
+#include "datatype/value.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_datatype {
 namespace {
 
 using S = Parsed::Status;
@@ -251,4 +251,4 @@ TEST(DatatypeNumeric, Readers) {
 }
 
 }  // namespace
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_datatype
