@@ -3,13 +3,8 @@
 //
 // Class expressions get one blank node per CeId ("ce_{id}"), so an
 // expression shared by several axioms is written once. Lists get nodes
-// "{owner}_{k}". Whether an axiom is inside OWL 2 RL is decided by the
-// position rules of the OWL 2 RL profile: subclass expressions (named
-// classes, intersections and unions of them, one-of, existentials whose
-// filler is one, has-value), superclass expressions (named classes,
-// owl:Nothing, intersections, complements of subclass expressions,
-// universals, has-value, max 0/1 cardinalities) and equivalence
-// expressions (named classes, intersections, has-value).
+// "{owner}_{k}". Whether the rules decide an axiom (the position rules of
+// the OWL 2 RL profile) is profile/rl_capability.h's answer.
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -40,7 +35,6 @@ namespace {
 
 // Deeper expressions are left unwritten rather than walked recursively.
 constexpr int kMaxDepth = 256;
-constexpr std::string_view kOwl = "http://www.w3.org/2002/07/owl#";
 constexpr std::string_view kNonNegativeInteger = "http://www.w3.org/2001/XMLSchema#nonNegativeInteger";
 
 // Appends n in decimal: the blank-node labels are built in place, with no
@@ -59,10 +53,6 @@ std::string numbered(std::string_view prefix, std::uint64_t n) {
   std::string out(prefix);
   append_number(out, n);
   return out;
-}
-
-bool is_owl(std::string_view iri, std::string_view local) {
-  return iri.size() == kOwl.size() + local.size() && iri.starts_with(kOwl) && iri.ends_with(local);
 }
 
 }  // namespace
@@ -117,96 +107,6 @@ Result<TermId> TripleExporter::data_literal_term(DeId id) {
   last_datatype_entity_ = d.datatype();
   last_datatype_entity_term_ = last_datatype_term_;
   return lt;
-}
-
-uint8_t TripleExporter::thing_kind(EntityId e) const {
-  // Whether the name is owl:Thing, looked up once per entity.
-  if (e.value >= thing_.size()) thing_.resize(std::max<size_t>(e.value + 1, ontology_.entity_count()), kUnknown);
-  if (thing_[e.value] == kUnknown) {
-    auto iri = ontology_.entity_iri(e);
-    thing_[e.value] = !iri ? kNoIri : is_owl(*iri, "Thing") ? kThing : kOther;
-  }
-  return thing_[e.value];
-}
-
-bool TripleExporter::rl_class(CeId id, Position pos, int depth) const {
-  const auto& dl = ontology_.dl();
-  if (depth > kMaxDepth || !dl.has_ce(id)) return false;
-  const auto c = dl.ce(id);
-  auto all = [&](Position p) {
-    for (CeId op : c.operands())
-      if (!rl_class(op, p, depth + 1)) return false;
-    return true;
-  };
-  auto filler_ok = [&](Position p) {
-    auto f = c.filler();
-    if (!f) return true;
-    // owl:Thing, as the top expression or by its name, may fill an
-    // existential or a cardinality on either side: the rules ask nothing of
-    // the value then (cls-svf2, cls-maxc, cls-maxqc2/4).
-    if (dl.has_ce(*f)) {
-      const auto filler = dl.ce(*f);
-      if (filler.kind == CeKind::Top || (filler.kind == CeKind::Atomic && thing_kind(filler.entity()) == kThing))
-        return true;
-    }
-    return rl_class(*f, p, depth + 1);
-  };
-  // The rules know neither the universal nor the empty property: a
-  // restriction on one is outside what they decide.
-  switch (c.kind) {
-    case CeKind::Some:
-    case CeKind::All:
-    case CeKind::HasValue:
-    case CeKind::MaxCardinality:
-      if (special_property(c.role().property)) return false;
-      break;
-    case CeKind::DataSome:
-    case CeKind::DataAll:
-    case CeKind::DataHasValue:
-    case CeKind::DataMaxCardinality:
-      if (special_property(c.property())) return false;
-      break;
-    default: break;
-  }
-  switch (c.kind) {
-    case CeKind::Atomic: {
-      const uint8_t thing = thing_kind(c.entity());
-      if (thing == kNoIri) return false;
-      // owl:Thing may not stand on the left: the rule engine never types
-      // every individual with it.
-      return !(pos != Position::Super && thing == kThing);
-    }
-    case CeKind::Top: return pos == Position::Super;
-    case CeKind::Bottom: return pos == Position::Super;
-    case CeKind::And: return all(pos);
-    case CeKind::Or: return pos == Position::Sub && all(Position::Sub);
-    case CeKind::Not: return pos == Position::Super && rl_class(c.operand(), Position::Sub, depth + 1);
-    case CeKind::OneOf: return pos == Position::Sub;
-    case CeKind::Some: return pos == Position::Sub && filler_ok(Position::Sub);
-    case CeKind::All: return pos == Position::Super && filler_ok(Position::Super);
-    case CeKind::HasValue: return true;
-    case CeKind::MaxCardinality: return pos == Position::Super && c.n() <= 1 && filler_ok(Position::Sub);
-    case CeKind::DataSome: return pos == Position::Sub;
-    case CeKind::DataAll: return pos == Position::Super;
-    case CeKind::DataHasValue: return true;
-    case CeKind::DataMaxCardinality: return pos == Position::Super && c.n() <= 1;
-    case CeKind::HasSelf:
-    case CeKind::MinCardinality:
-    case CeKind::ExactCardinality:
-    case CeKind::DataMinCardinality:
-    case CeKind::DataExactCardinality:
-      return false;
-  }
-  return false;
-}
-
-bool TripleExporter::rl_top(CeId id, Position pos) {
-  if (!ontology_.dl().has_ce(id)) return false;
-  if (id.value >= rl_known_.size()) rl_known_.resize(std::max<size_t>(id.value + 1, ontology_.dl().ce_count()), 0);
-  const auto known = static_cast<uint8_t>(1u << static_cast<unsigned>(pos));
-  uint8_t& entry = rl_known_[id.value];
-  if (!(entry & known)) entry |= known | (rl_class(id, pos, 0) ? known << 4 : 0);
-  return (entry & (known << 4)) != 0;
 }
 
 Result<TermId> TripleExporter::class_term(CeId id, int depth) {
@@ -429,75 +329,7 @@ Result<bool> TripleExporter::typed_property(EntityId p, TermId type) {
 Result<bool> TripleExporter::dl_axiom(size_t index) {
   const DlAxiomView a = ontology_.dl().axiom(index);
   const bool written = TRELVANIC_BRIDGE_TRY(dl_axiom_form(a, index));
-  return written && dl_properties_in_rl(a);
-}
-
-bool TripleExporter::dl_properties_in_rl(const DlAxiomView& a) const {
-  if (!any_special_) [[likely]]
-    return true;
-  const auto& dl = ontology_.dl();
-  auto thing = [&](CeId c) {
-    if (!dl.has_ce(c)) return false;
-    const auto e = dl.ce(c);
-    return e.kind == CeKind::Top || (e.kind == CeKind::Atomic && thing_kind(e.entity()) == kThing);
-  };
-  auto none_special = [&](auto ids) {
-    for (EntityId e : ids)
-      if (special_property(e)) return false;
-    return true;
-  };
-  switch (a.kind) {
-    case DlAxiomKind::ObjectPropertyDomain:
-    case DlAxiomKind::ObjectPropertyRange:
-      // The universal property's domain and range are all there is; the
-      // empty property has any.
-      return special(a.property()) != Special::TopObject ||
-             thing(a.kind == DlAxiomKind::ObjectPropertyDomain ? a.domain() : a.range());
-    case DlAxiomKind::DataPropertyDomain: return special(a.property()) != Special::TopData || thing(a.domain());
-    case DlAxiomKind::DataPropertyRange: {
-      if (special(a.property()) != Special::TopData) return true;
-      if (!dl.has_de(a.data_range())) return false;
-      const auto d = dl.de(a.data_range());
-      if (d.kind == DeKind::Top) return true;
-      if (d.kind != DeKind::Datatype) return false;
-      const auto iri = ontology_.entity_iri(d.datatype());
-      return iri && *iri == "http://www.w3.org/2000/01/rdf-schema#Literal";
-    }
-    case DlAxiomKind::SubObjectPropertyOf:
-      if (special(a.sub_role().property) == Special::BottomObject || special(a.sup_role().property) == Special::TopObject)
-        return true;
-      return !special_property(a.sub_role().property) && !special_property(a.sup_role().property);
-    case DlAxiomKind::SubObjectPropertyChain: {
-      if (special(a.super_property().property) == Special::TopObject) return true;
-      if (special_property(a.super_property().property)) return false;
-      for (RoleExpr r : a.chain().to_vector())
-        if (special_property(r.property)) return false;
-      return true;
-    }
-    case DlAxiomKind::SubDataPropertyOf:
-      if (special(a.sub_data_property()) == Special::BottomData || special(a.sup_data_property()) == Special::TopData)
-        return true;
-      return !special_property(a.sub_data_property()) && !special_property(a.sup_data_property());
-    case DlAxiomKind::ObjectPropertyAssertion: return special(a.role().property) != Special::BottomObject;
-    case DlAxiomKind::DataPropertyAssertion: return special(a.property()) != Special::BottomData;
-    case DlAxiomKind::NegativeObjectPropertyAssertion: return special(a.property()) != Special::TopObject;
-    case DlAxiomKind::NegativeDataPropertyAssertion: return special(a.property()) != Special::TopData;
-    case DlAxiomKind::TransitiveObjectProperty:
-    case DlAxiomKind::SymmetricObjectProperty: return !special_property(a.role().property);
-    case DlAxiomKind::InverseFunctionalObjectProperty:
-    case DlAxiomKind::IrreflexiveObjectProperty:
-    case DlAxiomKind::FunctionalDataProperty: return !special_property(a.property());
-    case DlAxiomKind::EquivalentDataProperties:
-    case DlAxiomKind::DisjointDataProperties:
-    case DlAxiomKind::DisjointObjectProperties: return none_special(a.entities());
-    case DlAxiomKind::DisjointRoles: {
-      for (RoleExpr r : a.roles().to_vector())
-        if (special_property(r.property)) return false;
-      return true;
-    }
-    case DlAxiomKind::HasKey: return none_special(a.object_properties()) && none_special(a.data_properties());
-    default: return true;
-  }
+  return written && rl_.dl_axiom_decided(index);
 }
 
 Result<bool> TripleExporter::dl_axiom_form(const DlAxiomView& a, size_t index) {
@@ -552,7 +384,7 @@ Result<bool> TripleExporter::dl_sub_class_of(const DlAxiomView& a) {
   const TermId sup = TRELVANIC_BRIDGE_TRY(class_term(a.sup(), 0));
   if (!sub || !sup) return false;
   emit(sub, v::rdfs_subClassOf, sup);
-  return rl_top(a.sub(), Position::Sub) && rl_top(a.sup(), Position::Super);
+  return true;
 }
 
 Result<bool> TripleExporter::dl_equivalent_classes(const DlAxiomView& a) {
@@ -564,20 +396,15 @@ Result<bool> TripleExporter::dl_equivalent_classes(const DlAxiomView& a) {
     terms.push_back(t);
   }
   for (size_t k = 1; k < terms.size(); ++k) emit(terms[0], v::owl_equivalentClass, terms[k]);
-  // Inside RL when every member may stand on either side of every other.
-  for (CeId c : ops)
-    if (!rl_top(c, Position::Sub) || !rl_top(c, Position::Super)) return false;
   return true;
 }
 
 Result<bool> TripleExporter::dl_disjoint_classes(const DlAxiomView& a, size_t index) {
   std::vector<TermId> terms;
-  bool rl = true;
   for (CeId c : a.classes()) {
     const TermId t = TRELVANIC_BRIDGE_TRY(class_term(c, 0));
     if (!t) return false;
     terms.push_back(t);
-    rl = rl && rl_top(c, Position::Sub);
   }
   if (terms.size() == 2) {
     emit(terms[0], v::owl_disjointWith, terms[1]);
@@ -587,7 +414,7 @@ Result<bool> TripleExporter::dl_disjoint_classes(const DlAxiomView& a, size_t in
     emit(x, v::rdf_type, v::owl_AllDisjointClasses);
     emit(x, v::owl_members, list(terms, label + "_l"));
   }
-  return rl;
+  return true;
 }
 
 // ObjectPropertyDomain, ObjectPropertyRange and DataPropertyDomain.
@@ -598,7 +425,7 @@ Result<bool> TripleExporter::dl_domain_or_range(const DlAxiomView& a) {
   const TermId ct = TRELVANIC_BRIDGE_TRY(class_term(c, 0));
   if (!p || !ct) return false;
   emit(p, range ? v::rdfs_range : v::rdfs_domain, ct);
-  return rl_top(c, Position::Super);
+  return true;
 }
 
 Result<bool> TripleExporter::dl_data_property_range(const DlAxiomView& a) {
@@ -649,7 +476,7 @@ Result<bool> TripleExporter::dl_has_key(const DlAxiomView& a, size_t index) {
     }
   }
   emit(c, v::owl_hasKey, list(keys, numbered("dl_", index) + "_l"));
-  return rl_top(a.class_expr(), Position::Sub);
+  return true;
 }
 
 Result<bool> TripleExporter::dl_class_assertion(const DlAxiomView& a) {
@@ -657,7 +484,7 @@ Result<bool> TripleExporter::dl_class_assertion(const DlAxiomView& a) {
   const TermId c = TRELVANIC_BRIDGE_TRY(class_term(a.class_expr(), 0));
   if (!i || !c) return false;
   emit(i, v::rdf_type, c);
-  return rl_top(a.class_expr(), Position::Super);
+  return true;
 }
 
 Result<bool> TripleExporter::dl_data_property_assertion(const DlAxiomView& a) {

@@ -90,44 +90,4 @@ Result<size_t> apply_rdfs_fallbacks(Ontology& o) {
   return total;
 }
 
-bool has_bottom_chain_violation(const Ontology& o) {
-  // The bottom property is recognised by its full IRI only.
-  const auto bottom = o.lookup_entity("http://www.w3.org/2002/07/owl#bottomObjectProperty");
-  if (!bottom) return false;
-  std::vector<EntityId> starts;
-  const auto records = o.entities().records();
-  for (uint32_t i = 0; i < records.size(); ++i)
-    if (records[i].kind == EntityKind::Individual && !o.object_assertions_of(EntityId(i)).empty())
-      starts.push_back(EntityId(i));
-  if (starts.empty()) return false;
-  const auto& dl = o.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    if (dl.axiom_kind(i) != DlAxiomKind::SubObjectPropertyChain) continue;
-    const auto a = dl.axiom(i);
-    const auto sup = a.super_property();
-    if (sup.is_inverse() || sup.property != *bottom) continue;
-    const auto chain = a.chain().to_vector();
-    if (chain.empty()) continue;
-    EntityIdSet current(starts.begin(), starts.end());
-    bool realised = true;
-    for (const auto& role : chain) {
-      if (role.is_inverse()) {
-        realised = false;
-        break;
-      }
-      EntityIdSet next;
-      for (EntityId x : current)
-        for (const auto& pair : o.object_assertions_of(x))
-          if (pair.first == role.property) next.insert(pair.second);
-      if (next.empty()) {
-        realised = false;
-        break;
-      }
-      current = std::move(next);
-    }
-    if (realised) return true;
-  }
-  return false;
-}
-
 }  // namespace trelvanic_bridge

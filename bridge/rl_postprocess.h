@@ -86,14 +86,9 @@ using EntityIdSet = absl::flat_hash_set<trelvanic_core::EntityId>;
 [[nodiscard]] std::optional<trelvanic_core::EntityId> singleton_individual_of_class(
     const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId cls);
 
-// --- Step lists and the bottom-chain check --------------------------------------
+// --- Step lists ------------------------------------------------------------------
 
 [[nodiscard]] Result<size_t> apply_materializer_fallbacks(trelvanic_core::Ontology& ontology);
 [[nodiscard]] Result<size_t> apply_rdfs_fallbacks(trelvanic_core::Ontology& ontology);
-
-// Whether the object-property assertions realise, from a named individual,
-// a chain of a DL SubObjectPropertyChain whose super-property is
-// owl:bottomObjectProperty (so the ontology is inconsistent).
-[[nodiscard]] bool has_bottom_chain_violation(const trelvanic_core::Ontology& ontology);
 
 }  // namespace trelvanic_bridge

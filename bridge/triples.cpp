@@ -54,63 +54,7 @@ std::vector<TermTriple> as_texts(const Dictionary& dict, std::span<const Triple>
 }  // namespace
 
 TripleExporter::TripleExporter(const Ontology& ontology, Dictionary& dict, std::vector<Triple>& out)
-    : ontology_(ontology), dict_(dict), out_(out) {
-  static constexpr std::array<std::string_view, 4> kSpecials = {
-      "http://www.w3.org/2002/07/owl#topObjectProperty", "http://www.w3.org/2002/07/owl#bottomObjectProperty",
-      "http://www.w3.org/2002/07/owl#topDataProperty", "http://www.w3.org/2002/07/owl#bottomDataProperty"};
-  for (size_t k = 0; k < kSpecials.size(); ++k) {
-    specials_[k] = ontology.lookup_entity(kSpecials[k]);
-    any_special_ = any_special_ || specials_[k].has_value();
-  }
-  thing_id_ = ontology.lookup_entity("http://www.w3.org/2002/07/owl#Thing");
-}
-
-bool TripleExporter::told_in_rl(const AxiomView& a) const {
-  // owl:Thing may not stand on the left: the rules never type every
-  // individual with it (owl:Thing below owl:Nothing, with no individual at
-  // all, came out consistent).
-  if (thing_id_) {
-    switch (a.kind()) {
-      case AxiomKind::SubClassOf:
-        if (a.subclass() == *thing_id_) return false;
-        break;
-      case AxiomKind::EquivalentClasses:
-      case AxiomKind::DisjointClasses:
-        for (EntityId c : a.operands())
-          if (c == *thing_id_) return false;
-        break;
-      default: break;
-    }
-  }
-  if (!any_special_) [[likely]]
-    return true;
-  switch (a.kind()) {
-    case AxiomKind::ObjectPropertyDomain:
-    case AxiomKind::ObjectPropertyRange: {
-      // Every individual has the universal property to every other, so its
-      // domain and range are all there is; the empty one has any.
-      const Special s = special(a.property());
-      if (s != Special::TopObject) return true;
-      const EntityId c = a.kind() == AxiomKind::ObjectPropertyDomain ? a.domain() : a.range();
-      return thing_kind(c) == kThing;
-    }
-    case AxiomKind::SubObjectPropertyOf:
-      if (special(a.sub_property()) == Special::BottomObject || special(a.super_property()) == Special::TopObject)
-        return true;
-      return !special_property(a.sub_property()) && !special_property(a.super_property());
-    case AxiomKind::InverseObjectProperties: return !special_property(a.left()) && !special_property(a.right());
-    case AxiomKind::EquivalentObjectProperties:
-      for (EntityId p : a.operands())
-        if (special_property(p)) return false;
-      return true;
-    TRELVANIC_CHARACTERISTIC_AXIOM_CASES { return !special_property(a.property()); }
-    case AxiomKind::ObjectPropertyAssertion: return special(a.property()) != Special::BottomObject;
-    case AxiomKind::DataPropertyAssertion: return special(a.property()) != Special::BottomData;
-    case AxiomKind::NegativeObjectPropertyAssertion: return special(a.property()) != Special::TopObject;
-    case AxiomKind::NegativeDataPropertyAssertion: return special(a.property()) != Special::TopData;
-    default: return true;
-  }
-}
+    : ontology_(ontology), dict_(dict), out_(out), rl_(ontology) {}
 
 Result<TermId> TripleExporter::first_entity(EntityId id) {
   const std::string_view text = TRELVANIC_BRIDGE_TRY(registered_iri(ontology_, id));
@@ -284,22 +228,13 @@ Result<ExportSummary> export_ontology(const Ontology& ontology, Dictionary& dict
     if (store.is_removed(id) || store.is_inferred(id)) continue;
     const AxiomView a = store.view(id);
     TRELVANIC_BRIDGE_TRY(ex.told_axiom(a));
-    if (a.kind() == AxiomKind::SubClassOfExistential || a.kind() == AxiomKind::ReflexiveObjectProperty ||
-        !ex.told_in_rl(a))
-      ++summary.outside_rl;
+    if (!ex.told_decided(a)) ++summary.outside_rl;
   }
   for (size_t i = 0; i < ontology.dl().axiom_count(); ++i)
     if (!TRELVANIC_BRIDGE_TRY(ex.dl_axiom(i))) ++summary.outside_rl;
   summary.triples = out.size() - start;
   summary.entity_of_term = ex.take_entity_of_term();
   return summary;
-}
-
-bool rl_engine_decides(const Ontology& ontology) {
-  Dictionary dict;
-  std::vector<Triple> out;
-  auto summary = export_ontology(ontology, dict, out);
-  return summary && summary->outside_rl == 0;
 }
 
 Result<ExportSummary> export_axioms(const Ontology& ontology, std::span<const AxiomId> ids, Dictionary& dict,
@@ -317,12 +252,8 @@ Result<ExportSummary> export_axioms(const Ontology& ontology, std::span<const Ax
   }
   for (EntityId e : signature) TRELVANIC_BRIDGE_TRY(ex.declaration(e, false));
   ExportSummary summary;
-  for (AxiomId id : ids) {
-    const AxiomKind k = ontology.axioms().kind(id);
-    if (k == AxiomKind::SubClassOfExistential || k == AxiomKind::ReflexiveObjectProperty ||
-        !ex.told_in_rl(ontology.axioms().view(id)))
-      ++summary.outside_rl;
-  }
+  for (AxiomId id : ids)
+    if (!ex.told_decided(ontology.axioms().view(id))) ++summary.outside_rl;
   summary.triples = out.size() - start;
   return summary;
 }

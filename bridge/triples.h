@@ -24,12 +24,11 @@
 // (owl:sourceIndividual, owl:assertionProperty, owl:targetIndividual or
 // owl:targetValue), which the rule engine checks (prp-npa1/2).
 //
-// DL-store axioms are written in their RDF mapping when every class
-// expression stands where OWL 2 RL allows it (subclass, superclass and
-// equivalence positions) and inverse properties can be named (an inverse of
-// an inverse, or a property stated inverse to it). An axiom without such a
-// form is counted in `outside_rl`: reasoning over the export is then not
-// complete for that ontology.
+// DL-store axioms are written in their RDF mapping as far as they have one
+// (an inverse property is named by a property stated inverse to it). Which
+// axioms the rules decide is profile/rl_capability.h's to say: every other
+// axiom is counted in `outside_rl`, and reasoning over the export is then
+// not complete for that ontology.
 #pragma once
 
 #include <array>
@@ -45,6 +44,7 @@
 #include "core/ids.h"
 #include "core/ontology.h"
 #include "materializer/materializer.h"
+#include "profile/rl_capability.h"
 
 namespace trelvanic_bridge {
 
@@ -81,15 +81,14 @@ class TripleExporter {
   // kinds and the puns.
   [[nodiscard]] Result<void> declaration(trelvanic_core::EntityId id, bool with_data_properties);
   [[nodiscard]] Result<void> told_axiom(const trelvanic_core::AxiomView& axiom);
-  // Writes the DL-store axiom at `index`; false when it has no OWL 2 RL form
-  // (what could be written of it is still written: every triple is sound).
+  // Writes the DL-store axiom at `index`; false when the rules do not decide
+  // it (what could be written of it is still written: every triple is
+  // sound).
   [[nodiscard]] Result<bool> dl_axiom(size_t index);
-  // Whether the rules decide what the told axiom says: not with owl:Thing on
-  // the left, nor of the universal and the empty properties (owl:topObjectProperty, owl:bottomObjectProperty
-  // and their data counterparts): they know neither, so only statements
-  // that hold of them anyway pass (a domain owl:Thing, an assertion of the
-  // universal property, a sub-property of it, ...).
-  [[nodiscard]] bool told_in_rl(const trelvanic_core::AxiomView& axiom) const;
+  // Whether the rules decide what the told axiom says.
+  [[nodiscard]] bool told_decided(const trelvanic_core::AxiomView& axiom) const {
+    return rl_.told_axiom_decided(axiom);
+  }
   // The entity terms written so far, as `ExportSummary::entity_of_term`
   // (the exporter keeps none after).
   [[nodiscard]] std::vector<uint32_t> take_entity_of_term() { return std::move(entity_of_term_); }
@@ -109,9 +108,7 @@ class TripleExporter {
   Result<TermId> literal(std::string_view lexical, std::string_view datatype);
 
   // DL expressions (dl_export.cpp). A class expression's term, or 0 when it
-  // has no RDF form here; `rl` is cleared when a form stands where OWL 2 RL
-  // does not allow it.
-  enum class Position : uint8_t { Sub, Super, Equivalent };
+  // has no RDF form here.
   Result<TermId> class_term(trelvanic_core::CeId id, int depth);
   // The node of each kind of expression `class_term` writes, labelled
   // `label`, or 0 when a part has no RDF form here.
@@ -130,13 +127,6 @@ class TripleExporter {
   Result<TermId> data_restriction_node(trelvanic_core::EntityId p, std::string_view label);
   // The blank node `label`, typed `type`, with one more triple.
   TermId typed_node(std::string_view label, TermId type, TermId predicate, TermId object);
-  // Whether the expression may stand at `pos` in OWL 2 RL.
-  bool rl_class(trelvanic_core::CeId id, Position pos, int depth) const;
-  // The entity's `thing_` entry, looked up on first use.
-  uint8_t thing_kind(trelvanic_core::EntityId e) const;
-  // `rl_class` of a whole expression (depth 0), worked out once per
-  // expression and position.
-  bool rl_top(trelvanic_core::CeId id, Position pos);
   Result<TermId> data_range_term(trelvanic_core::DeId id);
   Result<TermId> data_literal_term(trelvanic_core::DeId id);
   // The named property that a role stands for (an inverse is named through
@@ -147,9 +137,8 @@ class TripleExporter {
   TermId list(std::span<const TermId> items, std::string_view label);
   TermId blank(std::string_view label) { return dict_.blank(label); }
 
-  // DL-store axioms by kind (dl_export.cpp), each answering like
-  // `dl_axiom`; `index` names the blank nodes ("dl_{index}").
-  // `dl_axiom` without the universal and empty properties' check.
+  // DL-store axioms by kind (dl_export.cpp), each answering whether the
+  // axiom was written whole; `index` names the blank nodes ("dl_{index}").
   Result<bool> dl_axiom_form(const trelvanic_core::DlAxiomView& a, size_t index);
   Result<bool> dl_sub_class_of(const trelvanic_core::DlAxiomView& a);
   Result<bool> dl_equivalent_classes(const trelvanic_core::DlAxiomView& a);
@@ -186,37 +175,13 @@ class TripleExporter {
   std::vector<uint32_t> entity_of_term_;  // as `ExportSummary::entity_of_term`
   std::vector<uint32_t> ce_terms_;      // CeId -> TermId value, 0 = not yet
   std::vector<uint8_t> ce_failed_;      // CeId -> 1 when it has no RDF form here
-  // CeId -> bit `pos` set when `rl_top` knows the answer at `pos`, bit
-  // `pos + 4` when that answer is yes.
-  std::vector<uint8_t> rl_known_;
   std::string last_datatype_;          // the datatype IRI of the last literal, checked
   TermId last_datatype_term_;          // its term (none before the first literal)
   // The datatype entity of the last DL-store literal and its term, so a
   // run of literals of one datatype reads and checks the IRI once.
   trelvanic_core::EntityId last_datatype_entity_;
   TermId last_datatype_entity_term_;  // none before the first DL-store literal
-  // EntityId -> whether its IRI is owl:Thing (kThing), another IRI (kOther)
-  // or none (kNoIri); 0 = not yet looked up.
-  enum : uint8_t { kUnknown, kOther, kThing, kNoIri };
-  mutable std::vector<uint8_t> thing_;
-  // The universal and empty properties, when the ontology names them.
-  enum class Special : uint8_t { None, TopObject, BottomObject, TopData, BottomData };
-  [[nodiscard]] Special special(trelvanic_core::EntityId e) const {
-    if (!any_special_) [[likely]]
-      return Special::None;
-    for (size_t k = 0; k < specials_.size(); ++k)
-      if (specials_[k] == e) return static_cast<Special>(k + 1);
-    return Special::None;
-  }
-  // A property the rules cannot read as its meaning: the universal or the
-  // empty one.
-  [[nodiscard]] bool special_property(trelvanic_core::EntityId e) const { return special(e) != Special::None; }
-  // Whether the rules decide an axiom on these properties (DL-store
-  // property axioms: dl_export.cpp).
-  [[nodiscard]] bool dl_properties_in_rl(const trelvanic_core::DlAxiomView& a) const;
-  std::array<std::optional<trelvanic_core::EntityId>, 4> specials_;
-  std::optional<trelvanic_core::EntityId> thing_id_;  // owl:Thing, when the ontology names it
-  bool any_special_ = false;
+  trelvanic_profile::RlCapability rl_;
 };
 
 // Declarations of every registered entity (ascending id, four kinds), the
@@ -230,11 +195,6 @@ class TripleExporter {
 [[nodiscard]] Result<ExportSummary> export_axioms(const trelvanic_core::Ontology& ontology,
                                                   std::span<const trelvanic_core::AxiomId> ids, Dictionary& dict,
                                                   std::vector<Triple>& out);
-
-// Whether every axiom of the ontology reaches the RL rules in an OWL 2 RL
-// form (`export_ontology` counts none outside RL): the RL engine then
-// decides the ontology. An export error gives false.
-[[nodiscard]] bool rl_engine_decides(const trelvanic_core::Ontology& ontology);
 
 // Text forms of the same exports.
 [[nodiscard]] Result<std::vector<TermTriple>> core_to_triples(const trelvanic_core::Ontology& ontology);

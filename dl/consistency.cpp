@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "alc/tableau.h"
-#include "bridge/rl_postprocess.h"
+#include "core/bottom_chain.h"
 #include "core/cancel.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
@@ -126,7 +126,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
     trace.reject_at("datatype");
     return kReject;
   }
-  if (trelvanic_bridge::has_bottom_chain_violation(ontology)) {
+  if (trelvanic_core::has_bottom_chain_violation(ontology)) {
     trace.reject_at("bottom_chain");
     return kReject;
   }

@@ -1,8 +1,8 @@
 #include "profile/routing.h"
 
-#include "bridge/triples.h"
 #include "profile/detect.h"
 #include "profile/hybrid.h"
+#include "profile/rl_capability.h"
 #include "profile/scanner.h"
 
 namespace trelvanic_profile {
@@ -42,7 +42,7 @@ std::expected<RouteEngine, Error> route_by_split(const Ontology& ontology, Const
   // ontology inside both EL and RL that uses a construct the EL engine
   // does not take (ObjectHasValue, say) goes to the RL engine this way.
   if (el_engine_accepts_scan(ontology, scanned)) return RouteEngine::El;
-  if (trelvanic_bridge::rl_engine_decides(ontology)) return RouteEngine::Rl;
+  if (rl_engine_decides(ontology)) return RouteEngine::Rl;
   if (split->modules.size() > 1) return RouteEngine::Hybrid;
   switch (split->modules.front().profile) {
     case OwlProfile::El:
@@ -90,7 +90,7 @@ std::expected<Route, Error> resolve_route(Profile requested, const Ontology& ont
     case OwlProfile::Rl:
       // An RL ontology that the RL rules do not reach whole (a reflexive
       // property, say) but the EL engine decides goes to the EL engine.
-      route.engine = !trelvanic_bridge::rl_engine_decides(ontology) && el_engine_accepts_scan(ontology, scanned)
+      route.engine = !rl_engine_decides(ontology) && el_engine_accepts_scan(ontology, scanned)
                          ? RouteEngine::El
                          : RouteEngine::Rl;
       return route;

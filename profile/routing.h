@@ -14,7 +14,7 @@
 // engine an ontology it would refuse or partly ignore. Before the split,
 // an engine that decides the whole ontology takes it: the EL engine when it
 // accepts it, else the RL engine when every axiom reaches its rules in an
-// OWL 2 RL form (`trelvanic_bridge::rl_engine_decides`). A detected `Rl`
+// OWL 2 RL form (`rl_engine_decides`, profile/rl_capability.h). A detected `Rl`
 // ontology the RL rules do not reach whole goes to the EL engine when that
 // accepts it. The DL and hybrid routes are for what neither decides.
 #pragma once

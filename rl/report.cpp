@@ -1,6 +1,7 @@
 #include "rl/report.h"
 
 #include "bridge/rl_postprocess.h"
+#include "core/bottom_chain.h"
 #include "rl/abox.h"
 
 namespace trelvanic_rl {
@@ -37,7 +38,7 @@ bool clashes_indicate_inconsistency(const std::vector<std::string>& clashes) {
 
 std::optional<trelvanic_core::ConsistencyResult> consistency_from_report(const MaterializationReport& report,
                                                                          const trelvanic_core::Ontology& saturated) {
-  if (clashes_indicate_inconsistency(report.clashes) || trelvanic_bridge::has_bottom_chain_violation(saturated))
+  if (clashes_indicate_inconsistency(report.clashes) || trelvanic_core::has_bottom_chain_violation(saturated))
     return trelvanic_core::ConsistencyResult{false, true};
   if (!report.export_complete) return trelvanic_core::ConsistencyResult{false, false};
   return std::nullopt;

@@ -74,7 +74,7 @@ Verdict verdict_of(trelvanic_core::Reasoner& reasoner) {
   const auto& ontology = reasoner.ontology();
   auto detected = trelvanic_profile::detect_profile(ontology);
   v.profile = detected && detected->profile ? std::string(trelvanic_profile::owl_profile_name(*detected->profile)) : "?";
-  v.rl_decides = trelvanic_bridge::rl_engine_decides(ontology);
+  v.rl_decides = trelvanic_profile::rl_engine_decides(ontology);
   if (const auto& meta = ontology.parse_meta()) v.skipped = meta->skipped_axiom_count;
   auto pair = trelvanic_facade::check_consistency(reasoner);
   if (pair)

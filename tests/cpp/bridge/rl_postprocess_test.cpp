@@ -282,33 +282,4 @@ TEST(StepLists, EmptyOntologyAndRdfsListScope) {
   EXPECT_EQ(run(x, b::apply_materializer_fallbacks), 2u);
 }
 
-TEST(BottomChain, RecognisedByTheFullIriOnly) {
-  const std::string bottom = "http://www.w3.org/2002/07/owl#bottomObjectProperty";
-  struct Case {
-    const char* name;
-    std::string super_iri;
-    bool inverse_step;
-    bool linked;
-    bool expected;
-  };
-  const Case cases[] = {
-      {"realised chain", bottom, false, true, true},
-      {"broken path", bottom, false, false, false},
-      {"inverse step", bottom, true, true, false},
-      {"look-alike name", "http://ex.org/notbottomObjectProperty", false, true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Onto x;
-    auto p = x.prop("p"), q = x.prop("q");
-    auto sup = *x.o.entity_id(c.super_iri, EntityKind::ObjectProperty);
-    auto i1 = x.ind("i1"), i2 = x.ind("i2"), i3 = x.ind("i3"), i4 = x.ind("i4");
-    x.add(Axiom::object_property_assertion(i1, p, i2));
-    x.add(Axiom::object_property_assertion(c.linked ? i2 : i3, q, i4));
-    x.o.dl_mut().push_axiom(DlAxiom::sub_object_property_chain(
-        {RoleExpr::atomic(p), c.inverse_step ? RoleExpr::inverse(q) : RoleExpr::atomic(q)}, RoleExpr::atomic(sup)));
-    EXPECT_EQ(b::has_bottom_chain_violation(x.o), c.expected);
-  }
-}
-
 }  // namespace

@@ -329,6 +329,8 @@ TEST(Triples, DlStoreAxiomsInTheirRdfForm) {
     auto summary = trelvanic_bridge::export_ontology(x.o, dict, out);
     ASSERT_TRUE(summary) << summary.error().message();
     EXPECT_EQ(summary->outside_rl, rl ? 0u : 1u);
+    // The routing reads the same rules without exporting anything.
+    EXPECT_EQ(trelvanic_profile::rl_engine_decides(x.o), rl);
     if (c.predicate) {
       const auto pred = dict.find_iri(owl(c.predicate));
       EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const auto& t) { return t.predicate == pred || t.object == pred; }));
@@ -561,6 +563,67 @@ TEST(Triples, InverseRolesAreNamed) {
   EXPECT_TRUE(contains(*ts, t3(iri("s"), "http://www.w3.org/2002/07/owl#propertyDisjointWith", iri("r"))));
 }
 
+// Axioms in a place OWL 2 RL allows but without an RDF form here: the
+// export leaves them out and counts them, and the routing, which exports
+// nothing, says the same.
+TEST(Triples, AxiomsWithoutAnRdfFormAreOutsideForTheRoutingToo) {
+  struct Case {
+    const char* name;
+    void (*build)(Onto&);
+  } cases[] = {
+      {"an existential on an unnamed inverse on the left",
+       [](Onto& x) {
+         auto& dl = x.o.dl_mut();
+         auto b = dl.intern_ce(ClassExpr::atomic(x.cls("B")));
+         dl.push_axiom(DlAxiom::sub_class_of(dl.intern_ce(ClassExpr::some(RoleExpr::inverse(x.prop("p")), b)),
+                                             dl.intern_ce(ClassExpr::atomic(x.cls("A")))));
+       }},
+      {"a universal on an unnamed inverse on the right",
+       [](Onto& x) {
+         auto& dl = x.o.dl_mut();
+         auto b = dl.intern_ce(ClassExpr::atomic(x.cls("B")));
+         dl.push_axiom(DlAxiom::class_assertion(
+             x.ind("i"), dl.intern_ce(ClassExpr::all(RoleExpr::inverse(x.prop("p")), b))));
+       }},
+      {"a data existential over a restricted datatype",
+       [](Onto& x) {
+         auto& dl = x.o.dl_mut();
+         auto base = dl.intern_de(DataExpr::datatype_ref(xsd_integer(x)));
+         auto range = dl.intern_de(DataExpr::facet(base, std::string(kXsd) + "minInclusive", "5"));
+         dl.push_axiom(DlAxiom::sub_class_of(dl.intern_ce(ClassExpr::data_some(x.dprop("d"), range)),
+                                             dl.intern_ce(ClassExpr::atomic(x.cls("A")))));
+       }},
+      {"a data property range of a union",
+       [](Onto& x) {
+         auto& dl = x.o.dl_mut();
+         auto i = dl.intern_de(DataExpr::datatype_ref(xsd_integer(x)));
+         dl.push_axiom(DlAxiom::data_property_range(x.dprop("d"), dl.intern_de(DataExpr::or_of({i, i}))));
+       }},
+      {"a chain through an unnamed inverse",
+       [](Onto& x) {
+         x.o.dl_mut().push_axiom(DlAxiom::sub_object_property_chain(
+             {RoleExpr::atomic(x.prop("p")), RoleExpr::inverse(x.prop("q"))}, RoleExpr::atomic(x.prop("r"))));
+       }},
+      {"a datatype definition",
+       [](Onto& x) {
+         auto& dl = x.o.dl_mut();
+         const EntityId dt = *x.o.entity_id(iri("D"), EntityKind::Datatype);
+         dl.push_axiom(DlAxiom::datatype_definition(dt, dl.intern_de(DataExpr::datatype_ref(xsd_integer(x)))));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Onto x;
+    c.build(x);
+    trelvanic_bridge::Dictionary dict;
+    std::vector<trelvanic_bridge::Triple> out;
+    auto summary = trelvanic_bridge::export_ontology(x.o, dict, out);
+    ASSERT_TRUE(summary) << summary.error().message();
+    EXPECT_EQ(summary->outside_rl, 1u);
+    EXPECT_FALSE(trelvanic_profile::rl_engine_decides(x.o));
+  }
+}
+
 TEST(Triples, DeepExpressionsAreLeftOutNotRecursed) {
   Onto x;
   auto& dl = x.o.dl_mut();
@@ -573,6 +636,7 @@ TEST(Triples, DeepExpressionsAreLeftOutNotRecursed) {
   auto summary = trelvanic_bridge::export_ontology(x.o, dict, out);
   ASSERT_TRUE(summary);
   EXPECT_EQ(summary->outside_rl, 1u);
+  EXPECT_FALSE(trelvanic_profile::rl_engine_decides(x.o));
 }
 
 // The rules know neither the universal nor the empty property: what an
@@ -620,7 +684,7 @@ TEST(Triples, UniversalAndEmptyPropertiesLeaveRlUnlessTheAxiomHoldsOfThem) {
     const EntityId top = *x.o.entity_id(owl("topObjectProperty"), EntityKind::ObjectProperty);
     const EntityId bottom = *x.o.entity_id(owl("bottomObjectProperty"), EntityKind::ObjectProperty);
     c.build(x, top, bottom);
-    EXPECT_EQ(trelvanic_bridge::rl_engine_decides(x.o), c.rl);
+    EXPECT_EQ(trelvanic_profile::rl_engine_decides(x.o), c.rl);
   }
 }
 
@@ -646,7 +710,7 @@ TEST(Triples, OwlThingOnTheLeftOfAToldAxiomLeavesRl) {
     Onto x;
     const EntityId thing = *x.o.entity_id(owl("Thing"), EntityKind::Class);
     x.add(c.build(x, thing));
-    EXPECT_EQ(trelvanic_bridge::rl_engine_decides(x.o), c.rl);
+    EXPECT_EQ(trelvanic_profile::rl_engine_decides(x.o), c.rl);
   }
 }
 
