@@ -142,31 +142,6 @@ bool is_top_filler(const Ontology& ontology, std::optional<CeId> filler) {
   return thing && expr.entity() == *thing;
 }
 
-void AboxFacts::add_role_edge(DirectedRole from, DirectedRole to) {
-  role_graph_[from].push_back(to);
-  role_graph_[from.flipped()].push_back(to.flipped());
-}
-
-void AboxFacts::close_roles() {
-  for (const auto& [start, _] : role_graph_) {
-    std::vector<DirectedRole> reached{start};
-    absl::flat_hash_set<DirectedRole> seen{start};
-    for (size_t i = 0; i < reached.size(); ++i) {
-      auto it = role_graph_.find(reached[i]);
-      if (it == role_graph_.end()) continue;
-      for (DirectedRole next : it->second)
-        if (seen.insert(next).second) reached.push_back(next);
-    }
-    up_.emplace(start, std::move(reached));
-  }
-}
-
-std::span<const DirectedRole> AboxFacts::up(DirectedRole r) const {
-  auto it = up_.find(r);
-  if (it != up_.end()) return it->second;
-  return {};
-}
-
 void AboxFacts::add_edge(EntityId s, DirectedRole r, EntityId o) {
   auto link = [&](EntityId from, DirectedRole role, EntityId to) {
     if (!link_seen_.insert({from.value, role, to.value}).second) return;
@@ -238,36 +213,7 @@ AboxFacts AboxFacts::collect(const Ontology& ontology) {
   const DlStore& dl = ontology.dl();
 
   // The role hierarchy as far as it bears on links.
-  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    switch (axiom.kind()) {
-      case AxiomKind::SubObjectPropertyOf:
-        facts.add_role_edge({axiom.id(0), false}, {axiom.id(1), false});
-        break;
-      case AxiomKind::InverseObjectProperties:
-        facts.add_role_edge({axiom.id(0), false}, {axiom.id(1), true});
-        facts.add_role_edge({axiom.id(1), true}, {axiom.id(0), false});
-        break;
-      case AxiomKind::SymmetricObjectProperty:
-        facts.add_role_edge({axiom.id(0), false}, {axiom.id(0), true});
-        break;
-      case AxiomKind::EquivalentObjectProperties:
-        for (EntityId p : axiom.operands())
-          for (EntityId q : axiom.operands())
-            if (p != q) facts.add_role_edge({p, false}, {q, false});
-        break;
-      default:
-        break;
-    }
-  });
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind == DlAxiomKind::SubObjectPropertyOf) {
-      facts.add_role_edge(directed(axiom.sub_role()), directed(axiom.sup_role()));
-    } else if (axiom.kind == DlAxiomKind::SymmetricObjectProperty) {
-      facts.add_role_edge(directed(axiom.role()), directed(axiom.role()).flipped());
-    }
-  }
-  facts.close_roles();
+  facts.roles_ = trelvanic_core::RoleClosure::told(ontology);
 
   // Links and difference groups.
   auto add_group = [&](auto members) {

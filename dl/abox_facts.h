@@ -33,21 +33,12 @@
 
 #include "core/ids.h"
 #include "core/ontology.h"
+#include "core/role_closure.h"
 
 namespace trelvanic_dl {
 
 // A property read forwards (p) or backwards (p⁻).
-struct DirectedRole {
-  trelvanic_core::EntityId property;
-  bool inverse = false;
-
-  [[nodiscard]] DirectedRole flipped() const { return {property, !inverse}; }
-  friend bool operator==(const DirectedRole&, const DirectedRole&) = default;
-  template <class H>
-  friend H AbslHashValue(H h, const DirectedRole& r) {
-    return H::combine(std::move(h), r.property.value, r.inverse);
-  }
-};
+using DirectedRole = trelvanic_core::DirectedRole;
 
 // The conjuncts an individual must satisfy.
 struct IndividualTypes {
@@ -61,8 +52,9 @@ class AboxFacts {
  public:
   static AboxFacts collect(const trelvanic_core::Ontology& ontology);
 
-  // r itself and every role above it.
-  [[nodiscard]] std::span<const DirectedRole> up(DirectedRole r) const;
+  // r itself and every role above it (the told hierarchy of
+  // core/role_closure.h); empty for a role no inclusion names.
+  [[nodiscard]] std::span<const DirectedRole> up(DirectedRole r) const { return roles_.up(r); }
   // The individuals linked from `subject` over `r`.
   [[nodiscard]] std::span<const trelvanic_core::EntityId> successors(trelvanic_core::EntityId subject,
                                                                      DirectedRole r) const;
@@ -78,12 +70,9 @@ class AboxFacts {
   [[nodiscard]] const IndividualTypes* types_of(trelvanic_core::EntityId a) const;
 
  private:
-  void add_role_edge(DirectedRole from, DirectedRole to);
-  void close_roles();
   void add_edge(trelvanic_core::EntityId s, DirectedRole r, trelvanic_core::EntityId o);
 
-  absl::flat_hash_map<DirectedRole, std::vector<DirectedRole>> role_graph_;
-  absl::flat_hash_map<DirectedRole, std::vector<DirectedRole>> up_;
+  trelvanic_core::RoleClosure roles_;
   absl::flat_hash_map<std::pair<uint32_t, DirectedRole>, std::vector<trelvanic_core::EntityId>> links_;
   absl::flat_hash_set<std::tuple<uint32_t, DirectedRole, uint32_t>> link_seen_;
   absl::flat_hash_map<DirectedRole, std::vector<trelvanic_core::EntityId>> subjects_;

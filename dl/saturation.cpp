@@ -5,6 +5,7 @@
 #include "core/cancel.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/role_closure.h"
 
 namespace trelvanic_dl::saturation {
 
@@ -20,34 +21,6 @@ using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;
 using trelvanic_core::RoleExpr;
 
-void RoleHierarchy::add(EntityId sub, EntityId sup) { supers_[sub].insert(sup); }
-
-void RoleHierarchy::close() {
-  for (bool grew = true; grew;) {
-    grew = false;
-    std::vector<std::pair<EntityId, EntityId>> edges;
-    for (const auto& [p, set] : supers_)
-      for (EntityId q : set) edges.emplace_back(p, q);
-    for (const auto& [p, q] : edges) {
-      auto it = supers_.find(q);
-      if (it == supers_.end()) continue;
-      const std::vector<EntityId> above(it->second.begin(), it->second.end());
-      for (EntityId r : above) grew |= supers_[p].insert(r).second;
-    }
-  }
-}
-
-bool RoleHierarchy::is_subrole(EntityId a, EntityId b) const {
-  if (a == b) return true;
-  const auto* s = supers(a);
-  return s != nullptr && s->contains(b);
-}
-
-const absl::flat_hash_set<EntityId>* RoleHierarchy::supers(EntityId p) const {
-  auto it = supers_.find(p);
-  return it == supers_.end() ? nullptr : &it->second;
-}
-
 namespace {
 
 using Pair = std::pair<CeId, CeId>;
@@ -58,7 +31,9 @@ class Clauses {
   explicit Clauses(DlStore& dl) : dl_(dl) {}
 
   std::vector<Pair> implications;
-  RoleHierarchy roles;
+  trelvanic_core::RoleClosure roles;
+  // p ⊑ q between named properties.
+  void sub_role(EntityId p, EntityId q) { roles.add({p, false}, {q, false}); }
 
   void told(const AxiomView& a) {
     switch (a.kind()) {
@@ -69,12 +44,12 @@ class Clauses {
                      dl_.intern_ce(ClassExpr::some(RoleExpr::atomic(a.property()), named(a.filler()))));
       case AxiomKind::ObjectPropertyDomain: return domain(RoleExpr::atomic(a.property()), named(a.domain()));
       case AxiomKind::ObjectPropertyRange: return domain(RoleExpr::inverse(a.property()), named(a.range()));
-      case AxiomKind::SubObjectPropertyOf: return roles.add(a.sub_property(), a.super_property());
+      case AxiomKind::SubObjectPropertyOf: return sub_role(a.sub_property(), a.super_property());
       case AxiomKind::EquivalentObjectProperties: {
         const auto ops = a.operands();
         for (size_t i = 1; i < ops.size(); ++i) {
-          roles.add(ops[0], ops[i]);
-          roles.add(ops[i], ops[0]);
+          sub_role(ops[0], ops[i]);
+          sub_role(ops[i], ops[0]);
         }
         return;
       }
@@ -90,13 +65,13 @@ class Clauses {
       case DlAxiomKind::ObjectPropertyRange: return domain(RoleExpr::inverse(a.property()), a.range());
       case DlAxiomKind::SubObjectPropertyOf:
         if (!a.sub_role().is_inverse() && !a.sup_role().is_inverse())
-          roles.add(a.sub_role().property, a.sup_role().property);
+          sub_role(a.sub_role().property, a.sup_role().property);
         return;
       case DlAxiomKind::SubObjectPropertyChain: {
         // Only a chain of one named property is a sub-property axiom.
         const auto chain = a.chain().to_vector();
         const RoleExpr sup = a.super_property();
-        if (chain.size() == 1 && !chain[0].is_inverse() && !sup.is_inverse()) roles.add(chain[0].property, sup.property);
+        if (chain.size() == 1 && !chain[0].is_inverse() && !sup.is_inverse()) sub_role(chain[0].property, sup.property);
         return;
       }
       default: return;
@@ -205,13 +180,13 @@ class Saturator {
       if (auto it = some_top_.find(s); it != some_top_.end()) push(x, it->second);
     };
     follow(r);
-    if (const auto* above = roles_.supers(r)) {
-      for (EntityId s : *above) follow(s);
-    }
+    // up() lists r itself first, then the properties above it.
+    const auto above = roles_.up({r, false});
+    for (size_t i = 1; i < above.size(); ++i) follow(above[i].property);
   }
 
   const DlStore& dl_;
-  const RoleHierarchy& roles_;
+  const trelvanic_core::RoleClosure& roles_;
   std::vector<Pair> pending_;
   absl::flat_hash_set<Pair, PairHash> processed_;
   absl::flat_hash_map<uint32_t, std::vector<CeId>> told_;

@@ -10,7 +10,7 @@
 // implications between class expressions (a union on the left one per
 // operand), object property domains and ranges give ∃p.⊤ ⊑ D and ∃p⁻.⊤ ⊑ D,
 // and plain sub-property axioms between named properties give the role
-// hierarchy (transitively closed). From x ⊑ y the rules derive:
+// hierarchy (closed by core/role_closure.h). From x ⊑ y the rules derive:
 //   - x ⊑ z for every operand z of a conjunction y;
 //   - x ⊑ ∃S.C from y = ∃R.C with R a sub-property of S, and x ⊑ ∃S.⊤ from
 //     y = ∃R.C with R = S or R below S, when that expression already exists
@@ -33,20 +33,6 @@
 #include "core/ontology.h"
 
 namespace trelvanic_dl::saturation {
-
-// Told sub-properties between named properties, transitively closed.
-class RoleHierarchy {
- public:
-  void add(trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
-  void close();
-  // a = b, or a is below b.
-  [[nodiscard]] bool is_subrole(trelvanic_core::EntityId a, trelvanic_core::EntityId b) const;
-  // The properties strictly above `p` (itself only through a cycle).
-  [[nodiscard]] const absl::flat_hash_set<trelvanic_core::EntityId>* supers(trelvanic_core::EntityId p) const;
-
- private:
-  absl::flat_hash_map<trelvanic_core::EntityId, absl::flat_hash_set<trelvanic_core::EntityId>> supers_;
-};
 
 struct Saturation {
   // (sub, super) between named classes, in order of derivation, no pair twice.

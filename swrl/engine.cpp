@@ -9,6 +9,7 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/role_closure.h"
 #include "core/vocabulary.h"
 #include "datatype/literal_index.h"
 #include "dl/engine.h"
@@ -215,68 +216,21 @@ Result<void> gather_members(const Ontology& ontology, const std::vector<SwrlRule
 
 // --- Object property assertions ------------------------------------------------
 
-// A role as (property, inverted).
-using Role = std::pair<EntityId, bool>;
-
+// The told role hierarchy (core/role_closure.h) and the transitive
+// properties.
 struct RoleGraph {
-  absl::flat_hash_map<Role, std::vector<Role>> supers;
+  trelvanic_core::RoleClosure roles;
   absl::flat_hash_set<EntityId> transitive;
-
-  void include(Role sub, Role sup) {
-    supers[sub].push_back(sup);
-    supers[{sub.first, !sub.second}].push_back({sup.first, !sup.second});
-  }
 };
 
-Role role_of(const RoleExpr& r) { return {r.property, r.is_inverse()}; }
-
 RoleGraph role_graph(const Ontology& ontology) {
-  RoleGraph g;
+  RoleGraph g{trelvanic_core::RoleClosure::told(ontology), {}};
   ontology.axioms().for_each_live([&](trelvanic_core::AxiomId, const AxiomView& axiom) {
-    switch (axiom.kind()) {
-      case AxiomKind::SubObjectPropertyOf:
-        g.include({axiom.sub_property(), false}, {axiom.super_property(), false});
-        break;
-      case AxiomKind::EquivalentObjectProperties:
-        for (EntityId a : axiom.operands()) {
-          for (EntityId b : axiom.operands()) {
-            if (a != b) g.include({a, false}, {b, false});
-          }
-        }
-        break;
-      case AxiomKind::InverseObjectProperties:
-        g.include({axiom.left(), false}, {axiom.right(), true});
-        g.include({axiom.right(), true}, {axiom.left(), false});
-        break;
-      case AxiomKind::SymmetricObjectProperty:
-        g.include({axiom.property(), false}, {axiom.property(), true});
-        break;
-      case AxiomKind::TransitiveObjectProperty:
-        g.transitive.insert(axiom.property());
-        break;
-      default:
-        break;
-    }
+    if (axiom.kind() == AxiomKind::TransitiveObjectProperty) g.transitive.insert(axiom.property());
   });
   const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    switch (axiom.kind) {
-      case DlAxiomKind::SubObjectPropertyOf:
-        g.include(role_of(axiom.sub_role()), role_of(axiom.sup_role()));
-        break;
-      case DlAxiomKind::SymmetricObjectProperty: {
-        Role r = role_of(axiom.role());
-        g.include(r, {r.first, !r.second});
-        break;
-      }
-      case DlAxiomKind::TransitiveObjectProperty:
-        g.transitive.insert(axiom.role().property);
-        break;
-      default:
-        break;
-    }
-  }
+  for (size_t i = 0; i < dl.axiom_count(); ++i)
+    if (dl.axiom_kind(i) == DlAxiomKind::TransitiveObjectProperty) g.transitive.insert(dl.axiom(i).role().property);
   return g;
 }
 
@@ -317,14 +271,14 @@ void gather_object_facts(const Ontology& ontology, PassFacts& facts) {
     work.pop_front();
     // p(s, o) is also p⁻(o, s).
     for (bool inverted : {false, true}) {
-      auto it = g.supers.find(Role{p, inverted});
-      if (it == g.supers.end()) continue;
+      const auto above = g.roles.direct({p, inverted});
+      if (above.empty()) continue;
       EntityId from = inverted ? o : s, to = inverted ? s : o;
-      for (const Role& sup : it->second) {
-        if (sup.second) {
-          add(sup.first, to, from);
+      for (const trelvanic_core::DirectedRole& sup : above) {
+        if (sup.inverse) {
+          add(sup.property, to, from);
         } else {
-          add(sup.first, from, to);
+          add(sup.property, from, to);
         }
       }
     }

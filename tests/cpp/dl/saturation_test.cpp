@@ -123,28 +123,6 @@ TEST(Saturation, EveryDerivedPairIsProvenByTheTableau) {
   }
 }
 
-TEST(Saturation, RoleHierarchyIsClosedAndReflexive) {
-  const auto p = EntityId(1), q = EntityId(2), r = EntityId(3), u = EntityId(4);
-  RoleHierarchy h;
-  h.add(p, q);
-  h.add(q, r);
-  h.add(u, u);
-  h.close();
-  EXPECT_TRUE(h.is_subrole(p, r));
-  EXPECT_TRUE(h.is_subrole(p, p));
-  EXPECT_FALSE(h.is_subrole(r, p));
-  EXPECT_EQ(h.supers(r), nullptr);
-  ASSERT_NE(h.supers(u), nullptr);
-  EXPECT_TRUE(h.supers(u)->contains(u));
-
-  RoleHierarchy cycle;
-  cycle.add(p, q);
-  cycle.add(q, p);
-  cycle.close();
-  EXPECT_TRUE(cycle.supers(p)->contains(p));
-  EXPECT_TRUE(cycle.supers(q)->contains(q));
-}
-
 // C0 ⊑ C1 ⊑ … ⊑ C1500: over a million pairs in all.
 std::string long_chain() {
   std::string body;

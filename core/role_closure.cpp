@@ -1,0 +1,87 @@
+#include "core/role_closure.h"
+
+#include <algorithm>
+
+#include <absl/container/flat_hash_set.h>
+
+#include "core/dl.h"
+
+namespace trelvanic_core {
+
+RoleClosure RoleClosure::told(const Ontology& ontology) {
+  RoleClosure roles;
+  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
+    switch (axiom.kind()) {
+      case AxiomKind::SubObjectPropertyOf:
+        roles.add({axiom.sub_property(), false}, {axiom.super_property(), false});
+        break;
+      case AxiomKind::InverseObjectProperties:
+        roles.add({axiom.left(), false}, {axiom.right(), true});
+        roles.add({axiom.right(), true}, {axiom.left(), false});
+        break;
+      case AxiomKind::SymmetricObjectProperty:
+        roles.add({axiom.property(), false}, {axiom.property(), true});
+        break;
+      case AxiomKind::EquivalentObjectProperties:
+        for (EntityId p : axiom.operands())
+          for (EntityId q : axiom.operands())
+            if (p != q) roles.add({p, false}, {q, false});
+        break;
+      default:
+        break;
+    }
+  });
+  const DlStore& dl = ontology.dl();
+  auto directed = [](RoleExpr r) { return DirectedRole{r.property, r.is_inverse()}; };
+  for (size_t i = 0; i < dl.axiom_count(); ++i) {
+    if (dl.axiom_kind(i) == DlAxiomKind::SubObjectPropertyOf) {
+      const auto axiom = dl.axiom(i);
+      roles.add(directed(axiom.sub_role()), directed(axiom.sup_role()));
+    } else if (dl.axiom_kind(i) == DlAxiomKind::SymmetricObjectProperty) {
+      const DirectedRole r = directed(dl.axiom(i).role());
+      roles.add(r, r.flipped());
+    }
+  }
+  roles.close();
+  return roles;
+}
+
+void RoleClosure::add(DirectedRole sub, DirectedRole sup) {
+  direct_[sub].push_back(sup);
+  direct_[sub.flipped()].push_back(sup.flipped());
+}
+
+void RoleClosure::close() {
+  up_.clear();
+  for (const auto& [start, _] : direct_) {
+    std::vector<DirectedRole> reached{start};
+    absl::flat_hash_set<DirectedRole> seen{start};
+    for (size_t i = 0; i < reached.size(); ++i) {
+      auto it = direct_.find(reached[i]);
+      if (it == direct_.end()) continue;
+      for (DirectedRole next : it->second)
+        if (seen.insert(next).second) reached.push_back(next);
+    }
+    up_.emplace(start, std::move(reached));
+  }
+}
+
+std::span<const DirectedRole> RoleClosure::direct(DirectedRole r) const {
+  auto it = direct_.find(r);
+  if (it == direct_.end()) return {};
+  return it->second;
+}
+
+std::span<const DirectedRole> RoleClosure::up(DirectedRole r) const {
+  auto it = up_.find(r);
+  if (it == up_.end()) return {};
+  return it->second;
+}
+
+bool RoleClosure::is_sub(DirectedRole sub, DirectedRole sup) const {
+  if (sub == sup) return true;
+  const auto above = up(sub);
+  return std::find(above.begin(), above.end(), sup) != above.end();
+}
+
+}  // namespace trelvanic_core
