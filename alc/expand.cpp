@@ -165,7 +165,21 @@ void Expander::rule_or(uint32_t w, uint32_t c, const Node&, uint32_t dep) {
   b_.disjunctions.push_back(Pending{w, c, dep});
 }
 
-void Expander::rule_generating(uint32_t w, uint32_t c, const Node&, uint32_t dep) {
+// ∃R.{o} needs no new world: the edge goes to o's world at once, as a
+// deterministic step, so what it brings (∀ fillers, at-most counts) is seen
+// before any choice is made.
+void Expander::rule_generating(uint32_t w, uint32_t c, const Node& n, uint32_t dep) {
+  if (n.kind == NodeKind::Some) {
+    const Node& f = dl_.node(n.filler);
+    if (f.kind == NodeKind::Nominal) {
+      const uint32_t i = dl_.representative(f.entity);
+      if (i < b_.individual_worlds.size() && b_.individual_worlds[i] != kNoWorld) {
+        const uint32_t via = i < b_.individual_deps.size() ? b_.individual_deps[i] : 0;
+        add_edge(w, n.role, b_.individual_worlds[i], deps_.join(dep, via));
+        return;
+      }
+    }
+  }
   b_.generators.push_back(Pending{w, c, dep});
 }
 
@@ -500,8 +514,9 @@ bool Expander::at_most_entry(const Pending& p, Choice& out, Step& step) {
 // constrain the world itself before those that make or merge worlds, so
 // that the first alternative tried is the one least likely to need others
 // undone. Any order gives the same verdicts.
-uint8_t Expander::alternative_cost(uint32_t c) const {
-  switch (dl_.node(c).kind) {
+uint8_t Expander::alternative_cost(uint32_t w, uint32_t c) const {
+  const Node& n = dl_.node(c);
+  switch (n.kind) {
     case NodeKind::Top:
     case NodeKind::NegAtom:
     case NodeKind::NegNominal:
@@ -516,9 +531,16 @@ uint8_t Expander::alternative_cost(uint32_t c) const {
     case NodeKind::Data:
     case NodeKind::AllState:
       return 1;
+    case NodeKind::AtMost: {
+      // An at-most restriction the world's edges already keep asks for
+      // nothing now.
+      const auto& edges = b_.worlds[w].edges;
+      const auto count = std::count_if(edges.begin(), edges.end(),
+                                       [&](const Edge& e) { return dl_.is_sub_role(e.role, n.role); });
+      return static_cast<size_t>(count) <= n.n ? 0 : 2;
+    }
     case NodeKind::Some:
     case NodeKind::AtLeast:
-    case NodeKind::AtMost:
     case NodeKind::Self:
     case NodeKind::Somewhere:
       return 2;
@@ -528,49 +550,101 @@ uint8_t Expander::alternative_cost(uint32_t c) const {
   return 1;
 }
 
+// Whether disjunct `op` is already false at `w`: its complement is there, or
+// it names an individual whose world `w` is told apart from (or, negated,
+// the individual whose world `w` is). `dep` gets what that rests on.
+bool Expander::refuted(uint32_t w, uint32_t op, uint32_t* dep) const {
+  const World& world = b_.worlds[w];
+  const Node& n = dl_.node(op);
+  if (const LabelEntry* e = world.find(n.negation)) {
+    *dep = e->dep;
+    return true;
+  }
+  if (n.kind != NodeKind::Nominal && n.kind != NodeKind::NegNominal) return false;
+  const uint32_t i = dl_.representative(n.entity);
+  if (i >= b_.individual_worlds.size() || b_.individual_worlds[i] == kNoWorld) return false;
+  const uint32_t o = b_.individual_worlds[i];
+  const uint32_t via = i < b_.individual_deps.size() ? b_.individual_deps[i] : 0;
+  uint32_t d = 0;
+  if (n.kind == NodeKind::NegNominal) {
+    if (o != w) return false;
+    *dep = via;
+    return true;
+  }
+  if (o == w || !different(w, o, &d)) return false;
+  *dep = deps_.join(via, d);
+  return true;
+}
+
+// Whether disjunct `op` is true at `w` already: in its label, or the
+// nominal of an individual whose world `w` is.
+bool Expander::holds(uint32_t w, uint32_t op) const {
+  if (b_.worlds[w].find(op) != nullptr) return true;
+  const Node& n = dl_.node(op);
+  if (n.kind != NodeKind::Nominal) return false;
+  const uint32_t i = dl_.representative(n.entity);
+  return i < b_.individual_worlds.size() && b_.individual_worlds[i] == w;
+}
+
+// Boolean constraint propagation over the pending disjunctions: those with
+// a true disjunct are dropped, one with every disjunct refuted closes the
+// branch, one with a single disjunct left adds it (every such one in this
+// pass). Only when none of that applies is a choice made: the oldest open
+// disjunction, its alternatives in `alternative_cost` order.
 bool Expander::sweep_disjunctions(Choice& out, Step& step) {
   size_t keep = 0;
-  bool stop = false;
+  bool progress = false;
+  constexpr size_t kNone = ~size_t{0};
+  size_t first_open = kNone;
+  std::vector<uint32_t> viable;
   for (size_t i = 0; i < b_.disjunctions.size(); ++i) {
     const Pending p = b_.disjunctions[i];
-    if (stop) {
-      b_.disjunctions[keep++] = p;
-      continue;
-    }
     const World& w = b_.worlds[p.world];
     if (!w.alive) continue;
     const Node& n = dl_.node(p.ce);
     const auto ops = dl_.operands(n);
-    if (std::any_of(ops.begin(), ops.end(), [&](uint32_t op) { return w.find(op) != nullptr; })) continue;
-    std::vector<uint32_t> viable;
+    if (std::any_of(ops.begin(), ops.end(), [&](uint32_t op) { return holds(p.world, op); })) continue;
+    viable.clear();
     uint32_t d = p.dep;
     for (uint32_t op : ops) {
-      if (const LabelEntry* e = w.find(dl_.node(op).negation))
-        d = deps_.join(d, e->dep);
+      uint32_t od = 0;
+      if (refuted(p.world, op, &od))
+        d = deps_.join(d, od);
       else
         viable.push_back(op);
     }
     if (viable.empty()) {
       clash(d);
       step = Step::Clash;
+      for (size_t j = i; j < b_.disjunctions.size(); ++j) b_.disjunctions[keep++] = b_.disjunctions[j];
+      b_.disjunctions.resize(keep);
       return true;
     }
     if (viable.size() == 1) {
       add(p.world, viable[0], d);
-      stop = true;
+      progress = true;
       continue;
     }
+    if (first_open == kNone) first_open = keep;
     b_.disjunctions[keep++] = p;
-    std::stable_sort(viable.begin(), viable.end(),
-                     [&](uint32_t a, uint32_t c) { return alternative_cost(a) < alternative_cost(c); });
-    out = Choice{Choice::Kind::Or, p.world, std::move(viable), {}, d};
-    step = Step::Choice;
-    for (size_t j = i + 1; j < b_.disjunctions.size(); ++j) b_.disjunctions[keep++] = b_.disjunctions[j];
-    b_.disjunctions.resize(keep);
-    return true;
   }
   b_.disjunctions.resize(keep);
-  return stop;
+  if (progress || first_open == kNone) return progress;
+  const Pending p = b_.disjunctions[first_open];
+  viable.clear();
+  uint32_t d = p.dep;
+  for (uint32_t op : dl_.operands(dl_.node(p.ce))) {
+    uint32_t od = 0;
+    if (refuted(p.world, op, &od))
+      d = deps_.join(d, od);
+    else
+      viable.push_back(op);
+  }
+  std::stable_sort(viable.begin(), viable.end(),
+                   [&](uint32_t a, uint32_t c) { return alternative_cost(p.world, a) < alternative_cost(p.world, c); });
+  out = Choice{Choice::Kind::Or, p.world, std::move(viable), {}, d};
+  step = Step::Choice;
+  return true;
 }
 
 bool Expander::satisfied(const Pending& p) const {
@@ -579,7 +653,7 @@ bool Expander::satisfied(const Pending& p) const {
   std::vector<uint32_t> with;
   for (const Edge& e : w.edges) {
     if (!dl_.is_sub_role(e.role, n.role)) continue;
-    if (n.filler != dl_.top() && b_.worlds[e.to].find(n.filler) == nullptr) continue;
+    if (n.filler != dl_.top() && !holds(e.to, n.filler)) continue;
     if (n.kind == NodeKind::Some) return true;
     if (std::find(with.begin(), with.end(), e.to) == with.end()) with.push_back(e.to);
   }
@@ -661,7 +735,7 @@ std::vector<uint8_t> Expander::blocking() const {
   return status;
 }
 
-bool Expander::sweep_generators(bool& over) {
+bool Expander::sweep_generators(bool& over, bool roots_only) {
   bool progress = false;
   std::vector<uint8_t> blocked;
   size_t keep = 0;
@@ -670,6 +744,10 @@ bool Expander::sweep_generators(bool& over) {
   const size_t count = b_.generators.size();
   for (size_t i = 0; i < count; ++i) {
     const Pending p = b_.generators[i];
+    if (roots_only && b_.worlds[p.world].alive && !b_.worlds[p.world].root) {
+      b_.generators[keep++] = p;
+      continue;
+    }
     if (!b_.worlds[p.world].alive || satisfied(p)) continue;
     if (blocked.empty()) blocked = blocking();
     if (p.world < blocked.size() && blocked[p.world] != 0) {
@@ -758,7 +836,8 @@ bool Expander::verify_open_branch() const {
           break;
         case NodeKind::Or: {
           const auto ops = dl_.operands(n);
-          if (std::none_of(ops.begin(), ops.end(), [&](uint32_t op) { return has(w, op); })) return false;
+          if (std::none_of(ops.begin(), ops.end(), [&](uint32_t op) { return has(w, op) || holds(w, op); }))
+            return false;
           break;
         }
         case NodeKind::Some:
@@ -855,21 +934,35 @@ Step Expander::expand(Choice& out) {
       if (step != Step::Open) return step;
       continue;
     }
+    // The successors of root worlds (individuals, the test's world) come
+    // before choices: a ∀ or an at-most restriction that a disjunct brings
+    // then meets those neighbours at once, so a disjunct that cannot hold
+    // closes its own branch instead of one many choices later. Tree worlds
+    // settle their labels first, so that blocking sees complete labels.
+    if (generate(true, step)) {
+      if (step != Step::Open) return step;
+      continue;
+    }
     if (sweep_disjunctions(out, step)) {
       if (step != Step::Open) return step;
       continue;
     }
-    bool over = false;
-    const bool made = sweep_generators(over);
-    if (over) return Step::Budget;
-    if (made) {
-      size_t live = 0;
-      for (const World& w : b_.worlds) live += w.alive ? 1 : 0;
-      if (live >= limits_.worlds) return Step::Budget;
+    if (generate(false, step)) {
+      if (step != Step::Open) return step;
       continue;
     }
     return sweep_data();
   }
+}
+
+bool Expander::generate(bool roots_only, Step& step) {
+  bool over = false;
+  const bool made = sweep_generators(over, roots_only);
+  size_t live = 0;
+  if (made && !over)
+    for (const World& w : b_.worlds) live += w.alive ? 1 : 0;
+  if (over || live >= limits_.worlds) step = Step::Budget;
+  return made || over;
 }
 
 }  // namespace trelvanic_alc

@@ -106,10 +106,16 @@ class Expander {
   void touch(uint32_t w);
   bool at_most_entry(const Pending& p, Choice& out, Step& step);
   bool sweep_disjunctions(Choice& out, Step& step);
-  // Makes the successors of every unsatisfied, unblocked generator; sets
+  bool refuted(uint32_t w, uint32_t op, uint32_t* dep) const;
+  bool holds(uint32_t w, uint32_t op) const;
+  // Makes the successors of every unsatisfied, unblocked generator (of root
+  // worlds only when `roots_only`); sets
   // `over` instead when the next one's would reach the world limit (an
   // at-least restriction asks for up to 2^32 - 1 at once).
-  bool sweep_generators(bool& over);
+  bool sweep_generators(bool& over, bool roots_only);
+  // One generating sweep (over root worlds only, or over every world); true
+  // when it made worlds or reached the world limit (`step` then Budget).
+  bool generate(bool roots_only, Step& step);
   // Keys (keys.cpp): named individuals decide each key's class, then two
   // that agree on every key property are merged.
   bool sweep_keys(Step& step);
@@ -135,7 +141,7 @@ class Expander {
   Step sweep_data();
 
   bool satisfied(const Pending& p) const;
-  [[nodiscard]] uint8_t alternative_cost(uint32_t c) const;
+  [[nodiscard]] uint8_t alternative_cost(uint32_t w, uint32_t c) const;
   bool different(uint32_t a, uint32_t b, uint32_t* dep = nullptr) const;
   // Distinct R-neighbours of `w` with the dependency of one edge to each.
   std::vector<std::pair<uint32_t, uint32_t>> neighbours(uint32_t w, Role r) const;

@@ -1,5 +1,6 @@
 // The search's own mechanisms: choice points only where there is a choice,
 // limits that grow with the input, and the reason an undecided run names.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -173,6 +174,82 @@ TEST(Search, AClashOnAChoiceOfTheAboxModelIsNoProof) {
     EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, c.cls))), c.satisfiable) << c.body;
     EXPECT_EQ(t.stats().abox_reruns, c.reruns) << c.body;
   }
+}
+
+}  // namespace
+}  // namespace trelvanic_alc::testing
+
+namespace trelvanic_alc::testing {
+namespace {
+
+struct PropagationCase {
+  const char* what;
+  const char* body;
+  const char* cls;  // the class tested, or null for consistency
+  Verdict expected;
+  uint64_t branches;  // alternatives the search tries
+};
+
+// Disjunctions are propagated before any is branched on: one with a true
+// disjunct (an individual's own nominal among them) is dropped, one with a
+// single disjunct left (its others refuted, a nominal of an individual told
+// apart among them) adds it, one with none left closes the branch. The
+// successors of root worlds are made before choices, so a disjunct that
+// cannot hold there closes its own branch before the independent choices
+// after it are made (then tried again); ∃r.{o} is an edge to o's world at
+// once.
+TEST(Search, DisjunctionsArePropagatedBeforeAChoice) {
+  const char* independent =
+      "SubClassOf(:A ObjectUnionOf(:D1 :E1)) SubClassOf(:A ObjectUnionOf(:D2 :E2)) "
+      "SubClassOf(:A ObjectUnionOf(:D3 :E3)) ";
+  const PropagationCase cases[] = {
+      {"own nominal", "ClassAssertion(ObjectUnionOf(ObjectOneOf(:a) :B) :a) ClassAssertion(ObjectComplementOf(:B) :a)",
+       nullptr, Verdict::True, 0},
+      {"nominal told apart", "ClassAssertion(ObjectUnionOf(ObjectOneOf(:b) :B) :a) DifferentIndividuals(:a :b)",
+       nullptr, Verdict::True, 0},
+      {"every disjunct refuted",
+       "ClassAssertion(ObjectUnionOf(ObjectOneOf(:b) :B) :a) DifferentIndividuals(:a :b) "
+       "ClassAssertion(ObjectComplementOf(:B) :a)",
+       nullptr, Verdict::False, 0},
+      {"merge of the individual's nominal",
+       "ClassAssertion(ObjectUnionOf(ObjectOneOf(:b) ObjectOneOf(:c)) :a) DifferentIndividuals(:a :b) "
+       "ClassAssertion(:C :c) ClassAssertion(ObjectComplementOf(:C) :a)",
+       nullptr, Verdict::False, 0},
+      {"successor before choices", "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B ObjectAllValuesFrom(:r owl:Nothing)) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:r owl:Thing)) ", "A", Verdict::True, 2},
+      {"edge to a nominal before choices",
+       "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B ObjectAllValuesFrom(:r :F)) SubClassOf(:A ObjectHasValue(:r :o)) "
+       "ClassAssertion(ObjectComplementOf(:F) :o) ClassAssertion(:A :a)",
+       nullptr, Verdict::True, 2},
+  };
+  for (const auto& c : cases) {
+    for (const bool more : {false, true}) {
+      // Three independent choices after the one that fails: the failure is
+      // found before them, so each is made once.
+      const std::string body = std::string(c.body) + (more && c.branches != 0 ? independent : "");
+      auto o = load(body);
+      auto dl = DlOntology::from_ontology(o);
+      ASSERT_TRUE(dl) << dl.error().message();
+      Tableau t(*dl);
+      const auto r = c.cls == nullptr ? t.is_consistent() : t.is_class_satisfiable(entity(o, c.cls));
+      EXPECT_EQ(verdict(r), c.expected) << c.what;
+      EXPECT_EQ(t.stats().branches, c.branches + (more && c.branches != 0 ? 3 : 0)) << c.what << (more ? " +3" : "");
+    }
+  }
+}
+
+// An at-most restriction the world's edges already keep is tried before a
+// name whose definition makes successors: the model found has no P at A.
+TEST(Search, AnAtMostAlternativeAlreadyKeptIsTriedFirst) {
+  auto o = load(
+      "EquivalentClasses(:P ObjectMinCardinality(2 :r)) "
+      "SubClassOf(:A ObjectUnionOf(:P ObjectMaxCardinality(1 :r)))");
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl) << dl.error().message();
+  Tableau t(*dl);
+  EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, "A"))), Verdict::True);
+  const auto& names = t.last_root_names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), entity(o, "P")), 0);
 }
 
 }  // namespace
