@@ -7,6 +7,7 @@
 
 #include "core/vocabulary.h"
 #include "facade/engines/dispatch.h"
+#include "facade/engines/table.h"
 #include "profile/routing.h"
 
 namespace trelvanic_facade {
@@ -19,22 +20,6 @@ namespace {
 
 using trelvanic_core::kOwlThing;
 using trelvanic_core::kOwlNothing;
-
-bool gives_taxonomy(trelvanic_profile::RouteEngine engine) {
-  using trelvanic_profile::RouteEngine;
-  switch (engine) {
-    case RouteEngine::Rdfs:
-    case RouteEngine::Rl:
-      return false;
-    case RouteEngine::El:
-    case RouteEngine::Alc:
-    case RouteEngine::Dl:
-    case RouteEngine::Swrl:
-    case RouteEngine::Hybrid:
-      return true;
-  }
-  return true;
-}
 
 // Registers owl:Thing when the ontology does not name it, so that the
 // engines can list the classes equivalent to it; true when it did. An
@@ -98,7 +83,7 @@ Result<ClassifyOutcome> classify(trelvanic_core::Reasoner& reasoner) {
   if (!route) return std::unexpected(Error::el_profile(route.error()));
   // The ontology as it was, for when owl:Thing turns out not to be needed.
   const Ontology before = reasoner.ontology().clone();
-  const bool thing_registered = gives_taxonomy(route->engine) && register_thing(reasoner);
+  const bool thing_registered = engine_row(route->engine).taxonomy && register_thing(reasoner);
   auto outcome = dispatch_classify(*route, reasoner);
   if (!outcome) {
     if (thing_registered) restore(reasoner, before);

@@ -4,6 +4,8 @@
 #include "core/dl_expr.h"
 #include "el/reasoner.h"
 #include "facade/engines/calls.h"
+#include "facade/engines/rows.h"
+#include "facade/engines/table.h"
 #include "rl/abox.h"
 #include "rl/engine.h"
 #include "rl/rdfs.h"
@@ -18,7 +20,6 @@ using trelvanic_core::DlAxiomKind;
 using trelvanic_core::DlStore;
 using trelvanic_core::Ontology;
 using trelvanic_core::Reasoner;
-using trelvanic_profile::RouteEngine;
 
 namespace {
 
@@ -79,27 +80,24 @@ Result<ConsistencyResult> route_verdict(const trelvanic_profile::Route& route, c
   // engine.
   const auto& meta = reasoner.ontology().parse_meta();
   if (meta && meta->degenerate_different_individuals) return ConsistencyResult{false, true};
-  switch (route.engine) {
-    case RouteEngine::El:
-      return el_check(reasoner);
-    case RouteEngine::Rdfs:
-      return rdfs_check(reasoner.ontology());
-    case RouteEngine::Rl:
-      return rl_consistency(reasoner.ontology());
-    case RouteEngine::Swrl: {
-      auto verdict = swrl_check_consistency(reasoner.ontology(), reasoner.budget_secs());
-      if (!verdict) return kIncomplete;
-      return *verdict;
-    }
-    case RouteEngine::Alc:
-    case RouteEngine::Dl:
-    case RouteEngine::Hybrid:
-      return dl_check(reasoner);
-  }
-  return std::unexpected(Error::el_message("unknown route engine"));
+  return engine_row(route.engine).consistency(reasoner);
 }
 
 }  // namespace
+
+namespace rows {
+
+Result<ConsistencyResult> consistency_el(const Reasoner& reasoner) { return el_check(reasoner); }
+Result<ConsistencyResult> consistency_rdfs(const Reasoner& reasoner) { return rdfs_check(reasoner.ontology()); }
+Result<ConsistencyResult> consistency_rl(const Reasoner& reasoner) { return rl_consistency(reasoner.ontology()); }
+Result<ConsistencyResult> consistency_dl(const Reasoner& reasoner) { return dl_check(reasoner); }
+Result<ConsistencyResult> consistency_swrl(const Reasoner& reasoner) {
+  auto verdict = swrl_check_consistency(reasoner.ontology(), reasoner.budget_secs());
+  if (!verdict) return kIncomplete;
+  return *verdict;
+}
+
+}  // namespace rows
 
 Result<ConsistencyResult> check_consistency_on_route(const trelvanic_profile::Route& route,
                                                      const Reasoner& reasoner) {

@@ -13,6 +13,8 @@
 #include "facade/classify.h"
 #include "facade/consistency.h"
 #include "facade/engines/calls.h"
+#include "facade/engines/rows.h"
+#include "facade/engines/table.h"
 #include "facade/lookup.h"
 #include "profile/routing.h"
 #include "rl/abox.h"
@@ -272,6 +274,85 @@ bool asserted_member(const Ontology& ontology, EntityId individual, EntityId cls
   return false;
 }
 
+}  // namespace
+
+namespace rows {
+
+Result<bool> class_assertion_dl(const ClassAssertionQuestion& q) {
+  if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
+  return dl_entails_class_assertion(q.reasoner.ontology(), q.individual, q.cls);
+}
+
+Result<bool> class_assertion_swrl(const ClassAssertionQuestion& q) {
+  if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
+  return entailed_with_rules(q.reasoner.ontology(), [&](const Ontology& extended) {
+    if (el_decides(extended)) return entails_class_assertion(extended, q.individual, q.cls, RouteEngine::El);
+    return dl_entails_class_assertion(extended, q.individual, q.cls);
+  });
+}
+
+Result<bool> class_assertion_rdfs(const ClassAssertionQuestion& q) {
+  return with_materialised(kRdfs, rdfs_closure, q.reasoner, q.answers, [&](const Ontology& closure) -> Result<bool> {
+    if (asserted_member(closure, q.individual, q.cls)) return true;
+    return std::unexpected(incomplete());
+  });
+}
+
+Result<bool> class_assertion_rl(const ClassAssertionQuestion& q) {
+  if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
+  return entails_class_assertion(q.reasoner.ontology(), q.individual, q.cls, RouteEngine::Rl);
+}
+
+Result<bool> class_assertion_el(const ClassAssertionQuestion& q) {
+  const Ontology& ontology = q.reasoner.ontology();
+  const bool complex = has_complex_assertion_of(ontology, q.individual);
+  if (q.answers && !complex) {
+    if (auto known = q.answers->instance_of(q.reasoner.profile(), ontology, q.individual, q.cls)) return *known;
+  }
+  if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
+  if (complex) return dl_entails_class_assertion(ontology, q.individual, q.cls);
+  return entails_class_assertion(ontology, q.individual, q.cls, RouteEngine::El);
+}
+
+Result<bool> property_assertion_el(const PropertyAssertionQuestion& q) {
+  if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
+  return entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object, RouteEngine::El);
+}
+
+Result<bool> property_assertion_rl(const PropertyAssertionQuestion& q) {
+  if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
+  return entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object, RouteEngine::Rl);
+}
+
+Result<bool> property_assertion_rdfs(const PropertyAssertionQuestion& q) {
+  if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
+  Ontology work = q.reasoner.ontology().clone();
+  auto values = trelvanic_rl::abox::rdfs_object_property_values(work, q.subject, q.property);
+  if (!values) return std::unexpected(Error::rl(values.error().message()));
+  const auto* same = work.same_as(q.object);
+  for (EntityId v : *values) {
+    if (v == q.object || (same && same->contains(v))) return true;
+  }
+  return std::unexpected(incomplete());
+}
+
+Result<bool> property_assertion_dl(const PropertyAssertionQuestion& q) {
+  if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
+  return dl_entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object);
+}
+
+Result<bool> property_assertion_swrl(const PropertyAssertionQuestion& q) {
+  if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
+  return entailed_with_rules(q.reasoner.ontology(), [&](const Ontology& extended) {
+    if (el_decides(extended)) return entails_property_assertion(extended, q.subject, q.property, q.object, RouteEngine::El);
+    return dl_entails_property_assertion(extended, q.subject, q.property, q.object);
+  });
+}
+
+}  // namespace rows
+
+namespace {
+
 Result<bool> class_assertion_entailed(Reasoner& reasoner, const ClassAssertionCheck& check,
                                       EntailmentAnswers* answers) {
   auto individual = lookup_individual(reasoner.ontology(), check.individual);
@@ -282,38 +363,7 @@ Result<bool> class_assertion_entailed(Reasoner& reasoner, const ClassAssertionCh
   if (!cls) return std::unexpected(std::move(cls.error()));
   auto route = route_of(reasoner, answers);
   if (!route) return std::unexpected(std::move(route.error()));
-  const Ontology& ontology = reasoner.ontology();
-  switch (route->engine) {
-    case RouteEngine::Alc:
-    case RouteEngine::Dl:
-    case RouteEngine::Hybrid:
-      if (barred(answers)) return std::unexpected(answers->engine_needed());
-      return dl_entails_class_assertion(ontology, *individual, *cls);
-    case RouteEngine::Swrl:
-      if (barred(answers)) return std::unexpected(answers->engine_needed());
-      return entailed_with_rules(ontology, [&](const Ontology& extended) {
-        if (el_decides(extended)) return entails_class_assertion(extended, *individual, *cls, RouteEngine::El);
-        return dl_entails_class_assertion(extended, *individual, *cls);
-      });
-    case RouteEngine::Rdfs:
-      return with_materialised(kRdfs, rdfs_closure, reasoner, answers, [&](const Ontology& closure) -> Result<bool> {
-        if (asserted_member(closure, *individual, *cls)) return true;
-        return std::unexpected(incomplete());
-      });
-    case RouteEngine::Rl:
-      if (barred(answers)) return std::unexpected(answers->engine_needed());
-      return entails_class_assertion(ontology, *individual, *cls, RouteEngine::Rl);
-    case RouteEngine::El: {
-      const bool complex = has_complex_assertion_of(ontology, *individual);
-      if (answers && !complex) {
-        if (auto known = answers->instance_of(reasoner.profile(), ontology, *individual, *cls)) return *known;
-      }
-      if (barred(answers)) return std::unexpected(answers->engine_needed());
-      if (complex) return dl_entails_class_assertion(ontology, *individual, *cls);
-      return entails_class_assertion(ontology, *individual, *cls, RouteEngine::El);
-    }
-  }
-  return std::unexpected(Error::el_message("unknown route engine"));
+  return engine_row(route->engine).class_assertion(ClassAssertionQuestion{reasoner, *individual, *cls, answers});
 }
 
 Result<bool> property_assertion_entailed(Reasoner& reasoner, const ObjectPropertyAssertionCheck& check,
@@ -330,37 +380,8 @@ Result<bool> property_assertion_entailed(Reasoner& reasoner, const ObjectPropert
   }
   auto route = route_of(reasoner, answers);
   if (!route) return std::unexpected(std::move(route.error()));
-  switch (route->engine) {
-    case RouteEngine::El:
-    case RouteEngine::Rl:
-      if (barred(answers)) return std::unexpected(answers->engine_needed());
-      return entails_property_assertion(ontology, *subject, *property, *object, route->engine);
-    case RouteEngine::Rdfs: {
-      if (barred(answers)) return std::unexpected(answers->engine_needed());
-      Ontology work = ontology.clone();
-      auto values = trelvanic_rl::abox::rdfs_object_property_values(work, *subject, *property);
-      if (!values) return std::unexpected(Error::rl(values.error().message()));
-      const auto* same = work.same_as(*object);
-      for (EntityId v : *values) {
-        if (v == *object || (same && same->contains(v))) return true;
-      }
-      return std::unexpected(incomplete());
-    }
-    case RouteEngine::Alc:
-    case RouteEngine::Dl:
-    case RouteEngine::Hybrid:
-      if (barred(answers)) return std::unexpected(answers->engine_needed());
-      return dl_entails_property_assertion(ontology, *subject, *property, *object);
-    case RouteEngine::Swrl:
-      if (barred(answers)) return std::unexpected(answers->engine_needed());
-      return entailed_with_rules(ontology, [&](const Ontology& extended) {
-        if (el_decides(extended)) {
-          return entails_property_assertion(extended, *subject, *property, *object, RouteEngine::El);
-        }
-        return dl_entails_property_assertion(extended, *subject, *property, *object);
-      });
-  }
-  return std::unexpected(Error::el_message("unknown route engine"));
+  return engine_row(route->engine)
+      .property_assertion(PropertyAssertionQuestion{reasoner, *subject, *property, *object, answers});
 }
 
 // The RDFS and RL routes' first look: a chain of SubClassOf axioms (told or
@@ -406,6 +427,86 @@ Result<EntailmentCheck> parse_entailment_check(std::optional<std::string> sub, s
   return ObjectPropertyAssertionCheck{std::move(*subject), std::move(*property), std::move(*object)};
 }
 
+namespace {
+
+// An engine's answer, decided either way.
+Result<std::optional<bool>> answered(Result<bool> answer) {
+  if (!answer) return std::unexpected(std::move(answer.error()));
+  return *answer;
+}
+
+// The classification at hand: the reasoner's own, else one kept with the
+// answers.
+const Taxonomy* taxonomy_at_hand(const SubsumptionQuestion& q) {
+  if (const Taxonomy* cached = q.reasoner.cached_taxonomy()) return cached;
+  return q.answers ? q.answers->taxonomy(q.reasoner.profile(), q.reasoner.ontology()) : nullptr;
+}
+
+}  // namespace
+
+namespace rows {
+
+Result<std::optional<bool>> subsumption_rdfs(const SubsumptionQuestion& q) {
+  return answered(with_materialised(kRdfs, rdfs_closure, q.reasoner, q.answers, [&](const Ontology& closure) -> Result<bool> {
+    if (superclass_chain(closure, q.sub, q.sup)) return true;
+    return std::unexpected(incomplete());
+  }));
+}
+
+Result<std::optional<bool>> subsumption_rl(const SubsumptionQuestion& q) {
+  // The materialised chain answers "yes" cheaply; otherwise the RL rules
+  // decide the probe, which they do completely when every axiom has an
+  // OWL 2 RL form (else the answer is refused as incomplete).
+  const Ontology& ontology = q.reasoner.ontology();
+  auto chain = with_materialised(kRl, rl_materialised, q.reasoner, q.answers,
+                                 [&](const Ontology& work) -> Result<bool> { return superclass_chain(work, q.sub, q.sup); });
+  if (!chain) return std::unexpected(std::move(chain.error()));
+  if (*chain) return true;
+  if (q.answers) {
+    if (auto known = q.answers->rl_subsumed(q.reasoner.profile(), ontology, q.sub, q.sup)) return *known;
+  }
+  if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
+  return answered(entails_subsumption(ontology, q.sub, q.sup, RouteEngine::Rl));
+}
+
+Result<std::optional<bool>> subsumption_el(const SubsumptionQuestion& q) {
+  // A taxonomy's "yes" is final; its "no" says nothing about entities
+  // outside the classified classes or about an ontology without a model,
+  // so the engine decides those.
+  const Ontology& ontology = q.reasoner.ontology();
+  const Taxonomy* cached = taxonomy_at_hand(q);
+  if (cached && taxonomy_says_subsumed(ontology, *cached, q.sub, q.sup)) return true;
+  if (q.answers) {
+    if (auto known = q.answers->subsumed(q.reasoner.profile(), ontology, q.sub, q.sup)) return *known;
+  }
+  if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
+  return answered(entails_subsumption(ontology, q.sub, q.sup, RouteEngine::El));
+}
+
+Result<std::optional<bool>> subsumption_dl(const SubsumptionQuestion& q) {
+  // Without a taxonomy at hand, one test answers: the tableau refutes
+  // sub ⊓ ¬sup over the whole ontology, and a clash proves the subsumption
+  // even where the rest of it is undecided. The EL engine's taxonomy stays
+  // the answer for what it decides whole; on the hybrid route an undecided
+  // test leaves the question to the modules.
+  const Ontology& ontology = q.reasoner.ontology();
+  if (const Taxonomy* cached = taxonomy_at_hand(q)) return taxonomy_says_subsumed(ontology, *cached, q.sub, q.sup);
+  if (!is_class_kind(ontology, q.sub) || !is_class_kind(ontology, q.sup) ||
+      trelvanic_profile::el_engine_accepts(ontology))
+    return std::nullopt;
+  if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
+  auto refuted = dl_entails_subsumption(ontology, q.sub, q.sup, q.reasoner.budget_secs());
+  if (refuted) return *refuted;
+  if (q.engine != RouteEngine::Hybrid || refuted.error().dl_case() != DlCase::BudgetExhausted)
+    return std::unexpected(std::move(refuted.error()));
+  return std::nullopt;
+}
+
+// The rules' classification decides.
+Result<std::optional<bool>> subsumption_swrl(const SubsumptionQuestion&) { return std::nullopt; }
+
+}  // namespace rows
+
 Result<bool> is_subsumption_entailed(Reasoner& reasoner, std::string_view sub_iri, std::string_view sup_iri,
                                      EntailmentAnswers* answers) {
   reasoner.invalidate_stale_classify_cache();
@@ -440,60 +541,10 @@ Result<bool> is_subsumption_entailed(Reasoner& reasoner, std::string_view sub_ir
   }
   auto route = route_of(reasoner, answers);
   if (!route) return std::unexpected(std::move(route.error()));
-  switch (route->engine) {
-    case RouteEngine::Rdfs:
-      return with_materialised(kRdfs, rdfs_closure, reasoner, answers, [&](const Ontology& closure) -> Result<bool> {
-        if (superclass_chain(closure, *sub, *sup)) return true;
-        return std::unexpected(incomplete());
-      });
-    case RouteEngine::Rl: {
-      // The materialised chain answers "yes" cheaply; otherwise the RL
-      // rules decide the probe, which they do completely when every axiom
-      // has an OWL 2 RL form (else the answer is refused as incomplete).
-      auto chain = with_materialised(kRl, rl_materialised, reasoner, answers,
-                                     [&](const Ontology& work) -> Result<bool> { return superclass_chain(work, *sub, *sup); });
-      if (!chain || *chain) return chain;
-      if (answers) {
-        if (auto known = answers->rl_subsumed(reasoner.profile(), ontology, *sub, *sup)) return *known;
-      }
-      if (barred(answers)) return std::unexpected(answers->engine_needed());
-      return entails_subsumption(ontology, *sub, *sup, RouteEngine::Rl);
-    }
-    case RouteEngine::El: {
-      // A taxonomy's "yes" is final; its "no" says nothing about entities
-      // outside the classified classes or about an ontology without a
-      // model, so the engine decides those.
-      const Taxonomy* cached = reasoner.cached_taxonomy();
-      if (!cached && answers) cached = answers->taxonomy(reasoner.profile(), ontology);
-      if (cached && taxonomy_says_subsumed(ontology, *cached, *sub, *sup)) return true;
-      if (answers) {
-        if (auto known = answers->subsumed(reasoner.profile(), ontology, *sub, *sup)) return *known;
-      }
-      if (barred(answers)) return std::unexpected(answers->engine_needed());
-      return entails_subsumption(ontology, *sub, *sup, RouteEngine::El);
-    }
-    case RouteEngine::Alc:
-    case RouteEngine::Dl:
-    case RouteEngine::Hybrid: {
-      // Without a taxonomy at hand, one test answers: the tableau refutes
-      // sub ⊓ ¬sup over the whole ontology, and a clash proves the
-      // subsumption even where the rest of it is undecided. The EL engine's
-      // taxonomy stays the answer for what it decides whole; on the hybrid
-      // route an undecided test leaves the question to the modules.
-      const Taxonomy* cached = reasoner.cached_taxonomy();
-      if (!cached && answers) cached = answers->taxonomy(reasoner.profile(), ontology);
-      if (cached) return taxonomy_says_subsumed(ontology, *cached, *sub, *sup);
-      if (!is_class_kind(ontology, *sub) || !is_class_kind(ontology, *sup) ||
-          trelvanic_profile::el_engine_accepts(ontology))
-        break;
-      if (barred(answers)) return std::unexpected(answers->engine_needed());
-      auto refuted = dl_entails_subsumption(ontology, *sub, *sup, reasoner.budget_secs());
-      if (refuted || route->engine != RouteEngine::Hybrid || refuted.error().dl_case() != DlCase::BudgetExhausted) return refuted;
-      break;
-    }
-    case RouteEngine::Swrl:
-      break;
-  }
+  auto decided =
+      engine_row(route->engine).subsumption(SubsumptionQuestion{reasoner, *sub, *sup, answers, route->engine});
+  if (!decided) return std::unexpected(std::move(decided.error()));
+  if (*decided) return **decided;
   // The classification decides every subsumption between named classes
   // (it fails rather than return a taxonomy that leaves one open).
   if (answers) {

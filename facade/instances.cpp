@@ -4,13 +4,14 @@
 #include "core/dl_expr.h"
 #include "el/reasoner.h"
 #include "facade/engines/calls.h"
+#include "facade/engines/rows.h"
+#include "facade/engines/table.h"
 #include "profile/routing.h"
 
 namespace trelvanic_facade {
 
 using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
-using trelvanic_profile::RouteEngine;
 
 namespace {
 
@@ -54,30 +55,36 @@ Result<std::vector<EntityId>> el_instances(const trelvanic_core::Ontology& ontol
 
 }  // namespace
 
+namespace rows {
+
+Result<std::vector<EntityId>> instances_el(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
+  return el_instances(reasoner.ontology(), cls);
+}
+
+Result<std::vector<EntityId>> instances_none(const trelvanic_core::Reasoner&, EntityId) {
+  return std::unexpected(Error::el_message("instance queries need a taxonomy classification route"));
+}
+
+Result<std::vector<EntityId>> instances_dl(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
+  return dl_instances(reasoner.ontology(), cls);
+}
+
+// The members in the rule-extended clone, when the rules saw every entailed
+// fact; the EL engine answers when it takes the clone.
+Result<std::vector<EntityId>> instances_swrl(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
+  auto extended = swrl_extend(reasoner.ontology());
+  if (!extended) return std::unexpected(std::move(extended.error()));
+  if (!extended->complete) return std::unexpected(Error::core(trelvanic_core::Error::consistency_incomplete()));
+  if (trelvanic_profile::el_engine_accepts(extended->ontology)) return el_instances(extended->ontology, cls);
+  return dl_instances(extended->ontology, cls);
+}
+
+}  // namespace rows
+
 Result<std::vector<EntityId>> instances_of(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
   auto route = trelvanic_profile::resolve_route(reasoner.profile(), reasoner.ontology());
   if (!route) return std::unexpected(Error::el_profile(route.error()));
-  switch (route->engine) {
-    case RouteEngine::El:
-      return el_instances(reasoner.ontology(), cls);
-    case RouteEngine::Rdfs:
-    case RouteEngine::Rl:
-      return std::unexpected(Error::el_message("instance queries need a taxonomy classification route"));
-    case RouteEngine::Alc:
-    case RouteEngine::Dl:
-    case RouteEngine::Hybrid:
-      return dl_instances(reasoner.ontology(), cls);
-    case RouteEngine::Swrl: {
-      // The members in the rule-extended clone, when the rules saw every
-      // entailed fact; the EL engine answers when it takes the clone.
-      auto extended = swrl_extend(reasoner.ontology());
-      if (!extended) return std::unexpected(std::move(extended.error()));
-      if (!extended->complete) return std::unexpected(Error::core(trelvanic_core::Error::consistency_incomplete()));
-      if (trelvanic_profile::el_engine_accepts(extended->ontology)) return el_instances(extended->ontology, cls);
-      return dl_instances(extended->ontology, cls);
-    }
-  }
-  return std::unexpected(Error::el_message("unknown route engine"));
+  return engine_row(route->engine).instances(reasoner, cls);
 }
 
 }  // namespace trelvanic_facade

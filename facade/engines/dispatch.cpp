@@ -2,15 +2,31 @@
 
 #include "facade/engines/calls.h"
 #include "facade/engines/hybrid.h"
+#include "facade/engines/rows.h"
+#include "facade/engines/table.h"
 
 namespace trelvanic_facade {
 
 using trelvanic_core::Profile;
 using trelvanic_core::Reasoner;
 using trelvanic_core::Taxonomy;
-using trelvanic_profile::RouteEngine;
 
 namespace {
+
+template <class Outcome>
+Result<ClassifyOutcome> wrap_report(Result<MaterializationReport> report) {
+  if (!report) return std::unexpected(std::move(report.error()));
+  return ClassifyOutcome(Outcome{std::move(*report)});
+}
+
+Result<ClassifyOutcome> wrap_taxonomy(Result<Taxonomy> taxonomy) {
+  if (!taxonomy) return std::unexpected(std::move(taxonomy.error()));
+  return ClassifyOutcome(std::move(*taxonomy));
+}
+
+}  // namespace
+
+namespace rows {
 
 // Both EL paths give the same taxonomy for the same ontology: entities whose
 // IRIs differ only in an encoded "#" are merged whichever path ran (the
@@ -27,6 +43,12 @@ Result<ClassifyOutcome> classify_el(Reasoner& reasoner) {
   return ClassifyOutcome(std::move(*taxonomy));
 }
 
+Result<ClassifyOutcome> classify_rdfs(Reasoner& reasoner) {
+  return wrap_report<RdfsOutcome>(rdfs_materialize_routed(reasoner));
+}
+
+Result<ClassifyOutcome> classify_rl(Reasoner& reasoner) { return wrap_report<RlOutcome>(rl_saturate_routed(reasoner)); }
+
 Result<ClassifyOutcome> classify_dl(Reasoner& reasoner) {
   // An incremental request gets a full DL classification: the DL pipeline
   // has no incremental path.
@@ -34,40 +56,19 @@ Result<ClassifyOutcome> classify_dl(Reasoner& reasoner) {
   Result<Taxonomy> taxonomy = reasoner.budget_secs()
                                   ? dl_classify_bounded(*reasoner.budget_secs(), reasoner.ontology().clone(), preview)
                                   : dl_classify(reasoner.ontology(), preview);
-  if (!taxonomy) return std::unexpected(std::move(taxonomy.error()));
-  return ClassifyOutcome(std::move(*taxonomy));
+  return wrap_taxonomy(std::move(taxonomy));
 }
 
-template <class Outcome>
-Result<ClassifyOutcome> wrap_report(Result<MaterializationReport> report) {
-  if (!report) return std::unexpected(std::move(report.error()));
-  return ClassifyOutcome(Outcome{std::move(*report)});
+Result<ClassifyOutcome> classify_swrl(Reasoner& reasoner) { return wrap_taxonomy(swrl_classify(reasoner.ontology())); }
+
+Result<ClassifyOutcome> classify_hybrid(Reasoner& reasoner) {
+  return wrap_taxonomy(classify_hybrid_modules(reasoner.ontology(), reasoner.budget_secs()));
 }
 
-Result<ClassifyOutcome> wrap_taxonomy(Result<Taxonomy> taxonomy) {
-  if (!taxonomy) return std::unexpected(std::move(taxonomy.error()));
-  return ClassifyOutcome(std::move(*taxonomy));
-}
-
-}  // namespace
+}  // namespace rows
 
 Result<ClassifyOutcome> dispatch_classify(const trelvanic_profile::Route& route, Reasoner& reasoner) {
-  switch (route.engine) {
-    case RouteEngine::El:
-      return classify_el(reasoner);
-    case RouteEngine::Rdfs:
-      return wrap_report<RdfsOutcome>(rdfs_materialize_routed(reasoner));
-    case RouteEngine::Rl:
-      return wrap_report<RlOutcome>(rl_saturate_routed(reasoner));
-    case RouteEngine::Alc:
-    case RouteEngine::Dl:
-      return classify_dl(reasoner);
-    case RouteEngine::Swrl:
-      return wrap_taxonomy(swrl_classify(reasoner.ontology()));
-    case RouteEngine::Hybrid:
-      return wrap_taxonomy(classify_hybrid_modules(reasoner.ontology(), reasoner.budget_secs()));
-  }
-  return std::unexpected(Error::el_message("unknown route engine"));
+  return engine_row(route.engine).classify(reasoner);
 }
 
 }  // namespace trelvanic_facade

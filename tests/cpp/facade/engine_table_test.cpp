@@ -1,0 +1,39 @@
+// The engine table: every route engine has a row with every entry, and the
+// names that stand for one engine share its entries.
+#include "facade/engines/table.h"
+
+#include <gtest/gtest.h>
+
+namespace trelvanic_facade {
+namespace {
+
+using trelvanic_profile::RouteEngine;
+
+TEST(EngineTable, EveryEngineAnswersEveryQuestion) {
+  for (RouteEngine e : {RouteEngine::El, RouteEngine::Rdfs, RouteEngine::Rl, RouteEngine::Alc, RouteEngine::Dl,
+                        RouteEngine::Swrl, RouteEngine::Hybrid}) {
+    SCOPED_TRACE(trelvanic_profile::route_engine_name(e));
+    const EngineRow& row = engine_row(e);
+    EXPECT_EQ(row.engine, e);
+    EXPECT_NE(row.classify, nullptr);
+    EXPECT_NE(row.consistency, nullptr);
+    EXPECT_NE(row.subsumption, nullptr);
+    EXPECT_NE(row.class_assertion, nullptr);
+    EXPECT_NE(row.property_assertion, nullptr);
+    EXPECT_NE(row.instances, nullptr);
+    // Only the materialising engines answer classify() with a report.
+    EXPECT_EQ(row.taxonomy, e != RouteEngine::Rdfs && e != RouteEngine::Rl);
+  }
+  // Alc is Dl under another name; Hybrid classifies by modules and is Dl
+  // for every other question.
+  const EngineRow& dl = engine_row(RouteEngine::Dl);
+  const EngineRow& alc = engine_row(RouteEngine::Alc);
+  const EngineRow& hybrid = engine_row(RouteEngine::Hybrid);
+  EXPECT_EQ(alc.classify, dl.classify);
+  EXPECT_NE(hybrid.classify, dl.classify);
+  EXPECT_EQ(hybrid.consistency, dl.consistency);
+  EXPECT_EQ(hybrid.instances, dl.instances);
+}
+
+}  // namespace
+}  // namespace trelvanic_facade
