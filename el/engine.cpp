@@ -1,27 +1,43 @@
 #include "el/engine.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <exception>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
 #include <type_traits>
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
 #include "core/cancel.h"
+#include "el/context_queues.h"
+#include "threads/cores.h"
 
 namespace trelvanic_el {
 namespace {
 
 // ClosureLink: a link derived by the transitivity of its own role.
 // Self: a loop, x = the role.
-enum class TodoKind : uint8_t { Sub, Link, ClosureLink, Self };
+// Back, ClosureBack: the link y ⊑ ∃x.c seen from its filler c, which files
+// it among its incoming links and pairs it with what c holds. A link is
+// first inserted at its source, then sent to its filler, so that every
+// rule reads and writes the state of one context only.
+enum class TodoKind : uint8_t { Sub, Link, ClosureLink, Self, Back, ClosureBack };
 
 struct Todo {
-  uint32_t c;
+  uint32_t c;  // the context the conclusion is about
   uint32_t x;  // subsumer, or the link's role
-  uint32_t y;  // the link's filler
+  uint32_t y;  // the link's filler (for Back, its source)
   TodoKind kind;
 };
+
+using Queues = ContextQueues<Todo>;
+constexpr uint32_t kNoContext = ~uint32_t{0};
 
 struct Why {
   RuleId rule;
@@ -72,6 +88,30 @@ class Saturator {
     settle_keys();
   }
 
+  // Runs on its own thread as one worker of a concurrent saturation: owns
+  // one context at a time and runs the rules for the conclusions queued
+  // there (context_queues.h).
+  void attach(Queues& queues, size_t worker) {
+    queues_ = &queues;
+    worker_ = &queues.worker(worker);
+  }
+  void work() {
+    uint32_t c = 0;
+    while (queues_->acquire(*worker_, c)) {
+      owned_ = c;
+      do {
+        queues_->drain(*worker_, c, [&](const Todo& t) { todo_.push_back(t); });
+        loop();
+        if (stats_.cancelled) queues_->stop();
+      } while (!queues_->stopped() && !queues_->release(*worker_, c));
+      owned_ = kNoContext;
+    }
+    if (queues_->stopped()) stats_.cancelled = true;
+  }
+
+  // Queues the first conclusion of a root context, C ⊑ C, which activates it.
+  void seed(uint32_t c) { emit({c, c, 0, TodoKind::Sub}, RuleId::ThingSuper, {}); }
+
   void loop() {
     while (!todo_.empty()) {
       if (cancel_()) {
@@ -88,6 +128,13 @@ class Saturator {
         whys_.pop_back();
       }
       ++stats_.taken;
+      // A context's first conclusion activates it (on one thread, links
+      // activate their fillers when they are inserted).
+      if (queues_ != nullptr && !g_.context(t.c).active) activate(t.c);
+      if (t.kind == TodoKind::Back || t.kind == TodoKind::ClosureBack) {
+        backward_link(t.c, t.x, t.y, t.kind == TodoKind::ClosureBack);
+        continue;
+      }
       if (t.kind == TodoKind::Self) {
         std::vector<uint32_t>& loops = g_.context(t.c).more().selfs;
         if (std::find(loops.begin(), loops.end(), t.x) != loops.end()) continue;
@@ -107,14 +154,17 @@ class Saturator {
         if (!c.link_keys.insert(link_key(t.x, t.y))) continue;
         ++stats_.links;
         const bool closure = t.kind == TodoKind::ClosureLink;
-        Context& y = g_.context(t.y);
-        (closure ? y.closure_preds : y.preds).push_back({t.x, t.c});
         if (ix_.keeps_succs[t.x]) c.succs.push_back({t.x, t.y});
         if constexpr (kTrace) trace_->push(why_.rule, why_.premises, TraceFact::link(t.c, t.x, t.y));
-        activate(t.y);
+        if (queues_ == nullptr) activate(t.y);
         if (nominals_ && nonempty(t.c)) mark_nonempty(t.y);
         if (nominals_ && self_left_) self_through_nominal(t.c, t.x, t.y);
-        fire_link(t.c, t.x, t.y, closure);
+        forward_link(t.c, t.x, t.y);
+        if (queues_ == nullptr) {
+          backward_link(t.y, t.x, t.c, closure);
+        } else {
+          emit({t.y, t.x, t.c, closure ? TodoKind::ClosureBack : TodoKind::Back}, RuleId::ExIntro, {});
+        }
       }
     }
   }
@@ -182,22 +232,36 @@ class Saturator {
   }
 
  private:
-  void push_sub(uint32_t c, uint32_t a, RuleId rule, const P& p) {
-    if (g_.context(c).subsumers.contains(a)) return;
-    todo_.push_back({c, a, 0, TodoKind::Sub});
-    if constexpr (kTrace) whys_.push_back({rule, p});
-  }
-  void push_link(uint32_t c, uint32_t r, uint32_t d, RuleId rule, const P& p, bool closure = false) {
-    if (g_.context(c).link_keys.contains(link_key(r, d))) return;
-    todo_.push_back({c, r, d, closure ? TodoKind::ClosureLink : TodoKind::Link});
+  // The context's state may be read here: on one thread always, on many
+  // only for the context this worker owns.
+  bool own(uint32_t c) const { return queues_ == nullptr || c == owned_; }
+
+  // A conclusion about the owned context goes onto the work stack, any
+  // other to its context's queue.
+  void emit(const Todo& t, RuleId rule, const P& p) {
+    if (!own(t.c)) {
+      queues_->send(*worker_, t.c, t);
+      return;
+    }
+    todo_.push_back(t);
     if constexpr (kTrace) whys_.push_back({rule, p});
   }
 
+  void push_sub(uint32_t c, uint32_t a, RuleId rule, const P& p) {
+    if (own(c) && g_.context(c).subsumers.contains(a)) return;
+    emit({c, a, 0, TodoKind::Sub}, rule, p);
+  }
+  void push_link(uint32_t c, uint32_t r, uint32_t d, RuleId rule, const P& p, bool closure = false) {
+    if (own(c) && g_.context(c).link_keys.contains(link_key(r, d))) return;
+    emit({c, r, d, closure ? TodoKind::ClosureLink : TodoKind::Link}, rule, p);
+  }
+
   void push_self(uint32_t c, uint32_t r, RuleId rule, const P& p) {
-    const std::span<const uint32_t> loops = g_.context(c).selfs();
-    if (std::find(loops.begin(), loops.end(), r) != loops.end()) return;
-    todo_.push_back({c, r, 0, TodoKind::Self});
-    if constexpr (kTrace) whys_.push_back({rule, p});
+    if (own(c)) {
+      const std::span<const uint32_t> loops = g_.context(c).selfs();
+      if (std::find(loops.begin(), loops.end(), r) != loops.end()) return;
+    }
+    emit({c, r, 0, TodoKind::Self}, rule, p);
   }
 
   // One added normal form on context c, which holds a. `recorded` tells
@@ -636,9 +700,12 @@ class Saturator {
     return x.first == x.super && x.second == x.super;
   }
 
-  // c ⊑ ∃r.d is new; `closure` when the transitivity of r derived it.
-  void fire_link(uint32_t c, uint32_t r, uint32_t d, bool closure) {
-    const Context& y = g_.context(d);
+  // c ⊑ ∃r.d is new, seen from its filler d: filed among d's incoming
+  // links and joined with d's subsumers and outgoing links; `closure` when
+  // the transitivity of r derived it.
+  void backward_link(uint32_t d, uint32_t r, uint32_t c, bool closure) {
+    Context& y = g_.context(d);
+    (closure ? y.closure_preds : y.preds).push_back({r, c});
     if (y.bottom) {
       rule_bottom(c, r, d);
       return;
@@ -653,6 +720,11 @@ class Saturator {
         if (roles_.is_sub(e.role, ch.other)) rule_chain(c, r, d, e.role, e.node, ch, derives_closure);
       }
     }
+  }
+
+  // c ⊑ ∃r.d is new, seen from its source c: joined with c's incoming links
+  // as the second step of a chain.
+  void forward_link(uint32_t c, uint32_t r, uint32_t d) {
     auto right = ix_.right_chains[r];
     if (right.empty()) return;
     const Context& x = g_.context(c);
@@ -695,13 +767,96 @@ class Saturator {
   const bool selfs_;      // some A ⊑ ∃r.Self
   const bool self_left_;  // some ∃r.Self ⊑ B: loops matter beyond their links
   trelvanic_core::CancelPoll cancel_;
+  Queues* queues_ = nullptr;  // set on the workers of a concurrent saturation
+  Queues::Worker* worker_ = nullptr;
+  uint32_t owned_ = kNoContext;
   std::vector<Todo> todo_;
   std::vector<Why> whys_;
   Why why_{};
   SaturationStats stats_;
 };
 
+// A positive decimal count in the environment variable, else 0.
+size_t env_count(const char* name) {
+  const char* raw = std::getenv(name);
+  if (raw == nullptr) return 0;
+  const std::string_view text(raw);
+  size_t n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return ec == std::errc() && end == text.data() + text.size() ? n : 0;
+}
+
+// Concepts per worker below which more threads cost more than they save.
+constexpr uint32_t kConceptsPerThread = 4096;
+constexpr size_t kMaxThreads = 256;
+
+// The threads a saturation of nf runs on. The nominal rules read the
+// contexts of the nominals and of the links' fillers from the context at
+// hand, and a trace records the steps in the order they were made: such
+// inputs saturate on one thread.
+size_t threads_for(const NormalForm& nf, const ElTrace* trace, size_t requested) {
+  if (trace != nullptr || nf.has_nominals()) return 1;
+  if (requested != 0) return std::min(requested, kMaxThreads);
+  const size_t chosen = saturation_threads();
+  if (env_count("TRELVANIC_EL_THREADS") != 0) return chosen;
+  return std::min<size_t>(chosen, 1 + nf.concept_count / kConceptsPerThread);
+}
+
+// Saturates on `threads` workers (the calling thread is the first):
+// `seed` queues the first conclusions on worker 0's saturator before the
+// others start.
+template <typename Seed>
+SaturationStats saturate_concurrently(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph,
+                                      size_t threads, Seed&& seed) {
+  Queues queues(graph.concept_count(), threads);
+  std::vector<std::unique_ptr<Saturator<false>>> workers;
+  for (size_t i = 0; i < threads; ++i) {
+    workers.push_back(std::make_unique<Saturator<false>>(nf, index, graph, nullptr));
+    workers.back()->attach(queues, i);
+  }
+  seed(*workers[0]);
+  queues.publish(queues.worker(0));
+  std::exception_ptr failure;
+  std::mutex failure_mutex;
+  auto body = [&](size_t i) {
+    try {
+      workers[i]->work();
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(failure_mutex);
+      if (!failure) failure = std::current_exception();
+      queues.stop();
+    }
+  };
+  std::vector<std::thread> pool;
+  pool.reserve(threads - 1);
+  for (size_t i = 1; i < threads; ++i) {
+    try {
+      pool.emplace_back(body, i);
+    } catch (const std::system_error&) {
+      break;  // fewer threads than asked for: the running ones take all the work
+    }
+  }
+  body(0);
+  for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+  SaturationStats total;
+  total.threads = static_cast<uint32_t>(pool.size() + 1);
+  for (const auto& w : workers) {
+    const SaturationStats s = w->stats();
+    total.subsumers += s.subsumers;
+    total.links += s.links;
+    total.taken += s.taken;
+    total.cancelled = total.cancelled || s.cancelled;
+  }
+  return total;
+}
+
 }  // namespace
+
+size_t saturation_threads() {
+  const size_t told = env_count("TRELVANIC_EL_THREADS");
+  return told != 0 ? std::min(told, kMaxThreads) : trelvanic_threads::usable_cores();
+}
 
 std::vector<uint32_t> roots_of(const NormalForm& nf) {
   std::vector<uint32_t> roots;
@@ -712,12 +867,17 @@ std::vector<uint32_t> roots_of(const NormalForm& nf) {
 }
 
 SaturationStats saturate(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph,
-                         std::span<const uint32_t> roots, ElTrace* trace) {
+                         std::span<const uint32_t> roots, ElTrace* trace, size_t threads) {
   graph.grow(nf.concept_count);
   if (trace != nullptr) {
     Saturator<true> s(nf, index, graph, trace);
     s.run(roots);
     return s.stats();
+  }
+  if (const size_t n = threads_for(nf, trace, threads); n > 1) {
+    return saturate_concurrently(nf, index, graph, n, [&](Saturator<false>& s) {
+      for (uint32_t c : roots) s.seed(c);
+    });
   }
   Saturator<false> s(nf, index, graph, nullptr);
   s.run(roots);
@@ -733,13 +893,17 @@ SaturationStats saturate_assuming(const NormalForm& nf, const RuleIndex& index, 
 }
 
 SaturationStats saturate_additions(const NormalForm& nf, const NormalFormMark& before,
-                                   const RuleIndex& index, CompletionGraph& graph, ElTrace* trace) {
+                                   const RuleIndex& index, CompletionGraph& graph, ElTrace* trace,
+                                   size_t threads) {
   graph.grow(nf.concept_count);
   if (trace != nullptr) {
     Saturator<true> s(nf, index, graph, trace);
     s.fire_added(before);
     s.run({}, false);
     return s.stats();
+  }
+  if (const size_t n = threads_for(nf, trace, threads); n > 1) {
+    return saturate_concurrently(nf, index, graph, n, [&](Saturator<false>& s) { s.fire_added(before); });
   }
   Saturator<false> s(nf, index, graph, nullptr);
   s.fire_added(before);

@@ -48,6 +48,7 @@ struct SaturationStats {
   uint64_t subsumers = 0;  // inserted subsumer conclusions
   uint64_t links = 0;      // inserted link conclusions
   uint64_t taken = 0;      // conclusions taken from the work stack
+  uint32_t threads = 1;    // the threads the saturation ran on
   // The thread's cancellation flag was raised (core/cancel.h): the run
   // stopped early and the graph is not saturated.
   bool cancelled = false;
@@ -56,10 +57,18 @@ struct SaturationStats {
 // The contexts classification needs: ⊤ and every class.
 std::vector<uint32_t> roots_of(const NormalForm& nf);
 
+// The threads a saturation runs on unless told otherwise: the count in
+// TRELVANIC_EL_THREADS when that is a positive number (1 gives the engine
+// on the calling thread alone), else the processors the process may use.
+size_t saturation_threads();
+
 // Activates the roots and runs the rules to the fixpoint. With a trace, every
 // derived fact gets one step (the role closure's steps come first).
+// `threads` workers share the work (0: saturation_threads(), fewer for a
+// small input); the graph is the same on any number. Inputs with nominals
+// and traced runs saturate on the calling thread alone.
 SaturationStats saturate(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph,
-                         std::span<const uint32_t> roots, ElTrace* trace);
+                         std::span<const uint32_t> roots, ElTrace* trace, size_t threads = 0);
 
 // Saturates `world` afresh under the assumption that `root` has an
 // element, on top of `base`, a saturation of the same normal forms: every
@@ -75,6 +84,7 @@ SaturationStats saturate_assuming(const NormalForm& nf, const RuleIndex& index, 
 // built from the extended normal forms. The result equals a fresh
 // saturation of the extended normal forms from the same roots.
 SaturationStats saturate_additions(const NormalForm& nf, const NormalFormMark& before,
-                                   const RuleIndex& index, CompletionGraph& graph, ElTrace* trace);
+                                   const RuleIndex& index, CompletionGraph& graph, ElTrace* trace,
+                                   size_t threads = 0);
 
 }  // namespace trelvanic_el

@@ -1,5 +1,6 @@
 // EL engine benchmark: phase times of normalisation, indexing, saturation and
-// taxonomy extraction, single-threaded.
+// taxonomy extraction. The saturation runs on the threads saturate() picks
+// (TRELVANIC_EL_THREADS sets the count; "threads" in the output).
 //
 //   bench_el generate [CLASSES] [SEED] [--nominals]
 //                                        SNOMED-like ontology built in memory;
@@ -15,6 +16,7 @@
 //                                        converter; reading is timed apart;
 //                                        --dump prints the entailed class
 //                                        subsumptions instead of the times
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -213,6 +215,9 @@ int classify(const ElInput& input, const char* label, double read_seconds,
   auto t3 = std::chrono::steady_clock::now();
   ClassTaxonomy tax = extract_taxonomy(*nf, graph);
   double t_ext = seconds_since(t3);
+  // What the subsumer sets take, apart from the links and the rest.
+  size_t subsumer_bytes = 0;
+  for (uint32_t c = 0; c < graph.concept_count(); ++c) subsumer_bytes += graph.context(c).subsumers.memory_bytes();
   if (dump_of != nullptr) {
     if (!nf->incomplete.empty()) std::printf("INCOMPLETE\n");
     if (negative_clash) std::printf("INCONSISTENT\n");
@@ -225,14 +230,17 @@ int classify(const ElInput& input, const char* label, double read_seconds,
       "\"subsumers\":%llu,\"links\":%llu,\"taken\":%llu,\"edges\":%zu,\"clusters\":%zu,\"unsatisfiable\":%zu,"
       "\"read_s\":%.3f,\"normalise_s\":%.3f,\"index_s\":%.3f,\"saturate_s\":%.3f,"
       "\"extract_s\":%.3f,\"saturate_plus_extract_s\":%.3f,\"graph_mib\":%.1f,\"peak_rss_mib\":%.1f,"
-      "\"individuals\":%zu,\"nominal_s\":%.3f,\"assumed\":%u}\n",
+      "\"individuals\":%zu,\"nominal_s\":%.3f,\"assumed\":%u,\"threads\":%u,\"subsumer_set_mib\":%.1f,"
+      "\"graph_bytes_per_subsumer\":%.2f,\"set_bytes_per_subsumer\":%.2f}\n",
       label, nf->class_count, nf->role_count, nf->concept_count, nf->inclusions.size(),
       nf->conjunctions.size(), nf->existentials.size(), nf->left_existentials.size(),
       nf->incomplete.size(), static_cast<unsigned long long>(st.subsumers),
       static_cast<unsigned long long>(st.links), static_cast<unsigned long long>(st.taken), tax.edges.size(), tax.clusters.size(),
       tax.unsatisfiable.size(), read_seconds, t_norm, t_index, t_sat, t_ext, t_sat + t_ext,
       graph.memory_bytes() / 1048576.0, peak_rss_kib() / 1024.0, input.individuals().size(), t_nominal,
-      nominal.assumed);
+      nominal.assumed, st.threads, subsumer_bytes / 1048576.0,
+      static_cast<double>(graph.memory_bytes()) / static_cast<double>(std::max<uint64_t>(st.subsumers, 1)),
+      static_cast<double>(subsumer_bytes) / static_cast<double>(std::max<uint64_t>(st.subsumers, 1)));
   return 0;
 }
 

@@ -25,6 +25,7 @@ struct Classified {
   CompletionGraph graph;
   ClassTaxonomy taxonomy;
   ElTrace trace;
+  SaturationStats stats;
 
   bool subsumed(uint32_t a, uint32_t b) const {
     return graph.subsumes(NormalForm::class_concept(a), NormalForm::class_concept(b));
@@ -58,7 +59,8 @@ inline bool taxonomy_subsumes(const ClassTaxonomy& t, uint32_t sub, uint32_t sup
   return false;
 }
 
-inline std::unique_ptr<Classified> classify(const ElInput& input, bool with_trace = false) {
+// `threads` as saturate() takes it (0: the default count).
+inline std::unique_ptr<Classified> classify(const ElInput& input, bool with_trace = false, size_t threads = 0) {
   auto nf = normalize(input);
   if (!nf) {
     ADD_FAILURE() << nf.error().message;
@@ -69,7 +71,7 @@ inline std::unique_ptr<Classified> classify(const ElInput& input, bool with_trac
   RuleIndex index(out->nf);
   out->graph = CompletionGraph(out->nf.concept_count);
   auto roots = roots_of(out->nf);
-  saturate(out->nf, index, out->graph, roots, with_trace ? &out->trace : nullptr);
+  out->stats = saturate(out->nf, index, out->graph, roots, with_trace ? &out->trace : nullptr, threads);
   out->taxonomy = extract_taxonomy(out->nf, out->graph);
   return out;
 }

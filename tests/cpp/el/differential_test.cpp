@@ -288,17 +288,29 @@ constexpr Mix kClassMix{45, 15, 6, 8, 5, 6, 3, 3, 4, 5, 2, 12};
 // they meet each other in most ontologies.
 constexpr Mix kRoleMix{36, 10, 3, 8, 10, 6, 10, 4, 4, 9, 3, 16};
 
+// How many classes, roles and axioms an ontology has (inclusive ranges).
+struct Size {
+  int classes[2];
+  int roles[2];
+  int axioms[2];  // {4, 0}: 4 .. the mix's most_axioms
+};
+constexpr Size kSmall{{3, 7}, {1, 3}, {4, 0}};
+// Enough contexts that the workers of a concurrent saturation meet on them
+// (chains and transitivity make the graph grow fast with the axioms).
+constexpr Size kLarge{{20, 40}, {2, 4}, {40, 120}};
+
 class Generator {
  public:
-  explicit Generator(uint32_t seed, const Mix& mix = kClassMix) : rng_(seed), mix_(mix) {}
+  explicit Generator(uint32_t seed, const Mix& mix = kClassMix, const Size& size = kSmall)
+      : rng_(seed), mix_(mix), size_(size) {}
 
   ElInput make() {
     ElInput in;
-    classes_ = pick(3, 7);
-    roles_ = pick(1, 3);
+    classes_ = pick(size_.classes[0], size_.classes[1]);
+    roles_ = pick(size_.roles[0], size_.roles[1]);
     in.reserve_classes(classes_);
     in.reserve_roles(roles_);
-    int axioms = pick(4, mix_.most_axioms);
+    int axioms = pick(size_.axioms[0], size_.axioms[1] != 0 ? size_.axioms[1] : mix_.most_axioms);
     for (int i = 0; i < axioms; ++i) {
       int k = pick(0, 99);
       auto drawn = [&](int weight) {
@@ -364,18 +376,20 @@ class Generator {
 
   std::mt19937 rng_;
   Mix mix_;
+  Size size_;
   int classes_ = 0;
   int roles_ = 0;
 };
 
-// Classifies `count` random ontologies of the mix with the engine and the
-// reference; returns how many the engine decided (and so were compared).
-int compare_with_reference(const Mix& mix, uint32_t count) {
+// Classifies `count` random ontologies of the mix with the engine (on
+// `threads` threads) and the reference; returns how many the engine
+// decided (and so were compared).
+int compare_with_reference(const Mix& mix, uint32_t count, size_t threads = 1) {
   int compared = 0;
   for (uint32_t seed = 1; seed <= count; ++seed) {
     Generator gen(seed, mix);
     ElInput in = gen.make();
-    auto result = classify(in);
+    auto result = classify(in, false, threads);
     EXPECT_TRUE(result);
     if (!result) return compared;
     if (!result->nf.incomplete.empty()) continue;  // outside what the engine decides
@@ -406,6 +420,52 @@ TEST(ElDifferential, RandomOntologiesAgreeWithNaiveReference) {
 
 TEST(ElDifferential, ReflexiveRolesRangesAndLongChainsAgreeWithNaiveReference) {
   EXPECT_GT(compare_with_reference(kRoleMix, 1500), 1200);
+}
+
+// More workers than contexts to share.
+TEST(ElDifferential, EightThreadsAgreeWithNaiveReference) {
+  EXPECT_GT(compare_with_reference(kClassMix, 200, 8), 150);
+  EXPECT_GT(compare_with_reference(kRoleMix, 200, 8), 150);
+}
+
+// Every concept both saturations activated (every class, and every filler
+// of a link from a satisfiable context) is unsatisfiable in both or in
+// neither, and then has the same subsumers and links. Which fillers an
+// unsatisfiable context reached before ⊥ stopped its rules depends on the
+// order the rules ran in, so a context only one of them activated is left
+// out.
+void expect_same_graph(const NormalForm& nf, const CompletionGraph& want, const CompletionGraph& got,
+                       const std::string& what) {
+  for (uint32_t c = 0; c < nf.concept_count; ++c) {
+    if (!want.context(c).active || !got.context(c).active) continue;
+    ASSERT_EQ(got.unsatisfiable(c), want.unsatisfiable(c)) << what << " concept " << c;
+    if (want.unsatisfiable(c)) continue;
+    ASSERT_EQ(got.context(c).subsumers.size(), want.context(c).subsumers.size()) << what << " concept " << c;
+    want.context(c).subsumers.for_each([&](uint32_t a) {
+      EXPECT_TRUE(got.subsumes(c, a)) << what << " concept " << c << " subsumer " << a;
+    });
+    ASSERT_EQ(got.context(c).link_keys.size(), want.context(c).link_keys.size()) << what << " concept " << c;
+  }
+}
+
+// The same ontologies saturated on one thread and on eight: the workers
+// share the contexts, and the graph must be the one thread's graph.
+TEST(ElConcurrent, EightThreadsDeriveWhatOneThreadDoes) {
+  for (const Mix* mix : {&kClassMix, &kRoleMix}) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      Generator gen(seed, *mix, kLarge);
+      ElInput in = gen.make();
+      auto one = classify(in, false, 1);
+      auto eight = classify(in, false, 8);
+      ASSERT_TRUE(one && eight);
+      ASSERT_EQ(one->stats.threads, 1u);
+      ASSERT_EQ(eight->stats.threads, 8u);
+      const std::string what = "seed " + std::to_string(seed);
+      expect_same_graph(one->nf, one->graph, eight->graph, what);
+      EXPECT_EQ(one->taxonomy.edges, eight->taxonomy.edges) << what;
+      EXPECT_EQ(one->taxonomy.unsatisfiable, eight->taxonomy.unsatisfiable) << what;
+    }
+  }
 }
 
 // Copies src's expressions into dst (same ids up to the map it returns).
@@ -459,9 +519,11 @@ bool role_level(InputAxiomKind k) {
 }
 
 // Class axioms added in two steps, the second saturated by the additions
-// driver on the graph of the first, give the same graph as one fresh run.
+// driver on the graph of the first, give the same graph as one fresh run
+// (the first 150 on eight threads).
 TEST(ElIncremental, AdditionsGiveTheSameGraphAsAFreshRun) {
   for (uint32_t seed = 1; seed <= 600; ++seed) {
+    const size_t threads = seed <= 150 ? 8 : 1;
     Generator gen(seed);
     ElInput src = gen.make();
     ElInput inc;
@@ -479,11 +541,11 @@ TEST(ElIncremental, AdditionsGiveTheSameGraphAsAFreshRun) {
     auto index = std::make_unique<RuleIndex>(builder.normal_form());
     CompletionGraph graph(builder.normal_form().concept_count);
     auto roots = roots_of(builder.normal_form());
-    saturate(builder.normal_form(), *index, graph, roots, nullptr);
+    saturate(builder.normal_form(), *index, graph, roots, nullptr, threads);
     for (const InputAxiom* ax : later) copy_axiom(inc, src, *ax, map);
     ASSERT_EQ(builder.add(inc).value(), NormalFormBuilder::Added::Extended) << "class axioms extend in place";
     index = std::make_unique<RuleIndex>(builder.normal_form());
-    saturate_additions(builder.normal_form(), builder.last_mark(), *index, graph, nullptr);
+    saturate_additions(builder.normal_form(), builder.last_mark(), *index, graph, nullptr, threads);
 
     auto fresh = classify(inc);
     ASSERT_TRUE(fresh);
