@@ -8,6 +8,9 @@
 #include "core/dl.h"
 #include "core/entity_kind.h"
 #include "core/vocabulary.h"
+#include "datatype/el_range.h"
+#include "datatype/literal.h"
+#include "el/data_input.h"
 
 namespace trelvanic_el {
 
@@ -53,16 +56,23 @@ class Translator {
 
   std::expected<OntologyInput, UnsupportedAxiom> run() {
     number_entities();
+    out_.data_first = static_cast<uint32_t>(out_.entity_of_index.size());
+    data_.emplace(o_, out_.data_first, static_cast<uint32_t>(out_.entity_of_role.size()));
+    if (auto read = data_->read_properties(); !read) return refuse(read.error());
     auto told = translate_told();
     if (!told) return std::unexpected(told.error());
     auto dl = translate_dl();
     if (!dl) return std::unexpected(dl.error());
+    data_->finish(out_.input);
+    out_.data_end = data_->class_end();
+    out_.object_role_count = static_cast<uint32_t>(out_.entity_of_role.size());
+    out_.entity_of_role.insert(out_.entity_of_role.end(), data_->properties().begin(), data_->properties().end());
     out_.input.reserve_classes(static_cast<uint32_t>(out_.entity_of_index.size()));
     for (uint32_t i = out_.class_count; i < out_.entity_of_index.size(); ++i) out_.input.mark_individual(i);
     out_.input.reserve_roles(static_cast<uint32_t>(out_.entity_of_role.size()));
     // owl:bottomObjectProperty relates nothing: ∃bottom.⊤ ⊑ ⊥, for its
     // sub-properties and chains too.
-    for (uint32_t r = 0; r < out_.entity_of_role.size(); ++r) {
+    for (uint32_t r = 0; r < out_.object_role_count; ++r) {
       if (o_.iris().text(o_.entities().record(out_.entity_of_role[r]).iri) == kBottomObjectProperty) {
         out_.input.domain(r, out_.input.bottom());
       }
@@ -159,6 +169,10 @@ class Translator {
   auto var##_r = (expr);                                   \
   if (!var##_r) return std::unexpected(var##_r.error());   \
   auto var = *var##_r;
+#define EL_DATA(var, expr)                                 \
+  auto var##_r = (expr);                                   \
+  if (!var##_r) return refuse(var##_r.error());            \
+  auto var = *var##_r;
 
   std::expected<void, UnsupportedAxiom> classes_list(std::span<const EntityId> ops,
                                                      std::vector<ExprId>& out) {
@@ -187,6 +201,27 @@ class Translator {
       out_.input.negative_link(s, r, o);
     } else {
       out_.input.individual_link(s, r, o);
+    }
+    return {};
+  }
+
+  // p(s, v) as s ⊑ ∃p.{v} (read with p's ranges); ¬p(s, v) as a negative
+  // link to the value's nominal.
+  std::expected<void, UnsupportedAxiom> data_assertion(bool negative, EntityId subject, EntityId property,
+                                                       std::optional<trelvanic_datatype::ElRange> value) {
+    if (!value) return refuse("a literal without a known data value");
+    EL_TRY(s, individual(subject));
+    if (data_->is_universal(property)) {
+      // True of every individual and value; its negation of none.
+      if (negative) out_.input.sub_class_of(out_.input.top(), out_.input.bottom());
+      return {};
+    }
+    if (negative) {
+      EL_DATA(r, data_->role(property));
+      out_.input.negative_link(s, r, data_->value(out_.input, *value));
+    } else {
+      EL_DATA(e, data_->some(out_.input, property, *value));
+      out_.input.sub_class_of(s, e);
     }
     return {};
   }
@@ -294,9 +329,14 @@ class Translator {
       case AxiomKind::InverseFunctionalObjectProperty:
       case AxiomKind::IrreflexiveObjectProperty:
       case AxiomKind::AsymmetricObjectProperty:
-      case AxiomKind::DataPropertyAssertion:
-      case AxiomKind::NegativeDataPropertyAssertion:
         return refuse(std::string(trelvanic_core::axiom_kind_name(ax.kind())));
+      case AxiomKind::DataPropertyAssertion:
+      case AxiomKind::NegativeDataPropertyAssertion: {
+        const auto literal = ax.literal();
+        return data_assertion(ax.kind() == AxiomKind::NegativeDataPropertyAssertion, ax.subject(), ax.property(),
+                              trelvanic_datatype::el_literal_range(
+                                  literal.lexical, trelvanic_datatype::datatype_of_iri(literal.datatype)));
+      }
     }
     return refuse("unknown axiom form");
   }
@@ -379,6 +419,15 @@ class Translator {
           EL_TRY(r, role(ce.role()));
           EL_TRY(x, individual(ce.individual()));
           made = in.some(r, x);
+          break;
+        }
+        case CeKind::DataSome:
+        case CeKind::DataHasValue: {
+          const auto range = trelvanic_datatype::el_range_of(
+              o_, ce.kind == CeKind::DataSome ? *ce.range() : ce.value());
+          if (!range) return refuse("a data range outside OWL 2 EL");
+          EL_DATA(x, data_->some(in, ce.property(), *range));
+          made = x;
           break;
         }
         default:
@@ -474,11 +523,14 @@ class Translator {
           break;
         }
         case DlAxiomKind::HasKey: {
-          if (ax.data_properties().size() != 0) return refuse("HasKey with data properties");
           EL_TRY(c, expr(ax.class_expr()));
           std::vector<uint32_t> roles;
           for (EntityId e : ax.object_properties()) {
             EL_TRY(r, role(e));
+            roles.push_back(r);
+          }
+          for (EntityId e : ax.data_properties()) {
+            EL_DATA(r, data_->role(e));
             roles.push_back(r);
           }
           in.has_key(c, roles);
@@ -490,6 +542,46 @@ class Translator {
           if (!r) return r;
           break;
         }
+        case DlAxiomKind::SubDataPropertyOf: {
+          // Anything is a sub-property of the universal one.
+          if (data_->is_universal(ax.sup_data_property())) break;
+          EL_DATA(a, data_->role(ax.sub_data_property()));
+          EL_DATA(b, data_->role(ax.sup_data_property()));
+          in.sub_property_of(a, b);
+          break;
+        }
+        case DlAxiomKind::EquivalentDataProperties: {
+          std::vector<uint32_t> roles;
+          for (EntityId e : ax.entities()) {
+            EL_DATA(r, data_->role(e));
+            roles.push_back(r);
+          }
+          for (size_t k = 0; k + 1 < roles.size(); ++k) {
+            in.sub_property_of(roles[k], roles[k + 1]);
+            in.sub_property_of(roles[k + 1], roles[k]);
+          }
+          break;
+        }
+        case DlAxiomKind::DataPropertyDomain: {
+          EL_DATA(r, data_->role(ax.property()));
+          EL_TRY(c, expr(ax.domain()));
+          in.domain(r, c);
+          break;
+        }
+        case DlAxiomKind::DataPropertyRange: {
+          // Read with every ∃p.D (read_properties); a range that leaves p
+          // no value makes every p-value a contradiction.
+          EL_DATA(r, data_->role(ax.property()));
+          (void)r;
+          break;
+        }
+        case DlAxiomKind::DataPropertyAssertion:
+        case DlAxiomKind::NegativeDataPropertyAssertion: {
+          auto r = data_assertion(ax.kind == DlAxiomKind::NegativeDataPropertyAssertion, ax.subject(),
+                                  ax.property(), trelvanic_datatype::el_range_of(o_, ax.value()));
+          if (!r) return r;
+          break;
+        }
         default:
           return refuse(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
       }
@@ -497,12 +589,14 @@ class Translator {
     return {};
   }
 #undef EL_TRY
+#undef EL_DATA
 
   const Ontology& o_;
   OntologyInput out_;
   std::vector<uint32_t> class_index_, individual_index_, role_index_;
   std::vector<ExprId> scratch_;
   absl::flat_hash_map<uint32_t, ExprId> memo_;
+  std::optional<DataInput> data_;
 };
 
 }  // namespace

@@ -33,7 +33,13 @@ struct OntologyInput {
   // index; none for axioms of the DL store.
   std::vector<std::optional<trelvanic_core::AxiomId>> told_source;
 
-  bool is_individual_index(uint32_t index) const { return index >= class_count; }
+  // Class indices of the data ranges and values (el/data_input.h), after
+  // the individuals; their roles follow the object properties'.
+  uint32_t data_first = 0;
+  uint32_t data_end = 0;
+
+  bool is_individual_index(uint32_t index) const { return index >= class_count && index < data_first; }
+  uint32_t object_role_count = 0;  // roles [0, object_role_count) are object properties
 };
 
 // What the translation refuses, for the gate's message.

@@ -8,6 +8,7 @@
 
 #include "core/vocabulary.h"
 #include "profile/el_capability.h"
+#include "el/data_input.h"
 #include "el/engine.h"
 #include "el/nominals.h"
 #include "el/normal_form.h"
@@ -70,8 +71,7 @@ Error not_el(const Ontology& ontology, std::string_view detail = {}, std::string
   }
   if (trelvanic_profile::holds_enumeration_of_many(ontology.dl())) outside.emplace_back("ObjectOneOf");
   if (!outside_detail.empty()) outside.emplace_back(outside_detail);
-  if (trelvanic_profile::holds_negative_assertion(ontology)) unsupported.emplace_back("negative data property assertions");
-  if (trelvanic_profile::holds_data_key(ontology.dl())) unsupported.emplace_back("HasKey with data properties");
+  if (auto data = trelvanic_profile::data_beyond_el_engine(ontology)) unsupported.emplace_back(std::move(*data));
   if (!outside.empty()) {
     return Error{ErrorKind::NotEl, fmt::format("ontology is not in OWL EL profile (detected {}): uses {}", detected,
                                                fmt::join(outside, ", "))};
@@ -86,6 +86,10 @@ Error not_el(const Ontology& ontology, std::string_view detail = {}, std::string
 
 using trelvanic_core::kTopObjectProperty;
 using trelvanic_core::kBottomObjectProperty;
+
+// Data values are no individuals; a saturation that equates one with an
+// individual (everything is one individual, say) is not decided.
+constexpr std::string_view kDataMeetsIndividual = "data values where every element is one individual";
 
 // The one chain OWL 2 EL rules out (NormalForm::incomplete).
 constexpr std::string_view kRangeOnChain =
@@ -137,6 +141,9 @@ std::expected<Saturated, Error> saturate_ontology(const Ontology& ontology, bool
   if (saturate(s.nf, index, s.graph, roots_of(s.nf), trace ? &s.trace : nullptr).cancelled ||
       !settle_nominals(s.nf, index, s.graph, true))
     return std::unexpected(cancelled());
+  if (!data_classes_apart(s.input.data_first, s.input.data_end, s.graph)) {
+    return std::unexpected(not_el(ontology, kDataMeetsIndividual));
+  }
   return s;
 }
 
@@ -327,6 +334,9 @@ std::expected<ElInstances, Error> ElInstances::build(const Ontology& ontology) {
   s.graph = CompletionGraph(nf.concept_count);
   if (saturate(nf, index, s.graph, roots_of(nf), nullptr).cancelled || !settle_nominals(nf, index, s.graph, false))
     return std::unexpected(cancelled());
+  if (!data_classes_apart(s.input.data_first, s.input.data_end, s.graph)) {
+    return std::unexpected(not_el(ontology, kDataMeetsIndividual));
+  }
   const OntologyInput& in = s.input;
   const size_t registry = ontology.entities().size();
   s.class_of.assign(registry, State::kNoIndex);
@@ -404,6 +414,7 @@ std::expected<bool, Error> ElInstances::update(const Ontology& ontology) {
       !settle_nominals(nf, index, s.graph, false)) {
     return std::unexpected(cancelled());
   }
+  if (!data_classes_apart(s.input.data_first, s.input.data_end, s.graph)) return false;
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "el/data_input.h"
 #include "el/engine.h"
 #include "facade/rl_subsumers.h"
 #include "el/graph.h"
@@ -207,6 +208,7 @@ std::optional<EntailmentAnswers::Saturation> EntailmentAnswers::saturate(const O
   RuleIndex index(*nf);
   out.graph = CompletionGraph(nf->concept_count);
   if (trelvanic_el::saturate(*nf, index, out.graph, roots_of(*nf), nullptr).cancelled) return std::nullopt;
+  if (!data_classes_apart(input->data_first, input->data_end, out.graph)) return out;
   const ClassTaxonomy taxonomy = extract_taxonomy(*nf, out.graph);
   const uint32_t classes = input->class_count;
   // The engine's verdict: owl:Thing unsatisfiable or an individual forced
@@ -214,7 +216,7 @@ std::optional<EntailmentAnswers::Saturation> EntailmentAnswers::saturate(const O
   // as inconsistent too.
   out.inconsistent = taxonomy.inconsistent ||
                      std::any_of(taxonomy.unsatisfiable.begin(), taxonomy.unsatisfiable.end(),
-                                 [&](uint32_t i) { return i >= classes; }) ||
+                                 [&](uint32_t i) { return input->is_individual_index(i); }) ||
                      (ontology.parse_meta() && ontology.parse_meta()->degenerate_different_individuals);
   const size_t entities = ontology.entity_count();
   out.class_concept.assign(entities, kUnnumbered);

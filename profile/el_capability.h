@@ -10,7 +10,7 @@
 // Construct masks are bit sets over `OwlConstruct` (bit n is the construct
 // with code n), as the profile rules use them.
 //
-//   if (el_engine_takes_constructs(scanned) && el_engine_takes_form(kind)) ...
+//   if (el_engine_takes_constructs(scanned)) ...
 //
 // Header only, on the core's vocabulary alone: it sits below the engine, so
 // the routing asks it without including or linking the engine.
@@ -43,11 +43,15 @@ constexpr uint64_t el_construct_mask_of(std::initializer_list<trelvanic_core::Ow
 // and property chains (the one chain the engine cannot carry, a range of
 // the chain's super-property that is not a range of its last link, is
 // refused after normalisation), transitive and reflexive properties,
-// domains, ranges, class and object-property assertions, individual
-// (in)equality, keys over object properties (a key with data properties is
-// refused by the scan, see `holds_data_key`), and the logic-free Annotation
-// and Import. Not: any inverse, functional, symmetric, asymmetric or
-// irreflexive property, data properties and data ranges, and Unknown.
+// domains, ranges, class and object-property assertions, positive and
+// negative, individual (in)equality, keys, the data of OWL 2 EL
+// (DataSomeValuesFrom and DataHasValue over EL data ranges, data property
+// hierarchies, domains and ranges, data assertions positive and negative;
+// the scan refuses the rest of what these constructs cover, see
+// `data_beyond_el_engine`: functional data properties, datatype
+// definitions, data ranges and restrictions outside OWL 2 EL), and the
+// logic-free Annotation and Import. Not: any inverse, functional,
+// symmetric, asymmetric or irreflexive object property, and Unknown.
 inline constexpr uint64_t kElEngineConstructs = detail::el_construct_mask_of({
     trelvanic_core::OwlConstruct::SubClassOfNamed,
     trelvanic_core::OwlConstruct::SubClassOfExistential,
@@ -70,6 +74,9 @@ inline constexpr uint64_t kElEngineConstructs = detail::el_construct_mask_of({
     trelvanic_core::OwlConstruct::ObjectPropertyAssertion,
     trelvanic_core::OwlConstruct::IndividualEquality,
     trelvanic_core::OwlConstruct::HasKey,
+    trelvanic_core::OwlConstruct::DataPropertyAssertion,
+    trelvanic_core::OwlConstruct::DataPropertyAxiom,
+    trelvanic_core::OwlConstruct::Datatype,
     trelvanic_core::OwlConstruct::Annotation,
     trelvanic_core::OwlConstruct::Import,
 });
@@ -77,14 +84,13 @@ inline constexpr uint64_t kElEngineConstructs = detail::el_construct_mask_of({
 // True when every construct of `mask` is one the engine decides.
 [[nodiscard]] constexpr bool el_engine_takes_constructs(uint64_t mask) { return (mask & ~kElEngineConstructs) == 0; }
 
-// The negative assertions record no construct; the engine reasons with the
-// object ones (a clash when the link holds), not the data ones. These forms
-// are the only ones a construct mask cannot show it refuses.
-[[nodiscard]] constexpr bool el_engine_takes_form(trelvanic_core::AxiomKind k) {
-  return k != trelvanic_core::AxiomKind::NegativeDataPropertyAssertion;
-}
-[[nodiscard]] constexpr bool el_engine_takes_form(trelvanic_core::DlAxiomKind k) {
-  return k != trelvanic_core::DlAxiomKind::NegativeDataPropertyAssertion;
-}
+// The constructs that hold data properties, ranges or literals: what the
+// scan records of them says less than the engine needs to know, so a
+// single axiom with one of them is not judged by its constructs alone.
+inline constexpr uint64_t kElDataConstructs = detail::el_construct_mask_of({
+    trelvanic_core::OwlConstruct::DataPropertyAssertion,
+    trelvanic_core::OwlConstruct::DataPropertyAxiom,
+    trelvanic_core::OwlConstruct::Datatype,
+});
 
 }  // namespace trelvanic_profile

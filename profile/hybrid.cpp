@@ -28,13 +28,13 @@ bool is_el_module_form(AxiomKind k) {
 
 // Whether the EL engine reasons with every DL axiom: no construct outside
 // its list (which excludes everything EL classification refuses) and no
-// negative assertion.
-bool el_engine_takes_dl_store(const DlStore& dl) {
-  if (holds_enumeration_of_many(dl) || holds_data_key(dl)) return false;
+// data it does not decide.
+bool el_engine_takes_dl_store(const Ontology& ontology) {
+  const DlStore& dl = ontology.dl();
+  if (holds_enumeration_of_many(dl) || data_beyond_el_engine(ontology)) return false;
   CeConstructMemo memo(dl);
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     const auto a = dl.axiom(i);
-    if (!el_engine_takes_form(a.kind)) return false;
     if (!rules::el::el_engine_accepts(dl_axiom_construct_mask(memo, a))) return false;
   }
   return true;
@@ -129,7 +129,7 @@ std::expected<HybridReport, Error> classify_hybrid(const Ontology& ontology) {
     (is_el_module_form(axiom->kind()) ? el_list : rl_list).push_back(id);
   }
   const DlStore& dl = ontology.dl();
-  const bool el_takes_dl = dl.axiom_count() > 0 && ontology.swrl_rules().empty() && el_engine_takes_dl_store(dl);
+  const bool el_takes_dl = dl.axiom_count() > 0 && ontology.swrl_rules().empty() && el_engine_takes_dl_store(ontology);
   const bool needs_dl_module = (dl.axiom_count() > 0 && !el_takes_dl) || !ontology.swrl_rules().empty();
 
   HybridReport report;

@@ -373,8 +373,8 @@ LocalityIndex LocalityIndex::build(const Ontology& ontology) {
     ix.sig_offsets_.push_back(static_cast<uint32_t>(ix.sig_ids_.size()));
   };
   ontology.axioms().for_each_live([&](AxiomId id, const AxiomView& a) {
-    const bool el = el_engine_takes_constructs(axiom_construct_mask(a)) &&
-                    el_engine_takes_form(a.kind());
+    const ConstructMask mask = axiom_construct_mask(a);
+    const bool el = el_engine_takes_constructs(mask) && (mask & kElDataConstructs) == 0;
     ix.axioms_.push_back({false, id.value, el, is_assertion(a.kind())});
     ix.condition_.push_back(fb.told(a));
     const size_t from = ix.sig_ids_.size();
@@ -387,8 +387,8 @@ LocalityIndex LocalityIndex::build(const Ontology& ontology) {
   absl::flat_hash_map<uint32_t, bool> seen;
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     const DlAxiomView a = dl.axiom(i);
-    const bool el = el_engine_takes_form(a.kind) &&
-                    el_engine_takes_constructs(dl_axiom_construct_mask(memo, a));
+    const ConstructMask mask = dl_axiom_construct_mask(memo, a);
+    const bool el = el_engine_takes_constructs(mask) && (mask & kElDataConstructs) == 0;
     ix.axioms_.push_back({true, static_cast<uint32_t>(i), el, is_assertion(a.kind)});
     ix.condition_.push_back(fb.dl(a));
     const size_t from = ix.sig_ids_.size();

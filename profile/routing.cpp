@@ -26,9 +26,8 @@ std::string_view route_engine_name(RouteEngine e) {
 namespace {
 
 bool el_engine_accepts_scan(const Ontology& ontology, ConstructMask scanned) {
-  return rules::el::el_engine_accepts(scanned) && !holds_negative_assertion(ontology) &&
-         !holds_enumeration_of_many(ontology.dl()) &&
-         !holds_data_key(ontology.dl()) && !uses_universal_role_beyond_inclusions(ontology);
+  return rules::el::el_engine_accepts(scanned) && !holds_enumeration_of_many(ontology.dl()) &&
+         !uses_universal_role_beyond_inclusions(ontology) && !data_beyond_el_engine(ontology);
 }
 
 // The engine of an ontology the EL engine does not take as detected: one

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "core/characteristic.h"
+#include "core/vocabulary.h"
+#include "datatype/el_range.h"
+#include "datatype/literal.h"
 
 namespace trelvanic_profile {
 
@@ -250,18 +253,6 @@ ConstructMask scan_construct_mask(const Ontology& ontology) {
 
 ConstructSet scan_constructs(const Ontology& ontology) { return construct_set(scan_construct_mask(ontology)); }
 
-bool holds_negative_assertion(const Ontology& ontology) {
-  const AxiomStore& axioms = ontology.axioms();
-  for (uint32_t i = 0; i < axioms.size(); ++i) {
-    if (!axioms.is_removed(AxiomId(i)) && !el_engine_takes_form(axioms.kind(AxiomId(i)))) return true;
-  }
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    if (!el_engine_takes_form(dl.axiom(i).kind)) return true;
-  }
-  return false;
-}
-
 bool holds_enumeration_of_many(const DlStore& dl) {
   for (uint32_t i = 0; i < dl.ce_count(); ++i) {
     const ClassExprView e = dl.ce(trelvanic_core::CeId(i));
@@ -270,12 +261,73 @@ bool holds_enumeration_of_many(const DlStore& dl) {
   return false;
 }
 
-bool holds_data_key(const DlStore& dl) {
+std::optional<std::string> data_beyond_el_engine(const Ontology& ontology) {
+  const auto top = ontology.lookup_entity(trelvanic_core::kTopDataProperty);
+  auto universal = [&](trelvanic_core::EntityId p) { return top && p == *top; };
+  auto el_range = [&](trelvanic_core::DeId d) { return trelvanic_datatype::el_range_of(ontology, d).has_value(); };
+  const char* const kUniversal = "owl:topDataProperty beyond inclusions and assertions";
+  std::optional<std::string> found;
+  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& a) {
+    if (found) return;
+    if (a.kind() != AxiomKind::DataPropertyAssertion && a.kind() != AxiomKind::NegativeDataPropertyAssertion) return;
+    const auto literal = a.literal();
+    const auto dt = trelvanic_datatype::datatype_of_iri(literal.datatype);
+    if (!trelvanic_datatype::el_literal_range(literal.lexical, dt)) found = "a literal without a known data value";
+  });
+  if (found) return found;
+  const DlStore& dl = ontology.dl();
+  for (uint32_t i = 0; i < dl.ce_count(); ++i) {
+    const ClassExprView e = dl.ce(trelvanic_core::CeId(i));
+    switch (e.kind) {
+      case CeKind::DataAll: return "DataAllValuesFrom";
+      case CeKind::DataMinCardinality:
+      case CeKind::DataMaxCardinality:
+      case CeKind::DataExactCardinality: return "a data cardinality restriction";
+      case CeKind::DataSome:
+        if (universal(e.property())) return kUniversal;
+        if (!el_range(*e.range())) return "a data range outside OWL 2 EL";
+        break;
+      case CeKind::DataHasValue:
+        if (universal(e.property())) return kUniversal;
+        if (!el_range(e.value())) return "a literal without a known data value";
+        break;
+      default: break;
+    }
+  }
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     const auto a = dl.axiom(i);
-    if (a.kind == DlAxiomKind::HasKey && a.data_properties().size() != 0) return true;
+    switch (a.kind) {
+      case DlAxiomKind::FunctionalDataProperty: return "FunctionalDataProperty";
+      case DlAxiomKind::DisjointDataProperties: return "DisjointDataProperties";
+      case DlAxiomKind::DatatypeDefinition: return "DatatypeDefinition";
+      case DlAxiomKind::DataPropertyRange:
+        if (universal(a.property())) return kUniversal;
+        if (!el_range(a.data_range())) return "a data range outside OWL 2 EL";
+        break;
+      case DlAxiomKind::DataPropertyDomain:
+        if (universal(a.property())) return kUniversal;
+        break;
+      case DlAxiomKind::SubDataPropertyOf:
+        if (universal(a.sub_data_property()) && !universal(a.sup_data_property())) return kUniversal;
+        break;
+      case DlAxiomKind::EquivalentDataProperties:
+        for (auto p : a.entities()) {
+          if (universal(p)) return kUniversal;
+        }
+        break;
+      case DlAxiomKind::HasKey:
+        for (auto p : a.data_properties()) {
+          if (universal(p)) return kUniversal;
+        }
+        break;
+      case DlAxiomKind::DataPropertyAssertion:
+      case DlAxiomKind::NegativeDataPropertyAssertion:
+        if (!el_range(a.value())) return "a literal without a known data value";
+        break;
+      default: break;
+    }
   }
-  return false;
+  return std::nullopt;
 }
 
 bool uses_universal_role_beyond_inclusions(const Ontology& ontology) {

@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/axiom.h"
@@ -90,17 +92,22 @@ class CeConstructMemo {
 [[nodiscard]] ConstructMask scan_construct_mask(const Ontology& ontology);
 [[nodiscard]] ConstructSet scan_constructs(const Ontology& ontology);
 
-// Whether a live told axiom or a DL axiom is a negative property assertion
-// the EL engine does not take (a form that records no construct; see
-// `el_engine_takes_form`).
-[[nodiscard]] bool holds_negative_assertion(const Ontology& ontology);
 // Whether the store holds an ObjectOneOf of more than one individual: the
 // construct scan records it as ObjectOneOf, which the EL engine takes only
 // as the nominal of one individual.
 [[nodiscard]] bool holds_enumeration_of_many(const DlStore& dl);
-// Whether the store holds a HasKey with data properties: the construct scan
-// records HasKey alone, which the EL engine takes over object properties.
-[[nodiscard]] bool holds_data_key(const DlStore& dl);
+// The first use of data properties, data ranges or literals that the EL
+// engine does not decide, named for a message; none when it decides every
+// one. The construct scan records them only as Datatype, DataPropertyAxiom
+// and DataPropertyAssertion. The engine takes the data of OWL 2 EL
+// (DataSomeValuesFrom over an EL data range, `el_range_of` in
+// datatype/el_range.h; DataHasValue; sub-properties, equivalences, domains
+// and ranges of data properties; data keys; positive and negative data
+// assertions) except functional data properties and datatype definitions,
+// and literals with a known value only; it takes owl:topDataProperty as a
+// super-property and in assertions alone. Expressions of the store are read
+// used or not: a spare one only sends the ontology past the EL engine.
+[[nodiscard]] std::optional<std::string> data_beyond_el_engine(const Ontology& ontology);
 // Whether an axiom or a class expression of the ontology names
 // owl:topObjectProperty as a property anywhere but as the super-property of
 // an inclusion or a chain (where it says nothing) or in a property assertion

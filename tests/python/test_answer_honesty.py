@@ -194,8 +194,8 @@ def test_classify_leaves_every_answer_as_it_was(tmp_path, source, profile):
 
 # --- Auto sends an ontology to an engine that decides it ----------------------
 
-# Inside OWL 2 EL and OWL 2 RL, yet the EL engine does not take data
-# property assertions: the RL engine decides it.
+# Inside OWL 2 EL and OWL 2 RL, yet the EL engine does not take functional
+# data properties: the RL engine decides it.
 HAS_VALUE = """
 Declaration(Class(:A)) Declaration(Class(:B)) Declaration(Class(:C))
 Declaration(ObjectProperty(:p)) Declaration(NamedIndividual(:a)) Declaration(NamedIndividual(:b))
@@ -203,6 +203,7 @@ Declaration(DataProperty(:d))
 SubClassOf(:A ObjectHasValue(:p :b))
 SubClassOf(ObjectIntersectionOf(:A :B) :C)
 DataPropertyAssertion(:d :a "1")
+FunctionalDataProperty(:d)
 ClassAssertion(:A :a)
 ClassAssertion(:B :a)
 """
@@ -218,7 +219,7 @@ def test_an_el_and_rl_ontology_the_el_engine_refuses_goes_to_rl(tmp_path):
     # Asked for explicitly, the EL engine names what it refused and does not
     # call an OWL 2 EL ontology something else.
     el = load(tmp_path, HAS_VALUE, profile="el", lenient=False)
-    with pytest.raises(Exception, match="EL engine does not reason with DataPropertyAssertion") as refusal:
+    with pytest.raises(Exception, match="EL engine does not reason with FunctionalDataProperty") as refusal:
         el.classify()
     assert "not in OWL EL profile" not in str(refusal.value)
 

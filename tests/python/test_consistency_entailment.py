@@ -56,9 +56,9 @@ def test_lenient_load_that_dropped_a_reflexive_difference_is_inconsistent_everyw
 
 
 def test_incomplete_answer_is_a_pair_or_an_error(tmp_path):
-    # A negative data property assertion is outside what the EL engine decides.
+    # A functional data property is outside what the EL engine decides.
     body = """Declaration(DataProperty(:d)) Declaration(NamedIndividual(:a))
-    NegativeDataPropertyAssertion(:d :a "1")"""
+    FunctionalDataProperty(:d) DataPropertyAssertion(:d :a "1")"""
     reasoner = reasoner_on(tmp_path, body, profile="el")
     assert reasoner.check_consistency() == {"consistent": False, "complete": False}
     with pytest.raises(IncompleteReasoningError, match="^consistency check incomplete$"):
@@ -77,9 +77,15 @@ def test_incomplete_answer_is_a_pair_or_an_error(tmp_path):
      "ClassAssertion(ObjectIntersectionOf(ObjectOneOf(:a) ObjectHasValue(:p :b)) :c)", False),
     ("NegativeObjectPropertyAssertion(:p :a :b) "
      "ClassAssertion(ObjectIntersectionOf(ObjectOneOf(:a) ObjectHasValue(:p :c)) :c)", True),
+    # Data values: "01" and "1" are one integer, whichever way it is stated.
+    ('ClassAssertion(DataHasValue(:d "01"^^xsd:integer) :a) NegativeDataPropertyAssertion(:d :a "1"^^xsd:integer)',
+     False),
+    ('ClassAssertion(DataHasValue(:d "01"^^xsd:integer) :a) NegativeDataPropertyAssertion(:d :a "2"^^xsd:integer)',
+     True),
+    ('DataPropertyRange(:d xsd:string) DataPropertyAssertion(:d :a "1"^^xsd:integer)', False),
 ])
 def test_el_route_decides_individual_axioms(tmp_path, body, consistent):
-    declarations = "Declaration(ObjectProperty(:p)) " + " ".join(
+    declarations = "Declaration(ObjectProperty(:p)) Declaration(DataProperty(:d)) " + " ".join(
         f"Declaration(NamedIndividual(:{i}))" for i in "abc")
     reasoner = reasoner_on(tmp_path, declarations + "\n" + body, profile="el")
     assert reasoner.check_consistency() == {"consistent": consistent, "complete": True}

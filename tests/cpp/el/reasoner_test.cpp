@@ -276,13 +276,88 @@ TEST(ElReasoner, InstancesThroughNominals) {
   EXPECT_EQ(instance_names(o, "B"), (std::set<std::string>{"a", "b"}));
 }
 
+// DataSomeValuesFrom and DataHasValue: two spellings of one value are one
+// value, ranges meet, a range without values is ⊥, and ∃p.D ⊑ ∃q.E when
+// p ⊑ q and D (with p's ranges) lies inside E.
+TEST(ElReasoner, DataValuesAndRanges) {
+  expect_facts({
+      {"two spellings of one integer",
+       "EquivalentClasses(:A DataHasValue(:d \"01\"^^xsd:integer))\n"
+       "EquivalentClasses(:B DataHasValue(:d \"1\"^^xsd:integer))",
+       {"A<B", "B<A"}, {}},
+      {"a decimal and an integer of one value",
+       "SubClassOf(:A DataHasValue(:d \"1.0\"^^xsd:decimal))\n"
+       "EquivalentClasses(:B DataSomeValuesFrom(:d DataOneOf(\"1\"^^xsd:integer)))",
+       {"A<B"}, {}},
+      {"two values",
+       "EquivalentClasses(:A DataHasValue(:d \"1\"^^xsd:integer))\n"
+       "EquivalentClasses(:B DataHasValue(:d \"2\"^^xsd:integer))",
+       {}, {"A<B", "B<A"}},
+      {"a value in a datatype",
+       "SubClassOf(:A DataHasValue(:d \"5\"^^xsd:integer))\n"
+       "EquivalentClasses(:B DataSomeValuesFrom(:d xsd:decimal))\n"
+       "EquivalentClasses(:C DataSomeValuesFrom(:d xsd:string))\n"
+       "EquivalentClasses(:L DataSomeValuesFrom(:d rdfs:Literal))",
+       {"A<B", "A<L", "B<L", "C<L"}, {"A<C", "B<A", "B<C"}},
+      {"nested datatypes",
+       "EquivalentClasses(:N DataSomeValuesFrom(:d xsd:nonNegativeInteger))\n"
+       "EquivalentClasses(:I DataSomeValuesFrom(:d xsd:integer))\n"
+       "EquivalentClasses(:C DataSomeValuesFrom(:d xsd:NCName))\n"
+       "EquivalentClasses(:T DataSomeValuesFrom(:d xsd:NMTOKEN))",
+       {"N<I", "C<T"}, {"I<N", "T<C", "N<T"}},
+      {"empty intersections",
+       "SubClassOf(:A DataSomeValuesFrom(:d DataIntersectionOf(xsd:integer xsd:string)))\n"
+       "SubClassOf(:B DataSomeValuesFrom(:d DataIntersectionOf(xsd:integer DataOneOf(\"a\"))))\n"
+       "SubClassOf(:C DataSomeValuesFrom(:d DataIntersectionOf(xsd:decimal DataOneOf(\"2\"^^xsd:integer))))",
+       {"!A", "!B"}, {"!C"}},
+      {"ranges of the property and its super-properties",
+       "DataPropertyRange(:d xsd:string)\nSubDataPropertyOf(:e :d)\nDataPropertyRange(:f xsd:integer)\n"
+       "SubClassOf(:A DataHasValue(:e \"1\"^^xsd:integer))\n"
+       "SubClassOf(:B DataSomeValuesFrom(:f xsd:decimal))\n"
+       "EquivalentClasses(:C DataSomeValuesFrom(:f xsd:integer))",
+       {"!A", "B<C"}, {"!B"}},
+      {"sub-properties, equivalences and domains",
+       "SubDataPropertyOf(:e :d)\nEquivalentDataProperties(:d :g)\nDataPropertyDomain(:g :D)\n"
+       "SubClassOf(:A DataHasValue(:e \"1\"^^xsd:integer))\n"
+       "EquivalentClasses(:B DataSomeValuesFrom(:g xsd:integer))\n"
+       "EquivalentClasses(:C DataSomeValuesFrom(:e xsd:integer))",
+       {"A<B", "A<C", "A<D", "B<D", "C<B"}, {"B<C"}},
+      {"the empty and the universal data property",
+       "SubClassOf(:A DataSomeValuesFrom(owl:bottomDataProperty xsd:integer))\n"
+       "SubDataPropertyOf(:e owl:bottomDataProperty)\nSubClassOf(:B DataHasValue(:e \"1\"^^xsd:integer))\n"
+       "SubDataPropertyOf(:d owl:topDataProperty)\nSubClassOf(:C DataHasValue(:d \"1\"^^xsd:integer))",
+       {"!A", "!B"}, {"!C"}},
+  });
+  // A data value is no individual: where everything is one individual the
+  // engine does not answer.
+  Ontology o = load("SubClassOf(owl:Thing ObjectOneOf(:a))\nSubClassOf(:A DataHasValue(:d \"1\"^^xsd:integer))\n"
+                    "EquivalentClasses(:B DataHasValue(:d \"2\"^^xsd:integer))");
+  auto t = ElClassifier::classify(o);
+  ASSERT_FALSE(t.has_value());
+  EXPECT_EQ(t.error().kind, ErrorKind::NotEl);
+}
+
+TEST(ElReasoner, DataAssertionsRealise) {
+  Ontology o = load(
+      "EquivalentClasses(:B DataSomeValuesFrom(:d xsd:decimal))\nSubDataPropertyOf(:e :d)\n"
+      "DataPropertyAssertion(:e :a \"3\"^^xsd:integer)\nDataPropertyAssertion(:e :b \"x\")");
+  EXPECT_EQ(instance_names(o, "B"), (std::set<std::string>{"a"}));
+}
+
 TEST(ElReasoner, GateRefusesWhatTheEngineDoesNotDecide) {
   struct Case { const char* body; const char* message; };
   for (auto c : std::vector<Case>{
            {"SubClassOf(:C ObjectUnionOf(:D :E))", "ontology is not in OWL EL profile (detected Dl): uses ObjectUnionOf"},
            // Inside OWL 2 EL, but not taken by the engine: named as such.
-           {"HasKey(:C () (:d))\nClassAssertion(:C :i)",
-            "EL engine does not reason with HasKey with data properties (detected Dl)"},
+           {"FunctionalDataProperty(:d)\nSubClassOf(:C DataHasValue(:d \"1\"^^xsd:integer))",
+            "EL engine does not reason with FunctionalDataProperty (detected Dl)"},
+           {"SubClassOf(:C DataSomeValuesFrom(:d xsd:boolean))",
+            "EL engine does not reason with a data range outside OWL 2 EL (detected Dl)"},
+           {"SubClassOf(:C DataAllValuesFrom(:d xsd:integer))", "EL engine does not reason with DataAllValuesFrom"},
+           {"SubClassOf(:C DataHasValue(:d \"x\"^^xsd:integer))",
+            "EL engine does not reason with a literal without a known data value"},
+           {"SubClassOf(:C DataSomeValuesFrom(owl:topDataProperty xsd:integer))",
+            "EL engine does not reason with owl:topDataProperty beyond inclusions and assertions"},
            // An enumeration of two is a union: outside OWL 2 EL.
            {"SubClassOf(:C ObjectOneOf(:i :j))", "ontology is not in OWL EL profile (detected Dl): uses ObjectOneOf"},
            {"SubClassOf(:C ObjectAllValuesFrom(:r :D))", "ontology is not in OWL EL profile (detected Dl)"},
@@ -334,6 +409,15 @@ TEST(ElReasoner, EveryConstructTheEngineListsIsTranslated) {
       "NegativeObjectPropertyAssertion(:r :i :j)",
       "SubClassOf(:A ObjectHasSelf(:r))",
       "HasKey(:A (:r) ())",
+      "SubClassOf(:A DataHasValue(:d \"1\"^^xsd:integer))",
+      "SubClassOf(:A DataSomeValuesFrom(:d DataIntersectionOf(xsd:integer xsd:decimal)))",
+      "SubDataPropertyOf(:d :e)",
+      "EquivalentDataProperties(:d :e)",
+      "DataPropertyDomain(:d :A)",
+      "DataPropertyRange(:d xsd:string)",
+      "DataPropertyAssertion(:d :i \"1\"^^xsd:integer)",
+      "NegativeDataPropertyAssertion(:d :i \"1\"^^xsd:integer)",
+      "HasKey(:A () (:d))",
   };
   trelvanic_profile::ConstructMask shown = 0;
   for (const char* body : bodies) {
@@ -414,6 +498,33 @@ TEST(ElReasoner, Consistency) {
            // Only a class's own assumption makes r(a, b) hold: consistent.
            {"NegativeObjectPropertyAssertion(:r :a :b)\nSubClassOf(:C ObjectOneOf(:a))\n"
             "SubClassOf(:C ObjectSomeValuesFrom(:r ObjectOneOf(:b)))", true},
+           // Data values: one value however it is spelt, a range that
+           // leaves none, keys over data properties.
+           {"DataPropertyAssertion(:d :i \"1\"^^xsd:integer)\n"
+            "NegativeDataPropertyAssertion(:d :i \"01\"^^xsd:integer)", false},
+           {"DataPropertyAssertion(:e :i \"1.0\"^^xsd:decimal)\nSubDataPropertyOf(:e :d)\n"
+            "NegativeDataPropertyAssertion(:d :i \"1\"^^xsd:integer)", false},
+           {"ClassAssertion(DataHasValue(:d \"1\"^^xsd:integer) :i)\n"
+            "NegativeDataPropertyAssertion(:d :i \"1\"^^xsd:integer)", false},
+           {"DataPropertyAssertion(:d :i \"1\"^^xsd:integer)\n"
+            "NegativeDataPropertyAssertion(:d :i \"2\"^^xsd:integer)", true},
+           {"DataPropertyAssertion(:d :i \"1\"^^xsd:integer)\nDataPropertyRange(:d xsd:string)", false},
+           {"DataPropertyAssertion(:d :i \"1\"^^xsd:integer)\nDataPropertyRange(:d xsd:decimal)", true},
+           {"DataPropertyAssertion(owl:bottomDataProperty :i \"1\"^^xsd:integer)", false},
+           {"NegativeDataPropertyAssertion(owl:topDataProperty :i \"1\"^^xsd:integer)", false},
+           {"HasKey(:C () (:d))\nClassAssertion(:C :a)\nClassAssertion(:C :b)\n"
+            "DataPropertyAssertion(:d :a \"01\"^^xsd:integer)\nDataPropertyAssertion(:d :b \"1\"^^xsd:integer)\n"
+            "DifferentIndividuals(:a :b)", false},
+           {"HasKey(:C () (:d))\nClassAssertion(:C :a)\nClassAssertion(:C :b)\n"
+            "DataPropertyAssertion(:d :a \"2\"^^xsd:integer)\nDataPropertyAssertion(:d :b \"1\"^^xsd:integer)\n"
+            "DifferentIndividuals(:a :b)", true},
+           {"HasKey(:C () (:d))\nClassAssertion(ObjectIntersectionOf(:C DataHasValue(:d \"x\")) :a)\n"
+            "ClassAssertion(:C :b)\nDataPropertyAssertion(:d :b \"x\"^^xsd:string)\nDifferentIndividuals(:a :b)",
+            false},
+           // A value of a datatype is no particular value: no key binds.
+           {"HasKey(:C () (:d))\nClassAssertion(ObjectIntersectionOf(:C DataSomeValuesFrom(:d xsd:integer)) :a)\n"
+            "ClassAssertion(ObjectIntersectionOf(:C DataSomeValuesFrom(:d xsd:integer)) :b)\n"
+            "DifferentIndividuals(:a :b)", true},
        }) {
     Ontology o = load(c.body);
     auto r = ElEngine::is_consistent(o);

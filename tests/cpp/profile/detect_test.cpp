@@ -143,11 +143,11 @@ TEST(Rules, ElEngineAcceptsOnlyWhatItDecides) {
       C::EquivalentClasses, C::DisjointClasses, C::SubObjectPropertyOf, C::TransitiveObjectProperty,
       C::ReflexiveObjectProperty, C::ObjectPropertyDomain, C::ObjectPropertyRange, C::ClassAssertion,
       C::ObjectPropertyAssertion, C::SubObjectPropertyChain, C::Annotation, C::Import, C::ObjectOneOf,
-      C::ObjectHasValue, C::ObjectHasSelf, C::EquivalentObjectProperties, C::IndividualEquality, C::HasKey}));
+      C::ObjectHasValue, C::ObjectHasSelf, C::EquivalentObjectProperties, C::IndividualEquality, C::HasKey,
+      C::DataPropertyAssertion, C::DataPropertyAxiom, C::Datatype}));
   for (C refused : {C::InverseObjectProperties, C::FunctionalObjectProperty,
                     C::InverseFunctionalObjectProperty, C::SymmetricObjectProperty, C::AsymmetricObjectProperty,
                     C::IrreflexiveObjectProperty, C::DisjointObjectProperties,
-                    C::DataPropertyAssertion, C::DataPropertyAxiom, C::Datatype,
                     C::ObjectAllValuesFrom, C::ObjectUnionOf, C::SwrlRule, C::Unknown}) {
     EXPECT_FALSE(el_engine_accepts(ConstructSet{C::SubClassOfNamed, refused}))
         << trelvanic_core::owl_construct_name(refused);

@@ -94,11 +94,17 @@ TEST(HybridSplit, WhereTheDlStoreGoes) {
     std::vector<OwlProfile> modules;
     bool el_takes_dl_store;
   };
-  const auto data_range = [](Fixture& f) {
-    const EntityId dt = *f.o.entity_id("http://www.w3.org/2001/XMLSchema#integer", EntityKind::Datatype);
-    const auto de = f.o.dl_mut().intern_de(trelvanic_core::DataExpr::datatype_ref(dt));
-    f.dl(DlAxiom::data_property_range(f.entity("d", EntityKind::DataProperty), de));
+  // A range of the given datatype for the data property d.
+  const auto range_of = [](const char* local) {
+    return [local](Fixture& f) {
+      const EntityId dt =
+          *f.o.entity_id(std::string("http://www.w3.org/2001/XMLSchema#") + local, EntityKind::Datatype);
+      const auto de = f.o.dl_mut().intern_de(trelvanic_core::DataExpr::datatype_ref(dt));
+      f.dl(DlAxiom::data_property_range(f.entity("d", EntityKind::DataProperty), de));
+    };
   };
+  // xsd:boolean is no datatype of OWL 2 EL; xsd:integer is.
+  const auto data_range = range_of("boolean");
   const auto el_definition = [](Fixture& f) {
     const CeId some = f.ce(ClassExpr::some(RoleExpr::atomic(f.prop("r")), f.atom("C")));
     f.dl(DlAxiom::equivalent_classes({f.atom("A"), f.ce(ClassExpr::and_of({f.atom("B"), some}))}));
@@ -112,6 +118,7 @@ TEST(HybridSplit, WhereTheDlStoreGoes) {
        },
        {OwlProfile::El, OwlProfile::Dl}, false},
       {"data range alone", data_range, {OwlProfile::Dl}, false},
+      {"EL data range alone", range_of("integer"), {OwlProfile::El}, true},
       {"EL definition alone", el_definition, {OwlProfile::El}, true},
       {"EL definition and an assertion",
        [&](Fixture& f) {
@@ -132,7 +139,7 @@ TEST(HybridSplit, WhereTheDlStoreGoes) {
          const auto one = f.o.dl_mut().intern_de(trelvanic_core::DataExpr::literal("1", dt));
          f.dl(DlAxiom::negative_data_property_assertion(f.ind("i"), f.entity("d", EntityKind::DataProperty), one));
        },
-       {OwlProfile::Dl}, false},
+       {OwlProfile::El}, true},
       {"EL definition and an enumeration of two",
        [&](Fixture& f) {
          el_definition(f);

@@ -116,12 +116,19 @@ TEST(Routing, AutoFollowsTheDetectedProfile) {
          f.add(Axiom::property_characteristic(AxiomKind::ReflexiveObjectProperty, f.prop("r")));
        },
        {OwlProfile::Rl, RouteEngine::El}},
-      // El, but data property axioms are beyond the EL engine.
+      // El, and the EL engine takes data property hierarchies.
       {"existential and a data sub-property",
        [](Fixture& f) {
          f.add(Axiom::sub_class_of_existential(f.cls("A"), f.prop("r"), f.cls("B")));
          f.dl(DlAxiom::sub_data_property_of(f.entity("d", EntityKind::DataProperty),
                                             f.entity("e", EntityKind::DataProperty)));
+       },
+       {OwlProfile::El, RouteEngine::El}},
+      // El, but functional data properties are beyond the EL engine.
+      {"existential and a functional data property",
+       [](Fixture& f) {
+         f.add(Axiom::sub_class_of_existential(f.cls("A"), f.prop("r"), f.cls("B")));
+         f.dl(DlAxiom::functional_data_property(f.entity("d", EntityKind::DataProperty)));
        },
        {OwlProfile::El, RouteEngine::Hybrid}},
       // A negative object assertion records no construct; the EL engine

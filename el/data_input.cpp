@@ -1,0 +1,127 @@
+#include "el/data_input.h"
+
+#include <utility>
+
+#include <absl/container/flat_hash_set.h>
+
+#include "core/dl.h"
+#include "core/vocabulary.h"
+#include "el/normal_form.h"
+
+namespace trelvanic_el {
+
+using trelvanic_core::DlAxiomKind;
+using trelvanic_core::EntityId;
+using trelvanic_core::Ontology;
+using trelvanic_datatype::ElRange;
+
+DataInput::DataInput(const Ontology& ontology, uint32_t first_class, uint32_t first_role)
+    : o_(ontology),
+      first_class_(first_class),
+      first_role_(first_role),
+      top_(ontology.lookup_entity(trelvanic_core::kTopDataProperty)),
+      bottom_(ontology.lookup_entity(trelvanic_core::kBottomDataProperty)) {}
+
+std::expected<void, std::string> DataInput::read_properties() {
+  const auto& dl = o_.dl();
+  for (size_t i = 0; i < dl.axiom_count(); ++i) {
+    const auto a = dl.axiom(i);
+    switch (a.kind) {
+      case DlAxiomKind::SubDataPropertyOf:
+        supers_[a.sub_data_property().value].push_back(a.sup_data_property());
+        break;
+      case DlAxiomKind::EquivalentDataProperties: {
+        const auto ps = a.entities();
+        for (size_t k = 0; k + 1 < ps.size(); ++k) {
+          supers_[ps[k].value].push_back(ps[k + 1]);
+          supers_[ps[k + 1].value].push_back(ps[k]);
+        }
+        break;
+      }
+      case DlAxiomKind::DataPropertyRange: {
+        auto r = trelvanic_datatype::el_range_of(o_, a.data_range());
+        if (!r) return std::unexpected("a data range outside OWL 2 EL");
+        auto [it, fresh] = told_range_.try_emplace(a.property().value, *r);
+        if (!fresh) it->second = trelvanic_datatype::el_range_meet(it->second, *r);
+        break;
+      }
+      default: break;
+    }
+  }
+  return {};
+}
+
+// The meet of the told ranges of p and of every super-property (a walk up
+// the told hierarchy, cycles of equivalences included).
+const ElRange& DataInput::ranges_of(EntityId p) {
+  if (auto it = range_memo_.find(p.value); it != range_memo_.end()) return it->second;
+  ElRange out = trelvanic_datatype::el_type_range(trelvanic_datatype::Dt::Literal);
+  absl::flat_hash_set<uint32_t> seen{p.value};
+  std::vector<uint32_t> todo{p.value};
+  while (!todo.empty()) {
+    const uint32_t q = todo.back();
+    todo.pop_back();
+    if (auto r = told_range_.find(q); r != told_range_.end()) out = trelvanic_datatype::el_range_meet(out, r->second);
+    if (auto s = supers_.find(q); s != supers_.end()) {
+      for (EntityId sup : s->second) {
+        if (seen.insert(sup.value).second) todo.push_back(sup.value);
+      }
+    }
+  }
+  return range_memo_.emplace(p.value, std::move(out)).first->second;
+}
+
+std::expected<uint32_t, std::string> DataInput::role(EntityId p) {
+  if (is_universal(p)) return std::unexpected("owl:topDataProperty beyond inclusions and assertions");
+  auto [it, fresh] = role_of_.try_emplace(p.value, first_role_ + static_cast<uint32_t>(properties_.size()));
+  if (fresh) properties_.push_back(p);
+  return it->second;
+}
+
+uint32_t DataInput::class_of(const ElRange& r) {
+  const uint32_t next = class_end();
+  if (r.kind == ElRange::Kind::Value) {
+    auto [it, fresh] = value_class_.try_emplace(r.key, next);
+    if (fresh) ranges_.push_back(r);
+    return it->second;
+  }
+  auto [it, fresh] = type_class_.try_emplace(static_cast<uint8_t>(r.type), next);
+  if (fresh) ranges_.push_back(r);
+  return it->second;
+}
+
+std::expected<ExprId, std::string> DataInput::some(ElInput& in, EntityId p, const ElRange& d) {
+  auto r = role(p);
+  if (!r) return std::unexpected(r.error());
+  const ElRange met = trelvanic_datatype::el_range_meet(d, ranges_of(p));
+  if (met.kind == ElRange::Kind::Empty) return in.bottom();
+  return in.some(*r, in.named(class_of(met)));
+}
+
+ExprId DataInput::value(ElInput& in, const ElRange& v) { return in.named(class_of(v)); }
+
+void DataInput::finish(ElInput& in) {
+  for (uint32_t i = 0; i < ranges_.size(); ++i) {
+    const ElRange& a = ranges_[i];
+    if (a.kind == ElRange::Kind::Value) in.mark_individual(first_class_ + i);
+    for (const auto& [type, j] : type_class_) {
+      const uint32_t k = j - first_class_;
+      if (k != i && trelvanic_datatype::el_range_within(a, ranges_[k])) {
+        in.sub_class_of(in.named(first_class_ + i), in.named(j));
+      }
+    }
+  }
+  if (bottom_) {
+    if (auto it = role_of_.find(bottom_->value); it != role_of_.end()) in.domain(it->second, in.bottom());
+  }
+}
+
+bool data_classes_apart(uint32_t first_class, uint32_t class_end, const CompletionGraph& graph) {
+  for (uint32_t i = first_class; i < class_end; ++i) {
+    const uint32_t c = NormalForm::class_concept(i);
+    if (c < graph.concept_count() && !graph.context(c).nominals().empty()) return false;
+  }
+  return true;
+}
+
+}  // namespace trelvanic_el
