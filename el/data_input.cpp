@@ -100,9 +100,20 @@ std::expected<ExprId, std::string> DataInput::some(ElInput& in, EntityId p, cons
 
 ExprId DataInput::value(ElInput& in, const ElRange& v) { return in.named(class_of(v)); }
 
+void DataInput::domain(ElInput& in, uint32_t role, ExprId cls) {
+  // ∃p.rdfs:Literal ⊑ C: every value lies in rdfs:Literal (finish), and
+  // none of them in ⊤, so the object domain rule (∃p.⊤ ⊑ C) would miss.
+  in.sub_class_of(in.some(role, in.named(class_of(trelvanic_datatype::el_type_range(trelvanic_datatype::Dt::Literal)))),
+                  cls);
+}
+
 void DataInput::finish(ElInput& in) {
+  if (bottom_) {
+    if (auto it = role_of_.find(bottom_->value); it != role_of_.end()) domain(in, it->second, in.bottom());
+  }
   for (uint32_t i = 0; i < ranges_.size(); ++i) {
     const ElRange& a = ranges_[i];
+    in.mark_data(first_class_ + i);
     if (a.kind == ElRange::Kind::Value) in.mark_individual(first_class_ + i);
     for (const auto& [type, j] : type_class_) {
       const uint32_t k = j - first_class_;
@@ -110,9 +121,6 @@ void DataInput::finish(ElInput& in) {
         in.sub_class_of(in.named(first_class_ + i), in.named(j));
       }
     }
-  }
-  if (bottom_) {
-    if (auto it = role_of_.find(bottom_->value); it != role_of_.end()) in.domain(it->second, in.bottom());
   }
 }
 

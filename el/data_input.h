@@ -14,9 +14,10 @@
 // read (∃p.D is ∃p.(D ∩ ranges)), so an empty meet is ⊥ there and no class
 // of a range is ever conjoined with another. Values are nominals: two
 // individuals of a key class that share a data value of each key property
-// are one. Data values are no elements of the object domain: a saturation
-// in which a class of a data range reaches a nominal (everything is one
-// individual, say) is not decided (`apart`).
+// are one. Data values are no elements of the object domain: the classes
+// are marked as data (ElInput::mark_data), which ⊤ does not hold, so no
+// axiom about every individual reaches them; `data_classes_apart` checks
+// after a saturation that no class of a data range met a nominal.
 //
 //   DataInput data(ontology, first_class, first_role);
 //   if (auto r = data.read_properties(); !r) ...   // before any expression
@@ -59,6 +60,8 @@ class DataInput {
                                                         const trelvanic_datatype::ElRange& d);
   // The class of one value (a nominal).
   [[nodiscard]] ExprId value(ElInput& in, const trelvanic_datatype::ElRange& v);
+  // DataPropertyDomain(p, C) for p's role.
+  void domain(ElInput& in, uint32_t role, ExprId cls);
 
   // States the inclusions between the data classes and the emptiness of
   // owl:bottomDataProperty.

@@ -306,7 +306,9 @@ class Saturator {
     if (x.active) return;
     x.active = true;
     push_sub(c, c, RuleId::ThingSuper, {});
-    if (c != kTop) push_sub(c, kTop, RuleId::ThingSuper, {});
+    // A data range's elements are data values: ⊤, the individuals, is none
+    // of its subsumers.
+    if (c != kTop && !nf_.is_data(c)) push_sub(c, kTop, RuleId::ThingSuper, {});
     if (!nominals_) return;
     // ⊤ and every nominal have an element in every model.
     if (c == kTop || nf_.is_nominal(c)) x.nonempty = true;

@@ -108,6 +108,15 @@ class ElInput {
   }
   const std::vector<uint32_t>& individuals() const { return individuals_; }
 
+  // Marks a class index as a range of data values (el/data_input.h): its
+  // elements are no individuals, so what holds of every individual (the
+  // axioms about owl:Thing) does not hold of them.
+  void mark_data(uint32_t class_index) {
+    reserve_classes(class_index + 1);
+    data_classes_.push_back(class_index);
+  }
+  const std::vector<uint32_t>& data_classes() const { return data_classes_; }
+
   // Counts grow to cover every index used; a caller may raise them to
   // include classes and roles that occur in no axiom.
   void reserve_classes(uint32_t n) { if (n > class_count_) class_count_ = n; }
@@ -141,6 +150,7 @@ class ElInput {
   uint32_t class_count_ = 0;
   uint32_t role_count_ = 0;
   std::vector<uint32_t> individuals_;
+  std::vector<uint32_t> data_classes_;
   ExprId top_ = UINT32_MAX;
   ExprId bottom_ = UINT32_MAX;
 };

@@ -34,6 +34,8 @@ class Normalizer {
     for (uint32_t c = 0; c < nf_.nominal_flags.size(); ++c) {
       if (nf_.nominal_flags[c] != 0) nf_.nominals.push_back(c);
     }
+    nf_.data_flags.assign(in.data_classes().empty() ? 0 : nf_.concept_count, 0);
+    for (uint32_t i : in.data_classes()) nf_.data_flags[NormalForm::class_concept(i)] = 1;
   }
 
   // The input may have grown since the last call (it is only appended to).

@@ -163,7 +163,12 @@ struct NormalForm {
   std::vector<uint32_t> nominals;
   std::vector<uint8_t> nominal_flags;
 
+  // Concepts of data ranges, which ⊤ does not hold (ElInput::mark_data), by
+  // concept; empty without data.
+  std::vector<uint8_t> data_flags;
+
   bool is_nominal(uint32_t node) const { return node < nominal_flags.size() && nominal_flags[node] != 0; }
+  bool is_data(uint32_t node) const { return node < data_flags.size() && data_flags[node] != 0; }
   bool has_nominals() const { return !nominals.empty(); }
   static uint32_t class_concept(uint32_t class_index) { return kFirstClass + class_index; }
   bool is_class(uint32_t node) const {

@@ -565,7 +565,7 @@ class Translator {
         case DlAxiomKind::DataPropertyDomain: {
           EL_DATA(r, data_->role(ax.property()));
           EL_TRY(c, expr(ax.domain()));
-          in.domain(r, c);
+          data_->domain(in, r, c);
           break;
         }
         case DlAxiomKind::DataPropertyRange: {

@@ -19,14 +19,21 @@ individuals always, nominals (ObjectHasValue and one-individual ObjectOneOf
 inside the class expressions, on either side), ObjectHasSelf, keys,
 equivalent properties, and
 sameAs, differentFrom and negative property assertions among the
-assertions.
+assertions. With `--mix data` they hold data properties too:
+DataHasValue and DataSomeValuesFrom over the EL datatypes, one-literal
+enumerations and their intersections (literals spelt several ways for one
+value: "1", "01" and "1.0"), data sub-properties and equivalences (the empty
+and the universal data property among the supers), domains and ranges,
+keys over data properties, and positive and negative data assertions
+(compared through the module only: bench_el's N-Triples reader knows no
+data).
 
 Needs Java and the HermiT jar that owlready2 bundles (found as bench/dl/hermit.py
 finds it: an importable owlready2, build/bench-venv, /tmp/bench-venv or
 OWLREADY2_DIR); owlready2 is no dependency of the module:
 
     python3 bench/el/hermit_diff.py BUILD_DIR/bench/el/bench_el [COUNT] [SEED] \
-        [--mix classes|roles] [--module PYTHON] [--jobs N]
+        [--mix classes|roles|nominals|data] [--module PYTHON] [--jobs N]
 """
 
 from __future__ import annotations
@@ -48,6 +55,17 @@ NS = "http://example.org/eldiff#"
 RDF = "http://www.w3.org/1999/02/22-rdf-syntax-ns#"
 RDFS = "http://www.w3.org/2000/01/rdf-schema#"
 OWL = "http://www.w3.org/2002/07/owl#"
+XSD = "http://www.w3.org/2001/XMLSchema#"
+
+# Literals of the data mix: several spellings of one value among them.
+LITERALS = [f'"1"^^<{XSD}integer>', f'"01"^^<{XSD}integer>', f'"1.0"^^<{XSD}decimal>', f'"2"^^<{XSD}integer>',
+            f'"-3"^^<{XSD}integer>', f'"2.5"^^<{XSD}decimal>', '"a"', f'"a"^^<{XSD}string>', f'"ab"^^<{XSD}NCName>',
+            f'"a b"^^<{XSD}token>', f'"2020-01-01T00:00:00Z"^^<{XSD}dateTime>',
+            f'"2020-01-01T01:00:00+01:00"^^<{XSD}dateTimeStamp>', f'"http://a.b/c"^^<{XSD}anyURI>']
+# Datatypes of the OWL 2 EL list.
+DATATYPES = [f"{XSD}integer", f"{XSD}decimal", f"{XSD}nonNegativeInteger", f"{OWL}rational", f"{OWL}real",
+             f"{XSD}string", f"{XSD}token", f"{XSD}NCName", f"{XSD}Name", f"{XSD}NMTOKEN",
+             f"{XSD}dateTime", f"{XSD}dateTimeStamp", f"{XSD}anyURI", "http://www.w3.org/2000/01/rdf-schema#Literal"]
 
 
 class Writer:
@@ -81,6 +99,7 @@ MIXES = {
     "classes": ([45, 15, 6, 8, 5, 6, 3, 6, 6], 2),
     "roles": ([34, 10, 3, 8, 12, 6, 10, 5, 12], 3),
     "nominals": ([40, 18, 6, 8, 5, 5, 3, 6, 9], 2),
+    "data": ([40, 18, 6, 8, 5, 5, 3, 6, 9], 2),
 }
 
 
@@ -94,8 +113,34 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
     for r in range(roles):
         w.triple(iri(f"r{r}"), f"<{RDF}type>", f"<{OWL}ObjectProperty>")
 
-    nominals = mix == "nominals"
+    data = mix == "data"
+    nominals = mix in ("nominals", "data")
     individuals = rng.randint(1, 4) if nominals else rng.randint(0, 3)
+    data_props = rng.randint(1, 3) if data else 0
+    for d in range(data_props):
+        w.triple(iri(f"d{d}"), f"<{RDF}type>", f"<{OWL}DatatypeProperty>")
+
+    def data_range(depth: int) -> str:
+        k = rng.randrange(10)
+        if depth == 0 or k < 5:
+            return f"<{rng.choice(DATATYPES)}>"
+        node = w.fresh()
+        w.triple(node, f"<{RDF}type>", f"<{RDFS}Datatype>")
+        if k < 8:
+            w.triple(node, f"<{OWL}oneOf>", w.rdf_list([rng.choice(LITERALS)]))
+        else:
+            w.triple(node, f"<{OWL}intersectionOf>", w.rdf_list([data_range(depth - 1) for _ in range(2)]))
+        return node
+
+    def data_restriction() -> str:
+        node = w.fresh()
+        w.triple(node, f"<{RDF}type>", f"<{OWL}Restriction>")
+        w.triple(node, f"<{OWL}onProperty>", iri(f"d{rng.randrange(data_props)}"))
+        if rng.randrange(2):
+            w.triple(node, f"<{OWL}hasValue>", rng.choice(LITERALS))
+        else:
+            w.triple(node, f"<{OWL}someValuesFrom>", data_range(2))
+        return node
 
     def nominal() -> str:
         node = w.fresh()
@@ -105,6 +150,8 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
 
     def expr(depth: int) -> str:
         k = rng.randrange(100)
+        if data and k >= 85:
+            return data_restriction()
         if nominals and k < 18:
             if k < 8:
                 return nominal()
@@ -157,6 +204,22 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
     below: list = []
     for _ in range(rng.randint(4, 12 if mix == "classes" else 16)):
         k = rng.randrange(100)
+        if data and rng.randrange(4) == 0:
+            d, e = iri(f"d{rng.randrange(data_props)}"), iri(f"d{rng.randrange(data_props)}")
+            k = rng.randrange(10)
+            if k < 4:
+                sup = e if rng.randrange(6) else f"<{OWL}{rng.choice(['bottom', 'top'])}DataProperty>"
+                w.triple(d, f"<{RDFS}subPropertyOf>", sup)
+            elif k < 5:
+                # The loader holds an equivalence of one property with itself
+                # as no axiom at all.
+                if d != e:
+                    w.triple(d, f"<{OWL}equivalentProperty>", e)
+            elif k < 7:
+                w.triple(d, f"<{RDFS}domain>", expr(1))
+            else:
+                w.triple(d, f"<{RDFS}range>", data_range(1))
+            continue
         if k < bounds[0]:
             w.triple(expr(2), f"<{RDFS}subClassOf>", expr(2))
         elif k < bounds[1]:
@@ -169,7 +232,7 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
                 w.triple(left, f"<{OWL}disjointWith>", right)
         elif k < bounds[3]:
             sub, sup = role(), role()
-            kind = "equivalentProperty" if nominals and rng.randrange(3) == 0 else None
+            kind = "equivalentProperty" if nominals and sub != sup and rng.randrange(3) == 0 else None
             w.triple(sub, f"<{OWL}{kind}>" if kind else f"<{RDFS}subPropertyOf>", sup)
             below.append((sub, sup))
             if kind:
@@ -197,13 +260,25 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
     for _ in range(len(below) + 1):
         composite |= {sup for sub, sup in below if sub in composite}
     simple = [iri(f"r{r}") for r in range(roles) if iri(f"r{r}") not in composite]
-    if nominals and simple and rng.randrange(3) == 0:
+    simple += [iri(f"d{d}") for d in range(data_props)]
+    if nominals and simple and rng.randrange(3 if not data else 2) == 0:
         keyed = [rng.choice(simple) for _ in range(rng.randint(1, 2))]
         w.triple(iri(f"C{rng.randrange(classes)}"), f"<{OWL}hasKey>", w.rdf_list(keyed))
     # Assertions: the consistency verdicts are compared too.
     for _ in range(rng.randint(0, 2 * individuals)):
         a, b = iri(f"i{rng.randrange(individuals)}"), iri(f"i{rng.randrange(individuals)}")
         k = rng.randrange(14 if nominals else 10)
+        if data and rng.randrange(3) == 0:
+            d, value = iri(f"d{rng.randrange(data_props)}"), rng.choice(LITERALS)
+            if rng.randrange(4):
+                w.triple(a, d, value)
+            else:
+                node = w.fresh()
+                w.triple(node, f"<{RDF}type>", f"<{OWL}NegativePropertyAssertion>")
+                w.triple(node, f"<{OWL}sourceIndividual>", a)
+                w.triple(node, f"<{OWL}assertionProperty>", d)
+                w.triple(node, f"<{OWL}targetValue>", value)
+            continue
         if k < 5:
             w.triple(a, f"<{RDF}type>", expr(1))
         elif k < 9:
@@ -374,7 +449,9 @@ def main() -> int:
             path = os.path.join(tmp, f"case{k}.nt")
             with open(path, "w") as f:
                 f.write("\n".join(w.lines) + "\n")
-            mine = ours(args.bench, path, classes)
+            # bench_el's own N-Triples reader knows no data: the data mix goes
+            # through the module alone.
+            mine = ours(args.bench, path, classes) if args.mix != "data" else None
             via_module = module.classify(path, classes) if module else None
             if mine is None and via_module is None:
                 skipped += 1

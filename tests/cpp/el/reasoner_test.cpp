@@ -328,13 +328,13 @@ TEST(ElReasoner, DataValuesAndRanges) {
        "SubDataPropertyOf(:d owl:topDataProperty)\nSubClassOf(:C DataHasValue(:d \"1\"^^xsd:integer))",
        {"!A", "!B"}, {"!C"}},
   });
-  // A data value is no individual: where everything is one individual the
-  // engine does not answer.
-  Ontology o = load("SubClassOf(owl:Thing ObjectOneOf(:a))\nSubClassOf(:A DataHasValue(:d \"1\"^^xsd:integer))\n"
-                    "EquivalentClasses(:B DataHasValue(:d \"2\"^^xsd:integer))");
-  auto t = ElClassifier::classify(o);
-  ASSERT_FALSE(t.has_value());
-  EXPECT_EQ(t.error().kind, ErrorKind::NotEl);
+  // Data values are no individuals: where everything is the individual a,
+  // a's values hold of every individual, yet two values stay two.
+  expect_facts({{"one individual",
+                 "SubClassOf(owl:Thing ObjectOneOf(:a))\nClassAssertion(DataHasValue(:d \"1\"^^xsd:integer) :a)\n"
+                 "EquivalentClasses(:C DataHasValue(:d \"1\"^^xsd:integer))\n"
+                 "EquivalentClasses(:E DataHasValue(:d \"2\"^^xsd:integer))\nSubClassOf(:B :B)",
+                 {"B<C", "E<C"}, {"C<E", "B<E"}}});
 }
 
 TEST(ElReasoner, DataAssertionsRealise) {
