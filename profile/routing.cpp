@@ -93,7 +93,13 @@ std::expected<Route, Error> resolve_route(Profile requested, const Ontology& ont
                          ? RouteEngine::El
                          : RouteEngine::Rl;
       return route;
-    case OwlProfile::Dl: break;
+    case OwlProfile::Dl:
+      // Any data range reads as Dl, yet the EL engine may decide the whole
+      // ontology: the split would send it there first, and is not needed.
+      if ((scanned & construct_bit(OwlConstruct::Datatype)) != 0 && el_engine_accepts_scan(ontology, scanned)) {
+        return route;
+      }
+      break;
   }
   auto engine = route_by_split(ontology, scanned);
   if (!engine) return std::unexpected(engine.error());

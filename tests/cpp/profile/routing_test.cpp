@@ -124,6 +124,15 @@ TEST(Routing, AutoFollowsTheDetectedProfile) {
                                             f.entity("e", EntityKind::DataProperty)));
        },
        {OwlProfile::El, RouteEngine::El}},
+      // A data range reads as Dl; the EL engine decides it, without the split.
+      {"DataHasValue",
+       [](Fixture& f) {
+         const EntityId dt = *f.o.entity_id("http://www.w3.org/2001/XMLSchema#integer", EntityKind::Datatype);
+         const auto one = f.o.dl_mut().intern_de(trelvanic_core::DataExpr::literal("01", dt));
+         f.dl(DlAxiom::sub_class_of(
+             f.atom("A"), f.ce(ClassExpr::data_has_value(f.entity("d", EntityKind::DataProperty), one))));
+       },
+       {OwlProfile::Dl, RouteEngine::El}},
       // El, but functional data properties are beyond the EL engine.
       {"existential and a functional data property",
        [](Fixture& f) {
