@@ -22,7 +22,7 @@ void Expander::rule_data(uint32_t w, uint32_t, const Node& n, uint32_t dep) {
 // a clash there is a clash of the branch). A world that asks for no value
 // is satisfied by having none. A clash rests on the data entries of its
 // world; an undecided world gives the branch up.
-Step Expander::sweep_data() {
+Step Expander::sweep_data(bool clashes_only) {
   const DataTables& tables = dl_.data_tables();
   if (tables.concepts.empty()) return Step::Open;
   std::vector<uint32_t> key;
@@ -52,7 +52,10 @@ Step Expander::sweep_data() {
     switch (answer) {
       case DataAnswer::Satisfiable: break;
       case DataAnswer::Unsatisfiable: clash(dep); return Step::Clash;
-      case DataAnswer::Unknown: give_up("data values the datatype oracle does not decide"); return Step::Clash;
+      case DataAnswer::Unknown:
+        if (clashes_only) break;
+        give_up("data values the datatype oracle does not decide");
+        return Step::Clash;
     }
   }
   return Step::Open;

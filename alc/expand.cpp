@@ -943,6 +943,7 @@ Step Expander::expand(Choice& out) {
       if (step != Step::Open) return step;
       continue;
     }
+    if (sweep_data(true) == Step::Clash) return Step::Clash;
     if (sweep_disjunctions(out, step)) {
       if (step != Step::Open) return step;
       continue;

@@ -138,7 +138,10 @@ class Expander {
   [[nodiscard]] bool keys_hold() const;
   // The data concepts of every live world, once the rest of the branch is
   // open: Open, Clash, or a branch given up (datatype_oracle.cpp).
-  Step sweep_data();
+  // With `clashes_only`, a look ahead while the branch is still growing:
+  // data concepts that already conflict close it (more concepts cannot
+  // mend them), anything else waits for the final sweep.
+  Step sweep_data(bool clashes_only = false);
 
   bool satisfied(const Pending& p) const;
   [[nodiscard]] uint8_t alternative_cost(uint32_t w, uint32_t c) const;

@@ -159,6 +159,13 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
       if (!gave_up) unfinished_why = cur.gave_up_why;
       gave_up = true;
       ++stats_.unfinished;
+      // With a branch left unfinished the search can no longer close, and
+      // an input not decided in full takes no open branch as a model: no
+      // other branch can decide it either.
+      if (!dl_.complete()) {
+        stats_.limit = "a branch the calculus cannot finish";
+        return give_up(std::string("a branch the calculus cannot finish: ") + unfinished_why + "; the input is not decided in full: " + dl_.incomplete_reason());
+      }
       dep = deps_.all_below(static_cast<uint32_t>(stack.size()));
     }
     bool resumed = false;

@@ -137,6 +137,26 @@ TEST(Search, ARefutedSubsumptionHoldsInAnInputNotDecidedInFull) {
   EXPECT_EQ(verdict(t.is_subsumed(entity(o, "Female"), entity(o, "Male"))), Verdict::Undecided);
 }
 
+
+// In an input not decided in full no branch can be taken as a model, so a
+// branch the calculus cannot finish ends the search at once: the C branch
+// after it could not decide anything either. The reason names both.
+TEST(Search, AnUnfinishedBranchEndsTheSearchOfAnInputNotDecidedInFull) {
+  auto o = load(
+      "ClassAssertion(ObjectUnionOf(:B :C) :a) SubClassOf(:B DataSomeValuesFrom(:d xsd:integer)) "
+      "DLSafeRule(Body(ClassAtom(:A Variable(:x))) Head(ClassAtom(:F Variable(:x))))");
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl) << dl.error().message();
+  ASSERT_FALSE(dl->complete());
+  Tableau t(*dl);
+  auto r = t.is_consistent();
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().reason.find("data values the datatype oracle does not decide"), std::string::npos)
+      << r.error().reason;
+  EXPECT_NE(r.error().reason.find("not decided in full: rules"), std::string::npos) << r.error().reason;
+  EXPECT_EQ(t.stats().branches, 1u);
+}
+
 }  // namespace
 }  // namespace trelvanic_alc::testing
 

@@ -196,5 +196,23 @@ TEST(DataWorlds, ClassifiesThroughValues) {
   EXPECT_FALSE(has("Worker", "Busy"));
 }
 
+
+// Data concepts that already conflict close their branch while it grows,
+// before the choices after them: the conflict of B is found once, not
+// again after three independent choices.
+TEST(DataWorlds, AConflictOfDataConceptsClosesItsBranchBeforeLaterChoices) {
+  auto o = load(
+      "ClassAssertion(ObjectUnionOf(:B :C) :a) ClassAssertion(DataSomeValuesFrom(:p xsd:integer) :a) "
+      "SubClassOf(:B DataAllValuesFrom(:p xsd:boolean)) "
+      "ClassAssertion(ObjectUnionOf(:D1 :E1) :a) ClassAssertion(ObjectUnionOf(:D2 :E2) :a) "
+      "ClassAssertion(ObjectUnionOf(:D3 :E3) :a)");
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl.has_value());
+  dl->set_data_oracle(&decide_world_values);
+  Tableau t(*dl);
+  EXPECT_EQ(verdict(t.is_consistent()), V::True);
+  EXPECT_EQ(t.stats().branches, 5u);  // B, then C, D1, D2, D3
+}
+
 }  // namespace
 }  // namespace trelvanic_dl::datatype
