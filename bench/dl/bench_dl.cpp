@@ -1,7 +1,7 @@
 // The DL tableau on one ontology file, for differential runs against other
 // reasoners. Prints one line of JSON:
 //
-//   bench_dl FILE [--classify] [--no-backjump] [--no-seed] [--cascade] [--library-limits]
+//   bench_dl FILE [--classify] [--no-backjump] [--no-seed] [--cascade] [--library-limits] [--entailments]
 //   {"consistent": true|false|null, "unsatisfiable": [IRI, ...]|null,
 //    "error": null|"text"[, "subsumptions": [[sub, sup], ...]|null]}
 //
@@ -16,6 +16,10 @@
 // DL consistency cascade's (its stages before the tableau included) and
 // nothing else is printed. The classification takes the saturation's
 // subsumptions without tests, as the library does; --no-seed turns that off.
+// With --classify --entailments, a taxonomy left undecided is followed by
+// every subsumption between named classes asked on its own, as
+// `is_entailed` asks it: "entailed" lists the pairs proven, with the counts
+// of pairs refuted and left undecided.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -53,10 +57,37 @@ std::string pairs(const trelvanic_core::Ontology& o, const trelvanic_alc::Tablea
   return out + "]";
 }
 
+// With --entailments, when the taxonomy is left undecided: every pair of
+// distinct named classes asked one by one as a subsumption question (a
+// refutation test each), the pairs proven and how many stayed undecided.
+std::string entailments;
+
 void print(const char* consistent, const std::string& unsat, const std::string& error, const std::string* subs) {
   std::printf("{\"consistent\": %s, \"unsatisfiable\": %s, \"error\": %s", consistent, unsat.c_str(), error.c_str());
   if (subs != nullptr) std::printf(", \"subsumptions\": %s", subs->c_str());
-  std::printf("}\n");
+  std::printf("%s}\n", entailments.c_str());
+}
+
+void ask_entailments(const trelvanic_core::Ontology& o, trelvanic_alc::DlOntology& dl) {
+  std::string proven = "[";
+  size_t undecided = 0, refuted = 0;
+  const auto names = dl.named_classes();
+  for (auto a : names)
+    for (auto b : names) {
+      if (a == b) continue;
+      trelvanic_alc::Tableau t(dl);
+      auto r = t.is_subsumed(a, b);
+      if (!r) {
+        ++undecided;
+      } else if (!*r) {
+        ++refuted;
+      } else {
+        if (proven.size() > 1) proven += ", ";
+        proven += "[" + iri(o, a) + ", " + iri(o, b) + "]";
+      }
+    }
+  entailments = ", \"entailed\": " + proven + "], \"entailments_refuted\": " + std::to_string(refuted) +
+                ", \"entailments_undecided\": " + std::to_string(undecided);
 }
 
 }  // namespace
@@ -65,7 +96,7 @@ void why(const trelvanic_alc::Tableau& t) { std::fprintf(stderr, "undecided: %s\
 
 int main(int argc, char** argv) {
   std::string path;
-  bool classify = false, backjump = true, cascade = false, seed = true, raise_limits = true;
+  bool classify = false, backjump = true, cascade = false, seed = true, raise_limits = true, ask = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view a(argv[i]);
     if (a == "--classify")
@@ -78,6 +109,8 @@ int main(int argc, char** argv) {
       cascade = true;
     else if (a == "--library-limits")
       raise_limits = false;
+    else if (a == "--entailments")
+      ask = true;
     else
       path = a;
   }
@@ -134,6 +167,7 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long long>(t.stats().backjumps));
   if (!consistent) {
     why(t);
+    if (classify && ask) ask_entailments(*loaded, *dl);
     print("null", null, quote(consistent.error().message()), no_subs);
     return 0;
   }
@@ -205,6 +239,7 @@ int main(int argc, char** argv) {
   } else if (first_error == "null") {
     first_error = quote(c.error().message());
   }
+  if (subs == null && ask) ask_entailments(*loaded, *dl);
   print("true", unsat, first_error, &subs);
   return 0;
 }
