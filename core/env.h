@@ -38,7 +38,8 @@
   X(DlPerf, "TRELVANIC_DL_PERF", Switch)                               \
   X(ConsistencyTrace, "TRELVANIC_CONSISTENCY_TRACE", Trace)            \
   X(BridgePerf, "TRELVANIC_BRIDGE_PERF", Switch)                       \
-  X(HybridPerf, "TRELVANIC_HYBRID_PERF", Switch)
+  X(HybridPerf, "TRELVANIC_HYBRID_PERF", Switch)                       \
+  X(ElThreads, "TRELVANIC_EL_THREADS", Number)
 
 namespace trelvanic_core {
 

@@ -1,13 +1,10 @@
 #include "el/engine.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
 #include <exception>
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <string_view>
 #include <thread>
 #include <type_traits>
 
@@ -15,6 +12,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include "core/cancel.h"
+#include "core/env.h"
 #include "el/context_queues.h"
 #include "threads/cores.h"
 
@@ -778,19 +776,16 @@ class Saturator {
   SaturationStats stats_;
 };
 
-// A positive decimal count in the environment variable, else 0.
-size_t env_count(const char* name) {
-  const char* raw = std::getenv(name);
-  if (raw == nullptr) return 0;
-  const std::string_view text(raw);
-  size_t n = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  return ec == std::errc() && end == text.data() + text.size() ? n : 0;
+constexpr size_t kMaxThreads = 256;
+
+// TRELVANIC_EL_THREADS when it is a positive number, else 0.
+size_t told_threads() {
+  const uint64_t n = trelvanic_core::setting_number(trelvanic_core::Setting::ElThreads).value_or(0);
+  return static_cast<size_t>(std::min<uint64_t>(n, kMaxThreads));
 }
 
 // Concepts per worker below which more threads cost more than they save.
 constexpr uint32_t kConceptsPerThread = 4096;
-constexpr size_t kMaxThreads = 256;
 
 // The threads a saturation of nf runs on. The nominal rules read the
 // contexts of the nominals and of the links' fillers from the context at
@@ -800,7 +795,7 @@ size_t threads_for(const NormalForm& nf, const ElTrace* trace, size_t requested)
   if (trace != nullptr || nf.has_nominals()) return 1;
   if (requested != 0) return std::min(requested, kMaxThreads);
   const size_t chosen = saturation_threads();
-  if (env_count("TRELVANIC_EL_THREADS") != 0) return chosen;
+  if (told_threads() != 0) return chosen;
   return std::min<size_t>(chosen, 1 + nf.concept_count / kConceptsPerThread);
 }
 
@@ -856,8 +851,8 @@ SaturationStats saturate_concurrently(const NormalForm& nf, const RuleIndex& ind
 }  // namespace
 
 size_t saturation_threads() {
-  const size_t told = env_count("TRELVANIC_EL_THREADS");
-  return told != 0 ? std::min(told, kMaxThreads) : trelvanic_threads::usable_cores();
+  const size_t told = told_threads();
+  return told != 0 ? told : trelvanic_threads::usable_cores();
 }
 
 std::vector<uint32_t> roots_of(const NormalForm& nf) {
