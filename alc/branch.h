@@ -66,6 +66,10 @@ struct World {
   bool root = false;           // an individual's or a test's world
   bool alive = true;
   std::vector<LabelEntry> label;  // sorted by concept
+  // Hashes of the concepts in `label` and of the named classes among them,
+  // kept as entries are added: blocking's index.
+  uint64_t label_hash = 0;
+  uint64_t class_hash = 0;
   std::vector<Edge> edges;
   std::vector<std::pair<uint32_t, uint32_t>> different;  // (world, dep)
   std::vector<uint32_t> at_most;  // this world's entries in Branch::at_most

@@ -89,7 +89,7 @@ const Expander::Rule Expander::kRules[kNodeKindCount] = {
 };
 
 Expander::Expander(const DlOntology& dl, DepSets& deps, Branch& branch, ExpandLimits limits)
-    : dl_(dl), deps_(deps), b_(branch), limits_(limits), pairwise_(dl.uses_inverse() || dl.uses_at_most()) {}
+    : dl_(dl), deps_(deps), b_(branch), limits_(limits), pairwise_(dl.uses_at_most()) {}
 
 uint32_t Expander::new_world(uint32_t parent, bool root) {
   const auto w = static_cast<uint32_t>(b_.worlds.size());
@@ -110,13 +110,24 @@ void Expander::add(uint32_t w, uint32_t ce, uint32_t dep) {
                              [](const LabelEntry& e, uint32_t c) { return e.ce < c; });
   if (it != world.label.end() && it->ce == ce) return;
   const auto at = it - world.label.begin();
-  auto& label = b_.worlds.mut(w).label;
-  label.insert(label.begin() + at, LabelEntry{ce, dep});
+  World& grown = b_.worlds.mut(w);
+  grown.label.insert(grown.label.begin() + at, LabelEntry{ce, dep});
+  grown.label_hash += concept_hash(ce);
+  if (dl_.is_named(ce)) grown.class_hash += concept_hash(ce);
   if (b_.qualified_at_most != 0)
     for (const Edge& e : b_.worlds[w].edges) touch(e.to);
   b_.queue.push_back(Pending{w, ce, dep});
   ++b_.expansions;
   ++added_;
+}
+
+// A world's label hash is the sum of its concepts' hashes, so that it is
+// kept as entries arrive in any order.
+uint64_t Expander::concept_hash(uint32_t ce) {
+  uint64_t z = ce + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
 }
 
 void Expander::clash(uint32_t dep) {
@@ -347,7 +358,8 @@ std::vector<std::pair<uint32_t, uint32_t>> Expander::neighbours(uint32_t w, Role
 
 // ---- merging
 
-void Expander::prune(uint32_t w) {
+size_t Expander::prune(uint32_t w) {
+  size_t died = 0;
   std::vector<uint32_t> todo{w};
   while (!todo.empty()) {
     const uint32_t d = todo.back();
@@ -355,6 +367,7 @@ void Expander::prune(uint32_t w) {
     if (!b_.worlds[d].alive) continue;
     World& dead = b_.worlds.mut(d);
     dead.alive = false;
+    ++died;
     for (const Edge& e : dead.edges) {
       if (e.to == d) continue;
       const World& other = b_.worlds[e.to];
@@ -365,7 +378,11 @@ void Expander::prune(uint32_t w) {
       }
     }
     dead.edges.clear();
+    // A dead world is never read again: its records go.
+    dead.label = {};
+    dead.different = {};
   }
+  return died;
 }
 
 void Expander::merge(uint32_t from, uint32_t into, uint32_t dep) {
@@ -676,20 +693,60 @@ uint64_t mix(uint64_t h, uint64_t v) {
 
 }  // namespace
 
+// Whether y may stand for w in a model without at-most restrictions: w's
+// label is part of y's, and whatever y's label asks of w's neighbours over
+// w's edges (its ∀ entries and automaton states that w lacks) they already
+// hold. A copy of y then takes w's place: the neighbours' ∀ entries reach it
+// through w's label, and nothing flows back that they miss. (With an
+// at-most restriction a neighbour could count the copy apart from w, so
+// blocking then asks for equal labels of the pair and of the parents.)
+bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
+  const World& x = b_.worlds[w];
+  const auto& lx = x.label;
+  const auto& ly = b_.worlds[y].label;
+  if (lx.size() > ly.size()) return false;
+  std::vector<uint32_t> extra;
+  size_t i = 0;
+  for (const LabelEntry& e : ly) {
+    if (i < lx.size() && lx[i].ce == e.ce) {
+      ++i;
+      continue;
+    }
+    if (i < lx.size() && lx[i].ce < e.ce) return false;  // in w's label, not in y's
+    const NodeKind k = dl_.node(e.ce).kind;
+    if (k == NodeKind::All || k == NodeKind::AllState) extra.push_back(e.ce);
+  }
+  if (i < lx.size()) return false;
+  for (const Edge& e : x.edges) {
+    const World& to = b_.worlds[e.to];
+    if (e.to != w && !to.root && to.parent == w) continue;  // w's own successors leave the model
+    for (uint32_t c : extra) {
+      const Node& n = dl_.node(c);
+      const RoleAutomaton* a = dl_.roles().automaton(n.role);
+      if (a == nullptr) {
+        if (dl_.is_sub_role(e.role, n.role) && n.filler != dl_.top() && to.find(n.filler) == nullptr) return false;
+        continue;
+      }
+      const uint32_t q = n.kind == NodeKind::AllState ? n.n : 0;
+      for (const RoleTransition& t : a->from(q)) {
+        if (!dl_.is_sub_role(e.role, t.label)) continue;
+        const uint32_t next = dl_.all_state(n.role, t.to, n.filler);
+        if (next == kNoConcept || to.find(next) == nullptr) return false;
+      }
+    }
+  }
+  return true;
+}
+
 std::vector<uint8_t> Expander::blocking() const {
   const auto count = static_cast<uint32_t>(b_.worlds.size());
   std::vector<uint8_t> status(count, 0);
   // A world's signature: its label, the roles of the edges from its parent
-  // (and of its self loops) and, with inverses or at-most restrictions, its
-  // parent's label. Hashes find the candidates without copying a label;
-  // equality of the sets decides.
-  std::vector<uint64_t> label_hash(count, 0);
-  for (uint32_t w = 0; w < count; ++w) {
-    if (!b_.worlds[w].alive) continue;
-    uint64_t h = b_.worlds[w].label.size();
-    for (const LabelEntry& e : b_.worlds[w].label) h = mix(h, e.ce);
-    label_hash[w] = h;
-  }
+  // (and of its self loops) and, with at-most restrictions, its parent's
+  // label. Hashes find the candidates without copying a label; equality of
+  // the sets decides. Without at-most restrictions a world whose label is
+  // part of an earlier one's may be blocked too (`subset_blocks`): the
+  // candidates are the earlier worlds with the same named classes and roles.
   auto roles_of = [&](uint32_t w, std::vector<Role>& v) {
     v.clear();
     const World& world = b_.worlds[w];
@@ -704,9 +761,12 @@ std::vector<uint8_t> Expander::blocking() const {
     return lx.size() == ly.size() &&
            std::equal(lx.begin(), lx.end(), ly.begin(), [](const LabelEntry& p, const LabelEntry& q) { return p.ce == q.ce; });
   };
+  // Subset candidates looked at per world, the most recent first.
+  constexpr size_t kSubsetCandidates = 32;
   std::vector<Role> roles, other_roles;
   absl::flat_hash_map<uint64_t, uint32_t> first;  // signature hash → latest unblocked world with it
   std::vector<uint32_t> next(count, kNoWorld);     // the one before it with the same hash
+  absl::flat_hash_map<uint64_t, std::vector<uint32_t>> by_classes;  // named classes and roles → unblocked worlds
   for (uint32_t w = 0; w < count; ++w) {
     const World& world = b_.worlds[w];
     if (!world.alive || world.root || world.parent == kNoWorld) continue;
@@ -715,29 +775,69 @@ std::vector<uint8_t> Expander::blocking() const {
       continue;
     }
     roles_of(w, roles);
-    uint64_t h = mix(label_hash[w], pairwise_ ? label_hash[world.parent] : 0);
-    for (Role r : roles) h = mix(h, r);
-    auto [it, fresh] = first.try_emplace(h, w);
-    if (fresh) continue;
-    for (uint32_t y = it->second; y != kNoWorld; y = next[y]) {
-      if (!same_label(w, y) || (pairwise_ && !same_label(world.parent, b_.worlds[y].parent))) continue;
-      roles_of(y, other_roles);
-      if (roles == other_roles) {
-        status[w] = 1;
-        break;
+    uint64_t h = mix(world.label_hash, pairwise_ ? b_.worlds[world.parent].label_hash : 0);
+    uint64_t rh = 0;
+    for (Role r : roles) rh = mix(rh, r);
+    h = mix(h, rh);
+    auto it = first.find(h);
+    if (it != first.end()) {
+      for (uint32_t y = it->second; y != kNoWorld; y = next[y]) {
+        if (!same_label(w, y) || (pairwise_ && !same_label(world.parent, b_.worlds[y].parent))) continue;
+        roles_of(y, other_roles);
+        if (roles == other_roles) {
+          status[w] = 1;
+          break;
+        }
       }
     }
-    if (status[w] == 0) {
+    std::vector<uint32_t>* similar = nullptr;
+    if (!pairwise_) {
+      similar = &by_classes[mix(world.class_hash, rh)];
+      for (size_t k = similar->size(), seen = 0; status[w] == 0 && k-- > 0 && seen < kSubsetCandidates; ++seen) {
+        const uint32_t y = (*similar)[k];
+        if (b_.worlds[y].label.size() < world.label.size()) continue;
+        roles_of(y, other_roles);
+        if (roles == other_roles && subset_blocks(w, y)) status[w] = 1;
+      }
+    }
+    if (status[w] != 0) continue;
+    if (it != first.end()) {
       next[w] = it->second;
       it->second = w;
+    } else {
+      first.emplace(h, w);
     }
+    if (similar != nullptr) similar->push_back(w);
   }
   return status;
+}
+
+size_t Expander::prune_blocked(const std::vector<uint8_t>& status) {
+  size_t died = 0;
+  for (uint32_t w = 0; w < status.size(); ++w) {
+    if (status[w] != 1 || !b_.worlds[w].alive) continue;
+    const std::vector<Edge> edges = b_.worlds[w].edges;
+    bool any = false;
+    for (const Edge& e : edges) {
+      const World& y = b_.worlds[e.to];
+      if (e.to == w || !y.alive || y.root || y.parent != w) continue;
+      died += prune(e.to);
+      any = true;
+    }
+    if (!any) continue;
+    // Its generating entries were dropped once its successors met them.
+    for (const LabelEntry& le : b_.worlds[w].label) {
+      const NodeKind k = dl_.node(le.ce).kind;
+      if (k == NodeKind::Some || k == NodeKind::AtLeast) b_.generators.push_back(Pending{w, le.ce, le.dep});
+    }
+  }
+  return died;
 }
 
 bool Expander::sweep_generators(bool& over, bool roots_only) {
   bool progress = false;
   std::vector<uint8_t> blocked;
+  bool pruned = false;
   size_t keep = 0;
   size_t live = 0;
   for (const World& w : b_.worlds) live += w.alive ? 1 : 0;
@@ -756,6 +856,11 @@ bool Expander::sweep_generators(bool& over, bool roots_only) {
     }
     const Node& n = dl_.node(p.ce);
     const uint32_t copies = n.kind == NodeKind::Some ? 1 : n.n;
+    // At the limit, the subtrees of blocked worlds make room first.
+    if (live + copies >= limits_.worlds && !pruned) {
+      live -= prune_blocked(blocked);
+      pruned = true;
+    }
     if (live + copies >= limits_.worlds) {
       over = true;
       for (size_t j = i; j < count; ++j) b_.generators[keep++] = b_.generators[j];

@@ -55,6 +55,9 @@ class Expander {
   // The blocking status of every world of the branch (0 not blocked, 1
   // directly, 2 indirectly); exposed for tests.
   [[nodiscard]] std::vector<uint8_t> blocking() const;
+  // Whether the earlier world y blocks w by label inclusion (only without
+  // at-most restrictions; see expand.cpp).
+  [[nodiscard]] bool subset_blocks(uint32_t w, uint32_t y) const;
   [[nodiscard]] uint64_t added() const { return added_; }
   // Checks the conditions of a finished open branch on the final graph
   // (every rule's premise met by its conclusion, no clash, directly blocked
@@ -92,8 +95,15 @@ class Expander {
   void automaton_over_edge(Role r, uint32_t q, uint32_t filler, uint32_t dep, const Edge& e);
   void edge_rules(uint32_t x, Role r, uint32_t y, uint32_t dep);
   void give_up(const char* why);
+  static uint64_t concept_hash(uint32_t ce);
   void merge(uint32_t from, uint32_t into, uint32_t dep);
-  void prune(uint32_t w);
+  // Removes w and the tree worlds under it; how many died.
+  size_t prune(uint32_t w);
+  // Removes the successors of every directly blocked world (`status` as
+  // `blocking` gives it): the model repeats its blocker's successors
+  // instead. The world's ∃ and ≥ entries are pending again, for the time it
+  // is no longer blocked. How many worlds died.
+  size_t prune_blocked(const std::vector<uint8_t>& status);
 
   // Sweeps over the pending entries; each returns true when it changed the
   // branch or stopped it (clash or choice).

@@ -64,7 +64,8 @@ TEST(Blocking, AWorldUnblocksWhenItsLabelGrows) {
 }
 
 TEST(Blocking, PairwiseComparesTheParents) {
-  Chain c = chain("InverseObjectProperties(:r :q)");
+  // An at-most restriction makes blocking pairwise.
+  Chain c = chain("InverseObjectProperties(:r :q) SubClassOf(:B ObjectMaxCardinality(1 :r))");
   DepSets deps;
   Branch b;
   Expander ex(c.dl, deps, b, ExpandLimits{});
@@ -76,20 +77,87 @@ TEST(Blocking, PairwiseComparesTheParents) {
   EXPECT_EQ(st[w[3]], 1);
 }
 
-TEST(Blocking, UniversalOverTheInverseStillReachesTheParentOfABlockedWorld) {
-  Chain c = chain("InverseObjectProperties(:r :q) SubClassOf(:C ObjectAllValuesFrom(ObjectInverseOf(:r) :B))");
-  const uint32_t all_inv = c.dl.unfolding(c.dl.atom(entity(c.o, "C")))[0];
+// The chain with q the inverse of r and C ⊑ ∀q.B; `all_inv` gets ∀q.B.
+Chain inverse_chain(const std::string& extra, uint32_t& all_inv) {
+  Chain c = chain(("InverseObjectProperties(:r :q) SubClassOf(:C ObjectAllValuesFrom(:q :B)) " + extra).c_str());
+  all_inv = c.dl.unfolding(c.dl.atom(entity(c.o, "C")))[0];
   c.dl.close();
-  ASSERT_EQ(c.dl.node(all_inv).kind, NodeKind::All);
+  EXPECT_EQ(c.dl.node(all_inv).kind, NodeKind::All);
+  return c;
+}
+
+TEST(Blocking, UniversalOverTheInverseStillReachesTheParentOfABlockedWorld) {
+  uint32_t all_inv = 0;
+  Chain c = inverse_chain("", all_inv);
   DepSets deps;
   Branch b;
   Expander ex(c.dl, deps, b, ExpandLimits{});
   const auto w = grow(ex, c, c.a, 3);
-  ASSERT_EQ(ex.blocking()[w[3]], 1);
-  ex.add(w[3], all_inv, 0);
+  ASSERT_EQ(ex.blocking()[w[2]], 1);
+  ex.add(w[2], all_inv, 0);
   Choice ch;
   EXPECT_EQ(ex.expand(ch), Step::Open);
-  EXPECT_NE(b.worlds[w[2]].find(c.b), nullptr);
+  EXPECT_NE(b.worlds[w[1]].find(c.b), nullptr);
+}
+
+// Without at-most restrictions a world whose label is part of an older
+// one's is blocked, unless the older one's extra ∀ over the inverse asks
+// something of the world's parent that it lacks.
+TEST(Blocking, PartOfAnOlderLabelBlocksWithoutAtMost) {
+  struct Case {
+    const char* what;
+    const char* extra;
+    bool parent_holds;  // the root holds B, what x1's ∀q.B asks of it
+    uint8_t expected;
+  };
+  const Case cases[] = {
+      {"label part of the older one's", "", true, 1},
+      {"the older one's ∀ over the inverse asks what the parent lacks", "", false, 0},
+      {"at-most restrictions ask for equality", "SubClassOf(:B ObjectMaxCardinality(1 :r))", true, 0},
+  };
+  for (const Case& k : cases) {
+    uint32_t all_inv = 0;
+    Chain c = inverse_chain(k.extra, all_inv);
+    DepSets deps;
+    Branch b;
+    Expander ex(c.dl, deps, b, ExpandLimits{});
+    // root → x1 {A, ∀q.B} and root → x2 {A}: x2's label is part of x1's.
+    const uint32_t root = ex.new_world(kNoWorld, true);
+    if (k.parent_holds) ex.add(root, c.b, 0);
+    const uint32_t x1 = ex.new_world(root, false);
+    ex.add_edge(root, c.r, x1, 0);
+    ex.add(x1, c.a, 0);
+    ex.add(x1, all_inv, 0);
+    const uint32_t x2 = ex.new_world(root, false);
+    ex.add_edge(root, c.r, x2, 0);
+    ex.add(x2, c.a, 0);
+    EXPECT_EQ(ex.blocking()[x2], k.expected) << k.what;
+    EXPECT_EQ(ex.blocking()[x1], 0) << k.what;  // never by a younger world
+  }
+}
+
+// At the world limit the successors of blocked worlds make room: they are
+// dropped, and the blocked world's ∃ entries wait for the time it unblocks.
+TEST(Blocking, BlockedSubtreesMakeRoomAtTheWorldLimit) {
+  Chain c = chain("SubClassOf(:D ObjectSomeValuesFrom(:s :B))");
+  const uint32_t d = c.dl.atom(entity(c.o, "D"));
+  c.dl.close();
+  DepSets deps;
+  Branch b;
+  // root, x1, x2, x3 and the s-successor the root needs: five worlds.
+  Expander ex(c.dl, deps, b, ExpandLimits{4096, 5});
+  const auto w = grow(ex, c, c.a, 3);
+  ASSERT_EQ(ex.blocking()[w[3]], 2);
+  ex.add(w[0], d, 0);
+  Choice ch;
+  EXPECT_EQ(ex.expand(ch), Step::Open);
+  EXPECT_FALSE(b.worlds[w[3]].alive);  // under the blocked x2
+  EXPECT_TRUE(b.worlds[w[2]].alive);
+  EXPECT_EQ(b.worlds.size(), 5u);  // the s-successor got the room
+  EXPECT_TRUE(ex.verify_open_branch());
+  // Once x2 no longer matches x1, its ∃ is met again.
+  ex.add(w[2], c.b, 0);
+  EXPECT_EQ(ex.expand(ch), Step::Budget);  // a successor for x2 needs a sixth world
 }
 
 }  // namespace

@@ -31,6 +31,19 @@ const Case kCases[] = {
      "SubClassOf(:A ObjectSomeValuesFrom(:R :A)) SubClassOf(:B ObjectAllValuesFrom(:R ObjectComplementOf(:B)))"
      " EquivalentClasses(:X ObjectIntersectionOf(:A :B))",
      "X", {V::True}},
+    {"a world whose label is part of an older one's is not blocked by it when the older one's ∀ over the"
+     " inverse forbids what the world's parent holds",
+     "SubClassOf(:X ObjectIntersectionOf(ObjectSomeValuesFrom(:s :H) ObjectSomeValuesFrom(:t :K)))"
+     " SubClassOf(:H ObjectSomeValuesFrom(:r :A)) SubClassOf(:K ObjectIntersectionOf(:D ObjectSomeValuesFrom(:r :A)))"
+     " SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectAllValuesFrom(ObjectInverseOf(:r)"
+     " ObjectAllValuesFrom(ObjectInverseOf(:r) ObjectComplementOf(:D))))",
+     "X", {V::False}},
+    {"... and blocked where the parent allows it",
+     "SubClassOf(:X ObjectIntersectionOf(ObjectSomeValuesFrom(:s :H) ObjectSomeValuesFrom(:t :K)))"
+     " SubClassOf(:H ObjectSomeValuesFrom(:r :A)) SubClassOf(:K ObjectSomeValuesFrom(:r :A))"
+     " SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectAllValuesFrom(ObjectInverseOf(:r)"
+     " ObjectAllValuesFrom(ObjectInverseOf(:r) ObjectComplementOf(:D))))",
+     "X", {V::True}},
     {"a cycle that forbids its own filler is unsatisfiable",
      "SubClassOf(:A ObjectIntersectionOf(ObjectSomeValuesFrom(:R :A) ObjectAllValuesFrom(:R ObjectComplementOf(:A))))",
      "A", {V::False}},
