@@ -15,6 +15,7 @@
 #include "bridge/triples.h"
 #include "core/characteristic.h"
 #include "core/dl.h"
+#include "core/vocabulary.h"
 #include "materializer/vocabulary.h"
 #include "rdf/characteristic.h"
 
@@ -35,7 +36,7 @@ namespace {
 
 // Deeper expressions are left unwritten rather than walked recursively.
 constexpr int kMaxDepth = 256;
-constexpr std::string_view kNonNegativeInteger = "http://www.w3.org/2001/XMLSchema#nonNegativeInteger";
+using trelvanic_core::kXsdNonNegativeInteger;
 
 // Appends n in decimal: the blank-node labels are built in place, with no
 // format string to read.
@@ -91,7 +92,7 @@ Result<TermId> TripleExporter::data_range_term(DeId id) {
   if (!dl.has_de(id)) return TermId{};
   const auto d = dl.de(id);
   if (d.kind == DeKind::Datatype && ontology_.entities().contains(d.datatype())) return entity(d.datatype());
-  if (d.kind == DeKind::Top) return dict_.iri("http://www.w3.org/2000/01/rdf-schema#Literal");
+  if (d.kind == DeKind::Top) return dict_.iri(trelvanic_core::kRdfsLiteral);
   return TermId{};
 }
 
@@ -221,7 +222,7 @@ Result<TermId> TripleExporter::max_cardinality_term(const ClassExprView& c, std:
   }
   const TermId x = TRELVANIC_BRIDGE_TRY(restriction_node(c.role(), label));
   if (!x) return TermId{};
-  const TermId n = dict_.literal(fmt::format("{}", c.n()), dict_.iri(kNonNegativeInteger));
+  const TermId n = dict_.literal(fmt::format("{}", c.n()), dict_.iri(kXsdNonNegativeInteger));
   if (f) {
     emit(x, v::owl_maxQualifiedCardinality, n);
     emit(x, v::owl_onClass, f);
@@ -271,7 +272,7 @@ Result<TermId> TripleExporter::data_max_cardinality_term(const ClassExprView& c,
   }
   const TermId x = TRELVANIC_BRIDGE_TRY(data_restriction_node(c.property(), label));
   if (!x) return TermId{};
-  const TermId n = dict_.literal(fmt::format("{}", c.n()), dict_.iri(kNonNegativeInteger));
+  const TermId n = dict_.literal(fmt::format("{}", c.n()), dict_.iri(kXsdNonNegativeInteger));
   if (range) {
     emit(x, v::owl_maxQualifiedCardinality, n);
     emit(x, v::owl_onDataRange, range);
@@ -504,7 +505,7 @@ Result<bool> TripleExporter::dl_negative_assertion(const DlAxiomView& a, size_t 
       object ? TRELVANIC_BRIDGE_TRY(known_entity(a.object())) : TRELVANIC_BRIDGE_TRY(data_literal_term(a.value()));
   if (!s || !p || !o) return false;
   const TermId x = blank(numbered("dl_", index));
-  emit(x, v::rdf_type, dict_.iri("http://www.w3.org/2002/07/owl#NegativePropertyAssertion"));
+  emit(x, v::rdf_type, dict_.iri(trelvanic_core::kOwlNegativePropertyAssertion));
   emit(x, v::owl_sourceIndividual, s);
   emit(x, v::owl_assertionProperty, p);
   emit(x, object ? v::owl_targetIndividual : v::owl_targetValue, o);

@@ -7,6 +7,7 @@
 #include "core/characteristic.h"
 #include "core/dirty.h"
 #include "core/siphash.h"
+#include "core/vocabulary.h"
 #include "materializer/vocabulary.h"
 #include "rdf/characteristic.h"
 #include "rdf/term.h"
@@ -23,9 +24,9 @@ using trelvanic_core::Ontology;
 
 namespace {
 
-constexpr std::string_view kXsdString = "http://www.w3.org/2001/XMLSchema#string";
+using trelvanic_core::kXsdString;
 
-constexpr std::string_view kNegativePropertyAssertion = "http://www.w3.org/2002/07/owl#NegativePropertyAssertion";
+using trelvanic_core::kOwlNegativePropertyAssertion;
 
 Result<void> check_iri(std::string_view text) {
   if (auto problem = trelvanic_rdf::iri_problem(text))
@@ -191,7 +192,7 @@ Result<void> TripleExporter::told_axiom(const AxiomView& a) {
         label = fmt::format("npa_{}_{}_l{}", a.subject().value, a.property().value, target.value);
       }
       const TermId x = blank(label);
-      emit(x, v::rdf_type, dict_.iri(kNegativePropertyAssertion));
+      emit(x, v::rdf_type, dict_.iri(kOwlNegativePropertyAssertion));
       emit(x, v::owl_sourceIndividual, s);
       emit(x, v::owl_assertionProperty, p);
       emit(x, target_pred, target);

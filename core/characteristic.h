@@ -25,6 +25,7 @@
 #include "core/axiom.h"
 #include "core/dl_expr.h"
 #include "core/parse_meta.h"
+#include "core/vocabulary.h"
 
 // X(name, OWL class local name); the told axiom kind and the construct are
 // `name##ObjectProperty`.
@@ -83,7 +84,7 @@ inline constexpr std::array<CharacteristicRow, kCharacteristicCount> kCharacteri
 #define TRELVANIC_X(name, local)                                                                              \
   {PropertyCharacteristic::name, AxiomKind::name##ObjectProperty,                                             \
    detail::characteristic_expression(PropertyCharacteristic::name), OwlConstruct::name##ObjectProperty, \
-   "http://www.w3.org/2002/07/owl#" local},
+   TRELVANIC_OWL_NS local},
     TRELVANIC_PROPERTY_CHARACTERISTICS(TRELVANIC_X)
 #undef TRELVANIC_X
 }};

@@ -51,6 +51,8 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include "core/vocabulary.h"
+
 #include "memory/huge_pages.h"
 #include "owl/id_table.h"
 #include "owl/kinds.h"
@@ -84,9 +86,9 @@ using TextId = Id<TextIdTag>;  // an interned text, 0 = none
 using NodeId = Id<NodeIdTag>;  // a node of the arena, 0 = none
 
 // The standard IRIs the model itself uses.
-inline constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
-inline constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
-inline constexpr std::string_view kRdfsLiteral = "http://www.w3.org/2000/01/rdf-schema#Literal";
+using trelvanic_core::kOwlNothing;
+using trelvanic_core::kOwlThing;
+using trelvanic_core::kRdfsLiteral;
 
 // A fast hash of a text (text_hash.h).
 struct TextHash {

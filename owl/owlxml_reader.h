@@ -26,13 +26,14 @@
 
 #include <string_view>
 
+#include "core/vocabulary.h"
 #include "owl/error.h"
 #include "owl/functional_reader.h"
 #include "owl/model.h"
 
 namespace trelvanic_owl {
 
-inline constexpr std::string_view kOwlNamespace = "http://www.w3.org/2002/07/owl#";
+inline constexpr std::string_view kOwlNamespace = trelvanic_core::kOwlNamespaceIri;
 
 [[nodiscard]] Result<Ontology> read_owlxml(std::string_view text, const ReaderSettings& settings = {}) noexcept;
 

@@ -1,14 +1,16 @@
 #include "owl/prefixes.h"
 
+#include "core/vocabulary.h"
+
 namespace trelvanic_owl {
 
 absl::flat_hash_map<std::string, std::string> standard_prefixes() {
   return {
-      {"owl", "http://www.w3.org/2002/07/owl#"},
-      {"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"},
-      {"rdfs", "http://www.w3.org/2000/01/rdf-schema#"},
-      {"xsd", "http://www.w3.org/2001/XMLSchema#"},
-      {"xml", "http://www.w3.org/XML/1998/namespace"},
+      {"owl", std::string(trelvanic_core::kOwlNamespaceIri)},
+      {"rdf", std::string(trelvanic_core::kRdfNamespaceIri)},
+      {"rdfs", std::string(trelvanic_core::kRdfsNamespaceIri)},
+      {"xsd", std::string(trelvanic_core::kXsdNamespaceIri)},
+      {"xml", std::string(trelvanic_core::kXmlNamespaceIri)},
   };
 }
 

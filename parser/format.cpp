@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "core/vocabulary.h"
 #include "owl/xml_text.h"
 
 namespace trelvanic_parser {
@@ -231,8 +232,8 @@ PrologWalk walk_xml_prolog(std::string_view t) {
   }
 }
 
-constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-constexpr std::string_view kOwlNamespace = "http://www.w3.org/2002/07/owl#";
+constexpr std::string_view kRdfNamespace = trelvanic_core::kRdfNamespaceIri;
+constexpr std::string_view kOwlNamespace = trelvanic_core::kOwlNamespaceIri;
 
 // The replacement text of the general entity `name` declared in the
 // internal subset of `prolog` ("<!ENTITY name 'value'>"), or none.

@@ -16,11 +16,12 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/parse_meta.h"
+#include "core/vocabulary.h"
 
 namespace trelvanic_parser {
 
-inline constexpr std::string_view kXsdString = "http://www.w3.org/2001/XMLSchema#string";
-inline constexpr std::string_view kRdfLangString = "http://www.w3.org/1999/02/22-rdf-syntax-ns#langString";
+using trelvanic_core::kXsdString;
+inline constexpr std::string_view kRdfLangString = TRELVANIC_RDF_NS "langString";
 
 // What is already in one `ParseMeta`: the expressions whose constructs are
 // noted (by CeId), so that a sub-expression shared by many axioms is walked

@@ -11,6 +11,7 @@
 
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/vocabulary.h"
 
 namespace trelvanic_parser {
 
@@ -24,7 +25,7 @@ using trelvanic_core::DlAxiomKind;
 using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;
 
-constexpr std::string_view kXsd = "http://www.w3.org/2001/XMLSchema#";
+constexpr std::string_view kXsd = trelvanic_core::kXsdNamespaceIri;
 
 using Int128 = __int128;
 

@@ -25,7 +25,6 @@ namespace {
 
 // Deeper expressions have no RDF form: the export does not walk them.
 constexpr int kMaxDepth = 256;
-constexpr std::string_view kRdfsLiteral = "http://www.w3.org/2000/01/rdf-schema#Literal";
 
 }  // namespace
 
@@ -323,7 +322,7 @@ bool RlCapability::dl_properties_decided(const DlAxiomView& a) const {
       if (d.kind == DeKind::Top) return true;
       if (d.kind != DeKind::Datatype) return false;
       const auto iri = ontology_.entity_iri(d.datatype());
-      return iri && *iri == kRdfsLiteral;
+      return iri && *iri == trelvanic_core::kRdfsLiteral;
     }
     case DlAxiomKind::SubObjectPropertyOf:
       if (special(a.sub_role().property) == Special::BottomObject || special(a.sup_role().property) == Special::TopObject)

@@ -331,7 +331,7 @@ std::optional<std::string> data_beyond_el_engine(const Ontology& ontology) {
 }
 
 bool uses_universal_role_beyond_inclusions(const Ontology& ontology) {
-  const auto top = ontology.lookup_entity("http://www.w3.org/2002/07/owl#topObjectProperty");
+  const auto top = ontology.lookup_entity(trelvanic_core::kTopObjectProperty);
   if (!top) return false;
   auto special = [&](trelvanic_core::EntityId e) { return e == top; };
   bool found = false;

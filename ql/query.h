@@ -16,6 +16,7 @@
 #include "core/ids.h"
 #include "core/ontology.h"
 #include "core/taxonomy.h"
+#include "core/vocabulary.h"
 #include "ql/error.h"
 
 namespace trelvanic_ql::query {
@@ -40,8 +41,8 @@ struct QueryAnswer {
 // order; an error when the route cannot realise the ontology.
 using InstanceSource = std::function<Result<std::vector<trelvanic_core::EntityId>>(trelvanic_core::EntityId)>;
 
-inline constexpr std::string_view kOwlThing = "http://www.w3.org/2002/07/owl#Thing";
-inline constexpr std::string_view kOwlNothing = "http://www.w3.org/2002/07/owl#Nothing";
+using trelvanic_core::kOwlNothing;
+using trelvanic_core::kOwlThing;
 
 // The entity whose IRI is `text`; "owl:Thing" and "owl:Nothing" also name
 // the entities of the full IRIs; else UnknownClass.

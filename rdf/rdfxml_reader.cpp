@@ -12,6 +12,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include "core/vocabulary.h"
 #include "owl/iri_resolve.h"
 #include "owl/prefixes.h"
 #include "owl/xml_entities.h"
@@ -26,8 +27,8 @@ namespace {
 
 constexpr std::size_t kChunkSize = 1 << 16;
 constexpr const char* kDefaultBase = "urn:trelvanic:document";
-constexpr std::string_view kRdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-constexpr std::string_view kXmlNs = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kRdfNs = trelvanic_core::kRdfNamespaceIri;
+constexpr std::string_view kXmlNs = trelvanic_core::kXmlNamespaceIri;
 
 std::string_view sv(const xmlChar* s) {
   return s == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(s));

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <serd/serd.h>
 
+#include "core/vocabulary.h"
 #include "owl/prefixes.h"
 #include "owl/utf8.h"
 #include "rdf/detail/term_cache.h"
@@ -25,8 +26,8 @@ namespace {
 using SerdChar = std::uint8_t;
 
 constexpr std::size_t kPageSize = 65536;
-constexpr std::string_view kRdfNil = "http://www.w3.org/1999/02/22-rdf-syntax-ns#nil";
-constexpr std::string_view kRdfRest = "http://www.w3.org/1999/02/22-rdf-syntax-ns#rest";
+constexpr std::string_view kRdfNil = TRELVANIC_RDF_NS "nil";
+constexpr std::string_view kRdfRest = TRELVANIC_RDF_NS "rest";
 
 std::string_view node_text(const SerdNode* node) {
   return {reinterpret_cast<const char*>(node->buf), node->n_bytes};

@@ -10,13 +10,9 @@
 #include <array>
 #include <string_view>
 
+#include "core/vocabulary.h"
 #include "rdf/term_id.h"
 
-#define TRELVANIC_RDF_NS "http://www.w3.org/1999/02/22-rdf-syntax-ns#"
-#define TRELVANIC_RDFS_NS "http://www.w3.org/2000/01/rdf-schema#"
-#define TRELVANIC_OWL_NS "http://www.w3.org/2002/07/owl#"
-#define TRELVANIC_XSD_NS "http://www.w3.org/2001/XMLSchema#"
-#define TRELVANIC_SWRL_NS "http://www.w3.org/2003/11/swrl#"
 
 // X(name, iri)
 #define TRELVANIC_RDF_VOCAB(X)                                                   \

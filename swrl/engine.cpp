@@ -41,7 +41,7 @@ using trelvanic_core::SwrlVariable;
 
 namespace {
 
-constexpr std::string_view kXsdString = "http://www.w3.org/2001/XMLSchema#string";
+using trelvanic_core::kXsdString;
 using trelvanic_core::kOwlNothing;
 using trelvanic_core::kTopObjectProperty;
 

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "absl/container/flat_hash_set.h"
+#include "core/vocabulary.h"
 
 #include "parser/rdf_preprocess.h"
 #include "parser/rdfxml_passes/walk.h"
@@ -24,11 +25,11 @@ using rdfxml::ElementRole;
 using rdfxml::Markup;
 using rdfxml::MarkupKind;
 
-constexpr std::string_view kOwl = "http://www.w3.org/2002/07/owl#";
-constexpr std::string_view kRdfs = "http://www.w3.org/2000/01/rdf-schema#";
+constexpr std::string_view kOwl = trelvanic_core::kOwlNamespaceIri;
+constexpr std::string_view kRdfs = trelvanic_core::kRdfsNamespaceIri;
 
-constexpr std::string_view kRdfsClassIri = "http://www.w3.org/2000/01/rdf-schema#Class";
-constexpr std::string_view kOwlClassIri = "http://www.w3.org/2002/07/owl#Class";
+constexpr std::string_view kRdfsClassIri = TRELVANIC_RDFS_NS "Class";
+constexpr std::string_view kOwlClassIri = TRELVANIC_OWL_NS "Class";
 
 // The qualified name of `local` in namespace `ns` at this point of the
 // walk, and the declaration the element must carry for it ("" when a

@@ -2,12 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "core/vocabulary.h"
 #include "owl/iri_resolve.h"
 
 namespace trelvanic_parser::rdfxml {
 namespace {
 
-constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+constexpr std::string_view kRdfNamespace = trelvanic_core::kRdfNamespaceIri;
 
 }  // namespace
 
