@@ -1,9 +1,8 @@
-// Shared helpers, the two step lists and the bottom-chain check.
+// Shared helpers and the two step lists.
 #include "bridge/rl_postprocess.h"
 
-#include <deque>
-
 #include "bridge/detail/postprocess_util.h"
+#include "core/role_closure.h"
 
 namespace trelvanic_bridge {
 
@@ -51,17 +50,8 @@ EdgeMap data_superproperty_edges(const trelvanic_core::DlStore& dl) {
 }
 
 EntityIdSet subproperties_of(EntityId start, const EdgeMap& edges) {
-  EntityIdSet visited;
-  std::deque<EntityId> queue{start};
-  while (!queue.empty()) {
-    const EntityId u = queue.front();
-    queue.pop_front();
-    auto it = edges.find(u);
-    if (it == edges.end()) continue;
-    for (EntityId w : it->second)
-      if (visited.insert(w).second) queue.push_back(w);
-  }
-  return visited;
+  const auto reached = trelvanic_core::reachable_from(start, edges);
+  return EntityIdSet(reached.begin(), reached.end());
 }
 
 Result<size_t> apply_materializer_fallbacks(Ontology& o) {

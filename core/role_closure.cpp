@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <absl/container/flat_hash_set.h>
-
 #include "core/dl.h"
 
 namespace trelvanic_core {
@@ -54,15 +52,10 @@ void RoleClosure::add(DirectedRole sub, DirectedRole sup) {
 void RoleClosure::close() {
   up_.clear();
   for (const auto& [start, _] : direct_) {
-    std::vector<DirectedRole> reached{start};
-    absl::flat_hash_set<DirectedRole> seen{start};
-    for (size_t i = 0; i < reached.size(); ++i) {
-      auto it = direct_.find(reached[i]);
-      if (it == direct_.end()) continue;
-      for (DirectedRole next : it->second)
-        if (seen.insert(next).second) reached.push_back(next);
-    }
-    up_.emplace(start, std::move(reached));
+    std::vector<DirectedRole> up{start};
+    for (DirectedRole r : reachable_from(start, direct_))
+      if (r != start) up.push_back(r);
+    up_.emplace(start, std::move(up));
   }
 }
 
