@@ -4,6 +4,7 @@
 
 #include "alc/dl_ontology.h"
 #include "core/axiom_store.h"
+#include "core/vocabulary.h"
 
 namespace trelvanic_alc {
 
@@ -25,7 +26,7 @@ using trelvanic_core::RoleExpr;
 
 namespace {
 
-constexpr std::string_view kOwl = "http://www.w3.org/2002/07/owl#";
+constexpr std::string_view kOwl = trelvanic_core::kOwlNamespaceIri;
 // Nesting deeper than this is replaced by a fresh name (the input is then
 // not decided), so no walk recurses without bound.
 constexpr int kMaxDepth = 400;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/vocabulary.h"
 #include "datatype/pattern.h"
 
 namespace trelvanic_datatype {
@@ -155,7 +156,7 @@ std::optional<bool> satisfies_at(const DataValue& v, const DataRange& r, uint32_
 }  // namespace
 
 Facet facet_of_iri(std::string_view iri) {
-  static constexpr std::string_view kXsd = "http://www.w3.org/2001/XMLSchema#";
+  constexpr std::string_view kXsd = trelvanic_core::kXsdNamespaceIri;
   if (!iri.starts_with(kXsd)) return Facet::Unknown;
   const std::string_view name = iri.substr(kXsd.size());
   static constexpr std::pair<std::string_view, Facet> kNames[] = {

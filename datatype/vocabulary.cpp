@@ -3,15 +3,16 @@
 #include <string>
 
 #include "core/iri.h"
+#include "core/vocabulary.h"
 
 namespace trelvanic_datatype {
 
 namespace {
 
-constexpr std::string_view kXsd = "http://www.w3.org/2001/XMLSchema#";
-constexpr std::string_view kRdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-constexpr std::string_view kRdfs = "http://www.w3.org/2000/01/rdf-schema#";
-constexpr std::string_view kOwl = "http://www.w3.org/2002/07/owl#";
+constexpr std::string_view kXsd = trelvanic_core::kXsdNamespaceIri;
+constexpr std::string_view kRdf = trelvanic_core::kRdfNamespaceIri;
+constexpr std::string_view kRdfs = trelvanic_core::kRdfsNamespaceIri;
+constexpr std::string_view kOwl = trelvanic_core::kOwlNamespaceIri;
 
 struct Named {
   std::string_view local;

@@ -14,6 +14,7 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/vocabulary.h"
 #include "dl/datatype/keys.h"
 #include "datatype/literal.h"
 #include "dl/datatype/restrictions.h"
@@ -171,7 +172,7 @@ class DataFacts {
 // nodes each.
 constexpr size_t kMaxWalk = 100000;
 
-constexpr std::string_view kOwl = "http://www.w3.org/2002/07/owl#";
+constexpr std::string_view kOwl = trelvanic_core::kOwlNamespaceIri;
 
 // The data restrictions every individual is told to meet: those of its
 // asserted class expressions, of the named classes above them (through

@@ -7,6 +7,7 @@
 
 #include "core/dl_expr.h"
 #include "core/iri.h"
+#include "core/vocabulary.h"
 
 namespace trelvanic_dl::datatype::consistency {
 
@@ -21,9 +22,9 @@ using trelvanic_core::Ontology;
 
 namespace {
 
-constexpr std::string_view kOwl = "http://www.w3.org/2002/07/owl#";
-constexpr std::string_view kRdfs = "http://www.w3.org/2000/01/rdf-schema#";
-constexpr std::string_view kRdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+constexpr std::string_view kOwl = trelvanic_core::kOwlNamespaceIri;
+constexpr std::string_view kRdfs = trelvanic_core::kRdfsNamespaceIri;
+constexpr std::string_view kRdf = trelvanic_core::kRdfNamespaceIri;
 // Expression nodes visited by one walk; a walk cut there returns what it
 // found so far (fewer restrictions, never wrong ones).
 constexpr size_t kMaxWalk = 100000;
