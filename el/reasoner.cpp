@@ -275,6 +275,15 @@ std::expected<ElReport, Error> ElClassifier::classify_el_tbox(const Ontology& on
   return report;
 }
 
+std::expected<ElModelReport, Error> ElClassifier::classify_el_tbox_with_model(const Ontology& ontology) {
+  auto s = saturate_ontology(ontology, false);
+  if (!s) return std::unexpected(s.error());
+  ClassTaxonomy t = extract_taxonomy(s->nf, s->graph);
+  ElModelReport report{to_taxonomy(*s, t), canonical_model_of(s->input, s->nf, s->graph)};
+  report.taxonomy.canonicalize_entity_aliases(ontology.iris(), ontology.entities());
+  return report;
+}
+
 std::expected<ElReport, Error> ElClassifier::classify_with_options(const Ontology& ontology, bool trace) {
   if (auto gate = validate_el_profile(ontology); !gate) return std::unexpected(gate.error());
   return classify_el_tbox(ontology, trace);

@@ -26,6 +26,7 @@
 #include "core/session.h"
 #include "core/taxonomy.h"
 #include "core/trace.h"
+#include "el/canonical_model.h"
 #include "el/error.h"
 
 namespace trelvanic_el {
@@ -47,6 +48,9 @@ struct ElClassifier {
   // cannot be translated.
   [[nodiscard]] static std::expected<ElReport, Error> classify_el_tbox(
       const trelvanic_core::Ontology& ontology, bool trace);
+  // `classify_el_tbox` without a trace, keeping the saturation as a model.
+  [[nodiscard]] static std::expected<ElModelReport, Error> classify_el_tbox_with_model(
+      const trelvanic_core::Ontology& ontology);
   // The named individuals entailed to be instances of `cls`, in registry
   // order: every individual for owl:Thing, and for every class when the
   // ontology is inconsistent. Passes the same gate as `classify`.

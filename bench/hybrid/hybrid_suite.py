@@ -8,7 +8,9 @@ with 10,000 and 100,000 classes (--sizes). Each pure-EL original is classified a
 0.1%, 1% and 5% of its axioms replaced by random axioms outside EL (bench/hybrid/mutate.py, fixed
 seed). Every run is a fresh process through the Python module:
   split   the automatic route (the hybrid split by ⊥-locality modules), with its counts: classes
-          decided by the EL engine, classes left to the tableau, tableau tests, module size
+          decided by the EL engine (their module is EL), classes whose module is not but whose part
+          of the EL model satisfies every axiom outside EL, classes left to the tableau, tableau
+          tests, module size
   whole   profile="dl": the whole ontology to DL classification, which is what the automatic
           route did with these ontologies before the split
   HermiT  its own command line (bench/dl/hermit.py), with --hermit
@@ -108,9 +110,9 @@ def main():
     if args.hermit:
         from hermit import Hermit
         hermit = Hermit(timeout=args.timeout)
-    print("| ontology | non-EL share | split | ratio to EL | whole (DL) | HermiT | EL classes | tableau classes "
-          "| tableau tests | module axioms / all |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+    print("| ontology | non-EL share | split | ratio to EL | whole (DL) | HermiT | EL classes | EL model classes "
+          "| tableau classes | tableau tests | module axioms / all |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     for name, original in inputs:
         lines = mutate.read(original)
         base = None
@@ -133,7 +135,8 @@ def main():
                     (res.error or "no verdict")[:40])
             st = split.get("stats", {})
             ratio = f"{split['s'] / base:.1f}x" if base and "error" not in split and fraction else "-"
-            counts = [str(st.get(k, "-")) for k in ("el_classes", "tableau_classes", "tableau_tests")]
+            counts = [str(st.get(k, "-")) for k in ("el_classes", "model_classes", "tableau_classes",
+                                                    "tableau_tests")]
             module = f"{st['module_axioms']} / {st['axioms']}" if st else "-"
             print(f"| {name} | {fraction * 100:g}% | {cell(split)} | {ratio} | {cell(whole)} | {her} | "
                   + " | ".join(counts) + f" | {module} |", flush=True)

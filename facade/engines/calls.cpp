@@ -90,6 +90,14 @@ Result<Taxonomy> el_classify_with_options(const Ontology& ontology, bool trace) 
   return el_taxonomy(trelvanic_el::ElClassifier::classify_with_options(ontology, trace));
 }
 
+Result<trelvanic_el::ElModelReport> el_classify_with_model(const Ontology& ontology) {
+  if (auto gate = trelvanic_el::validate_el_profile(ontology); !gate)
+    return std::unexpected(Error::el(std::move(gate.error())));
+  auto report = trelvanic_el::ElClassifier::classify_el_tbox_with_model(ontology);
+  if (!report) return std::unexpected(Error::el(std::move(report.error())));
+  return std::move(*report);
+}
+
 Result<Taxonomy> el_classify_routed(Reasoner& reasoner) {
   return el_taxonomy(trelvanic_el::classify_routed(reasoner));
 }

@@ -6,6 +6,8 @@
 //
 //   el_classify(o)              EL classification of an ontology (only read)
 //   el_classify_with_options    the same with the trace switch, trace dropped
+//   el_classify_with_model(o)   EL classification keeping the saturation as a
+//                               model (el/canonical_model.h)
 //   el_classify_routed(r)       the EL engine's routed entry on a core
 //                               reasoner (keeps or clears its EL session)
 //   rl_saturate_routed(r)       RL saturation of the reasoner's ontology
@@ -37,6 +39,7 @@
 #include "core/session.h"
 #include "alc/error.h"
 #include "core/taxonomy.h"
+#include "el/canonical_model.h"
 #include "facade/error.h"
 #include "facade/outcome.h"
 
@@ -45,6 +48,7 @@ namespace trelvanic_facade {
 [[nodiscard]] Result<trelvanic_core::Taxonomy> el_classify(const trelvanic_core::Ontology& ontology);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> el_classify_with_options(const trelvanic_core::Ontology& ontology,
                                                                         bool trace);
+[[nodiscard]] Result<trelvanic_el::ElModelReport> el_classify_with_model(const trelvanic_core::Ontology& ontology);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> el_classify_routed(trelvanic_core::Reasoner& reasoner);
 
 [[nodiscard]] Result<MaterializationReport> rl_saturate_routed(trelvanic_core::Reasoner& reasoner);

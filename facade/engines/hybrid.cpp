@@ -18,6 +18,7 @@
 #include "datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
 #include "facade/engines/calls.h"
+#include "facade/engines/model_check.h"
 #include "profile/locality.h"
 
 namespace trelvanic_facade {
@@ -166,13 +167,18 @@ struct TableauVerdicts {
 // of the model found that is not a known subsumer; a failed test's model
 // rules out the names missing from its root. `known(c)` gives c's proven
 // subsumers, sorted; `maybe_top(c)` whether c can be equivalent to owl:Thing.
+// The classes of `top_only` have complete subsumers already and are only
+// tested for equivalence to owl:Thing.
 template <class Known, class MaybeTop>
-Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> classes, Known&& known,
-                                    MaybeTop&& maybe_top, uint64_t& tests) {
+Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> classes,
+                                    std::span<const EntityId> top_only, Known&& known, MaybeTop&& maybe_top,
+                                    uint64_t& tests) {
   absl::flat_hash_map<uint32_t, CeId> complement;
   {
     trelvanic_core::DlStore& store = module.dl_mut();
-    for (EntityId c : classes) {
+    std::vector<EntityId> all(classes.begin(), classes.end());
+    all.insert(all.end(), top_only.begin(), top_only.end());
+    for (EntityId c : all) {
       if (!maybe_top(c)) continue;
       const CeId atom = store.intern_ce(trelvanic_core::ClassExpr::atomic(c));
       complement.emplace(c.value, store.intern_ce(trelvanic_core::ClassExpr::complement_of(atom)));
@@ -225,6 +231,14 @@ Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> c
       if (!rest) return std::unexpected(tableau_error(std::move(rest.error())));
       if (!*rest) out.thing_equivalents.push_back(a);
     }
+  }
+  for (EntityId a : top_only) {
+    auto it = complement.find(a.value);
+    if (it == complement.end()) continue;
+    ++tests;
+    auto rest = tableau.is_class_expression_satisfiable(it->second);
+    if (!rest) return std::unexpected(tableau_error(std::move(rest.error())));
+    if (!*rest) out.thing_equivalents.push_back(a);
   }
   return out;
 }
@@ -300,12 +314,13 @@ Taxonomy taxonomy_of(const Ontology& o, const std::vector<std::vector<EntityId>>
 void print_stats(const HybridStats& s) {
   std::fprintf(stderr,
                "{\"whole_ontology\":%s,\"axioms\":%llu,\"el_classes\":%llu,\"tableau_classes\":%llu,"
-               "\"module_axioms\":%llu,\"tableau_tests\":%llu,\"extractions\":%llu,\"locality_s\":%g,\"el_s\":%g,"
-               "\"tableau_s\":%g,\"merge_s\":%g}\n",
+               "\"mixed_classes\":%llu,\"model_classes\":%llu,\"module_axioms\":%llu,\"tableau_tests\":%llu,"
+               "\"extractions\":%llu,\"locality_s\":%g,\"el_s\":%g,\"model_s\":%g,\"tableau_s\":%g,\"merge_s\":%g}\n",
                s.whole_ontology ? "true" : "false", static_cast<unsigned long long>(s.axioms),
                static_cast<unsigned long long>(s.el_classes), static_cast<unsigned long long>(s.tableau_classes),
+               static_cast<unsigned long long>(s.mixed_classes), static_cast<unsigned long long>(s.model_classes),
                static_cast<unsigned long long>(s.module_axioms), static_cast<unsigned long long>(s.tableau_tests),
-               static_cast<unsigned long long>(s.extractions), s.locality_s, s.el_s, s.tableau_s, s.merge_s);
+               static_cast<unsigned long long>(s.extractions), s.locality_s, s.el_s, s.model_s, s.tableau_s, s.merge_s);
 }
 
 Result<Taxonomy> classify_whole(const Ontology& ontology, std::optional<uint64_t> budget_secs, HybridStats& stats) {
@@ -339,14 +354,16 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   auto el_part = ontology_with(ontology, index, el_axioms);
   if (!el_part && perf_enabled()) std::fprintf(stderr, "hybrid: EL part not built\n");
   if (!el_part) return classify_whole(ontology, budget_secs, stats);
-  auto el = el_classify(*el_part);
-  if (!el) {
-    if (perf_enabled()) std::fprintf(stderr, "hybrid: EL part refused: %s\n", el.error().message().c_str());
+  auto el_report = el_classify_with_model(*el_part);
+  if (!el_report) {
+    if (perf_enabled()) std::fprintf(stderr, "hybrid: EL part refused: %s\n", el_report.error().message().c_str());
     return classify_whole(ontology, budget_secs, stats);
   }
+  std::optional<Taxonomy> el(std::move(el_report->taxonomy));
   stats.el_s = seconds_since(t0);
   stats.el_classes = kinds.el_only.size();
   stats.tableau_classes = kinds.mixed.size();
+  stats.mixed_classes = kinds.mixed.size();
   auto el_answer = [&]() -> Result<Taxonomy> {
     el->canonicalize_entity_aliases(ontology.iris(), ontology.entities());
     return std::move(*el);
@@ -356,24 +373,49 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   t0 = Clock::now();
   const size_t entity_count = ontology.entity_count();
   SubsumerSets el_subs(*el, entity_count);
-  std::vector<EntityId> to_test;
-  for (EntityId c : kinds.mixed)
-    if (!el_subs.unsatisfiable(c)) to_test.push_back(c);
+  // The classes whose part of the EL model satisfies every axiom outside EL
+  // need no test: their EL subsumers are complete (model_check.h).
+  const ModelCheck check = check_el_model(ontology, index, el_report->model);
+  auto model_complete = [&](EntityId c) {
+    return check.applied && c.value < check.complete.size() && check.complete[c.value] != 0;
+  };
+  stats.model_s = seconds_since(t0);
+  std::vector<EntityId> to_test, top_only;
+  for (EntityId c : kinds.mixed) {
+    if (el_subs.unsatisfiable(c)) continue;
+    if (model_complete(c)) {
+      ++stats.model_classes;
+      top_only.push_back(c);
+    } else {
+      to_test.push_back(c);
+    }
+  }
+  stats.tableau_classes = to_test.size();
   // A class equivalent to owl:Thing is above every class; one satisfiable
-  // class whose complete subsumers lack it rules it out.
+  // class whose complete subsumers lack it rules it out, and complete
+  // subsumers of owl:Thing itself decide it for every class.
   std::optional<std::vector<EntityId>> witness;
   for (EntityId c : kinds.el_only) {
     if (el_subs.unsatisfiable(c)) continue;
     witness = el_subs.of(c);
     break;
   }
-  auto maybe_top = [&](EntityId c) { return !witness || std::binary_search(witness->begin(), witness->end(), c); };
-  const std::vector<uint32_t> module = index.module_of(kinds.mixed);
+  if (!witness && !top_only.empty()) witness = el_subs.of(top_only.front());
+  auto maybe_top = [&](EntityId c) {
+    if (check.applied && check.top_complete) return false;
+    return !witness || std::binary_search(witness->begin(), witness->end(), c);
+  };
+  std::erase_if(top_only, [&](EntityId c) { return !maybe_top(c); });
+  if (to_test.empty() && top_only.empty()) return el_answer();
+  std::vector<EntityId> module_seed = to_test;
+  module_seed.insert(module_seed.end(), top_only.begin(), top_only.end());
+  std::sort(module_seed.begin(), module_seed.end());
+  const std::vector<uint32_t> module = index.module_of(module_seed);
   stats.module_axioms = module.size();
   auto module_ontology = ontology_with(ontology, index, module);
   if (!module_ontology) return classify_whole(ontology, budget_secs, stats);
   auto verdicts = run_tableau(
-      std::move(*module_ontology), to_test, [&](EntityId c) { return el_subs.of(c); }, maybe_top,
+      std::move(*module_ontology), to_test, top_only, [&](EntityId c) { return el_subs.of(c); }, maybe_top,
       stats.tableau_tests);
   if (!verdicts) return std::unexpected(std::move(verdicts.error()));
   stats.tableau_s = seconds_since(t0);

@@ -4,9 +4,12 @@
 //      its subsumers from one EL classification of the ontology's EL axioms:
 //      its module lies inside them, so they are complete for it, and sound
 //      because entailment is monotone;
-//   2. the other classes are tested by the tableau within the module of all
-//      of them together, each with its EL subsumers taken as known (no test)
-//      and only the names of the model the tableau finds for it as candidates;
+//   2. of the other classes, those whose part of the EL saturation read as
+//      a model satisfies every axiom outside EL keep their EL subsumers too
+//      (model_check.h); the rest are tested by the tableau within the module
+//      of all of them together, each with its EL subsumers taken as known
+//      (no test) and only the names of the model the tableau finds for it as
+//      candidates;
 //   3. the two are merged into one taxonomy.
 // An ontology this does not cover goes to DL classification whole, as
 // before: SWRL rules, an assertion outside EL, axioms skipped while loading,
@@ -34,11 +37,13 @@ struct HybridStats {
   bool whole_ontology = false;   // went to DL classification whole
   uint64_t axioms = 0;           // axioms of the ontology (told and DL store)
   uint64_t el_classes = 0;       // classes decided by the EL engine alone
-  uint64_t tableau_classes = 0;  // classes whose module holds a non-EL axiom
+  uint64_t tableau_classes = 0;  // classes tested by the tableau
+  uint64_t mixed_classes = 0;    // classes whose module holds a non-EL axiom
+  uint64_t model_classes = 0;    // of those, decided by the EL model alone (model_check.h)
   uint64_t module_axioms = 0;    // axioms of the module the tableau worked in
   uint64_t tableau_tests = 0;    // satisfiability and subsumption tests run
   uint64_t extractions = 0;      // modules grown to sort the classes
-  double locality_s = 0, el_s = 0, tableau_s = 0, merge_s = 0;
+  double locality_s = 0, el_s = 0, model_s = 0, tableau_s = 0, merge_s = 0;
 };
 
 [[nodiscard]] Result<trelvanic_core::Taxonomy> classify_hybrid_modules(const trelvanic_core::Ontology& ontology,

@@ -58,6 +58,44 @@ TEST(HybridRoute, TableauFindsTheSubsumerOfAMixedModuleAndLeavesElClassesUnteste
   }
 }
 
+// Axioms outside EL that the EL saturation, read as a model, already
+// satisfies: two r-successors by copies of one, a universal and a union that
+// B's own subsumers meet, and a functional s whose two links say the same as
+// the stronger one (E ⊑ F).
+constexpr const char* kHarmlessOutsideEl =
+    "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectMinCardinality(2 :r :B)) "
+    "SubClassOf(:B ObjectAllValuesFrom(:r :C)) SubClassOf(:B ObjectUnionOf(:C :D)) SubClassOf(:B :C) "
+    "FunctionalObjectProperty(:s) SubClassOf(:A ObjectSomeValuesFrom(:s :E)) "
+    "SubClassOf(:A ObjectSomeValuesFrom(:s :F)) SubClassOf(:E :F) SubClassOf(:G :A)";
+
+TEST(HybridRoute, ClassesWhoseElModelSatisfiesTheOtherAxiomsAreNotTested) {
+  const auto o = load(kHarmlessOutsideEl);
+  HybridStats stats;
+  auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+  ASSERT_TRUE(t) << t.error().message();
+  EXPECT_GT(stats.mixed_classes, 0u);
+  EXPECT_EQ(stats.model_classes, stats.mixed_classes);
+  EXPECT_EQ(stats.tableau_classes, 0u);
+  EXPECT_EQ(stats.tableau_tests, 0u);
+  EXPECT_TRUE(t->is_subsumed(entity(o, "G"), entity(o, "A")));
+  EXPECT_FALSE(t->is_subsumed(entity(o, "A"), entity(o, "B")));
+}
+
+// The inverse edge from B back to A makes A's B a D, so A ⊑ E: the model
+// of A without that edge must not be taken as complete.
+TEST(HybridRoute, AnInverseEdgeThatMeetsADefinitionSendsTheClassToTheTableau) {
+  const auto o = load(
+      "InverseObjectProperties(:r :s) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+      "EquivalentClasses(:D ObjectIntersectionOf(:B ObjectSomeValuesFrom(:s :A))) "
+      "EquivalentClasses(:E ObjectSomeValuesFrom(:r :D)) SubClassOf(:X ObjectSomeValuesFrom(:r :Y))");
+  HybridStats stats;
+  auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+  ASSERT_TRUE(t) << t.error().message();
+  EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "E")));
+  EXPECT_GE(stats.tableau_classes, 1u);
+  EXPECT_GE(stats.model_classes, 1u);  // X, Y and B reach no edge the inverse reads
+}
+
 // Each ontology is classified by the split and by DL classification of the
 // whole; every pair of named classes gets the same answer.
 struct SameAsWholeCase {
@@ -110,6 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "InverseObjectProperties(:r :s) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
                         "SubClassOf(:B ObjectAllValuesFrom(:s :C)) SubClassOf(:X ObjectSomeValuesFrom(:t :X))"},
         SameAsWholeCase{"thing_equivalent", "SubClassOf(ObjectComplementOf(:A) :A) SubClassOf(:B :C) SubClassOf(:D :B)"},
+        SameAsWholeCase{"inverse_edge_meets_definition",
+                        "InverseObjectProperties(:r :s) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+                        "EquivalentClasses(:D ObjectIntersectionOf(:B ObjectSomeValuesFrom(:s :A))) "
+                        "EquivalentClasses(:E ObjectSomeValuesFrom(:r :D)) SubClassOf(:X ObjectSomeValuesFrom(:r :Y))"},
+        SameAsWholeCase{"copies_meet_at_most",
+                        "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectMinCardinality(2 :r :B)) "
+                        "SubClassOf(:C ObjectMaxCardinality(1 :r :B)) SubClassOf(:D :A) SubClassOf(:D :C) "
+                        "SubClassOf(:X ObjectSomeValuesFrom(:r :Y))"},
+        SameAsWholeCase{"strongest_links_keep_functional", kHarmlessOutsideEl},
         SameAsWholeCase{"range_and_domain_reach",
                         "ObjectPropertyRange(:r ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) "
                         "SubClassOf(:A ObjectSomeValuesFrom(:r owl:Thing)) "

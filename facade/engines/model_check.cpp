@@ -1,0 +1,662 @@
+#include "facade/engines/model_check.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include <absl/container/flat_hash_map.h>
+
+#include "core/dl.h"
+#include "core/dl_expr.h"
+#include "core/vocabulary.h"
+
+namespace trelvanic_facade {
+
+using trelvanic_core::AxiomKind;
+using trelvanic_core::AxiomView;
+using trelvanic_core::CeId;
+using trelvanic_core::CeKind;
+using trelvanic_core::DlAxiomKind;
+using trelvanic_core::DlAxiomView;
+using trelvanic_core::EntityId;
+using trelvanic_core::EntityKind;
+using trelvanic_core::Ontology;
+using trelvanic_el::CanonicalModel;
+using trelvanic_profile::LocalityIndex;
+
+namespace {
+
+constexpr uint32_t kNone = CanonicalModel::kNone;
+// Deeper class expressions are not read (the axiom counts as failing).
+constexpr uint32_t kMaxDepth = 64;
+// Beyond this many evaluations of an axiom at an element the check gives up.
+constexpr uint64_t kMaxEvaluations = 50'000'000;
+
+// Per entity id value, a list of elements (CSR).
+struct ElementLists {
+  std::vector<uint32_t> offsets, items;
+  std::span<const uint32_t> of(uint32_t e) const {
+    if (e + 1 >= offsets.size()) return {};
+    return {items.data() + offsets[e], offsets[e + 1] - offsets[e]};
+  }
+  // From (entity, element) pairs.
+  static ElementLists from(std::vector<std::pair<uint32_t, uint32_t>> pairs, size_t entity_count) {
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    ElementLists out;
+    out.offsets.assign(entity_count + 1, 0);
+    for (const auto& [e, _] : pairs) ++out.offsets[e + 1];
+    for (size_t e = 0; e < entity_count; ++e) out.offsets[e + 1] += out.offsets[e];
+    out.items.reserve(pairs.size());
+    for (const auto& [_, x] : pairs) out.items.push_back(x);
+    return out;
+  }
+};
+
+class Checker {
+ public:
+  Checker(const Ontology& o, const LocalityIndex& ix, const CanonicalModel& m)
+      : o_(o), ix_(ix), m_(m), dl_(o.dl()) {
+    failing.assign(m.element_count, 0);
+    thing_ = o.lookup_entity(trelvanic_core::kOwlThing);
+    nothing_ = o.lookup_entity(trelvanic_core::kOwlNothing);
+    universal_ = o.lookup_entity(trelvanic_core::kTopObjectProperty);
+    const size_t entities = o.entity_count();
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    for (uint32_t x = 0; x < m.element_count; ++x)
+      for (uint32_t e : m.labels(x)) pairs.emplace_back(e, x);
+    with_label_ = ElementLists::from(std::move(pairs), entities);
+    pairs.clear();
+    for (uint32_t x = 0; x < m.element_count; ++x)
+      for (const auto& edge : m.links(x))
+        if (edge.role != kNone && edge.role < entities) pairs.emplace_back(edge.role, x);
+    with_role_ = ElementLists::from(std::move(pairs), entities);
+    pred_offsets_.assign(m.element_count + 1, 0);
+    for (uint32_t x = 0; x < m.element_count; ++x)
+      for (const auto& edge : m.links(x)) ++pred_offsets_[edge.target + 1];
+    for (uint32_t x = 0; x < m.element_count; ++x) pred_offsets_[x + 1] += pred_offsets_[x];
+    preds_.resize(pred_offsets_[m.element_count]);
+    std::vector<uint32_t> fill(pred_offsets_.begin(), pred_offsets_.end() - 1);
+    for (uint32_t x = 0; x < m.element_count; ++x)
+      for (const auto& edge : m.links(x)) preds_[fill[edge.target]++] = {edge.role, x};
+  }
+
+  // False when some axiom is not read: nothing is taken as complete then.
+  bool run() {
+    if (!m_.exact) return false;
+    const auto records = o_.entities().records();
+    for (uint32_t n = 0; n < ix_.axiom_count(); ++n) {
+      if (ix_.axiom(n).assertion) return false;
+      for (uint32_t e : ix_.signature(n)) {
+        const EntityKind k = records[e].kind;
+        if (k == EntityKind::DataProperty || k == EntityKind::Datatype || (universal_ && e == universal_->value))
+          return false;
+      }
+    }
+    if (!prepare()) return false;
+    for (uint32_t n = 0; n < ix_.axiom_count(); ++n) {
+      if (ix_.axiom(n).el) continue;
+      bool read = false;
+      if (ix_.axiom(n).in_dl_store) {
+        read = dl_axiom(n, dl_.axiom(ix_.axiom(n).id));
+      } else if (auto view = o_.axiom(trelvanic_core::AxiomId(ix_.axiom(n).id))) {
+        read = told_axiom(n, *view);
+      }
+      if (!read || evaluations > kMaxEvaluations) return false;
+    }
+    // With inverse edges added, the EL axioms about the properties that got
+    // them are checked again; role inclusions hold by construction.
+    if (!reversed_) return true;
+    for (uint32_t n = 0; n < ix_.axiom_count(); ++n) {
+      if (!ix_.axiom(n).el || !mentions_affected(n)) continue;
+      bool read = true;
+      if (ix_.axiom(n).in_dl_store) {
+        const DlAxiomView a = dl_.axiom(ix_.axiom(n).id);
+        if (is_class_axiom(a.kind)) read = dl_axiom(n, a);
+      } else if (auto view = o_.axiom(trelvanic_core::AxiomId(ix_.axiom(n).id))) {
+        if (view->kind() == AxiomKind::ObjectPropertyDomain || view->kind() == AxiomKind::ObjectPropertyRange)
+          read = told_axiom(n, *view);
+      }
+      if (!read || evaluations > kMaxEvaluations) return false;
+    }
+    return true;
+  }
+
+  std::vector<uint8_t> failing;  // per element
+  uint64_t evaluations = 0;
+
+ private:
+  // ---- inverse edges and copies -------------------------------------------
+
+  static bool is_class_axiom(DlAxiomKind k) {
+    return k == DlAxiomKind::SubClassOf || k == DlAxiomKind::EquivalentClasses ||
+           k == DlAxiomKind::DisjointClasses || k == DlAxiomKind::ObjectPropertyDomain ||
+           k == DlAxiomKind::ObjectPropertyRange;
+  }
+
+  bool mentions_affected(uint32_t n) const {
+    for (uint32_t e : ix_.signature(n))
+      if (e < affected_.size() && affected_[e] != 0) return true;
+    return false;
+  }
+
+  // Reads the properties the axioms outside EL count (at-most and exact
+  // restrictions, functional properties) and their inverse pairs. Where
+  // every edge (x, p, y) of a property p below r, with r and s inverses,
+  // can be given its inverse (y, s, x) without a chain composing the new
+  // edges and without an inverse of an inverse edge missing, the model
+  // gets those edges (`reversed_`), and the axioms about the properties
+  // above s are read over them. False when an expression is not read.
+  bool prepare() {
+    for (uint32_t n = 0; n < ix_.axiom_count(); ++n) {
+      if (ix_.axiom(n).el) continue;
+      if (ix_.axiom(n).in_dl_store) {
+        const DlAxiomView a = dl_.axiom(ix_.axiom(n).id);
+        switch (a.kind) {
+          case DlAxiomKind::SubClassOf:
+            if (!readable(a.sub()) || !readable(a.sup())) return false;
+            break;
+          case DlAxiomKind::EquivalentClasses:
+          case DlAxiomKind::DisjointClasses:
+            for (CeId c : a.classes())
+              if (!readable(c)) return false;
+            break;
+          case DlAxiomKind::ObjectPropertyDomain:
+            if (!readable(a.domain())) return false;
+            break;
+          case DlAxiomKind::ObjectPropertyRange:
+            if (!readable(a.range())) return false;
+            break;
+          default: break;
+        }
+        continue;
+      }
+      const auto view = o_.axiom(trelvanic_core::AxiomId(ix_.axiom(n).id));
+      if (!view) return false;
+      if (view->kind() == AxiomKind::FunctionalObjectProperty) mark_counted(view->property().value);
+      if (view->kind() == AxiomKind::InverseObjectProperties) {
+        inverses_.emplace_back(view->left().value, view->right().value);
+        inverses_.emplace_back(view->right().value, view->left().value);
+      }
+      if (view->kind() == AxiomKind::SymmetricObjectProperty)
+        inverses_.emplace_back(view->property().value, view->property().value);
+    }
+    std::vector<uint32_t> fresh;  // the properties that get inverse edges
+    for (const auto& [r, s] : inverses_) {
+      bool used = false;
+      for (uint32_t p : subs_of(r)) used = used || !with_role_.of(p).empty();
+      if (used) fresh.push_back(s);
+    }
+    bool ok = true;
+    for (const auto& [r, s] : inverses_)
+      for (const auto& [r2, s2] : inverses_)
+        if (m_.is_sub_role(s, r2) && !m_.is_sub_role(r, s2)) ok = false;
+    affected_.assign(m_.simple.size(), 0);
+    for (uint32_t s : fresh) {
+      if (s + 1 >= m_.super_offsets.size()) {
+        ok = false;
+        continue;
+      }
+      for (uint32_t k = m_.super_offsets[s]; k < m_.super_offsets[s + 1]; ++k) {
+        const uint32_t t = m_.super_ids[k];
+        if (t < m_.chained.size() && m_.chained[t] != 0) ok = false;
+        if (t < affected_.size()) affected_[t] = 1;
+      }
+    }
+    reversed_ = ok && !fresh.empty();
+    if (!reversed_) affected_.assign(affected_.size(), 0);
+    return true;
+  }
+
+  void mark_counted(uint32_t r) {
+    if (counted_.size() <= r) counted_.resize(r + 1, 0);
+    counted_[r] = 1;
+  }
+  // Some property at or above p is counted.
+  bool counted(uint32_t p) const {
+    if (p == kNone || p + 1 >= m_.super_offsets.size()) return true;
+    for (uint32_t k = m_.super_offsets[p]; k < m_.super_offsets[p + 1]; ++k) {
+      const uint32_t t = m_.super_ids[k];
+      if (t < counted_.size() && counted_[t] != 0) return true;
+    }
+    return p < counted_.size() && counted_[p] != 0;
+  }
+  // y may stand for as many copies of itself as wanted among x's
+  // successors: every edge from x to y is of a property nothing counts, and
+  // no edge of y leads back to x. A copy has y's labels and y's edges
+  // (copies included), so it satisfies what y does and changes no count
+  // but x's. Not with inverse edges, whose copies would count at y's
+  // successors.
+  bool copies(uint32_t x, uint32_t y) const {
+    if (reversed_) return false;
+    for (const auto& e : m_.minimal(x)) {
+      if (e.target == y && counted(e.role)) return false;
+    }
+    for (const auto& e : m_.links(y))
+      if (e.target == x) return false;
+    return true;
+  }
+
+  // ---- properties -------------------------------------------------------
+
+  // The named properties p with p ⊑* r.
+  const std::vector<uint32_t>& subs_of(uint32_t r) {
+    auto [it, fresh] = subs_.try_emplace(r);
+    if (fresh) {
+      for (uint32_t p = 0; p + 1 < m_.super_offsets.size(); ++p)
+        if (m_.super_offsets[p + 1] > m_.super_offsets[p] && m_.is_sub_role(p, r)) it->second.push_back(p);
+    }
+    return it->second;
+  }
+  bool simple(uint32_t r) const { return r < m_.simple.size() && m_.simple[r] != 0; }
+
+  // The r-successors of x that are surely r-successors (`upper` false) or
+  // every element that may be one (`upper` true), distinct.
+  void successors(uint32_t x, uint32_t r, bool upper, std::vector<uint32_t>& out) const {
+    out.clear();
+    const auto edges = upper && !simple(r) ? m_.links(x) : m_.minimal(x);
+    for (const auto& e : edges)
+      if (e.role != kNone && m_.is_sub_role(e.role, r)) out.push_back(e.target);
+    // The inverse edges are not sure: their source may lie outside the
+    // part reached from the class tested.
+    if (upper && r < affected_.size() && affected_[r] != 0) {
+      for (const auto& [a, b] : inverses_) {
+        if (!m_.is_sub_role(b, r)) continue;
+        for (uint32_t k = pred_offsets_[x]; k < pred_offsets_[x + 1]; ++k)
+          if (preds_[k].first != kNone && m_.is_sub_role(preds_[k].first, a)) out.push_back(preds_[k].second);
+      }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+  // ---- class expressions ------------------------------------------------
+
+  bool readable_role(const trelvanic_core::RoleExpr& r) const {
+    return !r.is_inverse() && !(universal_ && r.property == *universal_);
+  }
+
+  bool readable(CeId id, uint32_t depth = 0) {
+    if (!dl_.has_ce(id) || depth > kMaxDepth) return false;
+    if (auto it = readable_.find(id.value); it != readable_.end()) return it->second;
+    const auto e = dl_.ce(id);
+    bool ok = false;
+    switch (e.kind) {
+      case CeKind::Top:
+      case CeKind::Bottom:
+      case CeKind::Atomic: ok = true; break;
+      case CeKind::Not: ok = readable(e.operand(), depth + 1); break;
+      case CeKind::And:
+      case CeKind::Or:
+        ok = true;
+        for (CeId c : e.operands()) ok = ok && readable(c, depth + 1);
+        break;
+      case CeKind::Some:
+      case CeKind::All:
+      case CeKind::MinCardinality:
+      case CeKind::MaxCardinality:
+      case CeKind::ExactCardinality:
+        ok = readable_role(e.role()) && (!e.filler() || readable(*e.filler(), depth + 1));
+        if (e.kind == CeKind::MaxCardinality || e.kind == CeKind::ExactCardinality)
+          mark_counted(e.role().property.value);
+        break;
+      case CeKind::OneOf:
+      case CeKind::HasValue:
+      case CeKind::HasSelf:
+      case CeKind::DataAll:
+      case CeKind::DataSome:
+      case CeKind::DataHasValue:
+      case CeKind::DataMinCardinality:
+      case CeKind::DataMaxCardinality:
+      case CeKind::DataExactCardinality: ok = false; break;
+    }
+    readable_.emplace(id.value, ok);
+    return ok;
+  }
+
+  bool sure_named(EntityId c, uint32_t x, bool positive) const {
+    if (thing_ && c == *thing_) return positive;
+    if (nothing_ && c == *nothing_) return !positive;
+    return m_.has_label(x, c.value) == positive;
+  }
+
+  // At least n distinct successors surely in F (`upper` false), or at least
+  // n elements that may be successors in F (`upper` true).
+  // A successor reached only over edges of properties nothing counts
+  // stands for n copies of itself (`copies`).
+  bool count_at_least(uint32_t x, uint32_t r, std::optional<CeId> filler, uint32_t n, bool upper, uint32_t d) {
+    if (n == 0) return true;
+    if (!simple(r)) return upper;  // not counted here: "may", never "surely"
+    std::vector<uint32_t> ys, sure_ys;
+    successors(x, r, upper, ys);
+    if (upper) successors(x, r, false, sure_ys);
+    uint32_t count = 0;
+    for (uint32_t y : ys) {
+      const bool in = !filler || (upper ? !sure(*filler, y, false, d) : sure(*filler, y, true, d));
+      if (!in) continue;
+      const bool original = !upper || std::binary_search(sure_ys.begin(), sure_ys.end(), y);
+      count += original && copies(x, y) ? n : 1;
+      if (count >= n) return true;
+    }
+    return false;
+  }
+
+  // x surely satisfies the expression (`positive`) or surely does not.
+  bool sure(CeId id, uint32_t x, bool positive, uint32_t depth = 0) {
+    if (depth > kMaxDepth) return false;
+    const auto e = dl_.ce(id);
+    const uint32_t d = depth + 1;
+    switch (e.kind) {
+      case CeKind::Top: return positive;
+      case CeKind::Bottom: return !positive;
+      case CeKind::Atomic: return sure_named(e.entity(), x, positive);
+      case CeKind::Not: return sure(e.operand(), x, !positive, d);
+      case CeKind::And:
+      case CeKind::Or: {
+        // ⊓ surely holds when every part does, and surely fails when one does.
+        const bool every = (e.kind == CeKind::And) == positive;
+        for (CeId c : e.operands())
+          if (sure(c, x, positive, d) != every) return !every;
+        return every;
+      }
+      case CeKind::Some:
+      case CeKind::All: {
+        // ∃ surely holds by a sure successor; ∀ surely holds when every
+        // possible successor surely satisfies the filler.
+        const bool exists = (e.kind == CeKind::Some) == positive;
+        std::vector<uint32_t> ys;
+        successors(x, e.role().property.value, !exists, ys);
+        for (uint32_t y : ys)
+          if (sure(*e.filler(), y, positive, d) == exists) return exists;
+        return !exists;
+      }
+      case CeKind::MinCardinality:
+      case CeKind::MaxCardinality:
+      case CeKind::ExactCardinality: {
+        const uint32_t r = e.role().property.value;
+        const uint32_t n = e.n();
+        // ≥n: surely n sure successors; surely not when fewer than n may be.
+        auto at_least = [&](uint32_t k, bool pos) {
+          return pos ? count_at_least(x, r, e.filler(), k, false, d) : !count_at_least(x, r, e.filler(), k, true, d);
+        };
+        if (e.kind == CeKind::MinCardinality) return at_least(n, positive);
+        if (e.kind == CeKind::MaxCardinality) return at_least(n + 1, !positive);
+        return positive ? at_least(n, true) && at_least(n + 1, false) : at_least(n, false) || at_least(n + 1, true);
+      }
+      case CeKind::OneOf:
+      case CeKind::HasValue:
+      case CeKind::HasSelf:
+      case CeKind::DataAll:
+      case CeKind::DataSome:
+      case CeKind::DataHasValue:
+      case CeKind::DataMinCardinality:
+      case CeKind::DataMaxCardinality:
+      case CeKind::DataExactCardinality: return false;
+    }
+    return false;
+  }
+
+  // A named class every element of the expression holds, if it has one.
+  std::optional<uint32_t> trigger(CeId id) const {
+    const auto e = dl_.ce(id);
+    if (e.kind == CeKind::Atomic && !(thing_ && e.entity() == *thing_)) return e.entity().value;
+    if (e.kind == CeKind::And)
+      for (CeId c : e.operands())
+        if (dl_.ce(c).kind == CeKind::Atomic && !(thing_ && dl_.ce(c).entity() == *thing_))
+          return dl_.ce(c).entity().value;
+    return std::nullopt;
+  }
+
+  // ---- axioms -----------------------------------------------------------
+
+  // Calls holds(x) at the elements `where` and marks those where it fails.
+  template <class Holds>
+  void check_at(std::span<const uint32_t> where, Holds&& holds) {
+    for (uint32_t x : where) {
+      ++evaluations;
+      if (!holds(x)) failing[x] = 1;
+    }
+  }
+  template <class Holds>
+  void check_everywhere(Holds&& holds) {
+    for (uint32_t x = 0; x < m_.element_count; ++x) {
+      ++evaluations;
+      if (!holds(x)) failing[x] = 1;
+    }
+  }
+  // The elements with a link of a sub-property of r.
+  std::vector<uint32_t> with_edges(uint32_t r) {
+    std::vector<uint32_t> out;
+    for (uint32_t p : subs_of(r)) {
+      const auto xs = with_role_.of(p);
+      out.insert(out.end(), xs.begin(), xs.end());
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+  // An axiom about the properties `roles` alone that holds where none of
+  // them has an edge.
+  void fails_with_edges(std::span<const uint32_t> roles) {
+    for (uint32_t r : roles)
+      for (uint32_t x : with_edges(r)) failing[x] = 1;
+  }
+  // Elements where the expressions may all hold: those with a trigger of
+  // each when every one has a trigger, else all (empty optional).
+  std::optional<std::vector<uint32_t>> candidates(std::span<const CeId> any_of) const {
+    std::vector<uint32_t> out;
+    for (CeId c : any_of) {
+      const auto t = trigger(c);
+      if (!t) return std::nullopt;
+      const auto xs = with_label_.of(*t);
+      out.insert(out.end(), xs.begin(), xs.end());
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+  template <class Holds>
+  void check_where(std::span<const CeId> any_of, Holds&& holds) {
+    if (auto where = candidates(any_of)) {
+      check_at(*where, holds);
+    } else {
+      check_everywhere(holds);
+    }
+  }
+
+  bool told_axiom(uint32_t n, const AxiomView& a) {
+    switch (a.kind()) {
+      case AxiomKind::SubClassOf:
+        check_at(with_label_.of(a.subclass().value), [&](uint32_t x) { return sure_named(a.superclass(), x, true); });
+        return true;
+      case AxiomKind::EquivalentClasses:
+      case AxiomKind::DisjointClasses: {
+        const bool disjoint = a.kind() == AxiomKind::DisjointClasses;
+        check_everywhere([&](uint32_t x) {
+          size_t held = 0;
+          for (EntityId c : a.operands()) held += sure_named(c, x, false) ? 0 : 1;
+          return disjoint ? held <= 1 : held == 0 || held == a.operands().size();
+        });
+        return true;
+      }
+      case AxiomKind::FunctionalObjectProperty: {
+        const uint32_t r = a.property().value;
+        check_at(with_edges(r), [&](uint32_t x) { return !count_at_least(x, r, std::nullopt, 2, true, 0); });
+        return true;
+      }
+      case AxiomKind::ObjectPropertyDomain:
+      case AxiomKind::ObjectPropertyRange: {
+        const uint32_t r = a.property().value;
+        const bool domain = a.kind() == AxiomKind::ObjectPropertyDomain;
+        std::vector<uint32_t> ys;
+        check_at(with_edges(r), [&](uint32_t x) {
+          if (domain) return sure_named(a.domain(), x, true);
+          successors(x, r, true, ys);
+          return std::all_of(ys.begin(), ys.end(), [&](uint32_t y) { return sure_named(a.range(), y, true); });
+        });
+        return true;
+      }
+      case AxiomKind::SubObjectPropertyOf: {
+        const uint32_t sub[] = {a.sub_property().value};
+        fails_with_edges(sub);
+        return true;
+      }
+      case AxiomKind::TransitiveObjectProperty:
+      case AxiomKind::InverseFunctionalObjectProperty:
+      case AxiomKind::IrreflexiveObjectProperty:
+      case AxiomKind::AsymmetricObjectProperty:
+      case AxiomKind::InverseObjectProperties:
+      case AxiomKind::SymmetricObjectProperty:
+        if (!reversed_) fails_with_edges(ix_.signature(n));
+        return true;
+      case AxiomKind::EquivalentObjectProperties:
+        fails_with_edges(ix_.signature(n));
+        return true;
+      case AxiomKind::SubClassOfExistential:
+      case AxiomKind::ReflexiveObjectProperty:
+      case AxiomKind::ClassAssertion:
+      case AxiomKind::ObjectPropertyAssertion:
+      case AxiomKind::DataPropertyAssertion:
+      case AxiomKind::NegativeObjectPropertyAssertion:
+      case AxiomKind::NegativeDataPropertyAssertion:
+      case AxiomKind::SameIndividual:
+      case AxiomKind::DifferentIndividuals: return false;
+    }
+    return false;
+  }
+
+  bool dl_axiom(uint32_t n, const DlAxiomView& a) {
+    switch (a.kind) {
+      case DlAxiomKind::SubClassOf: {
+        if (!readable(a.sub()) || !readable(a.sup())) return false;
+        const CeId sub[] = {a.sub()};
+        check_where(sub, [&](uint32_t x) { return sure(a.sub(), x, false) || sure(a.sup(), x, true); });
+        return true;
+      }
+      case DlAxiomKind::EquivalentClasses:
+      case DlAxiomKind::DisjointClasses: {
+        const std::vector<CeId> cs = a.classes().to_vector();
+        for (CeId c : cs)
+          if (!readable(c)) return false;
+        const bool disjoint = a.kind == DlAxiomKind::DisjointClasses;
+        check_where(cs, [&](uint32_t x) {
+          size_t maybe = 0, held = 0;
+          for (CeId c : cs) {
+            maybe += sure(c, x, false) ? 0 : 1;
+            if (!disjoint) held += sure(c, x, true) ? 1 : 0;
+          }
+          return disjoint ? maybe <= 1 : maybe == 0 || held == cs.size();
+        });
+        return true;
+      }
+      case DlAxiomKind::ObjectPropertyDomain:
+      case DlAxiomKind::ObjectPropertyRange: {
+        const CeId c = a.kind == DlAxiomKind::ObjectPropertyDomain ? a.domain() : a.range();
+        if (!readable(c) || (universal_ && a.property() == *universal_)) return false;
+        const uint32_t r = a.property().value;
+        const bool domain = a.kind == DlAxiomKind::ObjectPropertyDomain;
+        std::vector<uint32_t> ys;
+        check_at(with_edges(r), [&](uint32_t x) {
+          if (domain) return sure(c, x, true);
+          successors(x, r, true, ys);
+          return std::all_of(ys.begin(), ys.end(), [&](uint32_t y) { return sure(c, y, true); });
+        });
+        return true;
+      }
+      case DlAxiomKind::SubObjectPropertyOf: {
+        const uint32_t sub[] = {a.sub_role().property.value};
+        fails_with_edges(sub);
+        return true;
+      }
+      case DlAxiomKind::SubObjectPropertyChain:
+      case DlAxiomKind::TransitiveObjectProperty:
+      case DlAxiomKind::SymmetricObjectProperty:
+      case DlAxiomKind::InverseFunctionalObjectProperty:
+      case DlAxiomKind::IrreflexiveObjectProperty:
+      case DlAxiomKind::DisjointObjectProperties:
+      case DlAxiomKind::DisjointRoles:
+        fails_with_edges(ix_.signature(n));
+        return true;
+      case DlAxiomKind::HasKey:
+      case DlAxiomKind::ClassAssertion:
+      case DlAxiomKind::DataPropertyDomain:
+      case DlAxiomKind::DataPropertyRange:
+      case DlAxiomKind::SubDataPropertyOf:
+      case DlAxiomKind::DataPropertyAssertion:
+      case DlAxiomKind::NegativeObjectPropertyAssertion:
+      case DlAxiomKind::NegativeDataPropertyAssertion:
+      case DlAxiomKind::ObjectPropertyAssertion:
+      case DlAxiomKind::DatatypeDefinition:
+      case DlAxiomKind::FunctionalDataProperty:
+      case DlAxiomKind::EquivalentDataProperties:
+      case DlAxiomKind::DisjointDataProperties:
+      case DlAxiomKind::SameIndividual:
+      case DlAxiomKind::DifferentIndividuals:
+      case DlAxiomKind::SwrlRule: return false;
+    }
+    return false;
+  }
+
+  const Ontology& o_;
+  const LocalityIndex& ix_;
+  const CanonicalModel& m_;
+  const trelvanic_core::DlStore& dl_;
+  std::optional<EntityId> thing_, nothing_, universal_;
+  ElementLists with_label_, with_role_;
+  std::vector<uint32_t> pred_offsets_;
+  std::vector<std::pair<uint32_t, uint32_t>> preds_;    // per element: (property, source) of every link in
+  std::vector<std::pair<uint32_t, uint32_t>> inverses_;  // (r, s): s is the inverse of r
+  bool reversed_ = false;
+  std::vector<uint8_t> affected_;  // by property: gets inverse edges
+  std::vector<uint8_t> counted_;   // by property: counted by an axiom outside EL
+  absl::flat_hash_map<uint32_t, std::vector<uint32_t>> subs_;
+  absl::flat_hash_map<uint32_t, bool> readable_;
+};
+
+}  // namespace
+
+ModelCheck check_el_model(const Ontology& ontology, const LocalityIndex& index, const CanonicalModel& model) {
+  ModelCheck out;
+  Checker checker(ontology, index, model);
+  const bool applied = checker.run();
+  out.evaluations = checker.evaluations;
+  if (!applied) return out;
+  // An element is not complete when it reaches a failing one: walk the
+  // links backwards from every failing element.
+  const uint32_t n = model.element_count;
+  std::vector<uint32_t> pred_offsets(n + 1, 0), preds;
+  for (uint32_t x = 0; x < n; ++x)
+    for (const auto& e : model.minimal(x)) ++pred_offsets[e.target + 1];
+  for (uint32_t x = 0; x < n; ++x) pred_offsets[x + 1] += pred_offsets[x];
+  preds.resize(pred_offsets[n]);
+  std::vector<uint32_t> fill(pred_offsets.begin(), pred_offsets.end() - 1);
+  for (uint32_t x = 0; x < n; ++x)
+    for (const auto& e : model.minimal(x)) preds[fill[e.target]++] = x;
+  std::vector<uint8_t> bad = checker.failing;
+  std::vector<uint32_t> stack;
+  for (uint32_t x = 0; x < n; ++x) {
+    if (bad[x] == 0) continue;
+    ++out.failing_elements;
+    stack.push_back(x);
+  }
+  while (!stack.empty()) {
+    const uint32_t x = stack.back();
+    stack.pop_back();
+    for (uint32_t k = pred_offsets[x]; k < pred_offsets[x + 1]; ++k) {
+      const uint32_t p = preds[k];
+      if (bad[p] != 0) continue;
+      bad[p] = 1;
+      stack.push_back(p);
+    }
+  }
+  out.applied = true;
+  out.complete.assign(model.element_of_entity.size(), 0);
+  for (uint32_t e = 0; e < model.element_of_entity.size(); ++e) {
+    const uint32_t x = model.element_of_entity[e];
+    if (x != kNone && bad[x] == 0) out.complete[e] = 1;
+  }
+  out.top_complete = model.top != kNone && bad[model.top] == 0;
+  return out;
+}
+
+}  // namespace trelvanic_facade

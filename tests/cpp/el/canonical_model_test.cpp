@@ -1,0 +1,89 @@
+// The saturation read as a model: labels, the strongest links, properties.
+#include "el/canonical_model.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "el/reasoner.h"
+#include "parser/load.h"
+
+namespace trelvanic_el {
+namespace {
+
+using trelvanic_core::Ontology;
+
+Ontology load(const std::string& body) {
+  static int n = 0;
+  auto dir = std::filesystem::temp_directory_path() / "trelvanic_el_model_test";
+  std::filesystem::create_directories(dir);
+  auto path = dir / ("o" + std::to_string(getpid()) + "_" + std::to_string(n++) + ".ofn");
+  std::ofstream(path) << "Prefix(:=<http://ex.org/t#>)\nOntology(<http://ex.org/t>\n" << body << "\n)\n";
+  auto o = trelvanic_parser::load_ontology_lenient(path.string());
+  std::filesystem::remove(path);
+  EXPECT_TRUE(o.has_value()) << (o ? "" : o.error().message());
+  return o ? std::move(*o) : Ontology();
+}
+
+uint32_t id(const Ontology& o, const std::string& local) {
+  auto e = o.lookup_entity("http://ex.org/t#" + local);
+  EXPECT_TRUE(e.has_value()) << local;
+  return e ? e->value : 0;
+}
+
+TEST(CanonicalModel, KeepsOnlyTheStrongestLinksAsEdges) {
+  const auto o = load(
+      "SubObjectPropertyOf(:s :r) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+      "SubClassOf(:A ObjectSomeValuesFrom(:r :C)) SubClassOf(:A ObjectSomeValuesFrom(:s :B)) SubClassOf(:B :C) "
+      "SubClassOf(:A ObjectSomeValuesFrom(:r :D))");
+  auto report = ElClassifier::classify_el_tbox_with_model(o);
+  ASSERT_TRUE(report) << report.error().message;
+  const CanonicalModel& m = report->model;
+  EXPECT_TRUE(m.exact);
+  const uint32_t a = m.element_of_entity[id(o, "A")];
+  const uint32_t b = m.element_of_entity[id(o, "B")];
+  const uint32_t d = m.element_of_entity[id(o, "D")];
+  ASSERT_NE(a, CanonicalModel::kNone);
+  EXPECT_TRUE(m.has_label(b, id(o, "C")));
+  EXPECT_FALSE(m.has_label(a, id(o, "B")));
+  EXPECT_EQ(m.links(a).size(), 4u);
+  // s.B says all that r.B and r.C say; r.D is its own.
+  ASSERT_EQ(m.minimal(a).size(), 2u);
+  for (const auto& e : m.minimal(a)) {
+    const bool sb = e.role == id(o, "s") && e.target == b;
+    const bool rd = e.role == id(o, "r") && e.target == d;
+    EXPECT_TRUE(sb || rd);
+  }
+  EXPECT_TRUE(m.is_sub_role(id(o, "s"), id(o, "r")));
+  EXPECT_FALSE(m.is_sub_role(id(o, "r"), id(o, "s")));
+}
+
+TEST(CanonicalModel, MarksPropertiesChainsMakeOrRead) {
+  const auto o = load(
+      "TransitiveObjectProperty(:t) SubObjectPropertyOf(:u :t) SubObjectPropertyOf(ObjectPropertyChain(:p :q) :w) "
+      "SubClassOf(:A ObjectSomeValuesFrom(:t :B)) SubClassOf(:A ObjectSomeValuesFrom(:v :B))");
+  auto report = ElClassifier::classify_el_tbox_with_model(o);
+  ASSERT_TRUE(report) << report.error().message;
+  const CanonicalModel& m = report->model;
+  EXPECT_EQ(m.simple[id(o, "t")], 0);
+  EXPECT_EQ(m.simple[id(o, "w")], 0);
+  EXPECT_EQ(m.simple[id(o, "u")], 1);
+  EXPECT_EQ(m.simple[id(o, "p")], 1);
+  EXPECT_EQ(m.chained[id(o, "p")], 1);
+  EXPECT_EQ(m.chained[id(o, "q")], 1);
+  EXPECT_EQ(m.chained[id(o, "v")], 0);
+}
+
+TEST(CanonicalModel, IsNotExactWithIndividuals) {
+  const auto o = load("ClassAssertion(:A :a) SubClassOf(:A ObjectSomeValuesFrom(:r :B))");
+  auto report = ElClassifier::classify_el_tbox_with_model(o);
+  ASSERT_TRUE(report) << report.error().message;
+  EXPECT_FALSE(report->model.exact);
+}
+
+}  // namespace
+}  // namespace trelvanic_el
