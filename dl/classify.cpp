@@ -27,7 +27,6 @@
 #include "dl/datatype/world_values.h"
 #include "dl/saturation.h"
 #include "el/reasoner.h"
-#include "profile/detect.h"
 #include "profile/routing.h"
 #include "profile/rules.h"
 #include "profile/scanner.h"
@@ -270,12 +269,13 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
   timings.on = trelvanic_core::setting_on(trelvanic_core::Setting::DlPerf);
   if (timings.on) timings.start = Clock::now();
 
-  auto report = timings.timed(timings.detect_profile_s, [&] { return trelvanic_profile::detect_profile(ontology); });
-  if (!report) return std::unexpected(Error::profile(report.error().display()));
-  auto constructs =
-      timings.timed(timings.scan_constructs_s, [&] { return trelvanic_profile::scan_constructs(ontology); });
+  // One scan of the constructs serves the preview's refusal and the EL
+  // engine's gate (detect_profile_s stays 0: no profile is detected here).
+  const auto scanned =
+      timings.timed(timings.scan_constructs_s, [&] { return trelvanic_profile::scan_construct_mask(ontology); });
   if (preview) {
-    auto refused = trelvanic_profile::rules::el::el_classification_forbidden_in(constructs);
+    auto refused =
+        trelvanic_profile::rules::el::el_classification_forbidden_in(trelvanic_profile::construct_set(scanned));
     if (!refused.empty()) {
       std::string list;
       for (auto c : refused) {
@@ -290,7 +290,7 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
   // the EL saturation is sound and complete for) gets that engine's
   // taxonomy: the same answer the tableau would give, without a test per
   // class.
-  if (trelvanic_profile::el_engine_accepts(ontology)) {
+  if (trelvanic_profile::el_engine_accepts(ontology, scanned)) {
     auto el = timings.timed(timings.el_classify_s, [&] { return trelvanic_el::ElClassifier::classify(ontology); });
     if (!el) return std::unexpected(Error::el(el.error().text()));
     timings.print();

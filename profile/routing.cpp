@@ -60,6 +60,10 @@ bool el_engine_accepts(const Ontology& ontology) {
   return el_engine_accepts_scan(ontology, scan_construct_mask(ontology));
 }
 
+bool el_engine_accepts(const Ontology& ontology, ConstructMask scanned) {
+  return el_engine_accepts_scan(ontology, scanned);
+}
+
 std::expected<Route, Error> resolve_route(Profile requested, const Ontology& ontology) {
   switch (requested) {
     case Profile::Rdfs: return Route{std::nullopt, RouteEngine::Rdfs};

@@ -50,5 +50,7 @@ struct Route {
 // the ontology's scan is one the EL engine reasons with soundly and
 // completely and no negative property assertion is present.
 [[nodiscard]] bool el_engine_accepts(const trelvanic_core::Ontology& ontology);
+// The same on a scan already made (`scan_construct_mask` of the ontology).
+[[nodiscard]] bool el_engine_accepts(const trelvanic_core::Ontology& ontology, ConstructMask scanned);
 
 }  // namespace trelvanic_profile
