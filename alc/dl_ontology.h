@@ -189,7 +189,10 @@ class DlOntology {
   [[nodiscard]] const std::vector<trelvanic_core::EntityId>& named_classes() const { return named_classes_; }
   // Whether an atom concept stands for a class of the ontology rather than
   // for a name made up by the normal form.
-  [[nodiscard]] bool is_named(uint32_t atom_concept) const;
+  [[nodiscard]] bool is_named(uint32_t atom_concept) const {
+    const Node& n = nodes_[atom_concept];
+    return n.kind == NodeKind::Atom && n.entity < fresh_base_;
+  }
   [[nodiscard]] const trelvanic_core::Ontology& ontology() const { return ontology_; }
   // The named-class definitions of the store (see definitions.h).
   [[nodiscard]] const Definitions& definitions() const { return definitions_; }

@@ -113,7 +113,7 @@ void Expander::add(uint32_t w, uint32_t ce, uint32_t dep) {
   World& grown = b_.worlds.mut(w);
   grown.label.insert(grown.label.begin() + at, LabelEntry{ce, dep});
   grown.label_hash += concept_hash(ce);
-  if (dl_.is_named(ce)) grown.class_hash += concept_hash(ce);
+  if (!pairwise_ && dl_.is_named(ce)) grown.class_hash += concept_hash(ce);
   if (b_.qualified_at_most != 0)
     for (const Edge& e : b_.worlds[w].edges) touch(e.to);
   b_.queue.push_back(Pending{w, ce, dep});

@@ -1274,11 +1274,6 @@ uint32_t DlOntology::all_state(Role r, uint32_t q, uint32_t filler) const {
   return it == all_states_.end() ? kNoConcept : it->second;
 }
 
-bool DlOntology::is_named(uint32_t atom_concept) const {
-  const Node& n = nodes_[atom_concept];
-  return n.kind == NodeKind::Atom && n.entity < fresh_base_;
-}
-
 std::span<const uint32_t> DlOntology::unfolding(uint32_t atom_concept) const {
   auto it = unfold_.find(atom_concept);
   if (it == unfold_.end()) return {};

@@ -73,8 +73,14 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
   bool gave_up = false;
   const char* unfinished_why = "";
 
+  // The first alternative starts from `cur`, which still equals the
+  // snapshot just taken; the last one takes the snapshot over, which
+  // nothing reads after it.
   auto apply = [&](Frame& f) {
-    cur = f.snapshot;
+    if (f.next + 1 == f.choice.size())
+      cur = std::move(f.snapshot);
+    else if (f.next > 0)
+      cur = f.snapshot;
     const auto level = static_cast<uint32_t>(stack.size() - 1);
     Expander ex(dl_, deps_, cur, limits);
     const uint32_t d = deps_.with(f.choice.dep, level);
