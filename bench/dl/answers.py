@@ -36,6 +36,11 @@ class EngineAnswer:
     peak_mib: float | None = None
     extra: dict = field(default_factory=dict)   # the phase times it printed (fields ending in _s)
     stderr: str = ""                              # what it said besides the answer (why it left a part open)
+    # With --entailments: the subsumptions proven one question at a time when the taxonomy was left
+    # undecided, and how many questions were refuted and left undecided.
+    entailed: list | None = None
+    entailments_refuted: int = 0
+    entailments_undecided: int = 0
 
 
 def engine_command(engine: str) -> list[str]:
@@ -73,6 +78,10 @@ def run_engine(engine: str, path: str, classify: bool = False, timeout: float = 
     ans.error = doc.get("error")
     ans.stderr = output.get("err", "")[:2000]
     ans.extra = {k: v for k, v in doc.items() if k.endswith("_s") and isinstance(v, (int, float))}
+    if isinstance(doc.get("entailed"), list):
+        ans.entailed = [tuple(p) for p in doc["entailed"]]
+        ans.entailments_refuted = int(doc.get("entailments_refuted") or 0)
+        ans.entailments_undecided = int(doc.get("entailments_undecided") or 0)
     return ans
 
 

@@ -180,6 +180,17 @@ def agreement(ans, res, universe) -> tuple[str, list]:
     return "; ".join(parts), facts
 
 
+def entailment_agreement(ans, lenient) -> str:
+    """The subsumptions the engine proved one question at a time against those HermiT derives with
+    the unsupported datatypes' axioms dropped (each of which holds whatever the datatypes mean).
+    Pairs only the engine proves are counted, not failed: it reads the axioms HermiT dropped."""
+    theirs, _ = answers.hermit_taxonomy(lenient, ())
+    ours = {f"{a}\t{b}" for a, b in ans.entailed}
+    return (f"is_entailed proves {len(ours & theirs):,} of HermiT's {len(theirs):,} subs "
+            f"(unsupported datatypes ignored), {len(ours - theirs):,} only ours; "
+            f"{ans.entailments_refuted:,} refuted, {ans.entailments_undecided:,} undecided")
+
+
 def _s(x) -> str:
     return "-" if x is None else (f"{x:.3f}" if x < 10 else f"{x:.1f}")
 
@@ -255,6 +266,18 @@ def main(argv=None) -> int:
             note = "ANSWER CHANGED BETWEEN SAMPLES" if note == "-" else note + "; ANSWER CHANGED BETWEEN SAMPLES"
         label = "HermiT (rewritten)" if original else "HermiT"
         lines.append([name, label, *_hermit_cells(res_f, wall_f), hermit_answer(res_f), note, HERMIT_TIMED])
+        # A file HermiT refuses for a datatype outside the OWL 2 datatype map (outside OWL 2 DL) is
+        # read again (the original) with those axioms dropped: what it derives then holds whatever
+        # the datatype means, and the engine is asked each subsumption on its own where its
+        # taxonomy stays open.
+        lenient = None
+        if res_f.consistent is None and "UnsupportedDatatype" in (res_f.error or ""):
+            lenient, wall_l, _ = timed_hermit(Hermit(timeout=args.timeout, ignore_unsupported_datatypes=True),
+                                              original or path, args.samples)
+            row["hermit_unsupported_datatypes_ignored"] = _hermit_json(lenient, wall_l)
+            lines.append([name, "HermiT (original, unsupported datatypes ignored)" if original else
+                          "HermiT (unsupported datatypes ignored)", *_hermit_cells(lenient, wall_l),
+                          hermit_answer(lenient), "-", HERMIT_TIMED])
         ans, steady = timed_engine(engine, path, args.timeout, args.samples)
         phases = ", ".join(f"{k} {_s(v)}" for k, v in sorted(ans.extra.items()))
         text, facts = agreement(ans, res_f, universe)
@@ -273,6 +296,19 @@ def main(argv=None) -> int:
                        "agreement": text, "disagreements": [list(f) for f in facts]}
         if facts:
             details.append((name, path, facts))
+        if lenient is not None and lenient.consistent and ans.subsumptions is None:
+            # Each subsumption asked on its own, on the file as a user loads it (HermiT's lenient
+            # answers hold there too: it only has more axioms).
+            asked, _ = timed_engine(engine + " --entailments", original or path, args.timeout, args.samples)
+            if asked.entailed is not None:
+                lines.append([name, "trelvanic (each pair asked)", "-", "-", "-", _s(asked.seconds),
+                              f"{asked.peak_mib:.0f}" if asked.peak_mib else "-", engine_answer(asked),
+                              entailment_agreement(asked, lenient),
+                              "as above, over every pair; " + ("original file" if original else "same file")])
+                row["ours_each_pair"] = {"seconds": asked.seconds, "entailed": len(asked.entailed),
+                                         "refuted": asked.entailments_refuted,
+                                         "undecided": asked.entailments_undecided,
+                                         "agreement": entailment_agreement(asked, lenient)}
         rows.append(row)
 
     notes = [f"fastest of {args.samples} sample(s) per tool and file, one run at a time; an answer that "

@@ -152,8 +152,12 @@ def parse_segment(lines: list[str]) -> Result:
 
 class Hermit:
     def __init__(self, owlready: str | None = None, java: str = "java", memory_mb: int | None = None,
-                 timeout: float = 120.0, batch: int = 40, instances: bool = False):
+                 timeout: float = 120.0, batch: int = 40, instances: bool = False,
+                 ignore_unsupported_datatypes: bool = False):
         self.classpath = hermit_classpath(owlready)
+        # --ignoreUnsupportedDatatypes: axioms over datatypes outside the OWL 2 datatype map are
+        # dropped instead of ending the run, so HermiT reasons over less than the file says.
+        self.ignore_unsupported_datatypes = ignore_unsupported_datatypes
         self.instances = instances   # also -I: the direct types of every named individual
         self.java = java
         self.memory_mb = memory_mb
@@ -181,7 +185,11 @@ class Hermit:
         cmd = [self.java]
         if self.memory_mb:
             cmd.append(f"-Xmx{self.memory_mb}m")
-        return cmd + ["-cp", self.classpath, MAIN, "-v2", "-N", "-k", "-U", "-c",
+        if self.ignore_unsupported_datatypes:
+            cmd = cmd + ["-cp", self.classpath, MAIN, "--ignoreUnsupportedDatatypes"]
+        else:
+            cmd = cmd + ["-cp", self.classpath, MAIN]
+        return cmd + ["-v2", "-N", "-k", "-U", "-c",
                       *(["-I"] if self.instances else []), *[self._view_path(p) for p in paths]]
 
     def _one_jvm(self, paths: list[str]) -> tuple[list[Result], float | None]:
