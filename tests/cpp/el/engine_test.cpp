@@ -3,7 +3,13 @@
 // saturated graph and on the extracted taxonomy.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <tuple>
+
+#include "core/cancel.h"
 
 #include "classify_helper.h"
 
@@ -124,12 +130,13 @@ const Case kCases[] = {
      "A<X B<X C<X A!<Y D<Y"},
 };
 
-class ElCases : public ::testing::TestWithParam<Case> {};
+// Each case on the calling thread alone and on eight workers.
+class ElCases : public ::testing::TestWithParam<std::tuple<Case, size_t>> {};
 
 TEST_P(ElCases, Expectations) {
-  const Case& c = GetParam();
+  const Case& c = std::get<0>(GetParam());
   TextOntology onto(c.ontology);
-  auto result = classify(onto.input);
+  auto result = classify(onto.input, false, std::get<1>(GetParam()));
   ASSERT_TRUE(result);
   EXPECT_TRUE(result->nf.incomplete.empty());
   std::istringstream in(c.expect);
@@ -171,8 +178,31 @@ TEST_P(ElCases, Expectations) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ElCases, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ElCases, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Values(1, 8)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_threads" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// A raised cancellation flag stops the saturation on any number of threads:
+// the workers stop taking contexts and the run says it was cancelled.
+TEST(ElCancel, RaisedFlagStopsTheSaturation) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "(sub C" + std::to_string(i) + " C" + std::to_string(i + 1) + ") ";
+  TextOntology onto(text.c_str());
+  auto nf = normalize(onto.input);
+  ASSERT_TRUE(nf);
+  RuleIndex index(*nf);
+  for (size_t threads : {1, 8}) {
+    auto flag = std::make_shared<std::atomic<bool>>(true);
+    trelvanic_core::ScopedCancel guard(flag);
+    CompletionGraph graph(nf->concept_count);
+    const SaturationStats stats = saturate(*nf, index, graph, roots_of(*nf), nullptr, threads);
+    EXPECT_TRUE(stats.cancelled) << threads;
+    EXPECT_EQ(stats.threads, threads);
+    EXPECT_LT(stats.subsumers, 3000u * 3001u / 2) << threads;
+  }
+}
 
 }  // namespace
 }  // namespace trelvanic_el::testing
