@@ -127,16 +127,26 @@ void EntailmentAnswers::keep_decided(Profile profile, const Ontology& ontology, 
   if (decided.size() < kMaxDecided) decided.insert_or_assign(std::move(key), answer);
 }
 
-std::optional<bool> EntailmentAnswers::rl_subsumed(Profile profile, const Ontology& ontology, EntityId sub,
-                                                   EntityId sup) {
-  if (read_only_ && !holds_for(profile, ontology)) return std::nullopt;
+const RlSubsumers* EntailmentAnswers::rl_subsumers_for(Profile profile, const Ontology& ontology) {
+  if (read_only_ && !holds_for(profile, ontology)) return nullptr;
   State& state = state_for(profile, ontology);
   if (!state.rl_subsumers) {
-    if (read_only_) return std::nullopt;
+    if (read_only_) return nullptr;
     state.rl_subsumers = trelvanic_facade::rl_subsumers(ontology);
   }
-  if (!*state.rl_subsumers) return std::nullopt;
-  return (*state.rl_subsumers)->subsumed(sub, sup);
+  return *state.rl_subsumers ? &**state.rl_subsumers : nullptr;
+}
+
+std::optional<bool> EntailmentAnswers::rl_subsumed(Profile profile, const Ontology& ontology, EntityId sub,
+                                                   EntityId sup) {
+  const RlSubsumers* kept = rl_subsumers_for(profile, ontology);
+  return kept ? kept->subsumed(sub, sup) : std::nullopt;
+}
+
+std::optional<bool> EntailmentAnswers::rl_instance_of(Profile profile, const Ontology& ontology,
+                                                      EntityId individual, EntityId cls) {
+  const RlSubsumers* kept = rl_subsumers_for(profile, ontology);
+  return kept ? kept->instance_of(individual, cls) : std::nullopt;
 }
 
 Error EntailmentAnswers::engine_needed() {

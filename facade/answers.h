@@ -57,6 +57,8 @@
 
 namespace trelvanic_facade {
 
+struct RlSubsumers;
+
 class EntailmentAnswers {
  public:
   EntailmentAnswers();
@@ -106,6 +108,10 @@ class EntailmentAnswers {
   [[nodiscard]] std::optional<bool> rl_subsumed(trelvanic_core::Profile profile,
                                                 const trelvanic_core::Ontology& ontology,
                                                 trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
+  // On the RL route: individual ∈ cls read from the same saturation.
+  [[nodiscard]] std::optional<bool> rl_instance_of(trelvanic_core::Profile profile,
+                                                   const trelvanic_core::Ontology& ontology,
+                                                   trelvanic_core::EntityId individual, trelvanic_core::EntityId cls);
   // True when something is kept for exactly this ontology and profile.
   [[nodiscard]] bool holds_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology) const;
   void clear();
@@ -125,6 +131,7 @@ class EntailmentAnswers {
   struct State;
   struct Saturation;
   State& state_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
+  const RlSubsumers* rl_subsumers_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
   static std::optional<Saturation> saturate(const trelvanic_core::Ontology& ontology);
   const Saturation* saturation_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
   std::unique_ptr<State> state_;

@@ -299,6 +299,11 @@ Result<bool> class_assertion_rdfs(const ClassAssertionQuestion& q) {
 }
 
 Result<bool> class_assertion_rl(const ClassAssertionQuestion& q) {
+  if (q.answers) {
+    if (auto known = q.answers->rl_instance_of(q.reasoner.profile(), q.reasoner.ontology(), q.individual, q.cls)) {
+      return *known;
+    }
+  }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
   return entails_class_assertion(q.reasoner.ontology(), q.individual, q.cls, RouteEngine::Rl);
 }

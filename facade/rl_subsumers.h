@@ -11,14 +11,24 @@
 // it, so one saturation of the ontology with A(x) gives every superclass of
 // A. Here a fresh element x_C is asserted for every named class C at once.
 // That one saturation is the union of the saturations of the separate
-// probes only when no derivation joined facts of two fresh elements. Facts
-// pass between individuals only along the axioms that relate them (the
-// rules' facts about complex classes stay inside one individual), so this
-// is checked on the saturated result: the individuals are grouped by the
-// axioms that name two of them, and no group may hold two fresh elements.
-// The result is used only then, and when the saturation has no clash and
-// passes the ABox test; otherwise nullopt, and each question is decided by
-// its own probe.
+// probes only when no derivation joined facts of two fresh elements. This is
+// checked on the rule engine's triples: the closure without the fresh
+// elements, continued with their assertions, may name no two of them in one
+// triple, must keep the facts of everything else as they were, and the
+// ontology may have no property chain of three links or more (the one rule
+// that can step over a fresh element between two named terms). Where that
+// fails the coarser test holds the result: facts pass between individuals
+// only along the axioms that relate them, so the individuals are grouped by
+// the axioms that name two of them, and no group may hold two fresh
+// elements. The result is used only then, when the saturation has no clash
+// and passes the ABox test, and (where the triples were looked at) when the
+// whole pipeline's classes of each element are those of the triples;
+// otherwise nullopt, and each question is decided by its own probe.
+//
+// The same saturation of the ontology alone answers class assertions of its
+// named individuals: C(a) is decided as the inconsistency of F(a) and
+// DisjointClasses(C, F) for a fresh F, which the rules find exactly when
+// they derive C(a).
 #pragma once
 
 #include <optional>
@@ -40,9 +50,17 @@ struct RlSubsumers {
   // superclass but itself and owl:Thing in a consistent ontology.
   absl::flat_hash_set<trelvanic_core::EntityId> not_classes;
 
+  // By named individual not made equal to another: the named classes derived
+  // for it.
+  absl::flat_hash_map<trelvanic_core::EntityId, absl::flat_hash_set<trelvanic_core::EntityId>> types;
+
   // sub ⊑ sup for sub ≠ sup, neither owl:Thing nor owl:Nothing; nullopt for
   // a `sub` not covered.
   [[nodiscard]] std::optional<bool> subsumed(trelvanic_core::EntityId sub, trelvanic_core::EntityId sup) const;
+  // cls(individual) for a class-kind `cls` other than owl:Thing; nullopt for
+  // an individual not covered.
+  [[nodiscard]] std::optional<bool> instance_of(trelvanic_core::EntityId individual,
+                                                trelvanic_core::EntityId cls) const;
 };
 
 [[nodiscard]] std::optional<RlSubsumers> rl_subsumers(const trelvanic_core::Ontology& ontology);

@@ -12,14 +12,17 @@ question, the second reads what the reasoner kept. Printed per ontology:
 load and classify times, a second classify(), the first question alone (on
 the EL route it saturates the ontology once for the questions after it),
 and per pass the questions per second and the count of "yes", "no" and
-refused answers (which must agree between passes).
+refused answers (which must agree between passes). Then the same for N
+class assertion questions `is_entailed(individual=, class_=)` over the
+individuals the file names and the classes (where it names individuals).
+An ontology that does not classify is reported as not classified, with the
+error and the time it took.
 """
 import argparse
 import gzip
 import os
 import pathlib
 import random
-import re
 import shutil
 import sys
 import tempfile
@@ -53,26 +56,20 @@ def inputs(data, tmp):
     yield f"brick+{building.stem}", brick
 
 
-IRI = re.compile(r"<(https?://[^>\s]+)>|rdf:about=\"([^\"]+)\"")
+def entities(path):
+    """(iri, kind) of every entity the ontology of the file declares or uses."""
+    path = pathlib.Path(path)
+    return [(e["iri"], e["kind"]) for e in _trelvanic.Ontology.load_in(str(path.parent), str(path)).to_dict()["entities"]]
 
 
-def names(path, reasoner, result):
+def names(path, result):
     """The classes and individuals to ask about: the taxonomy's classes, else
-    the IRIs of the file that the reasoner accepts as classes."""
+    the classes of the file; and the individuals of the file."""
+    known = entities(path)
     classes = sorted({c for pair in result.get("subsumptions", []) for c in pair})
     if not classes:
-        text = pathlib.Path(path).read_text(encoding="utf-8", errors="replace")
-        seen = sorted({a or b for a, b in IRI.findall(text)})
-        classes = [iri for iri in seen if accepts(reasoner, sub=iri, sup=iri)]
-    return classes
-
-
-def accepts(reasoner, **question):
-    try:
-        reasoner.is_entailed(**question)
-        return True
-    except Exception:
-        return False
+        classes = sorted(iri for iri, kind in known if "Class" in kind)
+    return classes, sorted(iri for iri, kind in known if "Individual" in kind)
 
 
 def ask(reasoner, questions):
@@ -95,13 +92,14 @@ def run(name, path, count, seed):
     try:
         result = reasoner.classify()
     except Exception as error:  # an engine limit: reported, not hidden
-        print(f"{name}: load {t1 - t0:.3f}s  classify failed: {type(error).__name__}: {error}")
+        print(f"{name}: load {t1 - t0:.3f}s  not classified after {time.perf_counter() - t1:.3f}s "
+              f"({type(error).__name__}: {error})")
         return
     t2 = time.perf_counter()
     reasoner.classify()
     t3 = time.perf_counter()
     rng = random.Random(seed)
-    classes = names(path, reasoner, result)
+    classes, people = names(path, result)
     told = [tuple(p) for p in result.get("subsumptions", [])]
     pairs = rng.sample(told, min(count // 2, len(told)))
     pairs += [(rng.choice(classes), rng.choice(classes)) for _ in range(count - len(pairs))]
@@ -109,12 +107,20 @@ def run(name, path, count, seed):
     questions = [{"sub": a, "sup": b} for a, b in pairs]
     print(f"{name}: load {t1 - t0:.3f}s  classify {t2 - t1:.3f}s  again {t3 - t2:.4f}s  "
           f"{len(classes)} classes")
-    t4 = time.perf_counter()
+    passes(reasoner, "subsumption", questions, "first question")
+    if people:
+        members = [{"individual": rng.choice(people), "class_": rng.choice(classes)} for _ in range(count)]
+        passes(reasoner, "instance", members, f"{len(people)} individuals, first instance question")
+
+
+def passes(reasoner, kind, questions, first):
+    """The first question alone, then the others twice."""
+    start = time.perf_counter()
     ask(reasoner, questions[:1])
-    print(f"  first question {time.perf_counter() - t4:.4f}s")
+    print(f"  {first} {time.perf_counter() - start:.4f}s")
     for label in ("first", "again"):
         rate, counts = ask(reasoner, questions[1:])
-        print(f"  subsumption {label:5s} {len(questions) - 1} at {rate:12,.0f}/s  {counts}")
+        print(f"  {kind:11s} {label:5s} {len(questions) - 1} at {rate:12,.0f}/s  {counts}")
 
 
 def main():

@@ -62,6 +62,22 @@ const Case kCases[] = {
      "InverseObjectProperties(:p :q) SubClassOf(:A ObjectHasValue(:p :o)) SubClassOf(:B ObjectHasValue(:p :o)) "
      "SubClassOf(ObjectSomeValuesFrom(:q :B) ObjectAllValuesFrom(:q :D))",
      false},
+    // Many classes name the same individual (as tags do): the facts about o
+    // stay the ones it has without the fresh elements, so each element's
+    // facts are its own probe's although all of them reach o.
+    {"a named individual shared by every class",
+     "InverseObjectProperties(:p :q) ObjectPropertyRange(:p :E) ClassAssertion(:E :o) ClassAssertion(:E :i) "
+     "SubClassOf(:A ObjectHasValue(:p :o)) SubClassOf(:B ObjectHasValue(:p :o)) "
+     "EquivalentClasses(:C ObjectIntersectionOf(ObjectHasValue(:p :o) ObjectHasValue(:p :i))) "
+     "SubClassOf(:B ObjectHasValue(:p :i)) SubClassOf(ObjectHasValue(:p :i) :D)",
+     true},
+    // A chain of three links steps over x_B: x_A p1 o, o p2 x_B, x_B p3 i
+    // gives x_A p i, and x_A would land in D (B may be empty).
+    {"a chain of three links through another fresh element",
+     "SubObjectPropertyOf(ObjectPropertyChain(:p1 :p2 :p3) :p) InverseObjectProperties(:p2 :q) "
+     "SubClassOf(:A ObjectHasValue(:p1 :o)) SubClassOf(:B ObjectHasValue(:q :o)) SubClassOf(:B ObjectHasValue(:p3 :i)) "
+     "SubClassOf(ObjectHasValue(:p :i) :D)",
+     false},
     // An unsatisfiable class clashes in the joint saturation.
     {"an unsatisfiable class",
      "DisjointClasses(:A :B) SubClassOf(:U :A) SubClassOf(:U :B) SubClassOf(:A :C)", false},
@@ -69,6 +85,8 @@ const Case kCases[] = {
 
 class RlSubsumersTest : public ::testing::TestWithParam<Case> {};
 
+// Subsumptions and class assertions, read from the kept saturations, are
+// those of one probe per question.
 TEST_P(RlSubsumersTest, AgreeWithOneProbePerQuestion) {
   const Case& c = GetParam();
   const trelvanic_core::Ontology ontology = load(c.body);
@@ -84,9 +102,10 @@ TEST_P(RlSubsumersTest, AgreeWithOneProbePerQuestion) {
     for (const auto& b : names) {
       auto fresh = trelvanic_core::ReasonerBuilder{.profile = Profile::Rl}.build(ontology.clone());
       ASSERT_TRUE(fresh);
-      const EntailmentCheck q = SubClassOfCheck{a, b};
-      EXPECT_EQ(outcome(is_entailed_axiom(*kept, q, &answers)), outcome(is_entailed_axiom(*fresh, q)))
-          << c.name << ": " << a << " ⊑ " << b;
+      for (const EntailmentCheck& q : {EntailmentCheck{SubClassOfCheck{a, b}}, EntailmentCheck{ClassAssertionCheck{a, b}}}) {
+        EXPECT_EQ(outcome(is_entailed_axiom(*kept, q, &answers)), outcome(is_entailed_axiom(*fresh, q)))
+            << c.name << ": " << a << (q.index() == 0 ? " ⊑ " : " ∈ ") << b;
+      }
     }
   }
 }
