@@ -7,7 +7,7 @@ An answer refused as incomplete stays refused."""
 import pytest
 
 from _trelvanic import Ontology, Reasoner
-from helpers import EX, write_ofn
+from helpers import EX, shared_data, write_ofn
 
 # One ontology per route; each holds classes A..E, individuals a, b and a
 # property r, so one list of questions fits all of them.
@@ -163,3 +163,44 @@ def test_answers_from_a_kept_classification_equal_fresh_decisions_on_pizza():
     for sub, sup in pairs:
         fresh = Reasoner(path=PIZZA, trusted=True)
         assert kept.is_entailed(sub=sub, sup=sup) == fresh.is_entailed(sub=sub, sup=sup), (sub, sup)
+
+
+BRICK = shared_data("rl", "Brick.ttl")
+
+
+@pytest.mark.skipif(not BRICK, reason="Brick not present")
+def test_answers_kept_on_brick_with_a_building_equal_fresh_decisions(tmp_path):
+    # Brick's classes share their tags (named individuals reached through
+    # hasValue restrictions); after classify() the RL route answers from one
+    # joint saturation what a reasoner that never classified decides by a
+    # probe per question.
+    import pathlib
+    import random
+    brick = pathlib.Path(BRICK)
+    building = sorted((brick.parent / "buildings").glob("*.ttl"))[0]
+    path = tmp_path / "brick.ttl"
+    path.write_text(brick.read_text(encoding="utf-8") + "\n" + building.read_text(encoding="utf-8"),
+                    encoding="utf-8")
+    kept = Reasoner(path=str(path), trusted=True, lenient=True)
+    kept.classify()
+    data = Ontology.load_in(str(tmp_path), "brick.ttl").to_dict()
+    classes = sorted(e["iri"] for e in data["entities"] if "Class" in e["kind"])
+    people = sorted(e["iri"] for e in data["entities"] if "Individual" in e["kind"])
+    told = {}
+    for axiom in data["axioms"]:
+        if "SubClassOf" in axiom:
+            told.setdefault(axiom["SubClassOf"]["subclass"], []).append(axiom["SubClassOf"]["superclass"])
+    rng = random.Random(5)
+    questions = []
+    for sub in rng.sample(sorted(told), 10):  # two told steps up, where there are two
+        sup = rng.choice(told[sub])
+        questions.append({"sub": sub, "sup": rng.choice(told.get(sup, [sup]))})
+    questions += [{"sub": rng.choice(classes), "sup": rng.choice(classes)} for _ in range(15)]
+    questions += [{"individual": rng.choice(people), "class_": rng.choice(classes)} for _ in range(15)]
+    yes = 0
+    for q in questions:
+        fresh = Reasoner(path=str(path), trusted=True, lenient=True)
+        answer = kept.is_entailed(**q)
+        assert answer == fresh.is_entailed(**q), q
+        yes += answer
+    assert yes >= 10
