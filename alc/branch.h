@@ -67,8 +67,7 @@ struct World {
   bool alive = true;
   std::vector<LabelEntry> label;  // sorted by concept
   // Hashes of the concepts in `label` and of the named classes among them,
-  // kept as entries are added: blocking's index (the second only while
-  // there is no at-most restriction, when blocking may be by inclusion).
+  // kept as entries are added: blocking's index.
   uint64_t label_hash = 0;
   uint64_t class_hash = 0;
   std::vector<Edge> edges;

@@ -113,7 +113,7 @@ void Expander::add(uint32_t w, uint32_t ce, uint32_t dep) {
   World& grown = b_.worlds.mut(w);
   grown.label.insert(grown.label.begin() + at, LabelEntry{ce, dep});
   grown.label_hash += concept_hash(ce);
-  if (!pairwise_ && dl_.is_named(ce)) grown.class_hash += concept_hash(ce);
+  if (dl_.is_named(ce)) grown.class_hash += concept_hash(ce);
   if (b_.qualified_at_most != 0)
     for (const Edge& e : b_.worlds[w].edges) touch(e.to);
   b_.queue.push_back(Pending{w, ce, dep});
@@ -693,13 +693,14 @@ uint64_t mix(uint64_t h, uint64_t v) {
 
 }  // namespace
 
-// Whether y may stand for w in a model without at-most restrictions: w's
-// label is part of y's, and whatever y's label asks of w's neighbours over
-// w's edges (its ∀ entries and automaton states that w lacks) they already
-// hold. A copy of y then takes w's place: the neighbours' ∀ entries reach it
-// through w's label, and nothing flows back that they miss. (With an
-// at-most restriction a neighbour could count the copy apart from w, so
-// blocking then asks for equal labels of the pair and of the parents.)
+// Whether y may stand for w, its label being part of y's: whatever y's label
+// asks of w's neighbours over w's edges (its ∀ entries and automaton states
+// that w lacks) they already hold. A copy of y then takes w's place: the
+// neighbours' ∀ entries reach it through w's label, and nothing flows back
+// that they miss. An at-most restriction of a neighbour counts the copy as
+// it counts w (the choose rule has decided its filler in w's label, so in
+// y's alike); one of y's own counts its parent, which is why, with at-most
+// restrictions, `blocking` asks for equal labels of the two parents too.
 bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
   const World& x = b_.worlds[w];
   const auto& lx = x.label;
@@ -744,9 +745,9 @@ std::vector<uint8_t> Expander::blocking() const {
   // A world's signature: its label, the roles of the edges from its parent
   // (and of its self loops) and, with at-most restrictions, its parent's
   // label. Hashes find the candidates without copying a label; equality of
-  // the sets decides. Without at-most restrictions a world whose label is
-  // part of an earlier one's may be blocked too (`subset_blocks`): the
-  // candidates are the earlier worlds with the same named classes and roles.
+  // the sets decides. Failing that, a world whose label is part of an
+  // earlier one's is blocked by it (`subset_blocks`): the candidates are the
+  // earlier worlds with the same named classes and roles (and parent label).
   auto roles_of = [&](uint32_t w, std::vector<Role>& v) {
     v.clear();
     const World& world = b_.worlds[w];
@@ -790,15 +791,15 @@ std::vector<uint8_t> Expander::blocking() const {
         }
       }
     }
-    std::vector<uint32_t>* similar = nullptr;
-    if (!pairwise_) {
-      similar = &by_classes[mix(world.class_hash, rh)];
-      for (size_t k = similar->size(), seen = 0; status[w] == 0 && k-- > 0 && seen < kSubsetCandidates; ++seen) {
-        const uint32_t y = (*similar)[k];
-        if (b_.worlds[y].label.size() < world.label.size()) continue;
-        roles_of(y, other_roles);
-        if (roles == other_roles && subset_blocks(w, y)) status[w] = 1;
-      }
+    std::vector<uint32_t>& similar =
+        by_classes[mix(mix(world.class_hash, rh), pairwise_ ? b_.worlds[world.parent].label_hash : 0)];
+    for (size_t k = similar.size(), seen = 0; status[w] == 0 && k-- > 0 && seen < kSubsetCandidates; ++seen) {
+      const uint32_t y = similar[k];
+      if (b_.worlds[y].label.size() < world.label.size() ||
+          (pairwise_ && !same_label(world.parent, b_.worlds[y].parent)))
+        continue;
+      roles_of(y, other_roles);
+      if (roles == other_roles && subset_blocks(w, y)) status[w] = 1;
     }
     if (status[w] != 0) continue;
     if (it != first.end()) {
@@ -807,7 +808,7 @@ std::vector<uint8_t> Expander::blocking() const {
     } else {
       first.emplace(h, w);
     }
-    if (similar != nullptr) similar->push_back(w);
+    similar.push_back(w);
   }
   return status;
 }

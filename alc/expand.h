@@ -55,8 +55,9 @@ class Expander {
   // The blocking status of every world of the branch (0 not blocked, 1
   // directly, 2 indirectly); exposed for tests.
   [[nodiscard]] std::vector<uint8_t> blocking() const;
-  // Whether the earlier world y blocks w by label inclusion (only without
-  // at-most restrictions; see expand.cpp).
+  // Whether the earlier world y may block w by label inclusion (see
+  // expand.cpp; with at-most restrictions `blocking` also compares the
+  // parents' labels).
   [[nodiscard]] bool subset_blocks(uint32_t w, uint32_t y) const;
   [[nodiscard]] uint64_t added() const { return added_; }
   // Checks the conditions of a finished open branch on the final graph

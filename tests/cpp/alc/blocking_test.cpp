@@ -100,10 +100,10 @@ TEST(Blocking, UniversalOverTheInverseStillReachesTheParentOfABlockedWorld) {
   EXPECT_NE(b.worlds[w[1]].find(c.b), nullptr);
 }
 
-// Without at-most restrictions a world whose label is part of an older
-// one's is blocked, unless the older one's extra ∀ over the inverse asks
-// something of the world's parent that it lacks.
-TEST(Blocking, PartOfAnOlderLabelBlocksWithoutAtMost) {
+// A world whose label is part of an older one's is blocked, unless the older
+// one's extra ∀ over the inverse asks something of the world's parent that
+// it lacks.
+TEST(Blocking, PartOfAnOlderLabelBlocks) {
   struct Case {
     const char* what;
     const char* extra;
@@ -113,7 +113,9 @@ TEST(Blocking, PartOfAnOlderLabelBlocksWithoutAtMost) {
   const Case cases[] = {
       {"label part of the older one's", "", true, 1},
       {"the older one's ∀ over the inverse asks what the parent lacks", "", false, 0},
-      {"at-most restrictions ask for equality", "SubClassOf(:B ObjectMaxCardinality(1 :r))", true, 0},
+      {"with at-most restrictions, under parents alike", "SubClassOf(:B ObjectMaxCardinality(1 :r))", true, 1},
+      {"... and not when the older one's ∀ asks what the parent lacks", "SubClassOf(:B ObjectMaxCardinality(1 :r))",
+       false, 0},
   };
   for (const Case& k : cases) {
     uint32_t all_inv = 0;
