@@ -136,7 +136,7 @@ CanonicalModel canonical_model_of(const OntologyInput& input, const NormalForm& 
       if (const uint32_t se = role_entity(s); se != kNone) supers[e].push_back(se);
     std::sort(supers[e].begin(), supers[e].end());
     if (composite[r] != 0) m.simple[e] = 0;
-    if (composite[r] != 0 || in_chain[r] != 0) m.chained[e] = 1;
+    if (in_chain[r] != 0) m.chained[e] = 1;
   }
   for (const auto& s : supers) {
     m.super_ids.insert(m.super_ids.end(), s.begin(), s.end());

@@ -54,7 +54,7 @@ struct CanonicalModel {
   std::vector<Edge> minimal_edges;
   // Per object property (entity id value): its super-properties, itself
   // included, ascending; whether it is simple; whether a chain (or
-  // transitivity) reads or makes its edges.
+  // transitivity) reads its edges (it is a link of one).
   std::vector<uint32_t> super_offsets{0}, super_ids;
   std::vector<uint8_t> simple;
   std::vector<uint8_t> chained;

@@ -143,10 +143,11 @@ class Checker {
   // Reads the properties the axioms outside EL count (at-most and exact
   // restrictions, functional properties) and their inverse pairs. Where
   // every edge (x, p, y) of a property p below r, with r and s inverses,
-  // can be given its inverse (y, s, x) without a chain composing the new
-  // edges and without an inverse of an inverse edge missing, the model
-  // gets those edges (`reversed_`), and the axioms about the properties
-  // above s are read over them. False when an expression is not read.
+  // can be given its inverse (y, s, x) without a chain reading the new
+  // edges (no property above s is a link of a chain) and without an
+  // inverse of an inverse edge missing, the model gets those edges
+  // (`reversed_`), and the axioms about the properties above s are read
+  // over them. False when an expression is not read.
   bool prepare() {
     for (uint32_t n = 0; n < ix_.axiom_count(); ++n) {
       if (ix_.axiom(n).el) continue;

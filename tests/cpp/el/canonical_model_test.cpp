@@ -75,6 +75,8 @@ TEST(CanonicalModel, MarksPropertiesChainsMakeOrRead) {
   EXPECT_EQ(m.simple[id(o, "p")], 1);
   EXPECT_EQ(m.chained[id(o, "p")], 1);
   EXPECT_EQ(m.chained[id(o, "q")], 1);
+  EXPECT_EQ(m.chained[id(o, "t")], 1);
+  EXPECT_EQ(m.chained[id(o, "w")], 0);
   EXPECT_EQ(m.chained[id(o, "v")], 0);
 }
 
