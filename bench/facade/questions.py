@@ -10,7 +10,8 @@ classes the ontology names (half pairs the classification reported where it
 reports any, half random pairs), asked twice: the first pass decides each
 question, the second reads what the reasoner kept. Printed per ontology:
 load and classify times, a second classify(), the first question alone (on
-the EL route it saturates the ontology once for the questions after it),
+the EL route it saturates the ontology once for the questions after it, on
+the RL route it saturates it once with a fresh element of every class),
 and per pass the questions per second and the count of "yes", "no" and
 refused answers (which must agree between passes). Then the same for N
 class assertion questions `is_entailed(individual=, class_=)` over the
