@@ -358,6 +358,17 @@ std::vector<std::pair<uint32_t, uint32_t>> Expander::neighbours(uint32_t w, Role
 
 // ---- merging
 
+// A world that lost a neighbour may need its ∃ and ≥ entries again: they
+// were dropped once the neighbours met them. An entry still met is dropped
+// again by the next sweep.
+void Expander::pending_again(uint32_t w) {
+  if (!b_.worlds[w].alive) return;
+  for (const LabelEntry& le : b_.worlds[w].label) {
+    const NodeKind k = dl_.node(le.ce).kind;
+    if (k == NodeKind::Some || k == NodeKind::AtLeast) b_.generators.push_back(Pending{w, le.ce, le.dep});
+  }
+}
+
 size_t Expander::prune(uint32_t w) {
   size_t died = 0;
   std::vector<uint32_t> todo{w};
@@ -375,6 +386,7 @@ size_t Expander::prune(uint32_t w) {
         todo.push_back(e.to);
       } else {
         std::erase_if(b_.worlds.mut(e.to).edges, [&](const Edge& f) { return f.to == d; });
+        pending_again(e.to);
       }
     }
     dead.edges.clear();
@@ -818,18 +830,10 @@ size_t Expander::prune_blocked(const std::vector<uint8_t>& status) {
   for (uint32_t w = 0; w < status.size(); ++w) {
     if (status[w] != 1 || !b_.worlds[w].alive) continue;
     const std::vector<Edge> edges = b_.worlds[w].edges;
-    bool any = false;
     for (const Edge& e : edges) {
       const World& y = b_.worlds[e.to];
       if (e.to == w || !y.alive || y.root || y.parent != w) continue;
-      died += prune(e.to);
-      any = true;
-    }
-    if (!any) continue;
-    // Its generating entries were dropped once its successors met them.
-    for (const LabelEntry& le : b_.worlds[w].label) {
-      const NodeKind k = dl_.node(le.ce).kind;
-      if (k == NodeKind::Some || k == NodeKind::AtLeast) b_.generators.push_back(Pending{w, le.ce, le.dep});
+      died += prune(e.to);  // w's entries are pending again
     }
   }
   return died;

@@ -98,8 +98,10 @@ class Expander {
   void give_up(const char* why);
   static uint64_t concept_hash(uint32_t ce);
   void merge(uint32_t from, uint32_t into, uint32_t dep);
-  // Removes w and the tree worlds under it; how many died.
+  // Removes w and the tree worlds under it; how many died. The worlds that
+  // lose a neighbour get their ∃ and ≥ entries pending again.
   size_t prune(uint32_t w);
+  void pending_again(uint32_t w);
   // Removes the successors of every directly blocked world (`status` as
   // `blocking` gives it): the model repeats its blocker's successors
   // instead. The world's ∃ and ≥ entries are pending again, for the time it

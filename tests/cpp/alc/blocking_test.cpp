@@ -1,4 +1,6 @@
 // Blocking on hand-built branches: who blocks whom, and when it ends.
+#include <algorithm>
+
 #include "alc/expand.h"
 #include "fixture.h"
 
@@ -160,6 +162,35 @@ TEST(Blocking, BlockedSubtreesMakeRoomAtTheWorldLimit) {
   // Once x2 no longer matches x1, its ∃ is met again.
   ex.add(w[2], c.b, 0);
   EXPECT_EQ(ex.expand(ch), Step::Budget);  // a successor for x2 needs a sixth world
+}
+
+// A world whose ∃ was met by a neighbour that a merge removes (a tree world
+// under the merged one) meets it again.
+TEST(Blocking, AnExistentialMetByAPrunedWorldIsMetAgain) {
+  Chain c = chain("");
+  DepSets deps;
+  Branch b;
+  Expander ex(c.dl, deps, b, ExpandLimits{});
+  const uint32_t a = ex.new_world(kNoWorld, true);
+  const uint32_t o = ex.new_world(kNoWorld, true);
+  const uint32_t older = ex.new_world(o, false);
+  ex.add_edge(o, c.r, older, 0);
+  const uint32_t younger = ex.new_world(o, false);
+  ex.add_edge(o, c.r, younger, 0);
+  const uint32_t t = ex.new_world(younger, false);
+  ex.add_edge(younger, c.r, t, 0);
+  ex.add(t, c.a, 0);
+  ex.add_edge(a, c.r, t, 0);
+  ex.add(a, c.a, 0);  // A ⊑ ∃r.A, met by t
+  Choice ch;
+  ASSERT_EQ(ex.expand(ch), Step::Open);
+  ex.merge_neighbours(o, younger, older, 0);  // the younger goes, and t under it
+  ASSERT_FALSE(b.worlds[t].alive);
+  EXPECT_EQ(ex.expand(ch), Step::Open);
+  EXPECT_TRUE(ex.verify_open_branch());
+  const auto& edges = b.worlds[a].edges;
+  EXPECT_TRUE(std::any_of(edges.begin(), edges.end(),
+                          [&](const Edge& e) { return b.worlds[e.to].alive && b.worlds[e.to].find(c.a) != nullptr; }));
 }
 
 }  // namespace
