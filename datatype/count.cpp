@@ -191,8 +191,14 @@ ValueCount count_scaled(Dt base, const std::vector<FacetValue>& facets, uint64_t
   return interval_count(*first, *last);
 }
 
+// The time zone offsets a time instant can be written at, whole minutes
+// from -14:00 to +14:00.
+constexpr int kTimezoneOffsets = 2 * 14 * 60 + 1;
+
 // Dense value spaces (decimals, rationals, reals, time instants): empty,
-// one value, or infinitely many.
+// one point of the order (one value, or one instant at every offset), or
+// infinitely many.
+
 ValueCount count_dense(Dt base, const std::vector<FacetValue>& facets) {
   std::optional<DataValue> lo, hi;
   bool lo_open = false, hi_open = false;
@@ -220,10 +226,14 @@ ValueCount count_dense(Dt base, const std::vector<FacetValue>& facets) {
   if (!c || c == std::partial_ordering::unordered) return ValueCount::unknown();
   if (*c < 0) return ValueCount::infinite();
   if (*c > 0 || lo_open || hi_open) return ValueCount::exact("0");
-  // One value; a time instant's bound may still lie outside the base.
+  // One point of the order; a time instant's bound may still lie outside the
+  // base. A zoned instant is that point at every offset from -14:00 to
+  // +14:00, each a value of its own.
   auto in = in_value_space(*lo, base);
   if (!in) return ValueCount::unknown();
-  return ValueCount::exact(*in ? "1" : "0");
+  if (!*in) return ValueCount::exact("0");
+  if (lo->family == Family::DateTime && lo->has_timezone) return ValueCount::exact(std::to_string(kTimezoneOffsets));
+  return ValueCount::exact("1");
 }
 
 // Floating-point values by their place in the order: the bit pattern of a

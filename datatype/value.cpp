@@ -458,7 +458,9 @@ Parsed read_datetime(std::string_view s, bool need_zone) {
   v.seconds = days_from_civil(year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)) * 86400 +
               hh * 3600 + mm * 60 + ss - zone_minutes.value_or(0) * 60;
   v.subsecond = std::move(fraction);
+  v.timezone_minutes = zone_minutes.value_or(0);
   v.key = std::string(v.has_timezone ? "Z" : "L") + std::to_string(v.seconds) + "." + v.subsecond;
+  if (v.has_timezone) v.key += "@" + std::to_string(v.timezone_minutes);
   return ok(std::move(v));
 }
 

@@ -9,8 +9,10 @@
 // xsd:double NaN is one value (identical to itself) and -0 differs from +0.
 // Numbers are exact at any size: decimal digits, never a machine integer;
 // owl:rational values with non-terminating expansions keep their reduced
-// fraction. Time instants with a time zone are keyed by their UTC instant,
-// those without by their local fields (the two kinds never compare equal).
+// fraction. Time instants with a time zone are keyed by their UTC instant
+// and their offset: one instant written at two offsets is two data values,
+// equal in the order but not identical. Those without a time zone are keyed
+// by their local fields (the two kinds never compare equal).
 #pragma once
 
 #include <compare>
@@ -38,10 +40,12 @@ struct DataValue {
   std::string language;
   // Floating point: the number (NaN for NaN).
   double fp = 0;
-  // Time instants: whether a time zone was given, the seconds since
-  // 0000-01-01T00:00:00 (UTC when zoned, local otherwise) and the digits of
-  // the fraction of a second without trailing zeros.
+  // Time instants: whether a time zone was given and its offset in minutes
+  // ("Z" and "-00:00" are offset 0), the seconds since 0000-01-01T00:00:00
+  // (UTC when zoned, local otherwise) and the digits of the fraction of a
+  // second without trailing zeros.
   bool has_timezone = false;
+  int timezone_minutes = 0;
   int64_t seconds = 0;
   std::string subsecond;
 };

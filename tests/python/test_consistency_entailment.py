@@ -83,6 +83,12 @@ def test_incomplete_answer_is_a_pair_or_an_error(tmp_path):
     ('ClassAssertion(DataHasValue(:d "01"^^xsd:integer) :a) NegativeDataPropertyAssertion(:d :a "2"^^xsd:integer)',
      True),
     ('DataPropertyRange(:d xsd:string) DataPropertyAssertion(:d :a "1"^^xsd:integer)', False),
+    # One instant at two time zone offsets is two data values; "Z" and
+    # "+00:00" are one offset.
+    ('ClassAssertion(DataHasValue(:d "1956-06-25T04:00:00-05:00"^^xsd:dateTime) :a) '
+     'NegativeDataPropertyAssertion(:d :a "1956-06-25T10:00:00+01:00"^^xsd:dateTime)', True),
+    ('ClassAssertion(DataHasValue(:d "1956-06-25T09:00:00Z"^^xsd:dateTime) :a) '
+     'NegativeDataPropertyAssertion(:d :a "1956-06-25T09:00:00+00:00"^^xsd:dateTime)', False),
 ])
 def test_el_route_decides_individual_axioms(tmp_path, body, consistent):
     declarations = "Declaration(ObjectProperty(:p)) Declaration(DataProperty(:d)) " + " ".join(
@@ -281,3 +287,16 @@ def test_standard_classes_need_not_be_registered(tmp_path, sub, sup, expected):
     path = write_ofn(tmp_path, body)
     reasoner = Reasoner.load_in(str(tmp_path), path, profile="el")
     assert reasoner.is_entailed(sub=iri(sub), sup=iri(sup)) is expected
+
+
+@pytest.mark.parametrize("second,consistent", [
+    ("1956-06-25T10:00:00+01:00", False),  # the same instant at another offset: another value
+    ("1956-06-25T04:00:00.000-05:00", True),  # the same value written again
+])
+def test_one_instant_at_two_offsets_is_two_values(tmp_path, second, consistent):
+    body = f"""Declaration(DataProperty(:birth)) Declaration(NamedIndividual(:peter))
+    FunctionalDataProperty(:birth)
+    DataPropertyAssertion(:birth :peter "1956-06-25T04:00:00-05:00"^^xsd:dateTime)
+    DataPropertyAssertion(:birth :peter "{second}"^^xsd:dateTime)"""
+    reasoner = reasoner_on(tmp_path, body, profile="dl")
+    assert reasoner.check_consistency() == {"consistent": consistent, "complete": True}

@@ -71,6 +71,13 @@ TEST(Counting, RestrictionTable) {
       {Dt::DateTime, {{F::MinInclusive, "2020-01-01T00:00:00Z"}, {F::MaxInclusive, "2020-01-02T00:00:00Z"}},
        "infinite"},
       {Dt::DateTime, {{F::MinInclusive, "2020-01-02T00:00:00Z"}, {F::MaxInclusive, "2020-01-01T00:00:00Z"}}, "0"},
+      // one instant: a value at each offset from -14:00 to +14:00, whichever
+      // offset the bounds are written at; without a zone, one value
+      {Dt::DateTime, {{F::MinInclusive, "2020-01-01T01:00:00+01:00"}, {F::MaxInclusive, "2020-01-01T00:00:00Z"}},
+       "1681"},
+      {Dt::DateTimeStamp, {{F::MinInclusive, "2020-01-01T00:00:00Z"}, {F::MaxInclusive, "2020-01-01T00:00:00Z"}},
+       "1681"},
+      {Dt::DateTime, {{F::MinInclusive, "2020-01-01T00:00:00"}, {F::MaxInclusive, "2020-01-01T00:00:00"}}, "1"},
       {Dt::DateTime, {{F::MinInclusive, "2020-01-01T00:00:00"}, {F::MaxInclusive, "2020-01-02T00:00:00Z"}},
        "unknown"},
       // facets that are not understood never make a range empty

@@ -150,7 +150,9 @@ TEST(DatatypeValues, SameDataValue) {
       {"a@EN", Dt::PlainLiteral, "a@en", Dt::LangString, true},
       {"1", Dt::Boolean, "true", Dt::Boolean, true},
       {"0fb7", Dt::HexBinary, "0FB7", Dt::HexBinary, true},
-      {"2008-10-08T20:44:11+01:00", Dt::DateTime, "2008-10-08T19:44:11Z", Dt::DateTime, true},
+      // one instant at two offsets: equal in the order, two data values
+      {"2008-10-08T20:44:11+01:00", Dt::DateTime, "2008-10-08T19:44:11Z", Dt::DateTime, false},
+      {"2008-10-08T19:44:11-00:00", Dt::DateTime, "2008-10-08T19:44:11Z", Dt::DateTimeStamp, true},
       {"2008-10-08T20:44:11Z", Dt::DateTime, "2008-10-08T20:44:11", Dt::DateTime, false},
       {"2008-10-08T24:00:00", Dt::DateTime, "2008-10-09T00:00:00.000", Dt::DateTime, true},
       {"<a  y=\"1\" x=\"2\"/>", Dt::XmlLiteral, "<a x=\"2\" y=\"1\"></a>", Dt::XmlLiteral, true},
@@ -172,6 +174,8 @@ TEST(DatatypeValues, Order) {
   EXPECT_EQ(cmp("2008-10-08T20:44:11+01:00", Dt::DateTime, "2008-10-08T20:00:00Z", Dt::DateTime),
             std::partial_ordering::less);
   EXPECT_EQ(cmp("2008-10-08T20:44:11Z", Dt::DateTime, "2008-10-08T20:00:00", Dt::DateTime), std::nullopt);
+  EXPECT_EQ(cmp("2008-10-08T20:44:11+01:00", Dt::DateTime, "2008-10-08T19:44:11Z", Dt::DateTime),
+            std::partial_ordering::equivalent);
   EXPECT_EQ(cmp("1", Dt::Float, "1", Dt::Double), std::nullopt);
   EXPECT_EQ(cmp("NaN", Dt::Double, "1", Dt::Double), std::partial_ordering::unordered);
 }

@@ -91,7 +91,8 @@ TEST(ValueKeys, OneKeyPerDataValue) {
       {"1", boolean, "1", integer, false},
       {"0fB8", hex, "0FB8", hex, true},
       {"AA==", b64, "00", hex, false},
-      {"2008-10-08T20:44:11+01:00", stamp, "2008-10-08T19:44:11Z", stamp, true},
+      {"2008-10-08T20:44:11+01:00", stamp, "2008-10-08T19:44:11Z", stamp, false},  // one instant, two offsets
+      {"2008-10-08T19:44:11+00:00", stamp, "2008-10-08T19:44:11Z", stamp, true},
       {"2008-10-08T19:44:11Z", stamp, "2008-10-08T19:44:11", stamp, false},
       {"<a x=\"1\" y=\"2\"/>", xml, "<a  y=\"2\" x=\"1\"></a>", xml, true},
       {"<a/>", xml, "<b/>", xml, false},
