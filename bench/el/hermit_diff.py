@@ -61,9 +61,8 @@ XSD = "http://www.w3.org/2001/XMLSchema#"
 LITERALS = [f'"1"^^<{XSD}integer>', f'"01"^^<{XSD}integer>', f'"1.0"^^<{XSD}decimal>', f'"2"^^<{XSD}integer>',
             f'"-3"^^<{XSD}integer>', f'"2.5"^^<{XSD}decimal>', '"a"', f'"a"^^<{XSD}string>', f'"ab"^^<{XSD}NCName>',
             f'"a b"^^<{XSD}token>', f'"2020-01-01T00:00:00Z"^^<{XSD}dateTime>',
-            f'"2020-01-01T00:00:00Z"^^<{XSD}dateTimeStamp>', f'"http://a.b/c"^^<{XSD}anyURI>']
-# Not among them: one instant written in two time zones. The datatype library
-# reads it as one value (its UTC instant); HermiT tells the two apart.
+            f'"2020-01-01T00:00:00Z"^^<{XSD}dateTimeStamp>', f'"2020-01-01T01:00:00+01:00"^^<{XSD}dateTimeStamp>',
+            f'"http://a.b/c"^^<{XSD}anyURI>']
 # Datatypes of the OWL 2 EL list.
 DATATYPES = [f"{XSD}integer", f"{XSD}decimal", f"{XSD}nonNegativeInteger", f"{OWL}rational", f"{OWL}real",
              f"{XSD}string", f"{XSD}token", f"{XSD}NCName", f"{XSD}Name", f"{XSD}NMTOKEN",
