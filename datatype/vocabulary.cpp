@@ -106,12 +106,16 @@ Dt datatype_of_iri(std::string_view raw) {
       if (n.local == local) return n.dt;
     return Dt::Unknown;
   }
-  if (raw == std::string(kRdfs) + "Literal") return Dt::Literal;
-  if (raw == std::string(kRdf) + "PlainLiteral") return Dt::PlainLiteral;
-  if (raw == std::string(kRdf) + "langString") return Dt::LangString;
-  if (raw == std::string(kRdf) + "XMLLiteral") return Dt::XmlLiteral;
-  if (raw == std::string(kOwl) + "real") return Dt::Real;
-  if (raw == std::string(kOwl) + "rational") return Dt::Rational;
+  // Compared in place: the materializer asks this of every IRI it interns.
+  auto is = [raw](std::string_view ns, std::string_view local) {
+    return raw.size() == ns.size() + local.size() && raw.starts_with(ns) && raw.ends_with(local);
+  };
+  if (is(kRdfs, "Literal")) return Dt::Literal;
+  if (is(kRdf, "PlainLiteral")) return Dt::PlainLiteral;
+  if (is(kRdf, "langString")) return Dt::LangString;
+  if (is(kRdf, "XMLLiteral")) return Dt::XmlLiteral;
+  if (is(kOwl, "real")) return Dt::Real;
+  if (is(kOwl, "rational")) return Dt::Rational;
   return Dt::Unknown;
 }
 

@@ -13,6 +13,12 @@ Term Term::lang_literal(std::string_view lexical, std::string_view language) {
   return Term{TermKind::Literal, std::string(lexical), {}, std::string(language)};
 }
 
+std::vector<trelvanic_datatype::Dt> Dictionary::vocabulary_datatypes(const trelvanic_rdf::TermTable& table) {
+  std::vector<trelvanic_datatype::Dt> out(trelvanic_rdf::vocab::kCount + 1, trelvanic_datatype::Dt::Unknown);
+  for (std::uint32_t i = 1; i < out.size(); ++i) out[i] = trelvanic_datatype::datatype_of_iri(table.text(TermId{i}));
+  return out;
+}
+
 TermId Dictionary::intern(const Term& term) {
   switch (term.kind) {
     case TermKind::Iri: return iri(term.value);

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datatype/vocabulary.h"
 #include "materializer/error.h"
 #include "materializer/term_id.h"
 #include "rdf/term.h"
@@ -58,6 +59,7 @@ class Dictionary {
   void reserve(std::size_t terms) {
     table_.reserve(terms);
     kinds_.reserve(terms + 1);
+    named_datatypes_.reserve(terms + 1);
   }
 
   // The id of a term that was interned before, or no value.
@@ -76,6 +78,9 @@ class Dictionary {
     return dt ? dt : trelvanic_rdf::vocab::kXsdString;
   }
   [[nodiscard]] std::string_view language(TermId id) const { return table_.lang(id); }
+  // The datatype of the OWL 2 datatype map an IRI names, read once when the
+  // IRI is interned (`Dt::Unknown` for other IRIs and for other terms).
+  [[nodiscard]] trelvanic_datatype::Dt datatype_named(TermId id) const { return named_datatypes_[id.value]; }
 
   [[nodiscard]] Term term(TermId id) const;
   // N-Triples-like text of a term, for messages: <iri>, _:label, "lex"^^<dt>.
@@ -84,14 +89,22 @@ class Dictionary {
  private:
   // Records the kind of an id the table handed out for the first time.
   TermId track(TermId id) {
-    if (id.value == kinds_.size()) kinds_.push_back(table_.kind(id));
+    if (id.value == kinds_.size()) {
+      kinds_.push_back(table_.kind(id));
+      named_datatypes_.push_back(kinds_.back() == TermKind::Iri ? trelvanic_datatype::datatype_of_iri(table_.text(id))
+                                                                : trelvanic_datatype::Dt::Unknown);
+    }
     return id;
   }
+  [[nodiscard]] static std::vector<trelvanic_datatype::Dt> vocabulary_datatypes(const trelvanic_rdf::TermTable& table);
 
   trelvanic_rdf::TermTable table_;
   // A byte per term, id 0 and the vocabulary included: the rules ask for
   // kinds in their inner loops, and the table's records are wider.
   std::vector<TermKind> kinds_ = std::vector<TermKind>(trelvanic_rdf::vocab::kCount + 1, TermKind::Iri);
+  // A byte per term, as `kinds_`: the datatype an IRI names, for the
+  // literal checks in the rules' inner loops.
+  std::vector<trelvanic_datatype::Dt> named_datatypes_ = vocabulary_datatypes(table_);
 };
 
 }  // namespace trelvanic_materializer

@@ -3,10 +3,10 @@
 // `literal_well_typed` tells whether a literal's lexical form belongs to
 // the lexical space of its own datatype; `literal_in_datatype` tells
 // whether the literal's value lies in the value space of a datatype D (as
-// in a derived triple "literal rdf:type D"). Both know the common XSD
-// datatypes, rdf:PlainLiteral, rdf:langString and rdfs:Literal; for any
-// other datatype they answer "unknown", so that no inconsistency is ever
-// claimed about a datatype the engine does not understand.
+// in a derived triple "literal rdf:type D"). Both answer through the OWL 2
+// datatype map of datatype/value.h; for any datatype it does not know they
+// answer "unknown", so that no inconsistency is ever claimed about a
+// datatype the engine does not understand.
 #pragma once
 
 #include <optional>
@@ -35,11 +35,7 @@ enum class Membership { kIn, kOut, kUnknown };
 [[nodiscard]] bool literals_equal(const Dictionary& dict, TermId a, TermId b);
 
 // Whether two literals denote the same data value: none when the checks do
-// not decide it (dateTime values under different spellings, say, or a
-// literal of an unknown datatype).
+// not decide it (a literal ill-typed or of an unknown datatype).
 [[nodiscard]] std::optional<bool> same_data_value(const Dictionary& dict, TermId a, TermId b);
-
-// Is `datatype` one of the datatypes the checks above know?
-[[nodiscard]] bool known_datatype(TermId datatype);
 
 }  // namespace trelvanic_materializer

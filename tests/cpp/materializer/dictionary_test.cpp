@@ -49,6 +49,25 @@ TEST(DictionaryTest, VocabularyIdsAreTheReadersIds) {
   EXPECT_EQ(d.display(TermId{static_cast<std::uint32_t>(d.size() + 1)}), "?");
 }
 
+// The literal checks read the datatype an IRI names from the dictionary,
+// for the vocabulary and for IRIs interned later alike.
+TEST(DictionaryTest, DatatypeNamedByEachIri) {
+  using trelvanic_datatype::Dt;
+  Dictionary d;
+  const TermId rational = d.iri("http://www.w3.org/2002/07/owl#rational");
+  const TermId encoded = d.iri("http://www.w3.org/2001/XMLSchema%23dateTime");
+  const TermId other = d.iri("http://example.org/dt");
+  const TermId literal = d.literal("1", vocab::xsd_integer);
+  EXPECT_EQ(d.datatype_named(vocab::xsd_integer), Dt::Integer);
+  EXPECT_EQ(d.datatype_named(vocab::rdf_langString), Dt::LangString);
+  EXPECT_EQ(d.datatype_named(vocab::rdfs_Literal), Dt::Literal);
+  EXPECT_EQ(d.datatype_named(vocab::rdf_type), Dt::Unknown);
+  EXPECT_EQ(d.datatype_named(rational), Dt::Rational);
+  EXPECT_EQ(d.datatype_named(encoded), Dt::DateTime);
+  EXPECT_EQ(d.datatype_named(other), Dt::Unknown);
+  EXPECT_EQ(d.datatype_named(literal), Dt::Unknown);
+}
+
 TEST(DictionaryTest, OneIdPerRdfTerm) {
   Dictionary d;
   TermId iri = d.iri("http://example.org/a");

@@ -53,6 +53,8 @@ TEST(LiteralTest, ValueSpaceMembershipAcrossDatatypes) {
   EXPECT_EQ(literal_in_datatype(d, tagged, d.iri("http://www.w3.org/1999/02/22-rdf-syntax-ns#PlainLiteral")), Membership::kIn);
   EXPECT_EQ(literal_in_datatype(d, tagged, xsd("string")), Membership::kOut);
   EXPECT_EQ(literal_in_datatype(d, five, d.iri("http://example.org/myType")), Membership::kUnknown);
+  EXPECT_EQ(literal_in_datatype(d, half, d.iri("http://www.w3.org/2002/07/owl#rational")), Membership::kIn);
+  EXPECT_EQ(literal_in_datatype(d, d.literal("x", d.iri("http://example.org/myType")), xsd("string")), Membership::kUnknown);
 }
 
 TEST(LiteralTest, SameValueOnlyWhereTheDatatypeDecides) {
@@ -82,8 +84,17 @@ TEST(LiteralTest, SameValueOnlyWhereTheDatatypeDecides) {
       {d.literal("NaN", xsd("double")), d.literal(" NaN", xsd("double")), true},
       {d.literal("NaN", xsd("double")), d.literal("INF", xsd("double")), false},
       {d.literal("1.0", xsd("float")), d.literal("1.0", xsd("double")), false},
+      // One instant at two time zone offsets is two data values; binary
+      // data and IRIs are compared by value.
       {d.literal("2020-01-01T00:00:00Z", xsd("dateTime")), d.literal("2020-01-01T01:00:00+01:00", xsd("dateTime")),
-       undecided},
+       false},
+      {d.literal("2020-01-01T01:00:00+01:00", xsd("dateTime")),
+       d.literal("2020-01-01T01:00:00.000+01:00", xsd("dateTimeStamp")), true},
+      {d.literal("0fb7", xsd("hexBinary")), d.literal("0FB7", xsd("hexBinary")), true},
+      {d.literal("AQID", xsd("base64Binary")), d.literal("AQI D", xsd("base64Binary")), true},
+      {d.literal("AQID", xsd("base64Binary")), d.literal("AQIE", xsd("base64Binary")), false},
+      {d.literal("http://a.example/", xsd("anyURI")), d.literal("http://b.example/", xsd("anyURI")), false},
+      {d.literal("x", d.iri("http://www.w3.org/2002/07/owl#real")), d.literal("1", xsd("integer")), undecided},
       {d.literal("x", d.iri("http://example.org/dt")), d.literal("y", d.iri("http://example.org/dt")), undecided},
       {d.literal("abc", xsd("integer")), d.literal("1", xsd("integer")), undecided},
   };

@@ -278,18 +278,24 @@ TEST(RlEngine, DataHasValueMatchesTheValueNotItsSpelling) {
 }
 
 // Two values under a data maximum of 1: one value written twice is no
-// clash; two values the rules cannot compare (dateTime under two time
-// zones) are none either, but the closure then decides nothing.
+// clash; two different values are; two values the rules cannot compare
+// (literals of a datatype they do not know) are none either, but the
+// closure then decides nothing.
 TEST(RlEngine, DataValuesTheRulesCannotCompareLeaveTheClosureIncomplete) {
+  const std::string unknown = "http://example.org/dt";
   struct Case {
-    const char* datatype;
+    std::string datatype;
     const char* first;
     const char* second;
+    bool clash;
     bool complete;
   } cases[] = {
-      {"float", "1.0", "1.00", true},
-      {"double", "1E0", "1", true},
-      {"dateTime", "2020-01-01T00:00:00Z", "2020-01-01T01:00:00+01:00", false},
+      {std::string(kXsd) + "float", "1.0", "1.00", false, true},
+      {std::string(kXsd) + "double", "1E0", "1", false, true},
+      {unknown, "x", "y", false, false},
+      // One instant at two time zone offsets is two data values.
+      {std::string(kXsd) + "dateTime", "2020-01-01T00:00:00Z", "2020-01-01T01:00:00+01:00", true, true},
+      {std::string(kXsd) + "hexBinary", "0fb7", "0FB7", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
@@ -299,11 +305,11 @@ TEST(RlEngine, DataValuesTheRulesCannotCompareLeaveTheClosureIncomplete) {
     auto i = x.ind("i");
     x.data_max(a, 1, d, nullptr);
     x.add(Axiom::class_assertion(i, a));
-    x.add(Axiom::data_property_assertion(i, d, DataLiteral{c.first, std::string(kXsd) + c.datatype}));
-    x.add(Axiom::data_property_assertion(i, d, DataLiteral{c.second, std::string(kXsd) + c.datatype}));
+    x.add(Axiom::data_property_assertion(i, d, DataLiteral{c.first, c.datatype}));
+    x.add(Axiom::data_property_assertion(i, d, DataLiteral{c.second, c.datatype}));
     auto report = rl::RlEngine{}.saturate(x.o);
     ASSERT_TRUE(report) << report.error().message();
-    EXPECT_FALSE(rl::clashes_indicate_inconsistency(report->clashes));
+    EXPECT_EQ(rl::clashes_indicate_inconsistency(report->clashes), c.clash);
     EXPECT_EQ(report->export_complete, c.complete);
   }
 }
