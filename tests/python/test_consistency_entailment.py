@@ -125,6 +125,24 @@ def test_rl_route_gives_the_rl_verdict(tmp_path, body, expected):
     assert reasoner.check_consistency() == expected
 
 
+# Two values of a functional data property on the RL route, compared by
+# value (HermiT gives the same verdicts): one instant at two offsets, binary
+# data and IRIs that differ clash; one value spelled twice does not.
+@pytest.mark.parametrize("datatype,first,second,consistent", [
+    ("xsd:dateTime", "2020-01-01T00:00:00Z", "2020-01-01T01:00:00+01:00", False),
+    ("xsd:dateTime", "2020-01-01T00:00:00Z", "2020-01-01T00:00:00.0Z", True),
+    ("xsd:hexBinary", "0fb7", "0FB7", True),
+    ("xsd:hexBinary", "0fb7", "0fb8", False),
+    ("xsd:base64Binary", "AQID", "AQIE", False),
+    ("xsd:anyURI", "http://a.example/", "http://b.example/", False),
+])
+def test_rl_route_compares_data_values_by_value(tmp_path, datatype, first, second, consistent):
+    body = f"""Declaration(DataProperty(:d)) Declaration(NamedIndividual(:a)) FunctionalDataProperty(:d)
+    DataPropertyAssertion(:d :a "{first}"^^{datatype}) DataPropertyAssertion(:d :a "{second}"^^{datatype})"""
+    reasoner = reasoner_on(tmp_path, body, profile="rl")
+    assert reasoner.check_consistency() == {"consistent": consistent, "complete": True}
+
+
 # owl:Thing on the left says something of every individual, which the RL
 # rules never derive: they answered "consistent" for owl:Thing below
 # owl:Nothing. The automatic route decides these on the DL route instead.
