@@ -5,6 +5,9 @@
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
+#include "core/iri.h"
 
 #include "el/data_input.h"
 #include "el/engine.h"
@@ -66,9 +69,29 @@ struct EntailmentAnswers::State {
   std::optional<trelvanic_core::ConsistencyResult> consistency;
   absl::flat_hash_map<std::string, bool> decided;
   std::optional<std::optional<RlSubsumers>> rl_subsumers;  // outer: computed yet
+  // Entities whose IRI equals another's once "%23" is read as "#": a
+  // taxonomy lists them under one of the two.
+  std::optional<absl::flat_hash_set<uint32_t>> aliased;
 };
 
 namespace {
+
+absl::flat_hash_set<uint32_t> aliased_entities(const Ontology& ontology) {
+  absl::flat_hash_map<std::string, uint32_t> first;
+  absl::flat_hash_set<uint32_t> out;
+  std::string storage;
+  const auto records = ontology.entities().records();
+  for (uint32_t i = 0; i < records.size(); ++i) {
+    const std::string_view text = ontology.iris().text(records[i].iri);
+    const std::string_view key = trelvanic_core::normalize_iri_fragment_encoding(text, storage);
+    auto [it, inserted] = first.try_emplace(std::string(key), i);
+    if (!inserted) {
+      out.insert(it->second);
+      out.insert(i);
+    }
+  }
+  return out;
+}
 
 bool same_ontology(const Ontology& kept, const Ontology& asked) {
   return kept.shares_stores_with(asked) && kept.shares_dl_with(asked) && kept.revision() == asked.revision() &&
@@ -89,7 +112,9 @@ bool EntailmentAnswers::holds_for(Profile profile, const Ontology& ontology) con
 }
 
 EntailmentAnswers::State& EntailmentAnswers::state_for(Profile profile, const Ontology& ontology) {
-  if (!holds_for(profile, ontology)) state_ = std::make_unique<State>(State{ontology.clone(), profile, {}, {}, {}, {}, {}, {}, {}});
+  if (!holds_for(profile, ontology)) {
+    state_ = std::make_unique<State>(State{ontology.clone(), profile, {}, {}, {}, {}, {}, {}, {}, {}});
+  }
   return *state_;
 }
 
@@ -149,6 +174,18 @@ std::optional<bool> EntailmentAnswers::rl_instance_of(Profile profile, const Ont
   return kept ? kept->instance_of(individual, cls) : std::nullopt;
 }
 
+bool EntailmentAnswers::el_taxonomy_final(Profile profile, const Ontology& ontology, EntityId sub, EntityId sup) {
+  if (!probe_fits(ontology, 2, 3)) return false;
+  if (ontology.parse_meta() && ontology.parse_meta()->degenerate_different_individuals) return false;
+  if (read_only_ && !holds_for(profile, ontology)) return false;
+  State& state = state_for(profile, ontology);
+  if (!state.aliased) {
+    if (read_only_) return false;
+    state.aliased = aliased_entities(ontology);
+  }
+  return !state.aliased->contains(sub.value) && !state.aliased->contains(sup.value);
+}
+
 Error EntailmentAnswers::engine_needed() {
   needed_engine_ = true;
   return Error::el_message("answer needs an engine run");
@@ -168,7 +205,10 @@ Result<trelvanic_profile::Route> EntailmentAnswers::route(Profile profile, const
 const EntailmentAnswers::Saturation* EntailmentAnswers::saturation_for(Profile profile, const Ontology& ontology) {
   if (read_only_ && !holds_for(profile, ontology)) return nullptr;
   State& state = state_for(profile, ontology);
-  if (!state.saturation && !read_only_) state.saturation = saturate(ontology);
+  if (!state.saturation && !read_only_) {
+    ++saturations_;
+    state.saturation = saturate(ontology);
+  }
   if (!state.saturation || !state.saturation->usable) return nullptr;
   return &*state.saturation;
 }

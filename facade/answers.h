@@ -112,6 +112,17 @@ class EntailmentAnswers {
   [[nodiscard]] std::optional<bool> rl_instance_of(trelvanic_core::Profile profile,
                                                    const trelvanic_core::Ontology& ontology,
                                                    trelvanic_core::EntityId individual, trelvanic_core::EntityId cls);
+  // On the EL route, beside a classification of this very ontology: true
+  // when that taxonomy's "no" for sub ⊑ sup is final. The EL calculus is
+  // complete for subsumption between the classes it numbers, so the "no"
+  // stands where both classes are named under their own IRIs (no alias
+  // folded into another by the taxonomy), no lenient load dropped a
+  // DifferentIndividuals(a, a), and the limits leave room for the probe
+  // that a fresh question would decide (so that the answer is the same).
+  [[nodiscard]] bool el_taxonomy_final(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
+                                       trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
+  // How many whole-ontology EL saturations these answers ran.
+  [[nodiscard]] size_t saturations() const { return saturations_; }
   // True when something is kept for exactly this ontology and profile.
   [[nodiscard]] bool holds_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology) const;
   void clear();
@@ -135,6 +146,7 @@ class EntailmentAnswers {
   static std::optional<Saturation> saturate(const trelvanic_core::Ontology& ontology);
   const Saturation* saturation_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
   std::unique_ptr<State> state_;
+  size_t saturations_ = 0;
   bool read_only_ = false;
   bool needed_engine_ = false;
 };

@@ -475,12 +475,17 @@ Result<std::optional<bool>> subsumption_rl(const SubsumptionQuestion& q) {
 }
 
 Result<std::optional<bool>> subsumption_el(const SubsumptionQuestion& q) {
-  // A taxonomy's "yes" is final; its "no" says nothing about entities
-  // outside the classified classes or about an ontology without a model,
-  // so the engine decides those.
+  // A taxonomy's "yes" is final. It comes from the EL engine, which
+  // classified this very ontology whole (else there would be none), so its
+  // "no" is final too between two classes it numbered (answers.h);
+  // entities that are no classes and aliases go to the engine.
   const Ontology& ontology = q.reasoner.ontology();
   const Taxonomy* cached = taxonomy_at_hand(q);
   if (cached && taxonomy_says_subsumed(ontology, *cached, q.sub, q.sup)) return true;
+  if (cached && q.answers && is_class_kind(ontology, q.sub) && is_class_kind(ontology, q.sup) &&
+      q.answers->el_taxonomy_final(q.reasoner.profile(), ontology, q.sub, q.sup)) {
+    return false;
+  }
   if (q.answers) {
     if (auto known = q.answers->subsumed(q.reasoner.profile(), ontology, q.sub, q.sup)) return *known;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "facade/answers.h"
+#include "facade/classify.h"
 #include "facade/entailment.h"
 #include "small_ontology.h"
 
@@ -271,6 +272,63 @@ TEST(KeptAnswers, FollowWhatALenientLoadLeftOut) {
     EXPECT_EQ(outcome(is_entailed_axiom(r, SubClassOfCheck{SmallOntology::iri("B"), SmallOntology::iri("A")},
                                         &answers)),
               c.b_below_a);
+  }
+}
+
+// After the EL engine classified the ontology, a "no" between two of its
+// classes is read from the taxonomy, with no saturation of its own; where
+// the taxonomy does not decide the question (not classified, an alias the
+// taxonomy folded into another entity, a dropped DifferentIndividuals(a, a)
+// that leaves no model) the question goes to the engine.
+TEST(KeptAnswers, AnElClassificationAnswersNoWithoutASaturation) {
+  struct Case {
+    const char* name;
+    bool classify;
+    std::function<void(SmallOntology&)> edit;
+    const char* answer;  // of B ⊑ C
+    size_t saturations;
+  };
+  const std::vector<Case> cases = {
+      {"classified", true, [](SmallOntology&) {}, "no", 0},
+      {"not classified", false, [](SmallOntology&) {}, "no", 1},
+      {"alias registered first",
+       true,
+       [](SmallOntology& s) {
+         // "B" written with an encoded "#" before the one the axioms name:
+         // the taxonomy lists what B has under the first.
+         ASSERT_TRUE(s.o.entity_id_as_written("http://ex.org/t%23B", trelvanic_core::EntityKind::Class,
+                                              trelvanic_core::kDefaultMaxIriLen));
+         s.add(Axiom::sub_class_of(s.cls("http://ex.org/t#B"), s.cls("http://ex.org/t#C")));
+       },
+       "yes", 1},
+      {"no model after a lenient load",
+       true,
+       [](SmallOntology& s) {
+         trelvanic_core::ParseMeta meta;
+         meta.degenerate_different_individuals = true;
+         s.o.parse_meta_mut() = meta;
+       },
+       "yes", 1},
+  };
+  for (const Case& c : cases) {
+    SmallOntology s;
+    c.edit(s);
+    s.add(Axiom::sub_class_of(s.cls("http://ex.org/t#A"), s.cls("http://ex.org/t#B")));
+    s.cls("http://ex.org/t#C");
+    const SubClassOfCheck b_c{"http://ex.org/t#B", "http://ex.org/t#C"};
+    auto fresh = s.reasoner(Profile::El);
+    ASSERT_EQ(outcome(is_entailed_axiom(fresh, b_c)), c.answer) << c.name;
+    auto r = s.reasoner(Profile::El);
+    if (c.classify) {
+      ASSERT_TRUE(classify(r)) << c.name;
+    }
+    EntailmentAnswers answers;
+    EXPECT_EQ(outcome(is_entailed_axiom(r, b_c, &answers)), c.answer) << c.name;
+    EXPECT_EQ(answers.saturations(), c.saturations) << c.name;
+    // A, B and C are numbered: the same answers again, with no more runs.
+    EXPECT_EQ(outcome(is_entailed_axiom(r, SubClassOfCheck{"http://ex.org/t#A", "http://ex.org/t#C"}, &answers)),
+              c.answer) << c.name;
+    EXPECT_EQ(answers.saturations(), c.saturations) << c.name;
   }
 }
 
