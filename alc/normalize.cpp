@@ -4,6 +4,7 @@
 
 #include "alc/dl_ontology.h"
 #include "core/axiom_store.h"
+#include "core/reach.h"
 #include "core/vocabulary.h"
 
 namespace trelvanic_alc {
@@ -445,14 +446,7 @@ class Normalizer {
   void finish_data() {
     DataTables& t = d_.data_;
     for (const auto& [p, _] : told_data_supers_) {
-      std::vector<EntityId> up{p};
-      for (size_t i = 0; i < up.size(); ++i) {
-        auto it = told_data_supers_.find(up[i]);
-        if (it == told_data_supers_.end()) continue;
-        for (EntityId s : it->second)
-          if (std::find(up.begin(), up.end(), s) == up.end()) up.push_back(s);
-      }
-      t.supers[p] = std::move(up);
+      t.supers[p] = trelvanic_core::start_and_reachable(p, trelvanic_core::successors_in(told_data_supers_));
     }
     t.domains.clear();
     auto add_domains = [&](EntityId p) {

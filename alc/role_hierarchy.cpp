@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/reach.h"
+
 namespace trelvanic_alc {
 
 namespace {
@@ -60,18 +62,17 @@ void RoleHierarchy::close(uint32_t n, const std::vector<std::vector<Role>>& told
   supers_.assign(n, {});
   std::vector<uint32_t> seen(n, 0xFFFFFFFFu);
   for (Role r = 0; r < n; ++r) {
-    std::vector<Role> todo{r};
     seen[r] = r;
-    while (!todo.empty()) {
-      const Role x = todo.back();
-      todo.pop_back();
-      supers_[r].push_back(x);
-      for (Role s : told_supers[x])
-        if (seen[s] != r) {
+    trelvanic_core::walk_breadth_first(
+        r, supers_[r],
+        [&](Role s) {
+          if (seen[s] == r) return false;
           seen[s] = r;
-          todo.push_back(s);
-        }
-    }
+          return true;
+        },
+        [&](Role x, auto&& step) {
+          for (Role s : told_supers[x]) step(s);
+        });
     std::sort(supers_[r].begin(), supers_[r].end());
   }
   words_ = (n + 63) / 64;

@@ -50,7 +50,7 @@ EdgeMap data_superproperty_edges(const trelvanic_core::DlStore& dl) {
 }
 
 EntityIdSet subproperties_of(EntityId start, const EdgeMap& edges) {
-  const auto reached = trelvanic_core::reachable_from(start, edges);
+  const auto reached = trelvanic_core::reachable_from(start, trelvanic_core::successors_in(edges));
   return EntityIdSet(reached.begin(), reached.end());
 }
 

@@ -52,10 +52,7 @@ void RoleClosure::add(DirectedRole sub, DirectedRole sup) {
 void RoleClosure::close() {
   up_.clear();
   for (const auto& [start, _] : direct_) {
-    std::vector<DirectedRole> up{start};
-    for (DirectedRole r : reachable_from(start, direct_))
-      if (r != start) up.push_back(r);
-    up_.emplace(start, std::move(up));
+    up_.emplace(start, start_and_reachable(start, successors_in(direct_)));
   }
 }
 

@@ -24,6 +24,7 @@
 
 #include "core/ids.h"
 #include "core/ontology.h"
+#include "core/reach.h"
 
 namespace trelvanic_core {
 
@@ -39,25 +40,6 @@ struct DirectedRole {
     return H::combine(std::move(h), r.property.value, r.inverse);
   }
 };
-
-// Every node reachable from `start` over one or more edges (`start` itself
-// only through a cycle), nearest first: the one walk every role closure
-// here is made of, also for callers that keep their own edges (the RL
-// post-processing's named sub-properties).
-template <class Id>
-[[nodiscard]] std::vector<Id> reachable_from(Id start, const absl::flat_hash_map<Id, std::vector<Id>>& edges) {
-  std::vector<Id> reached;
-  absl::flat_hash_set<Id> seen;
-  auto visit = [&](Id from) {
-    auto it = edges.find(from);
-    if (it == edges.end()) return;
-    for (const Id& next : it->second)
-      if (seen.insert(next).second) reached.push_back(next);
-  };
-  visit(start);
-  for (size_t i = 0; i < reached.size(); ++i) visit(reached[i]);
-  return reached;
-}
 
 class RoleClosure {
  public:

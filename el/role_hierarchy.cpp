@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/reach.h"
+
 namespace trelvanic_el {
 namespace {
 
@@ -74,18 +76,20 @@ void RoleHierarchy::close(const std::vector<std::vector<uint32_t>>& out) {
   std::vector<uint32_t> mark(role_count_, UINT32_MAX);
   std::vector<uint32_t> queue;
   for (uint32_t r = 0; r < role_count_; ++r) {
-    queue.assign(1, r);
     mark[r] = r;
-    for (size_t head = 0; head < queue.size(); ++head) {
-      uint32_t t = queue[head];
-      for (uint32_t e : out[t]) {
-        uint32_t s = inclusions_[e].super;
-        if (mark[s] == r) continue;
-        mark[s] = r;
-        queue.push_back(s);
-        derivations_.push_back({r, s, t, e});
-      }
-    }
+    trelvanic_core::walk_breadth_first(
+        r, queue,
+        [&](uint32_t s) {
+          if (mark[s] == r) return false;
+          mark[s] = r;
+          return true;
+        },
+        [&](uint32_t t, auto&& step) {
+          for (uint32_t e : out[t]) {
+            const uint32_t s = inclusions_[e].super;
+            if (step(s)) derivations_.push_back({r, s, t, e});
+          }
+        });
     std::sort(queue.begin(), queue.end());
     if (!bits_.empty()) {
       for (uint32_t s : queue) set_bit(r, s);

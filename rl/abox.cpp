@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/axiom_index.h"
+#include "core/reach.h"
 #include "rl/engine.h"
 #include "rl/rdfs.h"
 
@@ -119,17 +120,8 @@ Result<std::vector<EntityId>> rdfs_object_property_values(Ontology& ontology, En
 
 bool transitive_subproperty_of(const Ontology& o, EntityId sub, EntityId sup) {
   if (sub == sup) return true;
-  absl::flat_hash_set<EntityId> visited{sub};
-  std::vector<EntityId> stack{sub};
-  while (!stack.empty()) {
-    const EntityId x = stack.back();
-    stack.pop_back();
-    for (EntityId y : o.direct_superproperties(x)) {
-      if (y == sup) return true;
-      if (visited.insert(y).second) stack.push_back(y);
-    }
-  }
-  return false;
+  const auto above = trelvanic_core::reachable_from(sub, [&](EntityId x) { return o.direct_superproperties(x); });
+  return std::find(above.begin(), above.end(), sup) != above.end();
 }
 
 bool property_entails_assertion(const Ontology& o, EntityId q, EntityId p) {

@@ -14,6 +14,7 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/reach.h"
 #include "core/vocabulary.h"
 #include "dl/datatype/keys.h"
 #include "datatype/literal.h"
@@ -149,15 +150,7 @@ class DataFacts {
  private:
   // The property and every property above it.
   std::vector<EntityId> closure(EntityId p) {
-    std::vector<EntityId> out{p};
-    absl::flat_hash_set<EntityId> seen{p};
-    for (size_t i = 0; i < out.size(); ++i) {
-      auto it = supers_.find(out[i]);
-      if (it == supers_.end()) continue;
-      for (EntityId s : it->second)
-        if (seen.insert(s).second) out.push_back(s);
-    }
-    return out;
+    return trelvanic_core::start_and_reachable(p, trelvanic_core::successors_in(supers_));
   }
 
   std::vector<Fact> positive_, negative_;
