@@ -121,7 +121,6 @@ int main(int argc, char** argv) {
   if (raise_limits) {
     setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", "200000", 0);
     setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "20000", 0);
-    setenv("TRELVANIC_TABLEAU_MAX_STALL_STEPS", "100000", 0);
   }
   const std::string null = "null";
   const std::string* no_subs = classify ? &null : nullptr;
