@@ -1,10 +1,12 @@
 #include "el/data_input.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <absl/container/flat_hash_set.h>
 
 #include "core/dl.h"
+#include "core/reach.h"
 #include "core/vocabulary.h"
 #include "el/normal_form.h"
 
@@ -36,6 +38,14 @@ std::expected<void, std::string> DataInput::read_properties() {
           supers_[ps[k].value].push_back(ps[k + 1]);
           supers_[ps[k + 1].value].push_back(ps[k]);
         }
+        break;
+      }
+      case DlAxiomKind::FunctionalDataProperty: {
+        const EntityId p = a.property();
+        if (is_universal(p)) return std::unexpected("owl:topDataProperty beyond inclusions and assertions");
+        // The empty property has no value to share.
+        if (bottom_ && p == *bottom_) break;
+        if (std::find(functional_.begin(), functional_.end(), p) == functional_.end()) functional_.push_back(p);
         break;
       }
       case DlAxiomKind::DataPropertyRange: {
@@ -95,7 +105,9 @@ std::expected<ExprId, std::string> DataInput::some(ElInput& in, EntityId p, cons
   if (!r) return std::unexpected(r.error());
   const ElRange met = trelvanic_datatype::el_range_meet(d, ranges_of(p));
   if (met.kind == ElRange::Kind::Empty) return in.bottom();
-  return in.some(*r, in.named(class_of(met)));
+  const uint32_t filler = class_of(met);
+  if (!functional_.empty()) fillers_[*r].insert(filler);
+  return in.some(*r, in.named(filler));
 }
 
 ExprId DataInput::value(ElInput& in, const ElRange& v) { return in.named(class_of(v)); }
@@ -107,7 +119,92 @@ void DataInput::domain(ElInput& in, uint32_t role, ExprId cls) {
                   cls);
 }
 
+void DataInput::functional(ElInput& in) {
+  if (functional_.empty()) return;
+  absl::flat_hash_map<uint32_t, std::vector<uint32_t>> told_subs;
+  for (const auto& [q, sups] : supers_) {
+    for (EntityId s : sups) told_subs[s.value].push_back(q);
+  }
+  struct Below {
+    EntityId f;
+    std::vector<EntityId> props;          // q ⊑* f with a role, f included
+    absl::flat_hash_set<uint32_t> takes;  // classes an f-value can lie in
+  };
+  std::vector<Below> below;
+  for (EntityId f : functional_) {
+    Below g{f, {}, {}};
+    for (uint32_t q : trelvanic_core::start_and_reachable(f.value, trelvanic_core::successors_in(told_subs))) {
+      if (role_of_.contains(q)) g.props.push_back(EntityId(q));
+    }
+    if (!g.props.empty()) below.push_back(std::move(g));
+  }
+  // What an f-value can lie in grows with what a sub-property's value is
+  // told to lie in, which grows with every functional property above it.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (Below& g : below) {
+      for (EntityId q : g.props) {
+        if (auto it = fillers_.find(role_of_.at(q.value)); it != fillers_.end()) g.takes.insert(it->second.begin(), it->second.end());
+      }
+      for (EntityId q : g.props) {
+        if (q == g.f) continue;
+        const ElRange range = ranges_of(q);
+        for (uint32_t c : g.takes) {
+          const ElRange met = trelvanic_datatype::el_range_meet(ranges_[c - first_class_], range);
+          if (met.kind == ElRange::Kind::Empty) continue;
+          if (fillers_[role_of_.at(q.value)].insert(class_of(met)).second) grew = true;
+        }
+      }
+    }
+  }
+  const uint32_t literal = class_of(trelvanic_datatype::el_type_range(trelvanic_datatype::Dt::Literal));
+  for (Below& g : below) {
+    const uint32_t rf = *role(g.f);
+    std::vector<uint32_t> takes(g.takes.begin(), g.takes.end());
+    std::sort(takes.begin(), takes.end());
+    absl::flat_hash_map<uint32_t, ExprId> has;  // class -> ∃f.class
+    auto f_in = [&](uint32_t c) {
+      auto [it, fresh] = has.try_emplace(c, 0);
+      if (fresh) it->second = in.some(rf, in.named(c));
+      return it->second;
+    };
+    auto range = [&](uint32_t c) -> const ElRange& { return ranges_[c - first_class_]; };
+    std::vector<ExprId> values;
+    for (uint32_t c : takes) {
+      if (range(c).kind == ElRange::Kind::Value) values.push_back(f_in(c));
+    }
+    if (values.size() > 1) in.disjoint_classes(values);
+    for (size_t i = 0; i < takes.size(); ++i) {
+      if (range(takes[i]).kind != ElRange::Kind::Type) continue;
+      std::vector<ExprId> apart{f_in(takes[i])};
+      for (uint32_t v : takes) {
+        if (range(v).kind == ElRange::Kind::Value && !trelvanic_datatype::el_range_within(range(v), range(takes[i]))) {
+          apart.push_back(f_in(v));
+        }
+      }
+      if (apart.size() > 1) in.disjoint_classes(apart);
+      for (size_t j = i + 1; j < takes.size(); ++j) {
+        if (range(takes[j]).kind == ElRange::Kind::Type &&
+            trelvanic_datatype::el_range_meet(range(takes[i]), range(takes[j])).kind == ElRange::Kind::Empty) {
+          const ExprId pair[2] = {f_in(takes[i]), f_in(takes[j])};
+          in.disjoint_classes(pair);
+        }
+      }
+    }
+    for (EntityId q : g.props) {
+      if (q == g.f) continue;
+      const ExprId valued = in.some(role_of_.at(q.value), in.named(literal));
+      for (uint32_t c : takes) {
+        const ElRange d = range(c);
+        const ExprId both[2] = {f_in(c), valued};
+        in.sub_class_of(in.and_of(both), *some(in, q, d));
+      }
+    }
+  }
+}
+
 void DataInput::finish(ElInput& in) {
+  functional(in);
   if (bottom_) {
     if (auto it = role_of_.find(bottom_->value); it != role_of_.end()) domain(in, it->second, in.bottom());
   }

@@ -19,6 +19,17 @@
 // axiom about every individual reaches them; `data_classes_apart` checks
 // after a saturation that no class of a data range met a nominal.
 //
+// A functional data property f gives an element at most one f-value, and
+// the value of any q ⊑* f is that one. Two EL data ranges are nested or
+// disjoint (el_range.h), so over the ranges D, E an f-value can take this is
+//
+//   ∃f.D ⊓ ∃f.E ⊑ ⊥                 D and E disjoint
+//   ∃f.D ⊓ ∃q.rdfs:Literal ⊑ ∃q.D    q ⊑* f (⊥ when D misses q's ranges)
+//
+// and nested ranges need nothing more: the narrower filler has the wider
+// range among its subsumers. The ranges an f-value can take are the fillers
+// of ∃q.D read for any q ⊑* f, closed under the second axiom.
+//
 //   DataInput data(ontology, first_class, first_role);
 //   if (auto r = data.read_properties(); !r) ...   // before any expression
 //   auto e = data.some(in, p, range);               // ∃p.D, or ⊥
@@ -32,6 +43,7 @@
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
 #include "core/ids.h"
 #include "core/ontology.h"
@@ -63,8 +75,8 @@ class DataInput {
   // DataPropertyDomain(p, C) for p's role.
   void domain(ElInput& in, uint32_t role, ExprId cls);
 
-  // States the inclusions between the data classes and the emptiness of
-  // owl:bottomDataProperty.
+  // States what the functional data properties mean, the inclusions
+  // between the data classes and the emptiness of owl:bottomDataProperty.
   void finish(ElInput& in);
 
   uint32_t first_class() const { return first_class_; }
@@ -75,6 +87,7 @@ class DataInput {
  private:
   uint32_t class_of(const trelvanic_datatype::ElRange& r);
   const trelvanic_datatype::ElRange& ranges_of(trelvanic_core::EntityId p);
+  void functional(ElInput& in);
 
   const trelvanic_core::Ontology& o_;
   uint32_t first_class_;
@@ -88,6 +101,9 @@ class DataInput {
   absl::flat_hash_map<uint32_t, std::vector<trelvanic_core::EntityId>> supers_;  // told, by entity value
   absl::flat_hash_map<uint32_t, trelvanic_datatype::ElRange> told_range_;      // met, by entity value
   absl::flat_hash_map<uint32_t, trelvanic_datatype::ElRange> range_memo_;      // with the supers'
+  std::vector<trelvanic_core::EntityId> functional_;  // told functional, once each
+  // Fillers of ∃p.D by p's role, kept only when some property is functional.
+  absl::flat_hash_map<uint32_t, absl::flat_hash_set<uint32_t>> fillers_;
 };
 
 // Whether no class of a data range reached a nominal in the saturation: the

@@ -568,6 +568,10 @@ class Translator {
           data_->domain(in, r, c);
           break;
         }
+        case DlAxiomKind::FunctionalDataProperty:
+          // Read with the hierarchy (DataInput::read_properties), stated
+          // once every filler is known (DataInput::finish).
+          break;
         case DlAxiomKind::DataPropertyRange: {
           // Read with every ∃p.D (read_properties); a range that leaves p
           // no value makes every p-value a contradiction.

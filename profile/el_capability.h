@@ -46,10 +46,11 @@ constexpr uint64_t el_construct_mask_of(std::initializer_list<trelvanic_core::Ow
 // domains, ranges, class and object-property assertions, positive and
 // negative, individual (in)equality, keys, the data of OWL 2 EL
 // (DataSomeValuesFrom and DataHasValue over EL data ranges, data property
-// hierarchies, domains and ranges, data assertions positive and negative;
-// the scan refuses the rest of what these constructs cover, see
-// `data_beyond_el_engine`: functional data properties, datatype
-// definitions, data ranges and restrictions outside OWL 2 EL), and the
+// hierarchies, domains, ranges and functional data properties, data
+// assertions positive and negative; the scan refuses the rest of what these
+// constructs cover, see `data_beyond_el_engine`: datatype definitions,
+// disjoint data properties, data ranges and restrictions outside OWL 2 EL),
+// and the
 // logic-free Annotation and Import. Not: any inverse, functional,
 // symmetric, asymmetric or irreflexive object property, and Unknown.
 inline constexpr uint64_t kElEngineConstructs = detail::el_construct_mask_of({

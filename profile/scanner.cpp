@@ -297,7 +297,9 @@ std::optional<std::string> data_beyond_el_engine(const Ontology& ontology) {
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     const auto a = dl.axiom(i);
     switch (a.kind) {
-      case DlAxiomKind::FunctionalDataProperty: return "FunctionalDataProperty";
+      case DlAxiomKind::FunctionalDataProperty:
+        if (universal(a.property())) return kUniversal;
+        break;
       case DlAxiomKind::DisjointDataProperties: return "DisjointDataProperties";
       case DlAxiomKind::DatatypeDefinition: return "DatatypeDefinition";
       case DlAxiomKind::DataPropertyRange:

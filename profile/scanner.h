@@ -101,10 +101,10 @@ class CeConstructMemo {
 // one. The construct scan records them only as Datatype, DataPropertyAxiom
 // and DataPropertyAssertion. The engine takes the data of OWL 2 EL
 // (DataSomeValuesFrom over an EL data range, `el_range_of` in
-// datatype/el_range.h; DataHasValue; sub-properties, equivalences, domains
-// and ranges of data properties; data keys; positive and negative data
-// assertions) except functional data properties and datatype definitions,
-// and literals with a known value only; it takes owl:topDataProperty as a
+// datatype/el_range.h; DataHasValue; sub-properties, equivalences, domains,
+// ranges and functional data properties; data keys; positive and negative
+// data assertions) except datatype definitions and disjoint data
+// properties, and literals with a known value only; it takes owl:topDataProperty as a
 // super-property and in assertions alone. Expressions of the store are read
 // used or not: a spare one only sends the ontology past the EL engine.
 [[nodiscard]] std::optional<std::string> data_beyond_el_engine(const Ontology& ontology);

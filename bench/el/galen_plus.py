@@ -3,7 +3,8 @@
 Each variant is GALEN-EL (`../shared/data/el/galen-el.nt.gz`, or the file
 named by `GALEN_EL`) with one axiom added that once sent the ontology past
 the EL engine: an ObjectHasValue, an EquivalentObjectProperties, a
-DataHasValue with a data assertion. Every variant is loaded and classified
+DataHasValue with a data assertion, and the same over a functional data
+property. Every variant is loaded and classified
 in a fresh interpreter (`PYTHON -c`, which must import `_trelvanic`), RUNS
 times; the script prints the median seconds of load and of classification,
 the ratio of the total to GALEN-EL alone and the number of subsumption
@@ -56,6 +57,10 @@ VARIANTS = {
         f'<http://example.org/galen-plus#j> <http://example.org/galen-plus#weight> "1"^^<{XSD}integer> .',
     ],
 }
+# The same data with the property functional.
+VARIANTS["+ FunctionalDataProperty"] = VARIANTS["+ DataHasValue"] + [
+    f"<http://example.org/galen-plus#weight> <{RDF}type> <{OWL}FunctionalProperty> .",
+]
 
 WORKER = r"""
 import json, sys, time

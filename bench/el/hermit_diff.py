@@ -12,7 +12,9 @@ between named classes and every unsatisfiable class.
 With `--module PYTHON`, each ontology also goes the whole way through the
 extension module (loading, mapping, the EL route, the classification
 dictionary and check_consistency) in that interpreter, which must import
-`_trelvanic`; its answers are compared with HermiT's as well. With
+`_trelvanic`; its answers are compared with HermiT's as well. Every
+ontology is in OWL 2 EL: a range of a chain's super-property is written for
+the chain's last link too. With
 `--mix roles` the ontologies are dense in reflexive properties, ranges and
 property chains of up to three links; with `--mix nominals` they hold
 individuals always, nominals (ObjectHasValue and one-individual ObjectOneOf
@@ -23,7 +25,8 @@ assertions. With `--mix data` they hold data properties too:
 DataHasValue and DataSomeValuesFrom over the EL datatypes, one-literal
 enumerations and their intersections (literals spelt several ways for one
 value: "1", "01" and "1.0"), data sub-properties and equivalences (the empty
-and the universal data property among the supers), domains and ranges,
+and the universal data property among the supers), functional data
+properties, domains and ranges,
 keys over data properties, and positive and negative data assertions
 (compared through the module only: bench_el's N-Triples reader knows no
 data).
@@ -120,6 +123,9 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
     data_props = rng.randint(1, 3) if data else 0
     for d in range(data_props):
         w.triple(iri(f"d{d}"), f"<{RDF}type>", f"<{OWL}DatatypeProperty>")
+    for d in range(data_props):
+        if rng.randrange(3) == 0:
+            w.triple(iri(f"d{d}"), f"<{RDF}type>", f"<{OWL}FunctionalProperty>")
 
     def data_range(depth: int) -> str:
         k = rng.randrange(10)
@@ -199,6 +205,8 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
             w.triple(iri("rs"), f"<{RDF}type>", f"<{OWL}ReflexiveProperty>")
 
     chains: set = set()
+    chain_links: list = []  # (links, super-property)
+    ranges: list = []       # (property, the generator's state before its class expression)
     # Composite properties (transitive, chain supers, and what lies above
     # them): HermiT leaves keys over them unapplied to derived values.
     composite: set = set()
@@ -246,6 +254,7 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
                 length = rng.randint(2, longest_chain) if longest_chain > 2 else 2
                 links = [role() for _ in range(length)]
                 w.triple(sup, f"<{OWL}propertyChainAxiom>", w.rdf_list(links))
+                chain_links.append((links, sup))
         elif k < bounds[5]:
             transitive = role()
             composite.add(transitive)
@@ -255,7 +264,43 @@ def random_ontology(rng: random.Random, w: Writer, mix: str = "classes") -> tupl
         elif k < bounds[7]:
             w.triple(role(), f"<{RDFS}domain>", expr(1))
         else:
-            w.triple(role(), f"<{RDFS}range>", expr(1))
+            ranged = role()
+            ranges.append((ranged, rng.getstate()))
+            w.triple(ranged, f"<{RDFS}range>", expr(1))
+    # OWL 2 EL asks every range of a chain's super-property (or of a property
+    # above it) to be a range of the chain's last link (or above it): the
+    # missing ones are written for the last link, drawn again from the state
+    # their first draw started from.
+    def above(p: str) -> set:
+        out, todo = {p}, [p]
+        while todo:
+            q = todo.pop()
+            for sub, sup in below:
+                if sub == q and sup not in out:
+                    out.add(sup)
+                    todo.append(sup)
+        return out
+
+    told: dict = collections.defaultdict(set)
+    for i, (ranged, _) in enumerate(ranges):
+        told[ranged].add(i)
+    copies = []
+    grew = True
+    while grew:
+        grew = False
+        for links, sup in chain_links:
+            need = set().union(*(told[p] for p in above(sup)))
+            have = set().union(*(told[p] for p in above(links[-1])))
+            for i in sorted(need - have):
+                told[links[-1]].add(i)
+                copies.append((links[-1], i))
+                grew = True
+    for last, i in copies:
+        state = rng.getstate()
+        rng.setstate(ranges[i][1])
+        copy = expr(1)
+        rng.setstate(state)
+        w.triple(last, f"<{RDFS}range>", copy)
     # Keys over simple object properties (DL-safe: named individuals only).
     composite |= chains
     for _ in range(len(below) + 1):

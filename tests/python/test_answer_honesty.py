@@ -199,11 +199,11 @@ def test_classify_leaves_every_answer_as_it_was(tmp_path, source, profile):
 HAS_VALUE = """
 Declaration(Class(:A)) Declaration(Class(:B)) Declaration(Class(:C))
 Declaration(ObjectProperty(:p)) Declaration(NamedIndividual(:a)) Declaration(NamedIndividual(:b))
-Declaration(DataProperty(:d))
+Declaration(DataProperty(:d)) Declaration(Datatype(:t))
 SubClassOf(:A ObjectHasValue(:p :b))
 SubClassOf(ObjectIntersectionOf(:A :B) :C)
 DataPropertyAssertion(:d :a "1")
-FunctionalDataProperty(:d)
+DatatypeDefinition(:t xsd:string)
 ClassAssertion(:A :a)
 ClassAssertion(:B :a)
 """
@@ -219,7 +219,7 @@ def test_an_el_and_rl_ontology_the_el_engine_refuses_goes_to_rl(tmp_path):
     # Asked for explicitly, the EL engine names what it refused and does not
     # call an OWL 2 EL ontology something else.
     el = load(tmp_path, HAS_VALUE, profile="el", lenient=False)
-    with pytest.raises(Exception, match="EL engine does not reason with FunctionalDataProperty") as refusal:
+    with pytest.raises(Exception, match="EL engine does not reason with DatatypeDefinition") as refusal:
         el.classify()
     assert "not in OWL EL profile" not in str(refusal.value)
 

@@ -56,9 +56,9 @@ def test_lenient_load_that_dropped_a_reflexive_difference_is_inconsistent_everyw
 
 
 def test_incomplete_answer_is_a_pair_or_an_error(tmp_path):
-    # A functional data property is outside what the EL engine decides.
-    body = """Declaration(DataProperty(:d)) Declaration(NamedIndividual(:a))
-    FunctionalDataProperty(:d) DataPropertyAssertion(:d :a "1")"""
+    # Disjoint data properties are outside what the EL engine decides.
+    body = """Declaration(DataProperty(:d)) Declaration(DataProperty(:e)) Declaration(NamedIndividual(:a))
+    DisjointDataProperties(:d :e) DataPropertyAssertion(:d :a "1")"""
     reasoner = reasoner_on(tmp_path, body, profile="el")
     assert reasoner.check_consistency() == {"consistent": False, "complete": False}
     with pytest.raises(IncompleteReasoningError, match="^consistency check incomplete$"):
@@ -95,6 +95,82 @@ def test_el_route_decides_individual_axioms(tmp_path, body, consistent):
         f"Declaration(NamedIndividual(:{i}))" for i in "abc")
     reasoner = reasoner_on(tmp_path, declarations + "\n" + body, profile="el")
     assert reasoner.check_consistency() == {"consistent": consistent, "complete": True}
+
+
+# A functional data property: two values of one element are one, through
+# sub-properties and equivalences, by value ("01" and "1"; 1.0 and 1; one
+# instant at two offsets is two values), within and across datatypes. Each
+# row is what HermiT answers; "X<Y" is a subsumption that holds or fails.
+FUNCTIONAL_DATA_DECLARATIONS = " ".join(
+    [f"Declaration(DataProperty(:{d}))" for d in "defg"] + [f"Declaration(Class(:{c}))" for c in "ABCEFGHKN"]
+    + [f"Declaration(NamedIndividual(:{i}))" for i in "ab"] + ["Declaration(ObjectProperty(:r))"])
+
+
+@pytest.mark.parametrize("profile", ["el", "auto"])
+@pytest.mark.parametrize("body,consistent,holds,fails", [
+    pytest.param('FunctionalDataProperty(:d) DataPropertyAssertion(:d :a "1"^^xsd:integer) DataPropertyAssertion(:d :a "2"^^xsd:integer)',
+                 False, [], [], id='two values'),
+    pytest.param('DataPropertyAssertion(:d :a "1"^^xsd:integer) DataPropertyAssertion(:d :a "2"^^xsd:integer)',
+                 True, [], [], id='two values, not functional'),
+    pytest.param('FunctionalDataProperty(:d) DataPropertyAssertion(:d :a "1"^^xsd:integer) DataPropertyAssertion(:d :a "01"^^xsd:integer)',
+                 True, [], [], id='one value spelt twice'),
+    pytest.param('FunctionalDataProperty(:d) DataPropertyAssertion(:d :a "1.0"^^xsd:decimal) DataPropertyAssertion(:d :a "1"^^xsd:integer)',
+                 True, [], [], id='decimal and integer one'),
+    pytest.param('FunctionalDataProperty(:d) DataPropertyAssertion(:d :a "x") DataPropertyAssertion(:d :a "x"^^xsd:string)',
+                 True, [], [], id='plain and string'),
+    pytest.param('FunctionalDataProperty(:d) DataPropertyAssertion(:d :a "x") ClassAssertion(DataSomeValuesFrom(:d xsd:integer) :a)',
+                 False, [], [], id='a value outside a datatype'),
+    pytest.param('FunctionalDataProperty(:d) DataPropertyAssertion(:d :a "5"^^xsd:integer) ClassAssertion(DataSomeValuesFrom(:d xsd:decimal) :a)',
+                 True, [], [], id='a value inside a datatype'),
+    pytest.param('FunctionalDataProperty(:d) EquivalentClasses(:C ObjectIntersectionOf(DataSomeValuesFrom(:d xsd:integer) DataSomeValuesFrom(:d xsd:string))) SubClassOf(:B :B)',
+                 True, ['C<B'], ['B<C'], id='two disjoint datatypes'),
+    pytest.param('FunctionalDataProperty(:d) DataPropertyAssertion(:d :a "2020-01-01T00:00:00Z"^^xsd:dateTimeStamp) DataPropertyAssertion(:d :a "2020-01-01T01:00:00+01:00"^^xsd:dateTimeStamp)',
+                 False, [], [], id='two instants at two offsets'),
+    pytest.param('FunctionalDataProperty(:d) SubDataPropertyOf(:e :d) DataPropertyAssertion(:e :a "1"^^xsd:integer) DataPropertyAssertion(:d :a "2"^^xsd:integer)',
+                 False, [], [], id="a sub-property's value"),
+    pytest.param('FunctionalDataProperty(:d) SubDataPropertyOf(:e :d) SubDataPropertyOf(:f :d) DataPropertyAssertion(:e :a "1"^^xsd:integer) DataPropertyAssertion(:f :a "2"^^xsd:integer)',
+                 False, [], [], id='two sub-properties'),
+    pytest.param('FunctionalDataProperty(:e) SubDataPropertyOf(:e :d) DataPropertyAssertion(:e :a "1"^^xsd:integer) DataPropertyAssertion(:d :a "2"^^xsd:integer)',
+                 True, [], [], id='a functional sub-property'),
+    pytest.param('FunctionalDataProperty(:d) EquivalentDataProperties(:d :e) DataPropertyAssertion(:e :a "1"^^xsd:integer) DataPropertyAssertion(:d :a "2"^^xsd:integer)',
+                 False, [], [], id='an equivalent property'),
+    pytest.param('FunctionalDataProperty(:d) SubDataPropertyOf(:e :d) EquivalentClasses(:E ObjectIntersectionOf(DataHasValue(:d "1"^^xsd:integer) DataSomeValuesFrom(:e rdfs:Literal))) EquivalentClasses(:F DataHasValue(:e "1"^^xsd:integer))',
+                 True, ['E<F', 'F<E'], [], id='the value passes to a sub-property'),
+    pytest.param('SubDataPropertyOf(:e :d) EquivalentClasses(:E ObjectIntersectionOf(DataHasValue(:d "1"^^xsd:integer) DataSomeValuesFrom(:e rdfs:Literal))) EquivalentClasses(:F DataHasValue(:e "1"^^xsd:integer))',
+                 True, ['F<E'], ['E<F'], id='not without functionality'),
+    pytest.param('FunctionalDataProperty(:d) SubDataPropertyOf(:e :d) EquivalentClasses(:G ObjectIntersectionOf(DataSomeValuesFrom(:d xsd:integer) DataSomeValuesFrom(:e xsd:decimal))) EquivalentClasses(:H DataSomeValuesFrom(:e xsd:integer))',
+                 True, ['G<H', 'H<G'], [], id='nested datatypes meet'),
+    pytest.param('FunctionalDataProperty(:d) SubDataPropertyOf(:e :d) DataPropertyRange(:e xsd:string) EquivalentClasses(:C ObjectIntersectionOf(DataSomeValuesFrom(:d xsd:integer) DataSomeValuesFrom(:e rdfs:Literal))) SubClassOf(:B :B)',
+                 True, ['C<B'], [], id="a sub-property's range"),
+    pytest.param('FunctionalDataProperty(:d) SubClassOf(:C DataHasValue(:d "a")) SubClassOf(:C DataSomeValuesFrom(:d xsd:integer)) SubClassOf(:B :B)',
+                 True, ['C<B'], [], id='a value and a class'),
+    pytest.param('FunctionalDataProperty(:d) EquivalentClasses(:C ObjectIntersectionOf(DataSomeValuesFrom(:d xsd:Name) DataSomeValuesFrom(:d xsd:NMTOKEN))) EquivalentClasses(:N DataSomeValuesFrom(:d xsd:Name))',
+                 True, ['C<N', 'N<C'], [], id='Name within NMTOKEN'),
+    pytest.param('FunctionalDataProperty(:d) HasKey(:K () (:e)) ClassAssertion(:K :a) ClassAssertion(:K :b) SubDataPropertyOf(:e :d) DataPropertyAssertion(:e :a "1"^^xsd:integer) DataPropertyAssertion(:d :b "1"^^xsd:integer) ClassAssertion(DataSomeValuesFrom(:e rdfs:Literal) :b) DifferentIndividuals(:a :b)',
+                 False, [], [], id='a value through a key'),
+    pytest.param('FunctionalDataProperty(:d) SubClassOf(:A DataHasValue(:d "1"^^xsd:integer)) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B DataHasValue(:d "2"^^xsd:integer)) SubClassOf(:B ObjectSomeValuesFrom(:r :A)) SubClassOf(:C ObjectIntersectionOf(:A :B))',
+                 True, ['C<A'], ['A<C', 'B<C'], id='a value through a class'),
+    pytest.param('FunctionalDataProperty(:d) DataPropertyAssertion(:d :a "1"^^xsd:integer) DataPropertyAssertion(:d :b "2"^^xsd:integer)',
+                 True, [], [], id='two individuals, two values'),
+    pytest.param('FunctionalDataProperty(:d) DataPropertyAssertion(:d :a "1"^^xsd:integer) DataPropertyAssertion(:d :b "2"^^xsd:integer) SameIndividual(:a :b)',
+                 False, [], [], id='the same individual'),
+    pytest.param('FunctionalDataProperty(:d) EquivalentClasses(:C ObjectSomeValuesFrom(:r ObjectIntersectionOf(DataHasValue(:d "1"^^xsd:integer) DataHasValue(:d "2"^^xsd:integer)))) SubClassOf(:B :B)',
+                 True, ['C<B'], [], id='an unsatisfiable class through a role'),
+    pytest.param('FunctionalDataProperty(:d) DataPropertyAssertion(:d :a "http://a.b/c"^^xsd:anyURI) DataPropertyAssertion(:d :a "http://a.b/c")',
+                 False, [], [], id='anyURI and string'),
+    pytest.param('FunctionalDataProperty(:d) FunctionalDataProperty(:f) SubDataPropertyOf(:e :d) SubDataPropertyOf(:e :f) SubDataPropertyOf(:g :d) DataPropertyAssertion(:g :a "1"^^xsd:integer) ClassAssertion(DataSomeValuesFrom(:e rdfs:Literal) :a) DataPropertyAssertion(:f :a "2"^^xsd:integer)',
+                 False, [], [], id='two functional properties share a sub-property'),
+    pytest.param('FunctionalDataProperty(:d) FunctionalDataProperty(:f) SubDataPropertyOf(:e :d) SubDataPropertyOf(:e :f) SubDataPropertyOf(:g :d) DataPropertyAssertion(:g :a "1"^^xsd:integer) DataPropertyAssertion(:f :a "2"^^xsd:integer)',
+                 True, [], [], id='... with no value of the shared one'),
+    pytest.param('FunctionalDataProperty(owl:bottomDataProperty) SubClassOf(:A :B)',
+                 True, ['A<B'], [], id='the empty property'),
+])
+def test_functional_data_properties(tmp_path, profile, body, consistent, holds, fails):
+    reasoner = reasoner_on(tmp_path, FUNCTIONAL_DATA_DECLARATIONS + "\n" + body, profile=profile)
+    assert reasoner.check_consistency() == {"consistent": consistent, "complete": True}
+    for fact, expected in [(f, True) for f in holds] + [(f, False) for f in fails]:
+        sub, sup = fact.split("<")
+        assert reasoner.is_entailed(iri(sub), iri(sup)) is expected, fact
 
 
 # Ordinary OWL 2 RL: a union on the left, a universal and a hasValue on the

@@ -349,8 +349,10 @@ TEST(ElReasoner, GateRefusesWhatTheEngineDoesNotDecide) {
   for (auto c : std::vector<Case>{
            {"SubClassOf(:C ObjectUnionOf(:D :E))", "ontology is not in OWL EL profile (detected Dl): uses ObjectUnionOf"},
            // Inside OWL 2 EL, but not taken by the engine: named as such.
-           {"FunctionalDataProperty(:d)\nSubClassOf(:C DataHasValue(:d \"1\"^^xsd:integer))",
-            "EL engine does not reason with FunctionalDataProperty (detected Dl)"},
+           {"DatatypeDefinition(:t xsd:integer)\nSubClassOf(:C DataHasValue(:d \"1\"^^xsd:integer))",
+            "EL engine does not reason with DatatypeDefinition (detected Dl)"},
+           {"FunctionalDataProperty(owl:topDataProperty)\nSubClassOf(:C DataHasValue(:d \"1\"^^xsd:integer))",
+            "EL engine does not reason with owl:topDataProperty beyond inclusions and assertions (detected Dl)"},
            {"SubClassOf(:C DataSomeValuesFrom(:d xsd:boolean))",
             "EL engine does not reason with a data range outside OWL 2 EL (detected Dl)"},
            {"SubClassOf(:C DataAllValuesFrom(:d xsd:integer))", "EL engine does not reason with DataAllValuesFrom"},
@@ -418,6 +420,7 @@ TEST(ElReasoner, EveryConstructTheEngineListsIsTranslated) {
       "DataPropertyAssertion(:d :i \"1\"^^xsd:integer)",
       "NegativeDataPropertyAssertion(:d :i \"1\"^^xsd:integer)",
       "HasKey(:A () (:d))",
+      "FunctionalDataProperty(:d)",
   };
   trelvanic_profile::ConstructMask shown = 0;
   for (const char* body : bodies) {

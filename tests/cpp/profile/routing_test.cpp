@@ -133,13 +133,13 @@ TEST(Routing, AutoFollowsTheDetectedProfile) {
              f.atom("A"), f.ce(ClassExpr::data_has_value(f.entity("d", EntityKind::DataProperty), one))));
        },
        {OwlProfile::Dl, RouteEngine::El}},
-      // El, but functional data properties are beyond the EL engine.
+      // El, and the EL engine takes functional data properties.
       {"existential and a functional data property",
        [](Fixture& f) {
          f.add(Axiom::sub_class_of_existential(f.cls("A"), f.prop("r"), f.cls("B")));
          f.dl(DlAxiom::functional_data_property(f.entity("d", EntityKind::DataProperty)));
        },
-       {OwlProfile::El, RouteEngine::Hybrid}},
+       {OwlProfile::El, RouteEngine::El}},
       // A negative object assertion records no construct; the EL engine
       // checks it.
       {"negative assertion",
