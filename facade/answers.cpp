@@ -67,6 +67,7 @@ struct EntailmentAnswers::State {
   std::optional<Ontology> materialised[2];  // by `Materialised`
   std::optional<trelvanic_core::Taxonomy> taxonomy;
   std::optional<trelvanic_core::ConsistencyResult> consistency;
+  std::optional<ClassifyOutcome> classification;
   absl::flat_hash_map<std::string, bool> decided;
   std::optional<std::optional<RlSubsumers>> rl_subsumers;  // outer: computed yet
   // Entities whose IRI equals another's once "%23" is read as "#": a
@@ -113,7 +114,7 @@ bool EntailmentAnswers::holds_for(Profile profile, const Ontology& ontology) con
 
 EntailmentAnswers::State& EntailmentAnswers::state_for(Profile profile, const Ontology& ontology) {
   if (!holds_for(profile, ontology)) {
-    state_ = std::make_unique<State>(State{ontology.clone(), profile, {}, {}, {}, {}, {}, {}, {}, {}});
+    state_ = std::make_unique<State>(State{ontology.clone(), profile, {}, {}, {}, {}, {}, {}, {}, {}, {}});
   }
   return *state_;
 }
@@ -135,6 +136,14 @@ std::optional<trelvanic_core::ConsistencyResult> EntailmentAnswers::consistency(
 void EntailmentAnswers::keep_consistency(Profile profile, const Ontology& ontology,
                                          trelvanic_core::ConsistencyResult verdict) {
   state_for(profile, ontology).consistency = verdict;
+}
+
+const ClassifyOutcome* EntailmentAnswers::classification(Profile profile, const Ontology& ontology) const {
+  return holds_for(profile, ontology) && state_->classification ? &*state_->classification : nullptr;
+}
+
+void EntailmentAnswers::keep_classification(Profile profile, const Ontology& ontology, ClassifyOutcome outcome) {
+  state_for(profile, ontology).classification = std::move(outcome);
 }
 
 std::optional<bool> EntailmentAnswers::decided(Profile profile, const Ontology& ontology, std::string_view key) const {
@@ -162,16 +171,28 @@ const RlSubsumers* EntailmentAnswers::rl_subsumers_for(Profile profile, const On
   return *state.rl_subsumers ? &**state.rl_subsumers : nullptr;
 }
 
+// Each read is guarded as `subsumed` and `instance_of` are: where the
+// question's probe would not fit the limits, the engine road gives its error.
 std::optional<bool> EntailmentAnswers::rl_subsumed(Profile profile, const Ontology& ontology, EntityId sub,
                                                    EntityId sup) {
+  if (!probe_fits(ontology, 2, 3)) return std::nullopt;
   const RlSubsumers* kept = rl_subsumers_for(profile, ontology);
   return kept ? kept->subsumed(sub, sup) : std::nullopt;
 }
 
 std::optional<bool> EntailmentAnswers::rl_instance_of(Profile profile, const Ontology& ontology,
                                                       EntityId individual, EntityId cls) {
+  if (!probe_fits(ontology, 1, 2)) return std::nullopt;
   const RlSubsumers* kept = rl_subsumers_for(profile, ontology);
   return kept ? kept->instance_of(individual, cls) : std::nullopt;
+}
+
+std::optional<bool> EntailmentAnswers::rl_related(Profile profile, const Ontology& ontology, EntityId subject,
+                                                  EntityId property, EntityId object) {
+  // The probe: two fresh classes, two assertions and a disjointness.
+  if (!probe_fits(ontology, 2, 3)) return std::nullopt;
+  const RlSubsumers* kept = rl_subsumers_for(profile, ontology);
+  return kept ? kept->related(subject, property, object) : std::nullopt;
 }
 
 bool EntailmentAnswers::el_taxonomy_final(Profile profile, const Ontology& ontology, EntityId sub, EntityId sup) {

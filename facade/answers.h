@@ -53,6 +53,7 @@
 #include "core/session.h"
 #include "core/taxonomy.h"
 #include "facade/error.h"
+#include "facade/outcome.h"
 #include "profile/routing.h"
 
 namespace trelvanic_facade {
@@ -96,6 +97,13 @@ class EntailmentAnswers {
       trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology) const;
   void keep_consistency(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
                         trelvanic_core::ConsistencyResult verdict);
+  // The outcome a classification of `ontology` gives where it is known
+  // without a run (classify.h: `classification_again`), or null; the
+  // pointer stays valid until the next call that keeps or drops something.
+  [[nodiscard]] const ClassifyOutcome* classification(trelvanic_core::Profile profile,
+                                                      const trelvanic_core::Ontology& ontology) const;
+  void keep_classification(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
+                           ClassifyOutcome outcome);
   // The definite answer to a question (`key` names it whole), when one was
   // kept for `ontology`.
   [[nodiscard]] std::optional<bool> decided(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
@@ -123,6 +131,10 @@ class EntailmentAnswers {
                                        trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
   // How many whole-ontology EL saturations these answers ran.
   [[nodiscard]] size_t saturations() const { return saturations_; }
+  // On the RL route: property(subject, object) read from the same saturation.
+  [[nodiscard]] std::optional<bool> rl_related(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
+                                               trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
+                                               trelvanic_core::EntityId object);
   // True when something is kept for exactly this ontology and profile.
   [[nodiscard]] bool holds_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology) const;
   void clear();

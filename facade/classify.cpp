@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "core/vocabulary.h"
@@ -98,6 +100,22 @@ Result<ClassifyOutcome> classify(trelvanic_core::Reasoner& reasoner) {
     reasoner.invalidate_classify_cache();
   }
   return outcome;
+}
+
+std::optional<ClassifyOutcome> classification_again(const ClassifyOutcome& done) {
+  return std::visit(
+      [](const auto& outcome) -> std::optional<ClassifyOutcome> {
+        using T = std::decay_t<decltype(outcome)>;
+        if constexpr (std::is_same_v<T, Taxonomy>) {
+          return std::nullopt;
+        } else {
+          if (!outcome.report.clashes.empty()) return std::nullopt;
+          T again;
+          again.report.initial_axiom_count = again.report.final_axiom_count = outcome.report.final_axiom_count;
+          return ClassifyOutcome(std::move(again));
+        }
+      },
+      done);
 }
 
 }  // namespace trelvanic_facade

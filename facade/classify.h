@@ -17,6 +17,8 @@
 // Runs on the calling thread and touches nothing but the reasoner.
 #pragma once
 
+#include <optional>
+
 #include "core/reasoner.h"
 #include "facade/error.h"
 #include "facade/outcome.h"
@@ -24,5 +26,12 @@
 namespace trelvanic_facade {
 
 [[nodiscard]] Result<ClassifyOutcome> classify(trelvanic_core::Reasoner& reasoner);
+
+// What classifying again gives, on the ontology a materialisation (RDFS or
+// RL) left behind: the rules' closure of it is the one already written, so
+// they add nothing, and where the first run found no clash they find none
+// (the closure is the same). The counts are the first run's final count;
+// nullopt for a taxonomy and for a run that reported clashes.
+[[nodiscard]] std::optional<ClassifyOutcome> classification_again(const ClassifyOutcome& done);
 
 }  // namespace trelvanic_facade

@@ -325,6 +325,12 @@ Result<bool> property_assertion_el(const PropertyAssertionQuestion& q) {
 }
 
 Result<bool> property_assertion_rl(const PropertyAssertionQuestion& q) {
+  if (q.answers) {
+    if (auto known = q.answers->rl_related(q.reasoner.profile(), q.reasoner.ontology(), q.subject, q.property,
+                                           q.object)) {
+      return *known;
+    }
+  }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
   return entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object, RouteEngine::Rl);
 }

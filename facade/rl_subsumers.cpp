@@ -76,6 +76,11 @@ std::optional<bool> RlSubsumers::instance_of(EntityId individual, EntityId cls) 
   return it->second.contains(cls);
 }
 
+std::optional<bool> RlSubsumers::related(EntityId subject, EntityId property, EntityId object) const {
+  if (names_top_property || !types.contains(subject) || !types.contains(object)) return std::nullopt;
+  return links.contains({subject.value, property.value, object.value});
+}
+
 namespace {
 
 bool is_individual_kind(EntityKind kind) {
@@ -237,6 +242,21 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology) {
   if (!add_thing_types(base)) return std::nullopt;
   Saturated first = saturate(base);
   if (!first.complete_and_consistent) return std::nullopt;
+  RlSubsumers out;
+  const auto records = base.entities().records();
+  for (uint32_t i = 0; i < records.size(); ++i) {
+    const EntityId a(i);
+    if (!is_individual_kind(records[i].kind)) continue;
+    if (const auto* same = base.same_as(a); same && same->size() > 1) continue;
+    const auto classes = base.classes_of(a);
+    out.types[a].insert(classes.begin(), classes.end());
+  }
+  for (const auto& [a, classes] : out.types) {
+    for (const auto& [p, o] : base.object_assertions_of(a)) {
+      if (out.types.contains(o)) out.links.insert({a.value, p.value, o.value});
+    }
+  }
+  out.names_top_property = base.lookup_entity(trelvanic_core::kTopObjectProperty).has_value();
 
   // One fresh element per named class, registered after every existing
   // entity, so an id at or past `first_fresh` is fresh.
@@ -245,7 +265,6 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology) {
   std::vector<std::pair<EntityId, EntityId>> fresh;  // (class, its element)
   std::vector<std::string> fresh_iris;               // by element, as `fresh`
   std::vector<trelvanic_core::AxiomId> fresh_axioms;
-  const auto records = base.entities().records();
   uint64_t n = 0;
   std::vector<EntityId> not_classes;
   for (uint32_t i = 0; i < records.size(); ++i) {
@@ -259,9 +278,9 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology) {
     do name = std::string(kFreshPrefix) + std::to_string(n++);
     while (batch.lookup_entity(name));
     auto x = batch.entity_id(name, EntityKind::Individual);
-    if (!x || x->value < first_fresh) return std::nullopt;
+    if (!x || x->value < first_fresh) return out;
     auto added = batch.add_axiom(Axiom::class_assertion(*x, EntityId(i)));
-    if (!added) return std::nullopt;
+    if (!added) return out;
     fresh.emplace_back(EntityId(i), *x);
     fresh_iris.push_back(std::move(name));
     fresh_axioms.push_back(*added);
@@ -270,24 +289,17 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology) {
   // assertions alone; then the whole pipeline runs on the joint ontology.
   trelvanic_materializer::Materializer& engine = first.session->materializer();
   const auto apart = facts_kept_apart(engine, batch, fresh_axioms, fresh_iris);
-  if (!saturate(batch).complete_and_consistent) return std::nullopt;
-  if (batch.dl().axiom_count() != base.dl().axiom_count()) return std::nullopt;
-  if (!apart && !individuals_kept_apart(batch, first_fresh, fresh)) return std::nullopt;
+  if (!saturate(batch).complete_and_consistent) return out;
+  if (batch.dl().axiom_count() != base.dl().axiom_count()) return out;
+  if (!apart && !individuals_kept_apart(batch, first_fresh, fresh)) return out;
 
-  RlSubsumers out;
-  for (uint32_t i = 0; i < records.size(); ++i) {
-    const EntityId a(i);
-    if (!is_individual_kind(records[i].kind)) continue;
-    if (const auto* same = base.same_as(a); same && same->size() > 1) continue;
-    const auto classes = base.classes_of(a);
-    out.types[a].insert(classes.begin(), classes.end());
-  }
-  out.not_classes.insert(not_classes.begin(), not_classes.end());
-  out.supers.reserve(fresh.size());
+  // The superclasses of every class, or none when one of them is in doubt.
+  absl::flat_hash_map<EntityId, absl::flat_hash_set<EntityId>> supers;
+  supers.reserve(fresh.size());
   for (size_t k = 0; k < fresh.size(); ++k) {
     const auto& [cls, x] = fresh[k];
     // An element equal to another individual could carry that one's facts.
-    if (const auto* same = batch.same_as(x); same && same->size() > 1) return std::nullopt;
+    if (const auto* same = batch.same_as(x); same && same->size() > 1) return out;
     const auto classes = batch.classes_of(x);
     if (apart) {
       // The pipeline's classes are the closure's, which are the probe's.
@@ -300,12 +312,13 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology) {
       }
       if (class_entities(batch, std::move(derived)) !=
           class_entities(batch, std::vector<EntityId>(classes.begin(), classes.end()))) {
-        return std::nullopt;
+        return out;
       }
     }
-    auto& supers = out.supers[cls];
-    for (EntityId c : classes) supers.insert(c);
+    supers[cls].insert(classes.begin(), classes.end());
   }
+  out.supers = std::move(supers);
+  out.not_classes.insert(not_classes.begin(), not_classes.end());
   return out;
 }
 

@@ -28,10 +28,17 @@
 // The same saturation of the ontology alone answers class assertions of its
 // named individuals: C(a) is decided as the inconsistency of F(a) and
 // DisjointClasses(C, F) for a fresh F, which the rules find exactly when
-// they derive C(a).
+// they derive C(a). Likewise property assertions: p(s, o) is decided as the
+// inconsistency of S(s), O(o) and DisjointClasses(S, ∃p.O) for fresh S and
+// O, which the rules find exactly when they derive p(s, o) (or p(s, o')
+// for some o' equal to o; only individuals equal to no other are read).
+// These need that one saturation alone, also where the fresh elements of
+// the classes cannot be kept apart (the superclasses then go per question).
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <tuple>
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
@@ -54,6 +61,13 @@ struct RlSubsumers {
   // for it.
   absl::flat_hash_map<trelvanic_core::EntityId, absl::flat_hash_set<trelvanic_core::EntityId>> types;
 
+  // (subject, property, object) of every object property assertion derived
+  // between two individuals of `types`.
+  absl::flat_hash_set<std::tuple<uint32_t, uint32_t, uint32_t>> links;
+  // The ontology names owl:topObjectProperty, which relates every pair
+  // without the rules writing it down: property assertions go per question.
+  bool names_top_property = false;
+
   // sub ⊑ sup for sub ≠ sup, neither owl:Thing nor owl:Nothing; nullopt for
   // a `sub` not covered.
   [[nodiscard]] std::optional<bool> subsumed(trelvanic_core::EntityId sub, trelvanic_core::EntityId sup) const;
@@ -61,6 +75,9 @@ struct RlSubsumers {
   // an individual not covered.
   [[nodiscard]] std::optional<bool> instance_of(trelvanic_core::EntityId individual,
                                                 trelvanic_core::EntityId cls) const;
+  // property(subject, object); nullopt where a probe decides.
+  [[nodiscard]] std::optional<bool> related(trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
+                                            trelvanic_core::EntityId object) const;
 };
 
 [[nodiscard]] std::optional<RlSubsumers> rl_subsumers(const trelvanic_core::Ontology& ontology);

@@ -217,12 +217,22 @@ Result<Ref> classify(PyReasoner& self, PyObject*) {
     TRELVANIC_TRY(push_shared(self));
     return dict;
   }
-  auto done = run_cancellable([&]() -> Result<ClassifyDone> { return run_classify_work(settings, std::move(*work)); });
+  // A materialisation run again on what it left, as when nothing changed
+  // since the last classify(), is known without the run.
+  std::optional<ClassifyDone> done_again;
+  if (const trelvanic_facade::ClassifyOutcome* again = self.answers.classification(settings.profile, *work)) {
+    done_again = ClassifyDone{*again, std::move(*work)};
+  }
+  auto done = done_again ? Result<ClassifyDone>(std::move(*done_again)) : run_cancellable([&]() -> Result<ClassifyDone> {
+    return run_classify_work(settings, std::move(*work));
+  });
   if (!done) return std::unexpected(std::move(done.error()));
 
   self.reasoner.ontology_mut() = std::move(done->ontology);
   if (const auto* taxonomy = std::get_if<trelvanic_core::Taxonomy>(&done->outcome)) {
     self.answers.keep_taxonomy(settings.profile, self.reasoner.ontology(), *taxonomy);
+  } else if (auto again = trelvanic_facade::classification_again(done->outcome)) {
+    self.answers.keep_classification(settings.profile, self.reasoner.ontology(), std::move(*again));
   }
   Result<Ref> dict = std::visit(
       [&](auto& outcome) -> Result<Ref> {

@@ -122,6 +122,23 @@ def test_second_classification_and_verdict_are_the_first_ones(tmp_path):
     assert reasoner.is_consistent() is True
 
 
+@pytest.mark.parametrize("route", ["rl", "rdfs"])
+def test_classifying_a_materialised_ontology_again_equals_a_fresh_run(tmp_path, route):
+    # The first classify() materialises in place; the next one, with nothing
+    # changed, gives what a reasoner that keeps nothing gives on the same
+    # ontology; after an edit the rules run again.
+    profile, body = ROUTES[route]
+    shared = Ontology.load_in(str(tmp_path), write_ofn(tmp_path, body).rsplit("/", 1)[1])
+    kept = Reasoner(ontology=shared, profile=profile)
+    first = kept.classify()
+    assert first["inferred_axioms"] > 0
+    again = kept.classify()
+    assert again == kept.classify() == Reasoner(ontology=shared, profile=profile).classify()
+    assert (again["initial_axiom_count"], again["inferred_axioms"]) == (first["final_axiom_count"], 0)
+    kept.add_subclass_of(EX + "E", EX + "A")
+    assert kept.classify()["inferred_axioms"] > 0
+
+
 # A lenient load that skipped an axiom: "no" is refused as incomplete each
 # time it is asked, however often, while "yes" stands.
 # (The IRI in the second axiom is too long to register.)

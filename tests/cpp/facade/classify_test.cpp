@@ -3,10 +3,16 @@
 // through the variant the Python layer maps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
 #include "core/ontology_builder.h"
 #include "core/reasoner.h"
 #include "facade/classify.h"
 #include "facade/engines/calls.h"
+#include "parser/load.h"
 
 namespace trelvanic_facade {
 namespace {
@@ -70,6 +76,85 @@ TEST(FacadeClassify, RdfsAndRlGiveTheirReportNeverATaxonomyAndDropTheCache) {
     EXPECT_TRUE(report.clashes.empty());
     EXPECT_EQ(r->cached_taxonomy(), nullptr);
   }
+}
+
+Ontology load_ofn(const std::string& body) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("facade_classify_" + std::to_string(::getpid()) + "_" +
+                     std::to_string(std::hash<std::string>{}(body)) + ".ofn");
+  {
+    std::ofstream out(path);
+    out << "Prefix(:=<http://ex.org/>)\nPrefix(xsd:=<http://www.w3.org/2001/XMLSchema#>)\n"
+        << "Prefix(owl:=<http://www.w3.org/2002/07/owl#>)\nOntology(<http://ex.org/o>\n" << body << "\n)\n";
+  }
+  auto loaded = trelvanic_parser::load_ontology(path.string());
+  std::filesystem::remove(path);
+  EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().message());
+  return loaded ? std::move(*loaded) : Ontology{};
+}
+
+const MaterializationReport& report_of(const ClassifyOutcome& out) {
+  if (const auto* rdfs = std::get_if<RdfsOutcome>(&out)) return rdfs->report;
+  return std::get<RlOutcome>(out).report;
+}
+
+// A second materialisation of what the first one left: the outcome known
+// without the run is the run's own, wherever it is known (the first run
+// found no clash).
+TEST(FacadeClassify, ClassifyingAgainAMaterialisedOntologyIsKnownWithoutTheRun) {
+  struct Case {
+    const char* name;
+    const char* body;
+    bool known;  // the first run finds no clash (nor a note)
+  };
+  const Case cases[] = {
+      {"hierarchy, properties, a chain and equal individuals",
+       "SubClassOf(:A :B) ObjectPropertyDomain(:p :D) ObjectPropertyRange(:p :E) TransitiveObjectProperty(:p) "
+       "SubObjectPropertyOf(ObjectPropertyChain(:p :q) :r) InverseObjectProperties(:q :s) ClassAssertion(:A :i) "
+       "ObjectPropertyAssertion(:p :i :j) ObjectPropertyAssertion(:p :j :k) ObjectPropertyAssertion(:q :k :i) "
+       "SameIndividual(:k :m) SubClassOf(:E ObjectHasValue(:p :i)) FunctionalObjectProperty(:s)",
+       true},
+      // The rule engine notes the data property's kind: no prediction.
+      {"data values, one written two ways",
+       "FunctionalDataProperty(:d) DataPropertyAssertion(:d :i \"1\"^^xsd:integer) "
+       "DataPropertyAssertion(:d :i \"01\"^^xsd:integer) DataPropertyRange(:d xsd:integer) "
+       "SubClassOf(DataSomeValuesFrom(:d xsd:integer) :N)",
+       false},
+      {"an axiom outside OWL 2 RL", "SubClassOf(:A ObjectUnionOf(:B :C)) ClassAssertion(:A :i) SubClassOf(:B :D)",
+       true},
+      {"a clash", "DisjointClasses(:A :B) ClassAssertion(:A :i) SubClassOf(:A :C) ClassAssertion(:C :j) "
+                  "ClassAssertion(:B :i)", false},
+  };
+  for (const Case& c : cases) {
+    for (Profile profile : {Profile::Rl, Profile::Rdfs}) {
+      const std::string name = std::string(c.name) + " on " + std::string(trelvanic_core::profile_name(profile));
+      auto r = ReasonerBuilder{.profile = profile}.build(load_ofn(c.body));
+      ASSERT_TRUE(r) << name;
+      auto first = classify(*r);
+      ASSERT_TRUE(first) << name << ": " << first.error().message();
+      const auto known = classification_again(*first);
+      EXPECT_EQ(known.has_value(), c.known) << name;
+      auto again = classify(*r);
+      ASSERT_TRUE(again) << name << ": " << again.error().message();
+      if (!known) {
+        EXPECT_FALSE(report_of(*first).clashes.empty()) << name;
+        continue;
+      }
+      ASSERT_EQ(known->index(), again->index()) << name;
+      const MaterializationReport& want = report_of(*again);
+      const MaterializationReport& got = report_of(*known);
+      EXPECT_EQ(got.initial_axiom_count, want.initial_axiom_count) << name;
+      EXPECT_EQ(got.final_axiom_count, want.final_axiom_count) << name;
+      EXPECT_EQ(got.clashes, want.clashes) << name;
+      EXPECT_EQ(got.inferred_by_rule, want.inferred_by_rule) << name;
+    }
+  }
+  // A taxonomy is kept as it is, never through this.
+  auto r = ReasonerBuilder{.profile = Profile::El}.build(small_el());
+  ASSERT_TRUE(r);
+  auto taxonomy = classify(*r);
+  ASSERT_TRUE(taxonomy);
+  EXPECT_FALSE(classification_again(*taxonomy));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ trelvanic_core::Ontology load(const std::string& body) {
                      ".ofn");
   {
     std::ofstream out(path);
-    out << "Prefix(:=<" << kEx << ">)\nOntology(<" << kEx << "o>\n" << body << "\n)\n";
+    out << "Prefix(:=<" << kEx << ">)\nPrefix(owl:=<http://www.w3.org/2002/07/owl#>)\nOntology(<" << kEx << "o>\n" << body << "\n)\n";
   }
   auto loaded = trelvanic_parser::load_ontology(path.string());
   std::filesystem::remove(path);
@@ -81,20 +81,39 @@ const Case kCases[] = {
     // An unsatisfiable class clashes in the joint saturation.
     {"an unsatisfiable class",
      "DisjointClasses(:A :B) SubClassOf(:U :A) SubClassOf(:U :B) SubClassOf(:A :C)", false},
+    // Property assertions derived over sub-properties, inverses, a
+    // transitive property, a chain and a class's value; o and i made equal
+    // are not read (their probes decide).
+    {"property assertions from properties' axioms",
+     "SubObjectPropertyOf(:p :q) InverseObjectProperties(:q :r) TransitiveObjectProperty(:p) "
+     "SubObjectPropertyOf(ObjectPropertyChain(:p :r) :s) SubClassOf(:A ObjectHasValue(:p :E)) "
+     "ObjectPropertyAssertion(:p :C :D) ObjectPropertyAssertion(:p :D :F) ClassAssertion(:A :C) "
+     "SameIndividual(:o :i) ObjectPropertyAssertion(:p :F :o)",
+     true},
+    // owl:topObjectProperty relates every pair, which the rules do not write.
+    {"the top property named",
+     "Declaration(ObjectProperty(owl:topObjectProperty)) ObjectPropertyAssertion(:p :C :D) ClassAssertion(:A :E)",
+     true},
 };
 
 class RlSubsumersTest : public ::testing::TestWithParam<Case> {};
 
-// Subsumptions and class assertions, read from the kept saturations, are
-// those of one probe per question.
+// Subsumptions, class assertions and property assertions, read from the
+// kept saturations, are those of one probe per question.
 TEST_P(RlSubsumersTest, AgreeWithOneProbePerQuestion) {
   const Case& c = GetParam();
   const trelvanic_core::Ontology ontology = load(c.body);
-  EXPECT_EQ(rl_subsumers(ontology).has_value(), c.joint) << c.name;
-  std::vector<std::string> names;
+  const auto made = rl_subsumers(ontology);
+  EXPECT_EQ(made && !made->supers.empty(), c.joint) << c.name;
+  std::vector<std::string> names, properties;
   for (const char* n : {"A", "B", "C", "D", "E", "F", "U", "o", "i", "p", "q"}) {
     if (ontology.lookup_entity(kEx + n)) names.push_back(kEx + n);
   }
+  for (const char* n : {"p", "q", "r", "s", "p1", "p3"}) {
+    if (ontology.lookup_entity(kEx + n)) properties.push_back(kEx + n);
+  }
+  const std::string top = "http://www.w3.org/2002/07/owl#topObjectProperty";
+  if (ontology.lookup_entity(top)) properties.push_back(top);
   EntailmentAnswers answers;
   auto kept = trelvanic_core::ReasonerBuilder{.profile = Profile::Rl}.build(ontology.clone());
   ASSERT_TRUE(kept);
@@ -102,15 +121,50 @@ TEST_P(RlSubsumersTest, AgreeWithOneProbePerQuestion) {
     for (const auto& b : names) {
       auto fresh = trelvanic_core::ReasonerBuilder{.profile = Profile::Rl}.build(ontology.clone());
       ASSERT_TRUE(fresh);
-      for (const EntailmentCheck& q : {EntailmentCheck{SubClassOfCheck{a, b}}, EntailmentCheck{ClassAssertionCheck{a, b}}}) {
+      std::vector<EntailmentCheck> asked = {SubClassOfCheck{a, b}, ClassAssertionCheck{a, b}};
+      for (const auto& p : properties) asked.push_back(ObjectPropertyAssertionCheck{a, p, b});
+      for (const EntailmentCheck& q : asked) {
+        const std::string what = q.index() == 2 ? std::get<2>(q).property + "(" + a + ", " + b + ")"
+                                                : a + (q.index() == 0 ? " ⊑ " : " ∈ ") + b;
         EXPECT_EQ(outcome(is_entailed_axiom(*kept, q, &answers)), outcome(is_entailed_axiom(*fresh, q)))
-            << c.name << ": " << a << (q.index() == 0 ? " ⊑ " : " ∈ ") << b;
+            << c.name << ": " << what;
       }
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RlSubsumersTest, ::testing::ValuesIn(kCases));
+
+// Once the saturation is kept, property assertions between individuals
+// equal to no other are read from it with no engine run; those naming an
+// individual made equal to another still need their probe.
+TEST(RlSubsumers, ReadPropertyAssertionsWithoutAProbe) {
+  const trelvanic_core::Ontology ontology = load(kCases[6].body);
+  EntailmentAnswers answers;
+  auto r = trelvanic_core::ReasonerBuilder{.profile = Profile::Rl}.build(ontology.clone());
+  ASSERT_TRUE(r);
+  ASSERT_EQ(outcome(is_entailed_axiom(*r, ObjectPropertyAssertionCheck{kEx + "D", kEx + "p", kEx + "C"}, &answers)),
+            "no");
+  struct Read {
+    const char* subject;
+    const char* property;
+    const char* object;
+    const char* answer;  // none: an engine is needed
+  };
+  for (const Read& q : {Read{"C", "p", "F", "yes"}, Read{"F", "r", "C", "yes"}, Read{"C", "s", "C", "yes"},
+                        Read{"F", "p", "C", "no"}, Read{"C", "r", "D", "no"}, Read{"C", "p", "o", nullptr},
+                        Read{"C", "p", "i", nullptr}}) {
+    answers.set_read_only(true);
+    const std::string got = outcome(is_entailed_axiom(
+        *r, ObjectPropertyAssertionCheck{kEx + q.subject, kEx + q.property, kEx + q.object}, &answers));
+    const bool needed = answers.needed_engine();
+    answers.set_read_only(false);
+    EXPECT_EQ(needed, q.answer == nullptr) << q.property << "(" << q.subject << ", " << q.object << ")";
+    if (q.answer) {
+      EXPECT_EQ(got, q.answer) << q.property << "(" << q.subject << ", " << q.object << ")";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace trelvanic_facade
