@@ -145,6 +145,9 @@ struct Branch {
   std::vector<Pending> everywhere;  // ∀ over the universal role: fillers every world gets
   std::vector<uint32_t> individual_worlds;  // individual index → world
   std::vector<uint32_t> individual_deps;    // what each of those rests on (merges)
+  // Per world, the label and parent signature of the last lookup in the
+  // label cache that found nothing: the same one is not looked up again.
+  std::vector<uint64_t> cache_missed;
   uint32_t expansions = 0;
   bool clash = false;
   uint32_t clash_dep = 0;

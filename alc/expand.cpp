@@ -676,12 +676,12 @@ bool Expander::sweep_disjunctions(Choice& out, Step& step) {
   return true;
 }
 
-bool Expander::satisfied(const Pending& p) const {
+bool Expander::satisfied(const Pending& p, uint32_t skip) const {
   const Node& n = dl_.node(p.ce);
   const World& w = b_.worlds[p.world];
   std::vector<uint32_t> with;
   for (const Edge& e : w.edges) {
-    if (!dl_.is_sub_role(e.role, n.role)) continue;
+    if (e.to == skip || !dl_.is_sub_role(e.role, n.role)) continue;
     if (n.filler != dl_.top() && !holds(e.to, n.filler)) continue;
     if (n.kind == NodeKind::Some) return true;
     if (std::find(with.begin(), with.end(), e.to) == with.end()) with.push_back(e.to);
@@ -704,6 +704,84 @@ uint64_t mix(uint64_t h, uint64_t v) {
 }
 
 }  // namespace
+
+// The model of the known set takes w's place: its root holds w's label and
+// more, and its other worlds hang under it. The parent then gains that root
+// as a neighbour, which only the root's ∀ and ≤ entries over the edge's
+// inverse notice: a ∀ asks the parent for a concept it must already hold,
+// and a ≤ whose filler the parent may hold is not taken at all.
+bool Expander::cached_satisfiable(uint32_t w) const {
+  const World& world = b_.worlds[w];
+  const uint32_t x = world.parent;
+  for (const Edge& e : world.edges)
+    if (e.to != x) return false;
+  const World& parent = b_.worlds[x];
+  const uint64_t signature = mix(mix(world.label_hash, world.label.size()), parent.label_hash);
+  if (w < b_.cache_missed.size() && b_.cache_missed[w] == signature) return false;
+  auto accept = [&](std::span<const uint32_t> looks) {
+    for (uint32_t c : looks) {
+      const Node& n = dl_.node(c);
+      for (const Edge& e : world.edges) {
+        if (n.kind == NodeKind::AtMost) {
+          if (dl_.is_sub_role(e.role, n.role) &&
+              (n.filler == dl_.top() || parent.find(dl_.node(n.filler).negation) == nullptr))
+            return false;
+          continue;
+        }
+        const RoleAutomaton* a = dl_.roles().automaton(n.role);
+        if (a == nullptr) {
+          if (dl_.is_sub_role(e.role, n.role) && n.filler != dl_.top() && parent.find(n.filler) == nullptr)
+            return false;
+          continue;
+        }
+        const uint32_t q = n.kind == NodeKind::AllState ? n.n : 0;
+        for (const RoleTransition& t : a->from(q)) {
+          if (!dl_.is_sub_role(e.role, t.label)) continue;
+          const uint32_t next = dl_.all_state(n.role, t.to, n.filler);
+          if (next == kNoConcept || parent.find(next) == nullptr) return false;
+        }
+      }
+    }
+    return true;
+  };
+  if (cache_->find_satisfiable(world.label, world.label_hash, accept)) return true;
+  if (b_.cache_missed.size() <= w) b_.cache_missed.resize(b_.worlds.size(), 0);
+  b_.cache_missed[w] = signature;
+  return false;
+}
+
+// A world stands on its own when its only edges are to its successors, to
+// itself and (a tree world) to its parent, and its successors alone meet
+// its ∃ and ≥ entries: cut from the parent, the part of the model under it
+// keeps every concept of its label (a ∀ or ≤ only gets easier with a
+// neighbour fewer), and without nominals nothing else reaches it.
+void Expander::record_satisfiable(LabelCache& cache) const {
+  const auto status = blocking();
+  std::vector<uint32_t> label, looks;
+  for (uint32_t w = 0; w < b_.worlds.size(); ++w) {
+    const World& world = b_.worlds[w];
+    if (!world.alive || status[w] != 0) continue;
+    const uint32_t up = world.root ? kNoWorld : world.parent;
+    const bool alone = std::all_of(world.edges.begin(), world.edges.end(), [&](const Edge& e) {
+      const World& to = b_.worlds[e.to];
+      return e.to == w || e.to == up || (!to.root && to.parent == w);
+    });
+    if (!alone) continue;
+    label.clear();
+    looks.clear();
+    bool met = true;
+    for (const LabelEntry& le : world.label) {
+      label.push_back(le.ce);
+      const NodeKind k = dl_.node(le.ce).kind;
+      if (k == NodeKind::All || k == NodeKind::AllState || k == NodeKind::AtMost) looks.push_back(le.ce);
+      if ((k == NodeKind::Some || k == NodeKind::AtLeast) && !satisfied(Pending{w, le.ce, 0}, up)) {
+        met = false;
+        break;
+      }
+    }
+    if (met) cache.add_satisfiable(label, looks, world.label_hash);
+  }
+}
 
 // Whether y may stand for w, its label being part of y's: whatever y's label
 // asks of w's neighbours over w's edges (its ∀ entries and automaton states
@@ -814,6 +892,12 @@ std::vector<uint8_t> Expander::blocking() const {
       if (roles == other_roles && subset_blocks(w, y)) status[w] = 1;
     }
     if (status[w] != 0) continue;
+    // A world the label cache settles is left unexpanded like a blocked
+    // one, and blocks no other.
+    if (satisfiable_sets_ && cached_satisfiable(w)) {
+      status[w] = 1;
+      continue;
+    }
     if (it != first.end()) {
       next[w] = it->second;
       it->second = w;
@@ -1029,6 +1113,10 @@ Step Expander::expand(Choice& out) {
       if (b_.expansions > limits_.expansions) return Step::Budget;
       const Pending p = b_.queue[b_.queue_head++];
       if (!b_.worlds[p.world].alive) continue;
+      if (cache_ != nullptr && cache_->unsatisfiable(p.ce)) {
+        clash(p.dep);
+        continue;
+      }
       const Node& n = dl_.node(p.ce);
       (this->*kRules[static_cast<int>(n.kind)])(p.world, p.ce, n, p.dep);
     }

@@ -16,6 +16,7 @@
 
 #include "alc/branch.h"
 #include "alc/dl_ontology.h"
+#include "alc/label_cache.h"
 
 namespace trelvanic_alc {
 
@@ -51,6 +52,18 @@ class Expander {
   void clash(uint32_t dep);
 
   Step expand(Choice& out);
+
+  // Label sets settled by earlier searches: a world holding a concept known
+  // unsatisfiable closes; with `satisfiable_sets`, a tree world whose label
+  // a known satisfiable set holds (and whose parent holds what that set
+  // asks of it) is left unexpanded, as if blocked (`cached_satisfiable`).
+  void use_cache(const LabelCache* cache, bool satisfiable_sets) {
+    cache_ = cache;
+    satisfiable_sets_ = cache != nullptr && satisfiable_sets;
+  }
+  // Adds the label of every world of this finished open branch that stands
+  // on its own to `cache` (see label_cache.h).
+  void record_satisfiable(LabelCache& cache) const;
 
   // The blocking status of every world of the branch (0 not blocked, 1
   // directly, 2 indirectly); exposed for tests.
@@ -156,7 +169,12 @@ class Expander {
   // mend them), anything else waits for the final sweep.
   Step sweep_data(bool clashes_only = false);
 
-  bool satisfied(const Pending& p) const;
+  // Whether an ∃ or ≥ entry is met, by neighbours other than `skip`.
+  bool satisfied(const Pending& p, uint32_t skip = kNoWorld) const;
+  // Whether tree world w, with no edge but to its parent, has a label some
+  // known satisfiable set holds, every ∀ of that set over the edge asking
+  // the parent for a concept it holds and no ≤ of it counting the parent.
+  [[nodiscard]] bool cached_satisfiable(uint32_t w) const;
   [[nodiscard]] uint8_t alternative_cost(uint32_t w, uint32_t c) const;
   bool different(uint32_t a, uint32_t b, uint32_t* dep = nullptr) const;
   // Distinct R-neighbours of `w` with the dependency of one edge to each.
@@ -168,6 +186,8 @@ class Expander {
   ExpandLimits limits_;
   bool pairwise_;
   uint64_t added_ = 0;
+  const LabelCache* cache_ = nullptr;
+  bool satisfiable_sets_ = false;
 };
 
 }  // namespace trelvanic_alc

@@ -116,6 +116,7 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
     }
     Choice choice;
     Expander ex(dl_, deps_, cur, limits);
+    if (caching_) ex.use_cache(&cache_, satisfiable_sets());
     const Step step = ex.expand(choice);
     stats_.expansions += ex.added();
     if (step == Step::Budget) {
@@ -143,6 +144,7 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
         return give_up("an open branch of an input not decided in full: " + dl_.incomplete_reason());
       }
       if (keep_model_) abox_model_ = fold_choices(cur);
+      if (satisfiable_sets()) ex.record_satisfiable(cache_);
       root_names_.clear();
       if (test_world != kNoWorld && cur.worlds[test_world].alive) {
         for (const LabelEntry& e : cur.worlds[test_world].label)
@@ -258,7 +260,16 @@ Result<bool> Tableau::is_consistent() {
   return r;
 }
 
+// A concept a whole search proved unsatisfiable has no instance in any
+// model of the ontology: later tests close a world holding it at once.
 Result<bool> Tableau::is_satisfiable(uint32_t ce) {
+  if (caching_ && cache_.unsatisfiable(ce)) return false;
+  auto r = satisfiable_uncached(ce);
+  if (caching_ && r && !*r && !(consistent_ && !*consistent_)) cache_.add_unsatisfiable(ce);
+  return r;
+}
+
+Result<bool> Tableau::satisfiable_uncached(uint32_t ce) {
   // Without nominals or the universal role the ABox cannot constrain a
   // fresh world: the test runs
   // on the TBox alone, and a model found stands once the ontology is

@@ -19,6 +19,7 @@
 #include "alc/branch.h"
 #include "alc/dl_ontology.h"
 #include "alc/error.h"
+#include "alc/label_cache.h"
 #include "alc/limits.h"
 
 namespace trelvanic_alc {
@@ -71,6 +72,10 @@ class Tableau {
   [[nodiscard]] const std::string& undecided_reason() const { return reason_; }
   // Dependency-directed backjumping on (default) or off, for benchmarks.
   void set_backjumping(bool on) { backjumping_ = on; }
+  // The label cache across this tableau's searches on (default) or off,
+  // for benchmarks and tests; what it holds so far.
+  void set_caching(bool on) { caching_ = on; }
+  [[nodiscard]] const LabelCache& label_cache() const { return cache_; }
 
  private:
   Result<bool> run(Branch seed, uint32_t test_world);
@@ -79,6 +84,11 @@ class Tableau {
   Result<bool> give_up(std::string reason);
   Result<Classification> classify_timed(double* sat_s, double* pairs_s);
   Branch seed(bool with_abox);
+  // Satisfiable sets are kept and used only without nominals and the
+  // universal role: a world's part of the model then reaches the rest
+  // through its parent alone.
+  [[nodiscard]] bool satisfiable_sets() const { return caching_ && !dl_.uses_nominals() && !dl_.uses_universal(); }
+  Result<bool> satisfiable_uncached(uint32_t ce);
   bool nominal_inverse_at_most(const Branch& b) const;
   std::vector<trelvanic_core::EntityId> told_subsumers(trelvanic_core::EntityId cls);
 
@@ -86,6 +96,8 @@ class Tableau {
   DepSets deps_;
   SearchStats stats_;
   bool backjumping_ = true;
+  bool caching_ = true;
+  LabelCache cache_;
   // The dependency level standing for every choice of the ABox's model.
   static constexpr uint32_t kAboxChoice = 0x7FFFFFFFu;
   bool keep_model_ = false;
