@@ -1,6 +1,7 @@
 #include "profile/locality.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <absl/container/flat_hash_map.h>
 
@@ -530,6 +531,37 @@ ClassModuleKinds LocalityIndex::class_module_kinds(const Ontology& ontology) con
     if (!is_class_kind(records[i].kind)) continue;
     (state[i] == kMixed ? out.mixed : out.el_only).push_back(EntityId(i));
   }
+  return out;
+}
+
+std::optional<Ontology> ontology_with(const Ontology& o, const LocalityIndex& index, std::span<const uint32_t> keep) {
+  Ontology out;
+  out.set_limits(o.limits());
+  const auto records = o.entities().records();
+  for (uint32_t i = 0; i < records.size(); ++i) {
+    auto iri = o.resolve_iri(records[i].iri);
+    if (!iri) return std::nullopt;
+    auto id = out.entity_id_as_written(*iri, records[i].kind, std::numeric_limits<size_t>::max());
+    if (!id || id->value != i) return std::nullopt;
+  }
+  std::vector<trelvanic_core::Axiom> told;
+  std::vector<uint32_t> dl_kept;
+  for (uint32_t n : keep) {
+    const auto& a = index.axiom(n);
+    if (a.in_dl_store) {
+      dl_kept.push_back(a.id);
+      continue;
+    }
+    auto view = o.axiom(trelvanic_core::AxiomId(a.id));
+    if (!view) return std::nullopt;
+    told.push_back(trelvanic_core::Axiom::from_view(*view));
+  }
+  for (const auto& r : out.add_axioms(told))
+    if (!r) return std::nullopt;
+  trelvanic_core::DlStore dl = o.dl();
+  dl.keep_axioms(dl_kept);
+  out.set_dl(std::move(dl));
+  out.reindex_dl_abox();
   return out;
 }
 

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -101,5 +102,13 @@ class LocalityIndex {
   std::vector<uint32_t> unconditional_;  // axioms never ⊥-local
   uint32_t symbol_count_ = 0;
 };
+
+// A fresh ontology with the same entities under the same ids and only the
+// given axioms of `index` (numbers, ascending); none when an entity cannot
+// be registered again as it was. The source's parse metadata stays behind:
+// it describes the whole source, not the part.
+[[nodiscard]] std::optional<trelvanic_core::Ontology> ontology_with(const trelvanic_core::Ontology& o,
+                                                                   const LocalityIndex& index,
+                                                                   std::span<const uint32_t> keep);
 
 }  // namespace trelvanic_profile

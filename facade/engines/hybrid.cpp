@@ -45,41 +45,6 @@ bool is_class_kind(EntityKind k) {
   return k == EntityKind::Class || k == EntityKind::ClassIndividual || k == EntityKind::ClassObjectProperty;
 }
 
-// A fresh ontology with the same entities under the same ids and only the
-// given axioms (numbers of `index`, ascending); none when an entity cannot
-// be registered again as it was. The source's parse metadata stays behind:
-// it describes the whole source, not the part.
-std::optional<Ontology> ontology_with(const Ontology& o, const LocalityIndex& index, std::span<const uint32_t> keep) {
-  Ontology out;
-  out.set_limits(o.limits());
-  const auto records = o.entities().records();
-  for (uint32_t i = 0; i < records.size(); ++i) {
-    auto iri = o.resolve_iri(records[i].iri);
-    if (!iri) return std::nullopt;
-    auto id = out.entity_id_as_written(*iri, records[i].kind, std::numeric_limits<size_t>::max());
-    if (!id || id->value != i) return std::nullopt;
-  }
-  std::vector<trelvanic_core::Axiom> told;
-  std::vector<uint32_t> dl_kept;
-  for (uint32_t n : keep) {
-    const auto& a = index.axiom(n);
-    if (a.in_dl_store) {
-      dl_kept.push_back(a.id);
-      continue;
-    }
-    auto view = o.axiom(trelvanic_core::AxiomId(a.id));
-    if (!view) return std::nullopt;
-    told.push_back(trelvanic_core::Axiom::from_view(*view));
-  }
-  for (const auto& r : out.add_axioms(told))
-    if (!r) return std::nullopt;
-  trelvanic_core::DlStore dl = o.dl();
-  dl.keep_axioms(dl_kept);
-  out.set_dl(std::move(dl));
-  out.reindex_dl_abox();
-  return out;
-}
-
 // Every class's subsumers by a taxonomy: its cluster and everything its
 // edges reach (clusters included), sorted; empty for the unsatisfiable.
 class SubsumerSets {
@@ -351,7 +316,7 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   std::vector<uint32_t> el_axioms;
   for (uint32_t n = 0; n < index.axiom_count(); ++n)
     if (index.axiom(n).el) el_axioms.push_back(n);
-  auto el_part = ontology_with(ontology, index, el_axioms);
+  auto el_part = trelvanic_profile::ontology_with(ontology, index, el_axioms);
   if (!el_part && perf_enabled()) std::fprintf(stderr, "hybrid: EL part not built\n");
   if (!el_part) return classify_whole(ontology, budget_secs, stats);
   auto el_report = el_classify_with_model(*el_part);
@@ -412,7 +377,7 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   std::sort(module_seed.begin(), module_seed.end());
   const std::vector<uint32_t> module = index.module_of(module_seed);
   stats.module_axioms = module.size();
-  auto module_ontology = ontology_with(ontology, index, module);
+  auto module_ontology = trelvanic_profile::ontology_with(ontology, index, module);
   if (!module_ontology) return classify_whole(ontology, budget_secs, stats);
   auto verdicts = run_tableau(
       std::move(*module_ontology), to_test, top_only, [&](EntityId c) { return el_subs.of(c); }, maybe_top,
