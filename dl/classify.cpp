@@ -25,7 +25,9 @@
 #include "dl/bounded.h"
 #include "datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
+#include "dl/el_bound.h"
 #include "dl/saturation.h"
+#include "dl/subsumer_search.h"
 #include "el/reasoner.h"
 #include "profile/routing.h"
 #include "profile/rules.h"
@@ -101,14 +103,11 @@ trelvanic_alc::Result<std::vector<EntityId>> thing_equivalents(
   return out;
 }
 
-using Pairs = std::vector<std::pair<EntityId, EntityId>>;
-
 trelvanic_alc::Result<Verdicts> run_tableau(trelvanic_alc::DlOntology& dl,
                                             const absl::flat_hash_map<EntityId, CeId>& complement,
-                                            const Pairs& known) {
+                                            const Bounds& known) {
   trelvanic_alc::Tableau tableau(dl);
-  tableau.set_known_subsumptions(known);
-  auto classes = tableau.classify();
+  auto classes = classify_with_tests(tableau, dl, known);
   if (!classes) return std::unexpected(classes.error());
   Verdicts out{std::move(*classes), {}};
   if (out.classes.consistent) {
@@ -172,7 +171,7 @@ Result<T> on_tableau_thread(bool inline_run, std::function<trelvanic_alc::Result
 }
 
 Result<Verdicts> run_tableau_classify(trelvanic_alc::DlOntology& dl,
-                                      const absl::flat_hash_map<EntityId, CeId>& complement, const Pairs& known) {
+                                      const absl::flat_hash_map<EntityId, CeId>& complement, const Bounds& known) {
   return on_tableau_thread<Verdicts>(dl.named_classes().size() <= kInlineClassLimit,
                                      [&] { return run_tableau(dl, complement, known); });
 }
@@ -317,10 +316,13 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   dl->set_data_oracle(&datatype::decide_world_values);
   dl->set_data_value_equality(&datatype::same_literal_value);
-  // Subsumptions the saturation proves need no tableau test.
+  // Subsumptions the saturation proves, and those of the EL part, need no
+  // tableau test.
   auto seed = timings.timed(timings.saturation_s, [&] { return saturation::saturate(work); });
-  auto verdicts =
-      timings.timed(timings.tableau_s, [&] { return run_tableau_classify(*dl, complement, seed.subsumptions); });
+  auto el = timings.timed(timings.el_classify_s, [&] { return el_lower_bound(ontology); });
+  Bounds known{std::move(seed.subsumptions), std::move(el.unsatisfiable)};
+  known.subsumptions.insert(known.subsumptions.end(), el.subsumptions.begin(), el.subsumptions.end());
+  auto verdicts = timings.timed(timings.tableau_s, [&] { return run_tableau_classify(*dl, complement, known); });
   if (!verdicts) {
     // The trace of consistency answers names why a classification stopped too.
     if (verdicts.error().is_budget_exhausted() && trelvanic_core::setting_on(trelvanic_core::Setting::ConsistencyTrace))

@@ -15,7 +15,9 @@
 // defaults (what a user gets without setting anything). With --cascade the consistency verdict is the
 // DL consistency cascade's (its stages before the tableau included) and
 // nothing else is printed. The classification takes the saturation's
-// subsumptions without tests, as the library does; --no-seed turns that off.
+// subsumptions and the EL part's lower bound without tests, as the library
+// does; --no-seed turns that off. With BENCH_DL_STATS set, the counts of the
+// classification's tableau tests go to standard error.
 // With --classify --entailments, a taxonomy left undecided is followed by
 // every subsumption between named classes asked on its own, as
 // `is_entailed` asks it: "entailed" lists the pairs proven, with the counts
@@ -31,7 +33,9 @@
 #include "dl/consistency.h"
 #include "datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
+#include "dl/el_bound.h"
 #include "dl/saturation.h"
+#include "dl/subsumer_search.h"
 #include "json/writer.h"
 #include "parser/load.h"
 
@@ -152,10 +156,15 @@ int main(int argc, char** argv) {
   }
   trelvanic_alc::Tableau t(*dl);
   t.set_backjumping(backjump);
+  trelvanic_dl::Bounds known;
   if (classify && seed) {
     auto work = loaded->clone();
-    t.set_known_subsumptions(trelvanic_dl::saturation::saturate(work).subsumptions);
+    known.subsumptions = trelvanic_dl::saturation::saturate(work).subsumptions;
+    auto el = trelvanic_dl::el_lower_bound(*loaded);
+    known.subsumptions.insert(known.subsumptions.end(), el.subsumptions.begin(), el.subsumptions.end());
+    known.unsatisfiable = std::move(el.unsatisfiable);
   }
+  trelvanic_dl::TestCounts tests;
   if (std::getenv("BENCH_DL_VERBOSE") != nullptr)
     std::fprintf(stderr, "internalised: %zu, individuals: %u\n", dl->thing_classes().size(), dl->individual_count());
   auto consistent = t.is_consistent();
@@ -179,13 +188,17 @@ int main(int argc, char** argv) {
   std::string subs = null;
   std::string first_error = "null";
   if (classify && std::getenv("BENCH_DL_VERBOSE") == nullptr) {
-    auto c = t.classify();
+    auto c = trelvanic_dl::classify_with_tests(t, *dl, known, &tests);
     if (std::getenv("BENCH_DL_STATS") != nullptr)
-      std::fprintf(stderr, "classification: %llu expansions, %llu branches, %llu backjumps, %llu reruns\n",
+      std::fprintf(stderr,
+                   "classification: %llu expansions, %llu branches, %llu backjumps, %llu reruns, "
+                   "%llu satisfiability tests, %llu subsumption tests\n",
                    static_cast<unsigned long long>(t.stats().expansions),
                    static_cast<unsigned long long>(t.stats().branches),
                    static_cast<unsigned long long>(t.stats().backjumps),
-                   static_cast<unsigned long long>(t.stats().abox_reruns));
+                   static_cast<unsigned long long>(t.stats().abox_reruns),
+                   static_cast<unsigned long long>(tests.satisfiability),
+                   static_cast<unsigned long long>(tests.subsumption));
     if (c) {
       std::string unsat = "[";
       for (auto cls : c->unsatisfiable) {
@@ -233,7 +246,7 @@ int main(int argc, char** argv) {
   }
   if (first_error != "null") {
     why(t);
-  } else if (auto c = t.classify()) {
+  } else if (auto c = trelvanic_dl::classify_with_tests(t, *dl, known, &tests)) {
     subs = pairs(*loaded, *c);
   } else if (first_error == "null") {
     first_error = quote(c.error().message());

@@ -1,0 +1,272 @@
+#include "dl/subsumer_search.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+#include <absl/container/flat_hash_map.h>
+
+namespace trelvanic_dl {
+
+using trelvanic_core::EntityId;
+using trelvanic_alc::Tableau;
+
+namespace {
+
+// Models kept per class for its bound, beside those of its own tests: a
+// few already cut the names shared by chance.
+constexpr size_t kModelsPerClass = 8;
+
+std::vector<uint32_t> intersect(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  std::vector<uint32_t> out;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
+}
+
+class Search {
+ public:
+  Search(Tableau& tableau, trelvanic_alc::DlOntology& dl, const Bounds& known, TestCounts& counts)
+      : tableau_(tableau), names_(dl.named_classes()), counts_(counts) {
+    const size_t n = names_.size();
+    for (uint32_t i = 0; i < n; ++i) index_.emplace(names_[i].value, i);
+    up_.resize(n);
+    for (const auto& [sub, sup] : known.subsumptions) {
+      auto a = position(sub), b = position(sup);
+      if (a && b && *a != *b) up_[*a].push_back(*b);
+    }
+    empty_.assign(n, 0);
+    for (EntityId c : known.unsatisfiable)
+      if (auto a = position(c)) empty_[*a] = 1;
+    satisfiable_.assign(n, 0);
+    own_test_.assign(n, 0);
+    done_.assign(n, 0);
+    subs_.resize(n);
+    model_of_.resize(n);
+    mark_.assign(n, 0);
+  }
+
+  trelvanic_alc::Result<Tableau::Classification> run() {
+    Tableau::Classification out;
+    auto consistent = tableau_.is_consistent();
+    if (!consistent) return std::unexpected(consistent.error());
+    if (!*consistent) {
+      out.consistent = false;
+      return out;
+    }
+    const std::vector<uint32_t> top_down = order();
+    for (auto it = top_down.rbegin(); it != top_down.rend(); ++it)
+      if (auto r = settle_satisfiability(*it); !r) return std::unexpected(std::move(r.error()));
+    for (uint32_t i : top_down)
+      if (auto r = settle_subsumers(i); !r) return std::unexpected(r.error());
+    for (uint32_t i = 0; i < names_.size(); ++i) {
+      if (empty_[i] != 0) {
+        out.unsatisfiable.push_back(names_[i]);
+        continue;
+      }
+      for (uint32_t s : subs_[i]) out.subsumptions.emplace_back(names_[i], names_[s]);
+    }
+    return out;
+  }
+
+ private:
+  std::optional<uint32_t> position(EntityId c) const {
+    auto it = index_.find(c.value);
+    if (it == index_.end()) return std::nullopt;
+    return it->second;
+  }
+
+  // Every class after all its known subsumers (a cycle in any order).
+  std::vector<uint32_t> order() {
+    std::vector<uint32_t> out;
+    std::vector<uint8_t> seen(names_.size(), 0);
+    std::vector<std::pair<uint32_t, size_t>> stack;
+    for (uint32_t root = 0; root < names_.size(); ++root) {
+      if (seen[root] != 0) continue;
+      seen[root] = 1;
+      stack.emplace_back(root, 0);
+      while (!stack.empty()) {
+        auto& [x, next] = stack.back();
+        if (next < up_[x].size()) {
+          const uint32_t y = up_[x][next++];
+          if (seen[y] == 0) {
+            seen[y] = 1;
+            stack.emplace_back(y, 0);
+          }
+          continue;
+        }
+        out.push_back(x);
+        stack.pop_back();
+      }
+    }
+    return out;
+  }
+
+  // The known subsumers of `i` (itself left out), sorted: the pairs and the
+  // proofs so far, with the whole set of every class already classified.
+  std::vector<uint32_t> lower(uint32_t i) {
+    ++epoch_;
+    std::vector<uint32_t> out, todo{i};
+    mark_[i] = epoch_;
+    auto reach = [&](uint32_t y) {
+      if (mark_[y] == epoch_) return false;
+      mark_[y] = epoch_;
+      out.push_back(y);
+      return true;
+    };
+    while (!todo.empty()) {
+      const uint32_t x = todo.back();
+      todo.pop_back();
+      for (uint32_t y : up_[x]) {
+        if (!reach(y)) continue;
+        if (done_[y] == 0) {
+          todo.push_back(y);
+          continue;
+        }
+        for (uint32_t z : subs_[y]) reach(z);
+      }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  bool below_empty(const std::vector<uint32_t>& supers) const {
+    return std::any_of(supers.begin(), supers.end(), [&](uint32_t y) { return empty_[y] != 0; });
+  }
+
+  // Takes the root of the model the last satisfiable test of `tested`
+  // found; false when the tableau kept none.
+  bool read_model(uint32_t tested) {
+    std::vector<uint32_t> root;
+    for (EntityId e : tableau_.last_root_names())
+      if (auto p = position(e)) root.push_back(*p);
+    std::sort(root.begin(), root.end());
+    root.erase(std::unique(root.begin(), root.end()), root.end());
+    // A valid root holds the tested class itself.
+    if (!std::binary_search(root.begin(), root.end(), tested)) return false;
+    const auto id = static_cast<uint32_t>(models_.size());
+    for (uint32_t x : root) {
+      satisfiable_[x] = 1;
+      if (x == tested || model_of_[x].size() < kModelsPerClass) model_of_[x].push_back(id);
+    }
+    models_.push_back(std::move(root));
+    return true;
+  }
+
+  // The names at the root of every model of `i` kept; none without one.
+  std::optional<std::vector<uint32_t>> bound(uint32_t i) const {
+    if (model_of_[i].empty()) return std::nullopt;
+    std::vector<uint32_t> out = models_[model_of_[i].front()];
+    for (size_t k = 1; k < model_of_[i].size() && out.size() > 1; ++k) out = intersect(out, models_[model_of_[i][k]]);
+    return out;
+  }
+
+  // The satisfiability test of `i` itself, its model taken; whether `i`
+  // is satisfiable.
+  trelvanic_alc::Result<bool> test_own(uint32_t i) {
+    ++counts_.satisfiability;
+    auto sat = tableau_.is_class_satisfiable(names_[i]);
+    if (!sat) return std::unexpected(sat.error());
+    own_test_[i] = 1;
+    if (!*sat) {
+      empty_[i] = 1;
+      return false;
+    }
+    satisfiable_[i] = 1;
+    (void)read_model(i);
+    return true;
+  }
+
+  trelvanic_alc::Result<bool> settle_satisfiability(uint32_t i) {
+    if (empty_[i] != 0 || satisfiable_[i] != 0) return true;
+    if (below_empty(lower(i))) {
+      empty_[i] = 1;
+      return true;
+    }
+    return test_own(i);
+  }
+
+  // The open candidates of `i`: the names its models bound it by (every
+  // class without a model), less its known subsumers and itself.
+  std::vector<uint32_t> candidates(uint32_t i, const std::vector<uint32_t>& known) const {
+    std::vector<uint32_t> all;
+    const auto b = bound(i);
+    if (!b) {
+      all.resize(names_.size());
+      for (uint32_t k = 0; k < all.size(); ++k) all[k] = k;
+    }
+    const std::vector<uint32_t>& from = b ? *b : all;
+    std::vector<uint32_t> out;
+    std::set_difference(from.begin(), from.end(), known.begin(), known.end(), std::back_inserter(out));
+    std::erase(out, i);
+    return out;
+  }
+
+  trelvanic_alc::Result<bool> settle_subsumers(uint32_t i) {
+    if (empty_[i] != 0) return true;
+    std::vector<uint32_t> known = lower(i);
+    if (below_empty(known)) {
+      empty_[i] = 1;
+      return true;
+    }
+    std::vector<uint32_t> open = candidates(i, known);
+    if (open.size() >= 2 && own_test_[i] == 0) {
+      // The class's own model is the tightest bound: one test may rule
+      // out every candidate at once.
+      auto sat = test_own(i);
+      if (!sat) return sat;
+      if (!*sat) return true;
+      open = candidates(i, known);
+    }
+    // The most specific candidates first: a subsumption proven there brings
+    // the most subsumers along.
+    auto weight = [&](uint32_t c) { return done_[c] != 0 ? subs_[c].size() : 0; };
+    std::stable_sort(open.begin(), open.end(), [&](uint32_t x, uint32_t y) { return weight(x) > weight(y); });
+    std::optional<std::vector<uint32_t>> b = bound(i);
+    std::vector<uint8_t> ruled_out(open.size(), 0);
+    for (size_t k = 0; k < open.size(); ++k) {
+      const uint32_t c = open[k];
+      if (ruled_out[k] != 0 || std::binary_search(known.begin(), known.end(), c)) continue;
+      if (b && !std::binary_search(b->begin(), b->end(), c)) continue;
+      ++counts_.subsumption;
+      auto sub = tableau_.is_subsumed(names_[i], names_[c]);
+      if (!sub) return std::unexpected(sub.error());
+      if (*sub) {
+        up_[i].push_back(c);
+        known = lower(i);
+        continue;
+      }
+      // The model of A ⊓ ¬C is a model of A that bounds it again; and A is
+      // below no class below C.
+      if (read_model(i)) b = b ? intersect(*b, models_.back()) : models_.back();
+      for (size_t m = k + 1; m < open.size(); ++m)
+        if (done_[open[m]] != 0 && std::binary_search(subs_[open[m]].begin(), subs_[open[m]].end(), c))
+          ruled_out[m] = 1;
+    }
+    subs_[i] = std::move(known);
+    done_[i] = 1;
+    return true;
+  }
+
+  Tableau& tableau_;
+  const std::vector<EntityId>& names_;
+  TestCounts& counts_;
+  absl::flat_hash_map<uint32_t, uint32_t> index_;  // entity id → position in names_
+  std::vector<std::vector<uint32_t>> up_;          // known and proven subsumers, not closed
+  std::vector<uint8_t> empty_, satisfiable_, own_test_, done_;
+  std::vector<std::vector<uint32_t>> subs_;      // a classified class's subsumers, sorted, itself left out
+  std::vector<std::vector<uint32_t>> models_;    // the named classes at the root of each model, sorted
+  std::vector<std::vector<uint32_t>> model_of_;  // per class, models holding it at the root
+  std::vector<uint32_t> mark_;
+  uint32_t epoch_ = 0;
+};
+
+}  // namespace
+
+trelvanic_alc::Result<Tableau::Classification> classify_with_tests(Tableau& tableau, trelvanic_alc::DlOntology& dl,
+                                                                   const Bounds& known, TestCounts* counts) {
+  TestCounts local;
+  Search search(tableau, dl, known, counts != nullptr ? *counts : local);
+  return search.run();
+}
+
+}  // namespace trelvanic_dl

@@ -1,0 +1,56 @@
+// Classification by tableau tests that runs few of them. What is known
+// without a test (told subsumers, the saturation's pairs, the EL part's
+// lower bound) is taken as it stands; what is possible is read off the
+// models the tests build: the tableau's model interprets a named class by
+// the labels that hold it, so a model whose root holds a class C and lacks
+// B shows C ⋢ B.
+//
+//   Bounds known{pairs, empty};
+//   auto c = classify_with_tests(tableau, dl, known, &counts);
+//
+// Two passes over the classes of the DlOntology:
+//   1. bottom up (subclasses first along the known pairs), a satisfiability
+//      test for each class that no model met yet at its root: the model of
+//      a subclass is a model of the class, so a class above tested classes
+//      usually needs no test of its own;
+//   2. top down, for each satisfiable class A, the names every model of A
+//      met at its root (the intersection, over at most a few models) less
+//      its known subsumers are its open candidates: with two or more left
+//      and no test of A itself yet, A's own satisfiability test first (its
+//      model is the tightest); then a subsumption test per candidate still
+//      open. A proven A ⊑ B brings B's subsumers (B is classified before A),
+//      a refuted one brings the model of A ⊓ ¬B, which bounds A again, and
+//      rules out every class below B.
+// A class below a class known empty is empty without a test. Every answer
+// is a proof, as the tableau's are; an undecided test ends the whole
+// classification with its error.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "alc/dl_ontology.h"
+#include "alc/tableau.h"
+#include "core/ids.h"
+
+namespace trelvanic_dl {
+
+struct Bounds {
+  // Pairs sub ⊑ sup that hold in every model (not closed: the search
+  // closes them), and classes empty in every model.
+  std::vector<std::pair<trelvanic_core::EntityId, trelvanic_core::EntityId>> subsumptions;
+  std::vector<trelvanic_core::EntityId> unsatisfiable;
+};
+
+// Tableau tests run, by kind.
+struct TestCounts {
+  uint64_t satisfiability = 0;
+  uint64_t subsumption = 0;
+};
+
+// The classification of `dl`'s named classes (see Tableau::Classification).
+[[nodiscard]] trelvanic_alc::Result<trelvanic_alc::Tableau::Classification> classify_with_tests(
+    trelvanic_alc::Tableau& tableau, trelvanic_alc::DlOntology& dl, const Bounds& known, TestCounts* counts = nullptr);
+
+}  // namespace trelvanic_dl

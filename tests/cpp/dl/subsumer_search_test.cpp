@@ -1,0 +1,191 @@
+// Classification by few tableau tests: what the EL part of an ontology
+// settles without a test, what it must never claim when axioms outside EL
+// are left out of it, and a class whose tested subclasses bound it without
+// a test of its own. Every answer is checked against the tableau's own
+// classification, which tests every class.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../alc/fixture.h"
+#include "core/taxonomy.h"
+#include "datatype/literal_index.h"
+#include "dl/classify.h"
+#include "dl/el_bound.h"
+#include "dl/saturation.h"
+#include "dl/subsumer_search.h"
+
+namespace trelvanic_dl {
+namespace {
+
+using trelvanic_alc::testing::entity;
+using trelvanic_alc::testing::load;
+using trelvanic_core::EntityId;
+using trelvanic_core::Ontology;
+
+using Pairs = std::vector<std::pair<EntityId, EntityId>>;
+
+// Declarations and one axiom outside EL on classes of its own, so that the
+// rest goes to the tableau and not to the EL engine whole.
+constexpr const char* kOutsideEl =
+    "Declaration(ObjectProperty(:r)) Declaration(ObjectProperty(:s)) Declaration(ObjectProperty(:t)) "
+    "SubClassOf(:X ObjectUnionOf(:Y :Z)) ";
+
+struct Outcome {
+  Pairs pairs;
+  std::vector<EntityId> unsatisfiable;
+  TestCounts tests;
+};
+
+Outcome outcome(const trelvanic_alc::Result<trelvanic_alc::Tableau::Classification>& c) {
+  EXPECT_TRUE(c) << (c ? "" : c.error().message());
+  Outcome out;
+  if (!c) return out;
+  out.pairs = c->subsumptions;
+  out.unsatisfiable = c->unsatisfiable;
+  std::sort(out.pairs.begin(), out.pairs.end());
+  std::sort(out.unsatisfiable.begin(), out.unsatisfiable.end());
+  return out;
+}
+
+Outcome classify(const Ontology& o, bool el) {
+  auto dl = trelvanic_alc::DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
+  EXPECT_TRUE(dl) << (dl ? "" : dl.error().message());
+  Ontology work = o.clone();
+  Bounds known{saturation::saturate(work).subsumptions, {}};
+  if (el) {
+    ElBound b = el_lower_bound(o);
+    known.subsumptions.insert(known.subsumptions.end(), b.subsumptions.begin(), b.subsumptions.end());
+    known.unsatisfiable = b.unsatisfiable;
+  }
+  trelvanic_alc::Tableau tableau(*dl);
+  TestCounts tests;
+  Outcome out = outcome(classify_with_tests(tableau, *dl, known, &tests));
+  out.tests = tests;
+  return out;
+}
+
+// The tableau's classification with a test for every class.
+Outcome reference(const Ontology& o) {
+  auto dl = trelvanic_alc::DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
+  trelvanic_alc::Tableau tableau(*dl);
+  return outcome(tableau.classify());
+}
+
+bool has(const Pairs& pairs, EntityId a, EntityId b) {
+  return std::find(pairs.begin(), pairs.end(), std::make_pair(a, b)) != pairs.end();
+}
+
+bool has(const std::vector<EntityId>& v, EntityId a) { return std::find(v.begin(), v.end(), a) != v.end(); }
+
+// Consequences of the EL part the saturation does not find: the EL part
+// settles them, and the search runs fewer tests than without it.
+struct FoundCase {
+  const char* what;
+  const char* body;
+  const char* sub;
+  const char* sup;  // null: `sub` is empty
+};
+
+const FoundCase kFound[] = {
+    {"an existential whose filler is below the one a GCI asks for",
+     "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B :D) SubClassOf(ObjectSomeValuesFrom(:r :D) :C)", "A",
+     "C"},
+    {"a property chain",
+     "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s :B))) "
+     "SubObjectPropertyOf(ObjectPropertyChain(:r :s) :t) SubClassOf(ObjectSomeValuesFrom(:t :B) :C)",
+     "A", "C"},
+    {"an empty class: two disjoint subsumers, one through an existential",
+     "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(ObjectSomeValuesFrom(:r :B) :C) SubClassOf(:A :E) "
+     "DisjointClasses(:C :E)",
+     "A", nullptr},
+};
+
+TEST(SubsumerSearch, TheElPartSettlesWhatItEntailsWithoutATest) {
+  for (const FoundCase& c : kFound) {
+    SCOPED_TRACE(c.what);
+    const Ontology o = load(std::string(kOutsideEl) + c.body);
+    const EntityId a = entity(o, c.sub);
+    const ElBound bound = el_lower_bound(o);
+    ASSERT_TRUE(bound.applied);
+    const Outcome with = classify(o, true), without = classify(o, false);
+    if (c.sup != nullptr) {
+      const EntityId b = entity(o, c.sup);
+      EXPECT_TRUE(has(bound.subsumptions, a, b));
+      EXPECT_TRUE(has(with.pairs, a, b));
+    } else {
+      EXPECT_TRUE(has(bound.unsatisfiable, a));
+      EXPECT_TRUE(has(with.unsatisfiable, a));
+    }
+    EXPECT_EQ(with.pairs, without.pairs);
+    EXPECT_EQ(with.unsatisfiable, without.unsatisfiable);
+    const Outcome all = reference(o);
+    EXPECT_EQ(with.pairs, all.pairs);
+    EXPECT_EQ(with.unsatisfiable, all.unsatisfiable);
+    EXPECT_LT(with.tests.satisfiability + with.tests.subsumption,
+              without.tests.satisfiability + without.tests.subsumption);
+  }
+}
+
+// Axioms outside EL that the split leaves out: a stronger reading of any of
+// them would give A ⊑ C (or make A empty), which does not hold.
+struct LeftOutCase {
+  const char* what;
+  const char* body;
+};
+
+const LeftOutCase kLeftOut[] = {
+    {"a union read as one disjunct", "SubClassOf(:A ObjectUnionOf(:C :B))"},
+    {"a union defining a class", "EquivalentClasses(:A ObjectUnionOf(:C :B))"},
+    {"a universal read as an existential",
+     "SubClassOf(:A ObjectAllValuesFrom(:r :B)) SubClassOf(ObjectSomeValuesFrom(:r :B) :C)"},
+    {"an inverse read as the property",
+     "SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:r) :B)) SubClassOf(ObjectSomeValuesFrom(:r :B) :C)"},
+    {"an at-most read as an existential",
+     "SubClassOf(:A ObjectMaxCardinality(1 :r :B)) SubClassOf(ObjectSomeValuesFrom(:r :B) :C)"},
+    {"a complement dropped from a conjunction", "SubClassOf(ObjectIntersectionOf(:A ObjectComplementOf(:B)) :C)"},
+    {"a union read as one disjunct next to a disjointness",
+     "SubClassOf(:A ObjectUnionOf(:B :E)) DisjointClasses(:A :B) SubClassOf(:B :C)"},
+};
+
+TEST(SubsumerSearch, AxiomsLeftOutOfTheElPartAddNothingToIt) {
+  for (const LeftOutCase& c : kLeftOut) {
+    SCOPED_TRACE(c.what);
+    const Ontology o = load(std::string(kOutsideEl) + "SubClassOf(:A :D) SubClassOf(:C :D) " + c.body);
+    const EntityId a = entity(o, "A"), target = entity(o, "C");
+    const ElBound bound = el_lower_bound(o);
+    ASSERT_TRUE(bound.applied);
+    EXPECT_FALSE(has(bound.subsumptions, a, target));
+    EXPECT_FALSE(has(bound.unsatisfiable, a));
+    EXPECT_TRUE(has(bound.subsumptions, a, entity(o, "D")));
+    const Outcome with = classify(o, true), all = reference(o);
+    EXPECT_FALSE(has(with.pairs, a, target));
+    EXPECT_FALSE(has(with.unsatisfiable, a));
+    EXPECT_EQ(with.pairs, all.pairs);
+    EXPECT_EQ(with.unsatisfiable, all.unsatisfiable);
+    auto taxonomy = DlClassifier{}.classify(o);
+    ASSERT_TRUE(taxonomy) << taxonomy.error().message();
+    EXPECT_FALSE(taxonomy->is_subsumed(a, target));
+  }
+}
+
+// P's subclasses are tested first; P lies at the root of both models, and
+// nothing else both share: P is classified without a test of its own.
+TEST(SubsumerSearch, TheModelsOfTestedSubclassesBoundAClass) {
+  const Ontology o = load(
+      "Declaration(ObjectProperty(:r)) SubClassOf(:Q :P) SubClassOf(:R :P) SubClassOf(:Q ObjectAllValuesFrom(:r :B)) "
+      "SubClassOf(:R ObjectMaxCardinality(1 :r :B))");
+  const Outcome run = classify(o, true), all = reference(o);
+  EXPECT_EQ(run.pairs, all.pairs);
+  EXPECT_EQ(run.unsatisfiable, all.unsatisfiable);
+  EXPECT_TRUE(has(run.pairs, entity(o, "Q"), entity(o, "P")));
+  EXPECT_TRUE(has(run.pairs, entity(o, "R"), entity(o, "P")));
+  EXPECT_EQ(run.tests.satisfiability, 3u);  // Q, R and B
+  EXPECT_EQ(run.tests.subsumption, 0u);
+}
+
+}  // namespace
+}  // namespace trelvanic_dl
