@@ -48,7 +48,7 @@ std::expected<RouteEngine, Error> route_by_split(const Ontology& ontology, Const
     case OwlProfile::Ql:
       // The whole ontology goes to the engine, not the module alone.
       return el_engine_accepts_scan(ontology, scanned) ? RouteEngine::El : RouteEngine::Dl;
-    case OwlProfile::Rl: return RouteEngine::Rl;
+    case OwlProfile::Rl:  // the RL rules do not decide it whole (above)
     case OwlProfile::Dl: return RouteEngine::Dl;
   }
   return RouteEngine::Dl;
@@ -92,10 +92,15 @@ std::expected<Route, Error> resolve_route(Profile requested, const Ontology& ont
       break;  // the next wider profile: as for Dl
     case OwlProfile::Rl:
       // An RL ontology that the RL rules do not reach whole (a reflexive
-      // property, say) but the EL engine decides goes to the EL engine.
-      route.engine = !rl_engine_decides(ontology) && el_engine_accepts_scan(ontology, scanned)
-                         ? RouteEngine::El
-                         : RouteEngine::Rl;
+      // property, say) goes to the EL engine when that decides it, else to
+      // the tableau, which decides all of OWL 2 DL: the rules alone would
+      // leave every "consistent" and every "no" open (an inverse link of a
+      // property chain with no property named for it, say).
+      if (rl_engine_decides(ontology)) {
+        route.engine = RouteEngine::Rl;
+      } else {
+        route.engine = el_engine_accepts_scan(ontology, scanned) ? RouteEngine::El : RouteEngine::Dl;
+      }
       return route;
     case OwlProfile::Dl:
       // Any data range reads as Dl, yet the EL engine may decide the whole

@@ -195,7 +195,11 @@ ConstructMask dl_axiom_construct_mask(CeConstructMemo& memo, const DlAxiomView& 
     case DlAxiomKind::DisjointClasses: return classes(C::DisjointClasses);
     case DlAxiomKind::ObjectPropertyDomain: return bit(C::ObjectPropertyDomain) | memo.mask(a.domain());
     case DlAxiomKind::ObjectPropertyRange: return bit(C::ObjectPropertyRange) | memo.mask(a.range());
-    case DlAxiomKind::SubObjectPropertyChain: return bit(C::SubObjectPropertyChain);
+    case DlAxiomKind::SubObjectPropertyChain: {
+      ConstructMask m = bit(C::SubObjectPropertyChain) | inverse_bit(a.super_property());
+      for (RoleExpr r : a.chain().to_vector()) m |= inverse_bit(r);
+      return m;
+    }
     case DlAxiomKind::SubObjectPropertyOf:
       return bit(C::SubObjectPropertyOf) | inverse_bit(a.sub_role()) | inverse_bit(a.sup_role());
     case DlAxiomKind::HasKey: return bit(C::HasKey) | memo.mask(a.class_expr());

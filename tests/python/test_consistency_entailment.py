@@ -267,6 +267,23 @@ def test_rl_route_decides_entailments(tmp_path, kwargs, expected):
     assert reasoner.is_entailed(**kwargs) is expected
 
 
+# Inside OWL 2 RL, but the rules have no property named for the inverse of
+# p: the automatic route must still decide them (HermiT: consistent, and
+# each entailment holds).
+@pytest.mark.parametrize("body,question", [
+    ("SubObjectPropertyOf(ObjectPropertyChain(ObjectInverseOf(:p) :q) :r) "
+     "ObjectPropertyAssertion(:p :b :a) ObjectPropertyAssertion(:q :b :c)",
+     {"subject": iri("a"), "property": iri("r"), "object": iri("c")}),
+    ("SubObjectPropertyOf(ObjectInverseOf(:p) :q) ObjectPropertyAssertion(:p :a :b)",
+     {"subject": iri("b"), "property": iri("q"), "object": iri("a")}),
+])
+def test_inverse_links_the_rules_cannot_name_are_decided(tmp_path, body, question):
+    declarations = "".join(f"Declaration(ObjectProperty(:{p})) " for p in "pqr")
+    reasoner = reasoner_on(tmp_path, declarations + body)
+    assert reasoner.check_consistency() == {"consistent": True, "complete": True}
+    assert reasoner.is_entailed(**question) is True
+
+
 def test_consistency_checks_leave_the_taxonomy(tmp_path):
     reasoner = reasoner_on(tmp_path, UNSAT_CLASS, profile="el")
     reasoner.classify()

@@ -116,6 +116,21 @@ TEST(Routing, AutoFollowsTheDetectedProfile) {
          f.add(Axiom::property_characteristic(AxiomKind::ReflexiveObjectProperty, f.prop("r")));
        },
        {OwlProfile::Rl, RouteEngine::El}},
+      // Detected Rl, but neither the RL rules (no property is named for
+      // the inverse link) nor the EL engine decide it: the tableau does.
+      {"property chain with an inverse link",
+       [](Fixture& f) {
+         f.dl(DlAxiom::sub_object_property_chain({RoleExpr::inverse(f.prop("p")), RoleExpr::atomic(f.prop("q"))},
+                                                 RoleExpr::atomic(f.prop("r"))));
+         f.add(Axiom::sub_class_of(f.cls("A"), f.cls("B")));
+       },
+       {OwlProfile::Rl, RouteEngine::Dl}},
+      {"sub-property of an inverse",
+       [](Fixture& f) {
+         f.dl(DlAxiom::sub_object_property_of(RoleExpr::inverse(f.prop("p")), RoleExpr::atomic(f.prop("q"))));
+         f.add(Axiom::sub_class_of(f.cls("A"), f.cls("B")));
+       },
+       {OwlProfile::Rl, RouteEngine::Dl}},
       // El, and the EL engine takes data property hierarchies.
       {"existential and a data sub-property",
        [](Fixture& f) {

@@ -56,6 +56,18 @@ TEST(Scanner, DlAxiomsAndTheirClassExpressions) {
          f.dl(DlAxiom::sub_object_property_of(RoleExpr::inverse(f.prop("r")), RoleExpr::inverse(f.prop("s"))));
        },
        {C::SubObjectPropertyOf, C::InverseObjectProperties}},
+      {"chain with an inverse link",
+       [](Fixture& f) {
+         f.dl(DlAxiom::sub_object_property_chain({RoleExpr::inverse(f.prop("p")), RoleExpr::atomic(f.prop("q"))},
+                                                 RoleExpr::atomic(f.prop("r"))));
+       },
+       {C::SubObjectPropertyChain, C::InverseObjectProperties}},
+      {"chain under an inverse",
+       [](Fixture& f) {
+         f.dl(DlAxiom::sub_object_property_chain({RoleExpr::atomic(f.prop("p")), RoleExpr::atomic(f.prop("q"))},
+                                                 RoleExpr::inverse(f.prop("r"))));
+       },
+       {C::SubObjectPropertyChain, C::InverseObjectProperties}},
       {"cardinality filler is not inspected",
        [](Fixture& f) {
          const CeId u = f.ce(ClassExpr::or_of({f.atom("B"), f.atom("C")}));
