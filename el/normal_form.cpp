@@ -443,17 +443,26 @@ void Normalizer::finish_roles() {
   }
   // Every element is its own successor over a reflexive role, so the role's
   // ranges hold everywhere.
+  std::vector<uint32_t> everywhere;
   for (uint32_t r = 0; r < nf_.role_count; ++r) {
     if (!h.is_reflexive(r)) continue;
     source_ = range_source_[r];
     for (uint32_t c : all_ranges_[r]) add_sub(kTop, c, InclusionOrigin::ReflexiveRange);
+    everywhere.insert(everywhere.end(), all_ranges_[r].begin(), all_ranges_[r].end());
   }
+  std::sort(everywhere.begin(), everywhere.end());
+  // A chain's link carries no range of the chain's super-property beyond
+  // its last link's; one that holds everywhere needs none. (A chain whose
+  // reflexive last links were dropped, t1 ∘ t2 ⊑ s from t1 ∘ t2 ∘ t3 ⊑ s
+  // with t3 reflexive, has s's ranges among t3's, which hold everywhere.)
   for (const RoleChain& c : nf_.chains) {
     const auto& last = all_ranges_[c.second];
     const auto& super = all_ranges_[c.super];
-    if (!std::includes(last.begin(), last.end(), super.begin(), super.end())) {
-      nf_.incomplete.push_back({IncompleteReason::Kind::RangeOnChain, c.source});
-    }
+    const bool carried = std::all_of(super.begin(), super.end(), [&](uint32_t range) {
+      return std::binary_search(last.begin(), last.end(), range) ||
+             std::binary_search(everywhere.begin(), everywhere.end(), range);
+    });
+    if (!carried) nf_.incomplete.push_back({IncompleteReason::Kind::RangeOnChain, c.source});
   }
 }
 

@@ -153,6 +153,14 @@ TEST(ElReasoner, ReflexiveRolesAndRanges) {
        "ReflexiveObjectProperty(:S)\nSubObjectPropertyOf(:S :P)\nTransitiveObjectProperty(:P)\n"
        "ObjectPropertyRange(:P :R)\nSubClassOf(ObjectSomeValuesFrom(:P :A) :B)\nDeclaration(Class(:K))",
        {"A<B", "K<R", "A<R"}, {"B<A"}},
+      // r1 holds of every element with itself, so r0 ∘ r2 ⊑ r1 follows, and
+      // r1's range C, which its last link lacks, holds everywhere: in OWL 2
+      // EL, and decided.
+      {"reflexive last link of a chain with a range",
+       "ReflexiveObjectProperty(:r1)\nSubObjectPropertyOf(ObjectPropertyChain(:r0 :r2 :r1) :r1)\n"
+       "ObjectPropertyRange(:r1 :C)\nSubClassOf(:A ObjectSomeValuesFrom(:r0 ObjectSomeValuesFrom(:r2 :B)))\n"
+       "EquivalentClasses(:E ObjectSomeValuesFrom(:r1 ObjectIntersectionOf(:B :C)))",
+       {"A<E", "B<E", "A<C", "B<C"}, {"E<A", "E<B", "C<B"}},
       {"reflexivity through a cycle of sub-roles",
        "ReflexiveObjectProperty(:S)\nSubObjectPropertyOf(:S :T)\nSubObjectPropertyOf(:T :S)\n"
        "ObjectPropertyDomain(:T :D)\nDeclaration(Class(:A))",
