@@ -25,7 +25,10 @@ namespace {
 // it among its incoming links and pairs it with what c holds. A link is
 // first inserted at its source, then sent to its filler, so that every
 // rule reads and writes the state of one context only.
-enum class TodoKind : uint8_t { Sub, Link, ClosureLink, Self, Back, ClosureBack };
+// Holder: the context x holds the nominal c since now; c files it among its
+// holders and sends it what c holds.
+// NonEmpty: the context c has an element.
+enum class TodoKind : uint8_t { Sub, Link, ClosureLink, Self, Back, ClosureBack, Holder, NonEmpty };
 
 struct Todo {
   uint32_t c;  // the context the conclusion is about
@@ -133,6 +136,14 @@ class Saturator {
         backward_link(t.c, t.x, t.y, t.kind == TodoKind::ClosureBack);
         continue;
       }
+      if (t.kind == TodoKind::Holder) {
+        take_holder(t.c, t.x);
+        continue;
+      }
+      if (t.kind == TodoKind::NonEmpty) {
+        mark_nonempty(t.c);
+        continue;
+      }
       if (t.kind == TodoKind::Self) {
         std::vector<uint32_t>& loops = g_.context(t.c).more().selfs;
         if (std::find(loops.begin(), loops.end(), t.x) != loops.end()) continue;
@@ -155,7 +166,13 @@ class Saturator {
         if (ix_.keeps_succs[t.x]) c.succs.push_back({t.x, t.y});
         if constexpr (kTrace) trace_->push(why_.rule, why_.premises, TraceFact::link(t.c, t.x, t.y));
         if (queues_ == nullptr) activate(t.y);
-        if (nominals_ && nonempty(t.c)) mark_nonempty(t.y);
+        if (nominals_ && nonempty(t.c)) {
+          if (own(t.y)) {
+            mark_nonempty(t.y);
+          } else {
+            emit({t.y, 0, 0, TodoKind::NonEmpty}, RuleId::NominalMerge, {});
+          }
+        }
         if (nominals_ && self_left_) self_through_nominal(t.c, t.x, t.y);
         forward_link(t.c, t.x, t.y);
         if (queues_ == nullptr) {
@@ -321,7 +338,8 @@ class Saturator {
   }
 
   // c has an element: so has every filler of its links, and each nominal
-  // it holds is that element.
+  // it holds is that element. On many threads a filler another worker may
+  // own learns it by a message.
   void mark_nonempty(uint32_t c) {
     if (g_.context(c).nonempty) return;
     std::vector<uint32_t> stack{c};
@@ -333,6 +351,10 @@ class Saturator {
       for (uint32_t a : x.nominals()) rule_nominal_merge(d, a);
       x.link_keys.for_each([&](uint64_t key) {
         const uint32_t f = static_cast<uint32_t>(key);
+        if (!own(f)) {
+          emit({f, 0, 0, TodoKind::NonEmpty}, RuleId::NominalMerge, {});
+          return;
+        }
         Context& y = g_.context(f);
         if (!y.nonempty) {
           y.nonempty = true;
@@ -637,12 +659,22 @@ class Saturator {
     }
     if (a == c || !nf_.is_nominal(a)) return;
     x.more().nominals.push_back(a);
-    activate(a);
+    if (own(a)) {
+      activate(a);
+      take_holder(a, c);
+    } else {
+      emit({a, c, 0, TodoKind::Holder}, RuleId::NominalCopy, {});
+    }
+    if (nonempty(c)) rule_nominal_merge(c, a);
+    if (self_left_) self_from_new_nominal(c, x, a);
+  }
+
+  // c holds the nominal a: a files c among its holders, and c takes what a
+  // holds (later subsumers of a reach it through fire_nominal).
+  void take_holder(uint32_t a, uint32_t c) {
     Context& n = g_.context(a);
     n.more().holders.push_back(c);
     n.subsumers.for_each([&](uint32_t b) { rule_nominal_copy(c, a, b); });
-    if (nonempty(c)) rule_nominal_merge(c, a);
-    if (self_left_) self_from_new_nominal(c, x, a);
   }
 
   // c ⊑ a is new: every rule with a subsumer premise, the index's entries
@@ -787,12 +819,14 @@ size_t told_threads() {
 // Concepts per worker below which more threads cost more than they save.
 constexpr uint32_t kConceptsPerThread = 4096;
 
-// The threads a saturation of nf runs on. The nominal rules read the
-// contexts of the nominals and of the links' fillers from the context at
-// hand, and a trace records the steps in the order they were made: such
-// inputs saturate on one thread.
+// The threads a saturation of nf runs on. A trace records the steps in the
+// order they were made; with nominals, the keys and the loops through a
+// nominal (for ∃r.Self on the left) read other contexts than the one at
+// hand: such inputs saturate on one thread. The other nominal rules reach
+// a nominal's or a filler's context by a message (Holder, NonEmpty).
 size_t threads_for(const NormalForm& nf, const ElTrace* trace, size_t requested) {
-  if (trace != nullptr || nf.has_nominals()) return 1;
+  if (trace != nullptr) return 1;
+  if (nf.has_nominals() && (!nf.keys.empty() || !nf.self_left.empty())) return 1;
   if (requested != 0) return std::min(requested, kMaxThreads);
   const size_t chosen = saturation_threads();
   if (told_threads() != 0) return chosen;

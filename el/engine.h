@@ -65,8 +65,9 @@ size_t saturation_threads();
 // Activates the roots and runs the rules to the fixpoint. With a trace, every
 // derived fact gets one step (the role closure's steps come first).
 // `threads` workers share the work (0: saturation_threads(), fewer for a
-// small input); the graph is the same on any number. Inputs with nominals
-// and traced runs saturate on the calling thread alone.
+// small input); the graph is the same on any number. Traced runs, and
+// inputs with nominals and either keys or ∃r.Self on the left, saturate on
+// the calling thread alone.
 SaturationStats saturate(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph,
                          std::span<const uint32_t> roots, ElTrace* trace, size_t threads = 0);
 

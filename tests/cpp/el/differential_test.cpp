@@ -468,6 +468,48 @@ TEST(ElConcurrent, EightThreadsDeriveWhatOneThreadDoes) {
   }
 }
 
+// The same with nominals: four individuals, values of existentials on
+// either side, typed and linked to each other. A worker reaches a nominal's
+// context, or tells a filler it has an element, by a message, and the graph
+// must still be the one thread's. Only ontologies with a model are
+// compared: where ⊤ or a nominal is unsatisfiable, what the contexts ⊥
+// stopped had merged into the nominals depends on the order.
+TEST(ElConcurrent, EightThreadsDeriveWhatOneThreadDoesWithNominals) {
+  // Fewer axioms than kLarge, which leaves most of them without a model.
+  constexpr Size kMedium{{20, 40}, {2, 4}, {15, 40}};
+  int compared = 0;
+  for (const Mix* mix : {&kClassMix, &kRoleMix}) {
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+      Generator gen(seed, *mix, kMedium);
+      ElInput in = gen.make();
+      std::mt19937 rng(seed);
+      const uint32_t classes = in.class_count(), roles = in.role_count();
+      auto pick = [&](uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(rng); };
+      for (uint32_t k = 0; k < 4; ++k) in.mark_individual(classes + k);
+      for (uint32_t k = 0; k < 4; ++k) {
+        const ExprId a = in.named(classes + k);
+        for (int j = 0; j < 6; ++j) in.sub_class_of(in.named(pick(classes)), in.some(pick(roles), a));
+        in.sub_class_of(in.some(pick(roles), a), in.named(pick(classes)));
+        in.sub_class_of(a, in.named(pick(classes)));
+        in.individual_link(a, pick(roles), in.named(classes + pick(4)));
+      }
+      auto one = classify(in, false, 1);
+      auto eight = classify(in, false, 8);
+      ASSERT_TRUE(one && eight);
+      ASSERT_EQ(eight->stats.threads, 8u);
+      bool model = !one->graph.unsatisfiable(kTop);
+      for (uint32_t n : one->nf.nominals) model = model && !one->graph.unsatisfiable(n);
+      if (!model) continue;
+      ++compared;
+      const std::string what = "seed " + std::to_string(seed);
+      expect_same_graph(one->nf, one->graph, eight->graph, what);
+      EXPECT_EQ(one->taxonomy.edges, eight->taxonomy.edges) << what;
+      EXPECT_EQ(one->taxonomy.unsatisfiable, eight->taxonomy.unsatisfiable) << what;
+    }
+  }
+  EXPECT_GT(compared, 30);
+}
+
 // Copies src's expressions into dst (same ids up to the map it returns).
 std::vector<ExprId> copy_arena(ElInput& dst, const ElInput& src) {
   dst.reserve_classes(src.class_count());
