@@ -84,9 +84,7 @@ CanonicalModel canonical_model_of(const OntologyInput& input, const NormalForm& 
     m.label_offsets.push_back(static_cast<uint32_t>(m.label_ids.size()));
 
     links.clear();
-    x.link_keys.for_each([&](uint64_t key) {
-      links.push_back({static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key & 0xffffffffu)});
-    });
+    graph.for_each_link(c, [&](uint32_t r, uint32_t f) { links.push_back({r, f}); });
     std::sort(links.begin(), links.end(),
               [](const Link& a, const Link& b) { return a.role != b.role ? a.role < b.role : a.filler < b.filler; });
     for (const Link& l : links) {

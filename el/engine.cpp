@@ -53,8 +53,6 @@ struct NoPremises {
 // Normal forms added after a saturation, by the list they sit in.
 enum class AddedKind : uint8_t { Inclusion, Conjunction, Existential, LeftExistential, Disjoint };
 
-uint64_t link_key(uint32_t role, uint32_t filler) { return (uint64_t{role} << 32) | filler; }
-
 template <bool kTrace>
 class Saturator {
   using P = std::conditional_t<kTrace, Premises, NoPremises>;
@@ -159,11 +157,10 @@ class Saturator {
         }
         fire_sub(t.c, t.x);
       } else {
-        Context& c = g_.context(t.c);
-        if (!c.link_keys.insert(link_key(t.x, t.y))) continue;
+        if (!g_.insert_link(t.c, t.x, t.y)) continue;
         ++stats_.links;
         const bool closure = t.kind == TodoKind::ClosureLink;
-        if (ix_.keeps_succs[t.x]) c.succs.push_back({t.x, t.y});
+        if (ix_.keeps_succs[t.x]) g_.push_edge(g_.context(t.c).succs, t.x, t.y);
         if constexpr (kTrace) trace_->push(why_.rule, why_.premises, TraceFact::link(t.c, t.x, t.y));
         if (queues_ == nullptr) activate(t.y);
         if (nominals_ && nonempty(t.c)) {
@@ -267,7 +264,7 @@ class Saturator {
     emit({c, a, 0, TodoKind::Sub}, rule, p);
   }
   void push_link(uint32_t c, uint32_t r, uint32_t d, RuleId rule, const P& p, bool closure = false) {
-    if (own(c) && g_.context(c).link_keys.contains(link_key(r, d))) return;
+    if (own(c) && g_.has_link(c, r, d)) return;
     emit({c, r, d, closure ? TodoKind::ClosureLink : TodoKind::Link}, rule, p);
   }
 
@@ -301,7 +298,7 @@ class Saturator {
           recorded = true;
         }
         const ExEntry e{el.role, el.super, i};
-        x.for_each_pred([&](const Edge& pred) { rule_ex_left(pred.node, pred.role, c, a, e); });
+        g_.for_each_pred(c, [&](const Edge& pred) { rule_ex_left(pred.node, pred.role, c, a, e); });
         return;
       }
       case AddedKind::Disjoint:
@@ -349,8 +346,7 @@ class Saturator {
       stack.pop_back();
       Context& x = g_.context(d);
       for (uint32_t a : x.nominals()) rule_nominal_merge(d, a);
-      x.link_keys.for_each([&](uint64_t key) {
-        const uint32_t f = static_cast<uint32_t>(key);
+      g_.for_each_link(d, [&](uint32_t, uint32_t f) {
         if (!own(f)) {
           emit({f, 0, 0, TodoKind::NonEmpty}, RuleId::NominalMerge, {});
           return;
@@ -444,10 +440,10 @@ class Saturator {
   // The first member of each group met is kept in disjoint_seen; true when
   // a second one derived ⊥.
   bool rule_disjoint(uint32_t c, Context& x, uint32_t a, uint32_t group) {
-    auto it = std::find_if(x.disjoint_seen.begin(), x.disjoint_seen.end(),
-                           [&](const Edge& e) { return e.role == group; });
-    if (it == x.disjoint_seen.end()) {
-      x.disjoint_seen.push_back({group, a});
+    std::vector<Edge>& seen = x.more().disjoint_seen;
+    auto it = std::find_if(seen.begin(), seen.end(), [&](const Edge& e) { return e.role == group; });
+    if (it == seen.end()) {
+      seen.push_back({group, a});
       return false;
     }
     if (it->node == a) return false;
@@ -539,11 +535,10 @@ class Saturator {
   // c holds the nominal a since now: its links to, and from, contexts that
   // hold a too are loops.
   void self_from_new_nominal(uint32_t c, const Context& x, uint32_t a) {
-    x.link_keys.for_each([&](uint64_t key) {
-      const uint32_t r = static_cast<uint32_t>(key >> 32), d = static_cast<uint32_t>(key);
+    g_.for_each_link(c, [&](uint32_t r, uint32_t d) {
       if (holds(d, a)) rule_self_nominal(c, r, d, a);
     });
-    x.for_each_pred([&](const Edge& e) {
+    g_.for_each_pred(c, [&](const Edge& e) {
       if (holds(e.node, a)) rule_self_nominal(e.node, e.role, c, a);
     });
   }
@@ -589,18 +584,17 @@ class Saturator {
 
   // The context as the saturation knows it: under an assumption, a context
   // not activated there holds what `base_` derived.
-  const Context& view(uint32_t c) const {
-    if (base_ != nullptr && !g_.context(c).active) return base_->context(c);
-    return g_.context(c);
+  const CompletionGraph& view_graph(uint32_t c) const {
+    return base_ != nullptr && !g_.context(c).active ? *base_ : g_;
   }
+  const Context& view(uint32_t c) const { return view_graph(c).context(c); }
   bool view_holds(uint32_t c, uint32_t a) const { return c == a || view(c).subsumers.contains(a); }
 
   // The named values of the individual n over sub-roles of `role`: the
   // nominals the fillers of its links hold.
   void key_values(uint32_t n, uint32_t role, std::vector<uint32_t>& out) const {
     out.clear();
-    view(n).link_keys.for_each([&](uint64_t key) {
-      const uint32_t r = static_cast<uint32_t>(key >> 32), f = static_cast<uint32_t>(key);
+    view_graph(n).for_each_link(n, [&](uint32_t r, uint32_t f) {
       if (!roles_.is_sub(r, role)) return;
       if (nf_.is_nominal(f)) out.push_back(f);
       for (uint32_t z : view(f).nominals()) out.push_back(z);
@@ -684,7 +678,7 @@ class Saturator {
     if (nominals_ && !x.bottom) fire_nominal(c, x, a);
     if (a == kBottom) {
       x.bottom = true;
-      x.for_each_pred([&](const Edge& e) { rule_bottom(e.node, e.role, c); });
+      g_.for_each_pred(c, [&](const Edge& e) { rule_bottom(e.node, e.role, c); });
       return;
     }
     if (x.bottom) return;  // everything follows already
@@ -697,7 +691,7 @@ class Saturator {
     for (const ExEntry& e : t.ex_right) rule_ex_right(c, a, e);
     if (!t.ex_left.empty()) {
       x.neg_fillers.push_back(a);
-      x.for_each_pred([&](const Edge& pred) { left_existentials(pred.node, pred.role, c, a); });
+      g_.for_each_pred(c, [&](const Edge& pred) { left_existentials(pred.node, pred.role, c, a); });
     }
     for (uint32_t group : t.disjoint) {
       if (rule_disjoint(c, x, a, group)) return;
@@ -737,7 +731,7 @@ class Saturator {
   // the transitivity of r derived it.
   void backward_link(uint32_t d, uint32_t r, uint32_t c, bool closure) {
     Context& y = g_.context(d);
-    (closure ? y.closure_preds : y.preds).push_back({r, c});
+    g_.push_edge(closure ? y.closure_preds : y.preds, r, c);
     if (y.bottom) {
       rule_bottom(c, r, d);
       return;
@@ -748,9 +742,9 @@ class Saturator {
       // step of the path it stands for does.
       const bool derives_closure = transitive(ch);
       if (closure && derives_closure) continue;
-      for (const Edge& e : y.succs) {
+      g_.for_each_edge(y.succs, [&](const Edge& e) {
         if (roles_.is_sub(e.role, ch.other)) rule_chain(c, r, d, e.role, e.node, ch, derives_closure);
-      }
+      });
     }
   }
 
@@ -765,9 +759,9 @@ class Saturator {
       auto compose = [&](const Edge& e) {
         if (roles_.is_sub(e.role, ch.other)) rule_chain(e.node, e.role, c, r, d, ch, derives_closure);
       };
-      for (const Edge& e : x.preds) compose(e);
+      g_.for_each_edge(x.preds, compose);
       if (!derives_closure) {  // closure links stand first in other chains only
-        for (const Edge& e : x.closure_preds) compose(e);
+        g_.for_each_edge(x.closure_preds, compose);
       }
     }
   }
@@ -899,7 +893,7 @@ std::vector<uint32_t> roots_of(const NormalForm& nf) {
 
 SaturationStats saturate(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph,
                          std::span<const uint32_t> roots, ElTrace* trace, size_t threads) {
-  graph.grow(nf.concept_count);
+  graph.grow(nf.concept_count, nf.role_count);
   if (trace != nullptr) {
     Saturator<true> s(nf, index, graph, trace);
     s.run(roots);
@@ -917,7 +911,7 @@ SaturationStats saturate(const NormalForm& nf, const RuleIndex& index, Completio
 
 SaturationStats saturate_assuming(const NormalForm& nf, const RuleIndex& index, const CompletionGraph& base,
                                   CompletionGraph& world, uint32_t root) {
-  world = CompletionGraph(nf.concept_count);
+  world = CompletionGraph(nf.concept_count, nf.role_count);
   Saturator<false> s(nf, index, world, nullptr, &base);
   s.run_assuming(root);
   return s.stats();
@@ -926,7 +920,7 @@ SaturationStats saturate_assuming(const NormalForm& nf, const RuleIndex& index, 
 SaturationStats saturate_additions(const NormalForm& nf, const NormalFormMark& before,
                                    const RuleIndex& index, CompletionGraph& graph, ElTrace* trace,
                                    size_t threads) {
-  graph.grow(nf.concept_count);
+  graph.grow(nf.concept_count, nf.role_count);
   if (trace != nullptr) {
     Saturator<true> s(nf, index, graph, trace);
     s.fire_added(before);

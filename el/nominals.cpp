@@ -22,7 +22,7 @@ std::vector<uint32_t> classes_needing_assumption(const NormalForm& nf, const Com
   while (!stack.empty()) {
     const uint32_t c = stack.back();
     stack.pop_back();
-    graph.context(c).for_each_pred([&](const Edge& e) {
+    graph.for_each_pred(c, [&](const Edge& e) {
       if (!seen[e.node]) {
         seen[e.node] = 1;
         stack.push_back(e.node);
@@ -36,16 +36,16 @@ std::vector<uint32_t> classes_needing_assumption(const NormalForm& nf, const Com
 }
 
 bool negative_link_holds(const NormalForm& nf, const CompletionGraph& graph, const CompletionGraph* base) {
-  auto context = [&](uint32_t c) -> const Context& {
-    return base != nullptr && !graph.context(c).active ? base->context(c) : graph.context(c);
+  auto graph_of = [&](uint32_t c) -> const CompletionGraph& {
+    return base != nullptr && !graph.context(c).active ? *base : graph;
   };
+  auto context = [&](uint32_t c) -> const Context& { return graph_of(c).context(c); };
   for (const NegativeLink& neg : nf.negative_links) {
     const Context& a = context(neg.subject);
     if (nf.roles.is_reflexive(neg.role) && (neg.subject == neg.object || a.subsumers.contains(neg.object))) return true;
     bool holds = false;
-    a.link_keys.for_each([&](uint64_t key) {
+    graph_of(neg.subject).for_each_link(neg.subject, [&](uint32_t r, uint32_t f) {
       if (holds) return;
-      const uint32_t r = static_cast<uint32_t>(key >> 32), f = static_cast<uint32_t>(key);
       holds = nf.roles.is_sub(r, neg.role) && (f == neg.object || context(f).subsumers.contains(neg.object));
     });
     if (holds) return true;

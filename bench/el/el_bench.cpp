@@ -40,14 +40,15 @@ double seconds_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
-long peak_rss_kib() {
+long status_kib(const char* field) {
   std::ifstream f("/proc/self/status");
   std::string line;
   while (std::getline(f, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind(field, 0) == 0) return std::strtol(line.c_str() + std::char_traits<char>::length(field), nullptr, 10);
   }
   return -1;
 }
+long peak_rss_kib() { return status_kib("VmHWM:"); }
 
 // SNOMED-like shape: 19 top-level hierarchies; each class has one parent in
 // its own hierarchy (a second one a third of the time) drawn uniformly from
@@ -202,6 +203,7 @@ int classify(const ElInput& input, const char* label, double read_seconds,
   CompletionGraph graph(nf->concept_count);
   auto roots = roots_of(*nf);
   double t_index = seconds_since(t1);
+  const long rss_indexed = status_kib("VmRSS:");
   auto t2 = std::chrono::steady_clock::now();
   SaturationStats st = saturate(*nf, index, graph, roots, nullptr);
   double t_sat = seconds_since(t2);
@@ -212,12 +214,13 @@ int classify(const ElInput& input, const char* label, double read_seconds,
   if (!negative_clash) nominal = complete_nominal_classes(*nf, index, graph);
   double t_nominal = seconds_since(t2n);
   t_sat += t_nominal;
+  const long peak_saturated = peak_rss_kib();
   auto t3 = std::chrono::steady_clock::now();
   ClassTaxonomy tax = extract_taxonomy(*nf, graph);
   double t_ext = seconds_since(t3);
   // What the subsumer sets take, apart from the links and the rest.
-  size_t subsumer_bytes = 0;
-  for (uint32_t c = 0; c < graph.concept_count(); ++c) subsumer_bytes += graph.context(c).subsumers.memory_bytes();
+  const GraphMemory mem = graph.memory();
+  const size_t subsumer_bytes = mem.subsumers;
   if (dump_of != nullptr) {
     if (!nf->incomplete.empty()) std::printf("INCOMPLETE\n");
     if (negative_clash) std::printf("INCONSISTENT\n");
@@ -231,7 +234,9 @@ int classify(const ElInput& input, const char* label, double read_seconds,
       "\"read_s\":%.3f,\"normalise_s\":%.3f,\"index_s\":%.3f,\"saturate_s\":%.3f,"
       "\"extract_s\":%.3f,\"saturate_plus_extract_s\":%.3f,\"graph_mib\":%.1f,\"peak_rss_mib\":%.1f,"
       "\"individuals\":%zu,\"nominal_s\":%.3f,\"assumed\":%u,\"threads\":%u,\"subsumer_set_mib\":%.1f,"
-      "\"graph_bytes_per_subsumer\":%.2f,\"set_bytes_per_subsumer\":%.2f}\n",
+      "\"graph_bytes_per_subsumer\":%.2f,\"set_bytes_per_subsumer\":%.2f,\"rss_indexed_mib\":%.1f,"
+      "\"peak_saturated_mib\":%.1f,\"links_mib\":%.1f,\"incoming_mib\":%.1f,\"contexts_mib\":%.1f,"
+      "\"other_mib\":%.1f}\n",
       label, nf->class_count, nf->role_count, nf->concept_count, nf->inclusions.size(),
       nf->conjunctions.size(), nf->existentials.size(), nf->left_existentials.size(),
       nf->incomplete.size(), static_cast<unsigned long long>(st.subsumers),
@@ -240,7 +245,9 @@ int classify(const ElInput& input, const char* label, double read_seconds,
       graph.memory_bytes() / 1048576.0, peak_rss_kib() / 1024.0, input.individuals().size(), t_nominal,
       nominal.assumed, st.threads, subsumer_bytes / 1048576.0,
       static_cast<double>(graph.memory_bytes()) / static_cast<double>(std::max<uint64_t>(st.subsumers, 1)),
-      static_cast<double>(subsumer_bytes) / static_cast<double>(std::max<uint64_t>(st.subsumers, 1)));
+      static_cast<double>(subsumer_bytes) / static_cast<double>(std::max<uint64_t>(st.subsumers, 1)),
+      rss_indexed / 1024.0, peak_saturated / 1024.0, mem.links / 1048576.0, mem.incoming / 1048576.0,
+      mem.contexts / 1048576.0, mem.other / 1048576.0);
   return 0;
 }
 

@@ -444,7 +444,7 @@ void expect_same_graph(const NormalForm& nf, const CompletionGraph& want, const 
     want.context(c).subsumers.for_each([&](uint32_t a) {
       EXPECT_TRUE(got.subsumes(c, a)) << what << " concept " << c << " subsumer " << a;
     });
-    ASSERT_EQ(got.context(c).link_keys.size(), want.context(c).link_keys.size()) << what << " concept " << c;
+    ASSERT_EQ(got.link_count(c), want.link_count(c)) << what << " concept " << c;
   }
 }
 

@@ -60,7 +60,7 @@ TEST(ElTrace, OneStepPerDerivedFactWithDerivedPremises) {
       const Context& y = plain->graph.context(c);
       EXPECT_EQ(x.subsumers.size(), y.subsumers.size());
       facts += x.subsumers.size() - (x.active ? 1 : 0);  // C ⊑ C is no fact
-      links += x.link_keys.size();
+      links += traced->graph.link_count(c);
       x.subsumers.for_each([&](uint32_t a) {
         if (a != c) {
           EXPECT_TRUE(concluded.count(key(TraceFact::sub(c, a))));
