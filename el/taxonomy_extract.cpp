@@ -51,31 +51,17 @@ ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& g) {
       usable[i] = 1;
     }
   }
-  // The usable named superclasses of each usable class, gathered once into
-  // one array, except where the subsumer set is a bitmap: a set that dense
-  // (a long chain gives quadratically many pairs) is read in place.
-  std::vector<uint32_t> offsets(n + 1, 0), supers;
-  std::vector<uint8_t> in_place(n, 0);
-  auto for_each_in_set = [&](uint32_t i, auto&& f) {
+  // The usable named superclasses of a usable class, read from its
+  // subsumer set in place (no copy of the sets: they are the bulk of the
+  // memory).
+  auto for_each_super = [&](uint32_t i, auto&& f) {
     const uint32_t self = concept_of(i);
     g.context(self).subsumers.for_each([&](uint32_t a) {
       if (nf.is_class(a) && a != self && usable[a - kFirstClass]) f(a - kFirstClass);
     });
   };
-  for (uint32_t i = 0; i < n; ++i) {
-    if (usable[i]) {
-      if (g.context(concept_of(i)).subsumers.is_bitmap()) {
-        in_place[i] = 1;
-      } else {
-        for_each_in_set(i, [&](uint32_t j) { supers.push_back(j); });
-      }
-    }
-    offsets[i + 1] = static_cast<uint32_t>(supers.size());
-  }
-  auto for_each_super = [&](uint32_t i, auto&& f) {
-    if (in_place[i]) return for_each_in_set(i, f);
-    for (uint32_t k = offsets[i]; k < offsets[i + 1]; ++k) f(supers[k]);
-  };
+  // i ⊑ j, for usable classes.
+  auto below = [&](uint32_t i, uint32_t j) { return g.context(concept_of(i)).subsumers.contains(concept_of(j)); };
   // Subsumer counts by class, read often below: one array, not the contexts.
   std::vector<uint32_t> count(n);
   for (uint32_t i = 0; i < n; ++i) count[i] = g.context(concept_of(i)).subsumers.size();
@@ -85,9 +71,7 @@ ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& g) {
     for_each_super(i, [&](uint32_t j) {
       // Equivalent concepts have equal subsumer sets (both sets are complete),
       // so the sizes rule most pairs out before the lookup.
-      if (j < i && count[j] == count[i] && g.context(concept_of(j)).subsumers.contains(concept_of(i))) {
-        uf.unite(i, j);
-      }
+      if (j < i && count[j] == count[i] && below(j, i)) uf.unite(i, j);
     });
   }
   std::vector<uint32_t> root(n);
@@ -102,14 +86,14 @@ ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& g) {
   }
   for (auto& [r, m] : members) t.clusters.push_back(m);  // members ascend by construction
   std::sort(t.clusters.begin(), t.clusters.end());
-  // Direct superclasses: candidates are the roots of the superclasses' clusters;
-  // a candidate is indirect when another candidate lies strictly below it.
-  // Marking everything above each not-yet-indirect candidate finds them with
-  // one pass over the candidates' own superclass sets. The lowest candidate
-  // (the one with the most subsumers) goes first: it is direct, and on a
-  // chain it marks every other candidate at once.
-  std::vector<uint32_t> mark(n, UINT32_MAX);     // candidate of class i
-  std::vector<uint32_t> indirect(n, UINT32_MAX);  // indirect for class i
+  // Direct superclasses: the minimal ones among the candidates, the roots of
+  // the superclasses' clusters. `parents` is kept an antichain of
+  // candidates such that every candidate met so far is one of them or lies
+  // above one: a candidate above a parent is passed over, and one below
+  // parents replaces them. At the end it holds exactly the minimal
+  // candidates. The lowest candidate (the one with the most subsumers) goes
+  // first: it is direct, and on a chain every other candidate lies above it.
+  std::vector<uint32_t> mark(n, UINT32_MAX);  // candidate of class i
   std::vector<uint32_t> cands, parents;
   for (uint32_t i = 0; i < n; ++i) {
     if (!usable[i]) continue;
@@ -124,16 +108,11 @@ ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& g) {
       if (count[rj] > count[cands[lowest]]) lowest = cands.size() - 1;
     });
     if (!cands.empty()) std::swap(cands[0], cands[lowest]);
-    for (uint32_t y : cands) {
-      if (indirect[y] == i) continue;
-      for_each_super(y, [&](uint32_t z) {
-        uint32_t rz = root[z];
-        if (rz != y) indirect[rz] = i;
-      });
-    }
     parents.clear();
     for (uint32_t y : cands) {
-      if (indirect[y] != i) parents.push_back(y);
+      if (std::any_of(parents.begin(), parents.end(), [&](uint32_t p) { return below(p, y); })) continue;
+      std::erase_if(parents, [&](uint32_t p) { return below(y, p); });
+      parents.push_back(y);
     }
     auto add_edges = [&](uint32_t sub) {
       if (parents.empty()) {

@@ -2,6 +2,8 @@
 // edges to every member of a parent cluster.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "classify_helper.h"
 
 namespace trelvanic_el::testing {
@@ -61,6 +63,52 @@ TEST(ElTaxonomyExtract, ExactTaxonomies) {
     std::sort(unsat.begin(), unsat.end());
     EXPECT_EQ(unsat, e.unsatisfiable);
     EXPECT_EQ(top, e.thing_equivalents);
+  }
+}
+
+// On random hierarchies (several parents, shortcuts, equivalence cycles, a
+// class defined by an existential) the edges are exactly the direct
+// superclasses found by brute force from the saturated graph: every
+// strictly larger class with no strictly larger class between.
+TEST(ElTaxonomyExtract, EdgesAreExactlyTheDirectSuperclasses) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    const uint32_t n = 40 + seed * 10;
+    ElInput in;
+    for (uint32_t i = 1; i < n; ++i) {
+      for (uint32_t k = rng() % 4; k > 0; --k) in.sub_class_of(in.named(i), in.named(rng() % i));
+      if (rng() % 13 == 0) in.sub_class_of(in.named(rng() % i), in.named(i));  // a cycle: a cluster
+      if (rng() % 7 == 0) {
+        ExprId pair[2] = {in.named(i), in.some(0, in.named(rng() % i))};
+        in.equivalent_classes(pair);
+        in.sub_class_of(in.named(rng() % n), in.some(0, in.named(rng() % n)));
+      }
+    }
+    auto r = classify(in);
+    ASSERT_TRUE(r);
+    const ClassTaxonomy& t = r->taxonomy;
+    auto usable = [&](uint32_t i) {
+      return !std::binary_search(t.unsatisfiable.begin(), t.unsatisfiable.end(), i) &&
+             !std::binary_search(t.thing_equivalents.begin(), t.thing_equivalents.end(), i);
+    };
+    auto strictly = [&](uint32_t i, uint32_t j) { return r->subsumed(i, j) && !r->subsumed(j, i); };
+    std::vector<std::pair<uint32_t, uint32_t>> want;
+    for (uint32_t i = 0; i < in.class_count(); ++i) {
+      if (!usable(i)) continue;
+      const size_t before = want.size();
+      for (uint32_t j = 0; j < in.class_count(); ++j) {
+        if (j == i || !usable(j) || !strictly(i, j)) continue;
+        bool direct = true;
+        for (uint32_t k = 0; k < in.class_count() && direct; ++k) {
+          direct = !(usable(k) && strictly(i, k) && strictly(k, j));
+        }
+        if (direct) want.push_back({i, j});
+      }
+      if (want.size() == before) want.push_back({i, ClassTaxonomy::kThing});
+    }
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(t.edges, want);
   }
 }
 
