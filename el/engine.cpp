@@ -15,6 +15,7 @@
 #include "core/env.h"
 #include "el/context_queues.h"
 #include "threads/cores.h"
+#include "threads/run.h"
 
 namespace trelvanic_el {
 namespace {
@@ -841,31 +842,10 @@ SaturationStats saturate_concurrently(const NormalForm& nf, const RuleIndex& ind
   }
   seed(*workers[0]);
   queues.publish(queues.worker(0));
-  std::exception_ptr failure;
-  std::mutex failure_mutex;
-  auto body = [&](size_t i) {
-    try {
-      workers[i]->work();
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(failure_mutex);
-      if (!failure) failure = std::current_exception();
-      queues.stop();
-    }
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(threads - 1);
-  for (size_t i = 1; i < threads; ++i) {
-    try {
-      pool.emplace_back(body, i);
-    } catch (const std::system_error&) {
-      break;  // fewer threads than asked for: the running ones take all the work
-    }
-  }
-  body(0);
-  for (std::thread& t : pool) t.join();
-  if (failure) std::rethrow_exception(failure);
+  const size_t ran = trelvanic_threads::run_on_threads(
+      threads, [&](size_t i) { workers[i]->work(); }, [&] { queues.stop(); });
   SaturationStats total;
-  total.threads = static_cast<uint32_t>(pool.size() + 1);
+  total.threads = static_cast<uint32_t>(ran);
   for (const auto& w : workers) {
     const SaturationStats s = w->stats();
     total.subsumers += s.subsumers;

@@ -1,8 +1,12 @@
 #include "el/taxonomy_extract.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <absl/container/flat_hash_map.h>
+
+#include "el/engine.h"
+#include "threads/run.h"
 
 namespace trelvanic_el {
 namespace {
@@ -31,9 +35,11 @@ class UnionFind {
   std::vector<uint32_t> parent_;
 };
 
+constexpr size_t kMaxThreads = 256;
+
 }  // namespace
 
-ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& g) {
+ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& g, size_t threads) {
   ClassTaxonomy t;
   const uint32_t n = nf.class_count;
   auto concept_of = [](uint32_t cls) { return NormalForm::class_concept(cls); };
@@ -51,61 +57,43 @@ ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& g) {
       usable[i] = 1;
     }
   }
-  // The usable named superclasses of a usable class, read from its
-  // subsumer set in place (no copy of the sets: they are the bulk of the
-  // memory).
-  auto for_each_super = [&](uint32_t i, auto&& f) {
-    const uint32_t self = concept_of(i);
-    g.context(self).subsumers.for_each([&](uint32_t a) {
-      if (nf.is_class(a) && a != self && usable[a - kFirstClass]) f(a - kFirstClass);
-    });
-  };
-  // i ⊑ j, for usable classes.
-  auto below = [&](uint32_t i, uint32_t j) { return g.context(concept_of(i)).subsumers.contains(concept_of(j)); };
   // Subsumer counts by class, read often below: one array, not the contexts.
   std::vector<uint32_t> count(n);
   for (uint32_t i = 0; i < n; ++i) count[i] = g.context(concept_of(i)).subsumers.size();
-  UnionFind uf(n);
-  for (uint32_t i = 0; i < n; ++i) {
-    if (!usable[i]) continue;
-    for_each_super(i, [&](uint32_t j) {
-      // Equivalent concepts have equal subsumer sets (both sets are complete),
-      // so the sizes rule most pairs out before the lookup.
-      if (j < i && count[j] == count[i] && below(j, i)) uf.unite(i, j);
-    });
-  }
-  std::vector<uint32_t> root(n);
-  absl::flat_hash_map<uint32_t, std::vector<uint32_t>> members;
-  for (uint32_t i = 0; i < n; ++i) {
-    root[i] = uf.find(i);
-    if (usable[i] && root[i] != i) {
-      auto& m = members[root[i]];
-      if (m.empty()) m.push_back(root[i]);
-      m.push_back(i);
-    }
-  }
-  for (auto& [r, m] : members) t.clusters.push_back(m);  // members ascend by construction
-  std::sort(t.clusters.begin(), t.clusters.end());
-  // Direct superclasses: the minimal ones among the candidates, the roots of
-  // the superclasses' clusters. `parents` is kept an antichain of
-  // candidates such that every candidate met so far is one of them or lies
-  // above one: a candidate above a parent is passed over, and one below
-  // parents replaces them. At the end it holds exactly the minimal
-  // candidates. The lowest candidate (the one with the most subsumers) goes
-  // first: it is direct, and on a chain every other candidate lies above it.
-  std::vector<uint32_t> mark(n, UINT32_MAX);  // candidate of class i
-  std::vector<uint32_t> cands, parents;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (!usable[i]) continue;
-    if (root[i] != i) continue;  // members of a cluster share the root's parents
+  // i ⊑ j, for usable classes.
+  auto below = [&](uint32_t i, uint32_t j) { return g.context(concept_of(i)).subsumers.contains(concept_of(j)); };
+  // Each usable class on its own, reading its subsumer set in place (no
+  // copy of the sets: they are the bulk of the memory):
+  //   - an equivalent class has the same subsumer count and holds the class
+  //     (both sets are complete), so the counts rule most pairs out before
+  //     the lookup;
+  //   - the direct superclasses are the minimal ones among the others, the
+  //     candidates. `parents` is kept an antichain of candidates such that
+  //     every candidate met so far is one of them or lies above one: a
+  //     candidate above (or equivalent to) a parent is passed over, and one
+  //     below parents replaces them; at the end it holds one member of each
+  //     cluster of minimal candidates. The lowest candidate (the one with
+  //     the most subsumers) goes first: it is direct, and on a chain every
+  //     other candidate lies above it.
+  // Classes are dealt out to the threads in blocks; each keeps its own
+  // equivalent pairs and (class, parent) pairs, joined afterwards.
+  struct Found {
+    std::vector<std::pair<uint32_t, uint32_t>> equivalent, parent;
+  };
+  auto visit = [&](uint32_t i, Found& out, std::vector<uint32_t>& cands, std::vector<uint32_t>& parents) {
+    const uint32_t self = concept_of(i);
     cands.clear();
     size_t lowest = 0;
-    for_each_super(i, [&](uint32_t j) {
-      uint32_t rj = root[j];
-      if (rj == i || mark[rj] == i) return;
-      mark[rj] = i;
-      cands.push_back(rj);
-      if (count[rj] > count[cands[lowest]]) lowest = cands.size() - 1;
+    g.context(self).subsumers.for_each([&](uint32_t a) {
+      if (!nf.is_class(a) || a == self) return;
+      const uint32_t j = a - kFirstClass;
+      if (!usable[j]) return;
+      if (count[j] == count[i] && below(j, i)) {
+        if (j < i) out.equivalent.push_back({i, j});
+        return;
+      }
+      cands.push_back(j);
+      if (count[j] > count[cands[lowest]]) lowest = cands.size() - 1;
     });
     if (!cands.empty()) std::swap(cands[0], cands[lowest]);
     parents.clear();
@@ -114,25 +102,46 @@ ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& g) {
       std::erase_if(parents, [&](uint32_t p) { return below(y, p); });
       parents.push_back(y);
     }
-    auto add_edges = [&](uint32_t sub) {
-      if (parents.empty()) {
-        t.edges.push_back({sub, ClassTaxonomy::kThing});
-        return;
+    if (parents.empty()) out.parent.push_back({i, ClassTaxonomy::kThing});
+    for (uint32_t y : parents) out.parent.push_back({i, y});
+  };
+  constexpr uint32_t kBlock = 2048;
+  const size_t workers = std::min(threads != 0 ? threads : std::min<size_t>(saturation_threads(), 1 + n / (4 * kBlock)), kMaxThreads);
+  std::vector<Found> found(workers);
+  std::atomic<uint32_t> next{0};
+  auto work = [&](size_t w) {
+    std::vector<uint32_t> cands, parents;
+    for (uint32_t b; (b = next.fetch_add(kBlock, std::memory_order_relaxed)) < n;) {
+      for (uint32_t i = b; i < std::min(n, b + kBlock); ++i) {
+        if (usable[i]) visit(i, found[w], cands, parents);
       }
-      for (uint32_t y : parents) {
-        auto it = members.find(y);
-        if (it == members.end()) {
-          t.edges.push_back({sub, y});
-        } else {
-          for (uint32_t m : it->second) t.edges.push_back({sub, m});
-        }
+    }
+  };
+  trelvanic_threads::run_on_threads(workers, work);
+  UnionFind uf(n);
+  for (const Found& f : found) {
+    for (auto [i, j] : f.equivalent) uf.unite(i, j);
+  }
+  absl::flat_hash_map<uint32_t, std::vector<uint32_t>> members;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t r = uf.find(i);
+    if (usable[i] && r != i) {
+      auto& m = members[r];
+      if (m.empty()) m.push_back(r);
+      m.push_back(i);
+    }
+  }
+  for (auto& [r, m] : members) t.clusters.push_back(m);  // members ascend by construction
+  std::sort(t.clusters.begin(), t.clusters.end());
+  // A parent that belongs to a cluster gives an edge to every member.
+  for (const Found& f : found) {
+    for (auto [i, y] : f.parent) {
+      auto it = y == ClassTaxonomy::kThing ? members.end() : members.find(uf.find(y));
+      if (it == members.end()) {
+        t.edges.push_back({i, y});
+      } else {
+        for (uint32_t m : it->second) t.edges.push_back({i, m});
       }
-    };
-    auto it = members.find(i);
-    if (it == members.end()) {
-      add_edges(i);
-    } else {
-      for (uint32_t m : it->second) add_edges(m);
     }
   }
   std::sort(t.edges.begin(), t.edges.end());

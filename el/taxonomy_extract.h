@@ -15,7 +15,8 @@
 //     that cluster, so reachability over edges and clusters is exactly the
 //     subsumption the graph holds. A class with no named superclass gets
 //     the edge (class, kThing).
-// Union-find is iterative (path halving); no recursion on input size.
+// Union-find is iterative (path halving); no recursion on input size. The
+// subsumer sets are read in place, several classes at once on many threads.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,8 @@ struct ClassTaxonomy {
   bool inconsistent = false;
 };
 
-ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& graph);
+// Reads the graph on `threads` threads (0: as many as a saturation of a
+// graph this size would use); the taxonomy is the same on any number.
+ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& graph, size_t threads = 0);
 
 }  // namespace trelvanic_el

@@ -66,25 +66,32 @@ TEST(ElTaxonomyExtract, ExactTaxonomies) {
   }
 }
 
-// On random hierarchies (several parents, shortcuts, equivalence cycles, a
-// class defined by an existential) the edges are exactly the direct
-// superclasses found by brute force from the saturated graph: every
-// strictly larger class with no strictly larger class between.
+// On random hierarchies the edges are exactly the direct superclasses
+// found by brute force from the saturated graph: every strictly larger
+// class with no strictly larger class between.
+// A random hierarchy of n classes: several parents, shortcuts, equivalence
+// cycles, and with `existentials` classes defined by an existential.
+ElInput random_hierarchy(uint32_t n, uint32_t seed, bool existentials) {
+  std::mt19937 rng(seed);
+  ElInput in;
+  for (uint32_t i = 1; i < n; ++i) {
+    const uint32_t first = rng() % i;
+    in.sub_class_of(in.named(i), in.named(first));
+    for (uint32_t k = rng() % 3; k > 0; --k) in.sub_class_of(in.named(i), in.named(rng() % i));
+    if (rng() % 13 == 0) in.sub_class_of(in.named(first), in.named(i));  // a cycle: a cluster
+    if (existentials && rng() % 7 == 0) {
+      ExprId pair[2] = {in.named(i), in.some(0, in.named(rng() % i))};
+      in.equivalent_classes(pair);
+      in.sub_class_of(in.named(rng() % i), in.some(0, in.named(rng() % i)));
+    }
+  }
+  return in;
+}
+
 TEST(ElTaxonomyExtract, EdgesAreExactlyTheDirectSuperclasses) {
   for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     SCOPED_TRACE(seed);
-    std::mt19937 rng(seed);
-    const uint32_t n = 40 + seed * 10;
-    ElInput in;
-    for (uint32_t i = 1; i < n; ++i) {
-      for (uint32_t k = rng() % 4; k > 0; --k) in.sub_class_of(in.named(i), in.named(rng() % i));
-      if (rng() % 13 == 0) in.sub_class_of(in.named(rng() % i), in.named(i));  // a cycle: a cluster
-      if (rng() % 7 == 0) {
-        ExprId pair[2] = {in.named(i), in.some(0, in.named(rng() % i))};
-        in.equivalent_classes(pair);
-        in.sub_class_of(in.named(rng() % n), in.some(0, in.named(rng() % n)));
-      }
-    }
+    ElInput in = random_hierarchy(40 + seed * 10, seed, true);
     auto r = classify(in);
     ASSERT_TRUE(r);
     const ClassTaxonomy& t = r->taxonomy;
@@ -109,6 +116,23 @@ TEST(ElTaxonomyExtract, EdgesAreExactlyTheDirectSuperclasses) {
     }
     std::sort(want.begin(), want.end());
     EXPECT_EQ(t.edges, want);
+  }
+}
+
+// Many threads read the classes in blocks and join what they found: the
+// taxonomy is the one a single thread extracts.
+TEST(ElTaxonomyExtract, ThreadsExtractWhatOneThreadDoes) {
+  ElInput in = random_hierarchy(9000, 99, false);
+  auto r = classify(in);
+  ASSERT_TRUE(r);
+  const ClassTaxonomy one = extract_taxonomy(r->nf, r->graph, 1);
+  ASSERT_FALSE(one.clusters.empty());
+  for (size_t threads : {2u, 7u}) {
+    const ClassTaxonomy many = extract_taxonomy(r->nf, r->graph, threads);
+    EXPECT_EQ(many.edges, one.edges) << threads;
+    EXPECT_EQ(many.clusters, one.clusters) << threads;
+    EXPECT_EQ(many.unsatisfiable, one.unsatisfiable) << threads;
+    EXPECT_EQ(many.thing_equivalents, one.thing_equivalents) << threads;
   }
 }
 
