@@ -131,11 +131,42 @@ struct Pending {
   uint32_t dep;
 };
 
+// An append-only list shared by the copies of a branch: a copy costs one
+// pointer, and each copy reads the entries up to its own length. A copy
+// appends in place while it is the longest; one that another copy has
+// grown past takes its own prefix first.
+template <class T>
+class SharedLog {
+ public:
+  [[nodiscard]] size_t size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
+  const T& operator[](size_t i) const { return (*items_)[i]; }
+  void push_back(const T& v) {
+    if (!items_)
+      items_ = std::make_shared<std::vector<T>>();
+    else if (items_->size() != size_)
+      items_ = std::make_shared<std::vector<T>>(items_->begin(), items_->begin() + static_cast<std::ptrdiff_t>(size_));
+    items_->push_back(v);
+    ++size_;
+  }
+  // Entry i to write: the entries are this copy's own first.
+  T& mut(size_t i) {
+    if (items_.use_count() > 1 || items_->size() != size_)
+      items_ = std::make_shared<std::vector<T>>(items_->begin(), items_->begin() + static_cast<std::ptrdiff_t>(size_));
+    return (*items_)[i];
+  }
+
+ private:
+  std::shared_ptr<std::vector<T>> items_;
+  size_t size_ = 0;
+};
+
 struct Branch {
   Worlds worlds;
   std::vector<Pending> queue;  // label entries not yet processed
   size_t queue_head = 0;
-  std::vector<Pending> disjunctions, generators, at_most;
+  std::vector<Pending> disjunctions, generators;
+  SharedLog<Pending> at_most;  // every ≤ entry, in order; worlds index it
   // Worlds whose at-most entries may apply since the last sweep over them
   // found nothing: a new entry, an edge, or a neighbour's label that grew
   // while some entry has a filler other than ⊤ (`qualified_at_most`).

@@ -237,8 +237,9 @@ Branch Tableau::fold_choices(const Branch& model) {
     for (Edge& e : world.edges) fold(e.dep);
     for (auto& [u, d] : world.different) fold(d);
   }
-  for (auto* pending : {&out.queue, &out.disjunctions, &out.generators, &out.at_most, &out.everywhere})
+  for (auto* pending : {&out.queue, &out.disjunctions, &out.generators, &out.everywhere})
     for (Pending& p : *pending) fold(p.dep);
+  for (size_t i = 0; i < out.at_most.size(); ++i) fold(out.at_most.mut(i).dep);
   for (uint32_t& d : out.individual_deps) fold(d);
   return out;
 }
