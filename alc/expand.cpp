@@ -403,11 +403,27 @@ void Expander::merge(uint32_t from, uint32_t into, uint32_t dep) {
   gone.alive = false;
   gone.edges.clear();
   b_.individual_deps.resize(b_.individual_worlds.size(), 0);
+  bool named = false;
   for (size_t i = 0; i < b_.individual_worlds.size(); ++i)
     if (b_.individual_worlds[i] == from) {
       b_.individual_worlds[i] = into;
       b_.individual_deps[i] = deps_.join(b_.individual_deps[i], dep);
+      named = true;
     }
+  // An individual that arrives at a world already told it is not that
+  // individual (¬{i}) clashes there: the entry's rule ran before the
+  // individual came.
+  if (named) {
+    for (const LabelEntry& le : b_.worlds[into].label) {
+      const Node& n = dl_.node(le.ce);
+      if (n.kind != NodeKind::NegNominal) continue;
+      const uint32_t i = dl_.representative(n.entity);
+      if (i < b_.individual_worlds.size() && b_.individual_worlds[i] == into) {
+        clash(deps_.join(le.dep, b_.individual_deps[i]));
+        break;
+      }
+    }
+  }
   std::vector<Edge> moved;
   for (const Edge& e : f.edges) {
     if (e.to == from) {

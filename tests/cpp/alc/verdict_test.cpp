@@ -369,6 +369,15 @@ const Case kCases[] = {
      " :B))) ObjectSomeValuesFrom(:r ObjectComplementOf(:A)) ObjectSomeValuesFrom(:r ObjectComplementOf(:B))"
      " ObjectAllValuesFrom(:r :C)))",
      "X", {V::True}},
+    {"an individual merged into a world told it is not that individual clashes",
+     "ClassAssertion(ObjectComplementOf(ObjectOneOf(:a)) :x) ObjectPropertyAssertion(:p :y :x)"
+     " ObjectPropertyAssertion(:p :y :a) FunctionalObjectProperty(:p)",
+     nullptr, {V::False}},
+    {"... as when a symmetric property's range of two individuals leaves no room for a negative assertion",
+     "SymmetricObjectProperty(:p) ObjectPropertyRange(:p ObjectOneOf(:a :b)) ObjectPropertyAssertion(:p :a :a)"
+     " ObjectPropertyAssertion(:p :b :b) ObjectPropertyAssertion(:p :x :y) ObjectPropertyAssertion(:p :y :z)"
+     " NegativeObjectPropertyAssertion(:p :x :z)",
+     nullptr, {V::False}},
     {"nothing anywhere is unsatisfiable",
      "EquivalentClasses(:X ObjectAllValuesFrom(owl:topObjectProperty owl:Nothing))", "X", {V::False}},
     {"a universal over the universal role reaches the ABox",
