@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -121,6 +122,8 @@ class DlOntology {
   // The concept of a named class, and of sub ⊓ ¬sup.
   uint32_t atom(trelvanic_core::EntityId cls);
   uint32_t conjunction_with_complement(trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
+  // sub ⊓ ¬sup1 ⊓ … ⊓ ¬supN: one test refutes every supK at once.
+  uint32_t conjunction_with_complements(trelvanic_core::EntityId sub, std::span<const trelvanic_core::EntityId> sups);
   // Decodes the closure of every concept interned so far (call after
   // `normalize` and before a run).
   void close();

@@ -1258,6 +1258,13 @@ uint32_t DlOntology::conjunction_with_complement(EntityId sub, EntityId sup) {
   return nz.junction(true, {nz.named(sub), nz.neg_of(nz.named(sup))});
 }
 
+uint32_t DlOntology::conjunction_with_complements(EntityId sub, std::span<const EntityId> sups) {
+  Normalizer nz(*this);
+  std::vector<uint32_t> ops{nz.named(sub)};
+  for (EntityId sup : sups) ops.push_back(nz.neg_of(nz.named(sup)));
+  return nz.junction(true, std::move(ops));
+}
+
 void DlOntology::close() {
   Normalizer nz(*this);
   nz.close();

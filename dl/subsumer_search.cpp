@@ -26,7 +26,7 @@ std::vector<uint32_t> intersect(const std::vector<uint32_t>& a, const std::vecto
 class Search {
  public:
   Search(Tableau& tableau, trelvanic_alc::DlOntology& dl, const Bounds& known, TestCounts& counts)
-      : tableau_(tableau), names_(dl.named_classes()), counts_(counts) {
+      : tableau_(tableau), dl_(dl), names_(dl.named_classes()), counts_(counts) {
     const size_t n = names_.size();
     for (uint32_t i = 0; i < n; ++i) index_.emplace(names_[i].value, i);
     up_.resize(n);
@@ -201,6 +201,21 @@ class Search {
     return out;
   }
 
+  // Whether a model of `i` lacks every class of `group` (one test of
+  // A ⊓ ¬B1 ⊓ … ⊓ ¬Bn); its root, when kept, bounds `i` again. No answer
+  // (a limit) counts as no.
+  bool refuted_together(uint32_t i, const std::vector<uint32_t>& group) {
+    ++counts_.joint;
+    std::vector<EntityId> sups;
+    for (uint32_t c : group) sups.push_back(names_[c]);
+    const uint32_t test = dl_.conjunction_with_complements(names_[i], sups);
+    dl_.close();
+    auto sat = tableau_.is_satisfiable(test);
+    if (!sat || !*sat) return false;
+    (void)read_model(i);
+    return true;
+  }
+
   trelvanic_alc::Result<bool> settle_subsumers(uint32_t i) {
     if (empty_[i] != 0) return true;
     std::vector<uint32_t> known = lower(i);
@@ -208,25 +223,58 @@ class Search {
       empty_[i] = 1;
       return true;
     }
-    std::vector<uint32_t> open = candidates(i, known);
-    if (open.size() >= 2 && own_test_[i] == 0) {
-      // The class's own model is the tightest bound: one test may rule
-      // out every candidate at once.
-      auto sat = test_own(i);
-      if (!sat) return sat;
-      if (!*sat) return true;
-      open = candidates(i, known);
-    }
     // The most specific candidates first: a subsumption proven there brings
     // the most subsumers along.
     auto weight = [&](uint32_t c) { return done_[c] != 0 ? subs_[c].size() : 0; };
-    std::stable_sort(open.begin(), open.end(), [&](uint32_t x, uint32_t y) { return weight(x) > weight(y); });
+    auto open = [&] {
+      std::vector<uint32_t> out = candidates(i, known);
+      std::stable_sort(out.begin(), out.end(), [&](uint32_t x, uint32_t y) { return weight(x) > weight(y); });
+      return out;
+    };
     std::optional<std::vector<uint32_t>> b = bound(i);
-    std::vector<uint8_t> ruled_out(open.size(), 0);
-    for (size_t k = 0; k < open.size(); ++k) {
-      const uint32_t c = open[k];
-      if (ruled_out[k] != 0 || std::binary_search(known.begin(), known.end(), c)) continue;
-      if (b && !std::binary_search(b->begin(), b->end(), c)) continue;
+    auto bound_again = [&] {
+      if (!models_.empty() && std::binary_search(models_.back().begin(), models_.back().end(), i))
+        b = b ? intersect(*b, models_.back()) : models_.back();
+    };
+    // A is below no class below a refuted one.
+    std::vector<uint32_t> refuted;
+    auto still_open = [&](uint32_t c) {
+      if (std::binary_search(known.begin(), known.end(), c) || (b && !std::binary_search(b->begin(), b->end(), c)))
+        return false;
+      if (done_[c] == 0) return true;
+      return std::none_of(refuted.begin(), refuted.end(),
+                          [&](uint32_t r) { return std::binary_search(subs_[c].begin(), subs_[c].end(), r); });
+    };
+    // Most candidates are no subsumers: a group is tested at once, and
+    // halved when some class of it may be one. A class not tested on its
+    // own takes its own test before the first halving.
+    std::vector<std::vector<uint32_t>> groups{open()};
+    while (!groups.empty()) {
+      std::vector<uint32_t> group = std::move(groups.back());
+      groups.pop_back();
+      std::erase_if(group, [&](uint32_t c) { return !still_open(c); });
+      if (group.empty()) continue;
+      if (group.size() >= 2) {
+        const size_t before = models_.size();
+        if (refuted_together(i, group)) {
+          if (models_.size() > before) bound_again();
+          refuted.insert(refuted.end(), group.begin(), group.end());
+          continue;
+        }
+        if (own_test_[i] == 0) {
+          auto sat = test_own(i);
+          if (!sat) return sat;
+          if (!*sat) return true;
+          b = bound(i);
+          groups = {open()};
+          continue;
+        }
+        const auto half = static_cast<std::ptrdiff_t>(group.size() / 2);
+        groups.emplace_back(group.begin() + half, group.end());
+        groups.emplace_back(group.begin(), group.begin() + half);
+        continue;
+      }
+      const uint32_t c = group.front();
       ++counts_.subsumption;
       auto sub = tableau_.is_subsumed(names_[i], names_[c]);
       if (!sub) return std::unexpected(sub.error());
@@ -235,12 +283,9 @@ class Search {
         known = lower(i);
         continue;
       }
-      // The model of A ⊓ ¬C is a model of A that bounds it again; and A is
-      // below no class below C.
-      if (read_model(i)) b = b ? intersect(*b, models_.back()) : models_.back();
-      for (size_t m = k + 1; m < open.size(); ++m)
-        if (done_[open[m]] != 0 && std::binary_search(subs_[open[m]].begin(), subs_[open[m]].end(), c))
-          ruled_out[m] = 1;
+      // The model of A ⊓ ¬C is a model of A that bounds it again.
+      if (read_model(i)) bound_again();
+      refuted.push_back(c);
     }
     subs_[i] = std::move(known);
     done_[i] = 1;
@@ -248,6 +293,7 @@ class Search {
   }
 
   Tableau& tableau_;
+  trelvanic_alc::DlOntology& dl_;
   const std::vector<EntityId>& names_;
   TestCounts& counts_;
   absl::flat_hash_map<uint32_t, uint32_t> index_;  // entity id → position in names_

@@ -15,12 +15,13 @@
 //      usually needs no test of its own;
 //   2. top down, for each satisfiable class A, the names every model of A
 //      met at its root (the intersection, over at most a few models) less
-//      its known subsumers are its open candidates: with two or more left
-//      and no test of A itself yet, A's own satisfiability test first (its
-//      model is the tightest); then a subsumption test per candidate still
-//      open. A proven A ⊑ B brings B's subsumers (B is classified before A),
-//      a refuted one brings the model of A ⊓ ¬B, which bounds A again, and
-//      rules out every class below B.
+//      its known subsumers are its open candidates. Most are no subsumers:
+//      one test of A ⊓ ¬B1 ⊓ … ⊓ ¬Bn refutes them all when it finds a model;
+//      when it finds none, A's own satisfiability test comes first if it has
+//      not run (its model is the tightest bound), then the group is halved,
+//      down to one subsumption test per candidate. A proven A ⊑ B brings B's
+//      subsumers (B is classified before A); a refuted one brings a model of
+//      A, which bounds A again, and rules out every class below B.
 // A class below a class known empty is empty without a test. Every answer
 // is a proof, as the tableau's are; an undecided test ends the whole
 // classification with its error.
@@ -47,6 +48,7 @@ struct Bounds {
 struct TestCounts {
   uint64_t satisfiability = 0;
   uint64_t subsumption = 0;
+  uint64_t joint = 0;  // a class against several candidates at once
 };
 
 // The classification of `dl`'s named classes (see Tableau::Classification).

@@ -192,13 +192,14 @@ int main(int argc, char** argv) {
     if (std::getenv("BENCH_DL_STATS") != nullptr)
       std::fprintf(stderr,
                    "classification: %llu expansions, %llu branches, %llu backjumps, %llu reruns, "
-                   "%llu satisfiability tests, %llu subsumption tests\n",
+                   "%llu satisfiability tests, %llu subsumption tests, %llu joint tests\n",
                    static_cast<unsigned long long>(t.stats().expansions),
                    static_cast<unsigned long long>(t.stats().branches),
                    static_cast<unsigned long long>(t.stats().backjumps),
                    static_cast<unsigned long long>(t.stats().abox_reruns),
                    static_cast<unsigned long long>(tests.satisfiability),
-                   static_cast<unsigned long long>(tests.subsumption));
+                   static_cast<unsigned long long>(tests.subsumption),
+                   static_cast<unsigned long long>(tests.joint));
     if (c) {
       std::string unsat = "[";
       for (auto cls : c->unsatisfiable) {

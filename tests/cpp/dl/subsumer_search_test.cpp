@@ -187,5 +187,40 @@ TEST(SubsumerSearch, TheModelsOfTestedSubclassesBoundAClass) {
   EXPECT_EQ(run.tests.subsumption, 0u);
 }
 
+// A's model picks the first disjunct of each union: three names at its
+// root that are no subsumers, refuted by one test of A ⊓ ¬B1 ⊓ ¬B2 ⊓ ¬B3.
+// With S above both disjuncts of the first union, S is a subsumer among the
+// candidates: the group test finds no model, and the halves must not lose S.
+struct GroupCase {
+  const char* what;
+  const char* body;
+  uint64_t joint, subsumption;  // tests of A's candidates
+};
+
+const GroupCase kGroups[] = {
+    {"no candidate is a subsumer",
+     "SubClassOf(:A ObjectUnionOf(:B1 :C1)) SubClassOf(:A ObjectUnionOf(:B2 :C2)) "
+     "SubClassOf(:A ObjectUnionOf(:B3 :C3))",
+     1, 0},
+    {"a subsumer among the candidates",
+     "SubClassOf(:A ObjectUnionOf(:B1 :C1)) SubClassOf(:A ObjectUnionOf(:B2 :C2)) "
+     "SubClassOf(:A ObjectUnionOf(:B3 :C3)) SubClassOf(:B1 :S) SubClassOf(:C1 :S)",
+     3, 2},
+};
+
+TEST(SubsumerSearch, CandidatesAreRefutedTogether) {
+  for (const GroupCase& c : kGroups) {
+    SCOPED_TRACE(c.what);
+    const Ontology o = load(c.body);
+    const Outcome run = classify(o, true), all = reference(o);
+    EXPECT_EQ(run.pairs, all.pairs);
+    EXPECT_EQ(run.unsatisfiable, all.unsatisfiable);
+    EXPECT_EQ(run.tests.joint, c.joint);
+    EXPECT_EQ(run.tests.subsumption, c.subsumption);
+  }
+  const Ontology o = load(kGroups[1].body);
+  EXPECT_TRUE(has(classify(o, true).pairs, entity(o, "A"), entity(o, "S")));
+}
+
 }  // namespace
 }  // namespace trelvanic_dl
