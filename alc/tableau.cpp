@@ -146,9 +146,13 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
       if (keep_model_) abox_model_ = fold_choices(cur);
       if (satisfiable_sets()) ex.record_satisfiable(cache_);
       root_names_.clear();
+      root_names_certain_.clear();
       if (test_world != kNoWorld && cur.worlds[test_world].alive) {
-        for (const LabelEntry& e : cur.worlds[test_world].label)
-          if (dl_.is_named(e.ce)) root_names_.push_back(EntityId(dl_.node(e.ce).entity));
+        for (const LabelEntry& e : cur.worlds[test_world].label) {
+          if (!dl_.is_named(e.ce)) continue;
+          root_names_.push_back(EntityId(dl_.node(e.ce).entity));
+          if (e.dep == 0) root_names_certain_.push_back(EntityId(dl_.node(e.ce).entity));
+        }
         root_names_valid_ = true;
       } else {
         root_names_valid_ = false;
@@ -299,9 +303,11 @@ Result<bool> Tableau::satisfiable_uncached(uint32_t ce) {
   auto r = run(std::move(b), w);
   if (!r || !*r || with_abox) return r;
   const auto names = root_names_;
+  const auto certain = root_names_certain_;
   const bool valid = root_names_valid_;
   auto c = is_consistent();
   root_names_ = names;
+  root_names_certain_ = certain;
   root_names_valid_ = valid;
   if (!c) return std::unexpected(c.error());
   return *c;

@@ -50,6 +50,11 @@ class Tableau {
   // The named classes in the root label of the last model found by
   // `is_satisfiable` (its possible subsumers).
   [[nodiscard]] const std::vector<trelvanic_core::EntityId>& last_root_names() const { return root_names_; }
+  // Those of them that rest on no choice: every model of the tested
+  // concept has them at its root (proven consequences of it).
+  [[nodiscard]] const std::vector<trelvanic_core::EntityId>& last_root_certain_names() const {
+    return root_names_certain_;
+  }
 
   // Every pair (A, B) of distinct named classes with A satisfiable and
   // A ⊑ B; `unsatisfiable` the named classes with no instance. An
@@ -107,6 +112,7 @@ class Tableau {
   std::string reason_;
   std::optional<bool> consistent_;
   std::vector<trelvanic_core::EntityId> root_names_;
+  std::vector<trelvanic_core::EntityId> root_names_certain_;
   bool root_names_valid_ = false;
   std::vector<std::pair<trelvanic_core::EntityId, trelvanic_core::EntityId>> known_;
 };

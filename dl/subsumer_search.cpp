@@ -172,7 +172,11 @@ class Search {
       return false;
     }
     satisfiable_[i] = 1;
-    (void)read_model(i);
+    // What the root holds without a choice holds at the root of every
+    // model of `i`: proven subsumers.
+    if (read_model(i))
+      for (EntityId e : tableau_.last_root_certain_names())
+        if (auto p = position(e); p && *p != i) up_[i].push_back(*p);
     return true;
   }
 

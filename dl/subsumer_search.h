@@ -12,7 +12,8 @@
 //   1. bottom up (subclasses first along the known pairs), a satisfiability
 //      test for each class that no model met yet at its root: the model of
 //      a subclass is a model of the class, so a class above tested classes
-//      usually needs no test of its own;
+//      usually needs no test of its own. The names a class's own test put
+//      at the root without a choice are proven subsumers;
 //   2. top down, for each satisfiable class A, the names every model of A
 //      met at its root (the intersection, over at most a few models) less
 //      its known subsumers are its open candidates. Most are no subsumers:

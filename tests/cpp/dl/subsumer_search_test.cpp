@@ -81,14 +81,20 @@ bool has(const Pairs& pairs, EntityId a, EntityId b) {
 
 bool has(const std::vector<EntityId>& v, EntityId a) { return std::find(v.begin(), v.end(), a) != v.end(); }
 
-// Consequences of the EL part the saturation does not find: the EL part
-// settles them, and the search runs fewer tests than without it.
+// Consequences of the EL part the saturation does not find. A has two
+// subclasses outside EL, tested first: their models bound A, and what the
+// EL part entails of A settles it without a test (without the EL part, a
+// test of A's candidates remains).
 struct FoundCase {
   const char* what;
   const char* body;
   const char* sub;
   const char* sup;  // null: `sub` is empty
 };
+
+constexpr const char* kSubclasses =
+    "Declaration(ObjectProperty(:u)) SubClassOf(:Q :A) SubClassOf(:R :A) SubClassOf(:Q ObjectAllValuesFrom(:u :F)) "
+    "SubClassOf(:R ObjectMaxCardinality(1 :u :F)) ";
 
 const FoundCase kFound[] = {
     {"an existential whose filler is below the one a GCI asks for",
@@ -107,7 +113,7 @@ const FoundCase kFound[] = {
 TEST(SubsumerSearch, TheElPartSettlesWhatItEntailsWithoutATest) {
   for (const FoundCase& c : kFound) {
     SCOPED_TRACE(c.what);
-    const Ontology o = load(std::string(kOutsideEl) + c.body);
+    const Ontology o = load(std::string(kOutsideEl) + kSubclasses + c.body);
     const EntityId a = entity(o, c.sub);
     const ElBound bound = el_lower_bound(o);
     ASSERT_TRUE(bound.applied);
@@ -125,8 +131,8 @@ TEST(SubsumerSearch, TheElPartSettlesWhatItEntailsWithoutATest) {
     const Outcome all = reference(o);
     EXPECT_EQ(with.pairs, all.pairs);
     EXPECT_EQ(with.unsatisfiable, all.unsatisfiable);
-    EXPECT_LT(with.tests.satisfiability + with.tests.subsumption,
-              without.tests.satisfiability + without.tests.subsumption);
+    EXPECT_LT(with.tests.satisfiability + with.tests.subsumption + with.tests.joint,
+              without.tests.satisfiability + without.tests.subsumption + without.tests.joint);
   }
 }
 
@@ -220,6 +226,41 @@ TEST(SubsumerSearch, CandidatesAreRefutedTogether) {
   }
   const Ontology o = load(kGroups[1].body);
   EXPECT_TRUE(has(classify(o, true).pairs, entity(o, "A"), entity(o, "S")));
+}
+
+// Names the test of A puts at its root without a choice are subsumers with
+// no test of their own; a name that rests on a choice (A's own, or one the
+// ABox's model made) is not.
+struct RootCase {
+  const char* what;
+  const char* body;
+  const char* sup;
+  bool holds;
+  uint64_t tests;  // subsumption and joint tests of the whole classification
+};
+
+const RootCase kRoots[] = {
+    {"a universal meets an existential",
+     "Declaration(ObjectProperty(:r)) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+     "SubClassOf(:A ObjectAllValuesFrom(:r :D)) SubClassOf(ObjectSomeValuesFrom(:r ObjectIntersectionOf(:B :D)) :C)",
+     "C", true, 0},
+    {"a disjunct chosen at A's root", "SubClassOf(:A ObjectUnionOf(:C :B))", "C", false, 1},
+    {"an individual's class chosen in the ABox's model",
+     "Declaration(ObjectProperty(:r)) ClassAssertion(ObjectUnionOf(:B :D) :o) "
+     "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectOneOf(:o))) SubClassOf(ObjectSomeValuesFrom(:r :B) :C)",
+     "C", false, 1},
+};
+
+TEST(SubsumerSearch, NamesARootHoldsWithoutAChoiceAreSubsumers) {
+  for (const RootCase& c : kRoots) {
+    SCOPED_TRACE(c.what);
+    const Ontology o = load(c.body);
+    const Outcome run = classify(o, true), all = reference(o);
+    EXPECT_EQ(run.pairs, all.pairs);
+    EXPECT_EQ(run.unsatisfiable, all.unsatisfiable);
+    EXPECT_EQ(has(run.pairs, entity(o, "A"), entity(o, c.sup)), c.holds);
+    EXPECT_EQ(run.tests.subsumption + run.tests.joint, c.tests);
+  }
 }
 
 }  // namespace
