@@ -43,6 +43,11 @@ class Search {
     subs_.resize(n);
     model_of_.resize(n);
     mark_.assign(n, 0);
+    std::vector<uint32_t> settled;
+    for (EntityId c : known.settled)
+      if (auto a = position(c); a && empty_[*a] == 0) settled.push_back(*a);
+    for (uint32_t a : settled) subs_[a] = lower(a);
+    for (uint32_t a : settled) satisfiable_[a] = own_test_[a] = done_[a] = 1;
   }
 
   trelvanic_alc::Result<Tableau::Classification> run() {
@@ -221,7 +226,7 @@ class Search {
   }
 
   trelvanic_alc::Result<bool> settle_subsumers(uint32_t i) {
-    if (empty_[i] != 0) return true;
+    if (empty_[i] != 0 || done_[i] != 0) return true;
     std::vector<uint32_t> known = lower(i);
     if (below_empty(known)) {
       empty_[i] = 1;

@@ -43,6 +43,9 @@ struct Bounds {
   // closes them), and classes empty in every model.
   std::vector<std::pair<trelvanic_core::EntityId, trelvanic_core::EntityId>> subsumptions;
   std::vector<trelvanic_core::EntityId> unsatisfiable;
+  // Satisfiable classes whose subsumers the pairs give in full (the pairs'
+  // closure): they take no test.
+  std::vector<trelvanic_core::EntityId> settled;
 };
 
 // Tableau tests run, by kind.

@@ -17,6 +17,7 @@
 #include "alc/tableau.h"
 #include "datatype/literal_index.h"
 #include "dl/datatype/world_values.h"
+#include "dl/subsumer_search.h"
 #include "facade/engines/calls.h"
 #include "facade/engines/model_check.h"
 #include "profile/locality.h"
@@ -128,16 +129,18 @@ struct TableauVerdicts {
   std::vector<EntityId> thing_equivalents;
 };
 
-// Tests each class of `classes` in `module`: satisfiability, then every name
-// of the model found that is not a known subsumer; a failed test's model
-// rules out the names missing from its root. `known(c)` gives c's proven
-// subsumers, sorted; `maybe_top(c)` whether c can be equivalent to owl:Thing.
-// The classes of `top_only` have complete subsumers already and are only
-// tested for equivalence to owl:Thing.
-template <class Known, class MaybeTop>
+// Classifies the classes of `classes` in `module` by the DL search
+// (dl/subsumer_search.h): `known(c)` gives c's proven subsumers, sorted,
+// for every class, and is complete for every class outside `classes`;
+// `unsatisfiable(c)` whether c is known to be empty; `maybe_top(c)`
+// whether c can be equivalent to owl:Thing. The classes of `top_only` have
+// complete subsumers already and are only tested for equivalence to
+// owl:Thing. The module preserves every subsumption of its classes, so
+// its models refute candidates as the whole ontology's would.
+template <class Known, class Unsatisfiable, class MaybeTop>
 Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> classes,
-                                    std::span<const EntityId> top_only, Known&& known, MaybeTop&& maybe_top,
-                                    uint64_t& tests) {
+                                    std::span<const EntityId> top_only, Known&& known,
+                                    Unsatisfiable&& unsatisfiable, MaybeTop&& maybe_top, uint64_t& tests) {
   absl::flat_hash_map<uint32_t, CeId> complement;
   {
     trelvanic_core::DlStore& store = module.dl_mut();
@@ -153,51 +156,38 @@ Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> c
   if (!dl) return std::unexpected(tableau_error(std::move(dl.error())));
   dl->set_data_oracle(&trelvanic_dl::datatype::decide_world_values);
   trelvanic_alc::Tableau tableau(*dl);
-  TableauVerdicts out;
-  // The root's names after a satisfiable test of `c`, or every class when
-  // the tableau kept none (a valid root holds `c` itself).
-  auto model_names = [&](EntityId c) {
-    std::vector<EntityId> names = tableau.last_root_names();
-    if (std::find(names.begin(), names.end(), c) == names.end()) names = dl->named_classes();
-    std::sort(names.begin(), names.end());
-    return names;
-  };
-  for (EntityId a : classes) {
-    ++tests;
-    auto sat = tableau.is_class_satisfiable(a);
-    if (!sat) return std::unexpected(tableau_error(std::move(sat.error())));
-    if (!*sat) {
-      out.unsatisfiable.push_back(a);
+  std::vector<EntityId> tested(classes.begin(), classes.end());
+  std::sort(tested.begin(), tested.end());
+  trelvanic_dl::Bounds bounds;
+  for (EntityId c : dl->named_classes()) {
+    if (unsatisfiable(c)) {
+      bounds.unsatisfiable.push_back(c);
       continue;
     }
-    std::vector<EntityId> candidates = model_names(a);
-    const std::vector<EntityId> told = known(a);
-    std::vector<EntityId> open;
-    std::set_difference(candidates.begin(), candidates.end(), told.begin(), told.end(), std::back_inserter(open));
-    std::erase(open, a);
-    std::vector<uint8_t> ruled_out(open.size(), 0);
-    for (size_t k = 0; k < open.size(); ++k) {
-      if (ruled_out[k] != 0) continue;
-      ++tests;
-      auto sub = tableau.is_subsumed(a, open[k]);
-      if (!sub) return std::unexpected(tableau_error(std::move(sub.error())));
-      if (*sub) {
-        out.subsumptions.emplace_back(a, open[k]);
-        continue;
-      }
-      // The model of A ⊓ ¬B is a model of A: its root's names bound the rest.
-      const std::vector<EntityId> model = model_names(a);
-      for (size_t m = k + 1; m < open.size(); ++m)
-        if (!std::binary_search(model.begin(), model.end(), open[m])) ruled_out[m] = 1;
-    }
-    if (auto it = complement.find(a.value); it != complement.end()) {
-      ++tests;
-      auto rest = tableau.is_class_expression_satisfiable(it->second);
-      if (!rest) return std::unexpected(tableau_error(std::move(rest.error())));
-      if (!*rest) out.thing_equivalents.push_back(a);
-    }
+    for (EntityId d : known(c))
+      if (d != c) bounds.subsumptions.emplace_back(c, d);
+    if (!std::binary_search(tested.begin(), tested.end(), c)) bounds.settled.push_back(c);
   }
-  for (EntityId a : top_only) {
+  trelvanic_dl::TestCounts counts;
+  auto classified = trelvanic_dl::classify_with_tests(tableau, *dl, bounds, &counts);
+  tests += counts.satisfiability + counts.subsumption + counts.joint;
+  if (!classified) return std::unexpected(tableau_error(std::move(classified.error())));
+  TableauVerdicts out;
+  if (!classified->consistent) {
+    // A module without a model: every class of it is empty.
+    out.unsatisfiable = tested;
+    return out;
+  }
+  for (EntityId a : classified->unsatisfiable)
+    if (std::binary_search(tested.begin(), tested.end(), a)) out.unsatisfiable.push_back(a);
+  std::sort(out.unsatisfiable.begin(), out.unsatisfiable.end());
+  for (const auto& [a, b] : classified->subsumptions)
+    if (std::binary_search(tested.begin(), tested.end(), a)) out.subsumptions.emplace_back(a, b);
+  std::vector<EntityId> top_tests;
+  for (EntityId a : tested)
+    if (!std::binary_search(out.unsatisfiable.begin(), out.unsatisfiable.end(), a)) top_tests.push_back(a);
+  top_tests.insert(top_tests.end(), top_only.begin(), top_only.end());
+  for (EntityId a : top_tests) {
     auto it = complement.find(a.value);
     if (it == complement.end()) continue;
     ++tests;
@@ -380,8 +370,8 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   auto module_ontology = trelvanic_profile::ontology_with(ontology, index, module);
   if (!module_ontology) return classify_whole(ontology, budget_secs, stats);
   auto verdicts = run_tableau(
-      std::move(*module_ontology), to_test, top_only, [&](EntityId c) { return el_subs.of(c); }, maybe_top,
-      stats.tableau_tests);
+      std::move(*module_ontology), to_test, top_only, [&](EntityId c) { return el_subs.of(c); },
+      [&](EntityId c) { return el_subs.unsatisfiable(c); }, maybe_top, stats.tableau_tests);
   if (!verdicts) return std::unexpected(std::move(verdicts.error()));
   stats.tableau_s = seconds_since(t0);
   if (verdicts->unsatisfiable.empty() && verdicts->subsumptions.empty() && verdicts->thing_equivalents.empty())

@@ -193,6 +193,26 @@ TEST(SubsumerSearch, TheModelsOfTestedSubclassesBoundAClass) {
   EXPECT_EQ(run.tests.subsumption, 0u);
 }
 
+// Classes settled beforehand (as the hybrid route settles those its EL part
+// decides) take no test; their subsumers are the pairs' closure.
+TEST(SubsumerSearch, SettledClassesTakeNoTest) {
+  const Ontology o = load(
+      "Declaration(ObjectProperty(:r)) SubClassOf(:Q :P) SubClassOf(:P :T) SubClassOf(:R :P) "
+      "SubClassOf(:Q ObjectAllValuesFrom(:r :B)) SubClassOf(:R ObjectMaxCardinality(1 :r :B))");
+  auto dl = trelvanic_alc::DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
+  ASSERT_TRUE(dl);
+  const EntityId q = entity(o, "Q"), p = entity(o, "P"), t = entity(o, "T");
+  Bounds known{{{q, p}, {p, t}}, {}, {q, p, t, entity(o, "B")}};
+  trelvanic_alc::Tableau tableau(*dl);
+  TestCounts tests;
+  const Outcome run = outcome(classify_with_tests(tableau, *dl, known, &tests)), all = reference(o);
+  EXPECT_EQ(run.pairs, all.pairs);
+  EXPECT_EQ(run.unsatisfiable, all.unsatisfiable);
+  EXPECT_TRUE(has(run.pairs, q, t));
+  EXPECT_EQ(tests.satisfiability, 1u);  // R alone
+  EXPECT_EQ(tests.subsumption + tests.joint, 0u);
+}
+
 // A's model picks the first disjunct of each union: three names at its
 // root that are no subsumers, refuted by one test of A ⊓ ¬B1 ⊓ ¬B2 ⊓ ¬B3.
 // With S above both disjuncts of the first union, S is a subsumer among the
