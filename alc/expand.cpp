@@ -635,7 +635,8 @@ bool Expander::holds(uint32_t w, uint32_t op) const {
 // a true disjunct are dropped, one with every disjunct refuted closes the
 // branch, one with a single disjunct left adds it (every such one in this
 // pass). Only when none of that applies is a choice made: the oldest open
-// disjunction, its alternatives in `alternative_cost` order.
+// disjunction of a world the label cache does not settle, its alternatives
+// in `alternative_cost` order.
 bool Expander::sweep_disjunctions(Choice& out, Step& step) {
   size_t keep = 0;
   bool progress = false;
@@ -670,7 +671,7 @@ bool Expander::sweep_disjunctions(Choice& out, Step& step) {
       progress = true;
       continue;
     }
-    if (first_open == kNone) first_open = keep;
+    if (first_open == kNone && (tautology(n) || !settled_by_cache(p.world))) first_open = keep;
     b_.disjunctions[keep++] = p;
   }
   b_.disjunctions.resize(keep);
@@ -764,6 +765,17 @@ bool Expander::cached_satisfiable(uint32_t w) const {
   if (b_.cache_missed.size() <= w) b_.cache_missed.resize(b_.worlds.size(), 0);
   b_.cache_missed[w] = signature;
   return false;
+}
+
+// C ⊔ ¬C: the choose rule's disjunction, which a neighbour's ≤ entry reads.
+bool Expander::tautology(const Node& n) const {
+  const auto ops = dl_.operands(n);
+  return ops.size() == 2 && dl_.node(ops[0]).negation == ops[1];
+}
+
+bool Expander::settled_by_cache(uint32_t w) const {
+  const World& world = b_.worlds[w];
+  return satisfiable_sets_ && world.alive && !world.root && world.parent != kNoWorld && cached_satisfiable(w);
 }
 
 // A world stands on its own when its only edges are to its successors, to
@@ -1046,7 +1058,8 @@ bool Expander::verify_open_branch() const {
           break;
         case NodeKind::Or: {
           const auto ops = dl_.operands(n);
-          if (std::none_of(ops.begin(), ops.end(), [&](uint32_t op) { return has(w, op) || holds(w, op); }))
+          if (std::none_of(ops.begin(), ops.end(), [&](uint32_t op) { return has(w, op) || holds(w, op); }) &&
+              !(status[w] == 1 && settled_by_cache(w)))
             return false;
           break;
         }

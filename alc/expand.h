@@ -175,6 +175,12 @@ class Expander {
   // known satisfiable set holds, every ∀ of that set over the edge asking
   // the parent for a concept it holds and no ≤ of it counting the parent.
   [[nodiscard]] bool cached_satisfiable(uint32_t w) const;
+  // The same for any world: a live tree world with the satisfiable sets in
+  // use. Its disjunctions need no choice (the known set's model decides
+  // them), except the choose rule's C ⊔ ¬C (`tautology`), which the
+  // parent's ≤ entries read.
+  [[nodiscard]] bool settled_by_cache(uint32_t w) const;
+  [[nodiscard]] bool tautology(const Node& n) const;
   [[nodiscard]] uint8_t alternative_cost(uint32_t w, uint32_t c) const;
   bool different(uint32_t a, uint32_t b, uint32_t* dep = nullptr) const;
   // Distinct R-neighbours of `w` with the dependency of one edge to each.

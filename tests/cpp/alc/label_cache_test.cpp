@@ -2,6 +2,7 @@
 // unsatisfiable close later worlds at once, labels of worlds that stand on
 // their own leave later worlds unexpanded, and neither is taken where the
 // set's answer depends on the world's predecessor.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +123,44 @@ TEST(LabelCache, ASettledSetSparesLaterTests) {
       added[caching ? 0 : 1] = t.stats().expansions - before;
     }
     EXPECT_LT(added[0], added[1]) << c.what;
+  }
+}
+
+struct SettledCase {
+  const char* what;
+  const char* body;
+  const char* first;                 // tested first, on the same tableau
+  std::optional<uint64_t> branches;  // C's test, after it, with the cache
+};
+
+// C's successor holds D and D's disjunction, a label a model found before
+// holds: the disjunction needs no choice there. The choose rule's F ⊔ ¬F
+// that C's ≤ puts on its successors is decided all the same, since C
+// counts them by it (E's model, where the same successor took ¬F, holds
+// that label too).
+TEST(LabelCache, ASettledWorldMakesNoChoiceButForItsParentsCount) {
+  const SettledCase cases[] = {
+      {"a disjunction of the settled world",
+       "SubClassOf(:D ObjectUnionOf(:P :Q)) SubClassOf(:C ObjectSomeValuesFrom(:s :D))", "D", 0},
+      {"the choose rule's disjunction",
+       "SubClassOf(:D ObjectUnionOf(:P :Q)) "
+       "SubClassOf(:C ObjectSomeValuesFrom(:s :D)) SubClassOf(:C ObjectSomeValuesFrom(:s :G)) "
+       "SubClassOf(:C ObjectMaxCardinality(1 :s :F)) "
+       "SubClassOf(:E ObjectSomeValuesFrom(:s :D)) SubClassOf(:E ObjectSomeValuesFrom(:s :G)) "
+       "SubClassOf(:E ObjectMaxCardinality(1 :s :F))",
+       "E", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto o = load(c.body);
+    auto dl = DlOntology::from_ontology(o);
+    ASSERT_TRUE(dl) << dl.error().message();
+    Tableau t(*dl);
+    EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, c.first))), Verdict::True) << c.what;
+    const uint64_t before = t.stats().branches;
+    EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, "C"))), Verdict::True) << c.what;
+    if (c.branches) {
+      EXPECT_EQ(t.stats().branches - before, *c.branches) << c.what;
+    }
   }
 }
 
