@@ -11,6 +11,7 @@
 
 #include "el/data_input.h"
 #include "el/engine.h"
+#include "facade/instances.h"
 #include "facade/rl_subsumers.h"
 #include "el/graph.h"
 #include "el/normal_form.h"
@@ -70,6 +71,8 @@ struct EntailmentAnswers::State {
   std::optional<ClassifyOutcome> classification;
   absl::flat_hash_map<std::string, bool> decided;
   std::optional<std::optional<RlSubsumers>> rl_subsumers;  // outer: computed yet
+  std::optional<std::optional<DlRealisation>> realisation;  // outer: computed yet
+  size_t refuted_assertions = 0;  // class assertions decided one by one
   // Entities whose IRI equals another's once "%23" is read as "#": a
   // taxonomy lists them under one of the two.
   std::optional<absl::flat_hash_set<uint32_t>> aliased;
@@ -114,7 +117,7 @@ bool EntailmentAnswers::holds_for(Profile profile, const Ontology& ontology) con
 
 EntailmentAnswers::State& EntailmentAnswers::state_for(Profile profile, const Ontology& ontology) {
   if (!holds_for(profile, ontology)) {
-    state_ = std::make_unique<State>(State{ontology.clone(), profile, {}, {}, {}, {}, {}, {}, {}, {}, {}});
+    state_ = std::make_unique<State>(State{ontology.clone(), profile});
   }
   return *state_;
 }
@@ -193,6 +196,29 @@ std::optional<bool> EntailmentAnswers::rl_related(Profile profile, const Ontolog
   if (!probe_fits(ontology, 2, 3)) return std::nullopt;
   const RlSubsumers* kept = rl_subsumers_for(profile, ontology);
   return kept ? kept->related(subject, property, object) : std::nullopt;
+}
+
+std::optional<bool> EntailmentAnswers::dl_instance_of(Profile profile, const Ontology& ontology, EntityId individual,
+                                                      EntityId cls, bool hybrid, std::optional<uint64_t> budget_secs) {
+  if (read_only_ && !holds_for(profile, ontology)) return std::nullopt;
+  State& state = state_for(profile, ontology);
+  if (!state.aliased) {
+    if (read_only_) return std::nullopt;
+    state.aliased = aliased_entities(ontology);
+  }
+  if (state.aliased->contains(cls.value)) return std::nullopt;
+  if (!state.realisation) {
+    if (read_only_) return std::nullopt;
+    // A realisation costs about a classification: the first questions are
+    // decided one by one, so that a few questions never wait for it.
+    if (state.refuted_assertions < kRealiseAfter) {
+      ++state.refuted_assertions;
+      return std::nullopt;
+    }
+    ++realisations_;
+    state.realisation = dl_realise(ontology, hybrid, budget_secs);
+  }
+  return *state.realisation ? (*state.realisation)->instance_of(individual, cls) : std::nullopt;
 }
 
 bool EntailmentAnswers::el_taxonomy_final(Profile profile, const Ontology& ontology, EntityId sub, EntityId sup) {

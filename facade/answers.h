@@ -59,6 +59,7 @@
 namespace trelvanic_facade {
 
 struct RlSubsumers;
+struct DlRealisation;
 
 class EntailmentAnswers {
  public:
@@ -135,6 +136,18 @@ class EntailmentAnswers {
   [[nodiscard]] std::optional<bool> rl_related(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
                                                trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
                                                trelvanic_core::EntityId object);
+  // On the DL and hybrid routes: individual ∈ cls read from one
+  // realisation of the ontology (instances.h: `dl_realise`, by the hybrid
+  // classification with `hybrid`, within `budget_secs` when given), made
+  // once after the first `kRealiseAfter` class assertions asked of the
+  // ontology; nullopt where it does not answer (a refutation decides then).
+  static constexpr size_t kRealiseAfter = 16;
+  [[nodiscard]] std::optional<bool> dl_instance_of(trelvanic_core::Profile profile,
+                                                   const trelvanic_core::Ontology& ontology,
+                                                   trelvanic_core::EntityId individual, trelvanic_core::EntityId cls,
+                                                   bool hybrid, std::optional<uint64_t> budget_secs);
+  // How many realisations these answers made.
+  [[nodiscard]] size_t realisations() const { return realisations_; }
   // True when something is kept for exactly this ontology and profile.
   [[nodiscard]] bool holds_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology) const;
   void clear();
@@ -159,6 +172,7 @@ class EntailmentAnswers {
   const Saturation* saturation_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
   std::unique_ptr<State> state_;
   size_t saturations_ = 0;
+  size_t realisations_ = 0;
   bool read_only_ = false;
   bool needed_engine_ = false;
 };

@@ -279,6 +279,17 @@ bool asserted_member(const Ontology& ontology, EntityId individual, EntityId cls
 namespace rows {
 
 Result<bool> class_assertion_dl(const ClassAssertionQuestion& q) {
+  // The answers keep one realisation of the ontology, made by the route's
+  // own classification.
+  if (q.answers && is_class_kind(q.reasoner.ontology(), q.cls)) {
+    auto route = q.answers->route(q.reasoner.profile(), q.reasoner.ontology());
+    if (route) {
+      if (auto known = q.answers->dl_instance_of(q.reasoner.profile(), q.reasoner.ontology(), q.individual, q.cls,
+                                                 route->engine == RouteEngine::Hybrid, q.reasoner.budget_secs())) {
+        return *known;
+      }
+    }
+  }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
   return dl_entails_class_assertion(q.reasoner.ontology(), q.individual, q.cls);
 }

@@ -1,6 +1,6 @@
 """Questions per second after a classification, on the shared ontologies.
 
-    python3 bench/facade/questions.py [--questions N] [--seed S] [--only NAME ...]
+    python3 bench/facade/questions.py [--questions N] [--seed S] [--only NAME ...] [--check K]
 
 Runs on pizza and wine (DL route), GALEN-EL (EL route) and Brick with one
 building (RL route), found under the shared data folder beside the
@@ -15,9 +15,15 @@ the RL route it saturates it once with a fresh element of every class),
 and per pass the questions per second and the count of "yes", "no" and
 refused answers (which must agree between passes). Then the same for N
 class assertion questions `is_entailed(individual=, class_=)` over the
-individuals the file names and the classes (where it names individuals).
-An ontology that does not classify is reported as not classified, with the
-error and the time it took.
+individuals the file names and the classes, and for N property assertion
+questions `is_entailed(subject=, property=, object=)` over the individuals
+and the object properties (half pairs the file states a property between,
+asked of another property of the file where there is one), where the file
+names individuals. With --check K, the first K questions of each kind are
+asked again of a fresh reasoner each (loaded anew, nothing classified or
+kept), and any answer that differs from the kept reasoner's is printed and
+counted ("differ"). An ontology that does not classify is reported as not
+classified, with the error and the time it took.
 """
 import argparse
 import gzip
@@ -57,20 +63,31 @@ def inputs(data, tmp):
     yield f"brick+{building.stem}", brick
 
 
-def entities(path):
-    """(iri, kind) of every entity the ontology of the file declares or uses."""
+def snapshot(path):
     path = pathlib.Path(path)
-    return [(e["iri"], e["kind"]) for e in _trelvanic.Ontology.load_in(str(path.parent), str(path)).to_dict()["entities"]]
+    return _trelvanic.Ontology.load_in(str(path.parent), str(path)).to_dict()
 
 
-def names(path, result):
-    """The classes and individuals to ask about: the taxonomy's classes, else
-    the classes of the file; and the individuals of the file."""
-    known = entities(path)
+def names(data, result):
+    """The classes, individuals and object properties to ask about: the
+    taxonomy's classes, else the classes of the file; the individuals and
+    object properties of the file."""
+    known = [(e["iri"], e["kind"]) for e in data["entities"]]
     classes = sorted({c for pair in result.get("subsumptions", []) for c in pair})
     if not classes:
         classes = sorted(iri for iri, kind in known if "Class" in kind)
-    return classes, sorted(iri for iri, kind in known if "Individual" in kind)
+    return (classes, sorted(iri for iri, kind in known if "Individual" in kind),
+            sorted(iri for iri, kind in known if "ObjectProperty" in kind))
+
+
+def stated_links(data):
+    """(subject, object) of every object property assertion of the file."""
+    out = []
+    for axiom in data["axioms"]:
+        body = axiom.get("ObjectPropertyAssertion")
+        if isinstance(body, dict) and "subject" in body and "object" in body:
+            out.append((body["subject"], body["object"]))
+    return out
 
 
 def ask(reasoner, questions):
@@ -85,7 +102,25 @@ def ask(reasoner, questions):
     return len(questions) / elapsed if elapsed > 0 else float("inf"), counts
 
 
-def run(name, path, count, seed):
+def outcome(reasoner, q):
+    try:
+        return reasoner.is_entailed(**q)
+    except _trelvanic.IncompleteReasoningError:
+        return "refused"
+
+
+def check(path, kept, questions):
+    """The kept reasoner's answers against a fresh reasoner's, one each."""
+    differ = 0
+    for q in questions:
+        fresh = outcome(_trelvanic.Reasoner(path=str(path), trusted=True, lenient=True), q)
+        if outcome(kept, q) != fresh:
+            differ += 1
+            print(f"    differs from a fresh reasoner ({fresh}): {q}")
+    return differ
+
+
+def run(name, path, count, seed, checked):
     warnings.simplefilter("ignore")
     t0 = time.perf_counter()
     reasoner = _trelvanic.Reasoner(path=str(path), trusted=True, lenient=True)
@@ -100,7 +135,8 @@ def run(name, path, count, seed):
     reasoner.classify()
     t3 = time.perf_counter()
     rng = random.Random(seed)
-    classes, people = names(path, result)
+    data = snapshot(path)
+    classes, people, properties = names(data, result)
     told = [tuple(p) for p in result.get("subsumptions", [])]
     pairs = rng.sample(told, min(count // 2, len(told)))
     pairs += [(rng.choice(classes), rng.choice(classes)) for _ in range(count - len(pairs))]
@@ -109,9 +145,23 @@ def run(name, path, count, seed):
     print(f"{name}: load {t1 - t0:.3f}s  classify {t2 - t1:.3f}s  again {t3 - t2:.4f}s  "
           f"{len(classes)} classes")
     passes(reasoner, "subsumption", questions, "first question")
+    kinds = [("subsumption", questions)]
     if people:
         members = [{"individual": rng.choice(people), "class_": rng.choice(classes)} for _ in range(count)]
         passes(reasoner, "instance", members, f"{len(people)} individuals, first instance question")
+        kinds.append(("instance", members))
+    if people and properties:
+        links = stated_links(data)
+        triples = [(s, rng.choice(properties), o) for s, o in rng.sample(links, min(count // 2, len(links)))]
+        triples += [(rng.choice(people), rng.choice(properties), rng.choice(people))
+                    for _ in range(count - len(triples))]
+        rng.shuffle(triples)
+        related = [{"subject": s, "property": p, "object": o} for s, p, o in triples]
+        passes(reasoner, "property", related, f"{len(properties)} properties, first property question")
+        kinds.append(("property", related))
+    for kind, asked in kinds if checked else []:
+        print(f"  {kind:11s} check {min(checked, len(asked))} against fresh reasoners: "
+              f"{check(path, reasoner, asked[:checked])} differ")
 
 
 def passes(reasoner, kind, questions, first):
@@ -129,13 +179,15 @@ def main():
     parser.add_argument("--questions", type=int, default=10000)
     parser.add_argument("--seed", type=int, default=7)
     parser.add_argument("--only", nargs="*")
+    parser.add_argument("--check", type=int, default=0, metavar="K",
+                        help="compare the first K questions of each kind with a fresh reasoner each")
     args = parser.parse_args()
     data = data_dir()
     with tempfile.TemporaryDirectory() as tmp:
         for name, path in inputs(data, tmp):
             if args.only and not any(name.startswith(o) for o in args.only):
                 continue
-            run(name, path, args.questions, args.seed)
+            run(name, path, args.questions, args.seed, args.check)
     return 0
 
 

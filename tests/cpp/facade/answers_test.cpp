@@ -10,6 +10,7 @@
 #include "facade/answers.h"
 #include "facade/classify.h"
 #include "facade/entailment.h"
+#include "profile/routing.h"
 #include "small_ontology.h"
 
 namespace trelvanic_facade {
@@ -332,6 +333,86 @@ TEST(KeptAnswers, AnElClassificationAnswersNoWithoutASaturation) {
     EXPECT_EQ(outcome(is_entailed_axiom(r, SubClassOfCheck{"http://ex.org/t#A", "http://ex.org/t#C"}, &answers)),
               c.answer) << c.name;
     EXPECT_EQ(answers.saturations(), c.saturations) << c.name;
+  }
+}
+
+// On the DL and hybrid routes class assertions are read from one
+// realisation of the ontology, made once the first questions were decided
+// one by one; where the limits leave no room for it, each question is
+// decided by its own refutation. The answers are a fresh reasoner's either
+// way.
+TEST(KeptAnswers, ClassAssertionsOnTheDlRoutesComeFromOneRealisation) {
+  struct Case {
+    const char* name;
+    Profile profile;
+    trelvanic_profile::RouteEngine engine;
+    const char* body;
+    bool room;  // the limits leave room for the realisation
+  };
+  const char* dl = "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) ClassAssertion(:A :a) "
+                   "ObjectPropertyAssertion(:r :a :b) ClassAssertion(ObjectSomeValuesFrom(:r :E) :c) "
+                   "SubClassOf(ObjectSomeValuesFrom(:r :E) :F) EquivalentClasses(:G ObjectOneOf(:a :b)) "
+                   "ObjectPropertyRange(:r :H) ClassAssertion(ObjectComplementOf(:B) :b) SubClassOf(owl:Thing :K)";
+  const std::string no_model = std::string(dl) + " ClassAssertion(:B :b)";
+  const char* hybrid = "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) ObjectPropertyDomain(:r :C) "
+                       "SubClassOf(:D ObjectUnionOf(:E :B)) SubClassOf(:E :C) ClassAssertion(:A :a) "
+                       "ObjectPropertyAssertion(:r :a :b) ClassAssertion(:D :c) ClassAssertion(ObjectComplementOf(:E) :c) "
+                       "SubClassOf(:C :F) SubClassOf(:F :G) Declaration(Class(:H))";
+  using trelvanic_profile::RouteEngine;
+  const std::vector<Case> cases = {
+      {"dl", Profile::Dl, RouteEngine::Dl, dl, true},
+      {"dl at its limits", Profile::Dl, RouteEngine::Dl, dl, false},
+      {"dl without a model", Profile::Dl, RouteEngine::Dl, no_model.c_str(), true},
+      {"hybrid", Profile::Auto, RouteEngine::Hybrid, hybrid, true},
+  };
+  for (const Case& c : cases) {
+    SmallOntology s{testing::load_ofn(c.body)};
+    if (!c.room) {
+      trelvanic_core::OntologyLimits limits;
+      limits.max_entities = s.o.entity_count();
+      limits.max_axioms = s.o.axiom_count() + 100;
+      s.o.set_limits(limits);
+    }
+    auto route = trelvanic_profile::resolve_route(c.profile, s.o);
+    ASSERT_TRUE(route) << c.name;
+    ASSERT_EQ(route->engine, c.engine) << c.name;
+    const auto people = iris({"a", "b", "c"});
+    std::vector<std::string> classes;  // those the ontology names: each question reaches the route
+    for (const auto& cls : iris({"A", "B", "C", "D", "E", "F", "G", "H", "K"})) {
+      if (s.o.lookup_entity(cls)) classes.push_back(cls);
+    }
+    auto kept = s.reasoner(c.profile);
+    EntailmentAnswers answers;
+    size_t asked = 0;
+    for (const auto& a : people) {
+      for (const auto& cls : classes) {
+        const ClassAssertionCheck q{a, cls};
+        auto fresh = s.reasoner(c.profile);
+        const std::string want = outcome(is_entailed_axiom(fresh, q));
+        // The first ones are decided with engines allowed (each is kept, so
+        // asked once more read-only below); the next question realises, and
+        // after it every question is read without an engine where realised.
+        const bool engines = asked++ <= EntailmentAnswers::kRealiseAfter;
+        answers.set_read_only(!engines);
+        const std::string got = outcome(is_entailed_axiom(kept, q, &answers));
+        const bool needed = answers.needed_engine();
+        answers.set_read_only(false);
+        EXPECT_EQ(needed, !c.room && !engines) << c.name << ": " << cls << "(" << a << ")";
+        if (needed) continue;
+        EXPECT_EQ(got, want) << c.name << ": " << cls << "(" << a << ")";
+      }
+    }
+    for (const auto& a : people) {
+      for (const auto& cls : classes) {
+        EXPECT_EQ(outcome(is_entailed_axiom(kept, ClassAssertionCheck{a, cls}, &answers)),
+                  outcome([&] {
+                    auto fresh = s.reasoner(c.profile);
+                    return is_entailed_axiom(fresh, ClassAssertionCheck{a, cls});
+                  }()))
+            << c.name << ": " << cls << "(" << a << ")";
+      }
+    }
+    EXPECT_EQ(answers.realisations(), 1u) << c.name;
   }
 }
 

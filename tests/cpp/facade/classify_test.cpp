@@ -3,16 +3,13 @@
 // through the variant the Python layer maps.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "core/ontology_builder.h"
 #include "core/reasoner.h"
 #include "facade/classify.h"
 #include "facade/engines/calls.h"
-#include "parser/load.h"
+#include "small_ontology.h"
 
 namespace trelvanic_facade {
 namespace {
@@ -21,6 +18,7 @@ using trelvanic_core::Ontology;
 using trelvanic_core::OntologyBuilder;
 using trelvanic_core::Profile;
 using trelvanic_core::ReasonerBuilder;
+using testing::load_ofn;
 
 Ontology small_el() {
   auto b = OntologyBuilder().subclass_of("http://ex.org/A", "http://ex.org/B");
@@ -76,21 +74,6 @@ TEST(FacadeClassify, RdfsAndRlGiveTheirReportNeverATaxonomyAndDropTheCache) {
     EXPECT_TRUE(report.clashes.empty());
     EXPECT_EQ(r->cached_taxonomy(), nullptr);
   }
-}
-
-Ontology load_ofn(const std::string& body) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("facade_classify_" + std::to_string(::getpid()) + "_" +
-                     std::to_string(std::hash<std::string>{}(body)) + ".ofn");
-  {
-    std::ofstream out(path);
-    out << "Prefix(:=<http://ex.org/>)\nPrefix(xsd:=<http://www.w3.org/2001/XMLSchema#>)\n"
-        << "Prefix(owl:=<http://www.w3.org/2002/07/owl#>)\nOntology(<http://ex.org/o>\n" << body << "\n)\n";
-  }
-  auto loaded = trelvanic_parser::load_ontology(path.string());
-  std::filesystem::remove(path);
-  EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().message());
-  return loaded ? std::move(*loaded) : Ontology{};
 }
 
 const MaterializationReport& report_of(const ClassifyOutcome& out) {

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "core/axiom.h"
 #include "core/ontology.h"
 #include "core/reasoner.h"
+#include "parser/load.h"
 
 namespace trelvanic_facade::testing {
 
@@ -36,5 +42,22 @@ struct SmallOntology {
     return std::move(*r);
   }
 };
+
+// An ontology from functional syntax: `body` is the list of axioms, with ":"
+// for http://ex.org/ and the owl: and xsd: prefixes declared.
+inline trelvanic_core::Ontology load_ofn(const std::string& body) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("facade_small_" + std::to_string(::getpid()) + "_" +
+                     std::to_string(std::hash<std::string>{}(body)) + ".ofn");
+  {
+    std::ofstream out(path);
+    out << "Prefix(:=<http://ex.org/>)\nPrefix(xsd:=<http://www.w3.org/2001/XMLSchema#>)\n"
+        << "Prefix(owl:=<http://www.w3.org/2002/07/owl#>)\nOntology(<http://ex.org/o>\n" << body << "\n)\n";
+  }
+  auto loaded = trelvanic_parser::load_ontology(path.string());
+  std::filesystem::remove(path);
+  EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().message());
+  return loaded ? std::move(*loaded) : trelvanic_core::Ontology{};
+}
 
 }  // namespace trelvanic_facade::testing
