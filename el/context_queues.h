@@ -92,6 +92,7 @@ class ContextQueues {
     // Empty queues of idle contexts, kept for the next ones to activate
     // (their memory is reused instead of allocated per activation).
     std::vector<std::vector<Item>> spare_;
+    size_t spare_items_ = 0;  // their room, in items
   };
 
   ContextQueues(uint32_t contexts, size_t workers)
@@ -111,6 +112,7 @@ class ContextQueues {
       if (s.items.capacity() == 0 && !w.spare_.empty()) {
         s.items.swap(w.spare_.back());
         w.spare_.pop_back();
+        w.spare_items_ -= s.items.capacity();
       }
       s.items.push_back(item);
       activated = !s.active;
@@ -123,10 +125,15 @@ class ContextQueues {
   }
 
   // Hands every context the worker activated to the shared list (after
-  // seeding, so that all workers start with work).
+  // seeding, so that all workers start with work), in the order it
+  // activated them: the shared list is taken from its end, so the first
+  // seeded are taken first. (A run taken in reverse seeding order let the
+  // conclusions for contexts seeded early pile up in their queues while
+  // the later ones ran: 8.4 M conclusions waiting at once on a
+  // SNOMED-shaped 300k, against 0.3 M, about the seeds, in seeding order.)
   void publish(Worker& w) {
     std::lock_guard<std::mutex> lock(ready_mutex_);
-    shared_ready_.insert(shared_ready_.end(), w.ready_.begin(), w.ready_.end());
+    shared_ready_.insert(shared_ready_.end(), w.ready_.rbegin(), w.ready_.rend());
     w.ready_.clear();
     shared_size_.store(shared_ready_.size(), std::memory_order_relaxed);
   }
@@ -164,6 +171,9 @@ class ContextQueues {
       s.items.swap(w.batch_);
     }
     for (const Item& item : w.batch_) f(item);
+    // A context that gathered a flood of conclusions leaves no flood-sized
+    // buffer behind.
+    if (w.batch_.capacity() > kSpareRoom) std::vector<Item>().swap(w.batch_);
   }
 
   // The worker is done with c: true when c is idle now (its queue's
@@ -179,7 +189,8 @@ class ContextQueues {
       spent.swap(s.items);
     }
     active_.fetch_sub(1, std::memory_order_release);
-    if (spent.capacity() != 0 && spent.capacity() <= kSpareItems && w.spare_.size() < kSpares) {
+    if (spent.capacity() != 0 && spent.capacity() <= kSpareItems && w.spare_items_ + spent.capacity() <= kSpareRoom) {
+      w.spare_items_ += spent.capacity();
       w.spare_.push_back(std::move(spent));
     }
     return true;
@@ -211,7 +222,9 @@ class ContextQueues {
   }
 
   static constexpr size_t kSpareItems = 1024;  // larger queues are freed
-  static constexpr size_t kSpares = 4096;
+  // The room of the spare queues a worker keeps, in items: enough for the
+  // many small queues that come and go, not the memory of a whole run.
+  static constexpr size_t kSpareRoom = size_t{1} << 16;
 
   std::unique_ptr<Slot[]> slots_;
   std::vector<Worker> workers_;

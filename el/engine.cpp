@@ -38,7 +38,15 @@ struct Todo {
   TodoKind kind;
 };
 
-using Queues = ContextQueues<Todo>;
+// A conclusion waiting in its context's queue, which names the context.
+struct Message {
+  uint32_t x;
+  uint32_t y;
+  TodoKind kind;
+};
+static_assert(sizeof(Message) == 12);
+
+using Queues = ContextQueues<Message>;
 constexpr uint32_t kNoContext = ~uint32_t{0};
 
 struct Why {
@@ -100,7 +108,7 @@ class Saturator {
     while (queues_->acquire(*worker_, c)) {
       owned_ = c;
       do {
-        queues_->drain(*worker_, c, [&](const Todo& t) { todo_.push_back(t); });
+        queues_->drain(*worker_, c, [&](const Message& m) { todo_.push_back({c, m.x, m.y, m.kind}); });
         loop();
         if (stats_.cancelled) queues_->stop();
       } while (!queues_->stopped() && !queues_->release(*worker_, c));
@@ -253,7 +261,7 @@ class Saturator {
   // other to its context's queue.
   void emit(const Todo& t, RuleId rule, const P& p) {
     if (!own(t.c)) {
-      queues_->send(*worker_, t.c, t);
+      queues_->send(*worker_, t.c, Message{t.x, t.y, t.kind});
       return;
     }
     todo_.push_back(t);
