@@ -11,9 +11,9 @@
 //
 //   const DataAnswer a = dl.data_oracle()(dl.ontology(), dl.data_tables(), constraints);
 //
-// The oracle is installed by whoever links the datatype library
-// (`DlOntology::set_data_oracle`); without one every world that holds a data
-// concept is undecided.
+// The oracle is the datatype library's answer (world_values.h), which every
+// DlOntology holds from the start; with none set (`set_data_oracle`) every
+// world that holds a data concept is undecided.
 #pragma once
 
 #include <cstdint>

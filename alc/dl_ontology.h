@@ -47,8 +47,10 @@
 #include "alc/definitions.h"
 #include "alc/error.h"
 #include "alc/role_hierarchy.h"
+#include "alc/world_values.h"
 #include "core/dl.h"
 #include "core/ontology.h"
+#include "datatype/literal_index.h"
 
 namespace trelvanic_alc {
 
@@ -111,10 +113,11 @@ class DlOntology {
  public:
   // Clones `ontology` and builds the clause normal form of the clone.
   // Restrictions of the top data property are decided through
-  // `range_at_least` where it proves the answer (without it, or where it
-  // knows none, they are left out and the input is not decided).
+  // `range_at_least` (the datatype library's count of a data range) where
+  // it proves the answer (where it knows none, or a caller passes none,
+  // they are left out and the input is not decided).
   static Result<DlOntology> from_ontology(const trelvanic_core::Ontology& ontology,
-                                          DataRangeAtLeast range_at_least = nullptr);
+                                          DataRangeAtLeast range_at_least = &trelvanic_datatype::data_range_has_at_least);
 
   // The NNF concept of a class expression of the clone's store (ids of the
   // caller's ontology stay valid: the clone only grows).
@@ -201,13 +204,15 @@ class DlOntology {
   [[nodiscard]] const Definitions& definitions() const { return definitions_; }
 
   // Data restrictions: the tables, and the oracle that decides a world's
-  // data concepts (none: such worlds stay undecided).
+  // data concepts (world_values.h; set none and such worlds stay
+  // undecided).
   [[nodiscard]] const DataTables& data_tables() const { return data_; }
   [[nodiscard]] const DataConstraint& data_constraint(const Node& n) const { return data_.concepts[n.entity]; }
   [[nodiscard]] DataOracle data_oracle() const { return data_oracle_; }
   void set_data_oracle(DataOracle oracle) { data_oracle_ = oracle; }
-  // Literal comparison for keys over data properties (without it only
-  // identical literals are known to be equal, and none to differ).
+  // Literal comparison for keys over data properties (world_values.h; set
+  // none and only identical literals are known to be equal, and none to
+  // differ).
   [[nodiscard]] DataValueEquality data_value_equality() const { return data_equality_; }
   void set_data_value_equality(DataValueEquality equality) { data_equality_ = equality; }
   [[nodiscard]] bool is_top_data_property(trelvanic_core::EntityId p) const {
@@ -255,8 +260,8 @@ class DlOntology {
   std::vector<std::pair<uint32_t, uint32_t>> different_;
 
   DataTables data_;
-  DataOracle data_oracle_ = nullptr;
-  DataValueEquality data_equality_ = nullptr;
+  DataOracle data_oracle_ = &decide_world_values;
+  DataValueEquality data_equality_ = &same_literal_value;
   DataRangeAtLeast range_at_least_ = nullptr;
   trelvanic_core::EntityId top_data_property_, bottom_data_property_;
   bool has_top_data_property_ = false, has_bottom_data_property_ = false;

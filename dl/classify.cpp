@@ -23,8 +23,6 @@
 #include "core/env.h"
 #include "core/vocabulary.h"
 #include "dl/bounded.h"
-#include "datatype/literal_index.h"
-#include "dl/datatype/world_values.h"
 #include "dl/el_bound.h"
 #include "dl/saturation.h"
 #include "dl/subsumer_search.h"
@@ -251,9 +249,8 @@ Taxonomy to_taxonomy(const Ontology& ontology, const std::vector<EntityId>& name
 }  // namespace
 
 Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityId sup) {
-  auto dl = trelvanic_alc::DlOntology::from_ontology(ontology, &trelvanic_datatype::data_range_has_at_least);
+  auto dl = trelvanic_alc::DlOntology::from_ontology(ontology);
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
-  dl->set_data_oracle(&datatype::decide_world_values);
   auto answer = on_tableau_thread<bool>(dl->named_classes().size() <= kInlineClassLimit, [&] {
     trelvanic_alc::Tableau tableau(*dl);
     return tableau.is_subsumed(sub, sup);
@@ -310,12 +307,8 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
       complement.emplace(EntityId(i), dl.intern_ce(trelvanic_core::ClassExpr::complement_of(atom)));
     }
   }
-  auto dl = timings.timed(timings.clausify_s, [&] {
-    return trelvanic_alc::DlOntology::from_ontology(work, &trelvanic_datatype::data_range_has_at_least);
-  });
+  auto dl = timings.timed(timings.clausify_s, [&] { return trelvanic_alc::DlOntology::from_ontology(work); });
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
-  dl->set_data_oracle(&datatype::decide_world_values);
-  dl->set_data_value_equality(&datatype::same_literal_value);
   // Subsumptions the saturation proves, and those of the EL part, need no
   // tableau test.
   auto seed = timings.timed(timings.saturation_s, [&] { return saturation::saturate(work); });

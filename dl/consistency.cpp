@@ -15,8 +15,6 @@
 #include "dl/abox_facts.h"
 #include "dl/assertion_stages.h"
 #include "dl/datatype/consistency.h"
-#include "datatype/literal_index.h"
-#include "dl/datatype/world_values.h"
 #include "dl/union_csp.h"
 
 namespace trelvanic_dl {
@@ -152,11 +150,8 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
     with_intersections = ontology.clone();
     intersections = intern_intersections(*with_intersections, pairs);
   }
-  auto dl = trelvanic_alc::DlOntology::from_ontology(with_intersections ? *with_intersections : ontology,
-                                                     &trelvanic_datatype::data_range_has_at_least);
+  auto dl = trelvanic_alc::DlOntology::from_ontology(with_intersections ? *with_intersections : ontology);
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
-  dl->set_data_oracle(&datatype::decide_world_values);
-  dl->set_data_value_equality(&datatype::same_literal_value);
   trelvanic_alc::Tableau tableau(*dl);
   // What the tableau does not decide: a clash still proves inconsistency,
   // an open branch proves nothing.

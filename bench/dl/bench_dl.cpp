@@ -31,8 +31,6 @@
 #include "alc/dl_ontology.h"
 #include "alc/tableau.h"
 #include "dl/consistency.h"
-#include "datatype/literal_index.h"
-#include "dl/datatype/world_values.h"
 #include "dl/el_bound.h"
 #include "dl/saturation.h"
 #include "dl/subsumer_search.h"
@@ -142,13 +140,11 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  auto dl = trelvanic_alc::DlOntology::from_ontology(*loaded, &trelvanic_datatype::data_range_has_at_least);
+  auto dl = trelvanic_alc::DlOntology::from_ontology(*loaded);
   if (!dl) {
     print("null", null, quote(dl.error().message()), no_subs);
     return 0;
   }
-  dl->set_data_oracle(&trelvanic_dl::datatype::decide_world_values);
-  dl->set_data_value_equality(&trelvanic_dl::datatype::same_literal_value);
   if (!dl->complete()) {
     std::fprintf(stderr, "not decided in full: %s\n", dl->incomplete_reason().c_str());
     if (const auto& meta = loaded->parse_meta())

@@ -11,6 +11,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include "alc/world_values.h"
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
@@ -20,7 +21,6 @@
 #include "datatype/literal.h"
 #include "dl/datatype/restrictions.h"
 #include "datatype/value.h"
-#include "dl/datatype/world_values.h"
 
 namespace trelvanic_dl::datatype {
 
@@ -29,6 +29,8 @@ using namespace trelvanic_datatype;
 using trelvanic_alc::DataAnswer;
 using trelvanic_alc::DataConstraint;
 using trelvanic_alc::DataTables;
+using trelvanic_alc::decide_individual_values;
+using trelvanic_alc::LiteralFacts;
 using trelvanic_core::AxiomKind;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;

@@ -15,8 +15,6 @@
 #include "core/env.h"
 #include "core/vocabulary.h"
 #include "alc/tableau.h"
-#include "datatype/literal_index.h"
-#include "dl/datatype/world_values.h"
 #include "dl/subsumer_search.h"
 #include "facade/engines/calls.h"
 #include "facade/engines/model_check.h"
@@ -152,9 +150,8 @@ Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> c
       complement.emplace(c.value, store.intern_ce(trelvanic_core::ClassExpr::complement_of(atom)));
     }
   }
-  auto dl = trelvanic_alc::DlOntology::from_ontology(module, &trelvanic_datatype::data_range_has_at_least);
+  auto dl = trelvanic_alc::DlOntology::from_ontology(module);
   if (!dl) return std::unexpected(tableau_error(std::move(dl.error())));
-  dl->set_data_oracle(&trelvanic_dl::datatype::decide_world_values);
   trelvanic_alc::Tableau tableau(*dl);
   std::vector<EntityId> tested(classes.begin(), classes.end());
   std::sort(tested.begin(), tested.end());

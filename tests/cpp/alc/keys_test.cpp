@@ -1,8 +1,6 @@
 // Keys in the tableau (DL-safe: named individuals only) and the top data
 // property, with the data oracle, range sizes and literal comparison of the
 // DL pipeline.
-#include "datatype/literal_index.h"
-#include "dl/datatype/world_values.h"
 #include "fixture.h"
 
 namespace trelvanic_alc::testing {
@@ -101,11 +99,9 @@ class Keys : public ::testing::TestWithParam<VerdictCase> {};
 TEST_P(Keys, Verdict) {
   const VerdictCase& c = GetParam();
   auto o = load(c.body);
-  auto dl = DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
+  auto dl = DlOntology::from_ontology(o);
   ASSERT_TRUE(dl.has_value());
   EXPECT_TRUE(dl->complete()) << c.what << ": " << dl->incomplete_reason();
-  dl->set_data_oracle(&trelvanic_dl::datatype::decide_world_values);
-  dl->set_data_value_equality(&trelvanic_dl::datatype::same_literal_value);
   const V v = decide(*dl, c.cls);
   EXPECT_EQ(v, c.expected) << c.what << ": got " << name(v);
 }

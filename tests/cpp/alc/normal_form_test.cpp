@@ -1,7 +1,6 @@
 // Negation normal form and where axioms land in the normal form.
 #include <string>
 
-#include "datatype/literal_index.h"
 #include "fixture.h"
 
 namespace trelvanic_alc::testing {
@@ -91,7 +90,8 @@ TEST(NormalForm, OnlyAxiomsWithoutANamedConjunctAreInternalised) {
 }
 
 TEST(NormalForm, WhatIsLeftOutMakesTheInputUndecided) {
-  // Without the datatype library no restriction of the top data property is decided.
+  // Without the datatype library's count of a range no restriction of the
+  // top data property is decided.
   const char* left_out[] = {
       "SubClassOf(:A DataSomeValuesFrom(owl:topDataProperty xsd:integer))",
       "SubClassOf(:A DataMaxCardinality(2 owl:topDataProperty))",
@@ -100,7 +100,7 @@ TEST(NormalForm, WhatIsLeftOutMakesTheInputUndecided) {
   };
   for (const char* axiom : left_out) {
     auto o = load(axiom);
-    auto dl = DlOntology::from_ontology(o);
+    auto dl = DlOntology::from_ontology(o, nullptr);
     ASSERT_TRUE(dl.has_value());
     EXPECT_FALSE(dl->complete()) << axiom;
   }
@@ -121,7 +121,7 @@ TEST(NormalForm, WhatIsLeftOutMakesTheInputUndecided) {
   };
   for (const char* axioms : kept) {
     auto o = load(axioms);
-    auto dl = DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
+    auto dl = DlOntology::from_ontology(o);
     ASSERT_TRUE(dl.has_value());
     EXPECT_TRUE(dl->complete()) << axioms << ": " << dl->incomplete_reason();
   }
@@ -184,7 +184,7 @@ TEST(NormalForm, RestrictionsOfTheTopAndBottomDataPropertiesAreThingOrNothing) {
     const std::string what = row.expression;
     auto o = load("Declaration(Datatype(:unknownType)) ClassAssertion(" + what + " :g)");
     const CeId g = asserted(o, "g");
-    auto dl = DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
+    auto dl = DlOntology::from_ontology(o);
     ASSERT_TRUE(dl.has_value());
     const uint32_t c = dl->normalize(g);
     EXPECT_EQ(dl->complete(), row.expected != Is::Undecided) << what << ": " << dl->incomplete_reason();

@@ -113,6 +113,7 @@ TEST(Search, AnUndecidedRunNamesItsReason) {
     auto o = load(c.body);
     auto dl = DlOntology::from_ontology(o);
     ASSERT_TRUE(dl) << dl.error().message();
+    dl->set_data_oracle(nullptr);  // data values stay undecided
     if (c.expansions != nullptr) ::setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", c.expansions, 1);
     Tableau t(*dl);
     auto r = t.is_consistent();
@@ -147,6 +148,7 @@ TEST(Search, AnUnfinishedBranchEndsTheSearchOfAnInputNotDecidedInFull) {
       "DLSafeRule(Body(ClassAtom(:A Variable(:x))) Head(ClassAtom(:F Variable(:x))))");
   auto dl = DlOntology::from_ontology(o);
   ASSERT_TRUE(dl) << dl.error().message();
+  dl->set_data_oracle(nullptr);  // data values stay undecided
   ASSERT_FALSE(dl->complete());
   Tableau t(*dl);
   auto r = t.is_consistent();

@@ -1,7 +1,9 @@
 // The data oracle of the tableau: whether the data concepts of one world
 // can be given values.
 //
-//   dl.set_data_oracle(&trelvanic_dl::datatype::decide_world_values);
+// Every DlOntology answers through it (`DlOntology::data_oracle`), and the
+// DL pipeline's data checks of named individuals through
+// `decide_individual_values`.
 //
 // The world needs one value for each ∃p.R and n pairwise distinct values
 // for each ≥n p.R (the successors); a value of p is a value of every
@@ -28,15 +30,14 @@
 #include "datatype/literal.h"
 #include "datatype/literal_index.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_alc {
 
-[[nodiscard]] trelvanic_alc::DataAnswer decide_world_values(const trelvanic_core::Ontology& ontology,
-                                                            const trelvanic_alc::DataTables& tables,
-                                                            std::span<const trelvanic_alc::DataConstraint> world);
+[[nodiscard]] DataAnswer decide_world_values(const trelvanic_core::Ontology& ontology,
+                                                            const DataTables& tables,
+                                                            std::span<const DataConstraint> world);
 
 // Whether two literals of the ontology's DL store denote the same data
-// value, for keys over data properties:
-//   dl.set_data_value_equality(&trelvanic_dl::datatype::same_literal_value);
+// value, for keys over data properties (`DlOntology::data_value_equality`).
 [[nodiscard]] std::optional<bool> same_literal_value(const trelvanic_core::Ontology& ontology, trelvanic_core::DeId a,
                                                      trelvanic_core::DeId b);
 
@@ -49,10 +50,10 @@ struct LiteralFacts {
 
 // The same decision for one named individual, with its told values beside
 // its data concepts.
-[[nodiscard]] trelvanic_alc::DataAnswer decide_individual_values(const trelvanic_core::Ontology& ontology,
+[[nodiscard]] DataAnswer decide_individual_values(const trelvanic_core::Ontology& ontology,
                                                                  const trelvanic_datatype::StoreRanges& stored,
-                                                                 const trelvanic_alc::DataTables& tables,
-                                                                 std::span<const trelvanic_alc::DataConstraint> world,
+                                                                 const DataTables& tables,
+                                                                 std::span<const DataConstraint> world,
                                                                  const LiteralFacts& facts);
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_alc

@@ -7,16 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "../alc/fixture.h"
 #include "alc/dl_ontology.h"
 #include "alc/tableau.h"
-#include "dl/datatype/world_values.h"
+#include "alc/world_values.h"
+#include "fixture.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_alc {
 namespace {
 
-using trelvanic_alc::DlOntology;
-using trelvanic_alc::Tableau;
 using trelvanic_alc::testing::entity;
 using trelvanic_alc::testing::load;
 using trelvanic_alc::testing::name;
@@ -151,7 +149,6 @@ TEST_P(DataWorlds, OracleDecides) {
   auto dl = DlOntology::from_ontology(o);
   ASSERT_TRUE(dl.has_value());
   EXPECT_TRUE(dl->complete()) << c.what << ": " << dl->incomplete_reason();
-  dl->set_data_oracle(&decide_world_values);
   Tableau t(*dl);
   const V v = c.cls == nullptr ? verdict(t.is_consistent())
                                : verdict(t.is_class_satisfiable(entity(dl->ontology(), c.cls)));
@@ -165,6 +162,7 @@ TEST(DataWorlds, NoOracleNoModel) {
   auto o = load("ClassAssertion(DataSomeValuesFrom(:p xsd:integer) :x)");
   auto dl = DlOntology::from_ontology(o);
   ASSERT_TRUE(dl.has_value());
+  dl->set_data_oracle(nullptr);
   Tableau t(*dl);
   EXPECT_EQ(verdict(t.is_consistent()), V::Undecided);
 }
@@ -180,7 +178,6 @@ TEST(DataWorlds, ClassifiesThroughValues) {
       " SubClassOf(:Busy DataSomeValuesFrom(:hard DataOneOf(\"1\"^^xsd:boolean)))");
   auto dl = DlOntology::from_ontology(o);
   ASSERT_TRUE(dl.has_value());
-  dl->set_data_oracle(&decide_world_values);
   Tableau t(*dl);
   auto c = t.classify();
   ASSERT_TRUE(c) << c.error().message();
@@ -208,11 +205,10 @@ TEST(DataWorlds, AConflictOfDataConceptsClosesItsBranchBeforeLaterChoices) {
       "ClassAssertion(ObjectUnionOf(:D3 :E3) :a)");
   auto dl = DlOntology::from_ontology(o);
   ASSERT_TRUE(dl.has_value());
-  dl->set_data_oracle(&decide_world_values);
   Tableau t(*dl);
   EXPECT_EQ(verdict(t.is_consistent()), V::True);
   EXPECT_EQ(t.stats().branches, 5u);  // B, then C, D1, D2, D3
 }
 
 }  // namespace
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_alc

@@ -1,4 +1,4 @@
-#include "dl/datatype/world_values.h"
+#include "alc/world_values.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,13 +13,10 @@
 #include "datatype/literal_index.h"
 #include "datatype/witness.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_alc {
 
 using namespace trelvanic_datatype;
 
-using trelvanic_alc::DataAnswer;
-using trelvanic_alc::DataConstraint;
-using trelvanic_alc::DataTables;
 using trelvanic_core::DeId;
 using trelvanic_core::DeKind;
 using trelvanic_core::EntityId;
@@ -512,4 +509,4 @@ std::optional<bool> same_literal_value(const trelvanic_core::Ontology& ontology,
                           LiteralValue{std::string(y.lexical()), y.datatype()});
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_alc
