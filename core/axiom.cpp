@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "core/characteristic.h"
 #include "core/fold_hash.h"
 #include "core/iri.h"
 #include "core/name_table.h"
@@ -15,29 +14,9 @@ namespace trelvanic_core {
 namespace {
 
 constexpr std::array<std::string_view, kAxiomKindCount> kNames = {
-    "SubClassOf",
-    "EquivalentClasses",
-    "DisjointClasses",
-    "ObjectPropertyDomain",
-    "ObjectPropertyRange",
-    "SubObjectPropertyOf",
-    "InverseObjectProperties",
-    "TransitiveObjectProperty",
-    "SubClassOfExistential",
-    "SymmetricObjectProperty",
-    "ReflexiveObjectProperty",
-    "FunctionalObjectProperty",
-    "InverseFunctionalObjectProperty",
-    "IrreflexiveObjectProperty",
-    "AsymmetricObjectProperty",
-    "EquivalentObjectProperties",
-    "ClassAssertion",
-    "ObjectPropertyAssertion",
-    "DataPropertyAssertion",
-    "NegativeObjectPropertyAssertion",
-    "NegativeDataPropertyAssertion",
-    "SameIndividual",
-    "DifferentIndividuals",
+#define TRELVANIC_X(name, arity, form, checks) #name,
+    TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
 };
 
 struct FieldCheck {
@@ -64,28 +43,16 @@ constexpr FieldCheck kObjAssert[] = {{EntityKind::Individual, "subject"},
 constexpr FieldCheck kDataAssert[] = {{EntityKind::Individual, "individual"},
                                       {EntityKind::DataProperty, "property"}};
 
-constexpr std::span<const FieldCheck> field_checks(AxiomKind k) {
-  switch (k) {
-    case AxiomKind::SubClassOf: return kSub;
-    case AxiomKind::ObjectPropertyDomain: return kDomain;
-    case AxiomKind::ObjectPropertyRange: return kRange;
-    case AxiomKind::SubObjectPropertyOf: return kSubProp;
-    case AxiomKind::InverseObjectProperties: return kInverse;
-    TRELVANIC_CHARACTERISTIC_AXIOM_CASES return kProp;
-    case AxiomKind::SubClassOfExistential: return kExist;
-    case AxiomKind::ClassAssertion: return kClassAssert;
-    case AxiomKind::ObjectPropertyAssertion:
-    case AxiomKind::NegativeObjectPropertyAssertion: return kObjAssert;
-    case AxiomKind::DataPropertyAssertion:
-    case AxiomKind::NegativeDataPropertyAssertion: return kDataAssert;
-    case AxiomKind::EquivalentClasses:
-    case AxiomKind::DisjointClasses:
-    case AxiomKind::EquivalentObjectProperties:
-    case AxiomKind::SameIndividual:
-    case AxiomKind::DifferentIndividuals: return {};
-  }
-  return {};
-}
+constexpr std::span<const FieldCheck> kNone{};
+
+// The field checks of each kind, in AxiomKind order (the rows of axiom.h).
+constexpr std::array<std::span<const FieldCheck>, kAxiomKindCount> kFieldChecks = {
+#define TRELVANIC_X(name, arity, form, checks) std::span<const FieldCheck>(k##checks),
+    TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
+
+constexpr std::span<const FieldCheck> field_checks(AxiomKind k) { return kFieldChecks[static_cast<size_t>(k)]; }
 
 constexpr bool arity_follows_field_checks() {
   for (int k = 0; k < kAxiomKindCount; ++k)

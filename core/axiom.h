@@ -27,53 +27,76 @@
 
 namespace trelvanic_core {
 
+// The told axiom kinds, listed once, in code order. Each row names the
+// kind, its inline entity fields (0 for the forms with an operand list),
+// its form (Fixed: inline fields only; Nary: an operand list; Literal:
+// inline fields and a data literal) and the field checks of the
+// validation (axiom.cpp), so that a new kind is one row here and its
+// checks there.
+// X(name, inline fields, form, field checks)
+#define TRELVANIC_AXIOM_KINDS(X)                             \
+  X(SubClassOf, 2, Fixed, Sub)                               \
+  X(EquivalentClasses, 0, Nary, None)                        \
+  X(DisjointClasses, 0, Nary, None)                          \
+  X(ObjectPropertyDomain, 2, Fixed, Domain)                  \
+  X(ObjectPropertyRange, 2, Fixed, Range)                    \
+  X(SubObjectPropertyOf, 2, Fixed, SubProp)                  \
+  X(InverseObjectProperties, 2, Fixed, Inverse)              \
+  X(TransitiveObjectProperty, 1, Fixed, Prop)                \
+  X(SubClassOfExistential, 3, Fixed, Exist)                  \
+  X(SymmetricObjectProperty, 1, Fixed, Prop)                 \
+  X(ReflexiveObjectProperty, 1, Fixed, Prop)                 \
+  X(FunctionalObjectProperty, 1, Fixed, Prop)                \
+  X(InverseFunctionalObjectProperty, 1, Fixed, Prop)         \
+  X(IrreflexiveObjectProperty, 1, Fixed, Prop)               \
+  X(AsymmetricObjectProperty, 1, Fixed, Prop)                \
+  X(EquivalentObjectProperties, 0, Nary, None)               \
+  X(ClassAssertion, 2, Fixed, ClassAssert)                   \
+  X(ObjectPropertyAssertion, 3, Fixed, ObjAssert)            \
+  X(DataPropertyAssertion, 2, Literal, DataAssert)           \
+  X(NegativeObjectPropertyAssertion, 3, Fixed, ObjAssert)    \
+  X(NegativeDataPropertyAssertion, 2, Literal, DataAssert)   \
+  X(SameIndividual, 0, Nary, None)                           \
+  X(DifferentIndividuals, 0, Nary, None)
+
 enum class AxiomKind : uint8_t {
-  SubClassOf = 0,
-  EquivalentClasses = 1,
-  DisjointClasses = 2,
-  ObjectPropertyDomain = 3,
-  ObjectPropertyRange = 4,
-  SubObjectPropertyOf = 5,
-  InverseObjectProperties = 6,
-  TransitiveObjectProperty = 7,
-  SubClassOfExistential = 8,
-  SymmetricObjectProperty = 9,
-  ReflexiveObjectProperty = 10,
-  FunctionalObjectProperty = 11,
-  InverseFunctionalObjectProperty = 12,
-  IrreflexiveObjectProperty = 13,
-  AsymmetricObjectProperty = 14,
-  EquivalentObjectProperties = 15,
-  ClassAssertion = 16,
-  ObjectPropertyAssertion = 17,
-  DataPropertyAssertion = 18,
-  NegativeObjectPropertyAssertion = 19,
-  NegativeDataPropertyAssertion = 20,
-  SameIndividual = 21,
-  DifferentIndividuals = 22,
+#define TRELVANIC_X(name, arity, form, checks) name,
+  TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
 };
 
-inline constexpr int kAxiomKindCount = 23;
+inline constexpr int kAxiomKindCount = 0
+#define TRELVANIC_X(name, arity, form, checks) +1
+    TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
+    ;
 
 [[nodiscard]] std::string_view axiom_kind_name(AxiomKind kind);
 [[nodiscard]] std::optional<AxiomKind> axiom_kind_from_name(std::string_view name);
 
+namespace detail {
+enum class AxiomForm : uint8_t { Fixed, Nary, Literal };
+// The form and the inline entity fields of each kind, in AxiomKind order.
+inline constexpr std::array<AxiomForm, kAxiomKindCount> kAxiomKindForm = {
+#define TRELVANIC_X(name, arity, form, checks) AxiomForm::form,
+    TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
+inline constexpr std::array<uint8_t, kAxiomKindCount> kAxiomKindArity = {
+#define TRELVANIC_X(name, arity, form, checks) arity,
+    TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
+}  // namespace detail
+
 // Forms with an operand list: EquivalentClasses, DisjointClasses,
 // EquivalentObjectProperties, SameIndividual, DifferentIndividuals.
 [[nodiscard]] constexpr bool axiom_kind_is_nary(AxiomKind k) {
-  return k == AxiomKind::EquivalentClasses || k == AxiomKind::DisjointClasses ||
-         k == AxiomKind::EquivalentObjectProperties || k == AxiomKind::SameIndividual ||
-         k == AxiomKind::DifferentIndividuals;
+  return detail::kAxiomKindForm[static_cast<size_t>(k)] == detail::AxiomForm::Nary;
 }
 [[nodiscard]] constexpr bool axiom_kind_has_literal(AxiomKind k) {
-  return k == AxiomKind::DataPropertyAssertion || k == AxiomKind::NegativeDataPropertyAssertion;
+  return detail::kAxiomKindForm[static_cast<size_t>(k)] == detail::AxiomForm::Literal;
 }
-namespace detail {
-// Inline entity fields per form, in AxiomKind order (axiom.cpp checks it
-// against the field tables of the validation).
-inline constexpr std::array<uint8_t, kAxiomKindCount> kAxiomKindArity = {
-    2, 0, 0, 2, 2, 2, 2, 1, 3, 1, 1, 1, 1, 1, 1, 0, 2, 3, 2, 3, 2, 0, 0};
-}  // namespace detail
 
 // Number of inline entity fields (0 for n-ary forms).
 [[nodiscard]] constexpr int axiom_kind_arity(AxiomKind k) {

@@ -16,14 +16,10 @@ constexpr std::array<std::string_view, kCeKindCount> kCeNames = {
 constexpr std::array<std::string_view, kDeKindCount> kDeNames = {"Top", "Datatype", "Facet", "And",
                                                                  "Or",  "Literal",  "Not"};
 constexpr std::array<std::string_view, kDlAxiomKindCount> kAxNames = {
-    "SubClassOf", "EquivalentClasses", "DisjointClasses", "ObjectPropertyDomain", "ObjectPropertyRange",
-    "SubObjectPropertyChain", "SubObjectPropertyOf", "HasKey", "ClassAssertion", "DataPropertyDomain",
-    "DataPropertyRange", "SubDataPropertyOf", "DataPropertyAssertion", "NegativeObjectPropertyAssertion",
-    "NegativeDataPropertyAssertion", "ObjectPropertyAssertion", "DatatypeDefinition",
-    "FunctionalDataProperty", "EquivalentDataProperties", "DisjointDataProperties",
-    "DisjointObjectProperties", "SameIndividual", "DifferentIndividuals", "TransitiveObjectProperty",
-    "SymmetricObjectProperty", "SwrlRule", "InverseFunctionalObjectProperty", "IrreflexiveObjectProperty",
-    "DisjointRoles"};
+#define TRELVANIC_X(name, fields) #name,
+    TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
 
 // Field tables in declared order. Slots: 0..2; flag bit 0 is the role's
 // inverse mark (bit 1 for a second role), bit 1 also marks a present
@@ -55,6 +51,15 @@ constexpr FieldSpec kRole0[] = {{T::Role, 0, 0}};
 constexpr FieldSpec kListRole[] = {{T::ListRole, 0}};
 
 constexpr std::span<const FieldSpec> none() { return std::span<const FieldSpec>(kNone, 0); }
+
+constexpr std::span<const FieldSpec> kNoFields{};
+// The field table of each axiom kind, in DlAxiomKind order (the rows of
+// dl_expr.h).
+constexpr std::array<std::span<const FieldSpec>, kDlAxiomKindCount> kAxFields = {
+#define TRELVANIC_X(name, fields) std::span<const FieldSpec>(k##fields),
+    TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
 
 }  // namespace
 
@@ -102,39 +107,8 @@ std::span<const FieldSpec> de_fields(DeKind k) {
 }
 
 std::span<const FieldSpec> dl_axiom_fields(DlAxiomKind k) {
-  using K = DlAxiomKind;
-  switch (k) {
-    case K::SubClassOf: return kCeCe;
-    case K::EquivalentClasses:
-    case K::DisjointClasses: return kListCe;
-    case K::ObjectPropertyDomain:
-    case K::ObjectPropertyRange:
-    case K::ClassAssertion:
-    case K::DataPropertyDomain: return kEntityCe;
-    case K::SubObjectPropertyChain: return kChain;
-    case K::SubObjectPropertyOf: return kRoleRole;
-    case K::HasKey: return kHasKey;
-    case K::DataPropertyRange:
-    case K::DatatypeDefinition: return kEntityDe;
-    case K::SubDataPropertyOf: return kEntityEntity;
-    case K::DataPropertyAssertion:
-    case K::NegativeDataPropertyAssertion: return kEntityEntityDe;
-    case K::NegativeObjectPropertyAssertion: return kEntity3;
-    case K::ObjectPropertyAssertion: return kAssertion;
-    case K::FunctionalDataProperty:
-    case K::InverseFunctionalObjectProperty:
-    case K::IrreflexiveObjectProperty: return kEntity0;
-    case K::EquivalentDataProperties:
-    case K::DisjointDataProperties:
-    case K::DisjointObjectProperties:
-    case K::SameIndividual:
-    case K::DifferentIndividuals: return kListEntity;
-    case K::TransitiveObjectProperty:
-    case K::SymmetricObjectProperty: return kRole0;
-    case K::SwrlRule: return none();
-    case K::DisjointRoles: return kListRole;
-  }
-  return none();
+  const auto i = static_cast<size_t>(k);
+  return i < kAxFields.size() ? kAxFields[i] : none();
 }
 
 ClassExpr ClassExpr::cardinality(CeKind kind, uint32_t n, RoleExpr r, std::optional<CeId> filler) {

@@ -30,16 +30,51 @@ inline constexpr int kCeKindCount = 20;
 enum class DeKind : uint8_t { Top, Datatype, Facet, And, Or, Literal, Not };
 inline constexpr int kDeKindCount = 7;
 
+// The axiom kinds of the expression store, listed once, in code order: the
+// kind and the field table of its form (dl_expr.cpp; `dl_axiom_fields`),
+// so that a new kind is one row here and its named constructor.
+// X(name, fields)
+#define TRELVANIC_DL_AXIOM_KINDS(X)                \
+  X(SubClassOf, CeCe)                              \
+  X(EquivalentClasses, ListCe)                     \
+  X(DisjointClasses, ListCe)                       \
+  X(ObjectPropertyDomain, EntityCe)                \
+  X(ObjectPropertyRange, EntityCe)                 \
+  X(SubObjectPropertyChain, Chain)                 \
+  X(SubObjectPropertyOf, RoleRole)                 \
+  X(HasKey, HasKey)                                \
+  X(ClassAssertion, EntityCe)                      \
+  X(DataPropertyDomain, EntityCe)                  \
+  X(DataPropertyRange, EntityDe)                   \
+  X(SubDataPropertyOf, EntityEntity)               \
+  X(DataPropertyAssertion, EntityEntityDe)         \
+  X(NegativeObjectPropertyAssertion, Entity3)      \
+  X(NegativeDataPropertyAssertion, EntityEntityDe) \
+  X(ObjectPropertyAssertion, Assertion)            \
+  X(DatatypeDefinition, EntityDe)                  \
+  X(FunctionalDataProperty, Entity0)               \
+  X(EquivalentDataProperties, ListEntity)          \
+  X(DisjointDataProperties, ListEntity)            \
+  X(DisjointObjectProperties, ListEntity)          \
+  X(SameIndividual, ListEntity)                    \
+  X(DifferentIndividuals, ListEntity)              \
+  X(TransitiveObjectProperty, Role0)               \
+  X(SymmetricObjectProperty, Role0)                \
+  X(SwrlRule, NoFields)                            \
+  X(InverseFunctionalObjectProperty, Entity0)      \
+  X(IrreflexiveObjectProperty, Entity0)            \
+  X(DisjointRoles, ListRole)
+
 enum class DlAxiomKind : uint8_t {
-  SubClassOf, EquivalentClasses, DisjointClasses, ObjectPropertyDomain, ObjectPropertyRange,
-  SubObjectPropertyChain, SubObjectPropertyOf, HasKey, ClassAssertion, DataPropertyDomain,
-  DataPropertyRange, SubDataPropertyOf, DataPropertyAssertion, NegativeObjectPropertyAssertion,
-  NegativeDataPropertyAssertion, ObjectPropertyAssertion, DatatypeDefinition, FunctionalDataProperty,
-  EquivalentDataProperties, DisjointDataProperties, DisjointObjectProperties, SameIndividual,
-  DifferentIndividuals, TransitiveObjectProperty, SymmetricObjectProperty, SwrlRule,
-  InverseFunctionalObjectProperty, IrreflexiveObjectProperty, DisjointRoles,
+#define TRELVANIC_X(name, fields) name,
+  TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
 };
-inline constexpr int kDlAxiomKindCount = 29;
+inline constexpr int kDlAxiomKindCount = 0
+#define TRELVANIC_X(name, fields) +1
+    TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
+    ;
 
 [[nodiscard]] std::string_view ce_kind_name(CeKind k);
 [[nodiscard]] std::string_view de_kind_name(DeKind k);

@@ -8,16 +8,10 @@ namespace trelvanic_core {
 namespace {
 
 constexpr std::array<std::string_view, kOwlConstructCount> kNames = {
-    "SubClassOfNamed", "SubClassOfExistential", "SubClassOfIntersection", "ObjectIntersectionOf",
-    "ObjectUnionOf", "ObjectComplementOf", "ObjectAllValuesFrom", "ObjectSomeValuesFrom", "ObjectOneOf",
-    "ObjectCardinality", "ObjectHasValue", "ObjectHasSelf", "EquivalentClasses", "DisjointClasses",
-    "DisjointObjectProperties", "DisjointUnion", "SubObjectPropertyOf", "SubObjectPropertyChain",
-    "EquivalentObjectProperties", "InverseObjectProperties", "TransitiveObjectProperty",
-    "SymmetricObjectProperty", "AsymmetricObjectProperty", "ReflexiveObjectProperty",
-    "IrreflexiveObjectProperty", "FunctionalObjectProperty", "InverseFunctionalObjectProperty",
-    "ObjectPropertyDomain", "ObjectPropertyRange", "HasKey", "IndividualEquality", "ClassAssertion",
-    "ObjectPropertyAssertion", "DataPropertyAssertion", "DataPropertyAxiom", "Datatype", "SwrlRule",
-    "Annotation", "Import", "Unknown"};
+#define TRELVANIC_X(name) #name,
+    TRELVANIC_OWL_CONSTRUCTS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
 
 }  // namespace
 

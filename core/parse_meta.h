@@ -13,19 +13,60 @@
 
 namespace trelvanic_core {
 
+// The OWL constructs, listed once, in code order (sets of them are ordered
+// by it).
+#define TRELVANIC_OWL_CONSTRUCTS(X)  \
+  X(SubClassOfNamed)                 \
+  X(SubClassOfExistential)           \
+  X(SubClassOfIntersection)          \
+  X(ObjectIntersectionOf)            \
+  X(ObjectUnionOf)                   \
+  X(ObjectComplementOf)              \
+  X(ObjectAllValuesFrom)             \
+  X(ObjectSomeValuesFrom)            \
+  X(ObjectOneOf)                     \
+  X(ObjectCardinality)               \
+  X(ObjectHasValue)                  \
+  X(ObjectHasSelf)                   \
+  X(EquivalentClasses)               \
+  X(DisjointClasses)                 \
+  X(DisjointObjectProperties)        \
+  X(DisjointUnion)                   \
+  X(SubObjectPropertyOf)             \
+  X(SubObjectPropertyChain)          \
+  X(EquivalentObjectProperties)      \
+  X(InverseObjectProperties)         \
+  X(TransitiveObjectProperty)        \
+  X(SymmetricObjectProperty)         \
+  X(AsymmetricObjectProperty)        \
+  X(ReflexiveObjectProperty)         \
+  X(IrreflexiveObjectProperty)       \
+  X(FunctionalObjectProperty)        \
+  X(InverseFunctionalObjectProperty) \
+  X(ObjectPropertyDomain)            \
+  X(ObjectPropertyRange)             \
+  X(HasKey)                          \
+  X(IndividualEquality)              \
+  X(ClassAssertion)                  \
+  X(ObjectPropertyAssertion)         \
+  X(DataPropertyAssertion)           \
+  X(DataPropertyAxiom)               \
+  X(Datatype)                        \
+  X(SwrlRule)                        \
+  X(Annotation)                      \
+  X(Import)                          \
+  X(Unknown)
+
 enum class OwlConstruct : uint8_t {
-  SubClassOfNamed, SubClassOfExistential, SubClassOfIntersection, ObjectIntersectionOf,
-  ObjectUnionOf, ObjectComplementOf, ObjectAllValuesFrom, ObjectSomeValuesFrom, ObjectOneOf,
-  ObjectCardinality, ObjectHasValue, ObjectHasSelf, EquivalentClasses, DisjointClasses,
-  DisjointObjectProperties, DisjointUnion, SubObjectPropertyOf, SubObjectPropertyChain,
-  EquivalentObjectProperties, InverseObjectProperties, TransitiveObjectProperty,
-  SymmetricObjectProperty, AsymmetricObjectProperty, ReflexiveObjectProperty,
-  IrreflexiveObjectProperty, FunctionalObjectProperty, InverseFunctionalObjectProperty,
-  ObjectPropertyDomain, ObjectPropertyRange, HasKey, IndividualEquality, ClassAssertion,
-  ObjectPropertyAssertion, DataPropertyAssertion, DataPropertyAxiom, Datatype, SwrlRule,
-  Annotation, Import, Unknown,
+#define TRELVANIC_X(name) name,
+  TRELVANIC_OWL_CONSTRUCTS(TRELVANIC_X)
+#undef TRELVANIC_X
 };
-inline constexpr int kOwlConstructCount = 40;
+inline constexpr int kOwlConstructCount = 0
+#define TRELVANIC_X(name) +1
+    TRELVANIC_OWL_CONSTRUCTS(TRELVANIC_X)
+#undef TRELVANIC_X
+    ;
 
 [[nodiscard]] std::string_view owl_construct_name(OwlConstruct c);
 [[nodiscard]] std::optional<OwlConstruct> owl_construct_from_name(std::string_view name);
