@@ -823,13 +823,14 @@ size_t told_threads() {
 constexpr uint32_t kConceptsPerThread = 4096;
 
 // The threads a saturation of nf runs on. A trace records the steps in the
-// order they were made; with nominals, the keys and the loops through a
-// nominal (for ∃r.Self on the left) read other contexts than the one at
-// hand: such inputs saturate on one thread. The other nominal rules reach
-// a nominal's or a filler's context by a message (Holder, NonEmpty).
+// order they were made; with nominals, the loops through a nominal (for
+// ∃r.Self on the left) read other contexts than the one at hand: such
+// inputs saturate on one thread. The other nominal rules reach a nominal's
+// or a filler's context by a message (Holder, NonEmpty); keys are applied
+// after the workers are done (saturate_concurrently).
 size_t threads_for(const NormalForm& nf, const ElTrace* trace, size_t requested) {
   if (trace != nullptr) return 1;
-  if (nf.has_nominals() && (!nf.keys.empty() || !nf.self_left.empty())) return 1;
+  if (nf.has_nominals() && !nf.self_left.empty()) return 1;
   if (requested != 0) return std::min(requested, kMaxThreads);
   const size_t chosen = saturation_threads();
   if (told_threads() != 0) return chosen;
@@ -860,6 +861,18 @@ SaturationStats saturate_concurrently(const NormalForm& nf, const RuleIndex& ind
     total.links += s.links;
     total.taken += s.taken;
     total.cancelled = total.cancelled || s.cancelled;
+  }
+  // Keys read the links of every nominal: they merge once the workers are
+  // done, here on one thread with the rules each merge sets off, until no
+  // key merges more.
+  if (!total.cancelled && !nf.keys.empty()) {
+    Saturator<false> s(nf, index, graph, nullptr);
+    s.settle_keys();
+    const SaturationStats k = s.stats();
+    total.subsumers += k.subsumers;
+    total.links += k.links;
+    total.taken += k.taken;
+    total.cancelled = k.cancelled;
   }
   return total;
 }

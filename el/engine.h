@@ -66,8 +66,8 @@ size_t saturation_threads();
 // derived fact gets one step (the role closure's steps come first).
 // `threads` workers share the work (0: saturation_threads(), fewer for a
 // small input); the graph is the same on any number. Traced runs, and
-// inputs with nominals and either keys or ∃r.Self on the left, saturate on
-// the calling thread alone.
+// inputs with nominals and ∃r.Self on the left, saturate on the calling
+// thread alone; keys merge nominals on it after the workers are done.
 SaturationStats saturate(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph,
                          std::span<const uint32_t> roots, ElTrace* trace, size_t threads = 0);
 

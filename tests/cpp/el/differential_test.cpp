@@ -469,7 +469,7 @@ TEST(ElConcurrent, EightThreadsDeriveWhatOneThreadDoes) {
 }
 
 // The same with nominals: four individuals, values of existentials on
-// either side, typed and linked to each other. A worker reaches a nominal's
+// either side, typed and linked to each other, and keys. A worker reaches a nominal's
 // context, or tells a filler it has an element, by a message, and the graph
 // must still be the one thread's. Only ontologies with a model are
 // compared: where ⊤ or a nominal is unsatisfiable, what the contexts ⊥
@@ -492,6 +492,11 @@ TEST(ElConcurrent, EightThreadsDeriveWhatOneThreadDoesWithNominals) {
         in.sub_class_of(in.some(pick(roles), a), in.named(pick(classes)));
         in.sub_class_of(a, in.named(pick(classes)));
         in.individual_link(a, pick(roles), in.named(classes + pick(4)));
+      }
+      // A key in every other ontology: merges applied after the workers.
+      if (seed % 2 == 0) {
+        const uint32_t keyed[] = {pick(roles)};
+        in.has_key(in.named(pick(classes)), keyed);
       }
       auto one = classify(in, false, 1);
       auto eight = classify(in, false, 8);
