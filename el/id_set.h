@@ -2,9 +2,12 @@
 // linear probing, or for 32-bit ids a bitmap once that is smaller.
 //
 // The completion graph keeps one per context for its subsumers and one for
-// its incoming links, so the set is small when empty (no allocation), grows
-// by doubling at 3/4 load, and can be iterated by walking its slots. The
-// all-ones value is reserved as the empty slot; ids never take it.
+// its outgoing links, so the set is small when empty (no allocation), grows
+// by half at 3/4 load (so the tables, the bulk of the graph, are between
+// half and three quarters full; the slot of an id is its hash scaled to the
+// table, which need not be a power of two), and can be iterated by walking
+// its slots. The all-ones value is reserved as the empty slot; ids never
+// take it.
 //
 // A set of 32-bit ids whose table would take more bytes than a bitmap up to
 // its largest id turns into that bitmap (a long subclass chain gives every
@@ -52,7 +55,7 @@ class IdSet {
       if (is_bitmap()) return (id >> 6) < word_count() && ((words()[id >> 6] >> (id & 63)) & 1) != 0;
     }
     if (capacity_ == 0) return false;
-    for (uint32_t i = slot(id);; i = (i + 1) & (capacity_ - 1)) {
+    for (uint32_t i = slot(id);; i = next(i)) {
       if (slots_[i] == id) return true;
       if (slots_[i] == kEmpty) return false;
     }
@@ -106,18 +109,20 @@ class IdSet {
   static uint32_t words_for(uint64_t largest) { return static_cast<uint32_t>(largest / 64 + 1); }
 
   uint32_t slot(T id) const {
-    uint64_t h = static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull;
-    return static_cast<uint32_t>(h >> 32) & (capacity_ - 1);
+    const uint64_t h = (static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 32;
+    return static_cast<uint32_t>((h * capacity_) >> 32);
   }
+  uint32_t next(uint32_t i) const { return i + 1 == capacity_ ? 0 : i + 1; }
+  static uint32_t grown(uint32_t capacity) { return capacity == 0 ? 8 : capacity + capacity / 2; }
 
   bool insert_slot(T id) {
-    if ((size_ + 1) * 4 > capacity_ * 3) {
+    if (uint64_t{size_ + 1} * 4 > uint64_t{capacity_} * 3) {
       if constexpr (kMayBeBitmap) {
         if (capacity_ > 0 && to_bitmap(id)) return insert(id);
       }
       grow();
     }
-    for (uint32_t i = slot(id);; i = (i + 1) & (capacity_ - 1)) {
+    for (uint32_t i = slot(id);; i = next(i)) {
       if (slots_[i] == id) return false;
       if (slots_[i] == kEmpty) {
         slots_[i] = id;
@@ -127,7 +132,7 @@ class IdSet {
     }
   }
 
-  // A new empty table of `capacity` slots (a power of two).
+  // A new empty table of `capacity` slots.
   void new_table(uint32_t capacity) {
     capacity_ = capacity;
     slots_ = static_cast<T*>(std::malloc(sizeof(T) * capacity_));
@@ -138,7 +143,7 @@ class IdSet {
   // Puts an id that is not yet present into a table with room for it.
   void place(T id) {
     uint32_t i = slot(id);
-    while (slots_[i] != kEmpty) i = (i + 1) & (capacity_ - 1);
+    while (slots_[i] != kEmpty) i = next(i);
     slots_[i] = id;
   }
 
@@ -146,24 +151,26 @@ class IdSet {
     uint32_t old_capacity = capacity_;
     T* old = slots_;
     if constexpr (kMayBeBitmap) {
-      if (capacity_ >= kBitmapFlag / 2) throw std::bad_alloc();  // the flag bit stays free
+      if (capacity_ >= kBitmapFlag / 3 * 2) throw std::bad_alloc();  // the flag bit stays free
+    } else {
+      if (capacity_ >= ~uint32_t{0} / 3 * 2) throw std::bad_alloc();
     }
-    new_table(capacity_ == 0 ? 8 : capacity_ * 2);
+    new_table(grown(capacity_));
     for (uint32_t i = 0; i < old_capacity; ++i) {
       if (old[i] != kEmpty) place(old[i]);
     }
     std::free(old);
   }
 
-  // The table is full and would double: becomes a bitmap instead when that
-  // is no larger than the doubled table. True when it did.
+  // The table is full and would grow: becomes a bitmap instead when that
+  // is no larger than the grown table. True when it did.
   bool to_bitmap(T incoming) {
     T largest = incoming;
     for (uint32_t i = 0; i < capacity_; ++i) {
       if (slots_[i] != kEmpty) largest = std::max(largest, slots_[i]);
     }
     const uint32_t words = words_for(largest);
-    if (uint64_t{words} * sizeof(uint64_t) > uint64_t{capacity_} * 2 * sizeof(T)) return false;
+    if (uint64_t{words} * sizeof(uint64_t) > uint64_t{grown(capacity_)} * sizeof(T)) return false;
     auto* bits = static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t)));
     if (bits == nullptr) throw std::bad_alloc();
     for (uint32_t i = 0; i < capacity_; ++i) {
@@ -183,8 +190,8 @@ class IdSet {
     uint64_t* old = words();
     const uint32_t words = std::max(words_for(id), old_words * 2);
     if (uint64_t{words} * sizeof(uint64_t) > uint64_t{size_ + 1} * 4 * sizeof(T)) {
-      uint32_t capacity = 8;
-      while ((size_ + 1) * 4 > capacity * 3) capacity *= 2;
+      uint32_t capacity = grown(0);
+      while (uint64_t{size_ + 1} * 4 > uint64_t{capacity} * 3) capacity = grown(capacity);
       new_table(capacity);
       for (uint32_t k = 0; k < old_words; ++k) {
         for (uint64_t w = old[k]; w != 0; w &= w - 1) {
