@@ -9,8 +9,9 @@ with 10,000 and 100,000 classes (--sizes). Each pure-EL original is classified a
 seed). Every run is a fresh process through the Python module:
   split   the automatic route (the hybrid split by ⊥-locality modules), with its counts: classes
           decided by the EL engine (their module is EL), classes whose module is not but whose part
-          of the EL model satisfies every axiom outside EL, classes left to the tableau, tableau
-          tests, module size
+          of the EL model satisfies every axiom outside EL, classes bounded by a model of the EL
+          part strengthened (tested only for the labels they have there), classes left to the
+          tableau, tableau tests, module size
   whole   profile="dl": the whole ontology to DL classification, which is what the automatic
           route did with these ontologies before the split
   HermiT  its own command line (bench/dl/hermit.py), with --hermit
@@ -111,8 +112,8 @@ def main():
         from hermit import Hermit
         hermit = Hermit(timeout=args.timeout)
     print("| ontology | non-EL share | split | ratio to EL | whole (DL) | HermiT | EL classes | EL model classes "
-          "| tableau classes | tableau tests | module axioms / all |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|")
+          "| bounded classes | tableau classes | tableau tests | module axioms / all |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for name, original in inputs:
         lines = mutate.read(original)
         base = None
@@ -135,8 +136,8 @@ def main():
                     (res.error or "no verdict")[:40])
             st = split.get("stats", {})
             ratio = f"{split['s'] / base:.1f}x" if base and "error" not in split and fraction else "-"
-            counts = [str(st.get(k, "-")) for k in ("el_classes", "model_classes", "tableau_classes",
-                                                    "tableau_tests")]
+            counts = [str(st.get(k, "-")) for k in ("el_classes", "model_classes", "bounded_classes",
+                                                    "tableau_classes", "tableau_tests")]
             module = f"{st['module_axioms']} / {st['axioms']}" if st else "-"
             print(f"| {name} | {fraction * 100:g}% | {cell(split)} | {ratio} | {cell(whole)} | {her} | "
                   + " | ".join(counts) + f" | {module} |", flush=True)

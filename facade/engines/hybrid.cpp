@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <span>
@@ -17,6 +18,7 @@
 #include "alc/tableau.h"
 #include "dl/subsumer_search.h"
 #include "facade/engines/calls.h"
+#include "facade/engines/hybrid_bounds.h"
 #include "facade/engines/model_check.h"
 #include "profile/locality.h"
 
@@ -36,12 +38,38 @@ using trelvanic_core::kOwlNothing;
 
 using Clock = std::chrono::steady_clock;
 
+// Saturations of a strengthened EL part at most (hybrid_bounds.h).
+constexpr uint32_t kRepairRounds = 4;
+
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 bool perf_enabled() { return trelvanic_core::setting_on(trelvanic_core::Setting::HybridPerf); }
 
 bool is_class_kind(EntityKind k) {
   return k == EntityKind::Class || k == EntityKind::ClassIndividual || k == EntityKind::ClassObjectProperty;
+}
+
+// The part of `o` made of the axioms `keep` (profile/locality.h), with
+// `extra` told axioms and `merges` (C ⊑ ∃p.(D1 ⊓ .. ⊓ Dk)) added.
+std::optional<Ontology> part_with(const Ontology& o, const LocalityIndex& index, std::span<const uint32_t> keep,
+                                  std::vector<trelvanic_core::Axiom> extra,
+                                  std::span<const ElRepairs::Merge> merges = {}) {
+  auto part = trelvanic_profile::ontology_with(o, index, keep);
+  if (!part) return std::nullopt;
+  for (const auto& r : part->add_axioms(extra))
+    if (!r) return std::nullopt;
+  trelvanic_core::DlStore& dl = part->dl_mut();
+  for (const ElRepairs::Merge& g : merges) {
+    std::vector<CeId> fillers;
+    for (uint32_t d : g.fillers) fillers.push_back(dl.intern_ce(trelvanic_core::ClassExpr::atomic(EntityId(d))));
+    const CeId filler =
+        fillers.size() == 1 ? fillers.front() : dl.intern_ce(trelvanic_core::ClassExpr::and_of(fillers));
+    const CeId some = dl.intern_ce(
+        trelvanic_core::ClassExpr::some(trelvanic_core::RoleExpr::atomic(EntityId(g.role)), filler));
+    dl.push_axiom(trelvanic_core::DlAxiom::sub_class_of(
+        dl.intern_ce(trelvanic_core::ClassExpr::atomic(EntityId(g.sub))), some));
+  }
+  return part;
 }
 
 // Every class's subsumers by a taxonomy: its cluster and everything its
@@ -168,7 +196,14 @@ Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> c
   trelvanic_dl::TestCounts counts;
   auto classified = trelvanic_dl::classify_with_tests(tableau, *dl, bounds, &counts);
   tests += counts.satisfiability + counts.subsumption + counts.joint;
-  if (!classified) return std::unexpected(tableau_error(std::move(classified.error())));
+  if (!classified) {
+    // With the perf trace on, say which limit or construct ended the test.
+    if (perf_enabled()) {
+      const auto& e = classified.error();
+      std::fprintf(stderr, "hybrid: tableau test undecided: %s\n", (e.reason.empty() ? e.text : e.reason).c_str());
+    }
+    return std::unexpected(tableau_error(std::move(classified.error())));
+  }
   TableauVerdicts out;
   if (!classified->consistent) {
     // A module without a model: every class of it is empty.
@@ -267,12 +302,13 @@ void print_stats(const HybridStats& s) {
   std::fprintf(stderr,
                "{\"whole_ontology\":%s,\"axioms\":%llu,\"el_classes\":%llu,\"tableau_classes\":%llu,"
                "\"mixed_classes\":%llu,\"model_classes\":%llu,\"module_axioms\":%llu,\"tableau_tests\":%llu,"
-               "\"extractions\":%llu,\"locality_s\":%g,\"el_s\":%g,\"model_s\":%g,\"tableau_s\":%g,\"merge_s\":%g}\n",
+               "\"extractions\":%llu,\"bounded_classes\":%llu,\"repair_rounds\":%llu,\"locality_s\":%g,\"el_s\":%g,\"model_s\":%g,\"tableau_s\":%g,\"merge_s\":%g}\n",
                s.whole_ontology ? "true" : "false", static_cast<unsigned long long>(s.axioms),
                static_cast<unsigned long long>(s.el_classes), static_cast<unsigned long long>(s.tableau_classes),
                static_cast<unsigned long long>(s.mixed_classes), static_cast<unsigned long long>(s.model_classes),
                static_cast<unsigned long long>(s.module_axioms), static_cast<unsigned long long>(s.tableau_tests),
-               static_cast<unsigned long long>(s.extractions), s.locality_s, s.el_s, s.model_s, s.tableau_s, s.merge_s);
+               static_cast<unsigned long long>(s.extractions), static_cast<unsigned long long>(s.bounded_classes),
+               static_cast<unsigned long long>(s.repair_rounds), s.locality_s, s.el_s, s.model_s, s.tableau_s, s.merge_s);
 }
 
 Result<Taxonomy> classify_whole(const Ontology& ontology, std::optional<uint64_t> budget_secs, HybridStats& stats) {
@@ -303,13 +339,28 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   std::vector<uint32_t> el_axioms;
   for (uint32_t n = 0; n < index.axiom_count(); ++n)
     if (index.axiom(n).el) el_axioms.push_back(n);
-  auto el_part = trelvanic_profile::ontology_with(ontology, index, el_axioms);
+  ElRepairs repairs = ElRepairs::read(ontology, index);
+  auto el_part = part_with(ontology, index, el_axioms, repairs.implied);
   if (!el_part && perf_enabled()) std::fprintf(stderr, "hybrid: EL part not built\n");
   if (!el_part) return classify_whole(ontology, budget_secs, stats);
   auto el_report = el_classify_with_model(*el_part);
   if (!el_report) {
     if (perf_enabled()) std::fprintf(stderr, "hybrid: EL part refused: %s\n", el_report.error().message().c_str());
     return classify_whole(ontology, budget_secs, stats);
+  }
+  const size_t entity_count = ontology.entity_count();
+  if (!kinds.mixed.empty()) {
+    // What the unions imply by their disjuncts' common subsumers, once.
+    SubsumerSets first(el_report->taxonomy, entity_count);
+    std::vector<trelvanic_core::Axiom> lemmas = repairs.lemmas([&](EntityId c) { return first.of(c); });
+    if (!lemmas.empty()) {
+      repairs.implied.insert(repairs.implied.end(), lemmas.begin(), lemmas.end());
+      auto part = part_with(ontology, index, el_axioms, repairs.implied);
+      if (!part) return classify_whole(ontology, budget_secs, stats);
+      auto report = el_classify_with_model(*part);
+      if (!report) return classify_whole(ontology, budget_secs, stats);
+      el_report = std::move(report);
+    }
   }
   std::optional<Taxonomy> el(std::move(el_report->taxonomy));
   stats.el_s = seconds_since(t0);
@@ -323,7 +374,6 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   if (kinds.mixed.empty()) return el_answer();
 
   t0 = Clock::now();
-  const size_t entity_count = ontology.entity_count();
   SubsumerSets el_subs(*el, entity_count);
   // The classes whose part of the EL model satisfies every axiom outside EL
   // need no test: their EL subsumers are complete (model_check.h).
@@ -331,7 +381,6 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   auto model_complete = [&](EntityId c) {
     return check.applied && c.value < check.complete.size() && check.complete[c.value] != 0;
   };
-  stats.model_s = seconds_since(t0);
   std::vector<EntityId> to_test, top_only;
   for (EntityId c : kinds.mixed) {
     if (el_subs.unsatisfiable(c)) continue;
@@ -342,6 +391,60 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
       to_test.push_back(c);
     }
   }
+  // The others may still have a model in a saturation of the EL part
+  // strengthened (hybrid_bounds.h): their labels there, intersected over
+  // the variants, are the only subsumers they can have. Those whose EL
+  // subsumers hold every such label are complete.
+  if (!to_test.empty() && check.applied && repairs.any()) {
+    std::vector<std::optional<std::vector<EntityId>>> bounds(entity_count);
+    const auto thing = ontology.lookup_entity(kOwlThing);
+    for (uint32_t v = 0; v < repairs.variants(); ++v) {
+      repairs.restart();
+      std::vector<trelvanic_core::Axiom> extra = repairs.implied;
+      const std::vector<trelvanic_core::Axiom> chosen = repairs.chosen(v);
+      extra.insert(extra.end(), chosen.begin(), chosen.end());
+      std::vector<ElRepairs::Merge> merges;
+      std::optional<trelvanic_el::ElModelReport> strong;
+      for (uint32_t round = 0; round < kRepairRounds; ++round) {
+        auto part = part_with(ontology, index, el_axioms, extra, merges);
+        if (!part) break;
+        auto report = el_classify_with_model(*part);
+        if (!report) break;
+        ++stats.repair_rounds;
+        ElRepairs::Needs more = repairs.from_model(report->model);
+        strong = std::move(*report);
+        if (more.empty()) break;
+        extra.insert(extra.end(), more.axioms.begin(), more.axioms.end());
+        merges.insert(merges.end(), more.merges.begin(), more.merges.end());
+      }
+      if (!strong) continue;
+      const ModelCheck strong_check = check_el_model(ontology, index, strong->model);
+      if (!strong_check.applied) continue;
+      for (EntityId c : to_test) {
+        if (c.value >= strong_check.complete.size() || strong_check.complete[c.value] == 0) continue;
+        std::vector<EntityId> labels;
+        for (uint32_t e : strong->model.labels(strong->model.element_of_entity[c.value]))
+          if (!(thing && e == thing->value)) labels.push_back(EntityId(e));
+        auto& b = bounds[c.value];
+        if (!b) {
+          b = std::move(labels);
+          continue;
+        }
+        std::vector<EntityId> both;
+        std::set_intersection(b->begin(), b->end(), labels.begin(), labels.end(), std::back_inserter(both));
+        b = std::move(both);
+      }
+    }
+    std::erase_if(to_test, [&](EntityId c) {
+      if (!bounds[c.value]) return false;
+      ++stats.bounded_classes;
+      const std::vector<EntityId> known = el_subs.of(c);
+      if (!std::includes(known.begin(), known.end(), bounds[c.value]->begin(), bounds[c.value]->end())) return false;
+      top_only.push_back(c);
+      return true;
+    });
+  }
+  stats.model_s = seconds_since(t0);
   stats.tableau_classes = to_test.size();
   // A class equivalent to owl:Thing is above every class; one satisfiable
   // class whose complete subsumers lack it rules it out, and complete

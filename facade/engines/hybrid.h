@@ -9,7 +9,9 @@
 //      (model_check.h); the rest are tested by the tableau within the module
 //      of all of them together, each with its EL subsumers taken as known
 //      (no test) and only the names of the model the tableau finds for it as
-//      candidates;
+//      candidates; a class whose labels in a model of the ontology made
+//      from a saturation of the EL part strengthened (hybrid_bounds.h) are
+//      all EL subsumers of it is complete too and takes no test;
 //   3. the two are merged into one taxonomy.
 // An ontology this does not cover goes to DL classification whole, as
 // before: SWRL rules, an assertion outside EL, axioms skipped while loading,
@@ -43,6 +45,8 @@ struct HybridStats {
   uint64_t module_axioms = 0;    // axioms of the module the tableau worked in
   uint64_t tableau_tests = 0;    // satisfiability and subsumption tests run
   uint64_t extractions = 0;      // modules grown to sort the classes
+  uint64_t bounded_classes = 0;  // of the mixed ones, with a model of the strengthened EL part (hybrid_bounds.h)
+  uint64_t repair_rounds = 0;    // saturations of the strengthened EL part
   double locality_s = 0, el_s = 0, model_s = 0, tableau_s = 0, merge_s = 0;
 };
 

@@ -149,12 +149,17 @@ class Checker {
   // (`reversed_`), and the axioms about the properties above s are read
   // over them. False when an expression is not read.
   bool prepare() {
+    std::vector<uint32_t> at_most;  // SubClassOf(A, ≤n r.F) axioms, read last
     for (uint32_t n = 0; n < ix_.axiom_count(); ++n) {
       if (ix_.axiom(n).el) continue;
       if (ix_.axiom(n).in_dl_store) {
         const DlAxiomView a = dl_.axiom(ix_.axiom(n).id);
         switch (a.kind) {
           case DlAxiomKind::SubClassOf:
+            if (counts_at_named(a)) {
+              at_most.push_back(n);
+              break;
+            }
             if (!readable(a.sub()) || !readable(a.sup())) return false;
             break;
           case DlAxiomKind::EquivalentClasses:
@@ -181,6 +186,20 @@ class Checker {
       }
       if (view->kind() == AxiomKind::SymmetricObjectProperty)
         inverses_.emplace_back(view->property().value, view->property().value);
+    }
+    // A ≤n r.F on the right of a named A counts r only at A's elements,
+    // unless the same restriction also stands elsewhere (read above, it
+    // counts r everywhere then).
+    absl::flat_hash_map<uint32_t, bool> here;  // restrictions first read in this loop
+    for (uint32_t n : at_most) {
+      const DlAxiomView a = dl_.axiom(ix_.axiom(n).id);
+      const auto sup = dl_.ce(a.sup());
+      if (readable_.contains(a.sup().value) && !here.contains(a.sup().value)) continue;  // counted everywhere
+      if (sup.filler() && !readable(*sup.filler(), 1)) return false;
+      if (!readable_role(sup.role())) return false;
+      readable_.emplace(a.sup().value, true);
+      here.emplace(a.sup().value, true);
+      counted_at_.emplace_back(dl_.ce(a.sub()).entity().value, sup.role().property.value);
     }
     std::vector<uint32_t> fresh;  // the properties that get inverse edges
     for (const auto& [r, s] : inverses_) {
@@ -209,6 +228,13 @@ class Checker {
     return true;
   }
 
+  // SubClassOf(A, ≤n r.F) or (A, =n r.F) with a named A.
+  bool counts_at_named(const DlAxiomView& a) const {
+    if (!dl_.has_ce(a.sub()) || !dl_.has_ce(a.sup()) || dl_.ce(a.sub()).kind != CeKind::Atomic) return false;
+    const CeKind k = dl_.ce(a.sup()).kind;
+    return k == CeKind::MaxCardinality || k == CeKind::ExactCardinality;
+  }
+
   void mark_counted(uint32_t r) {
     if (counted_.size() <= r) counted_.resize(r + 1, 0);
     counted_[r] = 1;
@@ -231,7 +257,10 @@ class Checker {
   bool copies(uint32_t x, uint32_t y) const {
     if (reversed_) return false;
     for (const auto& e : m_.minimal(x)) {
-      if (e.target == y && counted(e.role)) return false;
+      if (e.target != y) continue;
+      if (counted(e.role)) return false;
+      for (const auto& [a, r] : counted_at_)
+        if ((e.role == kNone || m_.is_sub_role(e.role, r)) && m_.has_label(x, a)) return false;
     }
     for (const auto& e : m_.links(y))
       if (e.target == x) return false;
@@ -610,6 +639,7 @@ class Checker {
   bool reversed_ = false;
   std::vector<uint8_t> affected_;  // by property: gets inverse edges
   std::vector<uint8_t> counted_;   // by property: counted by an axiom outside EL
+  std::vector<std::pair<uint32_t, uint32_t>> counted_at_;  // (A, r): counted at A's elements only
   absl::flat_hash_map<uint32_t, std::vector<uint32_t>> subs_;
   absl::flat_hash_map<uint32_t, bool> readable_;
 };

@@ -18,8 +18,13 @@ using trelvanic_alc::testing::entity;
 using trelvanic_alc::testing::load;
 using trelvanic_core::EntityKind;
 
-// B ⊑ E ⊔ F with both below G: A ⊑ B ⊑ G only by the union, which the EL
-// engine does not read.
+// B's r-successor F is an E by the universal, so A ⊑ B ⊑ G: only the
+// tableau finds it, the EL engine does not read the universal.
+constexpr const char* kUniversalPart =
+    "SubClassOf(:A :B) SubClassOf(:B ObjectAllValuesFrom(:r :E)) SubClassOf(:B ObjectSomeValuesFrom(:r :F)) "
+    "EquivalentClasses(:G ObjectSomeValuesFrom(:r ObjectIntersectionOf(:E :F))) ";
+
+// B ⊑ E ⊔ F with both below G: A ⊑ B ⊑ G only by the union.
 constexpr const char* kUnionPart =
     "SubClassOf(:A :B) SubClassOf(:B ObjectUnionOf(:E :F)) SubClassOf(:E :G) SubClassOf(:F :G) ";
 
@@ -35,7 +40,7 @@ std::string el_chain(int n) {
 TEST(HybridRoute, TableauFindsTheSubsumerOfAMixedModuleAndLeavesElClassesUntested) {
   uint64_t tests_alone = 0;
   for (int chain : {0, 40}) {
-    const auto o = load(std::string(kUnionPart) + el_chain(chain));
+    const auto o = load(std::string(kUniversalPart) + el_chain(chain));
     HybridStats stats;
     auto t = classify_hybrid_modules(o, std::nullopt, &stats);
     ASSERT_TRUE(t) << t.error().message();
@@ -43,10 +48,14 @@ TEST(HybridRoute, TableauFindsTheSubsumerOfAMixedModuleAndLeavesElClassesUnteste
     EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "G")));
     EXPECT_TRUE(t->is_subsumed(entity(o, "B"), entity(o, "G")));
     EXPECT_FALSE(t->is_subsumed(entity(o, "A"), entity(o, "E")));
-    // A and B hold the union in their modules; E, F, G and the chain do not.
+    EXPECT_FALSE(t->is_subsumed(entity(o, "F"), entity(o, "E")));
+    // A and B hold the universal in their modules; E, F, G and the chain do not.
     EXPECT_EQ(stats.tableau_classes, 2u);
     EXPECT_GE(stats.el_classes, 3u + static_cast<uint64_t>(chain));
     if (chain == 0) {
+      // The model with B ⊑ ∃r.(F ⊓ E) added bounds A and B by their labels
+      // there, but G is one of them: the tableau still tests them.
+      EXPECT_EQ(stats.bounded_classes, 2u);
       tests_alone = stats.tableau_tests;
       EXPECT_GT(tests_alone, 0u);
       continue;
@@ -56,6 +65,24 @@ TEST(HybridRoute, TableauFindsTheSubsumerOfAMixedModuleAndLeavesElClassesUnteste
     // Forty more EL classes cost the tableau no test.
     EXPECT_EQ(stats.tableau_tests, tests_alone);
   }
+}
+
+// The union's disjuncts share G, so A ⊑ B ⊑ G holds by the EL engine with
+// B ⊑ G added; the models with B ⊑ E and with B ⊑ F added meet the union,
+// and their labels of A and B, intersected, are all proven: no test.
+TEST(HybridRoute, AUnionIsDecidedByTheCommonSubsumersAndTheModelsOfEachChoice) {
+  const auto o = load(std::string(kUnionPart) + "SubClassOf(:X :Y)");
+  HybridStats stats;
+  auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+  ASSERT_TRUE(t) << t.error().message();
+  EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "G")));
+  EXPECT_TRUE(t->is_subsumed(entity(o, "B"), entity(o, "G")));
+  EXPECT_FALSE(t->is_subsumed(entity(o, "A"), entity(o, "E")));
+  EXPECT_FALSE(t->is_subsumed(entity(o, "B"), entity(o, "F")));
+  EXPECT_EQ(stats.mixed_classes, 2u);
+  EXPECT_EQ(stats.bounded_classes, 2u);
+  EXPECT_EQ(stats.tableau_classes, 0u);
+  EXPECT_EQ(stats.tableau_tests, 0u);
 }
 
 // Axioms outside EL that the EL saturation, read as a model, already
@@ -157,6 +184,42 @@ INSTANTIATE_TEST_SUITE_P(
                         "SubClassOf(:C ObjectMaxCardinality(1 :r :B)) SubClassOf(:D :A) SubClassOf(:D :C) "
                         "SubClassOf(:X ObjectSomeValuesFrom(:r :Y))"},
         SameAsWholeCase{"strongest_links_keep_functional", kHarmlessOutsideEl},
+        SameAsWholeCase{"union_common_subsumers",
+                        "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :E) SubClassOf(:C :E) "
+                        "SubClassOf(:B ObjectSomeValuesFrom(:r :X)) SubClassOf(:C ObjectSomeValuesFrom(:r :Y)) "
+                        "SubClassOf(:Y :X) EquivalentClasses(:D ObjectSomeValuesFrom(:r :X)) SubClassOf(:F :A)"},
+        SameAsWholeCase{"union_with_an_unnamed_disjunct",
+                        "SubClassOf(:A ObjectUnionOf(:B ObjectSomeValuesFrom(:r :C))) SubClassOf(:B :E) "
+                        "SubClassOf(:D ObjectSomeValuesFrom(:r :C)) SubClassOf(:D :E) SubClassOf(:F :A)"},
+        SameAsWholeCase{"universal_over_a_transitive_property",
+                        "TransitiveObjectProperty(:t) SubClassOf(:A ObjectAllValuesFrom(:t :B)) "
+                        "SubClassOf(:A ObjectSomeValuesFrom(:t :C)) SubClassOf(:C ObjectSomeValuesFrom(:t :D)) "
+                        "EquivalentClasses(:E ObjectSomeValuesFrom(:t ObjectIntersectionOf(:D :B))) "
+                        "SubClassOf(:X ObjectSomeValuesFrom(:t :D))"},
+        SameAsWholeCase{"complement_read_as_disjointness",
+                        "SubClassOf(:A ObjectComplementOf(:B)) SubClassOf(:C :A) SubClassOf(:C :B) "
+                        "SubClassOf(:D ObjectSomeValuesFrom(:r :C)) SubClassOf(:X :A)"},
+        SameAsWholeCase{"at_least_gives_an_existential",
+                        "SubClassOf(:A ObjectMinCardinality(2 :r :B)) EquivalentClasses(:C ObjectSomeValuesFrom(:r :B)) "
+                        "SubClassOf(:D ObjectMinCardinality(1 :r)) EquivalentClasses(:E ObjectSomeValuesFrom(:r owl:Thing))"},
+        SameAsWholeCase{"universal_merged_into_a_conjunction",
+                        "SubClassOf(:A ObjectAllValuesFrom(:r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
+                        "SubClassOf(:D ObjectSomeValuesFrom(:r :C)) SubClassOf(:C :F) "
+                        "EquivalentClasses(:E ObjectSomeValuesFrom(:r ObjectIntersectionOf(:B :C)))"},
+        SameAsWholeCase{"at_most_merges_the_fillers_it_counts",
+                        "SubClassOf(:A ObjectMaxCardinality(1 :r :F)) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+                        "SubClassOf(:A ObjectSomeValuesFrom(:r :C)) SubClassOf(:A ObjectSomeValuesFrom(:r :G)) "
+                        "SubClassOf(:B :F) SubClassOf(:C :F) "
+                        "EquivalentClasses(:E ObjectSomeValuesFrom(:r ObjectIntersectionOf(:B :C))) "
+                        "EquivalentClasses(:H ObjectSomeValuesFrom(:r ObjectIntersectionOf(:B :G)))"},
+        SameAsWholeCase{"at_least_and_at_most_on_one_property",
+                        "SubClassOf(:A ObjectMinCardinality(2 :r :B)) SubClassOf(:C ObjectMaxCardinality(1 :r :B)) "
+                        "SubClassOf(:D :A) SubClassOf(:D :C) SubClassOf(:E ObjectSomeValuesFrom(:s :D)) "
+                        "SubClassOf(:X :A) SubClassOf(:Y ObjectSomeValuesFrom(:r :X))"},
+        SameAsWholeCase{"one_at_most_under_two_classes",
+                        "SubClassOf(:A ObjectMaxCardinality(1 :r :B)) SubClassOf(:C ObjectMaxCardinality(1 :r :B)) "
+                        "SubClassOf(:D ObjectMinCardinality(2 :r :B)) SubClassOf(:E :D) SubClassOf(:E :C) "
+                        "SubClassOf(:F :D) SubClassOf(:F :A)"},
         SameAsWholeCase{"range_and_domain_reach",
                         "ObjectPropertyRange(:r ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) "
                         "SubClassOf(:A ObjectSomeValuesFrom(:r owl:Thing)) "

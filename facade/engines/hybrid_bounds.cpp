@@ -1,0 +1,194 @@
+#include "facade/engines/hybrid_bounds.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/dl.h"
+#include "core/dl_expr.h"
+#include "core/vocabulary.h"
+
+namespace trelvanic_facade {
+
+using trelvanic_core::Axiom;
+using trelvanic_core::CeId;
+using trelvanic_core::CeKind;
+using trelvanic_core::DlAxiomKind;
+using trelvanic_core::EntityId;
+using trelvanic_el::CanonicalModel;
+
+namespace {
+
+constexpr uint32_t kNone = CanonicalModel::kNone;
+
+// The named class an expression is, if it is one other than owl:Thing and
+// owl:Nothing.
+std::optional<EntityId> named(const trelvanic_core::DlStore& dl, CeId id, std::optional<EntityId> thing,
+                              std::optional<EntityId> nothing) {
+  if (!dl.has_ce(id)) return std::nullopt;
+  const auto e = dl.ce(id);
+  if (e.kind != CeKind::Atomic) return std::nullopt;
+  if ((thing && e.entity() == *thing) || (nothing && e.entity() == *nothing)) return std::nullopt;
+  return e.entity();
+}
+
+}  // namespace
+
+ElRepairs ElRepairs::read(const trelvanic_core::Ontology& ontology, const trelvanic_profile::LocalityIndex& index) {
+  ElRepairs out;
+  const trelvanic_core::DlStore& dl = ontology.dl();
+  const auto thing = ontology.lookup_entity(trelvanic_core::kOwlThing);
+  const auto nothing = ontology.lookup_entity(trelvanic_core::kOwlNothing);
+  for (uint32_t n = 0; n < index.axiom_count(); ++n) {
+    const auto& ax = index.axiom(n);
+    if (ax.el) continue;
+    if (!ax.in_dl_store) {
+      auto view = ontology.axiom(trelvanic_core::AxiomId(ax.id));
+      if (view && view->kind() == trelvanic_core::AxiomKind::FunctionalObjectProperty)
+        out.at_most_.push_back({kAny, view->property().value, kAny});
+      continue;
+    }
+    const auto a = dl.axiom(ax.id);
+    if (a.kind != DlAxiomKind::SubClassOf) continue;
+    const auto sub = named(dl, a.sub(), thing, nothing);
+    if (!sub || !dl.has_ce(a.sup())) continue;
+    const auto sup = dl.ce(a.sup());
+    switch (sup.kind) {
+      case CeKind::Not:
+        if (auto b = named(dl, sup.operand(), thing, nothing)) out.implied.push_back(Axiom::disjoint_classes({*sub, *b}));
+        break;
+      case CeKind::MinCardinality:
+      case CeKind::ExactCardinality: {
+        if (sup.n() == 0 || sup.role().is_inverse()) break;
+        std::optional<EntityId> f = thing;
+        if (sup.filler()) f = named(dl, *sup.filler(), thing, nothing);
+        if (f) out.implied.push_back(Axiom::sub_class_of_existential(*sub, sup.role().property, *f));
+        break;
+      }
+      case CeKind::Or: {
+        Union u{sub->value, {}, true};
+        for (CeId c : sup.operands()) {
+          if (auto b = named(dl, c, thing, nothing)) {
+            u.ops.push_back(b->value);
+          } else {
+            u.all_named = false;
+          }
+        }
+        std::sort(u.ops.begin(), u.ops.end());
+        u.ops.erase(std::unique(u.ops.begin(), u.ops.end()), u.ops.end());
+        if (u.ops.empty()) break;
+        if (u.ops.size() > 1) out.variants_ = 2;
+        out.unions_.push_back(std::move(u));
+        break;
+      }
+      case CeKind::MaxCardinality: {
+        if (sup.n() != 1 || sup.role().is_inverse()) break;
+        uint32_t f = kAny;
+        if (sup.filler()) {
+          const auto named_filler = named(dl, *sup.filler(), thing, nothing);
+          if (!named_filler) break;
+          f = named_filler->value;
+        }
+        out.at_most_.push_back({sub->value, sup.role().property.value, f});
+        break;
+      }
+      case CeKind::All:
+        if (sup.role().is_inverse()) break;
+        if (auto f = named(dl, *sup.filler(), thing, nothing))
+          out.universals_.push_back({sub->value, sup.role().property.value, f->value});
+        break;
+      default: break;
+    }
+  }
+  std::sort(out.universals_.begin(), out.universals_.end(),
+            [](const Universal& l, const Universal& r) { return l.sub < r.sub; });
+  return out;
+}
+
+std::vector<Axiom> ElRepairs::chosen(uint32_t v) const {
+  std::vector<Axiom> out;
+  for (const Union& u : unions_) out.push_back(Axiom::sub_class_of(EntityId(u.sub), EntityId(u.ops[v % u.ops.size()])));
+  return out;
+}
+
+ElRepairs::Needs ElRepairs::from_model(const CanonicalModel& m) {
+  Needs out;
+  if (universals_.empty() && at_most_.empty()) return out;
+  // A named class of each element (the least entity id naming it), owl:Thing's excluded.
+  std::vector<uint32_t> name_of(m.element_count, kNone);
+  for (uint32_t e = 0; e < m.element_of_entity.size(); ++e) {
+    const uint32_t x = m.element_of_entity[e];
+    if (x != kNone && x != m.top && name_of[x] == kNone) name_of[x] = e;
+  }
+  auto simple = [&](uint32_t r) { return r < m.simple.size() && m.simple[r] != 0; };
+  // The universals by their named class (sorted by it in `read`).
+  auto by_sub = [&](uint32_t a) {
+    return std::equal_range(universals_.begin(), universals_.end(), Universal{a, 0, 0},
+                            [](const Universal& l, const Universal& r) { return l.sub < r.sub; });
+  };
+  std::vector<std::pair<uint32_t, uint32_t>> fresh;
+  std::vector<Merge> merges;
+  for (uint32_t x = 0; x < m.element_count; ++x) {
+    const uint32_t c = name_of[x];
+    for (uint32_t a : m.labels(x)) {
+      const auto [first, last] = by_sub(a);
+      for (auto u = first; u != last; ++u) {
+        const bool merge = simple(u->role) && c != kNone;
+        for (const auto& edge : merge ? m.minimal(x) : m.links(x)) {
+          if (edge.role == kNone || !m.is_sub_role(edge.role, u->role)) continue;
+          const uint32_t d = name_of[edge.target];
+          if (d == kNone || m.has_label(edge.target, u->filler)) continue;
+          if (merge) {
+            merges.push_back({c, edge.role, {std::min(d, u->filler), std::max(d, u->filler)}});
+          } else {
+            fresh.emplace_back(d, u->filler);
+          }
+        }
+      }
+    }
+    if (c == kNone) continue;
+    for (const AtMost& q : at_most_) {
+      if (q.sub != kAny && !m.has_label(x, q.sub)) continue;
+      if (!simple(q.role)) continue;
+      Merge g{c, kNone, {}};
+      bool one_role = true;
+      for (const auto& edge : m.minimal(x)) {
+        if (edge.role == kNone || !m.is_sub_role(edge.role, q.role)) continue;
+        if (q.filler != kAny && !m.has_label(edge.target, q.filler)) continue;
+        if (g.role != kNone && g.role != edge.role) one_role = false;
+        g.role = edge.role;
+        const uint32_t d = name_of[edge.target];
+        if (d == kNone) one_role = false;
+        g.fillers.push_back(d);
+      }
+      if (!one_role || g.fillers.size() < 2) continue;
+      std::sort(g.fillers.begin(), g.fillers.end());
+      g.fillers.erase(std::unique(g.fillers.begin(), g.fillers.end()), g.fillers.end());
+      if (g.fillers.size() >= 2) merges.push_back(std::move(g));
+    }
+  }
+  std::sort(fresh.begin(), fresh.end());
+  fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+  std::vector<std::pair<uint32_t, uint32_t>> given;
+  for (const auto& p : fresh) {
+    if (std::binary_search(given_.begin(), given_.end(), p)) continue;
+    out.axioms.push_back(Axiom::sub_class_of(EntityId(p.first), EntityId(p.second)));
+    given.push_back(p);
+  }
+  given.insert(given.end(), given_.begin(), given_.end());
+  std::sort(given.begin(), given.end());
+  given_ = std::move(given);
+  std::sort(merges.begin(), merges.end());
+  merges.erase(std::unique(merges.begin(), merges.end()), merges.end());
+  std::vector<Merge> merged;
+  for (auto& g : merges) {
+    if (std::binary_search(merged_.begin(), merged_.end(), g)) continue;
+    out.merges.push_back(g);
+    merged.push_back(std::move(g));
+  }
+  merged.insert(merged.end(), merged_.begin(), merged_.end());
+  std::sort(merged.begin(), merged.end());
+  merged_ = std::move(merged);
+  return out;
+}
+
+}  // namespace trelvanic_facade
