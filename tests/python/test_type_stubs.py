@@ -4,6 +4,7 @@ and checked by mypy over a typed use of the module (which must pass) and
 over misuses (each of which must be refused)."""
 import ast
 import inspect
+import os
 import pathlib
 import re
 import subprocess
@@ -89,7 +90,10 @@ def test_the_reasoner_constructor_keywords_match_its_documented_signature():
 
 
 def mypy(path):
-    pytest.importorskip("mypy")
+    # CI (scripts/run-tests) installs mypy and requires these checks to run;
+    # elsewhere they are skipped without it.
+    if os.environ.get("TRELVANIC_REQUIRE_TYPE_CHECK") != "1":
+        pytest.importorskip("mypy")
     return subprocess.run([sys.executable, "-m", "mypy", "--strict", "--no-incremental", "--show-error-codes",
                            "--python-executable", sys.executable, str(path)],
                           capture_output=True, text=True, cwd=HERE)
