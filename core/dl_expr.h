@@ -31,47 +31,49 @@ enum class DeKind : uint8_t { Top, Datatype, Facet, And, Or, Literal, Not };
 inline constexpr int kDeKindCount = 7;
 
 // The axiom kinds of the expression store, listed once, in code order: the
-// kind and the field table of its form (dl_expr.cpp; `dl_axiom_fields`),
-// so that a new kind is one row here and its named constructor.
-// X(name, fields)
-#define TRELVANIC_DL_AXIOM_KINDS(X)                \
-  X(SubClassOf, CeCe)                              \
-  X(EquivalentClasses, ListCe)                     \
-  X(DisjointClasses, ListCe)                       \
-  X(ObjectPropertyDomain, EntityCe)                \
-  X(ObjectPropertyRange, EntityCe)                 \
-  X(SubObjectPropertyChain, Chain)                 \
-  X(SubObjectPropertyOf, RoleRole)                 \
-  X(HasKey, HasKey)                                \
-  X(ClassAssertion, EntityCe)                      \
-  X(DataPropertyDomain, EntityCe)                  \
-  X(DataPropertyRange, EntityDe)                   \
-  X(SubDataPropertyOf, EntityEntity)               \
-  X(DataPropertyAssertion, EntityEntityDe)         \
-  X(NegativeObjectPropertyAssertion, Entity3)      \
-  X(NegativeDataPropertyAssertion, EntityEntityDe) \
-  X(ObjectPropertyAssertion, Assertion)            \
-  X(DatatypeDefinition, EntityDe)                  \
-  X(FunctionalDataProperty, Entity0)               \
-  X(EquivalentDataProperties, ListEntity)          \
-  X(DisjointDataProperties, ListEntity)            \
-  X(DisjointObjectProperties, ListEntity)          \
-  X(SameIndividual, ListEntity)                    \
-  X(DifferentIndividuals, ListEntity)              \
-  X(TransitiveObjectProperty, Role0)               \
-  X(SymmetricObjectProperty, Role0)                \
-  X(SwrlRule, NoFields)                            \
-  X(InverseFunctionalObjectProperty, Entity0)      \
-  X(IrreflexiveObjectProperty, Entity0)            \
-  X(DisjointRoles, ListRole)
+// kind, the field table of its form (dl_expr.cpp; `dl_axiom_fields`) and
+// what its fields name (serialize_dl.cpp checks a snapshot against it: the
+// entity kind of each entity field and the least length of its lists), so
+// that a new kind is one row here and its named constructor.
+// X(name, fields, entities)
+#define TRELVANIC_DL_AXIOM_KINDS(X)                     \
+  X(SubClassOf, CeCe, None)                             \
+  X(EquivalentClasses, ListCe, Two)                     \
+  X(DisjointClasses, ListCe, Two)                       \
+  X(ObjectPropertyDomain, EntityCe, OP)                 \
+  X(ObjectPropertyRange, EntityCe, OP)                  \
+  X(SubObjectPropertyChain, Chain, OPOP)                \
+  X(SubObjectPropertyOf, RoleRole, OPOP)                \
+  X(HasKey, HasKey, Key)                                \
+  X(ClassAssertion, EntityCe, I)                        \
+  X(DataPropertyDomain, EntityCe, DP)                   \
+  X(DataPropertyRange, EntityDe, DP)                    \
+  X(SubDataPropertyOf, EntityEntity, DPDP)              \
+  X(DataPropertyAssertion, EntityEntityDe, IDP)         \
+  X(NegativeObjectPropertyAssertion, Entity3, IOPI)     \
+  X(NegativeDataPropertyAssertion, EntityEntityDe, IDP) \
+  X(ObjectPropertyAssertion, Assertion, IOPI)           \
+  X(DatatypeDefinition, EntityDe, DT)                   \
+  X(FunctionalDataProperty, Entity0, DP)                \
+  X(EquivalentDataProperties, ListEntity, TwoDP)        \
+  X(DisjointDataProperties, ListEntity, TwoDP)          \
+  X(DisjointObjectProperties, ListEntity, TwoOP)        \
+  X(SameIndividual, ListEntity, TwoI)                   \
+  X(DifferentIndividuals, ListEntity, TwoI)             \
+  X(TransitiveObjectProperty, Role0, OP)                \
+  X(SymmetricObjectProperty, Role0, OP)                 \
+  X(SwrlRule, NoFields, None)                           \
+  X(InverseFunctionalObjectProperty, Entity0, OP)       \
+  X(IrreflexiveObjectProperty, Entity0, OP)             \
+  X(DisjointRoles, ListRole, TwoOP)
 
 enum class DlAxiomKind : uint8_t {
-#define TRELVANIC_X(name, fields) name,
+#define TRELVANIC_X(name, fields, entities) name,
   TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };
 inline constexpr int kDlAxiomKindCount = 0
-#define TRELVANIC_X(name, fields) +1
+#define TRELVANIC_X(name, fields, entities) +1
     TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
     ;

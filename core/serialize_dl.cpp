@@ -340,20 +340,16 @@ constexpr auto kDeRules = std::to_array<FormRule>({
 });
 static_assert(kDeRules.size() == kDeKindCount);
 
+// What the fields of each axiom kind name (the `entities` of the rows of
+// dl_expr.h).
+constexpr FormRule kRuleNone{}, kRuleTwo{2}, kRuleOP{0, {kOP}}, kRuleOPOP{0, {kOP, kOP}}, kRuleKey{0, {kC, kOP, kDP}},
+    kRuleI{0, {kI}}, kRuleDP{0, {kDP}}, kRuleDPDP{0, {kDP, kDP}}, kRuleIDP{0, {kI, kDP}}, kRuleIOPI{0, {kI, kOP, kI}},
+    kRuleDT{0, {kDT}}, kRuleTwoDP{2, {kDP}}, kRuleTwoOP{2, {kOP}}, kRuleTwoI{2, {kI}};
+
 constexpr auto kAxiomRules = std::to_array<FormRule>({
-    {}, {2}, {2},                                  // SubClassOf EquivalentClasses DisjointClasses
-    {0, {kOP}}, {0, {kOP}},                        // ObjectPropertyDomain ObjectPropertyRange
-    {0, {kOP, kOP}}, {0, {kOP, kOP}},              // SubObjectPropertyChain SubObjectPropertyOf
-    {0, {kC, kOP, kDP}}, {0, {kI}},                // HasKey ClassAssertion
-    {0, {kDP}}, {0, {kDP}}, {0, {kDP, kDP}},       // DataPropertyDomain DataPropertyRange SubDataPropertyOf
-    {0, {kI, kDP}}, {0, {kI, kOP, kI}},            // DataPropertyAssertion NegativeObjectPropertyAssertion
-    {0, {kI, kDP}}, {0, {kI, kOP, kI}},            // NegativeDataPropertyAssertion ObjectPropertyAssertion
-    {0, {kDT}}, {0, {kDP}},                        // DatatypeDefinition FunctionalDataProperty
-    {2, {kDP}}, {2, {kDP}}, {2, {kOP}},            // Equivalent/DisjointDataProperties DisjointObjectProperties
-    {2, {kI}}, {2, {kI}},                          // SameIndividual DifferentIndividuals
-    {0, {kOP}}, {0, {kOP}}, {},                    // Transitive/SymmetricObjectProperty SwrlRule
-    {0, {kOP}}, {0, {kOP}},                        // InverseFunctional/IrreflexiveObjectProperty
-    {2, {kOP}},                                    // DisjointRoles
+#define TRELVANIC_X(name, fields, entities) kRule##entities,
+    TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
 });
 static_assert(kAxiomRules.size() == kDlAxiomKindCount);
 
