@@ -14,6 +14,7 @@
 #include "facade/instances.h"
 #include "facade/rl_subsumers.h"
 #include "el/graph.h"
+#include "el/nominals.h"
 #include "el/normal_form.h"
 #include "el/ontology_input.h"
 #include "el/reasoner.h"
@@ -305,13 +306,19 @@ std::optional<EntailmentAnswers::Saturation> EntailmentAnswers::saturate(const O
   RuleIndex index(*nf);
   out.graph = CompletionGraph(nf->concept_count);
   if (trelvanic_el::saturate(*nf, index, out.graph, roots_of(*nf), nullptr).cancelled) return std::nullopt;
+  // What nominals add beyond the shared saturation, as in the engine's own
+  // runs: a contradicted negative property assertion leaves no model, and
+  // the classes that reach a holder of a nominal without an element of its
+  // own take the subsumers found under the assumption that they have one.
+  const bool negative_clash = negative_link_holds(*nf, out.graph, nullptr);
+  if (!negative_clash && complete_nominal_classes(*nf, index, out.graph).cancelled) return std::nullopt;
   if (!data_classes_apart(input->data_first, input->data_end, out.graph)) return out;
   const ClassTaxonomy taxonomy = extract_taxonomy(*nf, out.graph);
   const uint32_t classes = input->class_count;
-  // The engine's verdict: owl:Thing unsatisfiable or an individual forced
-  // into ⊥. A lenient load that dropped DifferentIndividuals(a, a) reads
+  // The engine's verdict: owl:Thing unsatisfiable, an individual forced
+  // into ⊥ or a negative assertion contradicted. A lenient load that dropped DifferentIndividuals(a, a) reads
   // as inconsistent too.
-  out.inconsistent = taxonomy.inconsistent ||
+  out.inconsistent = negative_clash || taxonomy.inconsistent ||
                      std::any_of(taxonomy.unsatisfiable.begin(), taxonomy.unsatisfiable.end(),
                                  [&](uint32_t i) { return input->is_individual_index(i); }) ||
                      (ontology.parse_meta() && ontology.parse_meta()->degenerate_different_individuals);

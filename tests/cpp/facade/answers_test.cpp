@@ -336,6 +336,40 @@ TEST(KeptAnswers, AnElClassificationAnswersNoWithoutASaturation) {
   }
 }
 
+// The kept EL saturation reasons with nominals as the engine does: a
+// negative property assertion its links contradict leaves no model (or no
+// element of a class), and a class reaching a nominal through one of its
+// fillers takes what that nominal gains when the class has an element.
+TEST(KeptAnswers, AnElSaturationSeesWhatNominalsAdd) {
+  struct Case {
+    const char* name;
+    const char* body;
+  };
+  const std::vector<Case> cases = {
+      {"negative assertion contradicted by the ABox",
+       "SubClassOf(:A ObjectHasValue(:r :b)) ClassAssertion(:A :a) NegativeObjectPropertyAssertion(:r :a :b) "
+       "Declaration(Class(:X))"},
+      {"negative assertion contradicted by a class's one element",
+       "SubClassOf(:A ObjectIntersectionOf(ObjectOneOf(:a) ObjectHasValue(:r :a))) "
+       "NegativeObjectPropertyAssertion(:r :a :a) Declaration(Class(:X))"},
+      {"a filler that is a nominal's element",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectOneOf(:a)) "
+       "SubClassOf(:B ObjectSomeValuesFrom(:s :E)) SubClassOf(:A ObjectHasValue(:t :a)) "
+       "EquivalentClasses(:X ObjectSomeValuesFrom(:t ObjectSomeValuesFrom(:s :E)))"},
+  };
+  const SubClassOfCheck a_x{SmallOntology::iri("A"), SmallOntology::iri("X")};
+  for (const Case& c : cases) {
+    SmallOntology s{testing::load_ofn(c.body)};
+    for (Profile profile : {Profile::Auto, Profile::El}) {
+      auto fresh = s.reasoner(profile);
+      EXPECT_EQ(outcome(is_entailed_axiom(fresh, a_x)), "yes") << c.name;
+      auto r = s.reasoner(profile);
+      EntailmentAnswers answers;
+      EXPECT_EQ(outcome(is_entailed_axiom(r, a_x, &answers)), "yes") << c.name << ", profile " << int(profile);
+    }
+  }
+}
+
 // On the DL and hybrid routes class assertions are read from one
 // realisation of the ontology, made once the first questions were decided
 // one by one; where the limits leave no room for it, each question is
