@@ -182,6 +182,7 @@ struct Branch {
   uint32_t expansions = 0;
   bool clash = false;
   uint32_t clash_dep = 0;
+  uint32_t clash_world = kNoWorld;  // where the clash lies, when in one label
   bool gave_up = false;  // met something the calculus does not decide
   const char* gave_up_why = "";  // what that was, for the trace of the answer
 };

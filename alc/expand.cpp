@@ -130,10 +130,11 @@ uint64_t Expander::concept_hash(uint32_t ce) {
   return z ^ (z >> 31);
 }
 
-void Expander::clash(uint32_t dep) {
+void Expander::clash(uint32_t dep, uint32_t at) {
   if (b_.clash) return;
   b_.clash = true;
   b_.clash_dep = dep;
+  b_.clash_world = at;
 }
 
 void Expander::give_up(const char* why) {
@@ -143,10 +144,10 @@ void Expander::give_up(const char* why) {
 
 void Expander::rule_none(uint32_t, uint32_t, const Node&, uint32_t) {}
 
-void Expander::rule_bottom(uint32_t, uint32_t, const Node&, uint32_t dep) { clash(dep); }
+void Expander::rule_bottom(uint32_t w, uint32_t, const Node&, uint32_t dep) { clash(dep, w); }
 
 void Expander::rule_complement(uint32_t w, uint32_t, const Node& n, uint32_t dep) {
-  if (const LabelEntry* e = b_.worlds[w].find(n.negation)) clash(deps_.join(dep, e->dep));
+  if (const LabelEntry* e = b_.worlds[w].find(n.negation)) clash(deps_.join(dep, e->dep), w);
 }
 
 void Expander::rule_atom(uint32_t w, uint32_t c, const Node& n, uint32_t dep) {
@@ -660,7 +661,7 @@ bool Expander::sweep_disjunctions(Choice& out, Step& step) {
         viable.push_back(op);
     }
     if (viable.empty()) {
-      clash(d);
+      clash(d, p.world);
       step = Step::Clash;
       for (size_t j = i; j < b_.disjunctions.size(); ++j) b_.disjunctions[keep++] = b_.disjunctions[j];
       b_.disjunctions.resize(keep);
@@ -808,6 +809,39 @@ void Expander::record_satisfiable(LabelCache& cache) const {
       }
     }
     if (met) cache.add_satisfiable(label, looks, world.label_hash);
+  }
+}
+
+// A clash that rests on no choice, at a world of a branch without nominals,
+// is derived from the labels of the worlds on its way up alone: whatever
+// reaches a world from outside the part of the tree under it arrives in its
+// label (its parent's ∀ entries, a merge into it), except what a ≤ entry of
+// it counting its parent reads there. So the choice-free part of the label
+// of each such tree world, up to the first with a ≤ over the edge to its
+// parent, is unsatisfiable.
+void Expander::record_unsatisfiable(LabelCache& cache) const {
+  if (!b_.clash || b_.clash_dep != 0 || b_.gave_up) return;
+  std::vector<uint32_t> set;
+  for (uint32_t w = b_.clash_world; w != kNoWorld && w < b_.worlds.size();) {
+    const World& world = b_.worlds[w];
+    // A root's label holds the test's own concept, which no other world
+    // meets (an unsatisfiable test concept is kept apart, by `Tableau`).
+    if (!world.alive || world.root) return;
+    const uint32_t up = world.parent;
+    for (const Edge& e : world.edges) {
+      const World& to = b_.worlds[e.to];
+      if (e.to == w || (!to.root && to.parent == w)) continue;
+      if (e.to != up) return;
+      for (const LabelEntry& le : world.label) {
+        const Node& n = dl_.node(le.ce);
+        if (n.kind == NodeKind::AtMost && dl_.is_sub_role(e.role, n.role)) return;
+      }
+    }
+    set.clear();
+    for (const LabelEntry& le : world.label)
+      if (le.dep == 0) set.push_back(le.ce);
+    cache.add_unsatisfiable_set(set);
+    w = up;
   }
 }
 
@@ -966,6 +1000,13 @@ bool Expander::sweep_generators(bool& over, bool roots_only) {
       continue;
     }
     if (!b_.worlds[p.world].alive || satisfied(p)) continue;
+    if (satisfiable_sets_ && cache_->has_unsatisfiable_sets()) {
+      uint32_t d = 0;
+      if (cache_->find_unsatisfiable(b_.worlds[p.world].label, &d, deps_)) {
+        clash(d, p.world);
+        return true;
+      }
+    }
     if (blocked.empty()) blocked = blocking();
     if (p.world < blocked.size() && blocked[p.world] != 0) {
       b_.generators[keep++] = p;  // deferred, never dropped
@@ -1143,7 +1184,7 @@ Step Expander::expand(Choice& out) {
       const Pending p = b_.queue[b_.queue_head++];
       if (!b_.worlds[p.world].alive) continue;
       if (cache_ != nullptr && cache_->unsatisfiable(p.ce)) {
-        clash(p.dep);
+        clash(p.dep, p.world);
         continue;
       }
       const Node& n = dl_.node(p.ce);

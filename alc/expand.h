@@ -49,7 +49,9 @@ class Expander {
   void mark_different(uint32_t a, uint32_t b, uint32_t dep);
   // Merges `a` and `b`, two neighbours of `x` (the direction is chosen here).
   void merge_neighbours(uint32_t x, uint32_t a, uint32_t b, uint32_t dep);
-  void clash(uint32_t dep);
+  // Closes the branch; `at` the world whose label the clash lies in, when
+  // it lies in one world's label alone.
+  void clash(uint32_t dep, uint32_t at = kNoWorld);
 
   Step expand(Choice& out);
 
@@ -64,6 +66,9 @@ class Expander {
   // Adds the label of every world of this finished open branch that stands
   // on its own to `cache` (see label_cache.h).
   void record_satisfiable(LabelCache& cache) const;
+  // After a clash that rests on no choice: adds the choice-free labels of
+  // the worlds above it whose part of the tree nothing else reached.
+  void record_unsatisfiable(LabelCache& cache) const;
 
   // The blocking status of every world of the branch (0 not blocked, 1
   // directly, 2 indirectly); exposed for tests.

@@ -16,9 +16,13 @@
 // through `accept`, with the set's entries that look at neighbours (`looks`).
 //
 // Unsatisfiable concepts are those a whole search proved to have no
-// instance in any model of the ontology: a world holding one closes at once.
-// Nothing is learned from a branch that merely closed inside a larger test,
-// whose clash may rest on choices or on the labels of other worlds.
+// instance in any model of the ontology, and unsatisfiable sets the
+// choice-free labels of worlds under which a choice-free clash lay, where
+// nothing but the world's own label reached that part of the tree
+// (`Expander::record_unsatisfiable`): a world holding one closes at once,
+// resting on what its entries of it rest on. Nothing is learned from a
+// clash that rests on a choice, or from a world whose ≤ entries count its
+// parent, since its clash may rest on the labels of other worlds.
 #pragma once
 
 #include <cstddef>
@@ -51,10 +55,17 @@ class LabelCache {
   bool find_satisfiable(std::span<const LabelEntry> label, uint64_t hash, Accept&& accept) const;
 
   void add_unsatisfiable(uint32_t ce) { unsatisfiable_.insert(ce); }
+  // A set of concepts (sorted) with no common instance in any model.
+  void add_unsatisfiable_set(std::span<const uint32_t> set);
+  [[nodiscard]] bool has_unsatisfiable_sets() const { return !unsat_sets_.empty(); }
+  // Whether a known unsatisfiable set lies within `label`; `dep` gets the
+  // union of what the label's entries of that set rest on.
+  bool find_unsatisfiable(std::span<const LabelEntry> label, uint32_t* dep, DepSets& deps) const;
   [[nodiscard]] bool unsatisfiable(uint32_t ce) const { return unsatisfiable_.contains(ce); }
 
   [[nodiscard]] size_t satisfiable_sets() const { return sets_.size(); }
   [[nodiscard]] size_t unsatisfiable_concepts() const { return unsatisfiable_.size(); }
+  [[nodiscard]] size_t unsatisfiable_sets() const { return unsat_sets_.size(); }
 
  private:
   struct Set {
@@ -71,6 +82,9 @@ class LabelCache {
   absl::flat_hash_map<uint64_t, std::vector<uint32_t>> by_hash_;  // label hash → sets
   std::vector<std::vector<uint32_t>> postings_;                   // concept → sets holding it
   absl::flat_hash_set<uint32_t> unsatisfiable_;
+  std::vector<uint32_t> unsat_concepts_;
+  std::vector<std::pair<uint32_t, uint32_t>> unsat_sets_;  // ranges of `unsat_concepts_`
+  absl::flat_hash_map<uint32_t, std::vector<uint32_t>> unsat_by_first_;  // least concept → sets
 };
 
 template <class Accept>

@@ -166,6 +166,9 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
     }
     // A clash (or a branch the calculus cannot finish, which must not be
     // jumped over).
+    // With no choice open, the branch holds no fact of an alternative or of
+    // a failed one's negation, which may rest on labels anywhere.
+    if (stack.empty() && satisfiable_sets()) ex.record_unsatisfiable(cache_);
     uint32_t dep = cur.clash_dep;
     if (cur.gave_up) {
       if (!gave_up) unfinished_why = cur.gave_up_why;

@@ -23,6 +23,15 @@ constexpr const char* kAtMostBack =
     "SubClassOf(:S ObjectSomeValuesFrom(:s :T)) SubClassOf(:T ObjectAllValuesFrom(ObjectInverseOf(:s) :Q)) "
     "SubClassOf(:Q ObjectMaxCardinality(1 ObjectInverseOf(:r))) "
     "SubClassOf(:Q ObjectSomeValuesFrom(ObjectInverseOf(:r) ObjectComplementOf(:A))) ";
+// Below S's world, W's first disjunct B fails only through X (it sends F up
+// to S's world and A on to X), so W takes C with ¬B resting on no choice;
+// H's world then sends B back to W's world: a clash that rests on no choice,
+// but on what X's label did to the first alternative.
+constexpr const char* kFailedAlternativeBack =
+    "SubClassOf(:S ObjectSomeValuesFrom(:u :W)) SubClassOf(:W ObjectUnionOf(:B :C)) "
+    "SubClassOf(:B ObjectAllValuesFrom(ObjectInverseOf(:u) :F)) "
+    "SubClassOf(:F ObjectAllValuesFrom(ObjectInverseOf(:r) :A)) "
+    "SubClassOf(:W ObjectSomeValuesFrom(:v :H)) SubClassOf(:H ObjectAllValuesFrom(ObjectInverseOf(:v) :B)) ";
 constexpr const char* kTransitiveBack =
     "TransitiveObjectProperty(:r) "
     "SubClassOf(:S ObjectSomeValuesFrom(:s :T)) SubClassOf(:T ObjectAllValuesFrom(ObjectInverseOf(:s) :Q)) "
@@ -57,6 +66,8 @@ TEST(LabelCache, ASetIsNotReusedWhereAnInverseEdgeReachesBack) {
       {"≤ over the inverse, S first", kAtMostBack + x_a + y,
        {{"S", Verdict::True}, {"X", Verdict::False}, {"Y", Verdict::True}}},
       {"≤ over the inverse, X first", kAtMostBack + x_a + y,
+       {{"X", Verdict::False}, {"Y", Verdict::True}, {"S", Verdict::True}}},
+      {"a failed alternative's negation below the set's world, X first", kFailedAlternativeBack + x_not_a + y_a,
        {{"X", Verdict::False}, {"Y", Verdict::True}, {"S", Verdict::True}}},
       {"∀ over a transitive inverse, S first", kTransitiveBack + two_steps + y,
        {{"S", Verdict::True}, {"X", Verdict::False}, {"Y", Verdict::True}}},
@@ -96,6 +107,13 @@ TEST(LabelCache, ASettledSetSparesLaterTests) {
        "DisjointClasses(:P1 :Q1) DisjointClasses(:P1 :Q2) DisjointClasses(:P2 :Q1) DisjointClasses(:P2 :Q2) "
        "SubClassOf(:V ObjectSomeValuesFrom(:r :U))",
        "U", "V", Verdict::False},
+      // V's test closes without a choice two worlds under U's world, whose
+      // label V2's successor holds again.
+      {"a set under a clash without a choice",
+       "SubClassOf(:U ObjectSomeValuesFrom(:r :W)) SubClassOf(:W ObjectSomeValuesFrom(:r :K)) "
+       "SubClassOf(:K ObjectIntersectionOf(:P ObjectComplementOf(:P))) "
+       "SubClassOf(:V ObjectSomeValuesFrom(:s :U)) SubClassOf(:V2 ObjectSomeValuesFrom(:t :U))",
+       "V", "V2", Verdict::False},
       // C's successor is a D-world: D's model stands for it.
       {"a satisfiable set",
        "SubClassOf(:D ObjectSomeValuesFrom(:r :E1)) SubClassOf(:E1 ObjectSomeValuesFrom(:r :E2)) "
