@@ -195,6 +195,10 @@ Result<Ref> remove_subclass_of(PyReasoner& self, PyObject*, const Args& args) {
   return edit_working(self, [&](Ontology& o) -> Result<void> {
     auto removed = o.remove_axiom(*found);
     if (!removed) return std::unexpected(exceptions::map_core_py_err(removed.error()));
+    // What a classification inferred into the ontology may rest on the
+    // removed axiom: it goes too, and the next classification infers again
+    // what still follows.
+    o.strip_inferred_axioms();
     return {};
   });
 }

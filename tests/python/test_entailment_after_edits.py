@@ -5,7 +5,7 @@ classification in between changes no answer."""
 import pytest
 
 from _trelvanic import OntologyBuilder, Reasoner
-from helpers import iri
+from helpers import iri, write_ofn
 
 
 A, B, C, D, I = (iri(n) for n in ("A", "B", "C", "D", "i"))
@@ -58,3 +58,32 @@ def test_every_edit_shows_in_the_next_answer(profile):
         for _ in range(2):  # the second round reads what the first kept
             got = {name for name, q in QUESTIONS.items() if asker.is_entailed(**q)}
             assert got == holding, step
+
+
+# A classification on the RL route writes what the rules infer into the
+# ontology; a removal takes back what rested on the removed axiom, also the
+# facts of a run that found the ontology without a model.
+AFTER_REMOVAL = {
+    "a filler of a has-value": (
+        "SubClassOf(:C ObjectHasValue(:s :b)) ClassAssertion(:A :a)",
+        {"subject": iri("a"), "property": iri("s"), "object": iri("b")},
+    ),
+    "the same filler of a run without a model": (
+        "SubClassOf(:C ObjectHasValue(:s :b)) ClassAssertion(:A :a) ClassAssertion(:E :a) DisjointClasses(:C :E)",
+        {"subject": iri("a"), "property": iri("s"), "object": iri("b")},
+    ),
+}
+
+
+@pytest.mark.parametrize("profile", [None, "el", "rl", "dl"])
+@pytest.mark.parametrize("case", AFTER_REMOVAL.values(), ids=AFTER_REMOVAL.keys())
+def test_a_removal_takes_back_what_a_classification_inferred_from_it(tmp_path, profile, case):
+    body, question = case
+    path = write_ofn(tmp_path, body + " Declaration(Class(:C))")
+    reasoner = Reasoner.load_in(str(tmp_path), path.rsplit("/", 1)[1], profile=profile)
+    reasoner.add_subclass_of(iri("A"), iri("C"))
+    reasoner.classify()
+    reasoner.remove_subclass_of(iri("A"), iri("C"))
+    for _ in range(2):
+        assert reasoner.is_entailed(**question) is False
+        assert reasoner.is_entailed(individual=iri("a"), class_=iri("C")) is False
