@@ -6,11 +6,13 @@
 #include <absl/container/flat_hash_set.h>
 
 #include "datatype/literal.h"
+#include "datatype/literal_index.h"
 
 namespace trelvanic_datatype {
 
 using trelvanic_core::DeId;
 using trelvanic_core::DeKind;
+using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;
 
 bool is_el_datatype(Dt dt) {
@@ -84,8 +86,38 @@ bool el_range_within(const ElRange& sub, const ElRange& super) {
   return false;
 }
 
-std::optional<ElRange> el_range_of(const Ontology& ontology, DeId range) {
-  const auto& dl = ontology.dl();
+ElRanges::ElRanges(const Ontology& ontology) : ontology_(ontology) {
+  std::vector<EntityId> twice;
+  definitions_ = datatype_definitions(ontology, &twice);
+  refused_.insert(twice.begin(), twice.end());
+}
+
+bool ElRanges::defined_through_itself(EntityId dt) const {
+  const auto& dl = ontology_.dl();
+  std::vector<DeId> todo{definitions_.at(dt)};
+  absl::flat_hash_set<uint32_t> seen;
+  while (!todo.empty()) {
+    const DeId id = todo.back();
+    todo.pop_back();
+    if (!dl.has_de(id) || !seen.insert(id.value).second) continue;
+    const auto de = dl.de(id);
+    if (de.kind == DeKind::And) {
+      for (DeId op : de.operands()) todo.push_back(op);
+    } else if (de.kind == DeKind::Datatype) {
+      if (de.datatype() == dt) return true;
+      if (auto it = definitions_.find(de.datatype()); it != definitions_.end()) todo.push_back(it->second);
+    }
+  }
+  return false;
+}
+
+bool ElRanges::takes_definition(EntityId dt) const {
+  const auto it = definitions_.find(dt);
+  return it != definitions_.end() && !refused_.contains(dt) && !defined_through_itself(dt) && of(it->second);
+}
+
+std::optional<ElRange> ElRanges::of(DeId range) const {
+  const auto& dl = ontology_.dl();
   // Intersections nest; their leaves are met one by one (explicit stack,
   // each shared node once: meeting a range twice changes nothing).
   ElRange out = el_type_range(Dt::Literal);
@@ -100,13 +132,18 @@ std::optional<ElRange> el_range_of(const Ontology& ontology, DeId range) {
     switch (de.kind) {
       case DeKind::Top: break;
       case DeKind::Datatype: {
-        const Dt dt = datatype_of(ontology, de.datatype());
+        if (auto it = definitions_.find(de.datatype()); it != definitions_.end()) {
+          if (refused_.contains(de.datatype()) || defined_through_itself(de.datatype())) return std::nullopt;
+          todo.push_back(it->second);
+          break;
+        }
+        const Dt dt = datatype_of(ontology_, de.datatype());
         if (!is_el_datatype(dt)) return std::nullopt;
         out = el_range_meet(out, el_type_range(dt));
         break;
       }
       case DeKind::Literal: {
-        auto value = el_literal_range(de.lexical(), datatype_of(ontology, de.datatype()));
+        auto value = el_literal_range(de.lexical(), datatype_of(ontology_, de.datatype()));
         if (!value) return std::nullopt;
         out = el_range_meet(out, *value);
         break;
@@ -121,5 +158,7 @@ std::optional<ElRange> el_range_of(const Ontology& ontology, DeId range) {
   }
   return out;
 }
+
+std::optional<ElRange> el_range_of(const Ontology& ontology, DeId range) { return ElRanges(ontology).of(range); }
 
 }  // namespace trelvanic_datatype

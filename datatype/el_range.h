@@ -20,6 +20,9 @@
 #include <string>
 #include <string_view>
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
 #include "core/ids.h"
 #include "core/ontology.h"
 #include "datatype/value.h"
@@ -45,9 +48,30 @@ struct ElRange {
 // datatype, or a lexical form its datatype does not have).
 [[nodiscard]] std::optional<ElRange> el_literal_range(std::string_view lexical, Dt dt);
 
-// The range of a data expression of the ontology's DL store; none when it
-// is not an EL data range (a facet, a union, a complement, a datatype off
-// the list) or holds a literal without a known value.
+// The ranges of the data expressions of an ontology's DL store, with its
+// datatype definitions read once: a defined datatype stands for its
+// definition's range. `of` is none when a range is not an EL data range (a
+// facet, a union, a complement, a datatype off the list and undefined, a
+// datatype defined twice or through itself) or holds a literal without a
+// known value.
+class ElRanges {
+ public:
+  explicit ElRanges(const trelvanic_core::Ontology& ontology);
+  [[nodiscard]] std::optional<ElRange> of(trelvanic_core::DeId range) const;
+  // Whether a DatatypeDefinition of `dt` is one the EL reading takes: its
+  // only definition, not through itself, over an EL data range.
+  [[nodiscard]] bool takes_definition(trelvanic_core::EntityId dt) const;
+
+ private:
+  // Whether the definition of `dt` reaches `dt` again.
+  [[nodiscard]] bool defined_through_itself(trelvanic_core::EntityId dt) const;
+
+  const trelvanic_core::Ontology& ontology_;
+  absl::flat_hash_map<trelvanic_core::EntityId, trelvanic_core::DeId> definitions_;
+  absl::flat_hash_set<trelvanic_core::EntityId> refused_;  // defined twice
+};
+
+// One range, the definitions read for this call alone.
 [[nodiscard]] std::optional<ElRange> el_range_of(const trelvanic_core::Ontology& ontology,
                                                  trelvanic_core::DeId range);
 

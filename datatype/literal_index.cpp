@@ -99,13 +99,20 @@ class Converter {
 
 }  // namespace
 
-StoreRanges::StoreRanges(const Ontology& ontology) : ontology_(ontology) {
+absl::flat_hash_map<EntityId, DeId> datatype_definitions(const Ontology& ontology,
+                                                         std::vector<EntityId>* defined_twice) {
+  absl::flat_hash_map<EntityId, DeId> out;
   const DlStore& store = ontology.dl();
   for (size_t i = 0; i < store.axiom_count(); ++i) {
     const auto a = store.axiom(i);
-    if (a.kind == trelvanic_core::DlAxiomKind::DatatypeDefinition) definitions_[a.datatype()] = a.data_range();
+    if (a.kind != trelvanic_core::DlAxiomKind::DatatypeDefinition) continue;
+    auto [it, fresh] = out.insert_or_assign(a.datatype(), a.data_range());
+    if (!fresh && defined_twice != nullptr) defined_twice->push_back(a.datatype());
   }
+  return out;
 }
+
+StoreRanges::StoreRanges(const Ontology& ontology) : ontology_(ontology), definitions_(datatype_definitions(ontology)) {}
 
 uint32_t StoreRanges::convert(DataRange& out, DeId de) const {
   Converter c(ontology_, definitions_, out);

@@ -30,6 +30,12 @@
 
 namespace trelvanic_datatype {
 
+// The datatype definitions of the DL store: each defined datatype with the
+// range of its last definition; `defined_twice`, when given, gets those
+// defined more than once.
+[[nodiscard]] absl::flat_hash_map<trelvanic_core::EntityId, trelvanic_core::DeId> datatype_definitions(
+    const trelvanic_core::Ontology& ontology, std::vector<trelvanic_core::EntityId>* defined_twice = nullptr);
+
 class StoreRanges {
  public:
   explicit StoreRanges(const trelvanic_core::Ontology& ontology);

@@ -19,6 +19,7 @@ using trelvanic_datatype::ElRange;
 
 DataInput::DataInput(const Ontology& ontology, uint32_t first_class, uint32_t first_role)
     : o_(ontology),
+      el_ranges_(ontology),
       first_class_(first_class),
       first_role_(first_role),
       top_(ontology.lookup_entity(trelvanic_core::kTopDataProperty)),
@@ -49,7 +50,7 @@ std::expected<void, std::string> DataInput::read_properties() {
         break;
       }
       case DlAxiomKind::DataPropertyRange: {
-        auto r = trelvanic_datatype::el_range_of(o_, a.data_range());
+        auto r = el_ranges_.of(a.data_range());
         if (!r) return std::unexpected("a data range outside OWL 2 EL");
         auto [it, fresh] = told_range_.try_emplace(a.property().value, *r);
         if (!fresh) it->second = trelvanic_datatype::el_range_meet(it->second, *r);

@@ -79,6 +79,9 @@ class DataInput {
   // between the data classes and the emptiness of owl:bottomDataProperty.
   void finish(ElInput& in);
 
+  // The ontology's data ranges, datatype definitions read once.
+  const trelvanic_datatype::ElRanges& ranges() const { return el_ranges_; }
+
   uint32_t first_class() const { return first_class_; }
   uint32_t class_end() const { return first_class_ + static_cast<uint32_t>(ranges_.size()); }
   // Data properties by role, from first_role on.
@@ -90,6 +93,7 @@ class DataInput {
   void functional(ElInput& in);
 
   const trelvanic_core::Ontology& o_;
+  trelvanic_datatype::ElRanges el_ranges_;
   uint32_t first_class_;
   uint32_t first_role_;
   std::optional<trelvanic_core::EntityId> top_, bottom_;

@@ -423,8 +423,7 @@ class Translator {
         }
         case CeKind::DataSome:
         case CeKind::DataHasValue: {
-          const auto range = trelvanic_datatype::el_range_of(
-              o_, ce.kind == CeKind::DataSome ? *ce.range() : ce.value());
+          const auto range = data_->ranges().of(ce.kind == CeKind::DataSome ? *ce.range() : ce.value());
           if (!range) return refuse("a data range outside OWL 2 EL");
           EL_DATA(x, data_->some(in, ce.property(), *range));
           made = x;
@@ -582,10 +581,14 @@ class Translator {
         case DlAxiomKind::DataPropertyAssertion:
         case DlAxiomKind::NegativeDataPropertyAssertion: {
           auto r = data_assertion(ax.kind == DlAxiomKind::NegativeDataPropertyAssertion, ax.subject(),
-                                  ax.property(), trelvanic_datatype::el_range_of(o_, ax.value()));
+                                  ax.property(), data_->ranges().of(ax.value()));
           if (!r) return r;
           break;
         }
+        case DlAxiomKind::DatatypeDefinition:
+          // Read where the datatype is used: it stands for its definition.
+          if (!data_->ranges().takes_definition(ax.datatype())) return refuse("a data range outside OWL 2 EL");
+          break;
         default:
           return refuse(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
       }

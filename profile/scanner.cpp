@@ -268,7 +268,8 @@ bool holds_enumeration_of_many(const DlStore& dl) {
 std::optional<std::string> data_beyond_el_engine(const Ontology& ontology) {
   const auto top = ontology.lookup_entity(trelvanic_core::kTopDataProperty);
   auto universal = [&](trelvanic_core::EntityId p) { return top && p == *top; };
-  auto el_range = [&](trelvanic_core::DeId d) { return trelvanic_datatype::el_range_of(ontology, d).has_value(); };
+  const trelvanic_datatype::ElRanges ranges(ontology);
+  auto el_range = [&](trelvanic_core::DeId d) { return ranges.of(d).has_value(); };
   const char* const kUniversal = "owl:topDataProperty beyond inclusions and assertions";
   std::optional<std::string> found;
   ontology.axioms().for_each_live([&](AxiomId, const AxiomView& a) {
@@ -305,7 +306,9 @@ std::optional<std::string> data_beyond_el_engine(const Ontology& ontology) {
         if (universal(a.property())) return kUniversal;
         break;
       case DlAxiomKind::DisjointDataProperties: return "DisjointDataProperties";
-      case DlAxiomKind::DatatypeDefinition: return "DatatypeDefinition";
+      case DlAxiomKind::DatatypeDefinition:
+        if (!ranges.takes_definition(a.datatype())) return "a data range outside OWL 2 EL";
+        break;
       case DlAxiomKind::DataPropertyRange:
         if (universal(a.property())) return kUniversal;
         if (!el_range(a.data_range())) return "a data range outside OWL 2 EL";

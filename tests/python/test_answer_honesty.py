@@ -209,19 +209,18 @@ ClassAssertion(:B :a)
 """
 
 
-def test_an_el_and_rl_ontology_the_el_engine_refuses_goes_to_rl(tmp_path):
+def test_an_el_and_rl_ontology_with_a_datatype_definition_is_decided(tmp_path):
     r = load(tmp_path, HAS_VALUE, lenient=False)
     assert r.check_consistency() == {"consistent": True, "complete": True}
     assert r.is_entailed(individual=EX + "a", class_=EX + "C") is True
     assert r.is_entailed(subject=EX + "a", property=EX + "p", object=EX + "b") is True
     assert r.is_entailed(individual=EX + "b", class_=EX + "A") is False
     assert r.classify()["status"] == "classified"
-    # Asked for explicitly, the EL engine names what it refused and does not
-    # call an OWL 2 EL ontology something else.
+    # The EL engine reads the defined datatype as its definition.
     el = load(tmp_path, HAS_VALUE, profile="el", lenient=False)
-    with pytest.raises(Exception, match="EL engine does not reason with DatatypeDefinition") as refusal:
-        el.classify()
-    assert "not in OWL EL profile" not in str(refusal.value)
+    assert el.classify()["status"] == "classified"
+    assert el.is_entailed(individual=EX + "a", class_=EX + "C") is True
+    assert el.is_entailed(individual=EX + "b", class_=EX + "A") is False
 
 
 BRICK = shared_data("rl", "Brick.ttl")

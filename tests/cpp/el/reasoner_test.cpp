@@ -324,6 +324,14 @@ TEST(ElReasoner, DataValuesAndRanges) {
        "SubClassOf(:B DataSomeValuesFrom(:f xsd:decimal))\n"
        "EquivalentClasses(:C DataSomeValuesFrom(:f xsd:integer))",
        {"!A", "B<C"}, {"!B"}},
+      {"a defined datatype stands for its definition",
+       "DatatypeDefinition(:age xsd:nonNegativeInteger)\nDatatypeDefinition(:one DataOneOf(\"1\"^^xsd:integer))\n"
+       "DatatypeDefinition(:none DataIntersectionOf(:age xsd:string))\n"
+       "EquivalentClasses(:A DataSomeValuesFrom(:d :age))\n"
+       "EquivalentClasses(:I DataSomeValuesFrom(:d xsd:integer))\n"
+       "SubClassOf(:O DataSomeValuesFrom(:d :one))\n"
+       "SubClassOf(:E DataSomeValuesFrom(:d :none))",
+       {"A<I", "O<A", "!E"}, {"I<A", "A<O", "!A"}},
       {"sub-properties, equivalences and domains",
        "SubDataPropertyOf(:e :d)\nEquivalentDataProperties(:d :g)\nDataPropertyDomain(:g :D)\n"
        "SubClassOf(:A DataHasValue(:e \"1\"^^xsd:integer))\n"
@@ -357,8 +365,16 @@ TEST(ElReasoner, GateRefusesWhatTheEngineDoesNotDecide) {
   for (auto c : std::vector<Case>{
            {"SubClassOf(:C ObjectUnionOf(:D :E))", "ontology is not in OWL EL profile (detected Dl): uses ObjectUnionOf"},
            // Inside OWL 2 EL, but not taken by the engine: named as such.
-           {"DatatypeDefinition(:t xsd:integer)\nSubClassOf(:C DataHasValue(:d \"1\"^^xsd:integer))",
-            "EL engine does not reason with DatatypeDefinition (detected Dl)"},
+           // A datatype defined twice (the two could contradict each other
+           // whether used or not) or through itself.
+           {"DatatypeDefinition(:t xsd:integer)\nDatatypeDefinition(:t xsd:string)\n"
+            "SubClassOf(:C DataHasValue(:d \"1\"^^xsd:integer))",
+            "EL engine does not reason with a data range outside OWL 2 EL (detected Dl)"},
+           {"DatatypeDefinition(:t DataIntersectionOf(:t xsd:integer))\nSubClassOf(:C DataSomeValuesFrom(:d :t))",
+            "EL engine does not reason with a data range outside OWL 2 EL (detected Dl)"},
+           {"DatatypeDefinition(:t DatatypeRestriction(xsd:integer xsd:minInclusive \"1\"^^xsd:integer))\n"
+            "SubClassOf(:C DataSomeValuesFrom(:d :t))",
+            "EL engine does not reason with a data range outside OWL 2 EL (detected Dl)"},
            {"FunctionalDataProperty(owl:topDataProperty)\nSubClassOf(:C DataHasValue(:d \"1\"^^xsd:integer))",
             "EL engine does not reason with owl:topDataProperty beyond inclusions and assertions (detected Dl)"},
            {"SubClassOf(:C DataSomeValuesFrom(:d xsd:boolean))",
