@@ -112,7 +112,9 @@ std::vector<Axiom> ElRepairs::chosen(uint32_t v) const {
 
 ElRepairs::Needs ElRepairs::from_model(const CanonicalModel& m) {
   Needs out;
-  if (universals_.empty() && at_most_.empty()) return out;
+  // A model that is not exact is not read (model_check.h refuses it too);
+  // only an exact one has an element at the end of every link.
+  if (!m.exact || (universals_.empty() && at_most_.empty())) return out;
   // A named class of each element (the least entity id naming it), owl:Thing's excluded.
   std::vector<uint32_t> name_of(m.element_count, kNone);
   for (uint32_t e = 0; e < m.element_of_entity.size(); ++e) {
