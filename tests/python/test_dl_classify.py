@@ -128,7 +128,7 @@ def long_terminology(n, seed=7):
 @pytest.mark.parametrize("profile", [None, "dl"])
 def test_budget_stops_a_long_classification(tmp_path, profile):
     kwargs = {"budget_secs": 1} if profile is None else {"budget_secs": 1, "profile": profile}
-    r = reasoner(tmp_path, long_terminology(2000), **kwargs)
+    r = reasoner(tmp_path, long_terminology(6000), **kwargs)
     start = time.monotonic()
     with pytest.raises(_trelvanic.IncompleteReasoningError, match="^dl operation exceeded 1s budget$"):
         r.classify()
