@@ -27,7 +27,6 @@ using trelvanic_core::RoleExpr;
 
 namespace {
 
-constexpr std::string_view kOwl = trelvanic_core::kOwlNamespaceIri;
 // Nesting deeper than this is replaced by a fresh name (the input is then
 // not decided), so no walk recurses without bound.
 constexpr int kMaxDepth = 400;
@@ -42,18 +41,18 @@ class Normalizer {
 
   void start() {
     auto& o = d_.ontology_;
-    auto find = [&](std::string_view local, EntityId& out, bool& has) {
-      if (auto e = o.lookup_entity(std::string(kOwl) + std::string(local))) {
+    auto find = [&](std::string_view iri, EntityId& out, bool& has) {
+      if (auto e = o.lookup_entity(iri)) {
         out = *e;
         has = true;
       }
     };
-    find("Thing", d_.thing_, d_.has_thing_);
-    find("Nothing", d_.nothing_, d_.has_nothing_);
-    find("topObjectProperty", d_.top_property_, d_.has_top_property_);
-    find("bottomObjectProperty", d_.bottom_property_, d_.has_bottom_property_);
-    find("topDataProperty", d_.top_data_property_, d_.has_top_data_property_);
-    find("bottomDataProperty", d_.bottom_data_property_, d_.has_bottom_data_property_);
+    find(trelvanic_core::kOwlThing, d_.thing_, d_.has_thing_);
+    find(trelvanic_core::kOwlNothing, d_.nothing_, d_.has_nothing_);
+    find(trelvanic_core::kTopObjectProperty, d_.top_property_, d_.has_top_property_);
+    find(trelvanic_core::kBottomObjectProperty, d_.bottom_property_, d_.has_bottom_property_);
+    find(trelvanic_core::kTopDataProperty, d_.top_data_property_, d_.has_top_data_property_);
+    find(trelvanic_core::kBottomDataProperty, d_.bottom_data_property_, d_.has_bottom_data_property_);
     register_literal_datatypes();
     d_.fresh_base_ = static_cast<uint32_t>(o.entity_count());
     d_.top_ = intern(ClassExpr::top());

@@ -45,18 +45,11 @@ struct Trace {
   }
 };
 
-// The entity of a standard class: "owl:Thing" as written first (the DL
-// pipeline's prefixed form), then the full IRI.
-std::optional<EntityId> standard_class(const Ontology& ontology, std::string_view prefixed, std::string_view full) {
-  if (auto id = ontology.lookup_entity(prefixed)) return id;
-  return ontology.lookup_entity(full);
-}
-
 // owl:Thing ≡ owl:Nothing stated in either store: no interpretation has an
 // empty domain, so the ontology has no model.
 bool thing_equivalent_nothing(const Ontology& ontology) {
-  auto thing = standard_class(ontology, "owl:Thing", kOwlThing);
-  auto nothing = standard_class(ontology, "owl:Nothing", kOwlNothing);
+  auto thing = ontology.lookup_entity(kOwlThing);
+  auto nothing = ontology.lookup_entity(kOwlNothing);
   if (!thing || !nothing) return false;
   const auto& dl = ontology.dl();
   for (size_t i = 0; i < dl.axiom_count(); ++i) {

@@ -167,8 +167,6 @@ class DataFacts {
 // nodes each.
 constexpr size_t kMaxWalk = 100000;
 
-constexpr std::string_view kOwl = trelvanic_core::kOwlNamespaceIri;
-
 // The data restrictions every individual is told to meet: those of its
 // asserted class expressions, of the named classes above them (through
 // sub- and equivalent-class axioms) and of owl:Thing, its values, its
@@ -178,10 +176,9 @@ constexpr std::string_view kOwl = trelvanic_core::kOwlNamespaceIri;
 class IndividualRestrictions {
  public:
   explicit IndividualRestrictions(const Ontology& o) : o_(o), dl_(o.dl()), stored_(o), definitions_(o.dl()) {
-    thing_ = o.lookup_entity(std::string(kOwl) + "Thing");
-    if (!thing_) thing_ = o.lookup_entity("owl:Thing");
-    top_ = o.lookup_entity(std::string(kOwl) + "topDataProperty");
-    bottom_ = o.lookup_entity(std::string(kOwl) + "bottomDataProperty");
+    thing_ = o.lookup_entity(trelvanic_core::kOwlThing);
+    top_ = o.lookup_entity(trelvanic_core::kTopDataProperty);
+    bottom_ = o.lookup_entity(trelvanic_core::kBottomDataProperty);
   }
 
   bool consistent() {

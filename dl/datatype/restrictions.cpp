@@ -22,9 +22,6 @@ using trelvanic_core::Ontology;
 
 namespace {
 
-constexpr std::string_view kOwl = trelvanic_core::kOwlNamespaceIri;
-constexpr std::string_view kRdfs = trelvanic_core::kRdfsNamespaceIri;
-constexpr std::string_view kRdf = trelvanic_core::kRdfNamespaceIri;
 // Expression nodes visited by one walk; a walk cut there returns what it
 // found so far (fewer restrictions, never wrong ones).
 constexpr size_t kMaxWalk = 100000;
@@ -98,10 +95,8 @@ std::vector<PropertyRestriction> restrictions_from_ce(const DlStore& store, cons
 
 EntityId canonical_class_restriction_key(const Ontology& ontology, EntityId cls) {
   const auto iri = iri_of(ontology, cls);
-  const std::string thing = std::string(kOwl) + "Thing";
-  if (!iri || *iri != thing) return cls;
-  if (auto e = ontology.lookup_entity(thing)) return *e;
-  if (auto e = ontology.lookup_entity("owl:Thing")) return *e;
+  if (!iri || *iri != trelvanic_core::kOwlThing) return cls;
+  if (auto e = ontology.lookup_entity(trelvanic_core::kOwlThing)) return *e;
   return cls;
 }
 
@@ -113,9 +108,10 @@ std::optional<DeId> optional_data_cardinality_filler(const Ontology& ontology, s
   if (e.kind == DeKind::Top) return std::nullopt;
   if (e.kind != DeKind::Datatype) return filler;
   const auto iri = iri_of(ontology, e.datatype());
-  if (iri && (*iri == std::string(kOwl) + "Thing" || *iri == std::string(kRdfs) + "Literal" ||
-              *iri == std::string(kRdf) + "Literal"))
-    return std::nullopt;
+  // Only rdfs:Literal spans every data value; a datatype outside the
+  // datatype map (rdf:Literal, or a class IRI used as one) may hold fewer,
+  // so a maximum on it does not bound the property's values.
+  if (iri && *iri == trelvanic_core::kRdfsLiteral) return std::nullopt;
   return filler;
 }
 

@@ -78,6 +78,20 @@ def test_values_of_unknown_datatypes_stay_undecided(tmp_path):
     assert r.check_consistency() == {"consistent": False, "complete": False}
 
 
+@pytest.mark.parametrize("datatype, answer", [
+    # rdfs:Literal holds every value: two values break the maximum of one.
+    ("rdfs:Literal", {"consistent": False, "complete": True}),
+    # Neither is a datatype of the map; its values may leave out both, so
+    # the maximum bounds nothing that is known.
+    ("rdf:Literal", {"consistent": False, "complete": False}),
+    ("owl:Thing", {"consistent": False, "complete": False}),
+])
+def test_a_maximum_over_a_datatype_outside_the_map_bounds_no_known_value(tmp_path, datatype, answer):
+    r = load(tmp_path, f"Declaration(DataProperty(:p)) ClassAssertion(DataMaxCardinality(1 :p {datatype}) :x) "
+                       f'DataPropertyAssertion(:p :x "1") DataPropertyAssertion(:p :x "2")')
+    assert r.check_consistency() == answer
+
+
 # A part the calculus leaves open (a literal of a datatype outside the OWL 2
 # datatype map) beside a subsumption a clash proves.
 OPEN_PART = """

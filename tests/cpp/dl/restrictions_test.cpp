@@ -87,12 +87,12 @@ TEST(DataRestrictions, DefinitionChoice) {
 TEST(DataRestrictions, FillersKeysAndDisjointPairs) {
   Ontology o = load(
       "ClassAssertion(ObjectIntersectionOf(DataMinCardinality(2 :p rdfs:Literal) DataMinCardinality(2 :p)"
-      " DataMinCardinality(2 :p xsd:integer)) :x) DisjointDataProperties(:a :b :c) DisjointDataProperties(:d :e)"
+      " DataMinCardinality(2 :p xsd:integer) DataMinCardinality(2 :p rdf:Literal)) :x) DisjointDataProperties(:a :b :c) DisjointDataProperties(:d :e)"
       " SubClassOf(owl:Thing :T)");
   std::vector<bool> qualified;
   for (const auto& [p, r] : restrictions_from_ce(o.dl(), asserted(o)))
     qualified.push_back(optional_data_cardinality_filler(o, r.filler).has_value());
-  EXPECT_EQ(qualified, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(qualified, (std::vector<bool>{false, false, true, true}));
 
   const auto pairs = disjoint_data_property_pairs(o.dl());
   auto id = [&](const char* n) { return entity(o, n); };
