@@ -189,14 +189,20 @@ void dump(const NormalForm& nf, const CompletionGraph& graph, const std::vector<
   }
 }
 
-int classify(const ElInput& input, const char* label, double read_seconds,
+// A one-shot classification: the input is released once normalised, as
+// nothing after reads it ("rss_input_mib" is what it took with the process
+// before).
+int classify(ElInput input, const char* label, double read_seconds,
              const bench::NtOntology* dump_of = nullptr) {
+  const long rss_input = status_kib("VmRSS:");
+  const size_t individuals = input.individuals().size();
   auto t0 = std::chrono::steady_clock::now();
   auto nf = normalize(input);
   if (!nf) {
     std::fprintf(stderr, "normalise failed: %s\n", nf.error().message.c_str());
     return 1;
   }
+  { const ElInput released = std::move(input); }
   double t_norm = seconds_since(t0);
   auto t1 = std::chrono::steady_clock::now();
   RuleIndex index(*nf);
@@ -236,18 +242,18 @@ int classify(const ElInput& input, const char* label, double read_seconds,
       "\"individuals\":%zu,\"nominal_s\":%.3f,\"assumed\":%u,\"threads\":%u,\"subsumer_set_mib\":%.1f,"
       "\"graph_bytes_per_subsumer\":%.2f,\"set_bytes_per_subsumer\":%.2f,\"rss_indexed_mib\":%.1f,"
       "\"peak_saturated_mib\":%.1f,\"links_mib\":%.1f,\"incoming_mib\":%.1f,\"contexts_mib\":%.1f,"
-      "\"other_mib\":%.1f}\n",
+      "\"other_mib\":%.1f,\"rss_input_mib\":%.1f}\n",
       label, nf->class_count, nf->role_count, nf->concept_count, nf->inclusions.size(),
       nf->conjunctions.size(), nf->existentials.size(), nf->left_existentials.size(),
       nf->incomplete.size(), static_cast<unsigned long long>(st.subsumers),
       static_cast<unsigned long long>(st.links), static_cast<unsigned long long>(st.taken), tax.edges.size(), tax.clusters.size(),
       tax.unsatisfiable.size(), read_seconds, t_norm, t_index, t_sat, t_ext, t_sat + t_ext,
-      graph.memory_bytes() / 1048576.0, peak_rss_kib() / 1024.0, input.individuals().size(), t_nominal,
+      graph.memory_bytes() / 1048576.0, peak_rss_kib() / 1024.0, individuals, t_nominal,
       nominal.assumed, st.threads, subsumer_bytes / 1048576.0,
       static_cast<double>(graph.memory_bytes()) / static_cast<double>(std::max<uint64_t>(st.subsumers, 1)),
       static_cast<double>(subsumer_bytes) / static_cast<double>(std::max<uint64_t>(st.subsumers, 1)),
       rss_indexed / 1024.0, peak_saturated / 1024.0, mem.links / 1048576.0, mem.incoming / 1048576.0,
-      mem.contexts / 1048576.0, mem.other / 1048576.0);
+      mem.contexts / 1048576.0, mem.other / 1048576.0, rss_input / 1024.0);
   return 0;
 }
 
@@ -261,14 +267,14 @@ int main(int argc, char** argv) {
     const bool nominals = argc > 4 && std::string(argv[4]) == "--nominals";
     auto t0 = std::chrono::steady_clock::now();
     ElInput in = generate(classes, seed, nominals);
-    return classify(in, nominals ? "snomed-like+nominals" : "snomed-like", seconds_since(t0));
+    return classify(std::move(in), nominals ? "snomed-like+nominals" : "snomed-like", seconds_since(t0));
   }
   if (mode == "transitive" || mode == "chain") {
     uint32_t n = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1000;
     auto t0 = std::chrono::steady_clock::now();
     ElInput in = mode == "transitive" ? transitive_path(n) : subclass_chain(n);
     std::string label = mode + "-" + std::to_string(n);
-    return classify(in, label.c_str(), seconds_since(t0));
+    return classify(std::move(in), label.c_str(), seconds_since(t0));
   }
   if (mode == "nt" && argc > 2) {
     auto t0 = std::chrono::steady_clock::now();
@@ -288,7 +294,7 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long long>(onto.triples),
                  static_cast<unsigned long long>(onto.skipped_axioms));
     bool want_dump = argc > 3 && std::string(argv[3]) == "--dump";
-    return classify(onto.input, argv[2], t_read, want_dump ? &onto : nullptr);
+    return classify(std::move(onto.input), argv[2], t_read, want_dump ? &onto : nullptr);
   }
   std::fprintf(stderr,
                "usage: bench_el generate [CLASSES] [SEED] [--nominals] | bench_el transitive [N] | bench_el chain [N] |"
