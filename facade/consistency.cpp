@@ -4,6 +4,7 @@
 #include "core/dl_expr.h"
 #include "el/reasoner.h"
 #include "facade/engines/calls.h"
+#include "facade/engines/hybrid_consistency.h"
 #include "facade/engines/rows.h"
 #include "facade/engines/table.h"
 #include "rl/abox.h"
@@ -95,6 +96,9 @@ Result<ConsistencyResult> consistency_swrl(const Reasoner& reasoner) {
   auto verdict = swrl_check_consistency(reasoner.ontology(), reasoner.budget_secs());
   if (!verdict) return kIncomplete;
   return *verdict;
+}
+Result<ConsistencyResult> consistency_hybrid(const Reasoner& reasoner) {
+  return check_consistency_by_modules(reasoner.ontology(), reasoner.budget_secs());
 }
 
 }  // namespace rows

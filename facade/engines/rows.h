@@ -24,6 +24,7 @@ Result<ConsistencyResult> consistency_rdfs(const Reasoner& reasoner);
 Result<ConsistencyResult> consistency_rl(const Reasoner& reasoner);
 Result<ConsistencyResult> consistency_dl(const Reasoner& reasoner);
 Result<ConsistencyResult> consistency_swrl(const Reasoner& reasoner);
+Result<ConsistencyResult> consistency_hybrid(const Reasoner& reasoner);
 
 // is_entailed() (facade/entailment.cpp)
 Result<std::optional<bool>> subsumption_el(const SubsumptionQuestion& q);

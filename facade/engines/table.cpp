@@ -27,7 +27,7 @@ constexpr std::array<EngineRow, 7> kEngines = {{
      instances_dl},
     {RouteEngine::Swrl, true, classify_swrl, consistency_swrl, subsumption_swrl, class_assertion_swrl,
      property_assertion_swrl, instances_swrl},
-    {RouteEngine::Hybrid, true, classify_hybrid, consistency_dl, subsumption_dl, class_assertion_dl,
+    {RouteEngine::Hybrid, true, classify_hybrid, consistency_hybrid, subsumption_dl, class_assertion_dl,
      property_assertion_dl, instances_dl},
 }};
 

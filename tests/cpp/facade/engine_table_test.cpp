@@ -24,14 +24,15 @@ TEST(EngineTable, EveryEngineAnswersEveryQuestion) {
     // Only the materialising engines answer classify() with a report.
     EXPECT_EQ(row.taxonomy, e != RouteEngine::Rdfs && e != RouteEngine::Rl);
   }
-  // Alc is Dl under another name; Hybrid classifies by modules and is Dl
-  // for every other question.
+  // Alc is Dl under another name; Hybrid classifies and checks consistency
+  // by modules and is Dl for every other question.
   const EngineRow& dl = engine_row(RouteEngine::Dl);
   const EngineRow& alc = engine_row(RouteEngine::Alc);
   const EngineRow& hybrid = engine_row(RouteEngine::Hybrid);
   EXPECT_EQ(alc.classify, dl.classify);
   EXPECT_NE(hybrid.classify, dl.classify);
-  EXPECT_EQ(hybrid.consistency, dl.consistency);
+  EXPECT_NE(hybrid.consistency, dl.consistency);
+  EXPECT_EQ(hybrid.subsumption, dl.subsumption);
   EXPECT_EQ(hybrid.instances, dl.instances);
 }
 

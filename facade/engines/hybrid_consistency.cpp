@@ -1,0 +1,76 @@
+#include "facade/engines/hybrid_consistency.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "core/env.h"
+#include "el/reasoner.h"
+#include "facade/engines/calls.h"
+#include "profile/locality.h"
+
+namespace trelvanic_facade {
+
+using trelvanic_core::ConsistencyResult;
+using trelvanic_core::Ontology;
+using trelvanic_profile::LocalityIndex;
+
+namespace {
+
+void print_stats(const ModuleConsistencyStats& s) {
+  std::fprintf(stderr,
+               "{\"consistency_whole_ontology\":%s,\"axioms\":%llu,\"module_axioms\":%llu,\"el_axioms\":%llu,"
+               "\"el_decided\":%s,\"tableau_axioms\":%llu}\n",
+               s.whole_ontology ? "true" : "false", static_cast<unsigned long long>(s.axioms),
+               static_cast<unsigned long long>(s.module_axioms), static_cast<unsigned long long>(s.el_axioms),
+               s.el_decided ? "true" : "false", static_cast<unsigned long long>(s.tableau_axioms));
+}
+
+Result<ConsistencyResult> whole(const Ontology& ontology, std::optional<uint64_t> budget_secs,
+                                ModuleConsistencyStats& s) {
+  s.whole_ontology = true;
+  s.tableau_axioms = s.axioms;
+  return dl_check_consistency(ontology, budget_secs);
+}
+
+Result<ConsistencyResult> by_modules(const Ontology& ontology, std::optional<uint64_t> budget_secs,
+                                     ModuleConsistencyStats& s) {
+  const LocalityIndex index = LocalityIndex::build(ontology);
+  s.axioms = index.axiom_count();
+  if (!ontology.swrl_rules().empty()) return whole(ontology, budget_secs, s);
+  // The module of the empty signature: what no emptied symbol satisfies.
+  const std::vector<uint32_t> module = index.module_of({});
+  s.module_axioms = module.size();
+  if (module.size() == index.axiom_count()) return whole(ontology, budget_secs, s);
+  std::vector<uint32_t> el;
+  for (uint32_t n : module)
+    if (index.axiom(n).el) el.push_back(n);
+  s.el_axioms = el.size();
+  auto el_part = trelvanic_profile::ontology_with(ontology, index, el);
+  if (!el_part) return whole(ontology, budget_secs, s);
+  auto el_consistent = trelvanic_el::ElEngine::is_consistent(*el_part);
+  if (!el_consistent) return whole(ontology, budget_secs, s);
+  // No model of a part is no model of the whole; a model of the whole
+  // module is one of the ontology (see the header).
+  if (!*el_consistent || el.size() == module.size()) {
+    s.el_decided = true;
+    return ConsistencyResult{*el_consistent, true};
+  }
+  auto part = trelvanic_profile::ontology_with(ontology, index, module);
+  if (!part) return whole(ontology, budget_secs, s);
+  s.tableau_axioms = module.size();
+  return dl_check_consistency(*part, budget_secs);
+}
+
+}  // namespace
+
+Result<ConsistencyResult> check_consistency_by_modules(const Ontology& ontology, std::optional<uint64_t> budget_secs,
+                                                      ModuleConsistencyStats* stats) {
+  ModuleConsistencyStats local;
+  ModuleConsistencyStats& s = stats != nullptr ? *stats : local;
+  s = ModuleConsistencyStats{};
+  auto verdict = by_modules(ontology, budget_secs, s);
+  if (trelvanic_core::setting_on(trelvanic_core::Setting::HybridPerf)) print_stats(s);
+  return verdict;
+}
+
+}  // namespace trelvanic_facade
