@@ -128,7 +128,10 @@ const trelvanic_core::Taxonomy* EntailmentAnswers::taxonomy(Profile profile, con
 }
 
 void EntailmentAnswers::keep_taxonomy(Profile profile, const Ontology& ontology, trelvanic_core::Taxonomy taxonomy) {
-  state_for(profile, ontology).taxonomy = std::move(taxonomy);
+  auto& kept = state_for(profile, ontology).taxonomy;
+  kept = std::move(taxonomy);
+  // Its reachability graph is built now rather than by the first question.
+  (void)kept->graph();
 }
 
 std::optional<trelvanic_core::ConsistencyResult> EntailmentAnswers::consistency(Profile profile,
@@ -173,6 +176,16 @@ const RlSubsumers* EntailmentAnswers::rl_subsumers_for(Profile profile, const On
     state.rl_subsumers = trelvanic_facade::rl_subsumers(ontology);
   }
   return *state.rl_subsumers ? &**state.rl_subsumers : nullptr;
+}
+
+void EntailmentAnswers::prepare_rl(Profile profile, const Ontology& ontology) {
+  if (!read_only_ && probe_fits(ontology, 1, 2)) (void)rl_subsumers_for(profile, ontology);
+}
+
+void EntailmentAnswers::prepare_aliases(Profile profile, const Ontology& ontology) {
+  if (read_only_) return;
+  State& state = state_for(profile, ontology);
+  if (!state.aliased) state.aliased = aliased_entities(ontology);
 }
 
 // Each read is guarded as `subsumed` and `instance_of` are: where the

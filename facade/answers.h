@@ -130,6 +130,11 @@ class EntailmentAnswers {
   // that a fresh question would decide (so that the answer is the same).
   [[nodiscard]] bool el_taxonomy_final(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
                                        trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
+  // Builds ahead the lookups `rl_*` and `el_taxonomy_final` read from for
+  // `ontology` (the first question would build them otherwise), where
+  // those questions' probes fit the limits.
+  void prepare_rl(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
+  void prepare_aliases(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
   // How many whole-ontology EL saturations these answers ran.
   [[nodiscard]] size_t saturations() const { return saturations_; }
   // On the RL route: property(subject, object) read from the same saturation.

@@ -534,6 +534,30 @@ Result<std::optional<bool>> subsumption_swrl(const SubsumptionQuestion&) { retur
 
 }  // namespace rows
 
+void prepare_answers(const Reasoner& reasoner, EntailmentAnswers& answers) {
+  if (answers.read_only()) return;
+  auto route = answers.route(reasoner.profile(), reasoner.ontology());
+  if (!route) return;
+  const auto& ontology = reasoner.ontology();
+  switch (route->engine) {
+    case RouteEngine::Rl:
+      (void)answers.materialised(kRl, reasoner.profile(), ontology, rl_materialised);
+      answers.prepare_rl(reasoner.profile(), ontology);
+      break;
+    case RouteEngine::Rdfs:
+      (void)answers.materialised(kRdfs, reasoner.profile(), ontology, rdfs_closure);
+      break;
+    case RouteEngine::El:
+    case RouteEngine::Alc:
+    case RouteEngine::Dl:
+    case RouteEngine::Hybrid:
+      answers.prepare_aliases(reasoner.profile(), ontology);
+      break;
+    case RouteEngine::Swrl:
+      break;
+  }
+}
+
 Result<bool> is_subsumption_entailed(Reasoner& reasoner, std::string_view sub_iri, std::string_view sup_iri,
                                      EntailmentAnswers* answers) {
   reasoner.invalidate_stale_classify_cache();

@@ -82,6 +82,13 @@ inline constexpr const char* kEntailUsage =
 // it can (`answers.h`), with the same results as without.
 [[nodiscard]] Result<bool> is_entailed_axiom(trelvanic_core::Reasoner& reasoner, const EntailmentCheck& check,
                                              EntailmentAnswers* answers = nullptr);
+// Builds into `answers` what the first question on the reasoner's ontology
+// would build on its route (the route itself, the materialised copy, the
+// RL rules' superclasses of every class), so that a classification leaves
+// the questions after it nothing to wait for. The answers stay those of
+// the questions' own road: the same lookups, made earlier. Errors are not
+// kept (the question meets them again).
+void prepare_answers(const trelvanic_core::Reasoner& reasoner, EntailmentAnswers& answers);
 [[nodiscard]] Result<bool> is_subsumption_entailed(trelvanic_core::Reasoner& reasoner, std::string_view sub,
                                                    std::string_view sup, EntailmentAnswers* answers = nullptr);
 

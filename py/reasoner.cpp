@@ -9,6 +9,7 @@
 #include "binding/pycall.h"
 #include "explain/explain.h"
 #include "facade/classify.h"
+#include "facade/entailment.h"
 #include "facade/instances.h"
 #include "parser/load.h"
 #include "py/common.h"
@@ -196,11 +197,13 @@ struct ClassifyDone {
 // copy, the facade's classification, and a copy of the ontology the engine
 // left behind. Touches no Python object; errors are lazy.
 Result<ClassifyDone> run_classify_work(const trelvanic_core::ReasonerBuilder& settings,
-                                       trelvanic_core::Ontology work) {
+                                       trelvanic_core::Ontology work, trelvanic_facade::EntailmentAnswers& answers) {
   auto core = settings.build(std::move(work));
   if (!core) return std::unexpected(exceptions::map_core_py_err(core.error()));
   auto outcome = trelvanic_facade::classify(*core);
   if (!outcome) return std::unexpected(exceptions::map_facade_py_err(outcome.error()));
+  // The questions after a classification find what they read ready.
+  trelvanic_facade::prepare_answers(*core, answers);
   return ClassifyDone{std::move(*outcome), core->ontology().clone()};
 }
 
@@ -224,7 +227,7 @@ Result<Ref> classify(PyReasoner& self, PyObject*) {
     done_again = ClassifyDone{*again, std::move(*work)};
   }
   auto done = done_again ? Result<ClassifyDone>(std::move(*done_again)) : run_cancellable([&]() -> Result<ClassifyDone> {
-    return run_classify_work(settings, std::move(*work));
+    return run_classify_work(settings, std::move(*work), self.answers);
   });
   if (!done) return std::unexpected(std::move(done.error()));
 

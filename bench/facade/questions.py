@@ -8,10 +8,10 @@ repository (or $TRELVANIC_DATA). For each: load (trusted, lenient), one
 classify(), then N subsumption questions `is_entailed(sub=, sup=)` over the
 classes the ontology names (half pairs the classification reported where it
 reports any, half random pairs), asked twice: the first pass decides each
-question, the second reads what the reasoner kept. Printed per ontology:
-load and classify times, a second classify(), the first question alone (on
-the EL route it saturates the ontology once for the questions after it, on
-the RL route it saturates it once with a fresh element of every class),
+question, the second reads what the reasoner kept. The first pass is timed
+from the first question after classify() returned, so whatever that one
+builds counts. Printed per ontology: load and classify times, a second
+classify(), the time of the first question (also inside the first pass),
 and per pass the questions per second and the count of "yes", "no" and
 refused answers (which must agree between passes). Then the same for N
 class assertion questions `is_entailed(individual=, class_=)` over the
@@ -91,15 +91,20 @@ def stated_links(data):
 
 
 def ask(reasoner, questions):
+    """Questions per second over all of them, the answers counted, and the
+    time the first one took."""
     counts = {"yes": 0, "no": 0, "refused": 0}
+    first = None
     start = time.perf_counter()
     for q in questions:
         try:
             counts["yes" if reasoner.is_entailed(**q) else "no"] += 1
         except _trelvanic.IncompleteReasoningError:
             counts["refused"] += 1
+        if first is None:
+            first = time.perf_counter() - start
     elapsed = time.perf_counter() - start
-    return len(questions) / elapsed if elapsed > 0 else float("inf"), counts
+    return len(questions) / elapsed if elapsed > 0 else float("inf"), counts, first or 0.0
 
 
 def outcome(reasoner, q):
@@ -165,13 +170,14 @@ def run(name, path, count, seed, checked):
 
 
 def passes(reasoner, kind, questions, first):
-    """The first question alone, then the others twice."""
-    start = time.perf_counter()
-    ask(reasoner, questions[:1])
-    print(f"  {first} {time.perf_counter() - start:.4f}s")
+    """Every question twice; the first pass counts from the first question
+    after the classification, with whatever that one builds, and its time
+    is printed too."""
     for label in ("first", "again"):
-        rate, counts = ask(reasoner, questions[1:])
-        print(f"  {kind:11s} {label:5s} {len(questions) - 1} at {rate:12,.0f}/s  {counts}")
+        rate, counts, alone = ask(reasoner, questions)
+        if label == "first":
+            print(f"  {first} {alone:.4f}s")
+        print(f"  {kind:11s} {label:5s} {len(questions)} at {rate:12,.0f}/s  {counts}")
 
 
 def main():

@@ -450,5 +450,67 @@ TEST(KeptAnswers, ClassAssertionsOnTheDlRoutesComeFromOneRealisation) {
   }
 }
 
+
+// A classification leaves ready what the questions after it read: asked
+// read-only (no engine may run), every question between the named classes
+// and individuals is answered, with a fresh reasoner's answer. On the RL
+// route that takes the rules' superclasses of every class, on the EL route
+// the taxonomy and the check of its names, as the binding keeps them.
+TEST(KeptAnswers, AClassificationLeavesTheQuestionsNothingToRun) {
+  struct Case {
+    const char* name;
+    Profile profile;
+    const char* body;
+  };
+  const std::vector<Case> cases = {
+      {"rl", Profile::Rl,
+       "SubClassOf(:A :B) SubClassOf(:B :C) ObjectPropertyDomain(:p :D) SubClassOf(ObjectSomeValuesFrom(:p :E) :F) "
+       "ClassAssertion(:A :a) ObjectPropertyAssertion(:p :a :b) ClassAssertion(:E :b) SubObjectPropertyOf(:p :q) "
+       "ObjectPropertyRange(:q :G) DisjointClasses(:G :H) Declaration(Class(:K))"},
+      {"el", Profile::El,
+       "SubClassOf(:A :B) SubClassOf(:B ObjectSomeValuesFrom(:p :E)) SubClassOf(ObjectSomeValuesFrom(:p :E) :F) "
+       "ObjectPropertyRange(:p :G) EquivalentClasses(:C ObjectIntersectionOf(:F :D)) SubClassOf(:A :D) "
+       "ClassAssertion(:A :a) Declaration(Class(:H)) Declaration(Class(:K)) Declaration(ObjectProperty(:q))"},
+  };
+  for (const Case& c : cases) {
+    SmallOntology s{testing::load_ofn(c.body)};
+    auto r = s.reasoner(c.profile);
+    auto classified = classify(r);
+    ASSERT_TRUE(classified) << c.name;
+    EntailmentAnswers answers;
+    prepare_answers(r, answers);
+    if (const auto* taxonomy = std::get_if<trelvanic_core::Taxonomy>(&*classified)) {
+      answers.keep_taxonomy(c.profile, r.ontology(), *taxonomy);
+    }
+    const auto names = iris({"A", "B", "C", "D", "E", "F", "G", "H", "K"});
+    std::vector<EntailmentCheck> asked;
+    for (const auto& a : names) {
+      for (const auto& b : names) asked.push_back(SubClassOfCheck{a, b});
+    }
+    if (c.profile == Profile::Rl) {
+      const auto people = iris({"a", "b"});
+      for (const auto& a : people) {
+        for (const auto& cls : names) asked.push_back(ClassAssertionCheck{a, cls});
+        for (const auto& b : people) {
+          for (const auto& p : iris({"p", "q"})) asked.push_back(ObjectPropertyAssertionCheck{a, p, b});
+        }
+      }
+    }
+    for (const auto& q : asked) {
+      // As the binding asks: a core reasoner of its own over the classified
+      // ontology for each question.
+      auto core = trelvanic_core::ReasonerBuilder{.profile = c.profile}.build(r.ontology().clone());
+      ASSERT_TRUE(core);
+      answers.set_read_only(true);
+      const std::string got = outcome(is_entailed_axiom(*core, q, &answers));
+      const bool needed = answers.needed_engine();
+      answers.set_read_only(false);
+      EXPECT_FALSE(needed) << c.name << ": " << describe(q);
+      auto fresh = s.reasoner(c.profile);
+      EXPECT_EQ(got, outcome(is_entailed_axiom(fresh, q))) << c.name << ": " << describe(q);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_facade
