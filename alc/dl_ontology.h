@@ -155,7 +155,6 @@ class DlOntology {
   [[nodiscard]] const std::vector<uint32_t>& edge_source_concepts(Role r) const { return edge_source_[r]; }
   [[nodiscard]] const std::vector<std::pair<Role, Role>>& disjoint_roles() const { return disjoint_roles_; }
   [[nodiscard]] bool asymmetric(Role r) const { return asymmetric_[r] != 0; }
-  [[nodiscard]] trelvanic_core::EntityId role_property(Role r) const { return role_property_[r / 2]; }
   // The concept ∀B(q).filler of state q of role r's automaton (state 0 is
   // ∀R.filler itself, R the class representative of r); every one a ∀ of
   // the input can reach is made by `close`.
@@ -214,7 +213,6 @@ class DlOntology {
   // none and only identical literals are known to be equal, and none to
   // differ).
   [[nodiscard]] DataValueEquality data_value_equality() const { return data_equality_; }
-  void set_data_value_equality(DataValueEquality equality) { data_equality_ = equality; }
   [[nodiscard]] bool is_top_data_property(trelvanic_core::EntityId p) const {
     return has_top_data_property_ && p == top_data_property_;
   }

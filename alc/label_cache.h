@@ -64,8 +64,6 @@ class LabelCache {
   [[nodiscard]] bool unsatisfiable(uint32_t ce) const { return unsatisfiable_.contains(ce); }
 
   [[nodiscard]] size_t satisfiable_sets() const { return sets_.size(); }
-  [[nodiscard]] size_t unsatisfiable_concepts() const { return unsatisfiable_.size(); }
-  [[nodiscard]] size_t unsatisfiable_sets() const { return unsat_sets_.size(); }
 
  private:
   struct Set {

@@ -56,7 +56,6 @@ class Error {
   Error(Error&&) noexcept = default;
   Error& operator=(Error&&) noexcept = default;
 
-  bool is_lazy() const { return !fetched_type_; }
   // The message of a lazy error; empty for a fetched one.
   const std::string& message() const { return message_; }
   ExceptionType type() const { return type_; }

@@ -90,7 +90,6 @@ class Native {
   // The registered type object (borrowed), or null before registration.
   static PyTypeObject* type() { return reinterpret_cast<PyTypeObject*>(cell_.get()); }
   static OnceCell& type_cell() { return cell_; }
-  static bool is_instance(PyObject* obj) { return type() && PyObject_TypeCheck(obj, type()); }
 
   // A new object of the registered type holding `value`, bound to the
   // calling thread.

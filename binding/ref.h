@@ -52,7 +52,6 @@ class Borrowed {
   Borrowed() = default;
   explicit Borrowed(PyObject* p) : p_(p) {}
   PyObject* get() const { return p_; }
-  Ref to_owned() const { return Ref::borrow(p_); }
   explicit operator bool() const { return p_ != nullptr; }
 
  private:

@@ -80,7 +80,6 @@ class DenseAdjacency {
   void push_later(EntityId r, EntityId value) { later_.push_back({r.value, value.value}); }
   void flush();
   void erase(EntityId r, EntityId value);
-  [[nodiscard]] size_t row_count() const { return rows_.size(); }
   void reserve(size_t rows) { rows_.reserve(rows); }
   // Starts loading the row header of `r` (see AxiomIndex::prefetch).
   void prefetch(EntityId r) const { rows_.prefetch(r.value); }
@@ -123,12 +122,6 @@ class EquivalenceClusters {
   [[nodiscard]] const EntitySet* get(EntityId id) const;
   // The smallest member of the set of `id`; `id` itself when in no set.
   [[nodiscard]] EntityId representative(EntityId id) const;
-  // Calls f(representative, members) for every set.
-  template <class F>
-  void for_each_cluster(F&& f) const {
-    for (const Cluster& c : clusters_)
-      if (!c.members.empty()) f(c.representative, c.members);
-  }
 
  private:
   struct Cluster {
@@ -278,7 +271,6 @@ struct AxiomIndex {
     if (!kind) return {};
     return by_kind(*kind);
   }
-  [[nodiscard]] bool dl_abox_indexed() const { return dl_abox_indexed_; }
 
   // Reads used by the ontology's accessors.
   [[nodiscard]] std::span<const EntityId> direct_superclasses(EntityId c) const { return superclasses.row(c); }

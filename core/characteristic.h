@@ -107,11 +107,4 @@ inline constexpr std::array<CharacteristicRow, kCharacteristicCount> kCharacteri
   return std::nullopt;
 }
 
-// The characteristic whose OWL class has this full IRI; none for any other.
-[[nodiscard]] constexpr std::optional<PropertyCharacteristic> characteristic_of_rdf_type(std::string_view iri) {
-  for (const CharacteristicRow& row : kCharacteristics)
-    if (row.rdf_type == iri) return row.characteristic;
-  return std::nullopt;
-}
-
 }  // namespace trelvanic_core

@@ -103,8 +103,7 @@ Result<void> for_each_operand(const AxiomView& a, F&& f) {
 }  // namespace
 
 Result<std::string> entity_iri(const Ontology& ontology, EntityId id) {
-  const EntityRecord rec = TRELVANIC_TRY(ontology.entity(id));
-  return std::string(TRELVANIC_TRY(ontology.resolve_iri(rec.iri)));
+  return std::string(TRELVANIC_TRY(ontology.entity_iri(id)));
 }
 
 Result<EntityId> resolve_entity(const Ontology& ontology, std::string_view iri) {

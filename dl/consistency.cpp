@@ -223,16 +223,4 @@ Result<ConsistencyResult> check_consistency_inner(const Ontology& ontology) {
   return result;
 }
 
-std::optional<std::string> entity_iri(const Ontology& ontology, EntityId id) {
-  auto iri = ontology.entity_iri(id);
-  if (!iri) return std::nullopt;
-  return std::string(*iri);
-}
-
-std::optional<std::string> canonical_entity_iri(const Ontology& ontology, EntityId id) {
-  auto iri = ontology.entity_iri(id);
-  if (!iri) return std::nullopt;
-  return trelvanic_core::normalize_iri_fragment_encoding(*iri);
-}
-
 }  // namespace trelvanic_dl

@@ -20,11 +20,4 @@ namespace trelvanic_dl {
 
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency_inner(const trelvanic_core::Ontology& ontology);
 
-// The entity's IRI text, none when it cannot be read.
-[[nodiscard]] std::optional<std::string> entity_iri(const trelvanic_core::Ontology& ontology,
-                                                    trelvanic_core::EntityId id);
-// The same with every "%23" read as "#".
-[[nodiscard]] std::optional<std::string> canonical_entity_iri(const trelvanic_core::Ontology& ontology,
-                                                              trelvanic_core::EntityId id);
-
 }  // namespace trelvanic_dl

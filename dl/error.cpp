@@ -4,10 +4,6 @@
 
 namespace trelvanic_dl {
 
-Error Error::wrong_profile(trelvanic_core::Profile profile) {
-  return Error(ErrorKind::WrongProfile, std::string(trelvanic_core::profile_name(profile)));
-}
-
 Error Error::alc(trelvanic_alc::Error e) {
   Error out(ErrorKind::Alc, e.message());
   out.core_ = e.core;

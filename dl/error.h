@@ -30,7 +30,6 @@ enum class ErrorKind : uint8_t {
 
 class Error {
  public:
-  static Error wrong_profile(trelvanic_core::Profile profile);
   static Error el(std::string text) { return Error(ErrorKind::El, std::move(text)); }
   static Error alc(trelvanic_alc::Error e);
   static Error core(trelvanic_core::Error e);

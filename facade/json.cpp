@@ -10,9 +10,7 @@ using trelvanic_json::Layout;
 using trelvanic_json::Writer;
 
 Result<std::string> entity_iri(const Ontology& ontology, trelvanic_core::EntityId id) {
-  auto record = ontology.entity(id);
-  if (!record) return std::unexpected(Error::core(std::move(record.error())));
-  auto text = ontology.resolve_iri(record->iri);
+  auto text = ontology.entity_iri(id);
   if (!text) return std::unexpected(Error::core(std::move(text.error())));
   return std::string(*text);
 }

@@ -32,9 +32,6 @@ class Equality {
       f(rep);
     }
   }
-  [[nodiscard]] std::size_t class_size(TermId rep) const {
-    return rep.value < members_.size() && !members_[rep.value].empty() ? members_[rep.value].size() : 1;
-  }
   [[nodiscard]] bool trivial() const { return merges_ == 0; }
   // Roots that became representatives of merged classes, in order of their
   // first merge; a root absorbed later is still listed (check `find`).

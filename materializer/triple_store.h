@@ -136,7 +136,6 @@ class TripleStore {
   }
   // The first live object of (s, p, ?), or no term.
   [[nodiscard]] TermId first_object(TermId p, TermId s) const;
-  [[nodiscard]] bool has_objects(TermId p, TermId s) const { return static_cast<bool>(first_object(p, s)); }
 
  private:
   static std::uint64_t hash_triple(const Triple& t) {

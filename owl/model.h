@@ -255,8 +255,6 @@ class Ontology {
   [[nodiscard]] IriId literal_datatype(NodeId id) const { return IriId(words(id)[2]); }
   // Parts of a cardinality restriction.
   [[nodiscard]] uint32_t cardinality(NodeId id) const { return words(id)[0]; }
-  // The annotations of an `Annotation` node (an `AnnotationList` or 0).
-  [[nodiscard]] NodeId nested_annotations(NodeId id) const { return NodeId(words(id)[2]); }
   // Whether the node is the named class owl:Thing.
   [[nodiscard]] bool is_owl_thing(NodeId id) const;
   // The leaf node of `kind` for `iri`, if the model has made one (a caller

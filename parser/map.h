@@ -278,7 +278,6 @@ class Mapper {
   // register_entity(iri, kind) for an IRI the mapper has registered as
   // entity `known` already (through another node or for another kind).
   [[nodiscard]] Result<EntityId> register_known(EntityId known, std::string_view iri, EntityKind kind);
-  std::optional<EntityId> warn_on_failure(Result<EntityId> r, std::string_view what, NodeId entity);
   // The expression of one node from its already mapped operands.
   std::optional<trelvanic_core::ClassExpr> finish_class_expression(NodeId ce, trelvanic_core::RoleExpr role,
                                                                    std::span<const CeId> children);

@@ -35,7 +35,6 @@ class OpenFile {
   ~OpenFile();
 
   [[nodiscard]] int fd() const { return fd_; }
-  [[nodiscard]] bool is_open() const { return fd_ >= 0; }
 
   // Seeks back to offset 0; a failure is `Parse` with the system's text.
   [[nodiscard]] Result<void> rewind() const;

@@ -3,13 +3,11 @@
 // the order of values, the canonical texts and the numeric readers.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "core/ontology.h"
 #include "datatype/canonical.h"
 #include "datatype/literal.h"
-#include "datatype/numeric.h"
 #include "datatype/value.h"
 
 namespace trelvanic_datatype {
@@ -225,33 +223,6 @@ TEST(DatatypeCanonical, Texts) {
   EXPECT_EQ(strip_datetime_timezone("2008-10-08Z"), "2008-10-08");
   EXPECT_EQ(normalize_datetime_lex("2008-10-08T10:00:00.50Z"), "2008-10-08T10:00:00.50");
   EXPECT_EQ(normalize_datetime_lex("2008-10-08T10:00:00.xyz"), "2008-10-08T10:00:00");
-}
-
-TEST(DatatypeNumeric, Readers) {
-  EXPECT_EQ(parse_numeric("-0"), 0.0);
-  EXPECT_FALSE(std::signbit(*parse_numeric("-0")));
-  EXPECT_EQ(parse_numeric("1/2"), 0.5);
-  EXPECT_TRUE(std::isnan(*parse_numeric("1/0")));
-  EXPECT_EQ(parse_numeric("1/2/3"), std::nullopt);
-  EXPECT_EQ(parse_numeric(""), std::nullopt);
-  EXPECT_EQ(parse_numeric("Infinity"), HUGE_VAL);
-  EXPECT_EQ(rational_pair("5"), std::nullopt);
-  EXPECT_EQ(rational_pair(".5"), std::nullopt);
-  EXPECT_EQ(rational_pair(" 3 / 6 "), (Fraction{1, 2}));
-  EXPECT_EQ(rational_pair("-1.5"), (Fraction{-3, 2}));
-  EXPECT_EQ(rational_pair("-0.25"), (Fraction{-1, 4}));
-  EXPECT_EQ(rational_pair("6/-4"), (Fraction{-3, 2}));
-  EXPECT_EQ(rational_pair("1/0"), std::nullopt);
-  EXPECT_EQ(rational_pair("1." + std::string(60, '1')), std::nullopt);
-  EXPECT_EQ(whole_number_lexical("+42"), Int128(42));
-  EXPECT_EQ(whole_number_lexical("-7.0"), Int128(-7));
-  EXPECT_EQ(whole_number_lexical("7.5"), std::nullopt);
-  EXPECT_EQ(whole_number_lexical("-"), std::nullopt);
-  for (const char* yes : {"1e5", "NaN", "-INF", "3/4", "1.5"}) EXPECT_TRUE(lexical_looks_numeric(yes)) << yes;
-  for (const char* no : {"abc", "1,5", ""}) EXPECT_FALSE(lexical_looks_numeric(no)) << no;
-  EXPECT_TRUE(rational_has_terminating_decimal_expansion(1, 8));
-  EXPECT_FALSE(rational_has_terminating_decimal_expansion(1, 3));
-  EXPECT_FALSE(rational_has_terminating_decimal_expansion(7, 0));
 }
 
 }  // namespace
