@@ -175,4 +175,13 @@ MaterializeRun materialize_with_session(Ontology& ontology, std::unique_ptr<Mate
   return MaterializeRun{std::move(session), std::move(outcome)};
 }
 
+Result<MaterializeOutcome> materialize_in_reasoner(trelvanic_core::Reasoner& reasoner, Profile profile,
+                                                   size_t max_axioms, size_t max_entities) {
+  auto session = take_materializer_session(reasoner, profile);
+  auto run = materialize_with_session(reasoner.ontology_mut(), std::move(session), reasoner.incremental(), max_axioms,
+                                      max_entities);
+  reasoner.set_session(std::move(run.session));
+  return std::move(run.outcome);
+}
+
 }  // namespace trelvanic_bridge

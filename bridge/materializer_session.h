@@ -84,4 +84,12 @@ struct MaterializeRun {
                                                       std::unique_ptr<MaterializerSession> session,
                                                       bool incremental, size_t max_axioms, size_t max_entities);
 
+// `materialize_with_session` over the reasoner's ontology with the session
+// `take_materializer_session` gives for `profile`, handed back to the
+// reasoner's slot afterwards (also after a failure), so an incremental
+// reasoner continues from it on the next call.
+[[nodiscard]] Result<MaterializeOutcome> materialize_in_reasoner(trelvanic_core::Reasoner& reasoner,
+                                                                 trelvanic_core::Profile profile, size_t max_axioms,
+                                                                 size_t max_entities);
+
 }  // namespace trelvanic_bridge

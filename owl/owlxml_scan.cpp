@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "owl/utf8.h"
+
 namespace trelvanic_owl {
 namespace {
 
@@ -40,24 +42,10 @@ constexpr std::array<uint8_t, 256> kClasses = make_classes();
 // The length of the well-formed UTF-8 sequence at `p` if it encodes an XML
 // character above U+007F (U+FFFE and U+FFFF are none), else 0.
 size_t xml_char_length(const unsigned char* p, const unsigned char* end) {
-  const unsigned char b = p[0];
-  auto cont = [&](size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-    return p + k < end && p[k] >= lo && p[k] <= hi;
-  };
-  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
-  if (b >= 0xE0 && b <= 0xEF) {
-    const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;  // overlong
-    const unsigned char hi = b == 0xED ? 0x9F : 0xBF;  // surrogates
-    if (!cont(1, lo, hi) || !cont(2)) return 0;
-    if (b == 0xEF && p[1] == 0xBF && p[2] >= 0xBE) return 0;  // U+FFFE, U+FFFF
-    return 3;
-  }
-  if (b >= 0xF0 && b <= 0xF4) {
-    const unsigned char lo = b == 0xF0 ? 0x90 : 0x80;  // overlong
-    const unsigned char hi = b == 0xF4 ? 0x8F : 0xBF;  // above U+10FFFF
-    return cont(1, lo, hi) && cont(2) && cont(3) ? 4 : 0;
-  }
-  return 0;
+  if (p[0] < 0x80) return 0;
+  const size_t n = utf8_sequence_length(p, end);
+  if (n == 3 && p[0] == 0xEF && p[1] == 0xBF && p[2] >= 0xBE) return 0;  // U+FFFE, U+FFFF
+  return n;
 }
 
 class Scanner {

@@ -10,10 +10,8 @@
 #include <fmt/format.h>
 
 namespace trelvanic_owl {
-namespace {
 
-// Length of the well-formed sequence at `p`, or 0.
-size_t sequence_length(const unsigned char* p, const unsigned char* end) {
+size_t utf8_sequence_length(const unsigned char* p, const unsigned char* end) {
   const unsigned char b = p[0];
   auto cont = [&](size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
     return p + k < end && p[k] >= lo && p[k] <= hi;
@@ -32,8 +30,6 @@ size_t sequence_length(const unsigned char* p, const unsigned char* end) {
   }
   return 0;
 }
-
-}  // namespace
 
 namespace {
 
@@ -93,7 +89,7 @@ std::optional<size_t> find_invalid(std::string_view text) {
   for (;;) {
     p = skip_ascii<StopAtNul>(p, end);
     if (p == end) return std::nullopt;
-    const size_t n = *p == 0 ? 0 : sequence_length(p, end);
+    const size_t n = *p == 0 ? 0 : utf8_sequence_length(p, end);
     if (n == 0) return static_cast<size_t>(p - base);
     p += n;
   }

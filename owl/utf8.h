@@ -14,6 +14,10 @@
 
 namespace trelvanic_owl {
 
+// The length of the well-formed sequence at `p` (1 for ASCII), or 0 for a
+// byte that begins none or a sequence cut short by `end`.
+[[nodiscard]] size_t utf8_sequence_length(const unsigned char* p, const unsigned char* end);
+
 // The offset of the first byte that does not begin a well-formed sequence
 // (or begins one the text cuts short), or none when the whole text is valid.
 [[nodiscard]] std::optional<size_t> find_invalid_utf8(std::string_view text);

@@ -10,12 +10,9 @@ using trelvanic_core::Profile;
 
 Result<MaterializationReport> RlEngine::saturate_reasoner(trelvanic_core::Reasoner& reasoner) const {
   const size_t initial = live_axiom_count(reasoner.ontology());
-  auto session = trelvanic_bridge::take_materializer_session(reasoner, Profile::Rl);
-  trelvanic_core::Ontology& ontology = reasoner.ontology_mut();
-  auto run = materialize_with_session(ontology, std::move(session), reasoner.incremental(), max_axioms, max_entities);
-  reasoner.set_session(std::move(run.session));
-  if (!run.outcome) return std::unexpected(Error::bridge(run.outcome.error()));
-  return report_from_outcome(ontology, initial, live_axiom_count(ontology), *run.outcome);
+  auto outcome = trelvanic_bridge::materialize_in_reasoner(reasoner, Profile::Rl, max_axioms, max_entities);
+  if (!outcome) return std::unexpected(Error::bridge(outcome.error()));
+  return report_from_outcome(reasoner.ontology(), initial, live_axiom_count(reasoner.ontology()), *outcome);
 }
 
 Result<MaterializationReport> RlEngine::saturate(trelvanic_core::Ontology& ontology) const {

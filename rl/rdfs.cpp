@@ -24,12 +24,9 @@ MaterializationReport make_report(size_t initial, size_t final_count, Materializ
 
 Result<MaterializationReport> RdfsEngine::materialize_with_reasoner(trelvanic_core::Reasoner& reasoner) const {
   const size_t initial = live_axiom_count(reasoner.ontology());
-  auto session = trelvanic_bridge::take_materializer_session(reasoner, Profile::Rdfs);
-  trelvanic_core::Ontology& ontology = reasoner.ontology_mut();
-  auto run = materialize_with_session(ontology, std::move(session), reasoner.incremental(), max_axioms, max_entities);
-  reasoner.set_session(std::move(run.session));
-  if (!run.outcome) return std::unexpected(Error::bridge(run.outcome.error()));
-  return make_report(initial, live_axiom_count(ontology), std::move(*run.outcome));
+  auto outcome = trelvanic_bridge::materialize_in_reasoner(reasoner, Profile::Rdfs, max_axioms, max_entities);
+  if (!outcome) return std::unexpected(Error::bridge(outcome.error()));
+  return make_report(initial, live_axiom_count(reasoner.ontology()), std::move(*outcome));
 }
 
 Result<MaterializationReport> RdfsEngine::materialize(trelvanic_core::Ontology& ontology) const {
