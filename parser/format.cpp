@@ -11,6 +11,7 @@
 
 #include "core/vocabulary.h"
 #include "owl/xml_text.h"
+#include "parser/rdfxml_passes/entities.h"
 
 namespace trelvanic_parser {
 
@@ -235,27 +236,17 @@ PrologWalk walk_xml_prolog(std::string_view t) {
 constexpr std::string_view kRdfNamespace = trelvanic_core::kRdfNamespaceIri;
 constexpr std::string_view kOwlNamespace = trelvanic_core::kOwlNamespaceIri;
 
-// The replacement text of the general entity `name` declared in the
-// internal subset of `prolog` ("<!ENTITY name 'value'>"), or none.
-std::optional<std::string_view> entity_text(std::string_view prolog, std::string_view name) {
-  for (size_t at = prolog.find("<!ENTITY"); at != std::string_view::npos; at = prolog.find("<!ENTITY", at + 1)) {
-    size_t i = at + 8;
-    while (i < prolog.size() && is_xml_space(prolog[i])) ++i;
-    if (prolog.substr(i, name.size()) != name) continue;
-    i += name.size();
-    if (i >= prolog.size() || !is_xml_space(prolog[i])) continue;
-    while (i < prolog.size() && is_xml_space(prolog[i])) ++i;
-    if (i >= prolog.size() || (prolog[i] != '"' && prolog[i] != '\'')) continue;
-    const size_t close = prolog.find(prolog[i], i + 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    return prolog.substr(i + 1, close - i - 1);
-  }
-  return std::nullopt;
-}
+// Longest namespace value worked out through the internal subset's
+// entities; a longer one is taken as unknown.
+constexpr uint64_t kMaxNamespaceBytes = 4096;
 
 // An attribute value with its entity references ("&rdf;") replaced by the
-// entities of the internal subset; none when one is not declared there.
+// internal subset's entities as the loader reads them (rdfxml_passes); none
+// when one is not declared there or would expand past kMaxNamespaceBytes.
 std::optional<std::string> attribute_value(std::string_view value, std::string_view prolog) {
+  if (value.find('&') == std::string_view::npos) return std::string(value);
+  const rdfxml::EntityTable table = rdfxml::read_entity_declarations(prolog);
+  const rdfxml::EntityMeasures measures = rdfxml::measure_entities(table);
   std::string out;
   for (size_t i = 0; i < value.size();) {
     if (value[i] != '&') {
@@ -270,7 +261,9 @@ std::optional<std::string> attribute_value(std::string_view value, std::string_v
     else if (name == "gt") out += '>';
     else if (name == "quot") out += '"';
     else if (name == "apos") out += '\'';
-    else if (auto text = entity_text(prolog, name); text && text->find('&') == std::string_view::npos) out += *text;
+    else if (!rdfxml::entity_reference_at(value, i, table)) return std::nullopt;
+    else if (auto text = rdfxml::expand_entity_text(value.substr(i, semi + 1 - i), table, measures, kMaxNamespaceBytes))
+      out += *text;
     else return std::nullopt;
     i = semi + 1;
   }

@@ -48,6 +48,14 @@ TEST(DetectFormatFromBytes, ByteRules) {
       {"rdf namespace through an entity",
        "<!DOCTYPE r [<!ENTITY r 'http://www.w3.org/1999/02/22-rdf-syntax-ns#'>]><x:Thing xmlns:x=\"http://x/\" "
        "xmlns:r=\"&r;\" r:about=\"a\">", F::RdfXml},
+      // Entities are read as the loader reads them: through one another, and
+      // never from a comment of the subset.
+      {"rdf namespace through nested entities",
+       "<!DOCTYPE r [<!ENTITY w 'http://www.w3.org/'><!ENTITY r '&w;1999/02/22-rdf-syntax-ns#'>]>"
+       "<x:Thing xmlns:x=\"http://x/\" xmlns:r=\"&r;\" r:about=\"a\">", F::RdfXml},
+      {"rdf namespace declared in a comment only",
+       "<!DOCTYPE r [<!-- <!ENTITY r 'http://www.w3.org/1999/02/22-rdf-syntax-ns#'> --><!ENTITY r 'http://y/'>]>"
+       "<x:Thing xmlns:x=\"http://x/\" xmlns:r=\"&r;\" r:about=\"a\">", std::nullopt},
       {"prefixed Ontology root", ":Ontology xmlns=\"x\">", F::OwlXml},
       {"declaration and owl:Ontology", "<?xml version=\"1.0\"?><owl:Ontology/>", F::OwlXml},
       // The root element decides, whatever text follows it.
