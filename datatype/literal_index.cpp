@@ -161,10 +161,6 @@ ValueCount values_in_all_ranges(const Ontology& ontology, const std::vector<DeId
   return c;
 }
 
-std::optional<bool> data_range_has_value(const Ontology& ontology, DeId range) {
-  return data_range_has_at_least(ontology, range, 1);
-}
-
 std::optional<bool> data_range_has_at_least(const Ontology& ontology, DeId range, uint64_t k) {
   DataRange r;
   const uint32_t at = StoreRanges(ontology).convert(r, range);

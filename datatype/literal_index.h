@@ -72,10 +72,6 @@ class LiteralIndex {
                                               const std::vector<trelvanic_core::DeId>& ranges,
                                               const std::vector<LiteralValue>& excluded);
 
-// The range holds some value: true and false only when proven.
-[[nodiscard]] std::optional<bool> data_range_has_value(const trelvanic_core::Ontology& ontology,
-                                                       trelvanic_core::DeId range);
-
 // The range holds at least k values: true and false only when proven, by
 // its count or (for one value) a witness. The tableau's normal form reads
 // it through `DlOntology::from_ontology(ontology, &data_range_has_at_least)`.

@@ -77,8 +77,8 @@ TEST(LiteralIndex, RangesOfTheStore) {
   EXPECT_EQ(show(data_range_count(f.o, young_adult)), "3");
   EXPECT_EQ(show(data_range_count(f.o, f.type(code))), "unknown");
   EXPECT_EQ(show(data_range_count(f.o, weird)), "unknown");
-  EXPECT_EQ(data_range_has_value(f.o, f.facet(f.type(str), "minLength", "5")), std::optional<bool>(true));
-  EXPECT_EQ(data_range_has_value(f.o, f.facet(f.facet(f.type(integer), "minInclusive", "7"), "maxInclusive", "5")),
+  EXPECT_EQ(data_range_has_at_least(f.o, f.facet(f.type(str), "minLength", "5"), 1), std::optional<bool>(true));
+  EXPECT_EQ(data_range_has_at_least(f.o, f.facet(f.facet(f.type(integer), "minInclusive", "7"), "maxInclusive", "5"), 1),
             std::optional<bool>(false));
 }
 
