@@ -1,7 +1,6 @@
 #include "parser/validate.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/vocabulary.h"
+#include "datatype/vocabulary.h"
 
 namespace trelvanic_parser {
 
@@ -27,46 +27,26 @@ using trelvanic_core::Ontology;
 
 constexpr std::string_view kXsd = trelvanic_core::kXsdNamespaceIri;
 
-using Int128 = __int128;
-
-constexpr Int128 pow2(int n) { return static_cast<Int128>(1) << n; }
-
-// The XML Schema integer types and their value ranges; a missing bound is
-// unbounded.
-struct IntegerType {
-  std::string_view local;
-  std::optional<Int128> min;
-  std::optional<Int128> max;
-};
-
-constexpr std::array<IntegerType, 13> kIntegerTypes = {{
-    {"integer", std::nullopt, std::nullopt},
-    {"nonNegativeInteger", 0, std::nullopt},
-    {"positiveInteger", 1, std::nullopt},
-    {"nonPositiveInteger", std::nullopt, 0},
-    {"negativeInteger", std::nullopt, -1},
-    {"long", -pow2(63), pow2(63) - 1},
-    {"int", -pow2(31), pow2(31) - 1},
-    {"short", -pow2(15), pow2(15) - 1},
-    {"byte", -pow2(7), pow2(7) - 1},
-    {"unsignedLong", 0, pow2(64) - 1},
-    {"unsignedInt", 0, pow2(32) - 1},
-    {"unsignedShort", 0, pow2(16) - 1},
-    {"unsignedByte", 0, pow2(8) - 1},
-}};
-
-const IntegerType* integer_type(std::string_view datatype) {
+// The range of an XML Schema integer type named by its exact IRI (no "%23"
+// reading here); none for every other datatype.
+const trelvanic_datatype::IntegerRange* integer_type_range(std::string_view datatype) {
   if (!datatype.starts_with(kXsd)) return nullptr;
-  datatype.remove_prefix(kXsd.size());
-  for (const IntegerType& t : kIntegerTypes) {
-    if (t.local == datatype) return &t;
-  }
-  return nullptr;
+  return trelvanic_datatype::integer_range(trelvanic_datatype::datatype_of_iri(datatype));
 }
 
-// Whether `lexical` is an integer literal of type `t`: an optional sign and
-// at least one ASCII digit, nothing else, and its value within t's range.
-bool integer_literal_valid(const IntegerType& t, std::string_view lexical) {
+// The order of two integers, each a sign and ASCII digits without leading
+// zeros (zero is never negative).
+int compare_integers(bool negative_a, std::string_view a, bool negative_b, std::string_view b) {
+  if (negative_a != negative_b) return negative_a ? -1 : 1;
+  int c = a.size() != b.size() ? (a.size() < b.size() ? -1 : 1) : a.compare(b);
+  c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+  return negative_a ? -c : c;
+}
+
+// Whether `lexical` is an integer literal within `range`: an optional sign
+// and at least one ASCII digit, nothing else, and its value within the
+// range's bounds (decimal texts, empty for none).
+bool integer_literal_valid(const trelvanic_datatype::IntegerRange& range, std::string_view lexical) {
   bool negative = false;
   if (!lexical.empty() && (lexical[0] == '+' || lexical[0] == '-')) {
     negative = lexical[0] == '-';
@@ -75,17 +55,14 @@ bool integer_literal_valid(const IntegerType& t, std::string_view lexical) {
   if (lexical.empty()) return false;
   if (!std::all_of(lexical.begin(), lexical.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
   while (lexical.size() > 1 && lexical[0] == '0') lexical.remove_prefix(1);
-  const bool zero = lexical == "0";
-  if (!t.min && !t.max) return true;
-  // Magnitudes of more than 38 digits exceed every finite bound here.
-  if (lexical.size() > 38) {
-    return negative ? !t.min : !t.max;
-  }
-  Int128 magnitude = 0;
-  for (char c : lexical) magnitude = magnitude * 10 + (c - '0');
-  const Int128 value = negative && !zero ? -magnitude : magnitude;
-  if (t.min && value < *t.min) return false;
-  if (t.max && value > *t.max) return false;
+  negative = negative && lexical != "0";
+  auto compare_to = [&](std::string_view bound) {
+    const bool bound_negative = bound.starts_with('-');
+    if (bound_negative) bound.remove_prefix(1);
+    return compare_integers(negative, lexical, bound_negative, bound);
+  };
+  if (!range.min.empty() && compare_to(range.min) < 0) return false;
+  if (!range.max.empty() && compare_to(range.max) > 0) return false;
   return true;
 }
 
@@ -231,9 +208,10 @@ std::string quote_lexical(std::string_view lexical) {
 }
 
 Result<void> validate_literal_lexical(std::string_view datatype, std::string_view lexical) {
-  const IntegerType* type = integer_type(datatype);
-  if (type == nullptr || integer_literal_valid(*type, lexical)) return {};
-  const char* what = type->local == "short" ? "short" : "integer";
+  const trelvanic_datatype::IntegerRange* range = integer_type_range(datatype);
+  if (range == nullptr || integer_literal_valid(*range, lexical)) return {};
+  const bool is_short = trelvanic_datatype::datatype_of_iri(datatype) == trelvanic_datatype::Dt::Short;
+  const char* what = is_short ? "short" : "integer";
   return std::unexpected(Error::parse(fmt::format("invalid xsd:{} literal {}", what, quote_lexical(lexical))));
 }
 
