@@ -1,9 +1,20 @@
 #include "core/dl.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace trelvanic_core {
 namespace {
+
+// DifferentIndividuals naming one individual at two positions.
+template <class Axiom>
+bool differs_from_itself(const Axiom& a) {
+  if (a.kind != DlAxiomKind::DifferentIndividuals) return false;
+  std::vector<uint32_t> ids(a.entities().raw().begin(), a.entities().raw().end());
+  std::sort(ids.begin(), ids.end());
+  return std::adjacent_find(ids.begin(), ids.end()) != ids.end();
+}
 
 struct Ref {
   bool is_ce;
@@ -304,6 +315,7 @@ void DlStore::prefetch_ce(const ClassExpr& e) const {
 
 void DlStore::push_axiom(const DlAxiom& a) {
   axioms_.records.push_back(store_node(axioms_, a, dl_axiom_fields(a.kind), &texts_));
+  if (differs_from_itself(a)) ++self_different_;
 }
 
 void DlStore::keep_axioms(std::span<const uint32_t> ascending) {
@@ -313,6 +325,9 @@ void DlStore::keep_axioms(std::span<const uint32_t> ascending) {
   kept.reserve(ascending.size());
   for (uint32_t i : ascending) kept.push_back(axioms_.records[i]);
   axioms_.records = std::move(kept);
+  self_different_ = 0;
+  for (size_t i = 0; i < axiom_count(); ++i)
+    if (differs_from_itself(axiom(i))) ++self_different_;
 }
 
 Result<void> DlStore::validate_with_limits(const OntologyLimits& limits) const {

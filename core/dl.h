@@ -65,6 +65,11 @@ class DlStore {
   [[nodiscard]] size_t ce_count() const { return ces_.records.size(); }
   [[nodiscard]] size_t de_count() const { return des_.records.size(); }
   [[nodiscard]] size_t axiom_count() const { return axioms_.records.size(); }
+  // Whether some DifferentIndividuals axiom names one individual twice. No
+  // interpretation satisfies such an axiom, so every engine reads the
+  // ontology that holds one as inconsistent; kept with each change of the
+  // axioms, so asking is free.
+  [[nodiscard]] bool has_individual_different_from_itself() const { return self_different_ > 0; }
   [[nodiscard]] bool has_ce(CeId id) const { return id.value < ce_count(); }
   [[nodiscard]] bool has_de(DeId id) const { return id.value < de_count(); }
   // Unchecked reads: the id must be below the count.
@@ -122,6 +127,8 @@ class DlStore {
   Family ces_;
   Family des_;
   Family axioms_;
+  // The number of stored DifferentIndividuals axioms that repeat an operand.
+  uint32_t self_different_ = 0;
   TextPool texts_;  // facet IRIs and values, literal lexical forms
 };
 

@@ -84,7 +84,8 @@ struct ParseMeta {
   uint64_t mapped_axiom_count = 0;
   uint64_t skipped_axiom_count = 0;
   uint64_t logical_axiom_count = 0;
-  // A lenient load ignored a DifferentIndividuals axiom over one individual.
+  // A lenient load warned of a DifferentIndividuals axiom over one
+  // individual (the DL store keeps the axiom, which is what engines read).
   bool degenerate_different_individuals = false;
   // Some owl:imports of the source were not merged (unresolved, over a
   // limit, or not followed): the ontology holds less than the source states.

@@ -104,8 +104,8 @@ constexpr std::pair<std::string_view, AboxCheck> kAboxStages[] = {
 Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& trace) {
   if (trelvanic_core::cancel_requested()) return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
 
-  // A lenient load dropped DifferentIndividuals naming one individual twice.
-  if (const auto& meta = ontology.parse_meta(); meta && meta->degenerate_different_individuals) {
+  // A DifferentIndividuals axiom names one individual twice.
+  if (ontology.dl().has_individual_different_from_itself()) {
     trace.reject_at("trivial_abox_inconsistent");
     return kReject;
   }

@@ -451,9 +451,7 @@ std::vector<EntityId> ElInstances::instances(EntityId cls) const {
 
 std::expected<bool, Error> ElEngine::is_consistent(const Ontology& ontology) {
   if (auto gate = validate_el_profile(ontology); !gate) return std::unexpected(gate.error());
-  if (ontology.parse_meta() && ontology.parse_meta()->degenerate_different_individuals) {
-    return false;  // a lenient load dropped DifferentIndividuals(a, a)
-  }
+  if (ontology.dl().has_individual_different_from_itself()) return false;  // DifferentIndividuals(a, a)
   auto s = saturate_ontology(ontology, false);
   if (!s) return std::unexpected(s.error());
   return !is_inconsistent(*s, extract_taxonomy(s->nf, s->graph));

@@ -237,7 +237,7 @@ std::optional<bool> EntailmentAnswers::dl_instance_of(Profile profile, const Ont
 
 bool EntailmentAnswers::el_taxonomy_final(Profile profile, const Ontology& ontology, EntityId sub, EntityId sup) {
   if (!probe_fits(ontology, 2, 3)) return false;
-  if (ontology.parse_meta() && ontology.parse_meta()->degenerate_different_individuals) return false;
+  if (ontology.dl().has_individual_different_from_itself()) return false;
   if (read_only_ && !holds_for(profile, ontology)) return false;
   State& state = state_for(profile, ontology);
   if (!state.aliased) {
@@ -329,12 +329,12 @@ std::optional<EntailmentAnswers::Saturation> EntailmentAnswers::saturate(const O
   const ClassTaxonomy taxonomy = extract_taxonomy(*nf, out.graph);
   const uint32_t classes = input->class_count;
   // The engine's verdict: owl:Thing unsatisfiable, an individual forced
-  // into ⊥ or a negative assertion contradicted. A lenient load that dropped DifferentIndividuals(a, a) reads
-  // as inconsistent too.
+  // into ⊥ or a negative assertion contradicted. DifferentIndividuals(a, a)
+  // reads as inconsistent too.
   out.inconsistent = negative_clash || taxonomy.inconsistent ||
                      std::any_of(taxonomy.unsatisfiable.begin(), taxonomy.unsatisfiable.end(),
                                  [&](uint32_t i) { return input->is_individual_index(i); }) ||
-                     (ontology.parse_meta() && ontology.parse_meta()->degenerate_different_individuals);
+                     ontology.dl().has_individual_different_from_itself();
   const size_t entities = ontology.entity_count();
   out.class_concept.assign(entities, kUnnumbered);
   out.individual_concept.assign(entities, kUnnumbered);

@@ -125,8 +125,8 @@ class EntailmentAnswers {
   // when that taxonomy's "no" for sub ⊑ sup is final. The EL calculus is
   // complete for subsumption between the classes it numbers, so the "no"
   // stands where both classes are named under their own IRIs (no alias
-  // folded into another by the taxonomy), no lenient load dropped a
-  // DifferentIndividuals(a, a), and the limits leave room for the probe
+  // folded into another by the taxonomy), no DifferentIndividuals(a, a)
+  // is held, and the limits leave room for the probe
   // that a fresh question would decide (so that the answer is the same).
   [[nodiscard]] bool el_taxonomy_final(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
                                        trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);

@@ -76,11 +76,9 @@ bool holds_less_than_source(const Ontology& ontology) {
 namespace {
 
 Result<ConsistencyResult> route_verdict(const trelvanic_profile::Route& route, const Reasoner& reasoner) {
-  // A lenient load that dropped DifferentIndividuals(a, a) read an axiom
-  // no interpretation satisfies: the ontology is inconsistent whatever the
-  // engine.
-  const auto& meta = reasoner.ontology().parse_meta();
-  if (meta && meta->degenerate_different_individuals) return ConsistencyResult{false, true};
+  // DifferentIndividuals(a, a) is an axiom no interpretation satisfies:
+  // the ontology is inconsistent whatever the engine.
+  if (reasoner.ontology().dl().has_individual_different_from_itself()) return ConsistencyResult{false, true};
   return engine_row(route.engine).consistency(reasoner);
 }
 

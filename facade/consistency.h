@@ -20,8 +20,8 @@
 //   Alc, Dl, Hybrid   the DL check over the whole ontology.
 //   Swrl    the SWRL engine's check; its error gives {false, false}.
 // An engine that is not part of the build fails with "{engine} engine is
-// not available yet"; no route guesses an answer. A lenient load that
-// dropped `DifferentIndividuals(a, a)` is inconsistent on every route.
+// not available yet"; no route guesses an answer. An ontology holding
+// `DifferentIndividuals(a, a)` is inconsistent on every route.
 // `complete` is true only when the engine decided the whole ontology: after
 // a load that skipped axioms or left imports out (`holds_less_than_source`)
 // "consistent" is reported incomplete, while "inconsistent" stays complete.

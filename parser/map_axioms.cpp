@@ -185,9 +185,10 @@ void Mapper::visit_same_individual(NodeId n) {
 }
 
 // DifferentIndividuals(a1 ... an) says ai != aj for every two positions, so
-// two operands naming one individual make it unsatisfiable: strict keeps it
-// (duplicates and all) for the DL store, lenient drops it with a warning and
-// the flag. A single distinct operand says nothing and maps to nothing.
+// two operands naming one individual make it unsatisfiable. Both modes keep
+// it (duplicates and all) in the DL store, where every engine sees it; a
+// lenient load warns besides and sets the load's flag. A single distinct
+// operand says nothing and maps to nothing.
 void Mapper::visit_different_individuals(NodeId n) {
   note(OwlConstruct::IndividualEquality);
   const auto ops = model_.operands(n);
@@ -195,10 +196,11 @@ void Mapper::visit_different_individuals(NodeId n) {
   for (NodeId op : ops)
     if (auto id = map_individual_entity(op)) mapped.push_back(*id);
   if (mapped.size() == ops.size() && sorted_unique(mapped).size() < mapped.size()) {
-    if (limits_.strict) return push_dl_axiom(DlAxiom::entity_list(DlAxiomKind::DifferentIndividuals, mapped));
-    warn("degenerate DifferentIndividuals ignored in lenient parse");
-    meta_.degenerate_different_individuals = true;
-    return;
+    if (!limits_.strict) {
+      warn("degenerate DifferentIndividuals ignored in lenient parse");
+      meta_.degenerate_different_individuals = true;
+    }
+    return push_dl_axiom(DlAxiom::entity_list(DlAxiomKind::DifferentIndividuals, mapped));
   }
   std::vector<Operand> statuses;
   for (NodeId op : ops) statuses.push_back(individual_status(op));

@@ -24,6 +24,7 @@ using trelvanic_core::AxiomView;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
 using trelvanic_core::ClassExpr;
+using trelvanic_core::DlAxiom;
 using trelvanic_core::DeKind;
 using trelvanic_core::DlAxiomKind;
 using trelvanic_core::DlStore;
@@ -681,11 +682,13 @@ Result<HeadOutcome> apply_head(Ontology& ontology, const PassFacts& facts, const
   return out;
 }
 
-// The individual of a clashing head put into owl:Nothing, so engines that
-// do not read the load's flag see the clash as well.
-Result<void> assert_nothing(Ontology& ontology, const RuleBinding& binding, const SwrlAtom& atom) {
+// The individual of a clashing head stated different from itself, which
+// every engine reads as inconsistent, and put into owl:Nothing besides, so
+// the told assertions show the clash as well.
+Result<void> assert_clash(Ontology& ontology, const RuleBinding& binding, const SwrlAtom& atom) {
   auto a = resolve(atom.first, binding);
   if (!a) return {};
+  ontology.dl_mut().push_axiom(DlAxiom::entity_list(DlAxiomKind::DifferentIndividuals, {*a, *a}));
   auto nothing = ontology.entity_id(kOwlNothing, EntityKind::Class);
   if (!nothing) return std::unexpected(Error::core(std::move(nothing.error())));
   auto added = add_told(ontology, Axiom::class_assertion(*a, *nothing));
@@ -918,12 +921,9 @@ Result<ChainRun> materialize_swrl_rules(Ontology& ontology) {
           if (!outcome) return std::unexpected(outcome.error());
           added |= outcome->added;
           if (outcome->clash) {
-            // No model: mark the ontology as holding DifferentIndividuals
-            // over one individual, which every engine reads as inconsistent.
-            auto& meta = ontology.parse_meta_mut();
-            if (!meta) meta.emplace();
-            meta->degenerate_different_individuals = true;
-            if (auto bottom = assert_nothing(ontology, b, atom); !bottom) return std::unexpected(bottom.error());
+            // No model: the ontology states the individual different from
+            // itself, which every engine reads as inconsistent.
+            if (auto bottom = assert_clash(ontology, b, atom); !bottom) return std::unexpected(bottom.error());
             run.inconsistent = true;
             run.complete = true;
             ++run.inference_count;

@@ -55,6 +55,19 @@ def test_lenient_load_that_dropped_a_reflexive_difference_is_inconsistent_everyw
     assert reasoner.is_consistent() is False
 
 
+@pytest.mark.parametrize("profile", ["auto", "el", "rl", "dl"])
+def test_a_reflexive_difference_entails_everything_in_both_load_modes(tmp_path, profile):
+    # The lenient load warns and keeps the axiom as the strict one does:
+    # with no model, every question is answered "yes" either way.
+    body = """Declaration(Class(:A)) Declaration(Class(:B)) Declaration(Class(:C))
+    Declaration(NamedIndividual(:a)) Declaration(NamedIndividual(:b))
+    SubClassOf(:A :B) ClassAssertion(:A :a) DifferentIndividuals(:a :b :a)"""
+    for lenient in (False, True):
+        reasoner = reasoner_on(tmp_path, body, lenient=lenient, profile=profile)
+        assert reasoner.is_entailed(iri("C"), iri("A")) is True, lenient
+        assert reasoner.is_entailed(individual=iri("b"), class_=iri("C")) is True, lenient
+
+
 def test_incomplete_answer_is_a_pair_or_an_error(tmp_path):
     # Disjoint data properties are outside what the EL engine decides.
     body = """Declaration(DataProperty(:d)) Declaration(DataProperty(:e)) Declaration(NamedIndividual(:a))

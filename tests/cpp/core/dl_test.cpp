@@ -1,6 +1,8 @@
 #include "core/dl.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,36 @@ TEST(DlStore, AxiomsAreAppendedAsGiven) {
   EXPECT_EQ(chain.super_property(), RoleExpr::inverse(R));
   EXPECT_EQ(s.axiom(4).role(), RoleExpr::inverse(R));
   EXPECT_EQ(s.axiom(4).object(), A);
+}
+
+// The store knows, without a scan, whether it holds a DifferentIndividuals
+// that names one individual twice, through every change of its axioms.
+TEST(DlStore, KnowsAnIndividualStatedDifferentFromItself) {
+  const auto different = [](std::vector<EntityId> ids) {
+    return DlAxiom::entity_list(DlAxiomKind::DifferentIndividuals, ids);
+  };
+  DlStore s;
+  EXPECT_FALSE(s.has_individual_different_from_itself());
+  s.push_axiom(different({I, A}));
+  s.push_axiom(DlAxiom::entity_list(DlAxiomKind::SameIndividual, {I, I}));
+  EXPECT_FALSE(s.has_individual_different_from_itself()) << "distinct operands; SameIndividual(i, i) holds";
+  s.push_axiom(different({A, I, A}));
+  EXPECT_TRUE(s.has_individual_different_from_itself());
+
+  const DlStore copy = s;
+  const uint32_t without_last[] = {0, 1};
+  s.keep_axioms(without_last);
+  EXPECT_FALSE(s.has_individual_different_from_itself());
+  EXPECT_TRUE(copy.has_individual_different_from_itself());
+  const uint32_t only_last[] = {2};
+  DlStore kept = copy;
+  kept.keep_axioms(only_last);
+  EXPECT_TRUE(kept.has_individual_different_from_itself());
+
+  // An import that maps two entities onto one makes the pair self-different.
+  DlStore merged;
+  ASSERT_TRUE(merged.import_axioms_from(s, [](EntityId e) -> std::optional<EntityId> { return e == A ? I : e; }));
+  EXPECT_TRUE(merged.has_individual_different_from_itself());
 }
 
 TEST(DlStore, LiteralSizeLimit) {

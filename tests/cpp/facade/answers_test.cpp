@@ -255,21 +255,26 @@ TEST(KeptAnswers, AgreeWhereTheLimitsLeaveNoRoomForAProbe) {
 }
 
 TEST(KeptAnswers, FollowWhatALenientLoadLeftOut) {
-  // Skipped axioms refuse every "no"; a dropped DifferentIndividuals(a, a)
-  // leaves no model, so everything holds.
-  trelvanic_core::ParseMeta skipped, degenerate;
-  skipped.skipped_axiom_count = 1;
-  degenerate.degenerate_different_individuals = true;
+  // Skipped axioms refuse every "no"; DifferentIndividuals(i, i), which a
+  // lenient load keeps beside its warning, leaves no model, so everything
+  // holds.
   struct Case {
-    trelvanic_core::ParseMeta meta;
+    bool skipped;
     const char* b_below_a;
   };
-  for (const Case& c : {Case{skipped, "error: consistency check incomplete"}, Case{degenerate, "yes"}}) {
+  for (const Case& c : {Case{true, "error: consistency check incomplete"}, Case{false, "yes"}}) {
     SmallOntology s;
     s.add(Axiom::sub_class_of(s.cls("A"), s.cls("B")));
     s.cls("C");
-    s.ind("i");
-    s.o.parse_meta_mut() = c.meta;
+    const trelvanic_core::EntityId i = s.ind("i");
+    trelvanic_core::ParseMeta meta;
+    if (c.skipped) {
+      meta.skipped_axiom_count = 1;
+    } else {
+      meta.degenerate_different_individuals = true;
+      s.o.dl_mut().push_axiom(trelvanic_core::DlAxiom::entity_list(trelvanic_core::DlAxiomKind::DifferentIndividuals, {i, i}));
+    }
+    s.o.parse_meta_mut() = meta;
     EntailmentAnswers answers;
     expect_same_answers(s, Profile::El, questions(iris({"A", "B", "C", "i"}), {}), answers);
     auto r = s.reasoner(Profile::El);
@@ -282,8 +287,9 @@ TEST(KeptAnswers, FollowWhatALenientLoadLeftOut) {
 // After the EL engine classified the ontology, a "no" between two of its
 // classes is read from the taxonomy, with no saturation of its own; where
 // the taxonomy does not decide the question (not classified, an alias the
-// taxonomy folded into another entity, a dropped DifferentIndividuals(a, a)
-// that leaves no model) the question goes to the engine.
+// taxonomy folded into another entity) the question goes to the engine.
+// DifferentIndividuals(i, i) leaves no model, and the engine's taxonomy
+// already puts every class below every other.
 TEST(KeptAnswers, AnElClassificationAnswersNoWithoutASaturation) {
   struct Case {
     const char* name;
@@ -305,14 +311,14 @@ TEST(KeptAnswers, AnElClassificationAnswersNoWithoutASaturation) {
          s.add(Axiom::sub_class_of(s.cls("http://ex.org/t#B"), s.cls("http://ex.org/t#C")));
        },
        "yes", 1},
-      {"no model after a lenient load",
+      {"no model",
        true,
        [](SmallOntology& s) {
-         trelvanic_core::ParseMeta meta;
-         meta.degenerate_different_individuals = true;
-         s.o.parse_meta_mut() = meta;
+         const trelvanic_core::EntityId i = s.ind("i");
+         s.o.dl_mut().push_axiom(
+             trelvanic_core::DlAxiom::entity_list(trelvanic_core::DlAxiomKind::DifferentIndividuals, {i, i}));
        },
-       "yes", 1},
+       "yes", 0},
   };
   for (const Case& c : cases) {
     SmallOntology s;

@@ -66,9 +66,8 @@ TEST(FacadeConsistency, ElVerdicts) {
 TEST(FacadeConsistency, DegenerateDifferentIndividualsIsInconsistentOnEveryRoute) {
   SmallOntology s;
   s.add(Axiom::sub_class_of(s.cls("A"), s.cls("B")));
-  trelvanic_core::ParseMeta meta;
-  meta.degenerate_different_individuals = true;
-  s.o.set_parse_meta(meta);
+  const trelvanic_core::EntityId a = s.ind("a");
+  s.o.dl_mut().push_axiom(trelvanic_core::DlAxiom::entity_list(trelvanic_core::DlAxiomKind::DifferentIndividuals, {a, a}));
   for (Profile profile : {Profile::Auto, Profile::El, Profile::Rl, Profile::Rdfs, Profile::Dl, Profile::Alc,
                           Profile::DlPreview, Profile::Swrl}) {
     auto r = s.reasoner(profile);

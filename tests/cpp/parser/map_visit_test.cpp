@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"SameSortedDeduplicated", "SameIndividual(:b :a :b)", true, {"SameIndividual(b a)"}, {}, {}, 0},
         RuleCase{"DifferentReflexiveStrict", "DifferentIndividuals(:a :a)", true, {},
                  {"DifferentIndividuals(a a)"}, {}, 0},
-        RuleCase{"DifferentReflexiveLenient", "DifferentIndividuals(:a :a)", false, {}, {},
+        // Lenient warns, and keeps the axiom for the engines all the same.
+        RuleCase{"DifferentReflexiveLenient", "DifferentIndividuals(:a :a)", false, {}, {"DifferentIndividuals(a a)"},
                  {"degenerate DifferentIndividuals ignored in lenient parse"}, 0},
         // One operand repeated among others is as unsatisfiable as (a a).
         RuleCase{"DifferentRepeatedAmongOthersStrict", "DifferentIndividuals(:a :b :a)", true, {},
@@ -184,19 +185,26 @@ INSTANTIATE_TEST_SUITE_P(
                  1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The flag marks the lenient warning; the store holds the unsatisfiable
+// axiom in both modes, and that is what the engines read.
 TEST(MapRules, DegenerateDifferentIndividualsFlag) {
   struct Case {
     const char* body;
     bool strict;
     bool flag;
+    bool self_different;
   };
-  for (const Case& c : {Case{"DifferentIndividuals(:a :a)", false, true}, Case{"DifferentIndividuals(:a)", false, false},
-                        Case{"DifferentIndividuals(:a :a)", true, false}, Case{"DifferentIndividuals(:a)", true, false},
-                        Case{"DifferentIndividuals(:a :b :a)", false, true},
-                        Case{"DifferentIndividuals(:a :b)", false, false}}) {
+  for (const Case& c : {Case{"DifferentIndividuals(:a :a)", false, true, true},
+                        Case{"DifferentIndividuals(:a)", false, false, false},
+                        Case{"DifferentIndividuals(:a :a)", true, false, true},
+                        Case{"DifferentIndividuals(:a)", true, false, false},
+                        Case{"DifferentIndividuals(:a :b :a)", false, true, true},
+                        Case{"DifferentIndividuals(:a :b)", false, false, false}}) {
     auto m = map_body(c.body, limits_for(c.strict));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->meta.degenerate_different_individuals, c.flag) << c.body << " strict " << c.strict;
+    EXPECT_EQ(m->ontology.dl().has_individual_different_from_itself(), c.self_different)
+        << c.body << " strict " << c.strict;
     EXPECT_EQ(m->meta.skipped_axiom_count, 0u) << c.body;
   }
 }
