@@ -121,6 +121,12 @@ CanonicalModel canonical_model_of(const OntologyInput& input, const NormalForm& 
     for (uint32_t s : nf.roles.supers(ch.super)) composite[s] = 1;
     if (ch.first < nf.role_count) in_chain[ch.first] = 1;
     if (ch.second < nf.role_count) in_chain[ch.second] = 1;
+    const CanonicalModel::Chain named{role_entity(ch.first), role_entity(ch.second), role_entity(ch.super)};
+    if (named.first == kNone || named.second == kNone || named.super == kNone) {
+      m.chains_named = false;
+      continue;
+    }
+    m.chains.push_back(named);
   }
   for (uint32_t r = nf.input_role_count; r < nf.role_count; ++r)
     for (uint32_t s : nf.roles.supers(r))

@@ -58,6 +58,14 @@ struct CanonicalModel {
   std::vector<uint32_t> super_offsets{0}, super_ids;
   std::vector<uint8_t> simple;
   std::vector<uint8_t> chained;
+  // The role chains of the normal forms, transitivity as r ∘ r ⊑ r, over
+  // named properties (entity id values); `chains_named` is false when some
+  // chain goes through an internal role, which `chains` then leaves out.
+  struct Chain {
+    uint32_t first, second, super;
+  };
+  std::vector<Chain> chains;
+  bool chains_named = true;
 
   [[nodiscard]] std::span<const uint32_t> labels(uint32_t x) const {
     return {label_ids.data() + label_offsets[x], label_offsets[x + 1] - label_offsets[x]};

@@ -395,7 +395,10 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   // strengthened (hybrid_bounds.h): their labels there, intersected over
   // the variants, are the only subsumers they can have. Those whose EL
   // subsumers hold every such label are complete.
-  if (!to_test.empty() && check.applied && repairs.any()) {
+  const bool worth_repairs = std::any_of(to_test.begin(), to_test.end(), [&](EntityId c) {
+    return c.value < check.repairable.size() && check.repairable[c.value] != 0;
+  });
+  if (worth_repairs && check.applied && repairs.any()) {
     std::vector<std::optional<std::vector<EntityId>>> bounds(entity_count);
     const auto thing = ontology.lookup_entity(kOwlThing);
     for (uint32_t v = 0; v < repairs.variants(); ++v) {

@@ -9,6 +9,7 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/vocabulary.h"
+#include "facade/engines/model_roles.h"
 
 namespace trelvanic_facade {
 
@@ -31,6 +32,10 @@ constexpr uint32_t kNone = CanonicalModel::kNone;
 constexpr uint32_t kMaxDepth = 64;
 // Beyond this many evaluations of an axiom at an element the check gives up.
 constexpr uint64_t kMaxEvaluations = 50'000'000;
+// The closure of the properties under their inverses (model_roles.h) may
+// hold this many times the model's strongest links, and this many more.
+constexpr size_t kGrowthFactor = 2;
+constexpr size_t kMaxExtraEdges = 20'000;
 
 // Per entity id value, a list of elements (CSR).
 struct ElementLists {
@@ -58,6 +63,7 @@ class Checker {
   Checker(const Ontology& o, const LocalityIndex& ix, const CanonicalModel& m)
       : o_(o), ix_(ix), m_(m), dl_(o.dl()) {
     failing.assign(m.element_count, 0);
+    lasting.assign(m.element_count, 0);
     thing_ = o.lookup_entity(trelvanic_core::kOwlThing);
     nothing_ = o.lookup_entity(trelvanic_core::kOwlNothing);
     universal_ = o.lookup_entity(trelvanic_core::kTopObjectProperty);
@@ -79,6 +85,17 @@ class Checker {
     std::vector<uint32_t> fill(pred_offsets_.begin(), pred_offsets_.end() - 1);
     for (uint32_t x = 0; x < m.element_count; ++x)
       for (const auto& edge : m.links(x)) preds_[fill[edge.target]++] = {edge.role, x};
+  }
+
+  // The edges the check read the model by: every edge from `x` (with the
+  // properties closed under inverses) or its strongest links.
+  template <class Visit>
+  void for_each_edge(uint32_t x, Visit&& visit) const {
+    if (ext_) {
+      for (const auto& e : ext_->out(x)) visit(e.other);
+    } else {
+      for (const auto& e : m_.minimal(x)) visit(e.target);
+    }
   }
 
   // False when some axiom is not read: nothing is taken as complete then.
@@ -123,6 +140,7 @@ class Checker {
   }
 
   std::vector<uint8_t> failing;  // per element
+  std::vector<uint8_t> lasting;  // per element: failing by an axiom no strengthening meets
   uint64_t evaluations = 0;
 
  private:
@@ -207,6 +225,26 @@ class Checker {
       for (uint32_t p : subs_of(r)) used = used || !with_role_.of(p).empty();
       if (used) fresh.push_back(s);
     }
+    // Best, the properties closed under their inverses and the chains: the
+    // model then has every edge the role axioms ask for, and is read as it
+    // stands.
+    if (!fresh.empty()) {
+      size_t minimal = 0;
+      for (uint32_t x = 0; x < m_.element_count; ++x) minimal += m_.minimal(x).size();
+      ext_ = RoleExtension::close(m_, inverses_, kGrowthFactor * minimal + kMaxExtraEdges);
+    }
+    if (ext_) {
+      std::vector<std::pair<uint32_t, uint32_t>> pairs;
+      for (uint32_t x = 0; x < m_.element_count; ++x)
+        for (const auto& e : ext_->out(x))
+          if (e.role != kNone && e.role < o_.entity_count()) pairs.emplace_back(e.role, x);
+      with_role_ = ElementLists::from(std::move(pairs), o_.entity_count());
+      affected_.assign(m_.simple.size(), 0);
+      const auto& grown = ext_->grown();
+      for (size_t r = 0; r < grown.size() && r < affected_.size(); ++r) affected_[r] = grown[r];
+      reversed_ = true;
+      return true;
+    }
     bool ok = true;
     for (const auto& [r, s] : inverses_)
       for (const auto& [r2, s2] : inverses_)
@@ -284,6 +322,13 @@ class Checker {
   // every element that may be one (`upper` true), distinct.
   void successors(uint32_t x, uint32_t r, bool upper, std::vector<uint32_t>& out) const {
     out.clear();
+    if (ext_) {
+      for (const auto& e : ext_->out(x))
+        if (e.role != kNone && m_.is_sub_role(e.role, r)) out.push_back(e.other);
+      std::sort(out.begin(), out.end());
+      out.erase(std::unique(out.begin(), out.end()), out.end());
+      return;
+    }
     const auto edges = upper && !simple(r) ? m_.links(x) : m_.minimal(x);
     for (const auto& e : edges)
       if (e.role != kNone && m_.is_sub_role(e.role, r)) out.push_back(e.target);
@@ -467,9 +512,11 @@ class Checker {
   }
   // An axiom about the properties `roles` alone that holds where none of
   // them has an edge.
+  // A strengthening of the EL part keeps every edge, so these failures
+  // stay (`lasting`).
   void fails_with_edges(std::span<const uint32_t> roles) {
     for (uint32_t r : roles)
-      for (uint32_t x : with_edges(r)) failing[x] = 1;
+      for (uint32_t x : with_edges(r)) failing[x] = lasting[x] = 1;
   }
   // Elements where the expressions may all hold: those with a trigger of
   // each when every one has a trigger, else all (empty optional).
@@ -532,12 +579,15 @@ class Checker {
         return true;
       }
       case AxiomKind::TransitiveObjectProperty:
+      case AxiomKind::InverseObjectProperties:
+      case AxiomKind::SymmetricObjectProperty:
+        // With the inverse edges added these hold by construction.
+        if (!reversed_) fails_with_edges(ix_.signature(n));
+        return true;
       case AxiomKind::InverseFunctionalObjectProperty:
       case AxiomKind::IrreflexiveObjectProperty:
       case AxiomKind::AsymmetricObjectProperty:
-      case AxiomKind::InverseObjectProperties:
-      case AxiomKind::SymmetricObjectProperty:
-        if (!reversed_) fails_with_edges(ix_.signature(n));
+        fails_with_edges(ix_.signature(n));
         return true;
       case AxiomKind::EquivalentObjectProperties:
         fails_with_edges(ix_.signature(n));
@@ -637,6 +687,7 @@ class Checker {
   std::vector<std::pair<uint32_t, uint32_t>> preds_;    // per element: (property, source) of every link in
   std::vector<std::pair<uint32_t, uint32_t>> inverses_;  // (r, s): s is the inverse of r
   bool reversed_ = false;
+  std::optional<RoleExtension> ext_;  // the properties closed under inverses and chains
   std::vector<uint8_t> affected_;  // by property: gets inverse edges
   std::vector<uint8_t> counted_;   // by property: counted by an axiom outside EL
   std::vector<std::pair<uint32_t, uint32_t>> counted_at_;  // (A, r): counted at A's elements only
@@ -656,35 +707,38 @@ ModelCheck check_el_model(const Ontology& ontology, const LocalityIndex& index, 
   // links backwards from every failing element.
   const uint32_t n = model.element_count;
   std::vector<uint32_t> pred_offsets(n + 1, 0), preds;
-  for (uint32_t x = 0; x < n; ++x)
-    for (const auto& e : model.minimal(x)) ++pred_offsets[e.target + 1];
+  for (uint32_t x = 0; x < n; ++x) checker.for_each_edge(x, [&](uint32_t y) { ++pred_offsets[y + 1]; });
   for (uint32_t x = 0; x < n; ++x) pred_offsets[x + 1] += pred_offsets[x];
   preds.resize(pred_offsets[n]);
   std::vector<uint32_t> fill(pred_offsets.begin(), pred_offsets.end() - 1);
-  for (uint32_t x = 0; x < n; ++x)
-    for (const auto& e : model.minimal(x)) preds[fill[e.target]++] = x;
-  std::vector<uint8_t> bad = checker.failing;
-  std::vector<uint32_t> stack;
-  for (uint32_t x = 0; x < n; ++x) {
-    if (bad[x] == 0) continue;
-    ++out.failing_elements;
-    stack.push_back(x);
-  }
-  while (!stack.empty()) {
-    const uint32_t x = stack.back();
-    stack.pop_back();
-    for (uint32_t k = pred_offsets[x]; k < pred_offsets[x + 1]; ++k) {
-      const uint32_t p = preds[k];
-      if (bad[p] != 0) continue;
-      bad[p] = 1;
-      stack.push_back(p);
+  for (uint32_t x = 0; x < n; ++x) checker.for_each_edge(x, [&](uint32_t y) { preds[fill[y]++] = x; });
+  // The failing elements and every element that reaches one.
+  auto reaching = [&](std::vector<uint8_t> bad) {
+    std::vector<uint32_t> stack;
+    for (uint32_t x = 0; x < n; ++x)
+      if (bad[x] != 0) stack.push_back(x);
+    while (!stack.empty()) {
+      const uint32_t x = stack.back();
+      stack.pop_back();
+      for (uint32_t k = pred_offsets[x]; k < pred_offsets[x + 1]; ++k) {
+        const uint32_t p = preds[k];
+        if (bad[p] != 0) continue;
+        bad[p] = 1;
+        stack.push_back(p);
+      }
     }
-  }
+    return bad;
+  };
+  for (uint32_t x = 0; x < n; ++x) out.failing_elements += checker.failing[x];
+  const std::vector<uint8_t> bad = reaching(checker.failing);
+  const std::vector<uint8_t> stuck = reaching(checker.lasting);
   out.applied = true;
   out.complete.assign(model.element_of_entity.size(), 0);
+  out.repairable.assign(model.element_of_entity.size(), 0);
   for (uint32_t e = 0; e < model.element_of_entity.size(); ++e) {
     const uint32_t x = model.element_of_entity[e];
     if (x != kNone && bad[x] == 0) out.complete[e] = 1;
+    if (x != kNone && stuck[x] == 0) out.repairable[e] = 1;
   }
   out.top_complete = model.top != kNone && bad[model.top] == 0;
   return out;

@@ -13,11 +13,16 @@
 // (those holding a named conjunct of its left side, or with edges of its
 // properties), with a three-valued reading that is exact for simple
 // properties and errs towards "fails" for the others (whose extension lies
-// between the strongest links and all links). A property axiom (inverse,
-// symmetric, inverse functional, ...) is taken to fail at every element with
-// an edge of one of its properties; a functional property fails where an
-// element has two successors. The elements that reach a failing one are not
-// complete either.
+// between the strongest links and all links). Inverse and symmetric
+// properties are met by closing the model's edges under them and the chains
+// (model_roles.h), when that closure stays within a few times the model's
+// edges: the model is then read exactly over the closed edges, the EL axioms
+// about the properties that grew are checked again, and "reaches" follows
+// the closed edges. Other property axioms (inverse functional, asymmetric,
+// ..., and inverses whose closure grows too large) are taken to fail at
+// every element with an edge of one of their properties; a functional
+// property fails where an element has two successors. The elements that
+// reach a failing one are not complete either.
 //
 //   ModelCheck check = check_el_model(ontology, index, report.model);
 //   if (check.applied && check.complete[cls.value]) ...  // no tableau test for cls
@@ -40,6 +45,10 @@ namespace trelvanic_facade {
 struct ModelCheck {
   bool applied = false;
   std::vector<uint8_t> complete;  // by entity id value: the class's EL subsumers are complete
+  // By entity id value: the class reaches no element failing an axiom that
+  // a strengthening of the EL part (hybrid_bounds.h) cannot meet, such as
+  // a property axiom failing wherever its properties have edges.
+  std::vector<uint8_t> repairable;
   bool top_complete = false;      // owl:Thing's EL subsumers are complete
   uint64_t failing_elements = 0;  // elements some axiom outside EL fails at
   uint64_t evaluations = 0;       // axiom evaluations at one element

@@ -123,6 +123,24 @@ TEST(HybridRoute, AnInverseEdgeThatMeetsADefinitionSendsTheClassToTheTableau) {
   EXPECT_GE(stats.model_classes, 1u);  // X, Y and B reach no edge the inverse reads
 }
 
+// The inverse u of the transitive t gives C's element u-edges back to A's
+// and B's through the closure of t; no definition reads them, so the model
+// with every edge the role axioms ask for decides every class.
+TEST(HybridRoute, TheEdgesOfAnInverseOfATransitivePropertyAreClosedBeforeTheCheck) {
+  const auto o = load(
+      "TransitiveObjectProperty(:t) InverseObjectProperties(:t :u) SubClassOf(:A ObjectSomeValuesFrom(:t :B)) "
+      "SubClassOf(:B ObjectSomeValuesFrom(:t :C)) EquivalentClasses(:E ObjectSomeValuesFrom(:u :Z)) "
+      "SubClassOf(:X ObjectSomeValuesFrom(:u :Y)) EquivalentClasses(:D ObjectSomeValuesFrom(:t :C))");
+  HybridStats stats;
+  auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+  ASSERT_TRUE(t) << t.error().message();
+  EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "D")));
+  EXPECT_FALSE(t->is_subsumed(entity(o, "C"), entity(o, "E")));
+  EXPECT_GT(stats.mixed_classes, 0u);
+  EXPECT_EQ(stats.model_classes, stats.mixed_classes);
+  EXPECT_EQ(stats.tableau_tests, 0u);
+}
+
 // Each ontology is classified by the split and by DL classification of the
 // whole; every pair of named classes gets the same answer.
 struct SameAsWholeCase {
@@ -220,6 +238,22 @@ INSTANTIATE_TEST_SUITE_P(
                         "SubClassOf(:A ObjectMaxCardinality(1 :r :B)) SubClassOf(:C ObjectMaxCardinality(1 :r :B)) "
                         "SubClassOf(:D ObjectMinCardinality(2 :r :B)) SubClassOf(:E :D) SubClassOf(:E :C) "
                         "SubClassOf(:F :D) SubClassOf(:F :A)"},
+        // A's r-successor has an s-successor in B, which is then one more
+        // r-predecessor of it: inverse functional, that is A itself.
+        SameAsWholeCase{"inverse_functional_merges_the_predecessors",
+                        "InverseObjectProperties(:r :s) InverseFunctionalObjectProperty(:r) "
+                        "SubClassOf(:A ObjectSomeValuesFrom(:r :Y)) SubClassOf(:Y ObjectSomeValuesFrom(:s :B)) "
+                        "SubClassOf(:X :Z)"},
+        SameAsWholeCase{"inverse_of_a_transitive_property_meets_a_definition",
+                        "TransitiveObjectProperty(:t) InverseObjectProperties(:t :u) "
+                        "SubClassOf(:A ObjectSomeValuesFrom(:t :B)) SubClassOf(:B ObjectSomeValuesFrom(:t :C)) "
+                        "EquivalentClasses(:D ObjectIntersectionOf(:C ObjectSomeValuesFrom(:u :A))) "
+                        "EquivalentClasses(:E ObjectSomeValuesFrom(:t :D)) SubClassOf(:X ObjectSomeValuesFrom(:u :Y))"},
+        SameAsWholeCase{"inverse_through_a_chain",
+                        "SubObjectPropertyOf(ObjectPropertyChain(:p :q) :p) InverseObjectProperties(:q :v) "
+                        "SubClassOf(:A ObjectSomeValuesFrom(:p :B)) SubClassOf(:C ObjectSomeValuesFrom(:v :B)) "
+                        "SubClassOf(:B ObjectAllValuesFrom(:v :F)) "
+                        "EquivalentClasses(:E ObjectSomeValuesFrom(:p :F)) SubClassOf(:X :A)"},
         SameAsWholeCase{"range_and_domain_reach",
                         "ObjectPropertyRange(:r ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) "
                         "SubClassOf(:A ObjectSomeValuesFrom(:r owl:Thing)) "
