@@ -48,6 +48,14 @@ class Search {
       if (auto a = position(c); a && empty_[*a] == 0) settled.push_back(*a);
     for (uint32_t a : settled) subs_[a] = lower(a);
     for (uint32_t a : settled) satisfiable_[a] = own_test_[a] = done_[a] = 1;
+    for (const auto& [c, names] : known.possible) {
+      const auto a = position(c);
+      if (!a || empty_[*a] != 0) continue;
+      std::vector<uint32_t> root;
+      for (EntityId e : names)
+        if (auto p = position(e)) root.push_back(*p);
+      add_model(*a, std::move(root));
+    }
   }
 
   trelvanic_alc::Result<Tableau::Classification> run() {
@@ -144,6 +152,12 @@ class Search {
     std::vector<uint32_t> root;
     for (EntityId e : tableau_.last_root_names())
       if (auto p = position(e)) root.push_back(*p);
+    return add_model(tested, std::move(root));
+  }
+
+  // Keeps `root`, the named classes at an element of a model, as a bound of
+  // each of them; false unless it holds `tested`.
+  bool add_model(uint32_t tested, std::vector<uint32_t> root) {
     std::sort(root.begin(), root.end());
     root.erase(std::unique(root.begin(), root.end()), root.end());
     // A valid root holds the tested class itself.

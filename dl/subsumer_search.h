@@ -46,6 +46,10 @@ struct Bounds {
   // Satisfiable classes whose subsumers the pairs give in full (the pairs'
   // closure): they take no test.
   std::vector<trelvanic_core::EntityId> settled;
+  // Classes with the named classes at an element of them in some model
+  // (itself included): the class is satisfiable, and only those can be its
+  // subsumers, so only those beyond its known ones are tested.
+  std::vector<std::pair<trelvanic_core::EntityId, std::vector<trelvanic_core::EntityId>>> possible;
 };
 
 // Tableau tests run, by kind.

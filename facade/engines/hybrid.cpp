@@ -159,14 +159,16 @@ struct TableauVerdicts {
 // (dl/subsumer_search.h): `known(c)` gives c's proven subsumers, sorted,
 // for every class, and is complete for every class outside `classes`;
 // `unsatisfiable(c)` whether c is known to be empty; `maybe_top(c)`
-// whether c can be equivalent to owl:Thing. The classes of `top_only` have
+// whether c can be equivalent to owl:Thing; `possible(c)` the only classes
+// that can be subsumers of c, when a model bounds them. The classes of `top_only` have
 // complete subsumers already and are only tested for equivalence to
 // owl:Thing. The module preserves every subsumption of its classes, so
 // its models refute candidates as the whole ontology's would.
-template <class Known, class Unsatisfiable, class MaybeTop>
+template <class Known, class Unsatisfiable, class MaybeTop, class Possible>
 Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> classes,
                                     std::span<const EntityId> top_only, Known&& known,
-                                    Unsatisfiable&& unsatisfiable, MaybeTop&& maybe_top, uint64_t& tests) {
+                                    Unsatisfiable&& unsatisfiable, MaybeTop&& maybe_top, Possible&& possible,
+                                    uint64_t& tests) {
   absl::flat_hash_map<uint32_t, CeId> complement;
   {
     trelvanic_core::DlStore& store = module.dl_mut();
@@ -191,7 +193,11 @@ Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> c
     }
     for (EntityId d : known(c))
       if (d != c) bounds.subsumptions.emplace_back(c, d);
-    if (!std::binary_search(tested.begin(), tested.end(), c)) bounds.settled.push_back(c);
+    if (!std::binary_search(tested.begin(), tested.end(), c)) {
+      bounds.settled.push_back(c);
+    } else if (const auto& names = possible(c)) {
+      bounds.possible.emplace_back(c, *names);
+    }
   }
   trelvanic_dl::TestCounts counts;
   auto classified = trelvanic_dl::classify_with_tests(tableau, *dl, bounds, &counts);
@@ -398,8 +404,8 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   const bool worth_repairs = std::any_of(to_test.begin(), to_test.end(), [&](EntityId c) {
     return c.value < check.repairable.size() && check.repairable[c.value] != 0;
   });
+  std::vector<std::optional<std::vector<EntityId>>> bounds(entity_count);
   if (worth_repairs && check.applied && repairs.any()) {
-    std::vector<std::optional<std::vector<EntityId>>> bounds(entity_count);
     const auto thing = ontology.lookup_entity(kOwlThing);
     for (uint32_t v = 0; v < repairs.variants(); ++v) {
       repairs.restart();
@@ -474,7 +480,8 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   if (!module_ontology) return classify_whole(ontology, budget_secs, stats);
   auto verdicts = run_tableau(
       std::move(*module_ontology), to_test, top_only, [&](EntityId c) { return el_subs.of(c); },
-      [&](EntityId c) { return el_subs.unsatisfiable(c); }, maybe_top, stats.tableau_tests);
+      [&](EntityId c) { return el_subs.unsatisfiable(c); }, maybe_top,
+      [&](EntityId c) -> const std::optional<std::vector<EntityId>>& { return bounds[c.value]; }, stats.tableau_tests);
   if (!verdicts) return std::unexpected(std::move(verdicts.error()));
   stats.tableau_s = seconds_since(t0);
   if (verdicts->unsatisfiable.empty() && verdicts->subsumptions.empty() && verdicts->thing_equivalents.empty())

@@ -11,7 +11,8 @@
 //      (no test) and only the names of the model the tableau finds for it as
 //      candidates; a class whose labels in a model of the ontology made
 //      from a saturation of the EL part strengthened (hybrid_bounds.h) are
-//      all EL subsumers of it is complete too and takes no test;
+//      all EL subsumers of it is complete too and takes no test, and one
+//      with other labels there is tested for those alone;
 //   3. the two are merged into one taxonomy.
 // An ontology this does not cover goes to DL classification whole, as
 // before: SWRL rules, an assertion outside EL, axioms skipped while loading,

@@ -213,6 +213,29 @@ TEST(SubsumerSearch, SettledClassesTakeNoTest) {
   EXPECT_EQ(tests.subsumption + tests.joint, 0u);
 }
 
+// Two models of the ontology have an element of A, one in C and one in D:
+// the names both hold, A, B and S, are A's only possible subsumers. Given
+// them, A takes no satisfiability test and one test, of S, which holds.
+TEST(SubsumerSearch, PossibleSubsumersLeaveOnlyTheTestsBetweenTheBounds) {
+  const Ontology o = load(
+      "SubClassOf(:A :B) SubClassOf(:A ObjectUnionOf(:C :D)) SubClassOf(:C :S) SubClassOf(:D :S) "
+      "SubClassOf(:X ObjectUnionOf(:Y :Z))");
+  auto dl = trelvanic_alc::DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
+  ASSERT_TRUE(dl);
+  const EntityId a = entity(o, "A"), b = entity(o, "B"), c = entity(o, "C"), d = entity(o, "D"), s = entity(o, "S");
+  Bounds known{{{a, b}, {c, s}, {d, s}},
+               {},
+               {b, c, d, s, entity(o, "X"), entity(o, "Y"), entity(o, "Z")},
+               {{a, {a, b, s}}}};
+  trelvanic_alc::Tableau tableau(*dl);
+  TestCounts tests;
+  const Outcome run = outcome(classify_with_tests(tableau, *dl, known, &tests)), all = reference(o);
+  EXPECT_EQ(run.pairs, all.pairs);
+  EXPECT_TRUE(has(run.pairs, a, s));
+  EXPECT_EQ(tests.satisfiability, 0u);
+  EXPECT_EQ(tests.subsumption + tests.joint, 1u);
+}
+
 // A's model picks the first disjunct of each union: three names at its
 // root that are no subsumers, refuted by one test of A ⊓ ¬B1 ⊓ ¬B2 ⊓ ¬B3.
 // With S above both disjuncts of the first union, S is a subsumer among the

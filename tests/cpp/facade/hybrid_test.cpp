@@ -54,10 +54,11 @@ TEST(HybridRoute, TableauFindsTheSubsumerOfAMixedModuleAndLeavesElClassesUnteste
     EXPECT_GE(stats.el_classes, 3u + static_cast<uint64_t>(chain));
     if (chain == 0) {
       // The model with B ⊑ ∃r.(F ⊓ E) added bounds A and B by their labels
-      // there, but G is one of them: the tableau still tests them.
+      // there, but G is one of them: the tableau still tests them, and only
+      // for G: one test proves B ⊑ G, and A ⊑ B brings it to A.
       EXPECT_EQ(stats.bounded_classes, 2u);
       tests_alone = stats.tableau_tests;
-      EXPECT_GT(tests_alone, 0u);
+      EXPECT_EQ(tests_alone, 1u);
       continue;
     }
     EXPECT_TRUE(t->is_subsumed(entity(o, "H40"), entity(o, "K")));
