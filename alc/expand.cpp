@@ -851,8 +851,9 @@ void Expander::record_unsatisfiable(LabelCache& cache) const {
 // neighbours' ∀ entries reach it through w's label, and nothing flows back
 // that they miss. An at-most restriction of a neighbour counts the copy as
 // it counts w (the choose rule has decided its filler in w's label, so in
-// y's alike); one of y's own counts its parent, which is why, with at-most
-// restrictions, `blocking` asks for equal labels of the two parents too.
+// y's alike); one of y's own may count its parent, which is why `blocking`
+// asks for equal labels of the two parents too where an at-most restriction
+// of either world counts its parent (`counts_parent`).
 bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
   const World& x = b_.worlds[w];
   const auto& lx = x.label;
@@ -891,12 +892,28 @@ bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
   return true;
 }
 
+// Whether an at-most restriction in w's label counts w's parent: the edge
+// to the parent, as seen from w, lies below the restriction's role. The
+// edge from the parent is made by an ∃ or ≥ over R, so seen from w it is
+// R⁻, and it counts only where R⁻ ⊑ S (inverse roles).
+bool Expander::counts_parent(uint32_t w) const {
+  const World& x = b_.worlds[w];
+  if (x.parent == kNoWorld) return false;
+  for (const LabelEntry& le : x.label) {
+    const Node& n = dl_.node(le.ce);
+    if (n.kind != NodeKind::AtMost) continue;
+    for (const Edge& e : x.edges)
+      if (e.to == x.parent && dl_.is_sub_role(e.role, n.role)) return true;
+  }
+  return false;
+}
+
 std::vector<uint8_t> Expander::blocking() const {
   const auto count = static_cast<uint32_t>(b_.worlds.size());
   std::vector<uint8_t> status(count, 0);
   // A world's signature: its label, the roles of the edges from its parent
-  // (and of its self loops) and, with at-most restrictions, its parent's
-  // label. Hashes find the candidates without copying a label; equality of
+  // (and of its self loops) and, where an at-most restriction of its label
+  // counts the parent, the parent's label. Hashes find the candidates without copying a label; equality of
   // the sets decides. Failing that, a world whose label is part of an
   // earlier one's is blocked by it (`subset_blocks`): the candidates are the
   // earlier worlds with the same named classes and roles (and parent label).
@@ -928,14 +945,15 @@ std::vector<uint8_t> Expander::blocking() const {
       continue;
     }
     roles_of(w, roles);
-    uint64_t h = mix(world.label_hash, pairwise_ ? b_.worlds[world.parent].label_hash : 0);
+    const bool pairwise = pairwise_ && counts_parent(w);
+    uint64_t h = mix(world.label_hash, pairwise ? b_.worlds[world.parent].label_hash : 0);
     uint64_t rh = 0;
     for (Role r : roles) rh = mix(rh, r);
     h = mix(h, rh);
     auto it = first.find(h);
     if (it != first.end()) {
       for (uint32_t y = it->second; y != kNoWorld; y = next[y]) {
-        if (!same_label(w, y) || (pairwise_ && !same_label(world.parent, b_.worlds[y].parent))) continue;
+        if (!same_label(w, y) || (pairwise && !same_label(world.parent, b_.worlds[y].parent))) continue;
         roles_of(y, other_roles);
         if (roles == other_roles) {
           status[w] = 1;
@@ -944,11 +962,11 @@ std::vector<uint8_t> Expander::blocking() const {
       }
     }
     std::vector<uint32_t>& similar =
-        by_classes[mix(mix(world.class_hash, rh), pairwise_ ? b_.worlds[world.parent].label_hash : 0)];
+        by_classes[mix(mix(world.class_hash, rh), pairwise ? b_.worlds[world.parent].label_hash : 0)];
     for (size_t k = similar.size(), seen = 0; status[w] == 0 && k-- > 0 && seen < kSubsetCandidates; ++seen) {
       const uint32_t y = similar[k];
       if (b_.worlds[y].label.size() < world.label.size() ||
-          (pairwise_ && !same_label(world.parent, b_.worlds[y].parent)))
+          ((pairwise || (pairwise_ && counts_parent(y))) && !same_label(world.parent, b_.worlds[y].parent)))
         continue;
       roles_of(y, other_roles);
       if (roles == other_roles && subset_blocks(w, y)) status[w] = 1;

@@ -74,9 +74,11 @@ class Expander {
   // directly, 2 indirectly); exposed for tests.
   [[nodiscard]] std::vector<uint8_t> blocking() const;
   // Whether the earlier world y may block w by label inclusion (see
-  // expand.cpp; with at-most restrictions `blocking` also compares the
-  // parents' labels).
+  // expand.cpp; where an at-most restriction counts a parent, `blocking`
+  // also compares the parents' labels).
   [[nodiscard]] bool subset_blocks(uint32_t w, uint32_t y) const;
+  // Whether an at-most restriction of w's label counts w's parent.
+  [[nodiscard]] bool counts_parent(uint32_t w) const;
   [[nodiscard]] uint64_t added() const { return added_; }
   // Checks the conditions of a finished open branch on the final graph
   // (every rule's premise met by its conclusion, no clash, directly blocked

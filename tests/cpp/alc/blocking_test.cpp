@@ -65,19 +65,49 @@ TEST(Blocking, AWorldUnblocksWhenItsLabelGrows) {
   EXPECT_EQ(ex.blocking()[w[2]], 0);
 }
 
-TEST(Blocking, PairwiseComparesTheParents) {
-  // An at-most restriction makes blocking pairwise.
-  Chain c = chain("InverseObjectProperties(:r :q) SubClassOf(:B ObjectMaxCardinality(1 :r))");
+// Every tree world labelled A and B's at-most restriction: blocking
+// compares the parents' labels too only where that restriction counts the
+// world's parent, i.e. where its role lies above the edge to the parent as
+// the world sees it (r⁻).
+struct PairwiseCase {
+  const char* what;
+  const char* extra;
+  bool pairwise;
+};
+
+class BlockingPairwise : public ::testing::TestWithParam<PairwiseCase> {};
+
+TEST_P(BlockingPairwise, ComparesTheParentsWhereAnAtMostCountsTheParent) {
+  Chain c = chain(GetParam().extra);
+  const uint32_t at_most = c.dl.unfolding(c.b)[0];
+  c.dl.close();
+  ASSERT_EQ(c.dl.node(at_most).kind, NodeKind::AtMost);
   DepSets deps;
   Branch b;
   Expander ex(c.dl, deps, b, ExpandLimits{});
   const auto w = grow(ex, c, c.a, 3);
+  for (size_t i = 1; i < w.size(); ++i) ex.add(w[i], at_most, 0);
   const auto st = ex.blocking();
-  // x2 equals x1 but their parents differ (root {} and x1 {A}); x3 and x2
+  // x2 equals x1 but their parents differ (the root {} and x1); x3 and x2
   // agree on both.
-  EXPECT_EQ(st[w[2]], 0);
-  EXPECT_EQ(st[w[3]], 1);
+  EXPECT_EQ(st[w[2]], GetParam().pairwise ? 0 : 1);
+  EXPECT_EQ(st[w[3]], GetParam().pairwise ? 1 : 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockingPairwise,
+    ::testing::Values(
+        PairwiseCase{"at_most_over_the_inverse", "InverseObjectProperties(:r :q) SubClassOf(:B ObjectMaxCardinality(1 :q))",
+                     true},
+        PairwiseCase{"at_most_over_a_symmetric_role", "SymmetricObjectProperty(:r) SubClassOf(:B ObjectMaxCardinality(1 :r))",
+                     true},
+        PairwiseCase{"at_most_above_the_inverse",
+                     "SubObjectPropertyOf(ObjectInverseOf(:r) :s) SubClassOf(:B ObjectMaxCardinality(1 :s))", true},
+        // ≤1 r counts the world's r-successors, never its parent.
+        PairwiseCase{"at_most_over_the_role_itself", "SubClassOf(:B ObjectMaxCardinality(1 :r))", false},
+        PairwiseCase{"inverse_elsewhere", "InverseObjectProperties(:r :q) SubClassOf(:B ObjectMaxCardinality(1 :r))",
+                     false}),
+    [](const ::testing::TestParamInfo<PairwiseCase>& info) { return std::string(info.param.what); });
 
 // The chain with q the inverse of r and C ⊑ ∀q.B; `all_inv` gets ∀q.B.
 Chain inverse_chain(const std::string& extra, uint32_t& all_inv) {
