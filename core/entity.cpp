@@ -40,6 +40,12 @@ Result<void> EntityRegistry::set_kind(EntityId id, EntityKind kind) {
   return {};
 }
 
+Result<void> EntityRegistry::mark_anonymous(EntityId id) {
+  if (!contains(id)) return std::unexpected(Error::unknown_entity(id));
+  records_[id.value].anonymous = true;
+  return {};
+}
+
 void EntityRegistry::reserve(size_t n, size_t iris) {
   records_.reserve(n);
   kinds_.reserve(n);

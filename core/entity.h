@@ -24,6 +24,8 @@ namespace trelvanic_core {
 struct EntityRecord {
   IriId iri;
   EntityKind kind;
+  // Met by a reader as a blank node (core/anonymous.h).
+  bool anonymous = false;
 
   friend bool operator==(const EntityRecord&, const EntityRecord&) = default;
 };
@@ -55,6 +57,8 @@ class EntityRegistry {
 
   // Overwrites the kind without punning rules; `UnknownEntity` when absent.
   [[nodiscard]] Result<void> set_kind(EntityId id, EntityKind kind);
+  // Marks the entity anonymous; `UnknownEntity` when absent.
+  [[nodiscard]] Result<void> mark_anonymous(EntityId id);
 
  private:
   static constexpr uint32_t kNone = kMaxId32;

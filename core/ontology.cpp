@@ -102,6 +102,12 @@ Result<void> Ontology::set_entity_kind(EntityId id, EntityKind kind) {
   return entities_->set_kind(id, kind);
 }
 
+Result<void> Ontology::mark_anonymous_individual(EntityId id) {
+  if (is_anonymous_individual(id)) return {};  // the registry stays shared
+  unshare(entities_);
+  return entities_->mark_anonymous(id);
+}
+
 Result<void> Ontology::validate_inverse_pair(const AxiomView&) const { return {}; }
 
 Result<AxiomId> Ontology::push(Axiom& axiom, bool inferred) {

@@ -88,6 +88,14 @@ class Ontology {
   [[nodiscard]] Result<std::string_view> entity_iri(EntityId id) const;
   // Overwrites the kind without punning rules; no revision change.
   [[nodiscard]] Result<void> set_entity_kind(EntityId id, EntityKind kind);
+  // Marks a registered entity as an anonymous individual, one a reader met
+  // as a blank node (core/anonymous.h); UnknownEntity when absent. No
+  // revision change: readers mark an entity as they register it.
+  [[nodiscard]] Result<void> mark_anonymous_individual(EntityId id);
+  // Whether the entity was marked so; false for an unknown id.
+  [[nodiscard]] bool is_anonymous_individual(EntityId id) const {
+    return entities_->contains(id) && entities_->record(id).anonymous;
+  }
 
   // --- Axioms -------------------------------------------------------------
 

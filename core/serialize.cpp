@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/anonymous.h"
 #include "core/serialize_dl.h"
 #include "core/serialize_swrl.h"
 #include "json/prescan.h"
@@ -205,7 +206,13 @@ Result<void> build_entities(const Document& doc, const OntologyLimits& limits, O
     // Every IRI is new unless an earlier entity object wrote the same text.
     if (o.iris().lookup(e.iri))
       return std::unexpected(Error::serialization(fmt::format("duplicate entity IRI in snapshot: {}", e.iri)));
-    names.add(e.iri, TRELVANIC_TRY(o.entity_id_as_written(e.iri, e.kind, limits.max_iri_len)));
+    const EntityId id = TRELVANIC_TRY(o.entity_id_as_written(e.iri, e.kind, limits.max_iri_len));
+    // A snapshot writes an anonymous individual as its IRI, which keeps the
+    // form the readers gave it.
+    if (kind_satisfies(e.kind, EntityKind::Individual) && is_anonymous_individual_iri(e.iri)) {
+      TRELVANIC_TRY(o.mark_anonymous_individual(id));
+    }
+    names.add(e.iri, id);
   }
   return {};
 }

@@ -77,11 +77,6 @@ void note_told_constructs(Mapper& mapper, AxiomKind kind) {
 
 }  // namespace
 
-std::string anonymous_individual_iri(std::string_view label, uint32_t document) {
-  if (document == 0) return fmt::format("file:/c/test.owl#_{}", label);
-  return fmt::format("file:/c/{}/test.owl#_{}", document, label);
-}
-
 std::optional<std::vector<EntityId>> collect_resolved(std::span<const Operand> operands) {
   std::vector<EntityId> ids;
   ids.reserve(operands.size());

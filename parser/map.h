@@ -22,10 +22,9 @@
 // strict load is decided by the caller. The only error of `map_to_core` is
 // "incompatible declaration kinds for {}: {}" in strict mode.
 //
-// Anonymous individuals are named "file:/c/test.owl#_{label}" in document 0
-// (the loaded document itself) and "file:/c/{document}/test.owl#_{label}" in
-// every further document, so equal labels of different documents never name
-// one individual.
+// Anonymous individuals are registered under `anonymous_individual_iri` of
+// their label and document (core/anonymous.h), so equal labels of different
+// documents never name one individual, and marked anonymous in the registry.
 #pragma once
 
 #include <algorithm>
@@ -40,6 +39,7 @@
 #include <absl/container/flat_hash_set.h>
 #include <absl/hash/hash.h>
 
+#include "core/anonymous.h"
 #include "core/axiom.h"
 #include "core/dl_expr.h"
 #include "core/entity_kind.h"
@@ -67,7 +67,7 @@ struct MapOptions {
 };
 
 // The IRI given to the anonymous individual `label` of document `document`.
-[[nodiscard]] std::string anonymous_individual_iri(std::string_view label, uint32_t document);
+using trelvanic_core::anonymous_individual_iri;
 
 // Status of a named operand of an axiom.
 enum class OperandStatus : uint8_t {

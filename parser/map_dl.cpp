@@ -609,6 +609,8 @@ std::optional<EntityId> Mapper::map_new_individual(NodeId individual) {
   if (node_kind(individual) == Kind::AnonymousIndividual) {
     id = register_or_warn_entity(anonymous_individual_iri(model_.node_label(individual), options_.document),
                                  EntityKind::Individual);
+    // Registered just now, so the id is known.
+    if (id) (void)ontology_.mark_anonymous_individual(*id);
   } else {
     id = register_as(individual, EntityKind::Individual);
   }

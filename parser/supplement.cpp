@@ -50,6 +50,10 @@ Result<EntityMapping> register_source_entities(Ontology& target, const Ontology&
     }
     auto id = target.entity_id_as_written(*iri, fresh, kMaxIriLen);
     if (!id) return std::unexpected(Error::core(std::move(id).error()));
+    if (records[i].anonymous) {
+      if (auto marked = target.mark_anonymous_individual(*id); !marked)
+        return std::unexpected(Error::core(std::move(marked).error()));
+    }
     mapping[i] = *id;
   }
   return mapping;

@@ -177,7 +177,7 @@ Result<void> check_individual_mix(const Ontology& ontology, const Ids& individua
   bool blank = false;
   bool named = false;
   for (EntityId id : individuals) {
-    (is_blank_individual(ontology, id) ? blank : named) = true;
+    (ontology.is_anonymous_individual(id) ? blank : named) = true;
   }
   if (blank && named) return std::unexpected(Error::parse("same/different individuals cannot mix named and blank nodes"));
   return {};
@@ -218,24 +218,6 @@ Result<void> validate_literal_lexical(std::string_view datatype, std::string_vie
 std::string datatype_iri(const Ontology& ontology, EntityId id) {
   auto iri = ontology.entity_iri(id);
   return iri ? std::string(*iri) : std::string();
-}
-
-bool is_blank_individual_iri(std::string_view iri) {
-  constexpr std::string_view kRoot = "file:/c/";
-  constexpr std::string_view kFile = "test.owl#_";
-  if (!iri.starts_with(kRoot)) return false;
-  iri.remove_prefix(kRoot.size());
-  if (iri.starts_with(kFile)) return true;
-  // A further document: "{n}/test.owl#_", n in decimal.
-  size_t digits = 0;
-  while (digits < iri.size() && iri[digits] >= '0' && iri[digits] <= '9') ++digits;
-  if (digits == 0 || digits >= iri.size() || iri[digits] != '/') return false;
-  return iri.substr(digits + 1).starts_with(kFile);
-}
-
-bool is_blank_individual(const Ontology& ontology, EntityId id) {
-  auto iri = ontology.entity_iri(id);
-  return iri && is_blank_individual_iri(*iri);
 }
 
 Result<void> validate_ce_data(const Ontology& ontology, CeId c) {
@@ -285,7 +267,7 @@ Result<void> validate_blank_object_property_graph(const Ontology& ontology) {
     return it->second;
   };
   auto add_edge = [&](EntityId s, EntityId o) {
-    if (!is_blank_individual(ontology, s) || !is_blank_individual(ontology, o)) return;
+    if (!ontology.is_anonymous_individual(s) || !ontology.is_anonymous_individual(o)) return;
     const uint32_t from = node(s);
     edges.emplace_back(from, node(o));
   };

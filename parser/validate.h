@@ -10,10 +10,8 @@
 // Each returns nothing or the first `Parse` error found; none changes the
 // ontology.
 //
-// A blank individual is one the mapper named for an anonymous individual of
-// a document ("file:/c/test.owl#_{label}" or "file:/c/{n}/test.owl#_{label}",
-// see parser/map.h): it is decided by that provenance, never by what a
-// user-chosen IRI happens to contain.
+// A blank individual is one the registry marks anonymous (core/anonymous.h):
+// it is decided by what the reader met, never by what an IRI contains.
 #pragma once
 
 #include <cstddef>
@@ -43,9 +41,6 @@ inline constexpr size_t kMaxBlankChain = 10'000;
 [[nodiscard]] Result<void> validate_literal_lexical(std::string_view datatype, std::string_view lexical);
 // The entity's IRI text, or "" when it cannot be resolved.
 [[nodiscard]] std::string datatype_iri(const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId id);
-[[nodiscard]] bool is_blank_individual(const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId id);
-// Whether `iri` has the form the mapper gives anonymous individuals.
-[[nodiscard]] bool is_blank_individual_iri(std::string_view iri);
 // Between double quotes, with \" \\ \t \r \n escaped and other control
 // characters as \u{hex}.
 [[nodiscard]] std::string quote_lexical(std::string_view lexical);

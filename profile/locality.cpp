@@ -543,6 +543,7 @@ std::optional<Ontology> ontology_with(const Ontology& o, const LocalityIndex& in
     if (!iri) return std::nullopt;
     auto id = out.entity_id_as_written(*iri, records[i].kind, std::numeric_limits<size_t>::max());
     if (!id || id->value != i) return std::nullopt;
+    if (records[i].anonymous && !out.mark_anonymous_individual(*id)) return std::nullopt;
   }
   std::vector<trelvanic_core::Axiom> told;
   std::vector<uint32_t> dl_kept;

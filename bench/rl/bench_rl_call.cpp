@@ -34,7 +34,6 @@
 #include "facade/classify.h"
 #include "facade/consistency.h"
 #include "parser/load.h"
-#include "parser/validate.h"
 #include "profile/detect.h"
 
 namespace {
@@ -116,14 +115,15 @@ bool run_once(const std::string& path, Run& run, std::optional<trelvanic_core::R
 }
 
 // N-Triples form of a term of `dict`.
-void append_term(std::string& out, const trelvanic_bridge::Dictionary& dict, trelvanic_bridge::TermId id) {
+void append_term(std::string& out, const trelvanic_core::Ontology& ontology, const trelvanic_bridge::Dictionary& dict,
+                 trelvanic_bridge::TermId id) {
   const std::string_view value = dict.value(id);
   switch (dict.kind(id)) {
     case trelvanic_rdf::TermKind::Iri:
-      // The loader's names of anonymous individuals stand for blank nodes.
-      if (trelvanic_parser::is_blank_individual_iri(value)) {
-        out += "_:";
-        out += value.substr(value.rfind("#_") + 2);
+      // Anonymous individuals are written as blank nodes, labelled by id.
+      if (auto e = ontology.lookup_entity(value); e && ontology.is_anonymous_individual(*e)) {
+        out += "_:anonymous_";
+        out += std::to_string(e->value);
         return;
       }
       out += '<';
@@ -177,11 +177,11 @@ int print_closure(const trelvanic_core::Ontology& ontology) {
   std::string line;
   for (const auto& t : triples) {
     line.clear();
-    append_term(line, dict, t.subject);
+    append_term(line, ontology, dict, t.subject);
     line += ' ';
-    append_term(line, dict, t.predicate);
+    append_term(line, ontology, dict, t.predicate);
     line += ' ';
-    append_term(line, dict, t.object);
+    append_term(line, ontology, dict, t.object);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/anonymous.h"
 #include "core/serialize.h"
 #include "tests/cpp/core/serialize_fixture.h"
 
@@ -171,6 +172,30 @@ TEST(SnapshotRoundTrip, IrisAreRegisteredAsWrittenButAxiomsReadPercent23AsHash) 
                            R"({"SubClassOf": ["http://x/o%23A", "http://x/o%23A"]})"));
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().message(), "invalid axiom: unknown entity IRI in axiom: http://x/o%23A");
+}
+
+// A snapshot names entities by IRI and kind only: an anonymous individual
+// comes back anonymous by the form of its IRI, and that form marks only
+// individuals.
+TEST(SnapshotRoundTrip, AnonymousIndividualsComeBackAnonymous) {
+  Ontology o;
+  const EntityId x = *o.entity_id(anonymous_individual_iri("x", 2), EntityKind::Individual);
+  ASSERT_TRUE(o.mark_anonymous_individual(x));
+  const EntityId a = *o.entity_id("http://x/a", EntityKind::Individual);
+  const EntityId c = *o.entity_id("http://x/C", EntityKind::Class);
+  ASSERT_TRUE(o.add_axiom(Axiom::class_assertion(x, c)));
+  ASSERT_TRUE(o.add_axiom(Axiom::class_assertion(a, c)));
+  auto json = to_json(o);
+  ASSERT_TRUE(json) << json.error().message();
+  auto back = from_json(*json);
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_TRUE(back->is_anonymous_individual(*back->lookup_entity(anonymous_individual_iri("x", 2))));
+  EXPECT_FALSE(back->is_anonymous_individual(*back->lookup_entity("http://x/a")));
+  EXPECT_EQ(*to_json(*back), *json);
+
+  auto cls = from_json(doc(R"({"iri": "file:/c/test.owl#_k", "kind": "Class"})", ""));
+  ASSERT_TRUE(cls) << cls.error().message();
+  EXPECT_FALSE(cls->is_anonymous_individual(EntityId(0)));
 }
 
 TEST(SnapshotRoundTrip, LongIrisFollowTheIriLimitOfTheRead) {

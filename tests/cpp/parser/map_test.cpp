@@ -373,6 +373,14 @@ TEST(MapDriver, AnonymousIndividualsAreKeptApartPerDocument) {
                           "ObjectPropertyAssertion(file:/c/1/test.owl#_x r file:/c/1/test.owl#_y)"));
   EXPECT_NE(anonymous_individual_iri("x", 1), anonymous_individual_iri("x", 2));
   EXPECT_NE(anonymous_individual_iri("x", 0), anonymous_individual_iri("x", 1));
+  // Each is marked anonymous; the named class is not.
+  for (const auto* mapped : {&*first, &*second}) {
+    const auto& o = mapped->ontology;
+    const uint32_t document = mapped == &*first ? 0 : 1;
+    for (const char* label : {"x", "y"})
+      EXPECT_TRUE(o.is_anonymous_individual(*o.lookup_entity(anonymous_individual_iri(label, document)))) << label;
+    EXPECT_FALSE(o.is_anonymous_individual(*o.lookup_entity("http://ex.org/A")));
+  }
 }
 
 TEST(MapDriver, WarningsStopAtTheCapButSkipsKeepCounting) {

@@ -112,6 +112,13 @@ Merged merge_into_small_target(std::string_view source_body, bool strict) {
   return m;
 }
 
+TEST(SupplementMerge, AnonymousIndividualsStayAnonymous) {
+  Merged m = merge_into_small_target("ClassAssertion(:A _:n1) ClassAssertion(:A :i)", true);
+  ASSERT_EQ(m.error, "");
+  EXPECT_TRUE(m.target.is_anonymous_individual(*m.target.lookup_entity(anonymous_individual_iri("n1", 0))));
+  EXPECT_FALSE(m.target.is_anonymous_individual(*m.target.lookup_entity("http://ex.org/i")));
+}
+
 TEST(SupplementMerge, PunsKindConflictsAndDuplicates) {
   // A class the supplement uses as an individual becomes the pun, and the
   // assertion is stored.

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "core/anonymous.h"
 #include "core/axiom.h"
 #include "core/dl_expr.h"
 #include "core/ontology.h"
@@ -92,6 +93,12 @@ struct Fixture {
   CeId atomic() { return o.dl_mut().intern_ce(ClassExpr::atomic(cls)); }
   CeId bad_has_value() { return o.dl_mut().intern_ce(ClassExpr::data_has_value(data, literal("5.0"))); }
   EntityId individual(std::string_view iri) { return *o.entity_id(iri, EntityKind::Individual); }
+  // An individual a reader met as a blank node.
+  EntityId anonymous(std::string_view label, uint32_t document = 0) {
+    const EntityId id = individual(trelvanic_core::anonymous_individual_iri(label, document));
+    EXPECT_TRUE(o.mark_anonymous_individual(id));
+    return id;
+  }
 };
 
 TEST(ValidateCeData, ObjectRestrictionFillersAreNotEntered) {
@@ -144,24 +151,6 @@ TEST(ValidateDatatypes, LiteralsUnderSubClassOfAndDatatypeDefinitions) {
   EXPECT_EQ(error_of(validate_ontology_datatypes(g.o)), "");
 }
 
-TEST(BlankIndividuals, DecidedByTheMappersNamingOnly) {
-  struct Case {
-    std::string_view iri;
-    bool blank;
-  };
-  for (const Case& c : std::vector<Case>{{"file:/c/test.owl#_x", true},
-                                         {"file:/c/test.owl#_", true},
-                                         {"file:/c/12/test.owl#_b0", true},
-                                         {"file:/c/x/test.owl#_b0", false},
-                                         {"file:/c//test.owl#_b0", false},
-                                         {"http://ex.org/canonicalForm", false},
-                                         {"http://ex.org/o#_x", false},
-                                         {"http://ex.org/.genid-1", false},
-                                         {"urn:trelvanic:anon:1", false}}) {
-    EXPECT_EQ(is_blank_individual_iri(c.iri), c.blank) << c.iri;
-  }
-}
-
 TEST(ValidateDatatypes, SameOrDifferentIndividualsMustNotMixNamedAndBlank) {
   const std::string mixed = "parse error: same/different individuals cannot mix named and blank nodes";
   {
@@ -170,14 +159,18 @@ TEST(ValidateDatatypes, SameOrDifferentIndividualsMustNotMixNamedAndBlank) {
     const EntityId other = f.individual("http://ex.org/anonymous");
     ASSERT_TRUE(f.o.add_axiom(Axiom::same_individual({named, other})));
     EXPECT_EQ(error_of(validate_ontology_datatypes(f.o)), "");
-    const EntityId blank = f.individual("file:/c/3/test.owl#_x");
+    // Blank is what the reader met, not what the IRI looks like.
+    const EntityId lookalike = f.individual(trelvanic_core::anonymous_individual_iri("y", 0));
+    ASSERT_TRUE(f.o.add_axiom(Axiom::different_individuals({named, lookalike})));
+    EXPECT_EQ(error_of(validate_ontology_datatypes(f.o)), "");
+    const EntityId blank = f.anonymous("x", 3);
     ASSERT_TRUE(f.o.add_axiom(Axiom::different_individuals({named, blank})));
     EXPECT_EQ(error_of(validate_ontology_datatypes(f.o)), mixed);
   }
   {
     Fixture f;
-    const EntityId a = f.individual("file:/c/test.owl#_a");
-    const EntityId b = f.individual("file:/c/test.owl#_b");
+    const EntityId a = f.anonymous("a");
+    const EntityId b = f.anonymous("b");
     f.o.dl_mut().push_axiom(DlAxiom::entity_list(trelvanic_core::DlAxiomKind::SameIndividual, {a, b}));
     EXPECT_EQ(error_of(validate_ontology_datatypes(f.o)), "");
     f.o.dl_mut().push_axiom(
@@ -186,10 +179,10 @@ TEST(ValidateDatatypes, SameOrDifferentIndividualsMustNotMixNamedAndBlank) {
   }
 }
 
-// Blank individuals "file:/c/test.owl#_n{i}" linked by assertions of r.
+// Blank individuals n{i} linked by assertions of r.
 struct BlankGraph {
   Fixture f;
-  EntityId node(int i) { return f.individual(fmt::format("file:/c/test.owl#_n{}", i)); }
+  EntityId node(int i) { return f.anonymous(fmt::format("n{}", i)); }
   void edge(int from, int to) {
     ASSERT_TRUE(f.o.add_axiom(Axiom::object_property_assertion(node(from), f.role, node(to))));
   }
