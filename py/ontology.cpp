@@ -3,7 +3,7 @@
 #include "binding/pycall.h"
 #include "core/limits.h"
 #include "core/serialize.h"
-#include "parser/load.h"
+#include "facade/load.h"
 #include "py/cancel.h"
 #include "py/common.h"
 #include "py/convert.h"
@@ -71,7 +71,7 @@ Result<Ref> load_in(PyTypeObject*, const Args& args) {
   if (!base) return std::unexpected(std::move(base.error()));
   auto path = args.path(1);
   if (!path) return std::unexpected(std::move(path.error()));
-  auto loaded = load_cancellable([&] { return trelvanic_parser::load_ontology_in(*base, *path); });
+  auto loaded = load_cancellable([&] { return trelvanic_facade::load_file({.base = *base, .path = *path}); });
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   loaded->set_limits(trelvanic_core::kDefaultLimits);
   return wrap_ontology(std::move(*loaded));

@@ -7,20 +7,16 @@
 
 #include "py/cancel.h"
 #include "binding/pycall.h"
-#include "explain/explain.h"
 #include "facade/classify.h"
 #include "facade/entailment.h"
-#include "facade/instances.h"
-#include "parser/load.h"
+#include "facade/load.h"
+#include "facade/query.h"
 #include "py/common.h"
 #include "py/convert.h"
 #include "py/exceptions.h"
 #include "py/ontology.h"
 #include "py/reasoner_edits.h"
 #include "py/reasoner_reasoning.h"
-#include "ql/answer.h"
-#include "ql/parse.h"
-#include "ql/rewrite.h"
 
 namespace _trelvanic::reasoner {
 
@@ -139,9 +135,7 @@ Result<Ref> construct(PyTypeObject* cls, const Args& args) {
     if (!*trusted) TRELVANIC_TRY(trelvanic_binding::warn(kUnsandboxedWarning));
     // A trusted file may be loaded under raised limits (parser/load.h).
     auto loaded = load_cancellable([&] {
-      if (*trusted) return trelvanic_parser::load_ontology_trusted(**path, settings->lenient);
-      return settings->lenient ? trelvanic_parser::load_ontology_lenient(**path)
-                               : trelvanic_parser::load_ontology(**path);
+      return trelvanic_facade::load_file({.path = **path, .lenient = settings->lenient, .trusted = *trusted});
     });
     if (!loaded) return std::unexpected(std::move(loaded.error()));
     auto reasoner = build_reasoner(std::move(*loaded), settings->profile, settings->incremental,
@@ -166,10 +160,8 @@ Result<Ref> load_in(PyTypeObject* cls, const Args& args) {
   if (!path) return std::unexpected(std::move(path.error()));
   auto settings = read_settings(args, 2, 3, 4, 5);
   if (!settings) return std::unexpected(std::move(settings.error()));
-  auto loaded = load_cancellable([&] {
-    return settings->lenient ? trelvanic_parser::load_ontology_lenient_in(*base, *path)
-                             : trelvanic_parser::load_ontology_in(*base, *path);
-  });
+  auto loaded = load_cancellable(
+      [&] { return trelvanic_facade::load_file({.base = *base, .path = *path, .lenient = settings->lenient}); });
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   auto reasoner =
       build_reasoner(std::move(*loaded), settings->profile, settings->incremental, settings->budget_secs);
@@ -261,7 +253,7 @@ Result<Ref> classify(PyReasoner& self, PyObject*) {
 
 Result<Ref> explain(PyReasoner& self, PyObject*) {
   TRELVANIC_TRY(pull_shared(self));
-  auto graph = trelvanic_explain::explain_with_profile(self.reasoner);
+  auto graph = trelvanic_facade::explain(self.reasoner);
   if (!graph) return std::unexpected(exceptions::map_explain_py_err(graph.error()));
   std::optional<trelvanic_core::ParseMetaSummary> summary;
   if (const auto& meta = self.reasoner.ontology().parse_meta()) summary = meta->summary();
@@ -272,27 +264,6 @@ Result<Ref> explain(PyReasoner& self, PyObject*) {
 // add_subclass_of, remove_subclass_of, add_axiom_json: py/reasoner_edits.h;
 // check_consistency, is_consistent, is_entailed: py/reasoner_reasoning.h.
 
-// The rewritten query's answers. Instance atoms are realised by the routed
-// engine with the interpreter lock released; an engine failure is kept
-// aside so it reaches Python as the facade's error, not as a query error.
-Result<std::vector<trelvanic_ql::query::QueryAnswer>> answer(const PyReasoner& self,
-                                                              const trelvanic_ql::query::ConjunctiveQuery& rewritten) {
-  std::optional<trelvanic_facade::Error> engine_error;
-  trelvanic_ql::query::InstanceSource realise =
-      [&](trelvanic_core::EntityId cls) -> trelvanic_ql::Result<std::vector<trelvanic_core::EntityId>> {
-    auto members = trelvanic_facade::instances_of(self.reasoner, cls);
-    if (members) return std::move(*members);
-    engine_error = members.error();
-    return std::unexpected(trelvanic_ql::Error::core(trelvanic_core::Error::message_text(members.error().message())));
-  };
-  return trelvanic_binding::allow_threads([&]() -> Result<std::vector<trelvanic_ql::query::QueryAnswer>> {
-    auto answers = trelvanic_ql::answer_query(self.reasoner.ontology(), *self.taxonomy, rewritten, realise);
-    if (engine_error) return std::unexpected(exceptions::map_facade_py_err(*engine_error));
-    if (!answers) return std::unexpected(convert::py_err(answers.error().message()));
-    return std::move(*answers);
-  });
-}
-
 Result<Ref> query(PyReasoner& self, PyObject* unused, const Args& args) {
   auto text = args.str(0);
   if (!text) return std::unexpected(std::move(text.error()));
@@ -302,11 +273,14 @@ Result<Ref> query(PyReasoner& self, PyObject* unused, const Args& args) {
     if (!self.taxonomy) return std::unexpected(convert::py_err("query requires taxonomy classification outcome"));
   }
   const trelvanic_core::Ontology& working = self.reasoner.ontology();
-  auto parsed = trelvanic_ql::parse::parse_conjunctive_query(*text);
-  if (!parsed) return std::unexpected(convert::py_err(parsed.error().message()));
-  auto rewritten = trelvanic_ql::rewrite::rewrite_query(working, *self.taxonomy, *parsed);
-  if (!rewritten) return std::unexpected(convert::py_err(rewritten.error().message()));
-  auto answers = answer(self, *rewritten);
+  // Answered with the interpreter lock released; an engine failure reaches
+  // Python as the facade's error, every other as a query error.
+  auto answers = trelvanic_binding::allow_threads([&]() -> Result<std::vector<trelvanic_ql::query::QueryAnswer>> {
+    auto out = trelvanic_facade::answer_query_text(self.reasoner, *self.taxonomy, *text);
+    if (!out && out.error().engine) return std::unexpected(exceptions::map_facade_py_err(*out.error().engine));
+    if (!out) return std::unexpected(convert::py_err(out.error().message));
+    return std::move(*out);
+  });
   if (!answers) return std::unexpected(std::move(answers.error()));
 
   auto list = trelvanic_binding::checked(PyList_New(0));

@@ -1,0 +1,35 @@
+// Conjunctive queries and explanations asked of a reasoner.
+//
+// `answer_query_text` parses the query, rewrites it along a taxonomy of the
+// reasoner's ontology and answers it; instance atoms are realised by the
+// routed engine (`instances_of`). `explain` gives the proof graph of the
+// reasoner's ontology under its profile.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/reasoner.h"
+#include "core/taxonomy.h"
+#include "explain/explain.h"
+#include "facade/error.h"
+#include "ql/query.h"
+
+namespace trelvanic_facade {
+
+// Why a query has no answers: the engine's error when realising an
+// instance atom failed, else the query library's message (parse, rewrite
+// or answer).
+struct QueryError {
+  std::optional<Error> engine;
+  std::string message;
+};
+
+[[nodiscard]] std::expected<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> answer_query_text(
+    const trelvanic_core::Reasoner& reasoner, const trelvanic_core::Taxonomy& taxonomy, std::string_view text);
+
+[[nodiscard]] trelvanic_explain::Result<trelvanic_explain::ProofGraph> explain(const trelvanic_core::Reasoner& reasoner);
+
+}  // namespace trelvanic_facade
