@@ -43,7 +43,6 @@ using trelvanic_core::SwrlVariable;
 namespace {
 
 using trelvanic_core::kXsdString;
-using trelvanic_core::kOwlNothing;
 using trelvanic_core::kTopObjectProperty;
 
 bool is_individual_kind(EntityKind k) {
@@ -683,17 +682,11 @@ Result<HeadOutcome> apply_head(Ontology& ontology, const PassFacts& facts, const
 }
 
 // The individual of a clashing head stated different from itself, which
-// every engine reads as inconsistent, and put into owl:Nothing besides, so
-// the told assertions show the clash as well.
-Result<void> assert_clash(Ontology& ontology, const RuleBinding& binding, const SwrlAtom& atom) {
-  auto a = resolve(atom.first, binding);
-  if (!a) return {};
-  ontology.dl_mut().push_axiom(DlAxiom::entity_list(DlAxiomKind::DifferentIndividuals, {*a, *a}));
-  auto nothing = ontology.entity_id(kOwlNothing, EntityKind::Class);
-  if (!nothing) return std::unexpected(Error::core(std::move(nothing.error())));
-  auto added = add_told(ontology, Axiom::class_assertion(*a, *nothing));
-  if (!added) return std::unexpected(added.error());
-  return {};
+// every engine reads as inconsistent. No entity is registered for it: the
+// classification of the extended copy names only the ontology's entities.
+void assert_clash(Ontology& ontology, const RuleBinding& binding, const SwrlAtom& atom) {
+  if (auto a = resolve(atom.first, binding))
+    ontology.dl_mut().push_axiom(DlAxiom::entity_list(DlAxiomKind::DifferentIndividuals, {*a, *a}));
 }
 
 }  // namespace
@@ -923,7 +916,7 @@ Result<ChainRun> materialize_swrl_rules(Ontology& ontology) {
           if (outcome->clash) {
             // No model: the ontology states the individual different from
             // itself, which every engine reads as inconsistent.
-            if (auto bottom = assert_clash(ontology, b, atom); !bottom) return std::unexpected(bottom.error());
+            assert_clash(ontology, b, atom);
             run.inconsistent = true;
             run.complete = true;
             ++run.inference_count;

@@ -79,6 +79,17 @@ def test_different_individuals_head(tmp_path, body, expected):
     assert r.check_consistency() == {"consistent": expected, "complete": True}
 
 
+def test_a_head_that_asks_an_individual_to_differ_from_itself_classifies(tmp_path):
+    # No model: every class is unsatisfiable, and the classification names
+    # only the ontology's own classes.
+    r = reasoner_on(tmp_path, "Declaration(Class(:B)) ClassAssertion(:A :a)\n"
+                    + rule("ClassAtom(:A Variable(:x))", "DifferentIndividualsAtom(Variable(:x) Variable(:x))"))
+    assert r.check_consistency() == {"consistent": False, "complete": True}
+    result = r.classify()
+    assert sorted(result["unsatisfiable"]) == [iri("A"), iri("B")]
+    assert r.is_entailed(individual=iri("a"), class_=iri("B")) is True
+
+
 def test_rule_consequence_clash_makes_every_class_unsatisfiable(tmp_path):
     r = reasoner_on(tmp_path, "SubClassOf(:A :B) DisjointClasses(:B :C) ClassAssertion(:A :a)\n"
                     + rule("ClassAtom(:B Variable(:x))", "ClassAtom(:C Variable(:x))"))
