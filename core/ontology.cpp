@@ -132,8 +132,20 @@ Result<void> Ontology::check_axiom_limit() const {
   return {};
 }
 
+const std::optional<ParseMeta>& Ontology::parse_meta() const {
+  static const std::optional<ParseMeta> kNone;
+  return parse_meta_ ? *parse_meta_ : kNone;
+}
+
+std::optional<ParseMeta>& Ontology::parse_meta_mut() {
+  if (!parse_meta_) parse_meta_ = std::make_shared<std::optional<ParseMeta>>();
+  return unshare(parse_meta_);
+}
+
 void Ontology::note_told_change() {
-  if (parse_meta_) parse_meta_->profile_constructs.clear();
+  if (parse_meta_ && *parse_meta_ && !(*parse_meta_)->profile_constructs.empty()) {
+    parse_meta_mut()->profile_constructs.clear();
+  }
 }
 
 Result<AxiomId> Ontology::add_axiom(Axiom axiom) {

@@ -164,7 +164,9 @@ class Ontology {
 
   void push_swrl_rule(SwrlRule rule) { swrl_rules_.push_back(std::move(rule)); }
   void clear_swrl_rules() { swrl_rules_.clear(); }
-  void set_parse_meta(std::optional<ParseMeta> meta) { parse_meta_ = std::move(meta); }
+  void set_parse_meta(std::optional<ParseMeta> meta) {
+    parse_meta_ = std::make_shared<std::optional<ParseMeta>>(std::move(meta));
+  }
   // The DL store for changing, made private first. Revision and dirty set
   // are untouched.
   DlStore& dl_mut();
@@ -186,8 +188,10 @@ class Ontology {
   [[nodiscard]] const DirtySet& dirty() const { return dirty_; }
   [[nodiscard]] const DlStore& dl() const { return *dl_; }
   [[nodiscard]] const std::vector<SwrlRule>& swrl_rules() const { return swrl_rules_; }
-  [[nodiscard]] const std::optional<ParseMeta>& parse_meta() const { return parse_meta_; }
-  [[nodiscard]] std::optional<ParseMeta>& parse_meta_mut() { return parse_meta_; }
+  [[nodiscard]] const std::optional<ParseMeta>& parse_meta() const;
+  // Made private to this copy first: a reference taken here reaches no
+  // copy made after it.
+  [[nodiscard]] std::optional<ParseMeta>& parse_meta_mut();
   [[nodiscard]] const OntologyRevision& revision() const { return revision_; }
   [[nodiscard]] const std::optional<OntologyLimits>& limits() const { return limits_; }
   void set_limits(std::optional<OntologyLimits> limits) { limits_ = limits; }
@@ -228,7 +232,10 @@ class Ontology {
   DirtySet dirty_;
   std::shared_ptr<DlStore> dl_;
   std::vector<SwrlRule> swrl_rules_;
-  std::optional<ParseMeta> parse_meta_;
+  // Shared between copies until one changes it (copies are made for every
+  // question and probe; the metadata holds sets and warning texts). Null
+  // reads as no metadata.
+  std::shared_ptr<std::optional<ParseMeta>> parse_meta_;
   OntologyRevision revision_;
   std::optional<OntologyLimits> limits_;
 };

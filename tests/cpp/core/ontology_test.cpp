@@ -272,6 +272,28 @@ TEST(Ontology, SeveralInversesOfOnePropertyAreAccepted) {
             (std::vector<EntityId>{f.Q, f.R}));
 }
 
+// Copies share the parse metadata until one changes it; the change stays
+// with that copy, whether made through parse_meta_mut or by a told axiom.
+TEST(Ontology, CopiesKeepTheirOwnParseMeta) {
+  Fixture f;
+  ParseMeta meta;
+  meta.note_profile_construct(OwlConstruct::SubClassOfNamed);
+  f.o.set_parse_meta(meta);
+  Ontology copy = f.o.clone();
+  copy.parse_meta_mut()->warn("only in the copy");
+  EXPECT_TRUE(f.o.parse_meta()->warnings.empty());
+  EXPECT_EQ(copy.parse_meta()->warnings.size(), 1u);
+  ASSERT_TRUE(copy.add_axiom(Axiom::sub_class_of(f.A, f.B)));
+  EXPECT_TRUE(copy.parse_meta()->profile_constructs.empty());
+  EXPECT_EQ(f.o.parse_meta()->profile_constructs, ConstructSet{OwlConstruct::SubClassOfNamed});
+  Ontology none;
+  Ontology none_copy = none.clone();
+  EXPECT_FALSE(none.parse_meta());
+  none_copy.parse_meta_mut() = ParseMeta{};
+  EXPECT_FALSE(none.parse_meta());
+  EXPECT_TRUE(none_copy.parse_meta());
+}
+
 TEST(Ontology, StripInferredAndParseMeta) {
   Fixture f;
   EXPECT_EQ(f.o.strip_inferred_axioms(), 0u);
