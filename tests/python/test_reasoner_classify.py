@@ -65,12 +65,15 @@ def test_equivalences_and_unsatisfiable_classes(tmp_path):
 THING = "http://www.w3.org/2002/07/owl#Thing"
 
 
-# Without the union the EL engine classifies; with it the DL tableau does.
+# Without the union the EL engine classifies; with it the DL tableau does;
+# with the rule the SWRL route.
 UNION = f"SubClassOf(<{EX}D> ObjectUnionOf(<{EX}E> <{EX}F>))"
+RULE = f"DLSafeRule(Body(ClassAtom(<{EX}D> Variable(<urn:v:x>))) Head(ClassAtom(<{EX}E> Variable(<urn:v:x>))))"
 
 
 @pytest.mark.parametrize("thing_declared", [False, True])
-@pytest.mark.parametrize("profile, extra", [("el", []), (None, []), ("dl", [UNION]), (None, [UNION])])
+@pytest.mark.parametrize("profile, extra", [("el", []), (None, []), ("dl", [UNION]), (None, [UNION]),
+                                            ("swrl", [RULE])])
 def test_range_of_a_reflexive_role_holds_for_every_element(tmp_path, thing_declared, profile, extra):
     # S is reflexive and below T: every element is its own S- and
     # T-successor, so it lies in T's range B, which is owl:Thing. The
@@ -99,7 +102,8 @@ def test_no_class_equivalent_to_thing_leaves_thing_out(tmp_path, profile, extra)
         assert result["equivalences"] == []
 
 
-@pytest.mark.parametrize("profile, extra", [("el", []), (None, []), ("dl", [UNION]), (None, [UNION])])
+@pytest.mark.parametrize("profile, extra", [("el", []), (None, []), ("dl", [UNION]), (None, [UNION]),
+                                            ("swrl", [RULE])])
 @pytest.mark.parametrize("nothing", ["Declaration(Class(owl:Nothing))", f"SubClassOf(<{EX}U> owl:Nothing)"])
 def test_owl_nothing_is_not_listed_among_the_unsatisfiable_classes(tmp_path, profile, extra, nothing):
     body = "\n".join([f"SubClassOf(<{EX}A> <{EX}C>)", nothing] + extra)
