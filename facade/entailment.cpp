@@ -532,30 +532,28 @@ Result<std::optional<bool>> subsumption_dl(const SubsumptionQuestion& q) {
 // The rules' classification decides.
 Result<std::optional<bool>> subsumption_swrl(const SubsumptionQuestion&) { return std::nullopt; }
 
+// What the first question on each route builds (see `prepare_answers`).
+void prepare_el(const Reasoner& reasoner, EntailmentAnswers& answers) {
+  answers.prepare_aliases(reasoner.profile(), reasoner.ontology());
+}
+void prepare_rdfs(const Reasoner& reasoner, EntailmentAnswers& answers) {
+  (void)answers.materialised(kRdfs, reasoner.profile(), reasoner.ontology(), rdfs_closure);
+}
+void prepare_rl(const Reasoner& reasoner, EntailmentAnswers& answers) {
+  (void)answers.materialised(kRl, reasoner.profile(), reasoner.ontology(), rl_materialised);
+  answers.prepare_rl(reasoner.profile(), reasoner.ontology());
+}
+void prepare_dl(const Reasoner& reasoner, EntailmentAnswers& answers) { prepare_el(reasoner, answers); }
+// The rules' classification is asked again by each question.
+void prepare_swrl(const Reasoner&, EntailmentAnswers&) {}
+
 }  // namespace rows
 
 void prepare_answers(const Reasoner& reasoner, EntailmentAnswers& answers) {
   if (answers.read_only()) return;
   auto route = answers.route(reasoner.profile(), reasoner.ontology());
   if (!route) return;
-  const auto& ontology = reasoner.ontology();
-  switch (route->engine) {
-    case RouteEngine::Rl:
-      (void)answers.materialised(kRl, reasoner.profile(), ontology, rl_materialised);
-      answers.prepare_rl(reasoner.profile(), ontology);
-      break;
-    case RouteEngine::Rdfs:
-      (void)answers.materialised(kRdfs, reasoner.profile(), ontology, rdfs_closure);
-      break;
-    case RouteEngine::El:
-    case RouteEngine::Alc:
-    case RouteEngine::Dl:
-    case RouteEngine::Hybrid:
-      answers.prepare_aliases(reasoner.profile(), ontology);
-      break;
-    case RouteEngine::Swrl:
-      break;
-  }
+  engine_row(route->engine).prepare(reasoner, answers);
 }
 
 Result<bool> is_subsumption_entailed(Reasoner& reasoner, std::string_view sub_iri, std::string_view sup_iri,

@@ -43,6 +43,14 @@ Result<bool> property_assertion_rl(const PropertyAssertionQuestion& q);
 Result<bool> property_assertion_dl(const PropertyAssertionQuestion& q);
 Result<bool> property_assertion_swrl(const PropertyAssertionQuestion& q);
 
+// What a classification leaves ready for the questions after it
+// (facade/entailment.cpp, `prepare_answers`)
+void prepare_el(const Reasoner& reasoner, EntailmentAnswers& answers);
+void prepare_rdfs(const Reasoner& reasoner, EntailmentAnswers& answers);
+void prepare_rl(const Reasoner& reasoner, EntailmentAnswers& answers);
+void prepare_dl(const Reasoner& reasoner, EntailmentAnswers& answers);
+void prepare_swrl(const Reasoner& reasoner, EntailmentAnswers& answers);
+
 // instances_of() (facade/instances.cpp)
 Result<std::vector<EntityId>> instances_el(const Reasoner& reasoner, EntityId cls);
 Result<std::vector<EntityId>> instances_none(const Reasoner& reasoner, EntityId cls);

@@ -58,6 +58,8 @@ struct EngineRow {
   Result<bool> (*property_assertion)(const PropertyAssertionQuestion&);
   Result<std::vector<trelvanic_core::EntityId>> (*instances)(const trelvanic_core::Reasoner&,
                                                              trelvanic_core::EntityId cls);
+  // Builds what the route's first question would build, ahead of it.
+  void (*prepare)(const trelvanic_core::Reasoner&, EntailmentAnswers&);
 };
 
 [[nodiscard]] const EngineRow& engine_row(trelvanic_profile::RouteEngine engine);
