@@ -17,7 +17,9 @@
 // and the index, `dl_mut` the DL store. The large tables inside those parts
 // are themselves shared chunk by chunk, so the first change of a copy costs
 // about what it touches, not the size of the ontology. Every change that
-// advances the revision makes the axiom store private.
+// advances the revision makes the axiom store private. The facts a higher
+// layer worked out from the ontology (`facts`) are shared by copies and
+// dropped by every change, whether or not it advances the revision.
 //
 // One thread at a time may change an ontology; copies may move to other
 // threads (the reference counts are atomic).
@@ -40,6 +42,7 @@
 #include "core/error.h"
 #include "core/iri.h"
 #include "core/limits.h"
+#include "core/ontology_facts.h"
 #include "core/parse_meta.h"
 #include "core/swrl.h"
 
@@ -162,16 +165,26 @@ class Ontology {
 
   // --- Other parts ----------------------------------------------------------
 
-  void push_swrl_rule(SwrlRule rule) { swrl_rules_.push_back(std::move(rule)); }
-  void clear_swrl_rules() { swrl_rules_.clear(); }
+  void push_swrl_rule(SwrlRule rule) {
+    facts_.drop();
+    swrl_rules_.push_back(std::move(rule));
+  }
+  void clear_swrl_rules() {
+    facts_.drop();
+    swrl_rules_.clear();
+  }
   void set_parse_meta(std::optional<ParseMeta> meta) {
+    facts_.drop();
     parse_meta_ = std::make_shared<std::optional<ParseMeta>>(std::move(meta));
   }
   // The DL store for changing, made private first. Revision and dirty set
   // are untouched.
   DlStore& dl_mut();
   // Replaces the DL store (snapshot readers).
-  void set_dl(DlStore dl) { dl_ = std::make_shared<DlStore>(std::move(dl)); }
+  void set_dl(DlStore dl) {
+    facts_.drop();
+    dl_ = std::make_shared<DlStore>(std::move(dl));
+  }
   // Adds the DL store's ABox to the index; later full rebuilds keep it.
   void reindex_dl_abox();
   void clear_dirty() { dirty_.clear(); }
@@ -194,7 +207,10 @@ class Ontology {
   [[nodiscard]] std::optional<ParseMeta>& parse_meta_mut();
   [[nodiscard]] const OntologyRevision& revision() const { return revision_; }
   [[nodiscard]] const std::optional<OntologyLimits>& limits() const { return limits_; }
-  void set_limits(std::optional<OntologyLimits> limits) { limits_ = limits; }
+  void set_limits(std::optional<OntologyLimits> limits) {
+    facts_.drop();
+    limits_ = limits;
+  }
 
   // Sizes the tables of the stores, the index and the dirty set for about
   // `entities` entities and `axioms` told axioms (a loader that knows its
@@ -210,9 +226,19 @@ class Ontology {
   }
   [[nodiscard]] bool shares_dl_with(const Ontology& other) const { return dl_ == other.dl_; }
 
+  // Facts worked out from this ontology since its last change (see
+  // core/ontology_facts.h); none once anything changed. `keep_facts` holds
+  // `facts` unless some are held already and answers the held ones.
+  [[nodiscard]] std::shared_ptr<const OntologyFacts> facts() const { return facts_.get(); }
+  std::shared_ptr<const OntologyFacts> keep_facts(std::shared_ptr<const OntologyFacts> facts) const {
+    return facts_.offer(std::move(facts));
+  }
+
  private:
+  // Every change of a part goes through here, so the facts go too.
   template <class T>
-  static T& unshare(std::shared_ptr<T>& part) {
+  T& unshare(std::shared_ptr<T>& part) {
+    facts_.drop();
     if (part.use_count() > 1) part = std::make_shared<T>(*part);
     return *part;
   }
@@ -238,6 +264,7 @@ class Ontology {
   std::shared_ptr<std::optional<ParseMeta>> parse_meta_;
   OntologyRevision revision_;
   std::optional<OntologyLimits> limits_;
+  FactsSlot facts_;
 };
 
 // Ontology::hold_index_rows for a scope.

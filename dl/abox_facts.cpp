@@ -6,6 +6,7 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/vocabulary.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_dl {
 
@@ -213,7 +214,7 @@ AboxFacts AboxFacts::collect(const Ontology& ontology) {
   const DlStore& dl = ontology.dl();
 
   // The role hierarchy as far as it bears on links.
-  facts.roles_ = trelvanic_core::RoleClosure::told(ontology);
+  facts.roles_ = trelvanic_profile::Analysis(ontology).told_roles();
 
   // Links and difference groups.
   auto add_group = [&](auto members) {

@@ -27,9 +27,8 @@
 #include "dl/saturation.h"
 #include "dl/subsumer_search.h"
 #include "el/reasoner.h"
-#include "profile/routing.h"
+#include "profile/analysis.h"
 #include "profile/rules.h"
-#include "profile/scanner.h"
 
 namespace trelvanic_dl {
 
@@ -265,10 +264,12 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
   timings.on = trelvanic_core::setting_on(trelvanic_core::Setting::DlPerf);
   if (timings.on) timings.start = Clock::now();
 
-  // One scan of the constructs serves the preview's refusal and the EL
-  // engine's gate (detect_profile_s stays 0: no profile is detected here).
-  const auto scanned =
-      timings.timed(timings.scan_constructs_s, [&] { return trelvanic_profile::scan_construct_mask(ontology); });
+  // The ontology's analysis serves the preview's refusal and the EL
+  // engine's gate: its constructs are scanned once per revision, most often
+  // already by the route (detect_profile_s stays 0: no profile is detected
+  // here).
+  const trelvanic_profile::Analysis analysis(ontology);
+  const auto scanned = timings.timed(timings.scan_constructs_s, [&] { return analysis.constructs(); });
   if (preview) {
     auto refused =
         trelvanic_profile::rules::el::el_classification_forbidden_in(trelvanic_profile::construct_set(scanned));
@@ -286,7 +287,7 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
   // the EL saturation is sound and complete for) gets that engine's
   // taxonomy: the same answer the tableau would give, without a test per
   // class.
-  if (trelvanic_profile::el_engine_accepts(ontology, scanned)) {
+  if (analysis.el_engine_accepts()) {
     auto el = timings.timed(timings.el_classify_s, [&] { return trelvanic_el::ElClassifier::classify(ontology); });
     if (!el) return std::unexpected(Error::el(el.error().text()));
     timings.print();

@@ -16,8 +16,7 @@
 #include "el/rule_index.h"
 #include "el/taxonomy_extract.h"
 #include "el/trace.h"
-#include "profile/detect.h"
-#include "profile/routing.h"
+#include "profile/analysis.h"
 #include "profile/rules.h"
 #include "profile/scanner.h"
 
@@ -56,14 +55,14 @@ constexpr OwlConstruct kOutsideOwl2El[] = {
 // profile (detected {})". The
 // profile error when detection cannot name a profile.
 Error not_el(const Ontology& ontology, std::string_view detail = {}, std::string_view outside_detail = {}) {
-  auto report = trelvanic_profile::detect_profile(ontology);
-  if (!report) return Error{ErrorKind::Profile, report.error().display()};
-  if (!report->profile) {
+  const trelvanic_profile::Analysis analysis(ontology);
+  const auto& report = analysis.profile();
+  if (!report.profile) {
     return Error{ErrorKind::Profile, trelvanic_profile::Error("no profile detected").display()};
   }
-  const std::string_view detected = trelvanic_profile::owl_profile_name(*report->profile);
-  const auto refused = trelvanic_profile::construct_set(trelvanic_profile::scan_construct_mask(ontology) &
-                                                        ~trelvanic_profile::kElEngineConstructs);
+  const std::string_view detected = trelvanic_profile::owl_profile_name(*report.profile);
+  const auto refused =
+      trelvanic_profile::construct_set(analysis.constructs() & ~trelvanic_profile::kElEngineConstructs);
   std::vector<std::string> outside, unsupported;
   for (OwlConstruct c : refused) {
     const bool not_el = std::find(std::begin(kOutsideOwl2El), std::end(kOutsideOwl2El), c) != std::end(kOutsideOwl2El);
@@ -262,7 +261,7 @@ InferenceTrace to_core_trace(const Saturated& s) {
 }  // namespace
 
 std::expected<void, Error> validate_el_profile(const Ontology& ontology) {
-  if (trelvanic_profile::el_engine_accepts(ontology)) return {};
+  if (trelvanic_profile::Analysis(ontology).el_engine_accepts()) return {};
   return std::unexpected(not_el(ontology));
 }
 

@@ -121,6 +121,16 @@ std::vector<std::string> signature_for_axioms(const Ontology& ontology, std::spa
   return sorted_iris(ontology, axiom_classes(ontology, ids));
 }
 
+std::optional<Error> split_failure(const Ontology& ontology) {
+  // Every live axiom lands in a module (no told form is refused), a DL axiom
+  // or a rule forms one, and an ontology without entities gets an empty one.
+  if (ontology.axiom_count() != 0 || ontology.dl().axiom_count() != 0 || !ontology.swrl_rules().empty() ||
+      ontology.entity_count() == 0) {
+    return std::nullopt;
+  }
+  return Error(std::string(kNoModules));
+}
+
 std::expected<HybridReport, Error> classify_hybrid(const Ontology& ontology) {
   std::vector<AxiomId> el_list, rl_list;
   for (AxiomId id : partition_axioms(ontology).el) {
@@ -153,7 +163,7 @@ std::expected<HybridReport, Error> classify_hybrid(const Ontology& ontology) {
     report.modules.push_back(std::move(m));
   }
   if (report.modules.empty()) {
-    if (ontology.entity_count() != 0) return std::unexpected(Error(std::string(kNoModules)));
+    if (auto failed = split_failure(ontology)) return std::unexpected(std::move(*failed));
     report.modules.push_back({{}, {}, false, OwlProfile::El});
   }
   return report;

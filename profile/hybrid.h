@@ -20,6 +20,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,5 +60,9 @@ struct AxiomPartition {
                                                             std::span<const trelvanic_core::AxiomId> ids);
 
 [[nodiscard]] std::expected<HybridReport, Error> classify_hybrid(const trelvanic_core::Ontology& ontology);
+
+// The split's one failure, asked without splitting: an ontology with
+// registered entities and no live axiom, DL axiom or rule forms no module.
+[[nodiscard]] std::optional<Error> split_failure(const trelvanic_core::Ontology& ontology);
 
 }  // namespace trelvanic_profile

@@ -26,11 +26,10 @@
 
 #include "core/ontology.h"
 #include "core/session.h"
+#include "profile/analysis.h"
 #include "profile/rules.h"
 
 namespace trelvanic_profile {
-
-enum class RouteEngine : uint8_t { El = 0, Rdfs = 1, Rl = 2, Alc = 3, Dl = 4, Swrl = 5, Hybrid = 6 };
 
 // The variant name: "El", "Rdfs", "Rl", "Alc", "Dl", "Swrl", "Hybrid".
 [[nodiscard]] std::string_view route_engine_name(RouteEngine e);
@@ -42,15 +41,16 @@ struct Route {
   friend bool operator==(const Route&, const Route&) = default;
 };
 
-// Errors are those of the hybrid split, passed on unchanged.
+// Errors are those of the hybrid split, passed on unchanged. `Auto` reads
+// the ontology's analysis (profile/analysis.h): the route is worked out
+// once per revision.
 [[nodiscard]] std::expected<Route, Error> resolve_route(trelvanic_core::Profile requested,
                                                         const trelvanic_core::Ontology& ontology);
 
 // The EL engine's gate, shared with routing: true when every construct of
 // the ontology's scan is one the EL engine reasons with soundly and
-// completely and no negative property assertion is present.
+// completely and no negative property assertion is present
+// (`Analysis::el_engine_accepts`).
 [[nodiscard]] bool el_engine_accepts(const trelvanic_core::Ontology& ontology);
-// The same on a scan already made (`scan_construct_mask` of the ontology).
-[[nodiscard]] bool el_engine_accepts(const trelvanic_core::Ontology& ontology, ConstructMask scanned);
 
 }  // namespace trelvanic_profile

@@ -14,7 +14,7 @@
 #include "datatype/literal_index.h"
 #include "dl/engine.h"
 #include "el/reasoner.h"
-#include "profile/scanner.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_swrl::engine {
 
@@ -224,7 +224,7 @@ struct RoleGraph {
 };
 
 RoleGraph role_graph(const Ontology& ontology) {
-  RoleGraph g{trelvanic_core::RoleClosure::told(ontology), {}};
+  RoleGraph g{trelvanic_profile::Analysis(ontology).told_roles(), {}};
   ontology.axioms().for_each_live([&](trelvanic_core::AxiomId, const AxiomView& axiom) {
     if (axiom.kind() == AxiomKind::TransitiveObjectProperty) g.transitive.insert(axiom.property());
   });
@@ -587,7 +587,8 @@ Result<PassFacts> gather_facts(const Ontology& ontology, const std::vector<SwrlR
       }
     }
   }
-  note_fact_gaps(ontology, rules, shape ? *shape : trelvanic_profile::scan_constructs(ontology), facts);
+  note_fact_gaps(ontology, rules, shape ? *shape : trelvanic_profile::construct_set(trelvanic_profile::Analysis(ontology).constructs()),
+                 facts);
   return facts;
 }
 
@@ -859,7 +860,8 @@ Result<ChainRun> materialize_swrl_rules(Ontology& ontology) {
   Grounding grounding;
   // Told heads add assertions only; the constructs the told facts are
   // judged by stay those of the rule-free ontology.
-  const trelvanic_profile::ConstructSet shape = trelvanic_profile::scan_constructs(ontology);
+  const trelvanic_profile::ConstructSet shape =
+      trelvanic_profile::construct_set(trelvanic_profile::Analysis(ontology).constructs());
   PassMemo memo;
   for (size_t pass = 0;; ++pass) {
     if (pass == kMaxPasses) return std::unexpected(limit("SWRL forward chaining exceeded 10000 iterations"));

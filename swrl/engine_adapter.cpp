@@ -4,7 +4,7 @@
 
 #include "dl/engine.h"
 #include "el/reasoner.h"
-#include "profile/scanner.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_swrl {
 
@@ -53,7 +53,8 @@ Result<ConsistencyResult> check_plain(const Ontology& ontology, std::optional<ui
 
 bool has_rules(const Ontology& ontology) {
   return !ontology.swrl_rules().empty() ||
-         trelvanic_profile::scan_constructs(ontology).contains(trelvanic_core::OwlConstruct::SwrlRule);
+         (trelvanic_profile::Analysis(ontology).constructs() &
+          trelvanic_profile::construct_bit(trelvanic_core::OwlConstruct::SwrlRule)) != 0;
 }
 
 Result<ExtendedOntology> extend_with_rules(const Ontology& ontology) {

@@ -1,0 +1,145 @@
+#include "profile/analysis.h"
+
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "core/vocabulary.h"
+#include "profile/detect.h"
+#include "profile/hybrid.h"
+#include "profile/rl_capability.h"
+#include "profile/scanner.h"
+
+namespace trelvanic_profile {
+
+using trelvanic_core::Ontology;
+using trelvanic_core::RoleClosure;
+
+namespace {
+
+// A value worked out on its first ask; safe to ask from several threads.
+template <class T>
+class Once {
+ public:
+  template <class Make>
+  const T& get(Make&& make) const {
+    std::call_once(flag_, [&] { value_.emplace(make()); });
+    return *value_;
+  }
+
+ private:
+  mutable std::once_flag flag_;
+  mutable std::optional<T> value_;
+};
+
+}  // namespace
+
+class AnalysisFacts final : public trelvanic_core::OntologyFacts {
+ public:
+  Once<ConstructMask> constructs;
+  Once<ProfileReport> profile;
+  Once<bool> el_accepts;
+  Once<std::expected<RouteEngine, Error>> auto_engine;
+  Once<RoleClosure> told_roles;
+  Once<StandardIds> standard;
+};
+
+namespace {
+
+std::shared_ptr<const AnalysisFacts> facts_of(const Ontology& ontology) {
+  if (auto held = std::dynamic_pointer_cast<const AnalysisFacts>(ontology.facts())) return held;
+  auto kept = std::dynamic_pointer_cast<const AnalysisFacts>(
+      ontology.keep_facts(std::make_shared<const AnalysisFacts>()));
+  // Other facts held in the slot (none are made today) leave this ask its own.
+  return kept ? kept : std::make_shared<const AnalysisFacts>();
+}
+
+// The engine of an ontology outside `Swrl` that the EL engine does not take
+// as detected: an engine that decides the whole ontology, else by the
+// modules of the split. Modules classified apart miss what follows only
+// from axioms of two modules together; when the EL or the RL engine decides
+// the whole ontology it reasons over it whole, however the split would
+// fall. An ontology inside both EL and RL that uses a construct the EL
+// engine does not take (ObjectHasValue, say) goes to the RL engine this
+// way. Both are asked before the split, which is the dearest question.
+std::expected<RouteEngine, Error> engine_by_split(const Analysis& analysis, const Ontology& ontology) {
+  // The split's failure (no module for a non-empty ontology) is cheap to
+  // see and comes first, as it would from the split itself.
+  if (auto failed = split_failure(ontology)) return std::unexpected(std::move(*failed));
+  if (analysis.el_engine_accepts()) return RouteEngine::El;
+  if (rl_engine_decides(ontology)) return RouteEngine::Rl;
+  auto split = classify_hybrid(ontology);
+  if (!split) return std::unexpected(split.error());
+  // A single module is not one the EL engine takes whole (asked above), nor
+  // one the RL rules decide whole: the tableau decides it.
+  return split->modules.size() > 1 ? RouteEngine::Hybrid : RouteEngine::Dl;
+}
+
+std::expected<RouteEngine, Error> auto_engine_of(const Analysis& analysis, const Ontology& ontology) {
+  // No other engine runs rules: they go forward-chained first, whatever
+  // the rest of the ontology needs after them.
+  if (!ontology.swrl_rules().empty()) return RouteEngine::Swrl;
+  switch (*analysis.profile().profile) {
+    case OwlProfile::El:
+    case OwlProfile::Ql:
+      if (analysis.el_engine_accepts()) return RouteEngine::El;
+      break;  // the next wider profile: as for Dl
+    case OwlProfile::Rl:
+      // An RL ontology that the RL rules do not reach whole (a reflexive
+      // property, say) goes to the EL engine when that decides it, else to
+      // the tableau, which decides all of OWL 2 DL: the rules alone would
+      // leave every "consistent" and every "no" open (an inverse link of a
+      // property chain with no property named for it, say).
+      if (rl_engine_decides(ontology)) return RouteEngine::Rl;
+      return analysis.el_engine_accepts() ? RouteEngine::El : RouteEngine::Dl;
+    case OwlProfile::Dl:
+      // Any data range reads as Dl, yet the EL engine may decide the whole
+      // ontology: the split would send it there first, and is not needed.
+      if ((analysis.constructs() & construct_bit(OwlConstruct::Datatype)) != 0 && analysis.el_engine_accepts()) {
+        return RouteEngine::El;
+      }
+      break;
+  }
+  return engine_by_split(analysis, ontology);
+}
+
+StandardIds standard_ids_of(const Ontology& ontology) {
+  using namespace trelvanic_core;
+  return {ontology.lookup_entity(kOwlThing),          ontology.lookup_entity(kOwlNothing),
+          ontology.lookup_entity(kTopObjectProperty), ontology.lookup_entity(kBottomObjectProperty),
+          ontology.lookup_entity(kTopDataProperty),   ontology.lookup_entity(kBottomDataProperty),
+          ontology.lookup_entity(kRdfsLiteral)};
+}
+
+}  // namespace
+
+Analysis::Analysis(const Ontology& ontology) : ontology_(ontology), facts_(facts_of(ontology)) {}
+
+ConstructMask Analysis::constructs() const {
+  return facts_->constructs.get([&] { return scan_construct_mask(ontology_); });
+}
+
+const ProfileReport& Analysis::profile() const {
+  return facts_->profile.get([&] { return detect_profile_of(construct_set(constructs()), ontology_.parse_meta()); });
+}
+
+bool Analysis::el_engine_accepts() const {
+  return facts_->el_accepts.get([&] {
+    return rules::el::el_engine_accepts(constructs()) && !holds_enumeration_of_many(ontology_.dl()) &&
+           !uses_universal_role_beyond_inclusions(ontology_) && !data_beyond_el_engine(ontology_);
+  });
+}
+
+const std::expected<RouteEngine, Error>& Analysis::auto_engine() const {
+  return facts_->auto_engine.get([&] { return auto_engine_of(*this, ontology_); });
+}
+
+const RoleClosure& Analysis::told_roles() const {
+  return facts_->told_roles.get([&] { return RoleClosure::told(ontology_); });
+}
+
+const StandardIds& Analysis::standard() const {
+  return facts_->standard.get([&] { return standard_ids_of(ontology_); });
+}
+
+}  // namespace trelvanic_profile

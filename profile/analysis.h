@@ -1,0 +1,68 @@
+// The analysis of an ontology: what the router and every engine read about
+// the ontology as a whole, worked out once per revision of it.
+//
+//   const Analysis a(ontology);
+//   if (a.el_engine_accepts()) ...          // the EL engine decides it whole
+//   auto engine = a.auto_engine();          // the route for Profile::Auto
+//   for (DirectedRole s : a.told_roles().up(r)) ...
+//
+// Each part is worked out on its first ask and kept with the ontology (see
+// core/ontology_facts.h): a copy of the ontology shares it, and any change
+// of the ontology drops it, so the next ask works it out again. An
+// `Analysis` is a view: it must not outlive the ontology it was made of,
+// nor be kept across a change of it (make a new one after).
+//
+// The parts: the construct mask of the told axioms (`scan_construct_mask`)
+// and the profile detected from it; whether the EL engine takes the whole
+// ontology (its constructs, no enumeration of many individuals, the
+// universal property only in inclusions, data it reasons with); the route
+// for `Profile::Auto`, deciding the cheap questions first (the EL engine,
+// then the RL rules) and cutting the ontology into modules only when
+// neither decides it whole; the told object-property hierarchy closed over
+// inverses (`RoleClosure::told`); and the ids of the standard vocabulary the
+// ontology registers.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+
+#include "core/ids.h"
+#include "core/ontology.h"
+#include "core/role_closure.h"
+#include "profile/rules.h"
+
+namespace trelvanic_profile {
+
+enum class RouteEngine : uint8_t { El = 0, Rdfs = 1, Rl = 2, Alc = 3, Dl = 4, Swrl = 5, Hybrid = 6 };
+
+// The built-in entities the ontology registers (none for one it does not).
+struct StandardIds {
+  std::optional<trelvanic_core::EntityId> thing, nothing;
+  std::optional<trelvanic_core::EntityId> top_object_property, bottom_object_property;
+  std::optional<trelvanic_core::EntityId> top_data_property, bottom_data_property;
+  std::optional<trelvanic_core::EntityId> literal;
+};
+
+class AnalysisFacts;
+
+class Analysis {
+ public:
+  explicit Analysis(const trelvanic_core::Ontology& ontology);
+
+  [[nodiscard]] ConstructMask constructs() const;
+  // The detected profile with its diagnostics.
+  [[nodiscard]] const ProfileReport& profile() const;
+  [[nodiscard]] bool el_engine_accepts() const;
+  // The engine `Profile::Auto` routes to; errors are those of the split.
+  [[nodiscard]] const std::expected<RouteEngine, Error>& auto_engine() const;
+  [[nodiscard]] const trelvanic_core::RoleClosure& told_roles() const;
+  [[nodiscard]] const StandardIds& standard() const;
+
+ private:
+  const trelvanic_core::Ontology& ontology_;
+  std::shared_ptr<const AnalysisFacts> facts_;
+};
+
+}  // namespace trelvanic_profile

@@ -1,0 +1,103 @@
+#include "profile/analysis.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "core/vocabulary.h"
+#include "fixture.h"
+
+namespace trelvanic_profile::testing {
+namespace {
+
+// A small EL ontology: the EL engine decides it whole.
+Fixture el_ontology() {
+  Fixture f;
+  f.add(Axiom::sub_class_of(f.cls("A"), f.cls("B")));
+  f.add(Axiom::sub_object_property_of(f.prop("r"), f.prop("s")));
+  return f;
+}
+
+TEST(Analysis, KeptWithTheOntologyUntilItChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&)> edit;
+    bool drops;
+  };
+  const std::vector<Case> cases = {
+      {"told axiom added", [](Fixture& f) { f.add(Axiom::sub_class_of(f.cls("B"), f.cls("C"))); }, true},
+      {"told axiom removed",
+       [](Fixture& f) {
+         auto id = f.o.add_axiom(Axiom::sub_class_of(f.cls("A"), f.cls("B")));
+         ASSERT_TRUE(f.o.remove_axiom(*id).has_value());
+       },
+       true},
+      {"inferred axiom added",
+       [](Fixture& f) { ASSERT_TRUE(f.o.add_inferred_axiom(Axiom::sub_class_of(f.cls("A"), f.cls("C")))); }, true},
+      {"new entity", [](Fixture& f) { f.cls("Fresh"); }, true},
+      {"entity kind set",
+       [](Fixture& f) { ASSERT_TRUE(f.o.set_entity_kind(f.cls("A"), EntityKind::Individual).has_value()); }, true},
+      {"DL store written", [](Fixture& f) { f.atom("D"); }, true},
+      {"rule added", [](Fixture& f) { f.o.push_swrl_rule({}); }, true},
+      {"parse metadata set", [](Fixture& f) { f.o.set_parse_meta(ParseMeta{}); }, true},
+      {"parse metadata opened", [](Fixture& f) { (void)f.o.parse_meta_mut(); }, true},
+      {"limits set", [](Fixture& f) { f.o.set_limits(std::nullopt); }, true},
+      {"known entity asked again", [](Fixture& f) { f.cls("A"); }, false},
+      {"lookup", [](Fixture& f) { (void)f.o.lookup_entity(iri("A")); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f = el_ontology();
+    ASSERT_TRUE(Analysis(f.o).el_engine_accepts());
+    const auto held = f.o.facts();
+    ASSERT_NE(held, nullptr);
+    c.edit(f);
+    if (c.drops) {
+      EXPECT_EQ(f.o.facts(), nullptr);
+    } else {
+      EXPECT_EQ(f.o.facts(), held);
+    }
+  }
+}
+
+// A stale analysis would answer for the ontology as it was: every part is
+// asked again after edits that change its answer.
+TEST(Analysis, AnswersFollowEdits) {
+  Fixture f = el_ontology();
+  const EntityId r = f.prop("r");
+  const EntityId s = f.prop("s");
+  {
+    const Analysis a(f.o);
+    EXPECT_TRUE(a.el_engine_accepts());
+    EXPECT_EQ(a.auto_engine(), RouteEngine::El);
+    EXPECT_FALSE(a.told_roles().is_sub({s}, {r}));
+    EXPECT_FALSE(a.standard().thing.has_value());
+    EXPECT_EQ(a.constructs() & construct_bit(C::ObjectUnionOf), 0u);
+  }
+  f.dl(DlAxiom::sub_class_of(f.atom("C"), f.ce(ClassExpr::or_of({f.atom("D"), f.atom("E")}))));
+  f.add(Axiom::sub_object_property_of(f.prop("s"), f.prop("r")));
+  ASSERT_TRUE(f.o.entity_id(trelvanic_core::kOwlThing, EntityKind::Class).has_value());
+  const Analysis a(f.o);
+  EXPECT_NE(a.constructs() & construct_bit(C::ObjectUnionOf), 0u);
+  EXPECT_FALSE(a.el_engine_accepts());
+  EXPECT_EQ(a.profile().profile, OwlProfile::Dl);
+  EXPECT_EQ(a.auto_engine(), RouteEngine::Hybrid);
+  EXPECT_TRUE(a.told_roles().is_sub({s}, {r}));
+  EXPECT_EQ(a.standard().thing, f.o.lookup_entity(trelvanic_core::kOwlThing));
+}
+
+TEST(Analysis, CopiesShareItUntilOneChanges) {
+  Fixture f = el_ontology();
+  ASSERT_EQ(Analysis(f.o).auto_engine(), RouteEngine::El);
+  Ontology copy = f.o.clone();
+  EXPECT_EQ(copy.facts(), f.o.facts());
+  const CeId union_of = copy.dl_mut().intern_ce(ClassExpr::or_of(
+      {copy.dl_mut().intern_ce(ClassExpr::atomic(f.cls("A"))), copy.dl_mut().intern_ce(ClassExpr::atomic(f.cls("B")))}));
+  copy.dl_mut().push_axiom(DlAxiom::sub_class_of(copy.dl_mut().intern_ce(ClassExpr::atomic(f.cls("A"))), union_of));
+  EXPECT_EQ(Analysis(copy).auto_engine(), RouteEngine::Hybrid);
+  EXPECT_EQ(Analysis(f.o).auto_engine(), RouteEngine::El);
+  EXPECT_NE(copy.facts(), f.o.facts());
+}
+
+}  // namespace
+}  // namespace trelvanic_profile::testing
