@@ -108,7 +108,9 @@ class Saturator {
     while (queues_->acquire(*worker_, c)) {
       owned_ = c;
       do {
-        queues_->drain(*worker_, c, [&](const Message& m) { todo_.push_back({c, m.x, m.y, m.kind}); });
+        queues_->drain(*worker_, c, [&](const Message& m) {
+          if (insert_received(c, m)) todo_.push_back({c, m.x, m.y, m.kind});
+        });
         loop();
         if (stats_.cancelled) queues_->stop();
       } while (!queues_->stopped() && !queues_->release(*worker_, c));
@@ -136,9 +138,6 @@ class Saturator {
         whys_.pop_back();
       }
       ++stats_.taken;
-      // A context's first conclusion activates it (on one thread, links
-      // activate their fillers when they are inserted).
-      if (queues_ != nullptr && !g_.context(t.c).active) activate(t.c);
       if (t.kind == TodoKind::Back || t.kind == TodoKind::ClosureBack) {
         backward_link(t.c, t.x, t.y, t.kind == TodoKind::ClosureBack);
         continue;
@@ -159,15 +158,15 @@ class Saturator {
         continue;
       }
       if (t.kind == TodoKind::Sub) {
-        if (!g_.context(t.c).subsumers.insert(t.x)) continue;
-        ++stats_.subsumers;
         if constexpr (kTrace) {
+          if (!insert_sub(t.c, t.x)) continue;
           if (t.c != t.x) trace_->push(why_.rule, why_.premises, TraceFact::sub(t.c, t.x));
         }
         fire_sub(t.c, t.x);
       } else {
-        if (!g_.insert_link(t.c, t.x, t.y)) continue;
-        ++stats_.links;
+        if constexpr (kTrace) {
+          if (!insert_link(t.c, t.x, t.y)) continue;
+        }
         const bool closure = t.kind == TodoKind::ClosureLink;
         if (ix_.keeps_succs[t.x]) g_.push_edge(g_.context(t.c).succs, t.x, t.y);
         if constexpr (kTrace) trace_->push(why_.rule, why_.premises, TraceFact::link(t.c, t.x, t.y));
@@ -244,10 +243,12 @@ class Saturator {
           if (x.subsumers.contains(a)) apply(a, rules);
         }
       } else {
+        // The rules insert into the set: the triggers are gathered first.
+        scratch_.clear();
         x.subsumers.for_each([&](uint32_t a) {
-          auto it = by_trigger.find(a);
-          if (it != by_trigger.end()) apply(a, it->second);
+          if (by_trigger.contains(a)) scratch_.push_back(a);
         });
+        for (uint32_t a : scratch_) apply(a, by_trigger.find(a)->second);
       }
     }
   }
@@ -268,13 +269,51 @@ class Saturator {
     if constexpr (kTrace) whys_.push_back({rule, p});
   }
 
+  // Without a trace, a conclusion about a context at hand is inserted
+  // when it is made, and the work stack holds it only until its rules
+  // fire: one probe of the set instead of a test now and an insert later,
+  // and no copies of it wait on the stack. (Every pair of premises still
+  // meets: the later of the two to fire finds the other inserted.) A
+  // traced run inserts when the conclusion is taken, so that the steps
+  // come in the order the facts were derived.
   void push_sub(uint32_t c, uint32_t a, RuleId rule, const P& p) {
-    if (own(c) && g_.context(c).subsumers.contains(a)) return;
+    if (own(c)) {
+      if constexpr (!kTrace) {
+        if (insert_sub(c, a)) todo_.push_back({c, a, 0, TodoKind::Sub});
+        return;
+      }
+      if (g_.context(c).subsumers.contains(a)) return;
+    }
     emit({c, a, 0, TodoKind::Sub}, rule, p);
   }
   void push_link(uint32_t c, uint32_t r, uint32_t d, RuleId rule, const P& p, bool closure = false) {
-    if (own(c) && g_.has_link(c, r, d)) return;
-    emit({c, r, d, closure ? TodoKind::ClosureLink : TodoKind::Link}, rule, p);
+    const TodoKind kind = closure ? TodoKind::ClosureLink : TodoKind::Link;
+    if (own(c)) {
+      if constexpr (!kTrace) {
+        if (insert_link(c, r, d)) todo_.push_back({c, r, d, kind});
+        return;
+      }
+      if (g_.has_link(c, r, d)) return;
+    }
+    emit({c, r, d, kind}, rule, p);
+  }
+  bool insert_sub(uint32_t c, uint32_t a) {
+    if (!g_.context(c).subsumers.insert(a)) return false;
+    ++stats_.subsumers;
+    return true;
+  }
+  bool insert_link(uint32_t c, uint32_t r, uint32_t d) {
+    if (!g_.insert_link(c, r, d)) return false;
+    ++stats_.links;
+    return true;
+  }
+  // A conclusion that arrived in the owned context's queue is inserted as
+  // it is taken from there; false when it was there already.
+  bool insert_received(uint32_t c, const Message& m) {
+    if (!g_.context(c).active) activate(c);
+    if (m.kind == TodoKind::Sub) return insert_sub(c, m.x);
+    if (m.kind == TodoKind::Link || m.kind == TodoKind::ClosureLink) return insert_link(c, m.x, m.y);
+    return true;
   }
 
   void push_self(uint32_t c, uint32_t r, RuleId rule, const P& p) {
@@ -700,7 +739,9 @@ class Saturator {
     for (const ExEntry& e : t.ex_right) rule_ex_right(c, a, e);
     if (!t.ex_left.empty()) {
       x.neg_fillers.push_back(a);
-      g_.for_each_pred(c, [&](const Edge& pred) { left_existentials(pred.node, pred.role, c, a); });
+      g_.for_each_pred(c, [&](const Edge& pred) {
+        for (const ExEntry& e : t.ex_left) rule_ex_left(pred.node, pred.role, c, a, e);
+      });
     }
     for (uint32_t group : t.disjoint) {
       if (rule_disjoint(c, x, a, group)) return;
@@ -717,11 +758,14 @@ class Saturator {
       }
       return;
     }
+    // The rules insert into the set: the partners are gathered first.
+    scratch_.clear();
     x.subsumers.for_each([&](uint32_t other) {
       auto lo = std::lower_bound(list.begin(), list.end(), other,
                                  [](const ConjEntry& e, uint32_t v) { return e.other < v; });
-      for (; lo != list.end() && lo->other == other; ++lo) rule_conj(c, a, *lo);
+      for (; lo != list.end() && lo->other == other; ++lo) scratch_.push_back(static_cast<uint32_t>(lo - list.begin()));
     });
+    for (uint32_t i : scratch_) rule_conj(c, a, list[i]);
   }
 
   // pred ⊑ ∃r.d and d ⊑ a: every ∃s.a ⊑ B with r ⊑* s gives pred ⊑ B.
@@ -806,6 +850,7 @@ class Saturator {
   Queues::Worker* worker_ = nullptr;
   uint32_t owned_ = kNoContext;
   std::vector<Todo> todo_;
+  std::vector<uint32_t> scratch_;  // see fire_conjunctions and fire_added
   std::vector<Why> whys_;
   Why why_{};
   SaturationStats stats_;
