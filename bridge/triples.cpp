@@ -304,7 +304,7 @@ Result<std::optional<std::array<std::string, 3>>> axiom_triple_key(const Ontolog
   auto iri = [&](EntityId e) -> Result<std::string> {
     return std::string(TRELVANIC_BRIDGE_TRY_CORE(ontology.entity_iri(e)));
   };
-  auto vocab_text = [](TermId t) { return std::string(trelvanic_rdf::vocab::kIris[t.value - 1]); };
+  auto vocab_text = [](TermId t) { return std::string(trelvanic_rdf::vocab::iri_of(t)); };
   auto fixed = [&](EntityId s, std::string p, EntityId o) -> Result<std::optional<Key>> {
     return Key{TRELVANIC_BRIDGE_TRY(iri(s)), std::move(p), TRELVANIC_BRIDGE_TRY(iri(o))};
   };

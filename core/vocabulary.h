@@ -32,6 +32,7 @@ inline constexpr std::string_view kBottomDataProperty = TRELVANIC_OWL_NS "bottom
 inline constexpr std::string_view kOwlNegativePropertyAssertion = TRELVANIC_OWL_NS "NegativePropertyAssertion";
 inline constexpr std::string_view kRdfsLiteral = TRELVANIC_RDFS_NS "Literal";
 inline constexpr std::string_view kXsdString = TRELVANIC_XSD_NS "string";
+inline constexpr std::string_view kRdfLangString = TRELVANIC_RDF_NS "langString";
 inline constexpr std::string_view kXsdNonNegativeInteger = TRELVANIC_XSD_NS "nonNegativeInteger";
 
 }  // namespace trelvanic_core

@@ -21,7 +21,7 @@
 namespace trelvanic_parser {
 
 using trelvanic_core::kXsdString;
-inline constexpr std::string_view kRdfLangString = TRELVANIC_RDF_NS "langString";
+using trelvanic_core::kRdfLangString;
 
 // What is already in one `ParseMeta`: the expressions whose constructs are
 // noted (by CeId), so that a sub-expression shared by many axioms is walked

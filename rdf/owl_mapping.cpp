@@ -36,7 +36,7 @@ constexpr std::string_view kBuiltinAnnotationProperties[] = {
     TRELVANIC_OWL_NS "incompatibleWith",
 };
 
-constexpr std::string_view kXsdNs = TRELVANIC_XSD_NS;
+constexpr std::string_view kXsdNs = trelvanic_core::kXsdNamespaceIri;
 
 // How much of an unmapped triple (or a problem) a warning quotes.
 constexpr std::size_t kMaxQuotedTripleBytes = 300;

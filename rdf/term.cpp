@@ -53,7 +53,7 @@ std::expected<Iri, Error> Iri::parse(std::string_view text) {
 Literal Literal::simple(std::string lexical) { return Literal{std::move(lexical), std::nullopt, {}}; }
 
 Literal Literal::typed(std::string lexical, Iri datatype) {
-  if (datatype.str() == vocab::kIris[static_cast<std::size_t>(vocab::Index::XsdString)]) {
+  if (datatype.str() == vocab::iri_of(vocab::kXsdString)) {
     return simple(std::move(lexical));
   }
   return Literal{std::move(lexical), std::move(datatype), {}};

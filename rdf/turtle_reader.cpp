@@ -17,6 +17,7 @@
 #include "owl/utf8.h"
 #include "rdf/detail/term_cache.h"
 #include "rdf/plain_ntriples.h"
+#include "rdf/vocab.h"
 
 namespace trelvanic_rdf {
 
@@ -26,8 +27,8 @@ namespace {
 using SerdChar = std::uint8_t;
 
 constexpr std::size_t kPageSize = 65536;
-constexpr std::string_view kRdfNil = TRELVANIC_RDF_NS "nil";
-constexpr std::string_view kRdfRest = TRELVANIC_RDF_NS "rest";
+constexpr std::string_view kRdfNil = vocab::iri_of(vocab::kRdfNil);
+constexpr std::string_view kRdfRest = vocab::iri_of(vocab::kRdfRest);
 
 std::string_view node_text(const SerdNode* node) {
   return {reinterpret_cast<const char*>(node->buf), node->n_bytes};

@@ -201,6 +201,9 @@ inline constexpr std::array<std::string_view, kCount> kIris = {
 #undef TRELVANIC_X
 };
 
+// The IRI of a vocabulary term.
+[[nodiscard]] constexpr std::string_view iri_of(TermId id) { return kIris[id.value - 1]; }
+
 // The last vocabulary id; every id above it was interned by a caller.
 inline constexpr TermId kLast{static_cast<std::uint32_t>(kCount)};
 

@@ -17,6 +17,7 @@
 
 #include "parser/rdf_preprocess.h"
 #include "parser/rdfxml_passes/walk.h"
+#include "rdf/vocab.h"
 
 namespace trelvanic_parser {
 namespace {
@@ -28,8 +29,8 @@ using rdfxml::MarkupKind;
 constexpr std::string_view kOwl = trelvanic_core::kOwlNamespaceIri;
 constexpr std::string_view kRdfs = trelvanic_core::kRdfsNamespaceIri;
 
-constexpr std::string_view kRdfsClassIri = TRELVANIC_RDFS_NS "Class";
-constexpr std::string_view kOwlClassIri = TRELVANIC_OWL_NS "Class";
+constexpr std::string_view kRdfsClassIri = trelvanic_rdf::vocab::iri_of(trelvanic_rdf::vocab::kRdfsClass);
+constexpr std::string_view kOwlClassIri = trelvanic_rdf::vocab::iri_of(trelvanic_rdf::vocab::kOwlClass);
 
 // The qualified name of `local` in namespace `ns` at this point of the
 // walk, and the declaration the element must carry for it ("" when a

@@ -8,6 +8,7 @@
 
 #include <absl/container/flat_hash_set.h>
 
+#include "datatype/facets.h"
 #include "rdf/vocab.h"
 
 namespace trelvanic_parser {
@@ -19,13 +20,13 @@ using trelvanic_rdf::TermId;
 using trelvanic_rdf::TripleIds;
 namespace vocab = trelvanic_rdf::vocab;
 
-constexpr std::string_view kOwl = TRELVANIC_OWL_NS;
-constexpr std::string_view kXsd = TRELVANIC_XSD_NS;
+constexpr std::string_view kOwl = trelvanic_core::kOwlNamespaceIri;
+constexpr std::string_view kXsd = trelvanic_core::kXsdNamespaceIri;
 
-constexpr std::array<std::string_view, 10> kFacets = {
-    "minInclusive", "maxInclusive", "minExclusive", "maxExclusive", "length",
-    "minLength",    "maxLength",    "pattern",      "totalDigits",  "fractionDigits",
-};
+// Whether `local` is the local name of an XSD constraining facet.
+bool is_facet_name(std::string_view local) {
+  return trelvanic_datatype::facet_of_iri(std::string(kXsd) + std::string(local)) != trelvanic_datatype::Facet::Unknown;
+}
 
 // The unqualified cardinality predicates and their qualified forms.
 constexpr std::array<std::pair<TermId, TermId>, 3> kQualified = {{
@@ -184,9 +185,8 @@ class Finder {
     const std::string_view text = graph_.terms().text(predicate);
     for (std::string_view ns : {kOwl, kXsd}) {
       if (!text.starts_with(ns)) continue;
-      for (std::string_view facet : kFacets) {
-        if (text.substr(ns.size()) == facet) return graph_.terms().iri(std::string(kXsd) + std::string(facet));
-      }
+      const std::string_view local = text.substr(ns.size());
+      if (is_facet_name(local)) return graph_.terms().iri(std::string(kXsd) + std::string(local));
     }
     return std::nullopt;
   }
@@ -346,10 +346,7 @@ bool names_owl_term(std::string_view local) {
   for (std::string_view term : kOlderTerms) {
     if (term == local) return true;
   }
-  for (std::string_view facet : kFacets) {
-    if (facet == local) return true;
-  }
-  return false;
+  return is_facet_name(local);
 }
 
 }  // namespace
