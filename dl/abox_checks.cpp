@@ -7,6 +7,7 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/vocabulary.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_dl {
 
@@ -103,8 +104,9 @@ bool abox_property_characteristic_clash(const Ontology& ontology, const AboxFact
 }
 
 bool abox_bottom_property_clash(const Ontology& ontology, const AboxFacts& facts) {
-  auto bottom_object = ontology.lookup_entity(kBottomObjectProperty);
-  auto bottom_data = ontology.lookup_entity(kBottomDataProperty);
+  const auto ids = trelvanic_profile::standard_ids(ontology);
+  auto bottom_object = ids.bottom_object_property;
+  auto bottom_data = ids.bottom_data_property;
   if (!bottom_object && !bottom_data) return false;
   return any_expr_type(ontology, facts, [&](EntityId, const ClassExprView& e) {
     switch (e.kind) {
@@ -178,7 +180,7 @@ bool abox_property_self_disjoint_clash(const Ontology& ontology, const AboxFacts
 
 bool abox_self_disjoint_restriction_clash(const Ontology& ontology, const AboxFacts& facts) {
   const DlStore& dl = ontology.dl();
-  auto nothing = ontology.lookup_entity(kOwlNothing);
+  auto nothing = trelvanic_profile::standard_ids(ontology).nothing;
   auto is_bottom = [&](CeId x) {
     if (!dl.has_ce(x)) return false;
     auto e = dl.ce(x);

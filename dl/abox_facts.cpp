@@ -139,7 +139,7 @@ bool is_top_filler(const Ontology& ontology, std::optional<CeId> filler) {
   auto expr = dl.ce(*filler);
   if (expr.kind == CeKind::Top) return true;
   if (expr.kind != CeKind::Atomic) return false;
-  auto thing = ontology.lookup_entity(kOwlThing);
+  auto thing = trelvanic_profile::standard_ids(ontology).thing;
   return thing && expr.entity() == *thing;
 }
 

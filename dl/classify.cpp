@@ -177,8 +177,9 @@ Result<Verdicts> run_tableau_classify(trelvanic_alc::DlOntology& dl,
 // classes also as clusters), classes without a named superclass under
 // owl:Thing, and the classes equivalent to owl:Thing in its cluster.
 Taxonomy to_taxonomy(const Ontology& ontology, const std::vector<EntityId>& names, const Verdicts& v) {
-  auto thing = ontology.lookup_entity(kOwlThing);
-  auto nothing = ontology.lookup_entity(kOwlNothing);
+  const auto ids = trelvanic_profile::standard_ids(ontology);
+  auto thing = ids.thing;
+  auto nothing = ids.nothing;
   std::vector<EntityId> unsat;
   if (!v.classes.consistent) {
     // Without a model every class is empty.

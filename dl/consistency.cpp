@@ -16,6 +16,7 @@
 #include "dl/assertion_stages.h"
 #include "dl/datatype/consistency.h"
 #include "dl/union_csp.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_dl {
 
@@ -48,8 +49,9 @@ struct Trace {
 // owl:Thing ≡ owl:Nothing stated in either store: no interpretation has an
 // empty domain, so the ontology has no model.
 bool thing_equivalent_nothing(const Ontology& ontology) {
-  auto thing = ontology.lookup_entity(kOwlThing);
-  auto nothing = ontology.lookup_entity(kOwlNothing);
+  const auto ids = trelvanic_profile::standard_ids(ontology);
+  auto thing = ids.thing;
+  auto nothing = ids.nothing;
   if (!thing || !nothing) return false;
   const auto& dl = ontology.dl();
   for (size_t i = 0; i < dl.axiom_count(); ++i) {

@@ -8,6 +8,7 @@
 #include "core/iri.h"
 #include "core/vocabulary.h"
 #include "el/reasoner.h"
+#include "profile/analysis.h"
 #include "profile/locality.h"
 
 namespace trelvanic_dl {
@@ -54,8 +55,9 @@ ElBound el_lower_bound(const Ontology& ontology) {
   out.applied = true;
 
   const std::vector<uint8_t> aliased = aliased_entities(ontology);
-  const auto thing = ontology.lookup_entity(trelvanic_core::kOwlThing);
-  const auto nothing = ontology.lookup_entity(trelvanic_core::kOwlNothing);
+  const auto ids = trelvanic_profile::standard_ids(ontology);
+  const auto thing = ids.thing;
+  const auto nothing = ids.nothing;
   auto plain = [&](EntityId c) {
     return c.value < aliased.size() && aliased[c.value] == 0 && c != thing && c != nothing;
   };

@@ -9,6 +9,7 @@
 #include "core/reach.h"
 #include "core/vocabulary.h"
 #include "el/normal_form.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_el {
 
@@ -22,8 +23,8 @@ DataInput::DataInput(const Ontology& ontology, uint32_t first_class, uint32_t fi
       el_ranges_(ontology),
       first_class_(first_class),
       first_role_(first_role),
-      top_(ontology.lookup_entity(trelvanic_core::kTopDataProperty)),
-      bottom_(ontology.lookup_entity(trelvanic_core::kBottomDataProperty)) {}
+      top_(trelvanic_profile::standard_ids(ontology).top_data_property),
+      bottom_(trelvanic_profile::standard_ids(ontology).bottom_data_property) {}
 
 std::expected<void, std::string> DataInput::read_properties() {
   const auto& dl = o_.dl();

@@ -10,6 +10,7 @@
 #include "core/vocabulary.h"
 #include "facade/engines/dispatch.h"
 #include "facade/engines/table.h"
+#include "profile/analysis.h"
 #include "profile/routing.h"
 
 namespace trelvanic_facade {
@@ -27,7 +28,7 @@ using trelvanic_core::kOwlNothing;
 // engines can list the classes equivalent to it; true when it did. An
 // ontology at its entity limit goes without (nothing else changes).
 bool register_thing(trelvanic_core::Reasoner& reasoner) {
-  if (reasoner.ontology().lookup_entity(kOwlThing)) return false;
+  if (trelvanic_profile::standard_ids(reasoner.ontology()).thing) return false;
   return reasoner.ontology_mut().entity_id(kOwlThing, trelvanic_core::EntityKind::Class).has_value();
 }
 
@@ -50,10 +51,11 @@ struct Uniform {
 // only when some class is equivalent to it; otherwise its edges (which
 // every class has) and its entry go, as for an ontology that never named it.
 Uniform uniform(const Ontology& ontology, const Taxonomy& taxonomy, bool thing_registered) {
-  const auto nothing = ontology.lookup_entity(kOwlNothing);
+  const trelvanic_profile::StandardIds ids = trelvanic_profile::standard_ids(ontology);
+  const auto nothing = ids.nothing;
   std::optional<EntityId> drop_thing;
   if (thing_registered) {
-    const auto thing = ontology.lookup_entity(kOwlThing);
+    const auto thing = ids.thing;
     const bool equivalent = thing && std::any_of(taxonomy.clusters().begin(), taxonomy.clusters().end(),
                                                  [&](const std::vector<EntityId>& cluster) {
                                                    return std::find(cluster.begin(), cluster.end(), *thing) !=

@@ -16,6 +16,7 @@
 #include "facade/engines/rows.h"
 #include "facade/engines/table.h"
 #include "facade/lookup.h"
+#include "profile/analysis.h"
 #include "profile/routing.h"
 #include "rl/abox.h"
 #include "rl/engine.h"
@@ -169,7 +170,7 @@ bool taxonomy_says_subsumed(const Ontology& ontology, const Taxonomy& taxonomy, 
   if (taxonomy.is_subsumed(sub, sup)) return true;
   auto unsat = taxonomy.unsatisfiable();
   if (std::find(unsat.begin(), unsat.end(), sub) != unsat.end()) return true;
-  auto thing = ontology.lookup_entity(kOwlThing);
+  auto thing = trelvanic_profile::standard_ids(ontology).thing;
   return thing && taxonomy.is_subsumed(*thing, sup);
 }
 

@@ -13,6 +13,7 @@
 #include "core/dirty.h"
 #include "core/vocabulary.h"
 #include "materializer/vocabulary.h"
+#include "profile/analysis.h"
 #include "rl/abox.h"
 #include "rl/engine.h"
 #include "rl/report.h"
@@ -225,7 +226,7 @@ namespace {
 // The class-kind entities among `ids` but owl:Thing (the rule engine
 // leaves that typing implicit), sorted.
 std::vector<EntityId> class_entities(const Ontology& ontology, std::vector<EntityId> ids) {
-  const auto thing = ontology.lookup_entity(kOwlThing);
+  const auto thing = trelvanic_profile::standard_ids(ontology).thing;
   std::erase_if(ids, [&](EntityId e) {
     auto record = ontology.entity(e);
     return !record || !is_class_kind(record->kind) || e == thing;
@@ -256,7 +257,7 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology) {
       if (out.types.contains(o)) out.links.insert({a.value, p.value, o.value});
     }
   }
-  out.names_top_property = base.lookup_entity(trelvanic_core::kTopObjectProperty).has_value();
+  out.names_top_property = trelvanic_profile::standard_ids(base).top_object_property.has_value();
 
   // One fresh element per named class, registered after every existing
   // entity, so an id at or past `first_fresh` is fresh.

@@ -142,4 +142,6 @@ const StandardIds& Analysis::standard() const {
   return facts_->standard.get([&] { return standard_ids_of(ontology_); });
 }
 
+StandardIds standard_ids(const Ontology& ontology) { return Analysis(ontology).standard(); }
+
 }  // namespace trelvanic_profile

@@ -65,4 +65,8 @@ class Analysis {
   std::shared_ptr<const AnalysisFacts> facts_;
 };
 
+// The ids of the built-in entities the ontology registers, as its analysis
+// keeps them (a copy: it stays valid across a later change of the ontology).
+[[nodiscard]] StandardIds standard_ids(const trelvanic_core::Ontology& ontology);
+
 }  // namespace trelvanic_profile

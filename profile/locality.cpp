@@ -6,6 +6,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "core/vocabulary.h"
+#include "profile/analysis.h"
 #include "profile/el_capability.h"
 #include "profile/scanner.h"
 
@@ -34,8 +35,6 @@ constexpr uint32_t kMaxDepth = 256;
 using trelvanic_core::kOwlThing;
 using trelvanic_core::kOwlNothing;
 // The universal properties are never empty, the empty ones always are.
-constexpr std::string_view kUniversal[] = {trelvanic_core::kTopObjectProperty, trelvanic_core::kTopDataProperty};
-constexpr std::string_view kEmpty[] = {trelvanic_core::kBottomObjectProperty, trelvanic_core::kBottomDataProperty};
 
 bool is_class_kind(EntityKind k) {
   return k == EntityKind::Class || k == EntityKind::ClassIndividual || k == EntityKind::ClassObjectProperty;
@@ -58,12 +57,13 @@ bool is_class_kind(EntityKind k) {
 class FormulaBuilder {
  public:
   FormulaBuilder(LocalityIndex& index, const Ontology& ontology) : ix_(index), dl_(ontology.dl()) {
-    thing_ = ontology.lookup_entity(kOwlThing);
-    nothing_ = ontology.lookup_entity(kOwlNothing);
-    for (auto iri : kUniversal)
-      if (auto e = ontology.lookup_entity(iri)) universal_.push_back(*e);
-    for (auto iri : kEmpty)
-      if (auto e = ontology.lookup_entity(iri)) empty_.push_back(*e);
+    const StandardIds ids = standard_ids(ontology);
+    thing_ = ids.thing;
+    nothing_ = ids.nothing;
+    for (auto e : {ids.top_object_property, ids.top_data_property})
+      if (e) universal_.push_back(*e);
+    for (auto e : {ids.bottom_object_property, ids.bottom_data_property})
+      if (e) empty_.push_back(*e);
   }
 
   // A class or property of the signature; owl:Thing and the universal

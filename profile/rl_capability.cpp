@@ -5,6 +5,7 @@
 
 #include "core/characteristic.h"
 #include "core/vocabulary.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_profile {
 
@@ -36,7 +37,7 @@ RlCapability::RlCapability(const Ontology& ontology) : ontology_(ontology) {
     specials_[k] = ontology.lookup_entity(kSpecials[k]);
     any_special_ = any_special_ || specials_[k].has_value();
   }
-  thing_id_ = ontology.lookup_entity(trelvanic_core::kOwlThing);
+  thing_id_ = standard_ids(ontology).thing;
 }
 
 RlCapability::Special RlCapability::special(EntityId e) const {

@@ -6,6 +6,7 @@
 #include "core/vocabulary.h"
 #include "datatype/el_range.h"
 #include "datatype/literal.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_profile {
 
@@ -266,7 +267,7 @@ bool holds_enumeration_of_many(const DlStore& dl) {
 }
 
 std::optional<std::string> data_beyond_el_engine(const Ontology& ontology) {
-  const auto top = ontology.lookup_entity(trelvanic_core::kTopDataProperty);
+  const auto top = standard_ids(ontology).top_data_property;
   auto universal = [&](trelvanic_core::EntityId p) { return top && p == *top; };
   const trelvanic_datatype::ElRanges ranges(ontology);
   auto el_range = [&](trelvanic_core::DeId d) { return ranges.of(d).has_value(); };
@@ -340,7 +341,7 @@ std::optional<std::string> data_beyond_el_engine(const Ontology& ontology) {
 }
 
 bool uses_universal_role_beyond_inclusions(const Ontology& ontology) {
-  const auto top = ontology.lookup_entity(trelvanic_core::kTopObjectProperty);
+  const auto top = standard_ids(ontology).top_object_property;
   if (!top) return false;
   auto special = [&](trelvanic_core::EntityId e) { return e == top; };
   bool found = false;

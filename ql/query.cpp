@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "profile/analysis.h"
+
 namespace trelvanic_ql::query {
 
 using trelvanic_core::EntityId;
@@ -20,9 +22,9 @@ bool is_class_kind(EntityKind kind) {
 Result<EntityId> lookup_query_class(const trelvanic_core::Ontology& ontology, std::string_view text) {
   if (auto id = ontology.lookup_entity(text)) return *id;
   if (text == "owl:Thing") {
-    if (auto id = ontology.lookup_entity(kOwlThing)) return *id;
+    if (auto id = trelvanic_profile::standard_ids(ontology).thing) return *id;
   } else if (text == "owl:Nothing") {
-    if (auto id = ontology.lookup_entity(kOwlNothing)) return *id;
+    if (auto id = trelvanic_profile::standard_ids(ontology).nothing) return *id;
   }
   return std::unexpected(Error::unknown_class(std::string(text)));
 }

@@ -21,6 +21,7 @@
 #include "datatype/literal.h"
 #include "dl/datatype/restrictions.h"
 #include "datatype/value.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_dl::datatype {
 
@@ -176,9 +177,10 @@ constexpr size_t kMaxWalk = 100000;
 class IndividualRestrictions {
  public:
   explicit IndividualRestrictions(const Ontology& o) : o_(o), dl_(o.dl()), stored_(o), definitions_(o.dl()) {
-    thing_ = o.lookup_entity(trelvanic_core::kOwlThing);
-    top_ = o.lookup_entity(trelvanic_core::kTopDataProperty);
-    bottom_ = o.lookup_entity(trelvanic_core::kBottomDataProperty);
+    const auto ids = trelvanic_profile::standard_ids(o);
+    thing_ = ids.thing;
+    top_ = ids.top_data_property;
+    bottom_ = ids.bottom_data_property;
   }
 
   bool consistent() {

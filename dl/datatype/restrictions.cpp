@@ -8,6 +8,7 @@
 #include "core/dl_expr.h"
 #include "core/iri.h"
 #include "core/vocabulary.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_dl::datatype::consistency {
 
@@ -96,7 +97,7 @@ std::vector<PropertyRestriction> restrictions_from_ce(const DlStore& store, cons
 EntityId canonical_class_restriction_key(const Ontology& ontology, EntityId cls) {
   const auto iri = iri_of(ontology, cls);
   if (!iri || *iri != trelvanic_core::kOwlThing) return cls;
-  if (auto e = ontology.lookup_entity(trelvanic_core::kOwlThing)) return *e;
+  if (auto e = trelvanic_profile::standard_ids(ontology).thing) return *e;
   return cls;
 }
 

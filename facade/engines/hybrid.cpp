@@ -20,6 +20,7 @@
 #include "facade/engines/calls.h"
 #include "facade/engines/hybrid_bounds.h"
 #include "facade/engines/model_check.h"
+#include "profile/analysis.h"
 #include "profile/locality.h"
 
 namespace trelvanic_facade {
@@ -243,8 +244,9 @@ Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> c
 // its cluster.
 Taxonomy taxonomy_of(const Ontology& o, const std::vector<std::vector<EntityId>>& subs,
                      const std::vector<uint8_t>& unsat, const std::vector<EntityId>& classes) {
-  const auto thing = o.lookup_entity(kOwlThing);
-  const auto nothing = o.lookup_entity(kOwlNothing);
+  const auto ids = trelvanic_profile::standard_ids(o);
+  const auto thing = ids.thing;
+  const auto nothing = ids.nothing;
   auto holds = [&](EntityId c, EntityId d) { return std::binary_search(subs[c.value].begin(), subs[c.value].end(), d); };
   auto is_top = [&](EntityId c) { return thing && (c == *thing || holds(*thing, c)); };
   std::vector<trelvanic_core::SubsumptionEdge> edges;
@@ -406,7 +408,7 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   });
   std::vector<std::optional<std::vector<EntityId>>> bounds(entity_count);
   if (worth_repairs && check.applied && repairs.any()) {
-    const auto thing = ontology.lookup_entity(kOwlThing);
+    const auto thing = trelvanic_profile::standard_ids(ontology).thing;
     for (uint32_t v = 0; v < repairs.variants(); ++v) {
       repairs.restart();
       std::vector<trelvanic_core::Axiom> extra = repairs.implied;
@@ -503,9 +505,10 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
     if (subs[c.value].empty()) subs[c.value].push_back(c);
   }
   for (EntityId c : verdicts->unsatisfiable) unsat[c.value] = 1;
-  if (auto nothing = ontology.lookup_entity(kOwlNothing)) unsat[nothing->value] = 1;
+  const auto ids = trelvanic_profile::standard_ids(ontology);
+  if (auto nothing = ids.nothing) unsat[nothing->value] = 1;
   for (const auto& [a, b] : verdicts->subsumptions) subs[a.value].push_back(b);
-  if (auto thing = ontology.lookup_entity(kOwlThing)) {
+  if (auto thing = ids.thing) {
     for (EntityId c : verdicts->thing_equivalents) subs[thing->value].push_back(c);
   }
   for (auto& s : subs) {

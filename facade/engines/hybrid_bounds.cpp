@@ -6,6 +6,7 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/vocabulary.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_facade {
 
@@ -36,8 +37,9 @@ std::optional<EntityId> named(const trelvanic_core::DlStore& dl, CeId id, std::o
 ElRepairs ElRepairs::read(const trelvanic_core::Ontology& ontology, const trelvanic_profile::LocalityIndex& index) {
   ElRepairs out;
   const trelvanic_core::DlStore& dl = ontology.dl();
-  const auto thing = ontology.lookup_entity(trelvanic_core::kOwlThing);
-  const auto nothing = ontology.lookup_entity(trelvanic_core::kOwlNothing);
+  const auto ids = trelvanic_profile::standard_ids(ontology);
+  const auto thing = ids.thing;
+  const auto nothing = ids.nothing;
   for (uint32_t n = 0; n < index.axiom_count(); ++n) {
     const auto& ax = index.axiom(n);
     if (ax.el) continue;

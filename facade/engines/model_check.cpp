@@ -10,6 +10,7 @@
 #include "core/dl_expr.h"
 #include "core/vocabulary.h"
 #include "facade/engines/model_roles.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_facade {
 
@@ -64,9 +65,10 @@ class Checker {
       : o_(o), ix_(ix), m_(m), dl_(o.dl()) {
     failing.assign(m.element_count, 0);
     lasting.assign(m.element_count, 0);
-    thing_ = o.lookup_entity(trelvanic_core::kOwlThing);
-    nothing_ = o.lookup_entity(trelvanic_core::kOwlNothing);
-    universal_ = o.lookup_entity(trelvanic_core::kTopObjectProperty);
+    const auto ids = trelvanic_profile::standard_ids(o);
+    thing_ = ids.thing;
+    nothing_ = ids.nothing;
+    universal_ = ids.top_object_property;
     const size_t entities = o.entity_count();
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
     for (uint32_t x = 0; x < m.element_count; ++x)
