@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdio>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "binding/args.h"
 #include "binding/pycall.h"
@@ -93,13 +95,6 @@ Result<Ref> json_to_pydict(std::string_view text) {
   return value;
 }
 
-Result<Ref> taxonomy_classify_dict(const trelvanic_core::Ontology& working, const trelvanic_core::Taxonomy& taxonomy) {
-  auto record = trelvanic_facade::taxonomy_json("classified", taxonomy, working,
-                                                trelvanic_facade::result_parse_meta(working.parse_meta()));
-  if (!record) return std::unexpected(py_err(record.error().message()));
-  return json_to_pydict(trelvanic_facade::write_json(*record));
-}
-
 namespace {
 
 // dict[key] = value, taking the new reference `value`.
@@ -120,6 +115,17 @@ Result<Ref> py_str_list(const std::vector<std::string>& items) {
     PyList_SET_ITEM(list->get(), static_cast<Py_ssize_t>(i), item->release());
   }
   return list;
+}
+
+// The parse summary of a result record, keys in byte-wise order.
+Result<Ref> result_meta_dict(const trelvanic_core::ParseMetaSummary& meta) {
+  auto dict = trelvanic_binding::checked(PyDict_New());
+  if (!dict) return dict;
+  TRELVANIC_TRY(set_item(dict->get(), "logical_axiom_count", py_u64(meta.logical_axiom_count)));
+  TRELVANIC_TRY(set_item(dict->get(), "mapped_axiom_count", py_u64(meta.mapped_axiom_count)));
+  TRELVANIC_TRY(set_item(dict->get(), "skipped_axiom_count", py_u64(meta.skipped_axiom_count)));
+  TRELVANIC_TRY(set_item(dict->get(), "warnings", py_str_list(meta.warnings)));
+  return dict;
 }
 
 // What `json.loads` reads from `write_json(record)`, built directly: the
@@ -148,20 +154,87 @@ Result<Ref> materialization_dict(const trelvanic_facade::MaterializationJson& r)
   }
   TRELVANIC_TRY(set_item(d, "inferred_by_rule", std::move(by_rule)));
   TRELVANIC_TRY(set_item(d, "initial_axiom_count", py_u64(r.initial_axiom_count)));
-  if (r.parse_meta) {
-    auto meta = trelvanic_binding::checked(PyDict_New());
-    if (!meta) return meta;
-    TRELVANIC_TRY(set_item(meta->get(), "logical_axiom_count", py_u64(r.parse_meta->logical_axiom_count)));
-    TRELVANIC_TRY(set_item(meta->get(), "mapped_axiom_count", py_u64(r.parse_meta->mapped_axiom_count)));
-    TRELVANIC_TRY(set_item(meta->get(), "skipped_axiom_count", py_u64(r.parse_meta->skipped_axiom_count)));
-    TRELVANIC_TRY(set_item(meta->get(), "warnings", py_str_list(r.parse_meta->warnings)));
-    TRELVANIC_TRY(set_item(d, "parse_meta", std::move(meta)));
-  }
+  if (r.parse_meta) TRELVANIC_TRY(set_item(d, "parse_meta", result_meta_dict(*r.parse_meta)));
   TRELVANIC_TRY(set_item(d, "status", trelvanic_binding::to_py_str(r.status)));
   return dict;
 }
 
+// The IRIs of a taxonomy's entities as str, each made once however many
+// edges name it. An entity the ontology does not know is the RuntimeError
+// with the core error's text.
+class IriStrings {
+ public:
+  explicit IriStrings(const trelvanic_core::Ontology& ontology)
+      : ontology_(ontology), made_(ontology.entities().size()) {}
+
+  // A new reference to the entity's str.
+  Result<Ref> get(trelvanic_core::EntityId id) {
+    if (id.value < made_.size() && made_[id.value]) return Ref::borrow(made_[id.value].get());
+    auto iri = ontology_.entity_iri(id);
+    if (!iri) return std::unexpected(py_err(iri.error().message()));
+    auto text = trelvanic_binding::to_py_str(*iri);
+    if (!text || id.value >= made_.size()) return text;
+    made_[id.value] = Ref::borrow(text->get());
+    return text;
+  }
+
+  // A list of the entities' str, in order.
+  Result<Ref> list(std::span<const trelvanic_core::EntityId> ids) {
+    auto out = trelvanic_binding::checked(PyList_New(static_cast<Py_ssize_t>(ids.size())));
+    if (!out) return out;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      auto item = get(ids[i]);
+      if (!item) return item;
+      PyList_SET_ITEM(out->get(), static_cast<Py_ssize_t>(i), item->release());
+    }
+    return out;
+  }
+
+ private:
+  const trelvanic_core::Ontology& ontology_;
+  std::vector<Ref> made_;  // by entity id; empty until first asked
+};
+
 }  // namespace
+
+// What `json.loads` read from the taxonomy record's JSON (`taxonomy_json`,
+// `write_json`), built directly: the same keys in the same order, pairs as
+// two-item lists, each IRI decoded as `to_py_str` decodes it, and the first
+// unknown entity (edges, then clusters, then unsatisfiable classes) ending
+// the call with its error.
+Result<Ref> taxonomy_classify_dict(const trelvanic_core::Ontology& working, const trelvanic_core::Taxonomy& taxonomy) {
+  IriStrings iris(working);
+  const auto& edges = taxonomy.edges();
+  auto subsumptions = trelvanic_binding::checked(PyList_New(static_cast<Py_ssize_t>(edges.size())));
+  if (!subsumptions) return subsumptions;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    auto pair = iris.list(std::array{edges[i].first, edges[i].second});
+    if (!pair) return pair;
+    PyList_SET_ITEM(subsumptions->get(), static_cast<Py_ssize_t>(i), pair->release());
+  }
+  const auto& clusters = taxonomy.clusters();
+  auto equivalences = trelvanic_binding::checked(PyList_New(static_cast<Py_ssize_t>(clusters.size())));
+  if (!equivalences) return equivalences;
+  for (size_t i = 0; i < clusters.size(); ++i) {
+    auto members = iris.list(clusters[i]);
+    if (!members) return members;
+    PyList_SET_ITEM(equivalences->get(), static_cast<Py_ssize_t>(i), members->release());
+  }
+  auto unsatisfiable = iris.list(taxonomy.unsatisfiable());
+  if (!unsatisfiable) return unsatisfiable;
+  auto dict = trelvanic_binding::checked(PyDict_New());
+  if (!dict) return dict;
+  PyObject* d = dict->get();
+  TRELVANIC_TRY(set_item(d, "equivalences", std::move(equivalences)));
+  if (auto meta = trelvanic_facade::result_parse_meta(working.parse_meta())) {
+    TRELVANIC_TRY(set_item(d, "parse_meta", result_meta_dict(*meta)));
+  }
+  TRELVANIC_TRY(set_item(d, "status", trelvanic_binding::to_py_str("classified")));
+  TRELVANIC_TRY(set_item(d, "subsumption_count", py_u64(edges.size())));
+  TRELVANIC_TRY(set_item(d, "subsumptions", std::move(subsumptions)));
+  TRELVANIC_TRY(set_item(d, "unsatisfiable", std::move(unsatisfiable)));
+  return dict;
+}
 
 Result<Ref> rl_classify_dict(const trelvanic_core::Ontology& working,
                              const trelvanic_facade::MaterializationReport& report) {

@@ -62,6 +62,24 @@ def test_equivalences_and_unsatisfiable_classes(tmp_path):
     assert sorted(result["unsatisfiable"]) == [EX + "U", EX + "V"]
 
 
+@pytest.mark.parametrize("name", ["caf\u00e9", "\u4e2d\u6587", "\U0001f600x", "a%22b", "k\u0301"])
+def test_iris_outside_ascii_come_back_as_written(tmp_path, name):
+    """Every IRI of the dictionary, on edges, in clusters and among the
+    unsatisfiable classes, is the text the file gave, whichever class
+    names it several times."""
+    body = "\n".join([
+        f"SubClassOf(<{EX}{name}> <{EX}B>)",
+        f"SubClassOf(<{EX}C> <{EX}{name}>)",
+        f"EquivalentClasses(<{EX}{name}> <{EX}E>)",
+        f"SubClassOf(<{EX}U{name}> owl:Nothing)",
+    ])
+    result = Reasoner(path=write_ofn(tmp_path, body), trusted=True).classify()
+    a, b, c, e = EX + name, EX + "B", EX + "C", EX + "E"
+    assert result["equivalences"] == [[a, e]]
+    assert result["subsumptions"] == [[a, b], [c, a], [c, e], [e, b]]
+    assert result["unsatisfiable"] == [EX + "U" + name]
+
+
 THING = "http://www.w3.org/2002/07/owl#Thing"
 
 
