@@ -85,6 +85,26 @@ TEST(Taxonomy, CanonicalizeAliases) {
   EXPECT_EQ(Ids(t.unsatisfiable().begin(), t.unsatisfiable().end()), (Ids{a, c}));
 }
 
+TEST(Taxonomy, CanonicalizeWithoutAliasesOnlySortsAndDeduplicates) {
+  InternPool pool;
+  EntityRegistry reg;
+  auto add = [&](std::string_view iri, EntityKind kind) {
+    IriId id = *pool.intern_with_limit(iri, 8192);
+    return *reg.get_or_register(id, iri, kind);
+  };
+  (void)pool.intern_with_limit("http://x.org/o%23Z", 8192);  // an IRI of no entity
+  EntityId c = add("http://x.org/o#C", EntityKind::Class);
+  EntityId b = add("http://x.org/o#B", EntityKind::Class);
+  EntityId p = add("http://x.org/o#P", EntityKind::Individual);
+  EXPECT_EQ(add("http://x.org/o#P", EntityKind::Class), p);  // punned: one entity
+  auto t = Taxonomy::from_parts({{p, b}, {c, b}, {p, b}}, {{p, c, p}, {b, b}}, {p, c, c});
+  t.canonicalize_entity_aliases(pool, reg);
+  EXPECT_EQ(Edges(t.edges().begin(), t.edges().end()), (Edges{{c, b}, {p, b}}));
+  ASSERT_EQ(t.clusters().size(), 1u);
+  EXPECT_EQ(t.clusters()[0], (Ids{c, p}));
+  EXPECT_EQ(Ids(t.unsatisfiable().begin(), t.unsatisfiable().end()), (Ids{c, p}));
+}
+
 TEST(Cancel, FlagIsPerThread) {
   EXPECT_FALSE(cancel_requested());
   auto flag = std::make_shared<std::atomic<bool>>(false);
