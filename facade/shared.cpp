@@ -50,16 +50,10 @@ SyncResult<bool> sync_from_shared(SharedLink& link, Reasoner& reasoner) {
   auto locked = link.shared->lock();
   if (!locked) return std::unexpected(locked.error());
   if (link.base_revision && (*locked)->revision() == *link.base_revision) return false;
+  reasoner.clear_session();
   reasoner.ontology_mut() = (*locked)->clone();
   link.base_revision = (*locked)->revision();
   return true;
-}
-
-SyncResult<Ontology> clone_work_ontology(const SharedLink& link, const Reasoner& reasoner) {
-  if (!link.shared) return reasoner.ontology().clone();
-  auto locked = link.shared->lock();
-  if (!locked) return std::unexpected(locked.error());
-  return (*locked)->clone();
 }
 
 SyncResult<void> sync_to_shared(SharedLink& link, const Reasoner& reasoner) {
@@ -75,6 +69,13 @@ SyncResult<void> sync_to_shared(SharedLink& link, const Reasoner& reasoner) {
   **locked = reasoner.ontology().clone();
   link.base_revision = working;
   return {};
+}
+
+RunScope::~RunScope() {
+  if (kept_) return;
+  // Dropped whole rather than cleared: nothing here may throw.
+  reasoner_.take_session().reset();
+  reasoner_.ontology_mut() = std::move(before_);
 }
 
 }  // namespace trelvanic_facade

@@ -1,5 +1,6 @@
-// A shared ontology that several reasoners work on, and the three steps
-// that keep a reasoner's working copy in step with it.
+// A shared ontology that several reasoners work on, the two steps that keep
+// a reasoner's working copy in step with it, and the scope of one run on a
+// reasoner that is kept between calls.
 //
 // `SharedOntology` is a core ontology behind a mutex. The lock is poisoned
 // when a holder leaves by an exception; every later `lock` then fails with
@@ -8,17 +9,30 @@
 // A reasoner linked to one keeps a `SharedLink`: the pointer and the
 // revision of the shared ontology its working copy was last in step with.
 // Around each call on the reasoner:
-//   sync_from_shared     pulls a newer shared ontology into the working copy
-//                        (returns true when it replaced it)
-//   clone_work_ontology  the copy the engines work on: a clone of the shared
-//                        ontology when linked, else of the working copy
-//   sync_to_shared       pushes a changed working copy back; if the shared
-//                        ontology moved meanwhile, fails with the conflict
-//                        error and changes nothing (the next pull then
-//                        replaces the working copy: no merge)
-// An unlinked reasoner passes all three untouched. Revisions are compared
-// in full (counter and overflow flag); a push that changed nothing costs
-// one comparison and takes no lock.
+//   sync_from_shared  pulls a newer shared ontology into the working copy
+//                     (returns true when it replaced it); the reasoner's
+//                     engine state, made for the ontology it replaced, goes
+//                     with it (its session and cached classification)
+//   sync_to_shared    pushes a changed working copy back; if the shared
+//                     ontology moved meanwhile, fails with the conflict
+//                     error and changes nothing (the next pull then
+//                     replaces the working copy: no merge)
+// An unlinked reasoner passes both untouched. Revisions are compared in
+// full (counter and overflow flag); a push that changed nothing costs one
+// comparison and takes no lock.
+//
+// `RunScope` wraps one run on a reasoner that lives across calls, so that a
+// run that does not finish leaves it as it was:
+//   RunScope scope(reasoner);
+//   auto out = classify(reasoner);   // may write into the ontology
+//   if (out) scope.keep();
+// Unless kept, the scope puts back the ontology it found (a clone taken at
+// the start, which shares the stores and so copies none of them) and drops
+// the session and the cached classification, which the run may have left
+// half made: an error, a cancel, an expired budget and an exception all end
+// there. What the engines write on the way (the RL and RDFS rules'
+// conclusions, owl:Thing registered for a classification, the dirty set an
+// incremental run clears) thus stays only with a run that finished.
 #pragma once
 
 #include <memory>
@@ -94,8 +108,22 @@ struct LinkedCopy {
 [[nodiscard]] SyncResult<LinkedCopy> link_shared(std::shared_ptr<SharedOntology> shared);
 
 [[nodiscard]] SyncResult<bool> sync_from_shared(SharedLink& link, trelvanic_core::Reasoner& reasoner);
-[[nodiscard]] SyncResult<trelvanic_core::Ontology> clone_work_ontology(const SharedLink& link,
-                                                                       const trelvanic_core::Reasoner& reasoner);
 [[nodiscard]] SyncResult<void> sync_to_shared(SharedLink& link, const trelvanic_core::Reasoner& reasoner);
+
+class RunScope {
+ public:
+  explicit RunScope(trelvanic_core::Reasoner& reasoner)
+      : reasoner_(reasoner), before_(reasoner.ontology().clone()) {}
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+  ~RunScope();
+  // The run finished: what it left stays.
+  void keep() { kept_ = true; }
+
+ private:
+  trelvanic_core::Reasoner& reasoner_;
+  trelvanic_core::Ontology before_;
+  bool kept_ = false;
+};
 
 }  // namespace trelvanic_facade

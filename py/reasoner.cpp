@@ -180,33 +180,12 @@ Result<Ref> taxonomy(const PyReasoner& self, PyObject*) {
   return convert::taxonomy_classify_dict(self.reasoner.ontology(), *self.taxonomy);
 }
 
-struct ClassifyDone {
-  trelvanic_facade::ClassifyOutcome outcome;
-  trelvanic_core::Ontology ontology;
-};
-
-// The lock-free part of `classify`: a fresh core reasoner owning the work
-// copy, the facade's classification, and a copy of the ontology the engine
-// left behind. Touches no Python object; errors are lazy.
-Result<ClassifyDone> run_classify_work(const trelvanic_core::ReasonerBuilder& settings,
-                                       trelvanic_core::Ontology work, trelvanic_facade::EntailmentAnswers& answers) {
-  auto core = settings.build(std::move(work));
-  if (!core) return std::unexpected(exceptions::map_core_py_err(core.error()));
-  auto outcome = trelvanic_facade::classify(*core);
-  if (!outcome) return std::unexpected(exceptions::map_facade_py_err(outcome.error()));
-  // The questions after a classification find what they read ready.
-  trelvanic_facade::prepare_answers(*core, answers);
-  return ClassifyDone{std::move(*outcome), core->ontology().clone()};
-}
-
 Result<Ref> classify(PyReasoner& self, PyObject*) {
   TRELVANIC_TRY(pull_shared(self));
-  const trelvanic_core::ReasonerBuilder settings = self.reasoner.settings();
-  auto work = trelvanic_facade::clone_work_ontology(self.link, self.reasoner);
-  if (!work) return std::unexpected(exceptions::map_sync_py_err(work.error()));
+  const trelvanic_core::Profile profile = self.reasoner.profile();
   // An unchanged ontology keeps its classification.
-  if (const trelvanic_core::Taxonomy* kept = self.answers.taxonomy(settings.profile, *work)) {
-    auto dict = convert::taxonomy_classify_dict(*work, *kept);
+  if (const trelvanic_core::Taxonomy* kept = self.answers.taxonomy(profile, self.reasoner.ontology())) {
+    auto dict = convert::taxonomy_classify_dict(self.reasoner.ontology(), *kept);
     if (!dict) return dict;
     self.taxonomy = *kept;
     TRELVANIC_TRY(push_shared(self));
@@ -214,25 +193,30 @@ Result<Ref> classify(PyReasoner& self, PyObject*) {
   }
   // A materialisation run again on what it left, as when nothing changed
   // since the last classify(), is known without the run.
-  std::optional<ClassifyDone> done_again;
-  if (const trelvanic_facade::ClassifyOutcome* again = self.answers.classification(settings.profile, *work)) {
-    done_again = ClassifyDone{*again, std::move(*work)};
+  std::optional<trelvanic_facade::ClassifyOutcome> known;
+  if (const trelvanic_facade::ClassifyOutcome* again = self.answers.classification(profile, self.reasoner.ontology())) {
+    known = *again;
   }
-  auto done = done_again ? Result<ClassifyDone>(std::move(*done_again)) : run_cancellable([&]() -> Result<ClassifyDone> {
-    return run_classify_work(settings, std::move(*work), self.answers);
-  });
+  auto done = known ? Result<trelvanic_facade::ClassifyOutcome>(std::move(*known))
+                    : run_on_core<trelvanic_facade::ClassifyOutcome>(
+                          self, [&](trelvanic_core::Reasoner& core) -> Result<trelvanic_facade::ClassifyOutcome> {
+                            auto outcome = trelvanic_facade::classify(core);
+                            if (!outcome) return std::unexpected(exceptions::map_facade_py_err(outcome.error()));
+                            // The questions after a classification find what they read ready.
+                            trelvanic_facade::prepare_answers(core, self.answers);
+                            return std::move(*outcome);
+                          });
   if (!done) return std::unexpected(std::move(done.error()));
 
-  self.reasoner.ontology_mut() = std::move(done->ontology);
-  if (const auto* taxonomy = std::get_if<trelvanic_core::Taxonomy>(&done->outcome)) {
-    self.answers.keep_taxonomy(settings.profile, self.reasoner.ontology(), *taxonomy);
-  } else if (auto again = trelvanic_facade::classification_again(done->outcome)) {
-    self.answers.keep_classification(settings.profile, self.reasoner.ontology(), std::move(*again));
+  const trelvanic_core::Ontology& working = self.reasoner.ontology();
+  if (const auto* taxonomy = std::get_if<trelvanic_core::Taxonomy>(&*done)) {
+    self.answers.keep_taxonomy(profile, working, *taxonomy);
+  } else if (auto again = trelvanic_facade::classification_again(*done)) {
+    self.answers.keep_classification(profile, working, std::move(*again));
   }
   Result<Ref> dict = std::visit(
       [&](auto& outcome) -> Result<Ref> {
         using T = std::decay_t<decltype(outcome)>;
-        const trelvanic_core::Ontology& working = self.reasoner.ontology();
         if constexpr (std::is_same_v<T, trelvanic_core::Taxonomy>) {
           auto made = convert::taxonomy_classify_dict(working, outcome);
           if (made) self.taxonomy = std::move(outcome);
@@ -245,7 +229,7 @@ Result<Ref> classify(PyReasoner& self, PyObject*) {
           return convert::rl_classify_dict(working, outcome.report);
         }
       },
-      done->outcome);
+      *done);
   if (!dict) return dict;
   TRELVANIC_TRY(push_shared(self));
   return dict;

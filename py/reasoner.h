@@ -1,6 +1,7 @@
 // The Python class `Reasoner`: a working ontology with reasoning settings,
 // made from a file (`Reasoner(path=...)`, `Reasoner.load_in`) or linked to
-// a shared `Ontology` (`Reasoner(ontology=...)`). Objects are bound to
+// a shared `Ontology` (`Reasoner(ontology=...)`), with the one core
+// reasoner its calls run on. Objects are bound to
 // their creating thread; methods take an exclusive borrow, the properties a
 // shared one.
 #pragma once
@@ -23,15 +24,19 @@ namespace _trelvanic::reasoner {
 struct PyReasoner {
   static constexpr const char* kTypeName = "_trelvanic::reasoner::PyReasoner";
   static constexpr const char* kPythonName = "Reasoner";
-  // The working ontology and the settings every call copies into a fresh
-  // core reasoner (its own cache and session serve only `explain`).
+  // The one core reasoner of this object: the working ontology, the
+  // settings, and the engine state kept between calls (the session of an
+  // incremental or materialising engine, the cached classification). Every
+  // call runs on it in place; a run that does not finish leaves it as it
+  // was (reasoner_sync.h: `run_on_core`).
   trelvanic_core::Reasoner reasoner;
   // The taxonomy of the last classification that gave one.
   std::optional<trelvanic_core::Taxonomy> taxonomy;
   // The shared ontology and the revision last in step with it; empty for
   // a reasoner made from a file.
   trelvanic_facade::SharedLink link;
-  // What entailment questions keep for the ontology they were asked on.
+  // What classifications and questions keep for the ontology they were
+  // asked on.
   trelvanic_facade::EntailmentAnswers answers;
 };
 

@@ -7,7 +7,10 @@ namespace _trelvanic::reasoner {
 trelvanic_binding::Result<void> pull_shared(PyReasoner& self) {
   auto pulled = trelvanic_facade::sync_from_shared(self.link, self.reasoner);
   if (!pulled) return std::unexpected(exceptions::map_sync_py_err(pulled.error()));
-  if (*pulled) self.taxonomy.reset();
+  if (*pulled) {
+    self.taxonomy.reset();
+    self.answers.clear();
+  }
   return {};
 }
 

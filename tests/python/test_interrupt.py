@@ -1,6 +1,10 @@
 """Ctrl-C during a long call: SIGINT reaches a classification (EL) or a
 materialisation (RL) that is still running, KeyboardInterrupt is raised long before the work would have
-ended, and the Reasoner is unchanged and usable afterwards.
+ended, and the Reasoner is unchanged and usable afterwards. In the "rl after
+a removal" case the stopped run had already begun to change the ontology (a
+removed axiom makes the rules take their earlier conclusions out first):
+the next classification must still be the one a reasoner that was never
+stopped gives.
 
 The work runs in a subprocess, so that the signal goes to a process of its
 own. The ontology is sized there until one classification takes a good
@@ -29,6 +33,7 @@ CHILD = textwrap.dedent(r'''
         else:
             # A chain of individuals along a transitive property: an RL
             # closure of about n * n / 2 assertions.
+            lines += ["SubClassOf(:A :B)", "ClassAssertion(:A :a0)"]
             lines += [f"Declaration(NamedIndividual(:a{i}))" for i in range(n)]
             lines += [f"ObjectPropertyAssertion(:r :a{i} :a{i + 1})" for i in range(n - 1)]
         with open(path, "w") as f:
@@ -39,19 +44,29 @@ CHILD = textwrap.dedent(r'''
     # interactive session has, whatever started the tests.
     signal.signal(signal.SIGINT, signal.default_int_handler)
 
-    base, profile = sys.argv[1], sys.argv[2]
+    base, profile, incremental, removal = sys.argv[1], sys.argv[2], sys.argv[3] == "1", sys.argv[4] == "1"
     path = os.path.join(base, "chain.ofn")
     n = 150 if profile == "el" else 600
+
+    def prepared():
+        # Classified once and the told SubClassOf taken out, where asked.
+        r = Reasoner.load_in(base, path, profile=profile, incremental=incremental)
+        if removal:
+            r.classify()
+            r.remove_subclass_of("http://example.org/i#A", "http://example.org/i#B")
+        return r
+
     while True:
         write(path, n, profile)
+        reference = prepared()
         started = time.monotonic()
-        expected = Reasoner.load_in(base, path, profile=profile).classify()
+        expected = reference.classify()
         full = time.monotonic() - started
         if full >= 1.2 or n >= 20000:
             break
         n = int(n * 1.4)
 
-    reasoner = Reasoner.load_in(base, path, profile=profile)
+    reasoner = prepared()
     sent = []
     def interrupt():
         sent.append(time.monotonic())
@@ -71,10 +86,12 @@ CHILD = textwrap.dedent(r'''
 ''')
 
 
-@pytest.mark.parametrize("profile", ["el", "rl"])
-def test_ctrl_c_interrupts_a_long_classification(tmp_path, profile):
-    run = subprocess.run([sys.executable, "-c", CHILD, str(tmp_path), profile], capture_output=True, text=True,
-                         timeout=600)
+@pytest.mark.parametrize("profile,incremental,removal", [
+    ("el", False, False), ("el", True, False), ("rl", False, False), ("rl", False, True), ("rl", True, True)],
+    ids=["el", "el incremental", "rl", "rl after a removal", "rl incremental after a removal"])
+def test_ctrl_c_interrupts_a_long_classification(tmp_path, profile, incremental, removal):
+    run = subprocess.run([sys.executable, "-c", CHILD, str(tmp_path), profile, str(int(incremental)),
+                          str(int(removal))], capture_output=True, text=True, timeout=600)
     assert run.returncode == 0, run.stderr
     report = json.loads(run.stdout.strip().splitlines()[-1])
     assert report["full"] >= 1.2, report  # the ontology was large enough to interrupt

@@ -77,11 +77,15 @@ def fresh(path, profile, edits):
     return reasoner
 
 
+# The kept reasoner also keeps its engines' sessions between calls (with
+# incremental=True the EL engine and the RL and RDFS rules continue from
+# them); the fresh reasoners start from nothing.
+@pytest.mark.parametrize("incremental", [False, True], ids=["", "incremental"])
 @pytest.mark.parametrize("route", sorted(ROUTES))
-def test_kept_answers_equal_fresh_ones_before_and_after_edits(tmp_path, route):
+def test_kept_answers_equal_fresh_ones_before_and_after_edits(tmp_path, route, incremental):
     profile, body = ROUTES[route]
     path = write_ofn(tmp_path, body)
-    kept = Reasoner(path=path, trusted=True, profile=profile)
+    kept = Reasoner(path=path, trusted=True, profile=profile, incremental=incremental)
     outcome(kept.classify)
     for done in range(len(EDITS) + 1):
         # Asked twice: the second round reads what the first one kept.

@@ -1,14 +1,21 @@
-// Working copies of a shared ontology: pull, clone, push, the conflict of a
-// push after the shared ontology moved (and the pull that then replaces the
-// working copy), and the poisoned lock.
+// Working copies of a shared ontology: pull, push, the conflict of a push
+// after the shared ontology moved (and the pull that then replaces the
+// working copy and drops what was kept for it), the poisoned lock, and the
+// scope of a run on a reasoner kept between calls.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <type_traits>
+#include <variant>
 #include <stdexcept>
 
+#include "core/axiom_index.h"
 #include "core/ontology.h"
 #include "core/reasoner.h"
+#include "facade/classify.h"
 #include "facade/shared.h"
+#include "small_ontology.h"
 
 namespace trelvanic_facade {
 namespace {
@@ -105,20 +112,34 @@ TEST(SharedSync, UnchangedWorkingCopyPushesNothingEvenWhenTheSharedOneMoved) {
   EXPECT_EQ(shared_axioms(*shared), 1u);
 }
 
-TEST(SharedSync, CloneComesFromTheSharedOntologyWhenLinked) {
+TEST(SharedSync, APullThatReplacesTheWorkingCopyDropsWhatWasKeptForIt) {
   auto shared = std::make_shared<SharedOntology>(Ontology{});
   Linked a = link_to(shared);
-  add_subclass(a.reasoner, "http://ex.org/A", "http://ex.org/B");
-  auto clone = clone_work_ontology(a.link, a.reasoner);
-  ASSERT_TRUE(clone);
-  EXPECT_EQ(clone->axiom_count(), 0u);
+  Linked b = link_to(shared);
+  a.reasoner = *ReasonerBuilder{.incremental = true}.build(a.reasoner.ontology().clone());
+  add_subclass(a.reasoner, "http://ex.org/A", "http://www.w3.org/2002/07/owl#Thing");
+  ASSERT_TRUE(sync_to_shared(a.link, a.reasoner));
+  ASSERT_TRUE(classify(a.reasoner));
+  ASSERT_NE(a.reasoner.session(), nullptr);
+  ASSERT_NE(a.reasoner.cached_taxonomy(), nullptr);
 
+  // Nothing moved: the session and the classification stay.
+  ASSERT_EQ(sync_from_shared(a.link, a.reasoner), false);
+  EXPECT_NE(a.reasoner.session(), nullptr);
+  EXPECT_NE(a.reasoner.cached_taxonomy(), nullptr);
+
+  ASSERT_TRUE(sync_from_shared(b.link, b.reasoner));
+  add_subclass(b.reasoner, "http://ex.org/B", "http://ex.org/A");
+  ASSERT_TRUE(sync_to_shared(b.link, b.reasoner));
+  ASSERT_TRUE(sync_from_shared(a.link, a.reasoner).value());
+  EXPECT_EQ(a.reasoner.session(), nullptr);
+  EXPECT_EQ(a.reasoner.cached_taxonomy(), nullptr);
+  EXPECT_EQ(a.reasoner.ontology().axiom_count(), 2u);
+
+  // An unlinked reasoner passes both steps untouched.
   auto unlinked = ReasonerBuilder{}.build(a.reasoner.ontology().clone());
   ASSERT_TRUE(unlinked);
   SharedLink none;
-  auto own = clone_work_ontology(none, *unlinked);
-  ASSERT_TRUE(own);
-  EXPECT_EQ(own->axiom_count(), 1u);
   EXPECT_EQ(sync_from_shared(none, *unlinked).value(), false);
   EXPECT_TRUE(sync_to_shared(none, *unlinked));
 }
@@ -143,9 +164,120 @@ TEST(SharedSync, HolderLeavingByAnExceptionPoisonsTheLock) {
   } catch (const std::runtime_error&) {
   }
   EXPECT_TRUE(shared->poisoned());
-  for (auto result : {clone_work_ontology(a.link, a.reasoner).error(), link_shared(shared).error()}) {
+  for (auto result : {sync_from_shared(a.link, a.reasoner).error(), link_shared(shared).error()}) {
     EXPECT_EQ(result.kind, SyncErrorKind::Poisoned);
     EXPECT_EQ(result.message(), "ontology lock poisoned: poisoned lock: another task failed inside");
+  }
+}
+
+// A run in a scope that is not kept, on a reasoner whose last classification
+// left its engine state behind: the RL and RDFS rules write their
+// conclusions into the ontology (and, with a removal pending, first take the
+// earlier ones out), the EL engine clears the dirty set and registers
+// owl:Thing. The scope puts the ontology back as it found it and drops the
+// session and the cached classification; the next classification then
+// gives what a reasoner that never ran gives.
+struct UnfinishedRun {
+  const char* name;
+  trelvanic_core::Profile profile;
+  const char* body;
+};
+
+const UnfinishedRun kUnfinishedRuns[] = {
+    {"rl", trelvanic_core::Profile::Rl,
+     "SubClassOf(:A :B) SubClassOf(:B :C) SubClassOf(:E :A) ClassAssertion(:A :a) "
+     "ObjectPropertyAssertion(:r :a :b) TransitiveObjectProperty(:r) ObjectPropertyAssertion(:r :b :c)"},
+    {"rdfs", trelvanic_core::Profile::Rdfs,
+     "SubClassOf(:A :B) SubClassOf(:B :C) SubClassOf(:E :A) ClassAssertion(:A :a) ObjectPropertyDomain(:r :D) "
+     "ObjectPropertyAssertion(:r :a :b)"},
+    {"el", trelvanic_core::Profile::El,
+     "SubClassOf(:A :B) SubClassOf(:B ObjectSomeValuesFrom(:r :C)) SubClassOf(ObjectSomeValuesFrom(:r :C) :D) "
+     "SubClassOf(:E :A)"},
+};
+
+std::string summary(const Result<ClassifyOutcome>& outcome) {
+  if (!outcome) return "error: " + outcome.error().message();
+  return std::visit(
+      [](const auto& o) -> std::string {
+        using T = std::decay_t<decltype(o)>;
+        if constexpr (std::is_same_v<T, trelvanic_core::Taxonomy>) {
+          return std::to_string(o.edges().size()) + " edges, " + std::to_string(o.unsatisfiable().size()) +
+                 " unsatisfiable";
+        } else {
+          return std::to_string(o.report.initial_axiom_count) + " -> " + std::to_string(o.report.final_axiom_count);
+        }
+      },
+      *outcome);
+}
+
+TEST(RunScope, AnUnfinishedRunLeavesTheReasonerAsItWas) {
+  using trelvanic_core::AxiomKind;
+  for (const UnfinishedRun& c : kUnfinishedRuns) {
+    auto built = ReasonerBuilder{.incremental = true, .profile = c.profile}.build(testing::load_ofn(c.body));
+    ASSERT_TRUE(built) << c.name;
+    Reasoner r = std::move(*built);
+    ASSERT_TRUE(classify(r)) << c.name;
+    // A told axiom taken out after the classification: the next run
+    // starts by taking out what the rules concluded.
+    Ontology& o = r.ontology_mut();
+    const auto told = o.index().by_kind(AxiomKind::SubClassOf);
+    ASSERT_FALSE(told.empty()) << c.name;
+    const trelvanic_core::AxiomId last = told.back();
+    ASSERT_TRUE(o.remove_axiom(last)) << c.name;
+    const Ontology edited = r.ontology().clone();
+    {
+      RunScope scope(r);
+      ASSERT_TRUE(classify(r)) << c.name;
+      // Left without `keep`, as by an error after the engine's writes.
+    }
+    EXPECT_TRUE(r.ontology().shares_stores_with(edited)) << c.name;
+    EXPECT_EQ(r.ontology().revision(), edited.revision()) << c.name;
+    EXPECT_EQ(r.ontology().axiom_count(), edited.axiom_count()) << c.name;
+    EXPECT_TRUE(r.ontology().dirty().has_removals()) << c.name;
+    EXPECT_EQ(r.session(), nullptr) << c.name;
+    EXPECT_EQ(r.cached_taxonomy(), nullptr) << c.name;
+    auto fresh = ReasonerBuilder{.profile = c.profile}.build(edited.clone());
+    ASSERT_TRUE(fresh) << c.name;
+    EXPECT_EQ(summary(classify(r)), summary(classify(*fresh))) << c.name;
+  }
+}
+
+TEST(RunScope, AnExceptionInsideTheRunRollsBackToo) {
+  auto built = ReasonerBuilder{.incremental = true, .profile = trelvanic_core::Profile::Rl}.build(
+      testing::load_ofn(kUnfinishedRuns[0].body));
+  ASSERT_TRUE(built);
+  Reasoner r = std::move(*built);
+  const Ontology before = r.ontology().clone();
+  try {
+    RunScope scope(r);
+    ASSERT_TRUE(classify(r));
+    ASSERT_GT(r.ontology().axiom_count(), before.axiom_count());
+    throw std::runtime_error("engine failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(r.ontology().shares_stores_with(before));
+  EXPECT_EQ(r.ontology().axiom_count(), before.axiom_count());
+  EXPECT_EQ(r.session(), nullptr);
+}
+
+// What a kept run leaves serves the next call on the same reasoner: the
+// incremental EL session of an unchanged ontology is taken up again (the
+// same object comes back), and the classification stays cached.
+TEST(RunScope, AKeptRunLeavesTheEngineStateForTheNextCall) {
+  auto built = ReasonerBuilder{.incremental = true, .profile = trelvanic_core::Profile::El}.build(
+      testing::load_ofn(std::string(kUnfinishedRuns[2].body) + " SubClassOf(:C owl:Thing)"));
+  ASSERT_TRUE(built);
+  Reasoner r = std::move(*built);
+  const trelvanic_core::ReasonerSession* first = nullptr;
+  for (int call = 0; call < 2; ++call) {
+    RunScope scope(r);
+    auto outcome = classify(r);
+    ASSERT_TRUE(outcome);
+    scope.keep();
+    ASSERT_NE(r.session(), nullptr);
+    if (call == 0) first = r.session();
+    EXPECT_EQ(r.session(), first) << "call " << call;
+    EXPECT_NE(r.cached_taxonomy(), nullptr);
   }
 }
 
