@@ -163,14 +163,18 @@ class IdSet {
   }
 
   // The table is full and would grow: becomes a bitmap instead when that
-  // is no larger than the grown table. True when it did.
+  // is no larger than the grown table. True when it did. The walk stops at
+  // the first id the bitmap could not hold: most tables meet one at once.
   bool to_bitmap(T incoming) {
+    const uint64_t limit = uint64_t{grown(capacity_)} * sizeof(T) / sizeof(uint64_t) * 64;  // ids below fit
+    if (incoming >= limit) return false;
     T largest = incoming;
     for (uint32_t i = 0; i < capacity_; ++i) {
-      if (slots_[i] != kEmpty) largest = std::max(largest, slots_[i]);
+      if (slots_[i] == kEmpty) continue;
+      if (slots_[i] >= limit) return false;
+      largest = std::max(largest, slots_[i]);
     }
     const uint32_t words = words_for(largest);
-    if (uint64_t{words} * sizeof(uint64_t) > uint64_t{grown(capacity_)} * sizeof(T)) return false;
     auto* bits = static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t)));
     if (bits == nullptr) throw std::bad_alloc();
     for (uint32_t i = 0; i < capacity_; ++i) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -75,6 +76,30 @@ TEST(ElIdSet, AgreesWithStdSetAcrossTableAndBitmap) {
     }
     IdSet<uint32_t> moved(std::move(set));
     expect_same(moved, want, c.name);
+  }
+}
+
+// A full table of 8 slots (6 ids) grows to 12 slots, 48 bytes, on the 7th
+// id: it turns into a bitmap only when one of 48 bytes (6 words, ids below
+// 384) holds every id, the largest being the new id or one already held.
+TEST(ElIdSet, TurnsIntoABitmapOnlyWhenNoLarger) {
+  struct Case {
+    std::vector<uint32_t> ids;
+    bool bitmap;
+  };
+  const std::vector<Case> cases = {
+      {{1, 2, 3, 4, 5, 6, 383}, true},
+      {{1, 2, 3, 4, 5, 6, 384}, false},
+      {{383, 1, 2, 3, 4, 5, 6}, true},
+      {{384, 1, 2, 3, 4, 5, 6}, false},
+      {{1, 2, 384, 3, 4, 5, 6}, false},
+      {{1, 2, 3, 4, 5, 6, 7}, true},
+  };
+  for (const Case& c : cases) {
+    IdSet<uint32_t> set;
+    for (uint32_t id : c.ids) set.insert(id);
+    EXPECT_EQ(set.is_bitmap(), c.bitmap) << "largest " << *std::max_element(c.ids.begin(), c.ids.end());
+    expect_same(set, std::set<uint32_t>(c.ids.begin(), c.ids.end()), "boundary");
   }
 }
 
