@@ -458,11 +458,13 @@ Result<std::optional<bool>> answered(Result<bool> answer) {
   return *answer;
 }
 
-// The classification at hand: the reasoner's own, else one kept with the
-// answers.
+// The classification at hand: one kept with the answers (its reachability
+// graph is built when it is kept), else the reasoner's own.
 const Taxonomy* taxonomy_at_hand(const SubsumptionQuestion& q) {
-  if (const Taxonomy* cached = q.reasoner.cached_taxonomy()) return cached;
-  return q.answers ? q.answers->taxonomy(q.reasoner.profile(), q.reasoner.ontology()) : nullptr;
+  if (q.answers) {
+    if (const Taxonomy* kept = q.answers->taxonomy(q.reasoner.profile(), q.reasoner.ontology())) return kept;
+  }
+  return q.reasoner.cached_taxonomy();
 }
 
 }  // namespace

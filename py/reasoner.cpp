@@ -252,6 +252,12 @@ Result<Ref> query(PyReasoner& self, PyObject* unused, const Args& args) {
   auto text = args.str(0);
   if (!text) return std::unexpected(std::move(text.error()));
   TRELVANIC_TRY(pull_shared(self));
+  // A classification kept for the unchanged ontology serves as it is; only
+  // without one does classify() run (its result dictionary goes unused).
+  if (const trelvanic_core::Taxonomy* kept = self.answers.taxonomy(self.reasoner.profile(), self.reasoner.ontology());
+      kept && !self.taxonomy) {
+    self.taxonomy = *kept;
+  }
   if (!self.taxonomy) {
     TRELVANIC_TRY(classify(self, unused));
     if (!self.taxonomy) return std::unexpected(convert::py_err("query requires taxonomy classification outcome"));

@@ -34,6 +34,21 @@ def test_type_atoms_answer_entailed_instances(reasoner):
     assert reasoner.query(f"Type(?x, {iri('C')})") == []
 
 
+def test_queries_follow_edits_and_questions_in_between(reasoner):
+    # A question in between drops the stored taxonomy; the next query reads
+    # the classification kept for the unchanged ontology. An edit leaves
+    # nothing kept: the next query classifies the edited ontology.
+    reasoner.classify()
+    assert reasoner.is_entailed(sub=iri("B"), sup=iri("A")) is True
+    assert reasoner.taxonomy is None
+    assert reasoner.query(f"Type(?x, {iri('D')})") == [{"x": iri("c")}]
+    assert reasoner.taxonomy == reasoner.classify()
+    reasoner.add_axiom_json({"ClassAssertion": {"individual": iri("c"), "class": iri("C")}})
+    assert sorted(a["x"] for a in reasoner.query(f"Type(?x, {iri('A')})")) == [iri("b"), iri("c")]
+    reasoner.add_subclass_of(iri("V"), iri("C"))
+    assert sorted(a["x"] for a in reasoner.query(f"SubClassOf(?x, {iri('C')})")) == [iri("V")]
+
+
 def test_subclass_atoms_answer_direct_subclasses(reasoner):
     answers = reasoner.query(f"SubClassOf(?x, {iri('A')})")
     assert sorted(a["x"] for a in answers) == [iri("B"), iri("C")]
