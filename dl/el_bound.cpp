@@ -43,7 +43,8 @@ std::vector<uint8_t> aliased_entities(const Ontology& ontology) {
 
 ElBound el_lower_bound(const Ontology& ontology) {
   ElBound out;
-  const auto index = trelvanic_profile::LocalityIndex::build(ontology);
+  const trelvanic_profile::Analysis analysis(ontology);
+  const trelvanic_profile::LocalityIndex& index = analysis.locality();
   std::vector<uint32_t> keep;
   for (uint32_t n = 0; n < index.axiom_count(); ++n)
     if (index.axiom(n).el) keep.push_back(n);

@@ -42,6 +42,7 @@ class AnalysisFacts final : public trelvanic_core::OntologyFacts {
   Once<std::expected<RouteEngine, Error>> auto_engine;
   Once<RoleClosure> told_roles;
   Once<StandardIds> standard;
+  Once<LocalityIndex> locality;
 };
 
 namespace {
@@ -140,6 +141,17 @@ const RoleClosure& Analysis::told_roles() const {
 
 const StandardIds& Analysis::standard() const {
   return facts_->standard.get([&] { return standard_ids_of(ontology_); });
+}
+
+const LocalityIndex& Analysis::locality() const {
+  return facts_->locality.get([&] { return LocalityIndex::build(ontology_); });
+}
+
+void keep_part_facts(const Ontology& part, ConstructMask constructs, LocalityIndex locality) {
+  if (part.facts()) return;
+  const auto facts = facts_of(part);
+  facts->constructs.get([&] { return constructs; });
+  facts->locality.get([&] { return std::move(locality); });
 }
 
 StandardIds standard_ids(const Ontology& ontology) { return Analysis(ontology).standard(); }

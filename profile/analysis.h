@@ -31,6 +31,7 @@
 #include "core/ids.h"
 #include "core/ontology.h"
 #include "core/role_closure.h"
+#include "profile/locality.h"
 #include "profile/rules.h"
 
 namespace trelvanic_profile {
@@ -59,11 +60,19 @@ class Analysis {
   [[nodiscard]] const std::expected<RouteEngine, Error>& auto_engine() const;
   [[nodiscard]] const trelvanic_core::RoleClosure& told_roles() const;
   [[nodiscard]] const StandardIds& standard() const;
+  // The syntactic ⊥-locality index of the ontology's axioms (modules).
+  [[nodiscard]] const LocalityIndex& locality() const;
 
  private:
   const trelvanic_core::Ontology& ontology_;
   std::shared_ptr<const AnalysisFacts> facts_;
 };
+
+// Starts the analysis of a part made of some axioms of an analysed
+// ontology (`ontology_with`) with what the whole's analysis knows of them:
+// the part's construct mask and its locality index. Nothing when the part
+// has an analysis already.
+void keep_part_facts(const trelvanic_core::Ontology& part, ConstructMask constructs, LocalityIndex locality);
 
 // The ids of the built-in entities the ontology registers, as its analysis
 // keeps them (a copy: it stays valid across a later change of the ontology).

@@ -376,7 +376,7 @@ LocalityIndex LocalityIndex::build(const Ontology& ontology) {
   ontology.axioms().for_each_live([&](AxiomId id, const AxiomView& a) {
     const ConstructMask mask = axiom_construct_mask(a);
     const bool el = el_engine_takes_constructs(mask) && (mask & kElDataConstructs) == 0;
-    ix.axioms_.push_back({false, id.value, el, is_assertion(a.kind())});
+    ix.axioms_.push_back({false, id.value, el, is_assertion(a.kind()), mask});
     ix.condition_.push_back(fb.told(a));
     const size_t from = ix.sig_ids_.size();
     trelvanic_core::for_each_axiom_entity(a, [&](EntityId e) { ix.sig_ids_.push_back(e.value); });
@@ -390,7 +390,7 @@ LocalityIndex LocalityIndex::build(const Ontology& ontology) {
     const DlAxiomView a = dl.axiom(i);
     const ConstructMask mask = dl_axiom_construct_mask(memo, a);
     const bool el = el_engine_takes_constructs(mask) && (mask & kElDataConstructs) == 0;
-    ix.axioms_.push_back({true, static_cast<uint32_t>(i), el, is_assertion(a.kind)});
+    ix.axioms_.push_back({true, static_cast<uint32_t>(i), el, is_assertion(a.kind), mask});
     ix.condition_.push_back(fb.dl(a));
     const size_t from = ix.sig_ids_.size();
     dl_axiom_entities(dl, a, ix.sig_ids_, stack, seen);
@@ -424,6 +424,33 @@ LocalityIndex LocalityIndex::build(const Ontology& ontology) {
   ix.by_symbol_.resize(pairs.size());
   std::vector<uint32_t> fill(ix.by_symbol_offsets_.begin(), ix.by_symbol_offsets_.end() - 1);
   for (const auto& [s, n] : pairs) ix.by_symbol_[fill[s]++] = n;
+  return ix;
+}
+
+LocalityIndex LocalityIndex::part(std::span<const uint32_t> keep, std::span<const AxiomId> told_ids) const {
+  LocalityIndex ix;
+  ix.nodes_ = nodes_;
+  ix.kids_ = kids_;
+  ix.symbol_count_ = symbol_count_;
+  std::vector<uint32_t> renumbered(axioms_.size(), UINT32_MAX);
+  uint32_t told = 0, dl = 0;
+  for (uint32_t n : keep) {
+    LocalAxiom a = axioms_[n];
+    a.id = a.in_dl_store ? dl++ : told_ids[told++].value;
+    renumbered[n] = static_cast<uint32_t>(ix.axioms_.size());
+    if (condition_[n] == kTrue) ix.unconditional_.push_back(renumbered[n]);
+    ix.axioms_.push_back(a);
+    ix.condition_.push_back(condition_[n]);
+    const auto sig = signature(n);
+    ix.sig_ids_.insert(ix.sig_ids_.end(), sig.begin(), sig.end());
+    ix.sig_offsets_.push_back(static_cast<uint32_t>(ix.sig_ids_.size()));
+  }
+  ix.by_symbol_offsets_.assign(symbol_count_ + 1, 0);
+  for (uint32_t s = 0; s < symbol_count_; ++s) {
+    for (uint32_t k = by_symbol_offsets_[s]; k < by_symbol_offsets_[s + 1]; ++k)
+      if (renumbered[by_symbol_[k]] != UINT32_MAX) ix.by_symbol_.push_back(renumbered[by_symbol_[k]]);
+    ix.by_symbol_offsets_[s + 1] = static_cast<uint32_t>(ix.by_symbol_.size());
+  }
   return ix;
 }
 
@@ -547,7 +574,9 @@ std::optional<Ontology> ontology_with(const Ontology& o, const LocalityIndex& in
   }
   std::vector<trelvanic_core::Axiom> told;
   std::vector<uint32_t> dl_kept;
+  ConstructMask constructs = 0;
   for (uint32_t n : keep) {
+    constructs |= index.axiom(n).constructs;
     const auto& a = index.axiom(n);
     if (a.in_dl_store) {
       dl_kept.push_back(a.id);
@@ -557,12 +586,22 @@ std::optional<Ontology> ontology_with(const Ontology& o, const LocalityIndex& in
     if (!view) return std::nullopt;
     told.push_back(trelvanic_core::Axiom::from_view(*view));
   }
-  for (const auto& r : out.add_axioms(told))
+  std::vector<AxiomId> told_ids;
+  for (const auto& r : out.add_axioms(told)) {
     if (!r) return std::nullopt;
+    told_ids.push_back(*r);
+  }
   trelvanic_core::DlStore dl = o.dl();
   dl.keep_axioms(dl_kept);
   out.set_dl(std::move(dl));
   out.reindex_dl_abox();
+  // The part has no rules and no parse metadata: its constructs are those
+  // of its axioms. Told axioms stored once each keep the index's order.
+  const bool in_order =
+      told_ids.size() == out.axioms().live_count() &&
+      std::adjacent_find(told_ids.begin(), told_ids.end(), [](AxiomId a, AxiomId b) { return a.value >= b.value; }) ==
+          told_ids.end();
+  if (in_order) keep_part_facts(out, constructs, index.part(keep, told_ids));
   return out;
 }
 

@@ -37,6 +37,7 @@
 
 #include "core/ids.h"
 #include "core/ontology.h"
+#include "profile/rules.h"
 
 namespace trelvanic_profile {
 
@@ -45,6 +46,7 @@ struct LocalAxiom {
   uint32_t id = 0;           // the told AxiomId value, or the DL store index
   bool el = false;           // the EL engine decides it (profile/el_capability.h)
   bool assertion = false;    // an ABox axiom
+  ConstructMask constructs = 0;  // what the axiom adds to the ontology's construct mask
 };
 
 struct ClassModuleKinds {
@@ -71,6 +73,14 @@ class LocalityIndex {
   // For every class of the ontology (kind Class or punned with Class):
   // whether its module holds only EL axioms.
   [[nodiscard]] ClassModuleKinds class_module_kinds(const trelvanic_core::Ontology& ontology) const;
+
+  // The index of the part of the ontology holding only the axioms `keep`
+  // (numbers, ascending), numbered as the part numbers them: the kept told
+  // axioms under `told_ids` (in order), then the kept DL-store axioms under
+  // their ranks. Entities keep their ids. The same index as one built from
+  // the part, without reading its axioms again.
+  [[nodiscard]] LocalityIndex part(std::span<const uint32_t> keep,
+                                   std::span<const trelvanic_core::AxiomId> told_ids) const;
 
   // Formula nodes; public for the builder in locality.cpp.
   enum class Node : uint8_t { False, True, Symbol, And, Or, AtLeastTwo };
@@ -106,7 +116,8 @@ class LocalityIndex {
 // A fresh ontology with the same entities under the same ids and only the
 // given axioms of `index` (numbers, ascending); none when an entity cannot
 // be registered again as it was. The source's parse metadata stays behind:
-// it describes the whole source, not the part.
+// it describes the whole source, not the part. The part's analysis starts
+// with its locality index and construct mask taken from `index`.
 [[nodiscard]] std::optional<trelvanic_core::Ontology> ontology_with(const trelvanic_core::Ontology& o,
                                                                    const LocalityIndex& index,
                                                                    std::span<const uint32_t> keep);

@@ -336,7 +336,8 @@ bool split_applies(const Ontology& o, const LocalityIndex& index) {
 
 Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t> budget_secs, HybridStats& stats) {
   auto t0 = Clock::now();
-  const LocalityIndex index = LocalityIndex::build(ontology);
+  const trelvanic_profile::Analysis analysis(ontology);
+  const LocalityIndex& index = analysis.locality();
   stats.axioms = index.axiom_count();
   if (!split_applies(ontology, index)) return classify_whole(ontology, budget_secs, stats);
   const trelvanic_profile::ClassModuleKinds kinds = index.class_module_kinds(ontology);

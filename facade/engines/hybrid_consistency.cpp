@@ -6,6 +6,7 @@
 #include "core/env.h"
 #include "el/reasoner.h"
 #include "facade/engines/calls.h"
+#include "profile/analysis.h"
 #include "profile/locality.h"
 
 namespace trelvanic_facade {
@@ -34,7 +35,8 @@ Result<ConsistencyResult> whole(const Ontology& ontology, std::optional<uint64_t
 
 Result<ConsistencyResult> by_modules(const Ontology& ontology, std::optional<uint64_t> budget_secs,
                                      ModuleConsistencyStats& s) {
-  const LocalityIndex index = LocalityIndex::build(ontology);
+  const trelvanic_profile::Analysis analysis(ontology);
+  const LocalityIndex& index = analysis.locality();
   s.axioms = index.axiom_count();
   if (!ontology.swrl_rules().empty()) return whole(ontology, budget_secs, s);
   // The module of the empty signature: what no emptied symbol satisfies.

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "../alc/fixture.h"
+#include "profile/analysis.h"
+#include "profile/scanner.h"
 
 namespace trelvanic_profile {
 namespace {
@@ -73,6 +76,57 @@ TEST(LocalityKinds, ClassesReachingANonElAxiomAreMixed) {
   EXPECT_EQ(kinds.mixed, mixed);
   for (const char* c : {"E", "F", "G", "H"})
     EXPECT_NE(std::find(kinds.el_only.begin(), kinds.el_only.end(), entity(o, c)), kinds.el_only.end()) << c;
+}
+
+// A part made by `ontology_with` starts with an index taken from the
+// whole's: the same modules, under the part's own axiom ids, as an index
+// built from the part, and the construct mask a scan of the part finds.
+TEST(LocalityPart, TakesTheWholesIndexAsItsOwn) {
+  const char* bodies[] = {
+      "SubClassOf(:A :B) SubClassOf(:B ObjectUnionOf(:E :F)) SubClassOf(:C :A) SubClassOf(:E :G) "
+      "SubClassOf(:H ObjectSomeValuesFrom(:r :G)) ClassAssertion(:H :a) FunctionalObjectProperty(:r)",
+      "DisjointClasses(:A :B) SubClassOf(:A ObjectAllValuesFrom(:r :B)) SubClassOf(ObjectAllValuesFrom(:r :B) :Z) "
+      "SubObjectPropertyOf(:r :s) ObjectPropertyAssertion(:s :a :b) SubClassOf(:C ObjectMinCardinality(2 :s :A))",
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    const auto o = load(body);
+    const LocalityIndex& whole = Analysis(o).locality();
+    std::vector<trelvanic_core::EntityId> classes;
+    for (uint32_t i = 0; i < o.entity_count(); ++i)
+      if (o.entity(trelvanic_core::EntityId(i))->kind == trelvanic_core::EntityKind::Class)
+        classes.push_back(trelvanic_core::EntityId(i));
+    // Every other axiom, and every axiom but the first.
+    std::vector<std::vector<uint32_t>> keeps(2);
+    for (uint32_t n = 0; n < whole.axiom_count(); ++n) {
+      if (n % 2 == 0) keeps[0].push_back(n);
+      if (n > 0) keeps[1].push_back(n);
+    }
+    for (const auto& keep : keeps) {
+      const auto part = ontology_with(o, whole, keep);
+      ASSERT_TRUE(part.has_value());
+      ASSERT_NE(part->facts(), nullptr);
+      const Analysis analysis(*part);
+      EXPECT_EQ(analysis.constructs(), scan_construct_mask(*part));
+      const LocalityIndex& taken = analysis.locality();
+      const LocalityIndex built = LocalityIndex::build(*part);
+      ASSERT_EQ(taken.axiom_count(), built.axiom_count());
+      auto ids = [](const LocalityIndex& ix, const std::vector<uint32_t>& ns) {
+        std::vector<std::pair<bool, uint32_t>> out;
+        for (uint32_t n : ns) out.emplace_back(ix.axiom(n).in_dl_store, ix.axiom(n).id);
+        std::sort(out.begin(), out.end());
+        return out;
+      };
+      std::vector<uint32_t> all(built.axiom_count());
+      std::iota(all.begin(), all.end(), 0u);
+      EXPECT_EQ(ids(taken, all), ids(built, all));
+      for (auto c : classes) {
+        const trelvanic_core::EntityId seed[] = {c};
+        EXPECT_EQ(ids(taken, taken.module_of(seed)), ids(built, built.module_of(seed))) << c.value;
+      }
+      EXPECT_EQ(taken.class_module_kinds(*part).mixed, built.class_module_kinds(*part).mixed);
+    }
+  }
 }
 
 }  // namespace
