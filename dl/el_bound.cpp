@@ -50,7 +50,8 @@ ElBound el_lower_bound(const Ontology& ontology) {
     if (index.axiom(n).el) keep.push_back(n);
   if (keep.empty()) return out;
   auto part = trelvanic_profile::ontology_with(ontology, index, keep);
-  if (!part) return out;
+  // The EL engine's own gate, asked first: its refusal would only be dropped.
+  if (!part || !trelvanic_profile::Analysis(*part).el_engine_accepts()) return out;
   auto taxonomy = trelvanic_el::ElClassifier::classify(*part);
   if (!taxonomy) return out;
   out.applied = true;

@@ -22,9 +22,11 @@ DataInput::DataInput(const Ontology& ontology, uint32_t first_class, uint32_t fi
     : o_(ontology),
       el_ranges_(ontology),
       first_class_(first_class),
-      first_role_(first_role),
-      top_(trelvanic_profile::standard_ids(ontology).top_data_property),
-      bottom_(trelvanic_profile::standard_ids(ontology).bottom_data_property) {}
+      first_role_(first_role) {
+  const auto ids = trelvanic_profile::standard_ids(ontology);
+  top_ = ids.top_data_property;
+  bottom_ = ids.bottom_data_property;
+}
 
 std::expected<void, std::string> DataInput::read_properties() {
   const auto& dl = o_.dl();

@@ -109,9 +109,21 @@ def read_callgrind(path: str):
     return calls
 
 
+# Functions outside the library that call on through a pointer held by their argument (a
+# shared pointer's count reaching the deleter, a once flag reaching its callable). Callgrind
+# keeps one list of callees for each of them, whoever called, so walking through them would
+# hand every caller the callees of all: the walk does not pass them. Nor does it pass a shared
+# pointer's deleter: the last owner to let go runs the destructor the object's maker chose
+# (the ontology dropping the analysis a higher folder kept in its slot), which is no call of
+# that folder's work.
+TRAMPOLINES = re.compile(
+    r"^(std::_Sp_counted_base<.*>::_M_release|std::_Sp_counted_ptr_inplace<.*>::_M_dispose"
+    r"|std::__once_proxy|__once_proxy|pthread_once|__pthread_once_slow)")
+
+
 def folder_calls(calls):
     """{(from, to): Counter(callee name: calls)}: the calls between folders, seen through
-    functions outside the library."""
+    functions outside the library (but not through the trampolines above)."""
     edges: dict[tuple[str, str], collections.Counter] = collections.defaultdict(collections.Counter)
     for caller, callees in calls.items():
         src = folder_of(caller)
@@ -123,7 +135,7 @@ def folder_calls(calls):
             callee, n = stack.pop()
             dst = folder_of(callee)
             if dst is None:
-                if callee in seen:
+                if callee in seen or TRAMPOLINES.match(function_name(callee)):
                     continue
                 seen.add(callee)
                 stack.extend(calls.get(callee, {}).items())
