@@ -133,6 +133,12 @@ def test_budget_stops_a_long_classification(tmp_path, profile):
     with pytest.raises(_trelvanic.IncompleteReasoningError, match="^dl operation exceeded 1s budget$"):
         r.classify()
     assert time.monotonic() - start < 8
+    # The stopped call left nothing behind: the same reasoner answers the
+    # next questions as before it (C1 is told under C0).
+    assert r.taxonomy is None
+    assert r.is_entailed(sub=iri("C1"), sup=iri("C0")) is True
+    assert r.is_entailed(sub=iri("C0"), sup=iri("C1")) is False
+    assert r.check_consistency() == {"consistent": True, "complete": True}
 
 
 # HermiT's classification of pizza.owl: its unsatisfiable classes and the
