@@ -108,28 +108,39 @@ class IdSet {
 
   static uint32_t words_for(uint64_t largest) { return static_cast<uint32_t>(largest / 64 + 1); }
 
+  // Fibonacci hashing: the high bits of the product, scaled to the table.
   uint32_t slot(T id) const {
-    const uint64_t h = (static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 32;
+    uint64_t h;
+    if constexpr (sizeof(T) == 4) {
+      h = static_cast<uint32_t>(id * 0x9E3779B9u);
+    } else {
+      h = (static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 32;
+    }
     return static_cast<uint32_t>((h * capacity_) >> 32);
   }
   uint32_t next(uint32_t i) const { return i + 1 == capacity_ ? 0 : i + 1; }
   static uint32_t grown(uint32_t capacity) { return capacity == 0 ? 8 : capacity + capacity / 2; }
 
+  // An id already present costs one probe sequence; only a new one is
+  // weighed against the load.
   bool insert_slot(T id) {
+    uint32_t i = 0;
+    if (capacity_ != 0) {
+      for (i = slot(id); slots_[i] != kEmpty; i = next(i)) {
+        if (slots_[i] == id) return false;
+      }
+    }
     if (uint64_t{size_ + 1} * 4 > uint64_t{capacity_} * 3) {
       if constexpr (kMayBeBitmap) {
         if (capacity_ > 0 && to_bitmap(id)) return insert(id);
       }
       grow();
+      place(id);
+    } else {
+      slots_[i] = id;
     }
-    for (uint32_t i = slot(id);; i = next(i)) {
-      if (slots_[i] == id) return false;
-      if (slots_[i] == kEmpty) {
-        slots_[i] = id;
-        ++size_;
-        return true;
-      }
-    }
+    ++size_;
+    return true;
   }
 
   // A new empty table of `capacity` slots.

@@ -79,7 +79,13 @@ class RuleIndex {
             {ex_left_.data() + x.ex_left, y.ex_left - x.ex_left},
             {disjoint_.data() + x.disjoint, y.disjoint - x.disjoint}};
   }
-  std::span<const ExEntry> ex_left(uint32_t a) const { return triggers(a).ex_left; }
+  // The ∃s.A ⊑ B filed under A alone (read for every incoming link of a
+  // context per filler it holds).
+  std::span<const ExEntry> ex_left(uint32_t a) const {
+    if (a + 1 >= offsets_.size()) return {};
+    const uint32_t from = offsets_[a].ex_left;
+    return {ex_left_.data() + from, offsets_[a + 1].ex_left - from};
+  }
 
   Csr<ChainEntry> left_chains;
   Csr<ChainEntry> right_chains;
