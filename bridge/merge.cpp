@@ -70,21 +70,18 @@ using KeySet = absl::flat_hash_set<Key, KeyHash>;
 static_assert(trelvanic_core::kAxiomKindCount <= 32);
 
 std::optional<Key> axiom_key(const AxiomView& a) {
-  switch (a.kind()) {
-    case AxiomKind::EquivalentClasses:
-    case AxiomKind::DisjointClasses:
-    case AxiomKind::EquivalentObjectProperties:
-    case AxiomKind::SameIndividual:
-    case AxiomKind::DifferentIndividuals:
+  switch (trelvanic_core::axiom_kind_rdf(a.kind()).shape) {
+    case trelvanic_core::AxiomRdfShape::Pairs:
       if (a.operands().size() < 2) return std::nullopt;
       return Key(a.kind(), a.operands()[0].value, a.operands()[1].value, 0);
-    case AxiomKind::DataPropertyAssertion:
-    case AxiomKind::NegativeObjectPropertyAssertion:
-    case AxiomKind::NegativeDataPropertyAssertion:
-      return std::nullopt;
-    default:
-      return Key(a.kind(), a.id(0).value, a.id(1).value, a.id(2).value);
+    case trelvanic_core::AxiomRdfShape::DataAssertion:
+    case trelvanic_core::AxiomRdfShape::Negative: return std::nullopt;
+    case trelvanic_core::AxiomRdfShape::Triple:
+    case trelvanic_core::AxiomRdfShape::Characteristic:
+    case trelvanic_core::AxiomRdfShape::Existential:
+    case trelvanic_core::AxiomRdfShape::Assertion: return Key(a.kind(), a.id(0).value, a.id(1).value, a.id(2).value);
   }
+  return std::nullopt;
 }
 
 // The reserved vocabulary of RDF, RDFS, OWL 2 and XML Schema, by full IRI.
@@ -637,11 +634,12 @@ KeySet keys_of(const Ontology& o, uint32_t kinds, size_t expected) {
 // it, so pairs keep their keys; a data assertion is new unless an earlier
 // one had its value.
 Result<void> add_new_forms(Ontology& o, std::span<const std::span<Found>> runs, const Dictionary& dict) {
-  constexpr uint32_t kNary = 1u << static_cast<uint32_t>(AxiomKind::EquivalentClasses) |
-                             1u << static_cast<uint32_t>(AxiomKind::DisjointClasses) |
-                             1u << static_cast<uint32_t>(AxiomKind::EquivalentObjectProperties) |
-                             1u << static_cast<uint32_t>(AxiomKind::SameIndividual) |
-                             1u << static_cast<uint32_t>(AxiomKind::DifferentIndividuals);
+  constexpr uint32_t kNary = [] {
+    uint32_t kinds = 0;
+    for (int k = 0; k < trelvanic_core::kAxiomKindCount; ++k)
+      if (trelvanic_core::axiom_kind_is_nary(AxiomKind(k))) kinds |= uint32_t{1} << k;
+    return kinds;
+  }();
   uint32_t lists_found = 0;
   for (std::span<const Found> run : runs)
     for (const Found& f : run) lists_found |= uint32_t{1} << static_cast<uint32_t>(f.kind);

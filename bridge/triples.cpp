@@ -9,6 +9,7 @@
 #include "core/siphash.h"
 #include "core/vocabulary.h"
 #include "materializer/vocabulary.h"
+#include "rdf/axiom_vocab.h"
 #include "rdf/characteristic.h"
 #include "rdf/term.h"
 
@@ -17,6 +18,7 @@ namespace trelvanic_bridge {
 namespace v = trelvanic_materializer::vocab;
 using trelvanic_core::AxiomId;
 using trelvanic_core::AxiomKind;
+using trelvanic_core::AxiomRdfShape;
 using trelvanic_core::AxiomView;
 using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
@@ -134,15 +136,11 @@ Result<void> TripleExporter::told_axiom(const AxiomView& a) {
     emit(s, p, o);
     return {};
   };
-  switch (a.kind()) {
-    case AxiomKind::SubClassOf: return one(a.subclass(), v::rdfs_subClassOf, a.superclass());
-    case AxiomKind::EquivalentClasses: return pairs(a.operands(), v::owl_equivalentClass);
-    case AxiomKind::DisjointClasses: return pairs(a.operands(), v::owl_disjointWith);
-    case AxiomKind::ObjectPropertyDomain: return one(a.property(), v::rdfs_domain, a.domain());
-    case AxiomKind::ObjectPropertyRange: return one(a.property(), v::rdfs_range, a.range());
-    case AxiomKind::SubObjectPropertyOf: return one(a.sub_property(), v::rdfs_subPropertyOf, a.super_property());
-    case AxiomKind::InverseObjectProperties: return one(a.left(), v::owl_inverseOf, a.right());
-    case AxiomKind::SubClassOfExistential: {
+  const TermId predicate = trelvanic_rdf::axiom_kind_predicate(a.kind());
+  switch (trelvanic_core::axiom_kind_rdf(a.kind()).shape) {
+    case AxiomRdfShape::Triple: return one(a.id(0), predicate, a.id(1));
+    case AxiomRdfShape::Pairs: return pairs(a.operands(), predicate);
+    case AxiomRdfShape::Existential: {
       const TermId c = TRELVANIC_BRIDGE_TRY(entity(a.subclass()));
       const TermId p = TRELVANIC_BRIDGE_TRY(entity(a.property()));
       const TermId f = TRELVANIC_BRIDGE_TRY(entity(a.filler()));
@@ -154,35 +152,32 @@ Result<void> TripleExporter::told_axiom(const AxiomView& a) {
       emit(b, v::owl_someValuesFrom, f);
       return {};
     }
-    TRELVANIC_CHARACTERISTIC_AXIOM_CASES {
+    case AxiomRdfShape::Characteristic: {
       const TermId p = TRELVANIC_BRIDGE_TRY(entity(a.property()));
       emit(p, v::rdf_type, trelvanic_rdf::characteristic_type(*characteristic_of(a.kind())));
       return {};
     }
-    case AxiomKind::EquivalentObjectProperties: return pairs(a.operands(), v::owl_equivalentProperty);
-    case AxiomKind::ClassAssertion: return one(a.individual(), v::rdf_type, a.class_id());
-    case AxiomKind::ObjectPropertyAssertion: {
+    case AxiomRdfShape::Assertion: {
       const TermId s = TRELVANIC_BRIDGE_TRY(entity(a.subject()));
       const TermId p = TRELVANIC_BRIDGE_TRY(entity(a.property()));
       const TermId o = TRELVANIC_BRIDGE_TRY(entity(a.object()));
       emit(s, p, o);
       return {};
     }
-    case AxiomKind::DataPropertyAssertion: {
+    case AxiomRdfShape::DataAssertion: {
       const TermId lt = TRELVANIC_BRIDGE_TRY(literal(a.literal().lexical, a.literal().datatype));
       const TermId s = TRELVANIC_BRIDGE_TRY(entity(a.subject()));
       const TermId p = TRELVANIC_BRIDGE_TRY(entity(a.property()));
       emit(s, p, lt);
       return {};
     }
-    case AxiomKind::NegativeObjectPropertyAssertion:
-    case AxiomKind::NegativeDataPropertyAssertion: {
+    case AxiomRdfShape::Negative: {
       // One node per distinct assertion: equal assertions share it.
       const TermId s = TRELVANIC_BRIDGE_TRY(entity(a.subject()));
       const TermId p = TRELVANIC_BRIDGE_TRY(entity(a.property()));
       TermId target, target_pred;
       std::string label;
-      if (a.kind() == AxiomKind::NegativeObjectPropertyAssertion) {
+      if (!trelvanic_core::axiom_kind_has_literal(a.kind())) {
         target = TRELVANIC_BRIDGE_TRY(entity(a.object()));
         target_pred = v::owl_targetIndividual;
         label = fmt::format("npa_{}_{}_{}", a.subject().value, a.property().value, a.object().value);
@@ -198,8 +193,6 @@ Result<void> TripleExporter::told_axiom(const AxiomView& a) {
       emit(x, target_pred, target);
       return {};
     }
-    case AxiomKind::SameIndividual: return pairs(a.operands(), v::owl_sameAs);
-    case AxiomKind::DifferentIndividuals: return pairs(a.operands(), v::owl_differentFrom);
   }
   return {};
 }
@@ -312,32 +305,21 @@ Result<std::optional<std::array<std::string, 3>>> axiom_triple_key(const Ontolog
     if (a.operands().size() < 2) return std::optional<Key>();
     return fixed(a.operands()[0], vocab_text(p), a.operands()[1]);
   };
-  switch (a.kind()) {
-    case AxiomKind::SubClassOf: return fixed(a.subclass(), vocab_text(v::rdfs_subClassOf), a.superclass());
-    case AxiomKind::EquivalentClasses: return nary(v::owl_equivalentClass);
-    case AxiomKind::DisjointClasses: return nary(v::owl_disjointWith);
-    case AxiomKind::EquivalentObjectProperties: return nary(v::owl_equivalentProperty);
-    case AxiomKind::SameIndividual: return nary(v::owl_sameAs);
-    case AxiomKind::DifferentIndividuals: return nary(v::owl_differentFrom);
-    case AxiomKind::ObjectPropertyDomain: return fixed(a.property(), vocab_text(v::rdfs_domain), a.domain());
-    case AxiomKind::ObjectPropertyRange: return fixed(a.property(), vocab_text(v::rdfs_range), a.range());
-    case AxiomKind::SubObjectPropertyOf:
-      return fixed(a.sub_property(), vocab_text(v::rdfs_subPropertyOf), a.super_property());
-    case AxiomKind::InverseObjectProperties: return fixed(a.left(), vocab_text(v::owl_inverseOf), a.right());
-    TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+  const TermId predicate = trelvanic_rdf::axiom_kind_predicate(a.kind());
+  switch (trelvanic_core::axiom_kind_rdf(a.kind()).shape) {
+    case AxiomRdfShape::Triple: return fixed(a.id(0), vocab_text(predicate), a.id(1));
+    case AxiomRdfShape::Pairs: return nary(predicate);
+    case AxiomRdfShape::Characteristic:
       return Key{TRELVANIC_BRIDGE_TRY(iri(a.property())), vocab_text(v::rdf_type),
                  std::string(characteristic_row(*characteristic_of(a.kind())).rdf_type)};
-    case AxiomKind::SubClassOfExistential:
+    case AxiomRdfShape::Existential:
       return Key{TRELVANIC_BRIDGE_TRY(iri(a.subclass())), vocab_text(v::owl_onProperty),
                  TRELVANIC_BRIDGE_TRY(iri(a.property())) + "|" + TRELVANIC_BRIDGE_TRY(iri(a.filler()))};
-    case AxiomKind::ClassAssertion: return fixed(a.individual(), vocab_text(v::rdf_type), a.class_id());
-    case AxiomKind::ObjectPropertyAssertion:
+    case AxiomRdfShape::Assertion:
       return Key{TRELVANIC_BRIDGE_TRY(iri(a.subject())), TRELVANIC_BRIDGE_TRY(iri(a.property())),
                  TRELVANIC_BRIDGE_TRY(iri(a.object()))};
-    case AxiomKind::DataPropertyAssertion:
-    case AxiomKind::NegativeObjectPropertyAssertion:
-    case AxiomKind::NegativeDataPropertyAssertion:
-      return std::optional<Key>();
+    case AxiomRdfShape::DataAssertion:
+    case AxiomRdfShape::Negative: return std::optional<Key>();
   }
   return std::optional<Key>();
 }

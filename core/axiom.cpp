@@ -14,7 +14,7 @@ namespace trelvanic_core {
 namespace {
 
 constexpr std::array<std::string_view, kAxiomKindCount> kNames = {
-#define TRELVANIC_X(name, arity, form, checks) #name,
+#define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) #name,
     TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };
@@ -47,7 +47,7 @@ constexpr std::span<const FieldCheck> kNone{};
 
 // The field checks of each kind, in AxiomKind order (the rows of axiom.h).
 constexpr std::array<std::span<const FieldCheck>, kAxiomKindCount> kFieldChecks = {
-#define TRELVANIC_X(name, arity, form, checks) std::span<const FieldCheck>(k##checks),
+#define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) std::span<const FieldCheck>(k##checks),
     TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };

@@ -24,49 +24,54 @@
 #include "core/error.h"
 #include "core/ids.h"
 #include "core/limits.h"
+#include "core/parse_meta.h"
+#include "core/vocabulary.h"
 
 namespace trelvanic_core {
 
 // The told axiom kinds, listed once, in code order. Each row names the
 // kind, its inline entity fields (0 for the forms with an operand list),
 // its form (Fixed: inline fields only; Nary: an operand list; Literal:
-// inline fields and a data literal) and the field checks of the
-// validation (axiom.cpp), so that a new kind is one row here and its
+// inline fields and a data literal), the field checks of the validation
+// (axiom.cpp), the construct the profile checks record for it, and how it
+// is written in RDF (`AxiomRdfShape`, with the predicate IRI of the
+// `Triple` and `Pairs` shapes), so that a new kind is one row here and its
 // checks there.
-// X(name, inline fields, form, field checks)
-#define TRELVANIC_AXIOM_KINDS(X)                             \
-  X(SubClassOf, 2, Fixed, Sub)                               \
-  X(EquivalentClasses, 0, Nary, None)                        \
-  X(DisjointClasses, 0, Nary, None)                          \
-  X(ObjectPropertyDomain, 2, Fixed, Domain)                  \
-  X(ObjectPropertyRange, 2, Fixed, Range)                    \
-  X(SubObjectPropertyOf, 2, Fixed, SubProp)                  \
-  X(InverseObjectProperties, 2, Fixed, Inverse)              \
-  X(TransitiveObjectProperty, 1, Fixed, Prop)                \
-  X(SubClassOfExistential, 3, Fixed, Exist)                  \
-  X(SymmetricObjectProperty, 1, Fixed, Prop)                 \
-  X(ReflexiveObjectProperty, 1, Fixed, Prop)                 \
-  X(FunctionalObjectProperty, 1, Fixed, Prop)                \
-  X(InverseFunctionalObjectProperty, 1, Fixed, Prop)         \
-  X(IrreflexiveObjectProperty, 1, Fixed, Prop)               \
-  X(AsymmetricObjectProperty, 1, Fixed, Prop)                \
-  X(EquivalentObjectProperties, 0, Nary, None)               \
-  X(ClassAssertion, 2, Fixed, ClassAssert)                   \
-  X(ObjectPropertyAssertion, 3, Fixed, ObjAssert)            \
-  X(DataPropertyAssertion, 2, Literal, DataAssert)           \
-  X(NegativeObjectPropertyAssertion, 3, Fixed, ObjAssert)    \
-  X(NegativeDataPropertyAssertion, 2, Literal, DataAssert)   \
-  X(SameIndividual, 0, Nary, None)                           \
-  X(DifferentIndividuals, 0, Nary, None)
+// X(name, inline fields, form, field checks, construct, RDF shape, RDF predicate)
+#define TRELVANIC_AXIOM_KINDS(X)                                                                                 \
+  X(SubClassOf, 2, Fixed, Sub, SubClassOfNamed, Triple, TRELVANIC_RDFS_NS "subClassOf")                          \
+  X(EquivalentClasses, 0, Nary, None, EquivalentClasses, Pairs, TRELVANIC_OWL_NS "equivalentClass")              \
+  X(DisjointClasses, 0, Nary, None, DisjointClasses, Pairs, TRELVANIC_OWL_NS "disjointWith")                     \
+  X(ObjectPropertyDomain, 2, Fixed, Domain, ObjectPropertyDomain, Triple, TRELVANIC_RDFS_NS "domain")            \
+  X(ObjectPropertyRange, 2, Fixed, Range, ObjectPropertyRange, Triple, TRELVANIC_RDFS_NS "range")                \
+  X(SubObjectPropertyOf, 2, Fixed, SubProp, SubObjectPropertyOf, Triple, TRELVANIC_RDFS_NS "subPropertyOf")      \
+  X(InverseObjectProperties, 2, Fixed, Inverse, InverseObjectProperties, Triple, TRELVANIC_OWL_NS "inverseOf")   \
+  X(TransitiveObjectProperty, 1, Fixed, Prop, TransitiveObjectProperty, Characteristic, "")                      \
+  X(SubClassOfExistential, 3, Fixed, Exist, SubClassOfExistential, Existential, "")                              \
+  X(SymmetricObjectProperty, 1, Fixed, Prop, SymmetricObjectProperty, Characteristic, "")                        \
+  X(ReflexiveObjectProperty, 1, Fixed, Prop, ReflexiveObjectProperty, Characteristic, "")                        \
+  X(FunctionalObjectProperty, 1, Fixed, Prop, FunctionalObjectProperty, Characteristic, "")                      \
+  X(InverseFunctionalObjectProperty, 1, Fixed, Prop, InverseFunctionalObjectProperty, Characteristic, "")        \
+  X(IrreflexiveObjectProperty, 1, Fixed, Prop, IrreflexiveObjectProperty, Characteristic, "")                    \
+  X(AsymmetricObjectProperty, 1, Fixed, Prop, AsymmetricObjectProperty, Characteristic, "")                      \
+  X(EquivalentObjectProperties, 0, Nary, None, EquivalentObjectProperties, Pairs,                                 \
+    TRELVANIC_OWL_NS "equivalentProperty")                                                                       \
+  X(ClassAssertion, 2, Fixed, ClassAssert, ClassAssertion, Triple, TRELVANIC_RDF_NS "type")                      \
+  X(ObjectPropertyAssertion, 3, Fixed, ObjAssert, ObjectPropertyAssertion, Assertion, "")                        \
+  X(DataPropertyAssertion, 2, Literal, DataAssert, DataPropertyAssertion, DataAssertion, "")                     \
+  X(NegativeObjectPropertyAssertion, 3, Fixed, ObjAssert, ObjectPropertyAssertion, Negative, "")                 \
+  X(NegativeDataPropertyAssertion, 2, Literal, DataAssert, DataPropertyAssertion, Negative, "")                  \
+  X(SameIndividual, 0, Nary, None, IndividualEquality, Pairs, TRELVANIC_OWL_NS "sameAs")                         \
+  X(DifferentIndividuals, 0, Nary, None, IndividualEquality, Pairs, TRELVANIC_OWL_NS "differentFrom")
 
 enum class AxiomKind : uint8_t {
-#define TRELVANIC_X(name, arity, form, checks) name,
+#define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) name,
   TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };
 
 inline constexpr int kAxiomKindCount = 0
-#define TRELVANIC_X(name, arity, form, checks) +1
+#define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) +1
     TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
     ;
@@ -78,16 +83,50 @@ namespace detail {
 enum class AxiomForm : uint8_t { Fixed, Nary, Literal };
 // The form and the inline entity fields of each kind, in AxiomKind order.
 inline constexpr std::array<AxiomForm, kAxiomKindCount> kAxiomKindForm = {
-#define TRELVANIC_X(name, arity, form, checks) AxiomForm::form,
+#define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) AxiomForm::form,
     TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };
 inline constexpr std::array<uint8_t, kAxiomKindCount> kAxiomKindArity = {
-#define TRELVANIC_X(name, arity, form, checks) arity,
+#define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) arity,
+    TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
+inline constexpr std::array<OwlConstruct, kAxiomKindCount> kAxiomKindConstruct = {
+#define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) OwlConstruct::construct,
     TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };
 }  // namespace detail
+
+// How a told form is written in RDF: one triple `id(0) predicate id(1)`
+// (Triple), the triple `x predicate y` for operands x before y (Pairs), the
+// property typed with its characteristic's class (Characteristic),
+// `subclass rdfs:subClassOf` an owl:someValuesFrom restriction
+// (Existential), `subject property object` (Assertion), `individual
+// property literal` (DataAssertion), or an owl:NegativePropertyAssertion
+// node (Negative).
+enum class AxiomRdfShape : uint8_t { Triple, Pairs, Characteristic, Existential, Assertion, DataAssertion, Negative };
+
+struct AxiomKindRdf {
+  AxiomRdfShape shape;
+  std::string_view predicate;  // full IRI; empty but for Triple and Pairs
+};
+
+inline constexpr std::array<AxiomKindRdf, kAxiomKindCount> kAxiomKindRdf = {{
+#define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) {AxiomRdfShape::rdf, predicate},
+    TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
+}};
+
+[[nodiscard]] constexpr const AxiomKindRdf& axiom_kind_rdf(AxiomKind k) {
+  return kAxiomKindRdf[static_cast<size_t>(k)];
+}
+
+// The construct the profile checks record for a told form.
+[[nodiscard]] constexpr OwlConstruct axiom_kind_construct(AxiomKind k) {
+  return detail::kAxiomKindConstruct[static_cast<size_t>(k)];
+}
 
 // Forms with an operand list: EquivalentClasses, DisjointClasses,
 // EquivalentObjectProperties, SameIndividual, DifferentIndividuals.
@@ -199,6 +238,16 @@ class Axiom : public AxiomFields<Axiom> {
   const DataLiteral& value() const { return literal_; }
 
   AxiomView view() const;
+
+  // Puts `f(e)` in place of each entity id `e` the axiom mentions (its
+  // inline fields or its operands, in field order); the fields past the
+  // form's arity are cleared.
+  template <class F>
+  void remap_entities(F&& f) {
+    const int n = axiom_kind_is_nary(kind_) ? 0 : axiom_kind_arity(kind_);
+    for (EntityId& e : operands_) e = f(e);
+    for (int i = 0; i < 3; ++i) ids_[i] = i < n ? f(ids_[i]) : EntityId{};
+  }
 
   // Sorts the operands of the n-ary forms ascending and puts the smaller id
   // of an inverse pair first; every other form is unchanged.

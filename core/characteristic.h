@@ -89,6 +89,14 @@ inline constexpr std::array<CharacteristicRow, kCharacteristicCount> kCharacteri
 #undef TRELVANIC_X
 }};
 
+static_assert(
+    [] {
+      for (const CharacteristicRow& row : kCharacteristics)
+        if (axiom_kind_construct(row.told) != row.construct) return false;
+      return true;
+    }(),
+    "a characteristic's construct is its told kind's");
+
 [[nodiscard]] constexpr const CharacteristicRow& characteristic_row(PropertyCharacteristic c) {
   return kCharacteristics[static_cast<size_t>(c)];
 }

@@ -315,6 +315,8 @@ class DlAxiom : public DlNodeData<DlAxiomKind, RawList, std::string>, public DlA
   static DlAxiom swrl_rule() { return make(K::SwrlRule); }
   static DlAxiom inverse_functional_object_property(EntityId p) { return make(K::InverseFunctionalObjectProperty, p.value); }
   static DlAxiom irreflexive_object_property(EntityId p) { return make(K::IrreflexiveObjectProperty, p.value); }
+  // kind: InverseFunctionalObjectProperty or IrreflexiveObjectProperty.
+  static DlAxiom property_characteristic(K kind, EntityId p) { return make(kind, p.value); }
   // Pairwise disjoint property expressions, some of them inverses (a list
   // of plain properties is a DisjointObjectProperties).
   static DlAxiom disjoint_roles(const std::vector<RoleExpr>& roles);

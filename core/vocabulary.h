@@ -6,6 +6,7 @@
 // table is rdf/vocab.h, built on these namespaces.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #define TRELVANIC_RDF_NS "http://www.w3.org/1999/02/22-rdf-syntax-ns#"
@@ -34,5 +35,14 @@ inline constexpr std::string_view kRdfsLiteral = TRELVANIC_RDFS_NS "Literal";
 inline constexpr std::string_view kXsdString = TRELVANIC_XSD_NS "string";
 inline constexpr std::string_view kRdfLangString = TRELVANIC_RDF_NS "langString";
 inline constexpr std::string_view kXsdNonNegativeInteger = TRELVANIC_XSD_NS "nonNegativeInteger";
+
+// The annotation properties every ontology has without declaring them.
+inline constexpr std::array<std::string_view, 9> kBuiltinAnnotationProperties = {
+    TRELVANIC_RDFS_NS "label",          TRELVANIC_RDFS_NS "comment",
+    TRELVANIC_RDFS_NS "seeAlso",        TRELVANIC_RDFS_NS "isDefinedBy",
+    TRELVANIC_OWL_NS "deprecated",      TRELVANIC_OWL_NS "versionInfo",
+    TRELVANIC_OWL_NS "priorVersion",    TRELVANIC_OWL_NS "backwardCompatibleWith",
+    TRELVANIC_OWL_NS "incompatibleWith",
+};
 
 }  // namespace trelvanic_core

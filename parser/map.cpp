@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 
 #include "core/cancel.h"
-#include "core/characteristic.h"
 #include "core/limits.h"
 #include "owl/utf8.h"
 #include "parser/map_dl.h"
@@ -49,30 +48,11 @@ bool pun_covers(EntityKind stored, EntityKind wanted) {
   return false;
 }
 
-// The profile construct of each told axiom form.
+// The profile constructs of a told axiom form: its own, and for an
+// existential superclass the ObjectSomeValuesFrom it is written with.
 void note_told_constructs(Mapper& mapper, AxiomKind kind) {
-  auto note = [&](OwlConstruct c) { mapper.note_profile(c); };
-  switch (kind) {
-    case AxiomKind::SubClassOf: return note(OwlConstruct::SubClassOfNamed);
-    case AxiomKind::EquivalentClasses: return note(OwlConstruct::EquivalentClasses);
-    case AxiomKind::DisjointClasses: return note(OwlConstruct::DisjointClasses);
-    case AxiomKind::ObjectPropertyDomain: return note(OwlConstruct::ObjectPropertyDomain);
-    case AxiomKind::ObjectPropertyRange: return note(OwlConstruct::ObjectPropertyRange);
-    case AxiomKind::SubObjectPropertyOf: return note(OwlConstruct::SubObjectPropertyOf);
-    case AxiomKind::InverseObjectProperties: return note(OwlConstruct::InverseObjectProperties);
-    case AxiomKind::SubClassOfExistential:
-      note(OwlConstruct::SubClassOfExistential);
-      return note(OwlConstruct::ObjectSomeValuesFrom);
-    TRELVANIC_CHARACTERISTIC_AXIOM_CASES return note(characteristic_row(*characteristic_of(kind)).construct);
-    case AxiomKind::EquivalentObjectProperties: return note(OwlConstruct::EquivalentObjectProperties);
-    case AxiomKind::ClassAssertion: return note(OwlConstruct::ClassAssertion);
-    case AxiomKind::ObjectPropertyAssertion:
-    case AxiomKind::NegativeObjectPropertyAssertion: return note(OwlConstruct::ObjectPropertyAssertion);
-    case AxiomKind::DataPropertyAssertion:
-    case AxiomKind::NegativeDataPropertyAssertion: return note(OwlConstruct::DataPropertyAssertion);
-    case AxiomKind::SameIndividual:
-    case AxiomKind::DifferentIndividuals: return note(OwlConstruct::IndividualEquality);
-  }
+  mapper.note_profile(trelvanic_core::axiom_kind_construct(kind));
+  if (kind == AxiomKind::SubClassOfExistential) mapper.note_profile(OwlConstruct::ObjectSomeValuesFrom);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <absl/container/inlined_vector.h>
 
 #include "core/characteristic.h"
+#include "rdf/characteristic.h"
 #include "parser/map.h"
 #include "parser/map_swrl.h"
 
@@ -29,18 +30,8 @@ namespace {
 
 constexpr std::string_view kDataPropertyAxiomText = "data property axiom not mapped in v0.2";
 
-// The structural model's characteristic axiom kinds, in the order of the
-// characteristics.
-constexpr Kind kCharacteristicKinds[] = {
-#define TRELVANIC_X(name, local) Kind::name##ObjectProperty,
-    TRELVANIC_PROPERTY_CHARACTERISTICS(TRELVANIC_X)
-#undef TRELVANIC_X
-};
-
 const CharacteristicRow& characteristic(Kind k) {
-  for (size_t i = 0; i < kCharacteristicCount; ++i)
-    if (kCharacteristicKinds[i] == k) return kCharacteristics[i];
-  return kCharacteristics[0];  // the callers pass characteristic kinds only
+  return trelvanic_core::characteristic_row(*trelvanic_rdf::characteristic_of_form(k));
 }
 
 }  // namespace
@@ -68,13 +59,7 @@ void Mapper::visit(trelvanic_owl::Component component) {
     case Kind::InverseObjectProperties: return visit_inverse_object_properties(n);
     case Kind::ObjectPropertyDomain: return visit_property_domain_or_range(n, true);
     case Kind::ObjectPropertyRange: return visit_property_domain_or_range(n, false);
-    case Kind::FunctionalObjectProperty:
-    case Kind::InverseFunctionalObjectProperty:
-    case Kind::ReflexiveObjectProperty:
-    case Kind::IrreflexiveObjectProperty:
-    case Kind::SymmetricObjectProperty:
-    case Kind::AsymmetricObjectProperty:
-    case Kind::TransitiveObjectProperty: return visit_characteristic(n);
+    TRELVANIC_CHARACTERISTIC_FORM_CASES return visit_characteristic(n);
     case Kind::SubDataPropertyOf:
     case Kind::EquivalentDataProperties:
     case Kind::DisjointDataProperties:
@@ -285,11 +270,10 @@ void Mapper::visit_characteristic(NodeId n) {
   auto id = register_object_property(p);
   if (!id) return skip(kRegistrationSkipText);
   push_axiom(Axiom::property_characteristic(characteristic(stored).told, *id));
-  if (stored == Kind::InverseFunctionalObjectProperty || stored == Kind::IrreflexiveObjectProperty) {
-    if (auto again = register_else_lookup(p, EntityKind::ObjectProperty)) {
-      push_dl_axiom(stored == Kind::InverseFunctionalObjectProperty ? DlAxiom::inverse_functional_object_property(*again)
-                                                                    : DlAxiom::irreflexive_object_property(*again));
-    }
+  // The expression store keeps the characteristics it has a form for too.
+  if (const auto expression = characteristic(stored).expression) {
+    if (auto again = register_else_lookup(p, EntityKind::ObjectProperty))
+      push_dl_axiom(DlAxiom::property_characteristic(*expression, *again));
   }
 }
 

@@ -74,46 +74,7 @@ std::optional<trelvanic_core::Axiom> translate_axiom(const EntityMapping& mappin
     if (!to) complete = false;
     return to.value_or(id);
   };
-  using trelvanic_core::Axiom;
-  using trelvanic_core::AxiomKind;
-  if (trelvanic_core::axiom_kind_is_nary(view.kind())) {
-    std::vector<EntityId> ops;
-    ops.reserve(view.operands().size());
-    for (EntityId e : view.operands()) ops.push_back(map_id(e));
-    switch (view.kind()) {
-      case AxiomKind::EquivalentClasses: axiom = Axiom::equivalent_classes(std::move(ops)); break;
-      case AxiomKind::DisjointClasses: axiom = Axiom::disjoint_classes(std::move(ops)); break;
-      case AxiomKind::EquivalentObjectProperties: axiom = Axiom::equivalent_object_properties(std::move(ops)); break;
-      case AxiomKind::SameIndividual: axiom = Axiom::same_individual(std::move(ops)); break;
-      default: axiom = Axiom::different_individuals(std::move(ops)); break;
-    }
-  } else {
-    const EntityId a = map_id(view.id(0));
-    const int arity = trelvanic_core::axiom_kind_arity(view.kind());
-    const EntityId b = arity > 1 ? map_id(view.id(1)) : EntityId();
-    const EntityId c = arity > 2 ? map_id(view.id(2)) : EntityId();
-    const auto literal = [&] {
-      return trelvanic_core::DataLiteral{std::string(view.literal().lexical), std::string(view.literal().datatype)};
-    };
-    switch (view.kind()) {
-      case AxiomKind::SubClassOf: axiom = Axiom::sub_class_of(a, b); break;
-      case AxiomKind::ObjectPropertyDomain: axiom = Axiom::object_property_domain(a, b); break;
-      case AxiomKind::ObjectPropertyRange: axiom = Axiom::object_property_range(a, b); break;
-      case AxiomKind::SubObjectPropertyOf: axiom = Axiom::sub_object_property_of(a, b); break;
-      case AxiomKind::InverseObjectProperties: axiom = Axiom::inverse_object_properties(a, b); break;
-      case AxiomKind::SubClassOfExistential: axiom = Axiom::sub_class_of_existential(a, b, c); break;
-      case AxiomKind::ClassAssertion: axiom = Axiom::class_assertion(a, b); break;
-      case AxiomKind::ObjectPropertyAssertion: axiom = Axiom::object_property_assertion(a, b, c); break;
-      case AxiomKind::NegativeObjectPropertyAssertion:
-        axiom = Axiom::negative_object_property_assertion(a, b, c);
-        break;
-      case AxiomKind::DataPropertyAssertion: axiom = Axiom::data_property_assertion(a, b, literal()); break;
-      case AxiomKind::NegativeDataPropertyAssertion:
-        axiom = Axiom::negative_data_property_assertion(a, b, literal());
-        break;
-      default: axiom = Axiom::property_characteristic(view.kind(), a); break;  // the seven characteristics
-    }
-  }
+  axiom.remap_entities(map_id);
   if (!complete) return std::nullopt;
   return axiom;
 }

@@ -1,9 +1,11 @@
 // The vocabulary ids of the property characteristics (core/characteristic.h):
 // the OWL class whose rdf:type triple states each, as a fixed `TermId` of
-// every term table (rdf/vocab.h).
+// every term table (rdf/vocab.h), and the structural model's axiom kind
+// (owl/kinds.h) that states each.
 //
 //   characteristic_type(PropertyCharacteristic::Transitive)  // kOwlTransitiveProperty
 //   characteristic_of_type(vocab::kOwlSymmetricProperty)     // Symmetric
+//   characteristic_form(PropertyCharacteristic::Reflexive)   // Kind::ReflexiveObjectProperty
 #pragma once
 
 #include <array>
@@ -13,22 +15,19 @@
 #include <string_view>
 
 #include "core/characteristic.h"
+#include "owl/kinds.h"
 #include "rdf/term_id.h"
 #include "rdf/vocab.h"
 
-namespace trelvanic_rdf {
+#define TRELVANIC_CHARACTERISTIC_FORM_CASE(name, local) case ::trelvanic_owl::Kind::name##ObjectProperty:
+// The seven structural kinds as `case` labels (the last one without a body).
+#define TRELVANIC_CHARACTERISTIC_FORM_CASES TRELVANIC_PROPERTY_CHARACTERISTICS(TRELVANIC_CHARACTERISTIC_FORM_CASE)
 
-namespace detail {
-constexpr TermId vocab_id(std::string_view iri) {
-  for (std::size_t i = 0; i < vocab::kCount; ++i)
-    if (vocab::kIris[i] == iri) return TermId{static_cast<std::uint32_t>(i + 1)};
-  return TermId{};
-}
-}  // namespace detail
+namespace trelvanic_rdf {
 
 inline constexpr std::array<TermId, trelvanic_core::kCharacteristicCount> kCharacteristicTypes = [] {
   std::array<TermId, trelvanic_core::kCharacteristicCount> ids{};
-  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = detail::vocab_id(trelvanic_core::kCharacteristics[i].rdf_type);
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = vocab::id_of(trelvanic_core::kCharacteristics[i].rdf_type);
   return ids;
 }();
 static_assert(
@@ -38,6 +37,25 @@ static_assert(
       return true;
     }(),
     "every characteristic class is a vocabulary term");
+
+// The structural model's axiom kind that states each characteristic.
+inline constexpr std::array<trelvanic_owl::Kind, trelvanic_core::kCharacteristicCount> kCharacteristicForms = {
+#define TRELVANIC_X(name, local) trelvanic_owl::Kind::name##ObjectProperty,
+    TRELVANIC_PROPERTY_CHARACTERISTICS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
+
+[[nodiscard]] constexpr trelvanic_owl::Kind characteristic_form(trelvanic_core::PropertyCharacteristic c) {
+  return kCharacteristicForms[static_cast<std::size_t>(c)];
+}
+
+// The characteristic a structural axiom kind states; none for the other kinds.
+[[nodiscard]] constexpr std::optional<trelvanic_core::PropertyCharacteristic> characteristic_of_form(
+    trelvanic_owl::Kind kind) {
+  for (std::size_t i = 0; i < kCharacteristicForms.size(); ++i)
+    if (kCharacteristicForms[i] == kind) return static_cast<trelvanic_core::PropertyCharacteristic>(i);
+  return std::nullopt;
+}
 
 [[nodiscard]] constexpr TermId characteristic_type(trelvanic_core::PropertyCharacteristic c) {
   return kCharacteristicTypes[static_cast<std::size_t>(c)];

@@ -19,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "owl/utf8.h"
+#include "rdf/characteristic.h"
 #include "rdf/detail/mapper.h"
 #include "rdf/vocab.h"
 
@@ -28,32 +29,18 @@ namespace detail {
 
 namespace {
 
-constexpr std::string_view kBuiltinAnnotationProperties[] = {
-    TRELVANIC_RDFS_NS "label",          TRELVANIC_RDFS_NS "comment",
-    TRELVANIC_RDFS_NS "seeAlso",        TRELVANIC_RDFS_NS "isDefinedBy",
-    TRELVANIC_OWL_NS "deprecated",      TRELVANIC_OWL_NS "versionInfo",
-    TRELVANIC_OWL_NS "priorVersion",    TRELVANIC_OWL_NS "backwardCompatibleWith",
-    TRELVANIC_OWL_NS "incompatibleWith",
-};
-
 constexpr std::string_view kXsdNs = trelvanic_core::kXsdNamespaceIri;
 
 // How much of an unmapped triple (or a problem) a warning quotes.
 constexpr std::size_t kMaxQuotedTripleBytes = 300;
 
-// Characteristics only object properties have, and the axiom each gives.
-struct Characteristic {
-  TermId type;
-  Form form;
-};
-constexpr Characteristic kObjectCharacteristics[] = {
-    {vocab::kOwlInverseFunctionalProperty, Form::InverseFunctionalObjectProperty},
-    {vocab::kOwlReflexiveProperty, Form::ReflexiveObjectProperty},
-    {vocab::kOwlIrreflexiveProperty, Form::IrreflexiveObjectProperty},
-    {vocab::kOwlSymmetricProperty, Form::SymmetricObjectProperty},
-    {vocab::kOwlAsymmetricProperty, Form::AsymmetricObjectProperty},
-    {vocab::kOwlTransitiveProperty, Form::TransitiveObjectProperty},
-};
+// A characteristic only object properties have (all but functionality),
+// typed by `type`.
+std::optional<trelvanic_core::PropertyCharacteristic> object_only_characteristic(TermId type) {
+  const auto c = characteristic_of_type(type);
+  if (!c || *c == trelvanic_core::PropertyCharacteristic::Functional) return std::nullopt;
+  return c;
+}
 
 std::uint8_t declared_kind(TermId type) {
   switch (type.value) {
@@ -181,7 +168,7 @@ void Mapper::collect_kinds() {
   mark(vocab::kOwlBottomObjectProperty, kObjectPropertyKind);
   mark(vocab::kOwlTopDataProperty, kDataPropertyKind);
   mark(vocab::kOwlBottomDataProperty, kDataPropertyKind);
-  for (std::string_view ap : kBuiltinAnnotationProperties) {
+  for (std::string_view ap : trelvanic_core::kBuiltinAnnotationProperties) {
     if (auto id = t.find_iri(ap)) mark(*id, kAnnotationPropertyKind);
   }
   // Every XSD datatype the document names; one pass over the terms in id
@@ -200,9 +187,7 @@ void Mapper::collect_kinds() {
   for (std::uint32_t at : graph_.by_predicate(vocab::kRdfType)) {
     const TripleIds& tr = triples[at];
     mark(tr.subject, declared_kind(tr.object));
-    for (const Characteristic& c : kObjectCharacteristics) {
-      if (tr.object == c.type) mark(tr.subject, kObjectPropertyKind);
-    }
+    if (object_only_characteristic(tr.object)) mark(tr.subject, kObjectPropertyKind);
   }
   for (std::uint32_t at : graph_.by_predicate(vocab::kOwlInverseOf)) {
     mark(triples[at].subject, kObjectPropertyKind);
@@ -693,11 +678,9 @@ bool Mapper::map_type_triple(std::uint32_t pos) {
       return terms().is_blank(x) && object_property_expression(x).has_value();
     default: break;
   }
-  for (const Characteristic& c : kObjectCharacteristics) {
-    if (t.object == c.type) {
-      if (auto p = object_property_expression(x)) return add(draft_.node(c.form, {*p}));
-      return false;
-    }
+  if (const auto c = object_only_characteristic(t.object)) {
+    if (auto p = object_property_expression(x)) return add(draft_.node(characteristic_form(*c), {*p}));
+    return false;
   }
   // The structural vocabulary never types an individual.
   if (is_reserved(t.object) && t.object != vocab::kOwlThing && t.object != vocab::kOwlNothing) {

@@ -204,6 +204,14 @@ inline constexpr std::array<std::string_view, kCount> kIris = {
 // The IRI of a vocabulary term.
 [[nodiscard]] constexpr std::string_view iri_of(TermId id) { return kIris[id.value - 1]; }
 
+// The id of a vocabulary term by its IRI; the null id for any other IRI.
+// For tables built at compile time; a reader looks terms up in its table.
+[[nodiscard]] constexpr TermId id_of(std::string_view iri) {
+  for (std::size_t i = 0; i < kCount; ++i)
+    if (kIris[i] == iri) return TermId{static_cast<std::uint32_t>(i + 1)};
+  return TermId{};
+}
+
 // The last vocabulary id; every id above it was interned by a caller.
 inline constexpr TermId kLast{static_cast<std::uint32_t>(kCount)};
 
