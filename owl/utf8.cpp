@@ -11,24 +11,53 @@
 
 namespace trelvanic_owl {
 
+namespace {
+
+// What the first byte of a sequence says: its length (0 for a byte that
+// begins none) and the bounds of its second byte (tighter than 0x80-0xBF
+// where they exclude overlong forms, surrogates and code points above
+// U+10FFFF).
+struct Lead {
+  size_t length;
+  unsigned char lo = 0x80;
+  unsigned char hi = 0xBF;
+};
+
+Lead lead_of(unsigned char b) {
+  if (b < 0x80) return {1};
+  if (b >= 0xC2 && b <= 0xDF) return {2};
+  if (b >= 0xE0 && b <= 0xEF) return {3, static_cast<unsigned char>(b == 0xE0 ? 0xA0 : 0x80),
+                                      static_cast<unsigned char>(b == 0xED ? 0x9F : 0xBF)};
+  if (b >= 0xF0 && b <= 0xF4) return {4, static_cast<unsigned char>(b == 0xF0 ? 0x90 : 0x80),
+                                      static_cast<unsigned char>(b == 0xF4 ? 0x8F : 0xBF)};
+  return {0};
+}
+
+// How many bytes from `p` begin the sequence its first byte announces
+// (all of it when it is well formed).
+size_t good_bytes(const unsigned char* p, const unsigned char* end, const Lead& lead) {
+  if (lead.length == 0) return 0;
+  size_t k = 1;
+  for (; k < lead.length && p + k < end; ++k) {
+    const unsigned char lo = k == 1 ? lead.lo : 0x80;
+    const unsigned char hi = k == 1 ? lead.hi : 0xBF;
+    if (p[k] < lo || p[k] > hi) break;
+  }
+  return k;
+}
+
+}  // namespace
+
 size_t utf8_sequence_length(const unsigned char* p, const unsigned char* end) {
-  const unsigned char b = p[0];
-  auto cont = [&](size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-    return p + k < end && p[k] >= lo && p[k] <= hi;
-  };
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
-  if (b >= 0xE0 && b <= 0xEF) {
-    const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;  // overlong
-    const unsigned char hi = b == 0xED ? 0x9F : 0xBF;  // surrogates
-    return cont(1, lo, hi) && cont(2) ? 3 : 0;
-  }
-  if (b >= 0xF0 && b <= 0xF4) {
-    const unsigned char lo = b == 0xF0 ? 0x90 : 0x80;  // overlong
-    const unsigned char hi = b == 0xF4 ? 0x8F : 0xBF;  // above U+10FFFF
-    return cont(1, lo, hi) && cont(2) && cont(3) ? 4 : 0;
-  }
-  return 0;
+  const Lead lead = lead_of(p[0]);
+  if (lead.length <= 1) return lead.length;
+  return good_bytes(p, end, lead) == lead.length ? lead.length : 0;
+}
+
+Utf8Fault utf8_fault(const unsigned char* p, const unsigned char* end) {
+  const Lead lead = lead_of(p[0]);
+  const size_t good = good_bytes(p, end, lead);
+  return {.good = good, .cut_short = good > 0 && good < lead.length && p + good == end};
 }
 
 namespace {

@@ -18,6 +18,15 @@ namespace trelvanic_owl {
 // byte that begins none or a sequence cut short by `end`.
 [[nodiscard]] size_t utf8_sequence_length(const unsigned char* p, const unsigned char* end);
 
+// What is wrong with the sequence at `p` when it is not well formed: how
+// many of its bytes begin one (0 for a byte that begins none), and whether
+// the text ends inside it.
+struct Utf8Fault {
+  size_t good = 0;
+  bool cut_short = false;
+};
+[[nodiscard]] Utf8Fault utf8_fault(const unsigned char* p, const unsigned char* end);
+
 // The offset of the first byte that does not begin a well-formed sequence
 // (or begins one the text cuts short), or none when the whole text is valid.
 [[nodiscard]] std::optional<size_t> find_invalid_utf8(std::string_view text);

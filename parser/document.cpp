@@ -1,11 +1,13 @@
 #include "parser/document.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "core/cancel.h"
+#include "owl/utf8.h"
 #include "parser/format.h"
 #include "parser/rdf_preprocess.h"
 #include "parser/rdfxml_passes/entities.h"
@@ -36,48 +38,15 @@ Result<LoadedDocument> read_and_map(ByteSource& source, OntologyFormat format, c
   return out;
 }
 
-// Expected length of a UTF-8 sequence by its first byte, 0 for a byte that
-// cannot start one.
-int utf8_sequence_length(unsigned char b) {
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether `b` may follow the first byte `lead` at position 1 of a sequence
-// (the tighter ranges exclude overlong forms, surrogates and code points
-// above U+10FFFF).
-bool utf8_second_byte_ok(unsigned char lead, unsigned char b) {
-  switch (lead) {
-    case 0xE0: return b >= 0xA0 && b <= 0xBF;
-    case 0xED: return b >= 0x80 && b <= 0x9F;
-    case 0xF0: return b >= 0x90 && b <= 0xBF;
-    case 0xF4: return b >= 0x80 && b <= 0x8F;
-    default: return b >= 0x80 && b <= 0xBF;
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> utf8_error(std::string_view bytes) {
+  const auto at = trelvanic_owl::find_invalid_utf8(bytes);
+  if (!at) return std::nullopt;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t n = bytes.size();
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char lead = p[i];
-    const int len = utf8_sequence_length(lead);
-    if (len == 0) return fmt::format("invalid utf-8 sequence of 1 bytes from index {}", i);
-    for (int k = 1; k < len; ++k) {
-      if (i + k >= n) return fmt::format("incomplete utf-8 byte sequence from index {}", i);
-      const unsigned char b = p[i + k];
-      const bool ok = k == 1 ? utf8_second_byte_ok(lead, b) : (b >= 0x80 && b <= 0xBF);
-      if (!ok) return fmt::format("invalid utf-8 sequence of {} bytes from index {}", k, i);
-    }
-    i += len;
-  }
-  return std::nullopt;
+  const trelvanic_owl::Utf8Fault fault = trelvanic_owl::utf8_fault(p + *at, p + bytes.size());
+  if (fault.cut_short) return fmt::format("incomplete utf-8 byte sequence from index {}", *at);
+  return fmt::format("invalid utf-8 sequence of {} bytes from index {}", std::max<size_t>(fault.good, 1), *at);
 }
 
 Result<void> PreprocessBudget::track(uint64_t length) {

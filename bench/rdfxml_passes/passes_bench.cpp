@@ -2,7 +2,8 @@
 // synthetic document as a serialiser writes it (DOCTYPE entities, IRIs
 // through them, comments, rdf:ID values with some repeated) of about MiB
 // mebibytes, or a given file. Prints the time of the whole preprocessing
-// chain and of reading the preprocessed text into triples, best of REPEATS.
+// chain and of reading the preprocessed text into triples, best of REPEATS,
+// then of each step (the loader's UTF-8 check first).
 //
 //   bench_rdfxml_passes [MiB | FILE] [REPEATS]
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "parser/document.h"
 #include "parser/load.h"
 #include "parser/rdf_preprocess.h"
 #include "parser/rdfxml_passes/entities.h"
@@ -98,6 +100,9 @@ int main(int argc, char** argv) {
   // The steps that do work, one by one, as the loader runs them.
   std::string step = text;
   auto t = Clock::now();
+  const bool bad_utf8 = trelvanic_parser::utf8_error(step).has_value();
+  std::printf("utf-8 check %.3f s%s, ", seconds_since(t), bad_utf8 ? " (invalid)" : "");
+  t = Clock::now();
   step = trelvanic_parser::normalize_multiline_rdf_root_tag(std::move(step));
   std::printf("root tag %.3f s", seconds_since(t));
   t = Clock::now();

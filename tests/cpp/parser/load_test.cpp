@@ -233,9 +233,28 @@ TEST(Load, UnreadableInputs) {
   const std::string unknown = tree.write("x.data", "hello");
   EXPECT_EQ(error_of(load_ontology(unknown)),
             "unsupported format: could not detect OWL/RDF format for " + unknown + ": it starts with \"hello\"");
-  EXPECT_EQ(utf8_error("\xe2\x82"), "incomplete utf-8 byte sequence from index 0");
-  EXPECT_EQ(utf8_error("ab\xed\xa0\x80"), "invalid utf-8 sequence of 1 bytes from index 2");
-  EXPECT_EQ(utf8_error("\xf0\x9f\x98\x80 ok"), std::nullopt);
+}
+
+// The text of the first fault: a byte that begins no sequence, a sequence
+// broken after some of its bytes, or one the text cuts short.
+TEST(Load, Utf8ErrorNamesTheFirstFault) {
+  const struct {
+    std::string_view bytes;
+    std::optional<std::string> message;
+  } cases[] = {
+      {"\xe2\x82", "incomplete utf-8 byte sequence from index 0"},
+      {"ab\xed\xa0\x80", "invalid utf-8 sequence of 1 bytes from index 2"},  // a surrogate
+      {"\xf0\x9f\x98\x80 ok", std::nullopt},
+      {"plain ascii text long enough for the wide steps of the scan \x80", "invalid utf-8 sequence of 1 bytes from index 60"},
+      {"x\xc0\xaf", "invalid utf-8 sequence of 1 bytes from index 1"},  // overlong
+      {"\xe0\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},
+      {"\xf0\x9f\x41", "invalid utf-8 sequence of 2 bytes from index 0"},
+      {"\xf0\x9f\x98\x41", "invalid utf-8 sequence of 3 bytes from index 0"},
+      {"\xc3\xa9\xf0\x9f\x98", "incomplete utf-8 byte sequence from index 2"},
+      {"\xf4\x90\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},  // above U+10FFFF
+      {"\xf5", "invalid utf-8 sequence of 1 bytes from index 0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8_error(c.bytes), c.message) << c.bytes;
 }
 
 // A load polls the cancellation flag of its thread: raised, it ends the
