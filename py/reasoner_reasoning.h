@@ -1,15 +1,17 @@
 // The bodies of `Reasoner.check_consistency`, `Reasoner.is_consistent` and
 // `Reasoner.is_entailed`, called from the class's method table.
 //
-// Each pulls a newer shared ontology, clones the working copy and runs a
-// fresh core reasoner with the stored settings through the facade with the
-// interpreter lock released. The consistency methods leave the working
-// ontology and the taxonomy alone (`check_consistency` returns
-// {"consistent": bool, "complete": bool} in that order; `is_consistent`
-// raises IncompleteReasoningError "consistency check incomplete" for an
-// incomplete answer). `is_entailed` adopts the ontology the check left
-// behind and drops the taxonomy, on success only; its keyword-group and
-// lookup failures raise Exception with the facade's text.
+// Each pulls a newer shared ontology and asks the facade on the object's
+// core reasoner: from what is kept for the unchanged ontology where that
+// answers, else with the interpreter lock released (reasoner_sync.h:
+// `run_on_core`). The consistency methods leave the working ontology and
+// the taxonomy alone (`check_consistency` returns {"consistent": bool,
+// "complete": bool} in that order; `is_consistent` raises
+// IncompleteReasoningError "consistency check incomplete" for an
+// incomplete answer). `is_entailed` keeps what the check left in the
+// working ontology (a classification some questions run) and drops the
+// taxonomy, on success only; its keyword-group and lookup failures raise
+// Exception with the facade's text.
 #pragma once
 
 #include <Python.h>
