@@ -111,17 +111,21 @@ struct ContextExtra {
   std::vector<Edge> disjoint_seen;  // (group, member)
 };
 
+// The fields are in the order the rules read them: a new subsumer reads
+// the set and the flags, then for a filler of ∃s.A ⊑ B the neg_fillers and
+// preds; a new outgoing link reads link_keys and succs. A record spans two
+// cache lines (80 bytes), and the first of these runs mostly stays in one.
 struct Context {
   IdSet<uint32_t> subsumers;
-  IdSet<uint32_t> link_keys;  // packed (role, filler); empty when the graph is wide
-  WordList preds;             // packed (role, source)
-  WordList closure_preds;     // packed (role, source)
-  WordList succs;             // packed (role, filler)
-  WordList neg_fillers;
-  std::unique_ptr<ContextExtra> extra;  // made on first use
   bool active = false;
   bool nonempty = false;
   bool bottom = false;  // ⊥ is a subsumer: the concept is unsatisfiable
+  WordList neg_fillers;
+  WordList preds;             // packed (role, source)
+  IdSet<uint32_t> link_keys;  // packed (role, filler); empty when the graph is wide
+  WordList succs;             // packed (role, filler)
+  WordList closure_preds;     // packed (role, source)
+  std::unique_ptr<ContextExtra> extra;  // made on first use
 
   ContextExtra& more() {
     if (!extra) extra = std::make_unique<ContextExtra>();
