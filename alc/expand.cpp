@@ -852,7 +852,7 @@ void Expander::record_unsatisfiable(LabelCache& cache) const {
 // that they miss. An at-most restriction of a neighbour counts the copy as
 // it counts w (the choose rule has decided its filler in w's label, so in
 // y's alike); one of y's own may count its parent, which is why `blocking`
-// asks for equal labels of the two parents too where an at-most restriction
+// asks that w's parent fit y's (`parent_fits`) where an at-most restriction
 // of either world counts its parent (`counts_parent`).
 bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
   const World& x = b_.worlds[w];
@@ -908,15 +908,66 @@ bool Expander::counts_parent(uint32_t w) const {
   return false;
 }
 
+// Where an at-most restriction of y counts y's parent, the model does not
+// send w's parent to y itself (that would give y one neighbour more): it
+// hangs a copy of y and of the tree under it below w's parent, in w's place.
+// That copy is sound when w's parent serves y's entries over the edge as y's
+// parent does in the branch (`parent_fits`): equal parents do, and so does
+// any parent that
+//  - is counted by y's at-most restrictions no more than y's parent is: the
+//    filler is ⊤ (both count), w's parent holds its negation, or y's parent
+//    holds it;
+//  - meets each ∃ and ≥ of y that y's parent helps to meet: it holds the
+//    filler, over the same edge roles;
+//  - holds the fillers of y's ∀ entries over the edge: w's own entries reached
+//    it through w's label, and `subset_blocks` asks for the rest.
+// Nothing else of the copy reads its parent, and the parent reads the copy
+// through y's label, which holds w's. With nominals a tree world may have
+// other neighbours than its parent and successors, and the parents must be
+// equal.
+bool Expander::parent_fits(uint32_t w, uint32_t y) const {
+  const World& wy = b_.worlds[y];
+  const uint32_t p = b_.worlds[w].parent, q = wy.parent;
+  if (dl_.uses_nominals()) return label_equal(p, q);
+  const World& wp = b_.worlds[p];
+  const World& wq = b_.worlds[q];
+  auto over_parent = [&](Role s) {
+    return std::any_of(wy.edges.begin(), wy.edges.end(),
+                       [&](const Edge& e) { return e.to == q && dl_.is_sub_role(e.role, s); });
+  };
+  for (const LabelEntry& le : wy.label) {
+    const Node& n = dl_.node(le.ce);
+    if (n.kind == NodeKind::AtMost) {
+      if (n.filler == dl_.top() || !over_parent(n.role)) continue;
+      if (wp.find(dl_.node(n.filler).negation) == nullptr && wq.find(n.filler) == nullptr) return false;
+    } else if (n.kind == NodeKind::Some || n.kind == NodeKind::AtLeast) {
+      // One y does not meet yet waits: y is not blocked, so it meets every
+      // such entry once the branch is finished, and then this is asked again.
+      const Pending entry{y, le.ce, 0};
+      if (!over_parent(n.role) || satisfied(entry, q) || !satisfied(entry)) continue;
+      if (n.filler != dl_.top() && !holds(p, n.filler)) return false;
+    }
+  }
+  return true;
+}
+
+bool Expander::label_equal(uint32_t x, uint32_t y) const {
+  const auto& lx = b_.worlds[x].label;
+  const auto& ly = b_.worlds[y].label;
+  return lx.size() == ly.size() &&
+         std::equal(lx.begin(), lx.end(), ly.begin(), [](const LabelEntry& a, const LabelEntry& c) { return a.ce == c.ce; });
+}
+
 std::vector<uint8_t> Expander::blocking() const {
   const auto count = static_cast<uint32_t>(b_.worlds.size());
   std::vector<uint8_t> status(count, 0);
-  // A world's signature: its label, the roles of the edges from its parent
-  // (and of its self loops) and, where an at-most restriction of its label
-  // counts the parent, the parent's label. Hashes find the candidates without copying a label; equality of
-  // the sets decides. Failing that, a world whose label is part of an
-  // earlier one's is blocked by it (`subset_blocks`): the candidates are the
-  // earlier worlds with the same named classes and roles (and parent label).
+  // A world's signature: its label and the roles of the edges from its
+  // parent (and of its self loops); where an at-most restriction counts the
+  // parent, the parents must fit too (`parent_fits`). Hashes find the
+  // candidates without copying a label; equality of the sets decides.
+  // Failing that, a world whose label is part of an earlier one's is
+  // blocked by it (`subset_blocks`): the candidates are the earlier worlds
+  // with the same named classes and roles.
   auto roles_of = [&](uint32_t w, std::vector<Role>& v) {
     v.clear();
     const World& world = b_.worlds[w];
@@ -924,12 +975,6 @@ std::vector<uint8_t> Expander::blocking() const {
       if (e.to == world.parent) v.push_back(inverse(e.role));
       else if (e.to == w) v.push_back(e.role | 0x80000000u);
     std::sort(v.begin(), v.end());
-  };
-  auto same_label = [&](uint32_t x, uint32_t y) {
-    const auto& lx = b_.worlds[x].label;
-    const auto& ly = b_.worlds[y].label;
-    return lx.size() == ly.size() &&
-           std::equal(lx.begin(), lx.end(), ly.begin(), [](const LabelEntry& p, const LabelEntry& q) { return p.ce == q.ce; });
   };
   // Subset candidates looked at per world, the most recent first.
   constexpr size_t kSubsetCandidates = 32;
@@ -946,14 +991,16 @@ std::vector<uint8_t> Expander::blocking() const {
     }
     roles_of(w, roles);
     const bool pairwise = pairwise_ && counts_parent(w);
-    uint64_t h = mix(world.label_hash, pairwise ? b_.worlds[world.parent].label_hash : 0);
+    // Equal parents are asked for only with nominals: they key the search.
+    const uint64_t parent_key = pairwise && dl_.uses_nominals() ? b_.worlds[world.parent].label_hash : 0;
+    uint64_t h = mix(world.label_hash, parent_key);
     uint64_t rh = 0;
     for (Role r : roles) rh = mix(rh, r);
     h = mix(h, rh);
     auto it = first.find(h);
     if (it != first.end()) {
       for (uint32_t y = it->second; y != kNoWorld; y = next[y]) {
-        if (!same_label(w, y) || (pairwise && !same_label(world.parent, b_.worlds[y].parent))) continue;
+        if (!label_equal(w, y) || (pairwise && !parent_fits(w, y))) continue;
         roles_of(y, other_roles);
         if (roles == other_roles) {
           status[w] = 1;
@@ -962,11 +1009,11 @@ std::vector<uint8_t> Expander::blocking() const {
       }
     }
     std::vector<uint32_t>& similar =
-        by_classes[mix(mix(world.class_hash, rh), pairwise ? b_.worlds[world.parent].label_hash : 0)];
+        by_classes[mix(mix(world.class_hash, rh), parent_key)];
     for (size_t k = similar.size(), seen = 0; status[w] == 0 && k-- > 0 && seen < kSubsetCandidates; ++seen) {
       const uint32_t y = similar[k];
       if (b_.worlds[y].label.size() < world.label.size() ||
-          ((pairwise || (pairwise_ && counts_parent(y))) && !same_label(world.parent, b_.worlds[y].parent)))
+          ((pairwise || (pairwise_ && counts_parent(y))) && !parent_fits(w, y)))
         continue;
       roles_of(y, other_roles);
       if (roles == other_roles && subset_blocks(w, y)) status[w] = 1;

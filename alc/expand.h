@@ -75,10 +75,14 @@ class Expander {
   [[nodiscard]] std::vector<uint8_t> blocking() const;
   // Whether the earlier world y may block w by label inclusion (see
   // expand.cpp; where an at-most restriction counts a parent, `blocking`
-  // also compares the parents' labels).
+  // also asks that the parents fit, `parent_fits`).
   [[nodiscard]] bool subset_blocks(uint32_t w, uint32_t y) const;
   // Whether an at-most restriction of w's label counts w's parent.
   [[nodiscard]] bool counts_parent(uint32_t w) const;
+  // Whether w's parent may stand for y's under a copy of y that takes w's
+  // place, where an at-most restriction of y counts y's parent (see
+  // expand.cpp).
+  [[nodiscard]] bool parent_fits(uint32_t w, uint32_t y) const;
   [[nodiscard]] uint64_t added() const { return added_; }
   // Checks the conditions of a finished open branch on the final graph
   // (every rule's premise met by its conclusion, no clash, directly blocked
@@ -190,6 +194,8 @@ class Expander {
   [[nodiscard]] bool tautology(const Node& n) const;
   [[nodiscard]] uint8_t alternative_cost(uint32_t w, uint32_t c) const;
   bool different(uint32_t a, uint32_t b, uint32_t* dep = nullptr) const;
+  // Whether worlds x and y hold the same concepts.
+  [[nodiscard]] bool label_equal(uint32_t x, uint32_t y) const;
   // Distinct R-neighbours of `w` with the dependency of one edge to each.
   std::vector<std::pair<uint32_t, uint32_t>> neighbours(uint32_t w, Role r) const;
 

@@ -65,10 +65,10 @@ TEST(Blocking, AWorldUnblocksWhenItsLabelGrows) {
   EXPECT_EQ(ex.blocking()[w[2]], 0);
 }
 
-// Every tree world labelled A and B's at-most restriction: blocking
-// compares the parents' labels too only where that restriction counts the
-// world's parent, i.e. where its role lies above the edge to the parent as
-// the world sees it (r⁻).
+// Every tree world labelled A and B's at-most restriction on A: blocking
+// asks about the parents too only where that restriction counts the world's
+// parent, i.e. where its role lies above the edge to the parent as the world
+// sees it (r⁻). The root lacks A, so x1's parent counts less than x2's.
 struct PairwiseCase {
   const char* what;
   const char* extra;
@@ -97,17 +97,56 @@ TEST_P(BlockingPairwise, ComparesTheParentsWhereAnAtMostCountsTheParent) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlockingPairwise,
     ::testing::Values(
-        PairwiseCase{"at_most_over_the_inverse", "InverseObjectProperties(:r :q) SubClassOf(:B ObjectMaxCardinality(1 :q))",
+        PairwiseCase{"at_most_over_the_inverse", "InverseObjectProperties(:r :q) SubClassOf(:B ObjectMaxCardinality(1 :q :A))",
                      true},
-        PairwiseCase{"at_most_over_a_symmetric_role", "SymmetricObjectProperty(:r) SubClassOf(:B ObjectMaxCardinality(1 :r))",
+        PairwiseCase{"at_most_over_a_symmetric_role", "SymmetricObjectProperty(:r) SubClassOf(:B ObjectMaxCardinality(1 :r :A))",
                      true},
         PairwiseCase{"at_most_above_the_inverse",
-                     "SubObjectPropertyOf(ObjectInverseOf(:r) :s) SubClassOf(:B ObjectMaxCardinality(1 :s))", true},
+                     "SubObjectPropertyOf(ObjectInverseOf(:r) :s) SubClassOf(:B ObjectMaxCardinality(1 :s :A))", true},
         // ≤1 r counts the world's r-successors, never its parent.
-        PairwiseCase{"at_most_over_the_role_itself", "SubClassOf(:B ObjectMaxCardinality(1 :r))", false},
-        PairwiseCase{"inverse_elsewhere", "InverseObjectProperties(:r :q) SubClassOf(:B ObjectMaxCardinality(1 :r))",
+        PairwiseCase{"at_most_over_the_role_itself", "SubClassOf(:B ObjectMaxCardinality(1 :r :A))", false},
+        PairwiseCase{"inverse_elsewhere", "InverseObjectProperties(:r :q) SubClassOf(:B ObjectMaxCardinality(1 :r :A))",
                      false}),
     [](const ::testing::TestParamInfo<PairwiseCase>& info) { return std::string(info.param.what); });
+
+// Where an at-most restriction counts the parent, the parents need not be
+// equal: the younger world's parent must be counted no more than the older
+// one's (an unqualified restriction counts both), and must hold the filler
+// of each ∃ the older one's parent meets.
+TEST(Blocking, TheParentsNeedOnlyFit) {
+  struct Case {
+    const char* what;
+    bool d_on_x1;  // x1 (x2's parent) holds D, as the root (x1's parent) does
+    uint8_t expected;
+  };
+  const Case cases[] = {
+      {"x1's ∃q.D is met by the root alone, and x2's parent x1 lacks D", false, 0},
+      {"x2's parent x1 holds D as well", true, 1},
+  };
+  for (const Case& k : cases) {
+    Chain c = chain("InverseObjectProperties(:r :q) SubClassOf(:B ObjectMaxCardinality(1 :q)) "
+                    "SubClassOf(:E ObjectSomeValuesFrom(:q :D))");
+    const uint32_t at_most = c.dl.unfolding(c.b)[0];
+    const uint32_t some_inv = c.dl.unfolding(c.dl.atom(entity(c.o, "E")))[0];
+    const uint32_t d = c.dl.atom(entity(c.o, "D"));
+    c.dl.close();
+    DepSets deps;
+    Branch b;
+    Expander ex(c.dl, deps, b, ExpandLimits{});
+    // root {D} → x1 → x2, both with A, ≤1 q and ∃q.D; x1's parent is the
+    // root, so it meets x1's ∃q.D, and x2 meets x1's ∃r.A.
+    const auto w = grow(ex, c, c.a, 2);
+    ex.add(w[0], d, 0);
+    for (size_t i = 1; i < w.size(); ++i) {
+      ex.add(w[i], at_most, 0);
+      ex.add(w[i], some_inv, 0);
+      if (k.d_on_x1) ex.add(w[i], d, 0);
+    }
+    ASSERT_TRUE(ex.counts_parent(w[1])) << k.what;
+    EXPECT_EQ(ex.blocking()[w[2]], k.expected) << k.what;
+    EXPECT_EQ(ex.parent_fits(w[2], w[1]), k.expected == 1) << k.what;
+  }
+}
 
 // The chain with q the inverse of r and C ⊑ ∀q.B; `all_inv` gets ∀q.B.
 Chain inverse_chain(const std::string& extra, uint32_t& all_inv) {
