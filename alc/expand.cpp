@@ -529,6 +529,21 @@ bool Expander::at_most_entry(const Pending& p, Choice& out, Step& step) {
     d = deps_.join(d, deps_.join(ed, fd));
   }
   if (with.size() <= n.n) return false;
+  if (n.n == 1) {
+    // At most one: every two of them are one element, so a pair told apart
+    // closes the branch and any other pair merges without a choice (which
+    // pair goes first changes nothing: all end in one world).
+    for (size_t a = 0; a < with.size(); ++a)
+      for (size_t c = a + 1; c < with.size(); ++c) {
+        uint32_t dd = 0;
+        if (!different(with[a], with[c], &dd)) continue;
+        clash(deps_.join(d, dd));
+        step = Step::Clash;
+        return true;
+      }
+    merge_neighbours(p.world, with[0], with[1], d);
+    return true;
+  }
   std::vector<std::pair<uint32_t, uint32_t>> pairs;
   uint32_t diff_dep = d;
   for (size_t a = 0; a < with.size(); ++a)

@@ -35,8 +35,10 @@ struct MergeCase {
 
 // A ≤ restriction with two neighbours that may merge has one pair to merge:
 // the merge is a deterministic step, tried without a choice point, and a
-// clash after it still closes the search. Three neighbours give three
-// pairs, a real choice.
+// clash after it still closes the search. At most one merges any number of
+// neighbours without a choice (they all end in one), and closes the branch
+// on two told apart. Three neighbours under at most two give three pairs, a
+// real choice.
 TEST(Search, AMergeWithOneCandidatePairMakesNoChoicePoint) {
   const MergeCase cases[] = {
       {"SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
@@ -47,6 +49,15 @@ TEST(Search, AMergeWithOneCandidatePairMakesNoChoicePoint) {
        Verdict::False, 0},
       {"SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
        "SubClassOf(:A ObjectSomeValuesFrom(:r :D)) SubClassOf(:A ObjectMaxCardinality(1 :r))",
+       Verdict::True, 0},
+      {"SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :D)) SubClassOf(:A ObjectMaxCardinality(1 :r)) DisjointClasses(:C :D)",
+       Verdict::False, 0},
+      {"SubClassOf(:A ObjectMinCardinality(2 :r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
+       "SubClassOf(:A ObjectMaxCardinality(1 :r))",
+       Verdict::False, 0},
+      {"SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :D)) SubClassOf(:A ObjectMaxCardinality(2 :r))",
        Verdict::True, 1},
   };
   for (const auto& c : cases) {
