@@ -179,7 +179,7 @@ struct Branch {
   // Per world, the label and parent signature of the last lookup in the
   // label cache that found nothing: the same one is not looked up again.
   std::vector<uint64_t> cache_missed;
-  uint32_t expansions = 0;
+  uint32_t expansions = 0;  // label entries of the live worlds
   bool clash = false;
   uint32_t clash_dep = 0;
   uint32_t clash_world = kNoWorld;  // where the clash lies, when in one label

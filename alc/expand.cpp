@@ -121,6 +121,12 @@ void Expander::add(uint32_t w, uint32_t ce, uint32_t dep) {
   ++added_;
 }
 
+// The entries of a world that leaves the branch no longer count toward its
+// expansion limit.
+void Expander::drop_entries(size_t n) {
+  b_.expansions -= static_cast<uint32_t>(std::min<size_t>(n, b_.expansions));
+}
+
 // A world's label hash is the sum of its concepts' hashes, so that it is
 // kept as entries arrive in any order.
 uint64_t Expander::concept_hash(uint32_t ce) {
@@ -379,6 +385,7 @@ size_t Expander::prune(uint32_t w) {
     if (!b_.worlds[d].alive) continue;
     World& dead = b_.worlds.mut(d);
     dead.alive = false;
+    drop_entries(dead.label.size());
     ++died;
     for (const Edge& e : dead.edges) {
       if (e.to == d) continue;
@@ -402,6 +409,7 @@ void Expander::merge(uint32_t from, uint32_t into, uint32_t dep) {
   World f = b_.worlds[from];
   World& gone = b_.worlds.mut(from);
   gone.alive = false;
+  drop_entries(gone.label.size());  // `into` gets them again
   gone.edges.clear();
   b_.individual_deps.resize(b_.individual_worlds.size(), 0);
   bool named = false;
@@ -1260,7 +1268,7 @@ Step Expander::expand(Choice& out) {
     while (b_.queue_head < b_.queue.size()) {
       if (b_.clash) return Step::Clash;
       if (b_.gave_up) return Step::Clash;
-      if (b_.expansions > limits_.expansions) return Step::Budget;
+      if (b_.expansions > limits_.expansions || added_ > limits_.steps) return Step::Budget;
       const Pending p = b_.queue[b_.queue_head++];
       if (!b_.worlds[p.world].alive) continue;
       if (cache_ != nullptr && cache_->unsatisfiable(p.ce)) {

@@ -33,9 +33,14 @@ struct Choice {
   [[nodiscard]] size_t size() const { return kind == Kind::Or ? alternatives.size() : pairs.size(); }
 };
 
+// `expansions` bounds the label entries a branch holds, those of worlds a
+// merge or a pruned subtree removed left out; `steps` bounds every entry one
+// expansion adds, kept or not, so that a branch that keeps dropping and
+// making worlds still ends.
 struct ExpandLimits {
   uint32_t expansions = 4096;
   uint32_t worlds = 256;
+  uint64_t steps = ~uint64_t{0};
 };
 
 class Expander {
@@ -120,6 +125,7 @@ class Expander {
   void automaton_over_edge(Role r, uint32_t q, uint32_t filler, uint32_t dep, const Edge& e);
   void edge_rules(uint32_t x, Role r, uint32_t y, uint32_t dep);
   void give_up(const char* why);
+  void drop_entries(size_t n);
   static uint64_t concept_hash(uint32_t ce);
   void merge(uint32_t from, uint32_t into, uint32_t dep);
   // Removes w and the tree worlds under it; how many died. The worlds that

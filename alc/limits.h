@@ -23,7 +23,7 @@ inline constexpr uint32_t kWorldFloor = 256;
 inline constexpr uint64_t kSearchFactor = 16;
 
 struct SearchLimits {
-  uint32_t expansions = kExpansionFloor;  // label entries one branch may add
+  uint32_t expansions = kExpansionFloor;  // label entries one branch may hold
   uint32_t worlds = kWorldFloor;          // live worlds of one branch
   uint64_t search = kExpansionFloor * kSearchFactor;  // expansions and alternatives of one search
 };

@@ -115,16 +115,23 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
       return give_up("cancelled: the time budget ran out (budget_secs or TRELVANIC_DL_BUDGET_SECS raises it)");
     }
     Choice choice;
-    Expander ex(dl_, deps_, cur, limits);
+    // One expansion may use what is left of the search's steps: a branch
+    // whose worlds keep leaving it stays within its own limit, not within
+    // that of the search.
+    ExpandLimits step_limits = limits;
+    const uint64_t used = stats_.expansions + stats_.branches - search_start;
+    step_limits.steps = used < search.search ? search.search - used : 0;
+    Expander ex(dl_, deps_, cur, step_limits);
     if (caching_) ex.use_cache(&cache_, satisfiable_sets());
     const Step step = ex.expand(choice);
     stats_.expansions += ex.added();
-    if (step == Step::Budget) {
+    const bool over_search = stats_.expansions + stats_.branches - search_start > search.search;
+    if (step == Step::Budget && (cur.expansions > limits.expansions || !over_search)) {
       stats_.limit = "branch expansions or worlds";
       return give_up(limit_reason(cur.expansions > limits.expansions ? LimitKind::Expansions : LimitKind::Worlds,
                                   search));
     }
-    if (stats_.expansions + stats_.branches - search_start > search.search) {
+    if (over_search) {
       stats_.limit = "search expansions";
       return give_up(limit_reason(LimitKind::Search, search));
     }

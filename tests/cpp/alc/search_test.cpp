@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "alc/expand.h"
 #include "alc/limits.h"
 #include "fixture.h"
 
@@ -101,6 +102,48 @@ TEST(Search, DefaultLimitsGrowWithTheIndividuals) {
   EXPECT_EQ(r.error().message(),
             "tableau expansion budget exhausted (" + std::to_string(r.error().limit) + " expansions)");
   EXPECT_EQ(t.undecided_reason(), r.error().reason);
+}
+
+// The expansion limit bounds the label entries a branch holds: eight
+// r-successors merged into one under ≤1 r leave one world, and the entries
+// of the seven that went count no more. Each merge adds the gone world's
+// entries to the one kept, so a count of every entry ever added reaches the
+// limit first.
+TEST(Search, TheExpansionLimitCountsTheEntriesOfLiveWorlds) {
+  std::string body = "SubClassOf(:A ObjectMaxCardinality(1 :r)) EquivalentClasses(:X ObjectIntersectionOf(:A";
+  for (int i = 0; i < 8; ++i) body += " ObjectSomeValuesFrom(:r :B" + std::to_string(i) + ")";
+  body += "))";
+  auto o = load(body);
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl) << dl.error().message();
+  DepSets deps;
+  Branch b;
+  Expander ex(*dl, deps, b, ExpandLimits{});
+  const uint32_t root = ex.new_world(kNoWorld, true);
+  ex.add(root, dl->atom(entity(o, "X")), 0);
+  Choice ch;
+  ASSERT_EQ(ex.expand(ch), Step::Open);
+  size_t live = 0, worlds = 0;
+  for (const World& w : b.worlds)
+    if (w.alive) {
+      live += w.label.size();
+      ++worlds;
+    }
+  EXPECT_EQ(worlds, 2u);
+  EXPECT_EQ(b.expansions, live);
+  EXPECT_GT(ex.added(), live);
+  // A limit of the live entries decides the class; the search as a whole
+  // still counts every entry added (its limit is 16 times the branch's).
+  ::setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", std::to_string(live).c_str(), 1);
+  Tableau t(*dl);
+  const Verdict v = verdict(t.is_class_satisfiable(entity(o, "X")));
+  ::unsetenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS");
+  EXPECT_EQ(v, Verdict::True);
+  // A step bound below what the expansion adds ends it as a budget.
+  Branch again;
+  Expander bounded(*dl, deps, again, ExpandLimits{4096, 256, live});
+  bounded.add(bounded.new_world(kNoWorld, true), dl->atom(entity(o, "X")), 0);
+  EXPECT_EQ(bounded.expand(ch), Step::Budget);
 }
 
 struct ReasonCase {
