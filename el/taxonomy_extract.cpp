@@ -105,7 +105,7 @@ ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& g, s
     if (parents.empty()) out.parent.push_back({i, ClassTaxonomy::kThing});
     for (uint32_t y : parents) out.parent.push_back({i, y});
   };
-  constexpr uint32_t kBlock = 2048;
+  constexpr uint32_t kBlock = 512;
   const size_t workers = std::min(threads != 0 ? threads : std::min<size_t>(saturation_threads(), 1 + n / (4 * kBlock)), kMaxThreads);
   std::vector<Found> found(workers);
   std::atomic<uint32_t> next{0};
