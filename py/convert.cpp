@@ -159,6 +159,24 @@ Result<Ref> materialization_dict(const trelvanic_facade::MaterializationJson& r)
   return dict;
 }
 
+// Python's cyclic garbage collector off for the object's lifetime, then
+// back to what it was (it stays on where the interpreter has no switch for
+// C code, before 3.10).
+class CollectionsPaused {
+ public:
+  CollectionsPaused(const CollectionsPaused&) = delete;
+  CollectionsPaused& operator=(const CollectionsPaused&) = delete;
+#if PY_VERSION_HEX >= 0x030A0000
+  CollectionsPaused() : was_enabled_(PyGC_Disable() != 0) {}
+  ~CollectionsPaused() {
+    if (was_enabled_) PyGC_Enable();
+  }
+
+ private:
+  bool was_enabled_;
+#endif
+};
+
 // The IRIs of a taxonomy's entities as str, each made once however many
 // edges name it. An entity the ontology does not know is the RuntimeError
 // with the core error's text.
@@ -203,6 +221,12 @@ class IriStrings {
 // unknown entity (edges, then clusters, then unsatisfiable classes) ending
 // the call with its error.
 Result<Ref> taxonomy_classify_dict(const trelvanic_core::Ontology& working, const trelvanic_core::Taxonomy& taxonomy) {
+  auto dict = trelvanic_binding::checked(PyDict_New());
+  if (!dict) return dict;
+  // The lists below hold only str and cannot form cycles; collections
+  // started by their allocations would only walk them (and the rest of the
+  // heap) again and again.
+  CollectionsPaused paused;
   IriStrings iris(working);
   const auto& edges = taxonomy.edges();
   auto subsumptions = trelvanic_binding::checked(PyList_New(static_cast<Py_ssize_t>(edges.size())));
@@ -222,8 +246,6 @@ Result<Ref> taxonomy_classify_dict(const trelvanic_core::Ontology& working, cons
   }
   auto unsatisfiable = iris.list(taxonomy.unsatisfiable());
   if (!unsatisfiable) return unsatisfiable;
-  auto dict = trelvanic_binding::checked(PyDict_New());
-  if (!dict) return dict;
   PyObject* d = dict->get();
   TRELVANIC_TRY(set_item(d, "equivalences", std::move(equivalences)));
   if (auto meta = trelvanic_facade::result_parse_meta(working.parse_meta())) {

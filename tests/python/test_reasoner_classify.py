@@ -1,6 +1,7 @@
 """Reasoner.classify(): the classification dictionary for files in the
 three syntaxes, the stored taxonomy, failures that leave the reasoner as it
 was, and the reasoning work running without the interpreter lock."""
+import gc
 import threading
 import time
 
@@ -78,6 +79,19 @@ def test_iris_outside_ascii_come_back_as_written(tmp_path, name):
     assert result["equivalences"] == [[a, e]]
     assert result["subsumptions"] == [[a, b], [c, a], [c, e], [e, b]]
     assert result["unsatisfiable"] == [EX + "U" + name]
+
+
+@pytest.mark.parametrize("enabled", [True, False])
+def test_classify_leaves_the_garbage_collector_as_it_found_it(tmp_path, enabled):
+    reasoner = Reasoner(path=write_ofn(tmp_path, subclass_axioms(PAIRS)), trusted=True)
+    was = gc.isenabled()
+    (gc.enable if enabled else gc.disable)()
+    try:
+        assert reasoner.classify() == EXPECTED
+        assert reasoner.taxonomy == EXPECTED
+        assert gc.isenabled() is enabled
+    finally:
+        (gc.enable if was else gc.disable)()
 
 
 THING = "http://www.w3.org/2002/07/owl#Thing"
