@@ -1,7 +1,6 @@
 #include "core/taxonomy.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string>
 
 #include <absl/container/flat_hash_map.h>
@@ -78,36 +77,26 @@ std::optional<std::span<const EntityId>> Taxonomy::equivalent_classes(EntityId c
   return std::nullopt;
 }
 
-namespace {
-
-// Entity -> the first entity whose IRI reads the same once "%23" is read as
-// "#". The registry holds one entity per IRI, so without an IRI holding
-// "%23" every entity is its own.
-std::vector<uint32_t> first_aliases(const InternPool& iris, const EntityRegistry& entities) {
+std::vector<uint32_t> entity_alias_firsts(const InternPool& iris, const EntityRegistry& entities) {
   auto records = entities.records();
-  std::vector<uint32_t> canonical(records.size());
   std::string storage;
   const bool encoded = std::any_of(records.begin(), records.end(), [&](const EntityRecord& r) {
     const std::string_view text = iris.text(r.iri);
     return normalize_iri_fragment_encoding(text, storage).data() != text.data();
   });
-  if (!encoded) {
-    std::iota(canonical.begin(), canonical.end(), 0u);
-    return canonical;
-  }
+  if (!encoded) return {};
+  std::vector<uint32_t> first(records.size());
   absl::flat_hash_map<std::string, uint32_t> first_by_key;
   for (uint32_t i = 0; i < records.size(); ++i) {
     std::string_view key = normalize_iri_fragment_encoding(iris.text(records[i].iri), storage);
     auto [it, inserted] = first_by_key.try_emplace(std::string(key), i);
-    canonical[i] = it->second;
+    first[i] = it->second;
   }
-  return canonical;
+  return first;
 }
 
-}  // namespace
-
 void Taxonomy::canonicalize_entity_aliases(const InternPool& iris, const EntityRegistry& entities) {
-  const std::vector<uint32_t> canonical = first_aliases(iris, entities);
+  const std::vector<uint32_t> canonical = entity_alias_firsts(iris, entities);
   auto map = [&](EntityId id) {
     return id.value < canonical.size() ? EntityId(canonical[id.value]) : id;
   };

@@ -22,6 +22,11 @@ namespace trelvanic_core {
 class EntityRegistry;
 class InternPool;
 
+// For each entity (by id), the first-registered entity whose IRI equals its
+// own once "%23" is read as "#"; empty when every entity is its own, as it
+// is when no entity IRI holds "%23" (the registry has one entity per IRI).
+[[nodiscard]] std::vector<uint32_t> entity_alias_firsts(const InternPool& iris, const EntityRegistry& entities);
+
 class Taxonomy {
  public:
   Taxonomy() = default;

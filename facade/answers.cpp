@@ -82,18 +82,12 @@ struct EntailmentAnswers::State {
 namespace {
 
 absl::flat_hash_set<uint32_t> aliased_entities(const Ontology& ontology) {
-  absl::flat_hash_map<std::string, uint32_t> first;
+  const std::vector<uint32_t> first = trelvanic_core::entity_alias_firsts(ontology.iris(), ontology.entities());
   absl::flat_hash_set<uint32_t> out;
-  std::string storage;
-  const auto records = ontology.entities().records();
-  for (uint32_t i = 0; i < records.size(); ++i) {
-    const std::string_view text = ontology.iris().text(records[i].iri);
-    const std::string_view key = trelvanic_core::normalize_iri_fragment_encoding(text, storage);
-    auto [it, inserted] = first.try_emplace(std::string(key), i);
-    if (!inserted) {
-      out.insert(it->second);
-      out.insert(i);
-    }
+  for (uint32_t i = 0; i < first.size(); ++i) {
+    if (first[i] == i) continue;
+    out.insert(first[i]);
+    out.insert(i);
   }
   return out;
 }

@@ -105,6 +105,27 @@ TEST(Taxonomy, CanonicalizeWithoutAliasesOnlySortsAndDeduplicates) {
   EXPECT_EQ(Ids(t.unsatisfiable().begin(), t.unsatisfiable().end()), (Ids{c, p}));
 }
 
+TEST(Taxonomy, AliasFirstsFollowRegistrationOrder) {
+  struct Case {
+    std::vector<std::string_view> iris;
+    std::vector<uint32_t> first;
+  };
+  const Case cases[] = {
+      {{"http://x.org/o#A", "http://x.org/o#B"}, {}},
+      {{"http://x.org/o%23A", "http://x.org/o#B", "http://x.org/o#A"}, {0, 1, 0}},
+      {{"http://x.org/o#A", "http://x.org/o%23A", "http://x.org/o%23B", "http://x.org/o#B"}, {0, 0, 2, 2}},
+      {{"http://x.org/o%23A%23", "http://x.org/o#A#", "http://x.org/o%23A#"}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    InternPool pool;
+    EntityRegistry reg;
+    for (std::string_view iri : c.iris) {
+      ASSERT_TRUE(reg.get_or_register(*pool.intern_with_limit(iri, 8192), iri, EntityKind::Class));
+    }
+    EXPECT_EQ(entity_alias_firsts(pool, reg), c.first) << c.iris[0];
+  }
+}
+
 TEST(Cancel, FlagIsPerThread) {
   EXPECT_FALSE(cancel_requested());
   auto flag = std::make_shared<std::atomic<bool>>(false);
