@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <span>
+#include <system_error>
+#include <thread>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -146,6 +148,21 @@ std::expected<Saturated, Error> saturate_ontology(const Ontology& ontology, bool
   return s;
 }
 
+// A saturation of this many concepts or more is freed on a thread of its
+// own: its sets are some 10^5 blocks made by the saturation's workers, and
+// giving them back takes the caller milliseconds it need not wait for.
+constexpr uint32_t kFreedApart = 1u << 14;
+
+// Lets go of a saturation nobody reads again; a large one is freed apart
+// (here when no thread can be made).
+void release(Saturated s) {
+  if (s.graph.concept_count() < kFreedApart) return;
+  try {
+    std::thread([dead = std::move(s)]() mutable { Saturated gone = std::move(dead); }).detach();
+  } catch (const std::system_error&) {
+  }
+}
+
 bool is_inconsistent(const Saturated& s, const ClassTaxonomy& t) {
   if (t.inconsistent) return true;
   return std::any_of(t.unsatisfiable.begin(), t.unsatisfiable.end(),
@@ -270,6 +287,7 @@ std::expected<ElReport, Error> ElClassifier::classify_el_tbox(const Ontology& on
   if (!s) return std::unexpected(s.error());
   ClassTaxonomy t = extract_taxonomy(s->nf, s->graph);
   ElReport report{to_taxonomy(*s, t), trace ? to_core_trace(*s) : InferenceTrace{}};
+  release(std::move(*s));
   report.taxonomy.canonicalize_entity_aliases(ontology.iris(), ontology.entities());
   return report;
 }

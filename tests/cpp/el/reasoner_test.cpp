@@ -568,6 +568,34 @@ TEST(ElReasoner, InconsistentOntologyMakesEveryClassUnsatisfiable) {
   EXPECT_EQ(t->unsatisfiable().size(), 3u);
 }
 
+// A saturation past the size freed on a thread of its own: the taxonomy
+// owes it nothing, and back-to-back runs (with and without the trace)
+// give the same edges.
+TEST(ElReasoner, LargeSaturationFreedApartLeavesTheTaxonomyWhole) {
+  constexpr int kClasses = 20000;  // above the size freed apart
+  std::string body;
+  for (int i = 0; i < kClasses; ++i) {
+    body += "SubClassOf(:C" + std::to_string(i) + " ObjectIntersectionOf(:D" + std::to_string(i % 50) +
+            " ObjectSomeValuesFrom(:r :D0)))\n";
+  }
+  Ontology o = load(body);
+  std::vector<std::pair<EntityId, EntityId>> first;
+  for (bool trace : {false, true, false}) {
+    auto report = ElClassifier::classify_with_options(o, trace);
+    ASSERT_TRUE(report.has_value());
+    std::vector edges(report->taxonomy.edges().begin(), report->taxonomy.edges().end());
+    ASSERT_EQ(edges.size(), size_t{kClasses});
+    if (first.empty()) {
+      first = edges;
+    } else {
+      EXPECT_EQ(edges, first);
+    }
+  }
+  auto c51 = *o.lookup_entity("http://ex.org/t#C51");
+  auto d1 = *o.lookup_entity("http://ex.org/t#D1");
+  EXPECT_NE(std::find(first.begin(), first.end(), std::pair{c51, d1}), first.end());
+}
+
 TEST(ElReasoner, RoutedSessionReusesAnUnchangedOntology) {
   Ontology o = load("SubClassOf(:A :B)\nSubClassOf(:B :C)");
   auto r = *trelvanic_core::ReasonerBuilder{.incremental = true}.build(std::move(o));
