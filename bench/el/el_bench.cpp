@@ -254,7 +254,12 @@ int classify(ElInput input, const char* label, double read_seconds,
       static_cast<double>(subsumer_bytes) / static_cast<double>(std::max<uint64_t>(st.subsumers, 1)),
       rss_indexed / 1024.0, peak_saturated / 1024.0, mem.links / 1048576.0, mem.incoming / 1048576.0,
       mem.contexts / 1048576.0, mem.other / 1048576.0, rss_input / 1024.0);
-  return 0;
+  // The run ends here, as a command-line classifier's would: the system
+  // takes the memory back whole, where freeing the graph block by block
+  // (several million of them on a SNOMED-sized input) costs a tenth of the
+  // classification's time on many threads.
+  std::fflush(stdout);
+  std::_Exit(0);
 }
 
 }  // namespace
