@@ -15,6 +15,11 @@ ROUTES = {
     "el": (None, "SubClassOf(:A :B) SubClassOf(:B ObjectSomeValuesFrom(:r :C)) "
                  "SubClassOf(ObjectSomeValuesFrom(:r :C) :D) ClassAssertion(:A :a) "
                  "ObjectPropertyAssertion(:r :a :b) Declaration(Class(:E))"),
+    # With owl:Thing named, a classification leaves the EL engine's session
+    # in the reasoner (with incremental=True) for the next call to take up.
+    "el naming owl:Thing": ("el", "SubClassOf(:A :B) SubClassOf(:B ObjectSomeValuesFrom(:r :C)) "
+                                  "SubClassOf(ObjectSomeValuesFrom(:r :C) :D) ClassAssertion(:A :a) "
+                                  "ObjectPropertyAssertion(:r :a :b) SubClassOf(:E owl:Thing)"),
     "rl": ("rl", "SubClassOf(:A :B) SubClassOf(:B ObjectAllValuesFrom(:r :C)) SubClassOf(:C :D) "
                  "ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b) Declaration(Class(:E))"),
     "rdfs": ("rdfs", "SubClassOf(:A :B) SubClassOf(:B :C) ObjectPropertyDomain(:r :D) ClassAssertion(:A :a) "
