@@ -4,16 +4,14 @@
 // Built once from the edges (and optionally the clusters) and then queried:
 // `reachable(a, b)` walks super-edges from `a` with an explicit stack; the
 // members of a cluster reach one another, so {A, B} equivalent with B ⊑ C
-// gives A ⊑ C. `direct_supers` and `direct_subs` are indexed both ways, so
-// neither direction scans the graph.
+// gives A ⊑ C. `direct_supers` and `direct_subs` are flat rows indexed by
+// id both ways, so neither direction scans the graph.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
-
-#include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
 
 #include "core/ids.h"
 
@@ -32,20 +30,32 @@ class SubsumptionGraph {
 
   // Direct supers / subs as given by the edges, in edge order, without
   // repeats; empty when the id has none.
-  [[nodiscard]] std::span<const EntityId> direct_supers(EntityId id) const;
-  [[nodiscard]] std::span<const EntityId> direct_subs(EntityId id) const;
+  [[nodiscard]] std::span<const EntityId> direct_supers(EntityId id) const { return row(supers_, id); }
+  [[nodiscard]] std::span<const EntityId> direct_subs(EntityId id) const { return row(subs_, id); }
 
-  [[nodiscard]] bool has_edge(EntityId sub, EntityId sup) const {
-    return edge_set_.contains(SubsumptionEdge{sub, sup});
-  }
-  [[nodiscard]] bool empty() const { return edge_set_.empty(); }
+  [[nodiscard]] bool has_edge(EntityId sub, EntityId sup) const;
+  [[nodiscard]] bool empty() const { return supers_.items.empty(); }
 
  private:
-  absl::flat_hash_map<EntityId, std::vector<EntityId>> supers_;
-  absl::flat_hash_map<EntityId, std::vector<EntityId>> subs_;
-  absl::flat_hash_set<SubsumptionEdge> edge_set_;
-  // Cluster peers: id -> every other member of every cluster holding it.
-  absl::flat_hash_map<EntityId, std::vector<EntityId>> peers_;
+  // Lists by slot, one after another: slot s holds items[offsets[s]] up to
+  // items[offsets[s + 1]].
+  struct Rows {
+    std::vector<uint32_t> offsets;
+    std::vector<EntityId> items;
+  };
+
+  // The slot of an id: the id itself, or where the ids are too sparse for
+  // that, its place among `ids_` (sorted).
+  [[nodiscard]] std::optional<uint32_t> slot(EntityId id) const;
+  [[nodiscard]] std::span<const EntityId> row(const Rows& rows, EntityId id) const;
+  // Rows of (slot of first, second) pairs, each row in the order given.
+  [[nodiscard]] Rows rows_of(std::span<const SubsumptionEdge> pairs, bool by_second) const;
+
+  uint32_t slots_ = 0;
+  std::vector<EntityId> ids_;  // empty: an id is its own slot
+  Rows supers_, subs_;
+  // Cluster peers: every other member of every cluster holding the id.
+  Rows peers_;
 };
 
 }  // namespace trelvanic_core
