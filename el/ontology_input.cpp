@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <absl/container/flat_hash_map.h>
-
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/entity_kind.h"
@@ -33,6 +31,7 @@ using trelvanic_core::kOwlNothing;
 using trelvanic_core::kTopObjectProperty;
 using trelvanic_core::kBottomObjectProperty;
 constexpr uint32_t kNone = UINT32_MAX;
+constexpr ExprId kUnmade = UINT32_MAX - 1;
 
 bool is_class_kind(EntityKind k) {
   return k == EntityKind::Class || k == EntityKind::ClassIndividual || k == EntityKind::ClassObjectProperty;
@@ -345,18 +344,21 @@ class Translator {
   // stack; each expression once.
   std::expected<ExprId, UnsupportedAxiom> expr(CeId root) {
     const auto& dl = o_.dl();
-    if (auto it = memo_.find(root.value); it != memo_.end()) {
-      if (it->second == kNone) return refuse("cyclic class expression");
-      return it->second;
+    if (!dl.has_ce(root)) return refuse(fmt::format("dangling {}", debug_text(root)));
+    if (memo_.empty()) memo_.assign(dl.ce_count(), kUnmade);
+    if (const ExprId known = memo_[root.value]; known != kUnmade) {
+      if (known == kNone) return refuse("cyclic class expression");
+      return known;
     }
-    std::vector<std::pair<CeId, bool>> stack{{root, false}};
+    std::vector<std::pair<CeId, bool>>& stack = stack_;
+    stack.assign(1, {root, false});
     while (!stack.empty()) {
       auto [id, expanded] = stack.back();
       if (!dl.has_ce(id)) return refuse(fmt::format("dangling {}", debug_text(id)));
       auto ce = dl.ce(id);
       if (!expanded) {
-        if (auto it = memo_.find(id.value); it != memo_.end()) {
-          if (it->second == kNone) return refuse("cyclic class expression");
+        if (const ExprId known = memo_[id.value]; known != kUnmade) {
+          if (known == kNone) return refuse("cyclic class expression");
           stack.pop_back();
           continue;
         }
@@ -389,18 +391,18 @@ class Translator {
         case CeKind::And: {
           std::vector<ExprId> ops;
           for (CeId op : ce.operands()) {
-            auto it = memo_.find(op.value);
-            if (it == memo_.end() || it->second == kNone) return refuse("cyclic class expression");
-            ops.push_back(it->second);
+            const ExprId made_op = memo_[op.value];
+            if (made_op == kUnmade || made_op == kNone) return refuse("cyclic class expression");
+            ops.push_back(made_op);
           }
           made = in.and_of(ops);
           break;
         }
         case CeKind::Some: {
           EL_TRY(r, role(ce.role()));
-          auto it = memo_.find(ce.filler()->value);
-          if (it == memo_.end() || it->second == kNone) return refuse("cyclic class expression");
-          made = in.some(r, it->second);
+          const ExprId filler = memo_[ce.filler()->value];
+          if (filler == kUnmade || filler == kNone) return refuse("cyclic class expression");
+          made = in.some(r, filler);
           break;
         }
         case CeKind::OneOf: {
@@ -602,7 +604,10 @@ class Translator {
   OntologyInput out_;
   std::vector<uint32_t> class_index_, individual_index_, role_index_;
   std::vector<ExprId> scratch_;
-  absl::flat_hash_map<uint32_t, ExprId> memo_;
+  // Class expression id -> its translation; kNone while in progress,
+  // kUnmade before. Sized on first use.
+  std::vector<ExprId> memo_;
+  std::vector<std::pair<CeId, bool>> stack_;  // expr's walk, kept for its room
   std::optional<DataInput> data_;
 };
 
