@@ -6,8 +6,9 @@
 
 namespace trelvanic_core {
 
-RoleClosure RoleClosure::told(const Ontology& ontology) {
+RoleClosure RoleClosure::told(const Ontology& ontology, std::span<const EntityId> built_in) {
   RoleClosure roles;
+  roles.built_in_.assign(built_in.begin(), built_in.end());
   ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
     switch (axiom.kind()) {
       case AxiomKind::SubObjectPropertyOf:
@@ -19,6 +20,9 @@ RoleClosure RoleClosure::told(const Ontology& ontology) {
         break;
       case AxiomKind::SymmetricObjectProperty:
         roles.add({axiom.property(), false}, {axiom.property(), true});
+        break;
+      case AxiomKind::TransitiveObjectProperty:
+        roles.transitive_.insert(axiom.property());
         break;
       case AxiomKind::EquivalentObjectProperties:
         for (EntityId p : axiom.operands())
@@ -38,10 +42,34 @@ RoleClosure RoleClosure::told(const Ontology& ontology) {
     } else if (dl.axiom_kind(i) == DlAxiomKind::SymmetricObjectProperty) {
       const DirectedRole r = directed(dl.axiom(i).role());
       roles.add(r, r.flipped());
+    } else if (dl.axiom_kind(i) == DlAxiomKind::TransitiveObjectProperty) {
+      roles.transitive_.insert(dl.axiom(i).role().property);
+    } else if (dl.axiom_kind(i) == DlAxiomKind::SubObjectPropertyChain) {
+      const auto axiom = dl.axiom(i);
+      Chain chain{{}, directed(axiom.super_property())};
+      for (const RoleExpr& r : axiom.chain().to_vector()) chain.links.push_back(directed(r));
+      if (chain.links.size() == 1) {
+        roles.add(chain.links[0], chain.super);
+      } else if (!chain.links.empty()) {
+        roles.chains_.push_back(std::move(chain));
+      }
     }
   }
   roles.close();
   return roles;
+}
+
+void RoleClosure::mark_non_simple() {
+  non_simple_.clear();
+  auto composite = [&](DirectedRole r) {
+    for (DirectedRole s : {r, r.flipped()}) {
+      non_simple_.insert(s);
+      for (DirectedRole t : up(s)) non_simple_.insert(t);
+    }
+  };
+  for (EntityId p : built_in_) composite({p, false});
+  for (EntityId p : transitive_) composite({p, false});
+  for (const Chain& c : chains_) composite(c.super);
 }
 
 void RoleClosure::add(DirectedRole sub, DirectedRole sup) {
@@ -54,6 +82,7 @@ void RoleClosure::close() {
   for (const auto& [start, _] : direct_) {
     up_.emplace(start, start_and_reachable(start, successors_in(direct_)));
   }
+  mark_non_simple();
 }
 
 std::span<const DirectedRole> RoleClosure::direct(DirectedRole r) const {

@@ -6,6 +6,7 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/role_closure.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_dl::saturation {
 
@@ -25,15 +26,12 @@ namespace {
 
 using Pair = std::pair<CeId, CeId>;
 
-// The implications and the role hierarchy of an ontology's told axioms.
+// The implications of an ontology's told axioms.
 class Clauses {
  public:
   explicit Clauses(DlStore& dl) : dl_(dl) {}
 
   std::vector<Pair> implications;
-  trelvanic_core::RoleClosure roles;
-  // p ⊑ q between named properties.
-  void sub_role(EntityId p, EntityId q) { roles.add({p, false}, {q, false}); }
 
   void told(const AxiomView& a) {
     switch (a.kind()) {
@@ -44,15 +42,6 @@ class Clauses {
                      dl_.intern_ce(ClassExpr::some(RoleExpr::atomic(a.property()), named(a.filler()))));
       case AxiomKind::ObjectPropertyDomain: return domain(RoleExpr::atomic(a.property()), named(a.domain()));
       case AxiomKind::ObjectPropertyRange: return domain(RoleExpr::inverse(a.property()), named(a.range()));
-      case AxiomKind::SubObjectPropertyOf: return sub_role(a.sub_property(), a.super_property());
-      case AxiomKind::EquivalentObjectProperties: {
-        const auto ops = a.operands();
-        for (size_t i = 1; i < ops.size(); ++i) {
-          sub_role(ops[0], ops[i]);
-          sub_role(ops[i], ops[0]);
-        }
-        return;
-      }
       default: return;
     }
   }
@@ -63,17 +52,6 @@ class Clauses {
       case DlAxiomKind::EquivalentClasses: return equivalent(a.classes().to_vector());
       case DlAxiomKind::ObjectPropertyDomain: return domain(RoleExpr::atomic(a.property()), a.domain());
       case DlAxiomKind::ObjectPropertyRange: return domain(RoleExpr::inverse(a.property()), a.range());
-      case DlAxiomKind::SubObjectPropertyOf:
-        if (!a.sub_role().is_inverse() && !a.sup_role().is_inverse())
-          sub_role(a.sub_role().property, a.sup_role().property);
-        return;
-      case DlAxiomKind::SubObjectPropertyChain: {
-        // Only a chain of one named property is a sub-property axiom.
-        const auto chain = a.chain().to_vector();
-        const RoleExpr sup = a.super_property();
-        if (chain.size() == 1 && !chain[0].is_inverse() && !sup.is_inverse()) sub_role(chain[0].property, sup.property);
-        return;
-      }
       default: return;
     }
   }
@@ -119,7 +97,8 @@ uint64_t role_filler_key(EntityId p, CeId filler) { return uint64_t{p.value} << 
 
 class Saturator {
  public:
-  Saturator(const DlStore& dl, const Clauses& clauses) : dl_(dl), roles_(clauses.roles) {
+  Saturator(const DlStore& dl, const Clauses& clauses, const trelvanic_core::RoleClosure& roles)
+      : dl_(dl), roles_(roles) {
     for (const auto& [s, t] : clauses.implications) {
       pending_.emplace_back(s, t);
       if (s != t) told_[s.value].push_back(t);
@@ -180,9 +159,11 @@ class Saturator {
       if (auto it = some_top_.find(s); it != some_top_.end()) push(x, it->second);
     };
     follow(r);
-    // up() lists r itself first, then the properties above it.
+    // up() lists r itself first, then the roles above it; ∃S.C here is
+    // over a named S, so an inverse above r says nothing of it.
     const auto above = roles_.up({r, false});
-    for (size_t i = 1; i < above.size(); ++i) follow(above[i].property);
+    for (size_t i = 1; i < above.size(); ++i)
+      if (!above[i].inverse) follow(above[i].property);
   }
 
   const DlStore& dl_;
@@ -197,6 +178,10 @@ class Saturator {
 }  // namespace
 
 Saturation saturate(Ontology& work) {
+  // The told role hierarchy of the ontology's analysis, taken before the
+  // store below changes (and drops it from the ontology; this view keeps it).
+  const trelvanic_profile::Analysis analysis(work);
+  const trelvanic_core::RoleClosure& roles = analysis.told_roles();
   DlStore& dl = work.dl_mut();
   Clauses clauses(dl);
   const auto& store = work.axioms();
@@ -211,8 +196,7 @@ Saturation saturate(Ontology& work) {
     const auto copy = trelvanic_core::DlAxiom::from_view(dl.axiom(i));
     clauses.dl_axiom(copy);
   }
-  clauses.roles.close();
-  return Saturator(dl, clauses).run();
+  return Saturator(dl, clauses, roles).run();
 }
 
 }  // namespace trelvanic_dl::saturation

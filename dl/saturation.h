@@ -9,8 +9,8 @@
 // Clauses: every told or DL-store SubClassOf / EquivalentClasses gives
 // implications between class expressions (a union on the left one per
 // operand), object property domains and ranges give ∃p.⊤ ⊑ D and ∃p⁻.⊤ ⊑ D,
-// and plain sub-property axioms between named properties give the role
-// hierarchy (closed by core/role_closure.h). From x ⊑ y the rules derive:
+// and the role hierarchy is the told one the ontology's analysis keeps
+// (core/role_closure.h). From x ⊑ y the rules derive:
 //   - x ⊑ z for every operand z of a conjunction y;
 //   - x ⊑ ∃S.C from y = ∃R.C with R a sub-property of S, and x ⊑ ∃S.⊤ from
 //     y = ∃R.C with R = S or R below S, when that expression already exists

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/vocabulary.h"
 #include "profile/detect.h"
@@ -136,7 +137,12 @@ const std::expected<RouteEngine, Error>& Analysis::auto_engine() const {
 }
 
 const RoleClosure& Analysis::told_roles() const {
-  return facts_->told_roles.get([&] { return RoleClosure::told(ontology_); });
+  return facts_->told_roles.get([&] {
+    std::vector<trelvanic_core::EntityId> built_in;
+    for (auto e : {standard().top_object_property, standard().bottom_object_property})
+      if (e) built_in.push_back(*e);
+    return RoleClosure::told(ontology_, built_in);
+  });
 }
 
 const StandardIds& Analysis::standard() const {

@@ -19,8 +19,9 @@
 // for `Profile::Auto`, deciding the cheap questions first (the EL engine,
 // then the RL rules) and cutting the ontology into modules only when
 // neither decides it whole; the told object-property hierarchy closed over
-// inverses (`RoleClosure::told`); and the ids of the standard vocabulary the
-// ontology registers.
+// inverses, with the transitive roles, the chains and which roles are simple
+// (`RoleClosure::told`); the ids of the standard vocabulary the ontology
+// registers; and the locality index of its axioms.
 #pragma once
 
 #include <cstdint>

@@ -216,28 +216,11 @@ Result<void> gather_members(const Ontology& ontology, const std::vector<SwrlRule
 
 // --- Object property assertions ------------------------------------------------
 
-// The told role hierarchy (core/role_closure.h) and the transitive
-// properties.
-struct RoleGraph {
-  trelvanic_core::RoleClosure roles;
-  absl::flat_hash_set<EntityId> transitive;
-};
-
-RoleGraph role_graph(const Ontology& ontology) {
-  RoleGraph g{trelvanic_profile::Analysis(ontology).told_roles(), {}};
-  ontology.axioms().for_each_live([&](trelvanic_core::AxiomId, const AxiomView& axiom) {
-    if (axiom.kind() == AxiomKind::TransitiveObjectProperty) g.transitive.insert(axiom.property());
-  });
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i)
-    if (dl.axiom_kind(i) == DlAxiomKind::TransitiveObjectProperty) g.transitive.insert(dl.axiom(i).role().property);
-  return g;
-}
-
-// The told object property assertions closed under the role graph and
-// sameAs.
+// The told object property assertions closed under the told role hierarchy
+// and transitivity (the analysis's, core/role_closure.h) and sameAs.
 void gather_object_facts(const Ontology& ontology, PassFacts& facts) {
-  const RoleGraph g = role_graph(ontology);
+  const trelvanic_profile::Analysis analysis(ontology);
+  const trelvanic_core::RoleClosure& roles = analysis.told_roles();
   // Per property: subject -> objects and object -> subjects, for transitivity.
   absl::flat_hash_map<EntityId, absl::flat_hash_map<EntityId, std::vector<EntityId>>> by_subject, by_object;
   std::deque<std::tuple<EntityId, EntityId, EntityId>> work;
@@ -271,7 +254,7 @@ void gather_object_facts(const Ontology& ontology, PassFacts& facts) {
     work.pop_front();
     // p(s, o) is also p⁻(o, s).
     for (bool inverted : {false, true}) {
-      const auto above = g.roles.direct({p, inverted});
+      const auto above = roles.direct({p, inverted});
       if (above.empty()) continue;
       EntityId from = inverted ? o : s, to = inverted ? s : o;
       for (const trelvanic_core::DirectedRole& sup : above) {
@@ -282,7 +265,7 @@ void gather_object_facts(const Ontology& ontology, PassFacts& facts) {
         }
       }
     }
-    if (g.transitive.contains(p)) {
+    if (roles.is_transitive({p, false})) {
       // Copies: `add` grows the lists being read.
       std::vector<EntityId> after = by_subject[p][o];
       std::vector<EntityId> before = by_object[p][s];

@@ -65,5 +65,59 @@ TEST(RoleClosure, ToldInclusions) {
   EXPECT_FALSE(h.is_sub(fwd(q), fwd(p)));
 }
 
+// Simple roles as OWL 2 DL defines them: no composite role (the universal
+// or the empty property, a chain's super-role, a transitive role, in either
+// direction) at or below the role.
+TEST(RoleClosure, SimpleRolesTransitivityAndChains) {
+  Ontology o;
+  auto prop = [&](const char* local) {
+    return *o.entity_id(std::string("http://ex.org/") + local, EntityKind::ObjectProperty);
+  };
+  const auto t = prop("t"), above_t = prop("above_t"), below_t = prop("below_t"), c = prop("c"), a = prop("a");
+  const auto b = prop("b"), above_c_inv = prop("above_c_inv"), one = prop("one"), sup_one = prop("sup_one");
+  const auto u = prop("u"), above_u = prop("above_u"), plain = prop("plain"), dlt = prop("dlt");
+  ASSERT_TRUE(o.add_axiom(Axiom::property_characteristic(AxiomKind::TransitiveObjectProperty, t)));
+  ASSERT_TRUE(o.add_axiom(Axiom::sub_object_property_of(t, above_t)));
+  ASSERT_TRUE(o.add_axiom(Axiom::sub_object_property_of(below_t, t)));
+  ASSERT_TRUE(o.add_axiom(Axiom::sub_object_property_of(u, above_u)));
+  ASSERT_TRUE(o.add_axiom(Axiom::sub_object_property_of(plain, b)));
+  o.dl_mut().push_axiom(
+      DlAxiom::sub_object_property_chain({RoleExpr::atomic(a), RoleExpr::atomic(b)}, RoleExpr::inverse(c)));
+  o.dl_mut().push_axiom(DlAxiom::sub_object_property_of(RoleExpr::atomic(c), RoleExpr::inverse(above_c_inv)));
+  o.dl_mut().push_axiom(DlAxiom::sub_object_property_chain({RoleExpr::atomic(one)}, RoleExpr::atomic(sup_one)));
+  o.dl_mut().push_axiom(
+      DlAxiom::role_characteristic(DlAxiomKind::TransitiveObjectProperty, RoleExpr::inverse(dlt)));
+  const EntityId built_in[] = {u};  // standing in for owl:topObjectProperty
+  const RoleClosure h = RoleClosure::told(o, built_in);
+
+  struct Case {
+    const char* name;
+    DirectedRole role;
+    bool simple;
+  };
+  const std::vector<Case> cases = {
+      {"transitive", fwd(t), false},
+      {"transitive, backwards", inv(t), false},
+      {"above a transitive role", fwd(above_t), false},
+      {"below a transitive role", fwd(below_t), true},
+      {"super-role of a chain", fwd(c), false},
+      {"super-role of a chain, read backwards", inv(c), false},
+      {"above a chain's super-role through an inverse", fwd(above_c_inv), false},
+      {"a link of a chain", fwd(a), true},
+      {"below a link of a chain", fwd(plain), true},
+      {"a chain of one role is an inclusion", fwd(sup_one), true},
+      {"built-in", fwd(u), false},
+      {"above a built-in role", fwd(above_u), false},
+      {"transitive in the DL store, backwards", fwd(dlt), false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(h.is_simple(k.role), k.simple) << k.name;
+  EXPECT_TRUE(h.is_sub(fwd(one), fwd(sup_one)));
+  EXPECT_TRUE(h.is_transitive(fwd(t)) && h.is_transitive(inv(t)) && h.is_transitive(fwd(dlt)));
+  EXPECT_FALSE(h.is_transitive(fwd(above_t)));
+  ASSERT_EQ(h.chains().size(), 1u);
+  EXPECT_EQ(h.chains()[0].links, (std::vector<DirectedRole>{fwd(a), fwd(b)}));
+  EXPECT_EQ(h.chains()[0].super, inv(c));
+}
+
 }  // namespace
 }  // namespace trelvanic_core

@@ -78,6 +78,18 @@ const Case kCases[] = {
      "SubClassOf(:A ObjectSomeValuesFrom(:r :D)) SubClassOf(ObjectSomeValuesFrom(:s :D) :E)",
      {},
      {{"A", "E"}}},
+    // two inverses make a plain sub-property: r ⊑ s⁻ and s⁻ ⊑ q
+    {"Declaration(ObjectProperty(:r)) Declaration(ObjectProperty(:s)) Declaration(ObjectProperty(:q)) "
+     "SubObjectPropertyOf(:r ObjectInverseOf(:s)) InverseObjectProperties(:s :q) "
+     "SubClassOf(:A ObjectSomeValuesFrom(:r :D)) SubClassOf(ObjectSomeValuesFrom(:q :D) :E)",
+     {{"A", "E"}},
+     {{"D", "E"}}},
+    // a chain of one property is a sub-property
+    {"Declaration(ObjectProperty(:r)) Declaration(ObjectProperty(:s)) "
+     "SubObjectPropertyOf(ObjectPropertyChain(:r) :s) SubClassOf(:A ObjectSomeValuesFrom(:r :D)) "
+     "SubClassOf(ObjectSomeValuesFrom(:s :D) :E)",
+     {{"A", "E"}},
+     {}},
 };
 
 Saturation saturate_copy(const trelvanic_core::Ontology& o) {
