@@ -70,7 +70,8 @@ class Saturator {
   Saturator(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph, ElTrace* trace,
             const CompletionGraph* base = nullptr)
       : nf_(nf), ix_(index), g_(graph), roles_(nf.roles), trace_(trace), base_(base),
-        nominals_(nf.has_nominals()), selfs_(!nf.self_right.empty()), self_left_(!nf.self_left.empty()) {}
+        nominals_(nf.has_nominals()), selfs_(!nf.self_right.empty()), self_left_(!nf.self_left.empty()),
+        sub_roles_(kTrace ? std::vector<uint64_t>() : sub_role_words(roles_)) {}
 
   void run(std::span<const uint32_t> roots, bool trace_role_steps = true) {
     todo_.reserve(size_t{1} << 16);
@@ -739,13 +740,46 @@ class Saturator {
     for (const ExEntry& e : t.ex_right) rule_ex_right(c, a, e);
     if (!t.ex_left.empty()) {
       x.neg_fillers.push_back(a);
-      g_.for_each_pred(c, [&](const Edge& pred) {
-        for (const ExEntry& e : t.ex_left) rule_ex_left(pred.node, pred.role, c, a, e);
-      });
+      ex_left_over_preds(c, a, t.ex_left);
     }
     for (uint32_t group : t.disjoint) {
       if (rule_disjoint(c, x, a, group)) return;
     }
+  }
+
+  // c ⊑ a is new and a is the filler of the entries ∃s.a ⊑ B: every
+  // incoming link over a sub-role of s gives its source B. Without a trace
+  // and with at most 64 roles, the sub-roles of s are one word, read once
+  // per entry instead of a lookup per link.
+  void ex_left_over_preds(uint32_t c, uint32_t a, std::span<const ExEntry> entries) {
+    if constexpr (!kTrace) {
+      if (!sub_roles_.empty()) {
+        for (const ExEntry& e : entries) {
+          const uint64_t below = sub_roles_[e.role];
+          g_.for_each_pred(c, [&](const Edge& pred) {
+            if (((below >> pred.role) & 1) != 0) push_sub(pred.node, e.node, RuleId::ExLeftSub, {});
+          });
+        }
+        return;
+      }
+    }
+    g_.for_each_pred(c, [&](const Edge& pred) {
+      for (const ExEntry& e : entries) rule_ex_left(pred.node, pred.role, c, a, e);
+    });
+  }
+
+  // Per role s with at most 64 roles, bit r set when r ⊑* s; else empty.
+  static std::vector<uint64_t> sub_role_words(const RoleHierarchy& roles) {
+    const uint32_t n = roles.role_count();
+    std::vector<uint64_t> words;
+    if (n > 64) return words;
+    words.assign(n, 0);
+    for (uint32_t s = 0; s < n; ++s) {
+      for (uint32_t r = 0; r < n; ++r) {
+        if (roles.is_sub(r, s)) words[s] |= uint64_t{1} << r;
+      }
+    }
+    return words;
   }
 
   // Joins a with the other conjunct through whichever side is smaller: the
@@ -784,7 +818,7 @@ class Saturator {
   // the transitivity of r derived it.
   void backward_link(uint32_t d, uint32_t r, uint32_t c, bool closure) {
     Context& y = g_.context(d);
-    g_.push_edge(closure ? y.closure_preds : y.preds, r, c);
+    g_.push_edge(closure ? y.more().closure_preds : y.preds, r, c);
     if (y.bottom) {
       rule_bottom(c, r, d);
       return;
@@ -813,8 +847,8 @@ class Saturator {
         if (roles_.is_sub(e.role, ch.other)) rule_chain(e.node, e.role, c, r, d, ch, derives_closure);
       };
       g_.for_each_edge(x.preds, compose);
-      if (!derives_closure) {  // closure links stand first in other chains only
-        g_.for_each_edge(x.closure_preds, compose);
+      if (!derives_closure && x.extra) {  // closure links stand first in other chains only
+        g_.for_each_edge(x.extra->closure_preds, compose);
       }
     }
   }
@@ -845,6 +879,7 @@ class Saturator {
   const bool nominals_;
   const bool selfs_;      // some A ⊑ ∃r.Self
   const bool self_left_;  // some ∃r.Self ⊑ B: loops matter beyond their links
+  const std::vector<uint64_t> sub_roles_;  // see ex_left_over_preds
   trelvanic_core::CancelPoll cancel_;
   Queues* queues_ = nullptr;  // set on the workers of a concurrent saturation
   Queues::Worker* worker_ = nullptr;

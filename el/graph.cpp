@@ -40,7 +40,8 @@ void CompletionGraph::grow(uint32_t concept_count, uint32_t role_count) {
     }
     x.link_keys = IdSet<uint32_t>();
     for (const Edge& e : edges) insert_link(c, e.role, e.node);
-    for (WordList* list : {&x.preds, &x.closure_preds, &x.succs}) {
+    for (WordList* list : {&x.preds, x.extra ? &x.extra->closure_preds : nullptr, &x.succs}) {
+      if (list == nullptr) continue;
       edges.clear();
       old.for_each_edge(*list, [&](const Edge& e) { edges.push_back(e); });
       list->clear();
@@ -56,9 +57,10 @@ GraphMemory CompletionGraph::memory() const {
   for (const Context& c : contexts_) {
     m.subsumers += c.subsumers.memory_bytes();
     m.links += c.link_keys.memory_bytes();
-    m.incoming += c.preds.memory_bytes() + c.closure_preds.memory_bytes();
+    m.incoming += c.preds.memory_bytes();
     m.other += c.succs.memory_bytes() + c.neg_fillers.memory_bytes();
     if (c.extra) {
+      m.incoming += c.extra->closure_preds.memory_bytes();
       m.other += sizeof(ContextExtra) +
                  (c.extra->nominals.capacity() + c.extra->holders.capacity() + c.extra->selfs.capacity()) *
                      sizeof(uint32_t) +

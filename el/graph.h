@@ -8,8 +8,9 @@
 //     its conclusions are made, so the duplicate test before queueing a
 //     link is cheap,
 //   - preds: incoming links (r, P), each meaning P ⊑ ∃r.C, apart from
-//   - closure_preds: incoming links (r, P) that the transitivity of r itself
-//     derived (P ⊑ ∃r.Q, Q ⊑ ∃r.C). No transitivity takes a closure link as
+//   - closure_preds (in `extra`, below): incoming links (r, P) that the
+//     transitivity of r itself derived (P ⊑ ∃r.Q, Q ⊑ ∃r.C); few contexts
+//     have any. No transitivity takes a closure link as
 //     its first premise: the link stands for a path of links of sub-roles
 //     whose first step is no closure link and composes in its place, so
 //     nothing is lost, and a path of n steps costs O(n²) compositions
@@ -105,6 +106,7 @@ class WordList {
 // What only nominals, self restrictions and disjointness need, kept apart
 // so that a context without them costs one pointer.
 struct ContextExtra {
+  WordList closure_preds;  // packed (role, source); few contexts have any
   std::vector<uint32_t> nominals;
   std::vector<uint32_t> holders;
   std::vector<uint32_t> selfs;      // roles r with C ⊑ ∃r.Self
@@ -114,7 +116,7 @@ struct ContextExtra {
 // The fields are in the order the rules read them: a new subsumer reads
 // the set and the flags, then for a filler of ∃s.A ⊑ B the neg_fillers and
 // preds; a new outgoing link reads link_keys and succs. A record spans two
-// cache lines (80 bytes), and the first of these runs mostly stays in one.
+// cache lines (72 bytes), and the first of these runs mostly stays in one.
 struct Context {
   IdSet<uint32_t> subsumers;
   bool active = false;
@@ -124,7 +126,6 @@ struct Context {
   WordList preds;             // packed (role, source)
   IdSet<uint32_t> link_keys;  // packed (role, filler); empty when the graph is wide
   WordList succs;             // packed (role, filler)
-  WordList closure_preds;     // packed (role, source)
   std::unique_ptr<ContextExtra> extra;  // made on first use
 
   ContextExtra& more() {
@@ -211,7 +212,7 @@ class CompletionGraph {
   void for_each_pred(uint32_t c, F&& f) const {
     const Context& x = contexts_[c];
     for_each_edge(x.preds, f);
-    for_each_edge(x.closure_preds, f);
+    if (x.extra) for_each_edge(x.extra->closure_preds, f);
   }
 
   size_t memory_bytes() const { return memory().total(); }

@@ -3,10 +3,11 @@
 //
 // The completion graph keeps one per context for its subsumers and one for
 // its outgoing links, so the set is small when empty (no allocation), grows
-// by half at 3/4 load (so the tables, the bulk of the graph, are between
-// half and three quarters full; the slot of an id is its hash scaled to the
-// table, which need not be a power of two), and can be iterated by walking
-// its slots. The all-ones value is reserved as the empty slot; ids never
+// at 3/4 load, doubling up to 32 slots and by half beyond (so the large
+// tables, the bulk of the graph, are between half and three quarters full,
+// and a small one reaches its size in few steps, each a new block and a
+// rehash; the slot of an id is its hash scaled to the table, which need
+// not be a power of two), and can be iterated by walking its slots. The all-ones value is reserved as the empty slot; ids never
 // take it.
 //
 // A set of 32-bit ids whose table would take more bytes than a bitmap up to
@@ -119,7 +120,9 @@ class IdSet {
     return static_cast<uint32_t>((h * capacity_) >> 32);
   }
   uint32_t next(uint32_t i) const { return i + 1 == capacity_ ? 0 : i + 1; }
-  static uint32_t grown(uint32_t capacity) { return capacity == 0 ? 8 : capacity + capacity / 2; }
+  static uint32_t grown(uint32_t capacity) {
+    return capacity == 0 ? 8 : capacity < 32 ? capacity * 2 : capacity + capacity / 2;
+  }
 
   // An id already present costs one probe sequence; only a new one is
   // weighed against the load.

@@ -54,7 +54,7 @@ void add_links(CompletionGraph& g, Want& want, uint32_t contexts, uint32_t conce
     const bool fresh = want.links[c].insert({r, far}).second;
     EXPECT_EQ(g.insert_link(c, r, far), fresh);
     if (fresh && far < contexts) {
-      g.push_edge(k % 5 == 0 ? g.context(far).closure_preds : g.context(far).preds, r, c);
+      g.push_edge(k % 5 == 0 ? g.context(far).more().closure_preds : g.context(far).preds, r, c);
       want.preds[far].push_back({r, c});
     }
   }

@@ -79,20 +79,20 @@ TEST(ElIdSet, AgreesWithStdSetAcrossTableAndBitmap) {
   }
 }
 
-// A full table of 8 slots (6 ids) grows to 12 slots, 48 bytes, on the 7th
-// id: it turns into a bitmap only when one of 48 bytes (6 words, ids below
-// 384) holds every id, the largest being the new id or one already held.
+// A full table of 8 slots (6 ids) grows to 16 slots, 64 bytes, on the 7th
+// id: it turns into a bitmap only when one of 64 bytes (8 words, ids below
+// 512) holds every id, the largest being the new id or one already held.
 TEST(ElIdSet, TurnsIntoABitmapOnlyWhenNoLarger) {
   struct Case {
     std::vector<uint32_t> ids;
     bool bitmap;
   };
   const std::vector<Case> cases = {
-      {{1, 2, 3, 4, 5, 6, 383}, true},
-      {{1, 2, 3, 4, 5, 6, 384}, false},
-      {{383, 1, 2, 3, 4, 5, 6}, true},
-      {{384, 1, 2, 3, 4, 5, 6}, false},
-      {{1, 2, 384, 3, 4, 5, 6}, false},
+      {{1, 2, 3, 4, 5, 6, 511}, true},
+      {{1, 2, 3, 4, 5, 6, 512}, false},
+      {{511, 1, 2, 3, 4, 5, 6}, true},
+      {{512, 1, 2, 3, 4, 5, 6}, false},
+      {{1, 2, 512, 3, 4, 5, 6}, false},
       {{1, 2, 3, 4, 5, 6, 7}, true},
   };
   for (const Case& c : cases) {
