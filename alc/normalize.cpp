@@ -6,6 +6,7 @@
 #include "core/axiom_store.h"
 #include "core/reach.h"
 #include "core/vocabulary.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_alc {
 
@@ -41,18 +42,19 @@ class Normalizer {
 
   void start() {
     auto& o = d_.ontology_;
-    auto find = [&](std::string_view iri, EntityId& out, bool& has) {
-      if (auto e = o.lookup_entity(iri)) {
+    const trelvanic_profile::StandardIds ids = trelvanic_profile::standard_ids(o);
+    auto find = [&](std::optional<EntityId> e, EntityId& out, bool& has) {
+      if (e) {
         out = *e;
         has = true;
       }
     };
-    find(trelvanic_core::kOwlThing, d_.thing_, d_.has_thing_);
-    find(trelvanic_core::kOwlNothing, d_.nothing_, d_.has_nothing_);
-    find(trelvanic_core::kTopObjectProperty, d_.top_property_, d_.has_top_property_);
-    find(trelvanic_core::kBottomObjectProperty, d_.bottom_property_, d_.has_bottom_property_);
-    find(trelvanic_core::kTopDataProperty, d_.top_data_property_, d_.has_top_data_property_);
-    find(trelvanic_core::kBottomDataProperty, d_.bottom_data_property_, d_.has_bottom_data_property_);
+    find(ids.thing, d_.thing_, d_.has_thing_);
+    find(ids.nothing, d_.nothing_, d_.has_nothing_);
+    find(ids.top_object_property, d_.top_property_, d_.has_top_property_);
+    find(ids.bottom_object_property, d_.bottom_property_, d_.has_bottom_property_);
+    find(ids.top_data_property, d_.top_data_property_, d_.has_top_data_property_);
+    find(ids.bottom_data_property, d_.bottom_data_property_, d_.has_bottom_data_property_);
     register_literal_datatypes();
     d_.fresh_base_ = static_cast<uint32_t>(o.entity_count());
     d_.top_ = intern(ClassExpr::top());

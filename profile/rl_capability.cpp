@@ -30,14 +30,10 @@ constexpr int kMaxDepth = 256;
 }  // namespace
 
 RlCapability::RlCapability(const Ontology& ontology) : ontology_(ontology) {
-  static constexpr std::array<std::string_view, 4> kSpecials = {
-      trelvanic_core::kTopObjectProperty, trelvanic_core::kBottomObjectProperty, trelvanic_core::kTopDataProperty,
-      trelvanic_core::kBottomDataProperty};
-  for (size_t k = 0; k < kSpecials.size(); ++k) {
-    specials_[k] = ontology.lookup_entity(kSpecials[k]);
-    any_special_ = any_special_ || specials_[k].has_value();
-  }
-  thing_id_ = standard_ids(ontology).thing;
+  const StandardIds ids = standard_ids(ontology);
+  specials_ = {ids.top_object_property, ids.bottom_object_property, ids.top_data_property, ids.bottom_data_property};
+  for (const auto& e : specials_) any_special_ = any_special_ || e.has_value();
+  thing_id_ = ids.thing;
 }
 
 RlCapability::Special RlCapability::special(EntityId e) const {
