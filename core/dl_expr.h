@@ -9,6 +9,7 @@
 // Lists keep their order and duplicates; nothing is canonicalised.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "core/dl_node.h"
 #include "core/ids.h"
+#include "core/parse_meta.h"
 
 namespace trelvanic_core {
 
@@ -33,50 +35,71 @@ inline constexpr int kDeKindCount = 7;
 // The axiom kinds of the expression store, listed once, in code order: the
 // kind, the field table of its form (dl_expr.cpp; `dl_axiom_fields`) and
 // what its fields name (serialize_dl.cpp checks a snapshot against it: the
-// entity kind of each entity field and the least length of its lists), so
-// that a new kind is one row here and its named constructor.
-// X(name, fields, entities)
-#define TRELVANIC_DL_AXIOM_KINDS(X)                     \
-  X(SubClassOf, CeCe, None)                             \
-  X(EquivalentClasses, ListCe, Two)                     \
-  X(DisjointClasses, ListCe, Two)                       \
-  X(ObjectPropertyDomain, EntityCe, OP)                 \
-  X(ObjectPropertyRange, EntityCe, OP)                  \
-  X(SubObjectPropertyChain, Chain, OPOP)                \
-  X(SubObjectPropertyOf, RoleRole, OPOP)                \
-  X(HasKey, HasKey, Key)                                \
-  X(ClassAssertion, EntityCe, I)                        \
-  X(DataPropertyDomain, EntityCe, DP)                   \
-  X(DataPropertyRange, EntityDe, DP)                    \
-  X(SubDataPropertyOf, EntityEntity, DPDP)              \
-  X(DataPropertyAssertion, EntityEntityDe, IDP)         \
-  X(NegativeObjectPropertyAssertion, Entity3, IOPI)     \
-  X(NegativeDataPropertyAssertion, EntityEntityDe, IDP) \
-  X(ObjectPropertyAssertion, Assertion, IOPI)           \
-  X(DatatypeDefinition, EntityDe, DT)                   \
-  X(FunctionalDataProperty, Entity0, DP)                \
-  X(EquivalentDataProperties, ListEntity, TwoDP)        \
-  X(DisjointDataProperties, ListEntity, TwoDP)          \
-  X(DisjointObjectProperties, ListEntity, TwoOP)        \
-  X(SameIndividual, ListEntity, TwoI)                   \
-  X(DifferentIndividuals, ListEntity, TwoI)             \
-  X(TransitiveObjectProperty, Role0, OP)                \
-  X(SymmetricObjectProperty, Role0, OP)                 \
-  X(SwrlRule, NoFields, None)                           \
-  X(InverseFunctionalObjectProperty, Entity0, OP)       \
-  X(IrreflexiveObjectProperty, Entity0, OP)             \
-  X(DisjointRoles, ListRole, TwoOP)
+// entity kind of each entity field and the least length of its lists),
+// and the construct the profile checks record for the axiom itself (None:
+// none; its class expressions and inverse roles add their own), so that a
+// new kind is one row here and its named constructor.
+// X(name, fields, entities, construct)
+#define TRELVANIC_DL_AXIOM_KINDS(X)                                                \
+  X(SubClassOf, CeCe, None, SubClassOfNamed)                                       \
+  X(EquivalentClasses, ListCe, Two, EquivalentClasses)                             \
+  X(DisjointClasses, ListCe, Two, DisjointClasses)                                 \
+  X(ObjectPropertyDomain, EntityCe, OP, ObjectPropertyDomain)                      \
+  X(ObjectPropertyRange, EntityCe, OP, ObjectPropertyRange)                        \
+  X(SubObjectPropertyChain, Chain, OPOP, SubObjectPropertyChain)                   \
+  X(SubObjectPropertyOf, RoleRole, OPOP, SubObjectPropertyOf)                      \
+  X(HasKey, HasKey, Key, HasKey)                                                   \
+  X(ClassAssertion, EntityCe, I, ClassAssertion)                                   \
+  X(DataPropertyDomain, EntityCe, DP, Datatype)                                    \
+  X(DataPropertyRange, EntityDe, DP, Datatype)                                     \
+  X(SubDataPropertyOf, EntityEntity, DPDP, DataPropertyAxiom)                      \
+  X(DataPropertyAssertion, EntityEntityDe, IDP, DataPropertyAssertion)             \
+  X(NegativeObjectPropertyAssertion, Entity3, IOPI, None)                          \
+  X(NegativeDataPropertyAssertion, EntityEntityDe, IDP, None)                      \
+  X(ObjectPropertyAssertion, Assertion, IOPI, ObjectPropertyAssertion)             \
+  X(DatatypeDefinition, EntityDe, DT, Datatype)                                    \
+  X(FunctionalDataProperty, Entity0, DP, DataPropertyAxiom)                        \
+  X(EquivalentDataProperties, ListEntity, TwoDP, DataPropertyAxiom)                \
+  X(DisjointDataProperties, ListEntity, TwoDP, DataPropertyAxiom)                  \
+  X(DisjointObjectProperties, ListEntity, TwoOP, DisjointObjectProperties)         \
+  X(SameIndividual, ListEntity, TwoI, IndividualEquality)                          \
+  X(DifferentIndividuals, ListEntity, TwoI, IndividualEquality)                    \
+  X(TransitiveObjectProperty, Role0, OP, TransitiveObjectProperty)                 \
+  X(SymmetricObjectProperty, Role0, OP, SymmetricObjectProperty)                   \
+  X(SwrlRule, NoFields, None, SwrlRule)                                            \
+  X(InverseFunctionalObjectProperty, Entity0, OP, InverseFunctionalObjectProperty) \
+  X(IrreflexiveObjectProperty, Entity0, OP, IrreflexiveObjectProperty)             \
+  X(DisjointRoles, ListRole, TwoOP, DisjointObjectProperties)
 
 enum class DlAxiomKind : uint8_t {
-#define TRELVANIC_X(name, fields, entities) name,
+#define TRELVANIC_X(name, fields, entities, construct) name,
   TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };
 inline constexpr int kDlAxiomKindCount = 0
-#define TRELVANIC_X(name, fields, entities) +1
+#define TRELVANIC_X(name, fields, entities, construct) +1
     TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
     ;
+
+namespace detail {
+// The construct column read with `None` for no construct.
+struct DlAxiomConstructs {
+  using enum OwlConstruct;
+  static constexpr std::optional<OwlConstruct> None = std::nullopt;
+};
+inline constexpr std::array<std::optional<OwlConstruct>, kDlAxiomKindCount> kDlAxiomConstruct = {
+#define TRELVANIC_X(name, fields, entities, construct) std::optional<OwlConstruct>(DlAxiomConstructs::construct),
+    TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
+}  // namespace detail
+
+// The construct the profile checks record for an axiom of this kind itself;
+// none for the negative assertions.
+[[nodiscard]] constexpr std::optional<OwlConstruct> dl_axiom_kind_construct(DlAxiomKind k) {
+  return detail::kDlAxiomConstruct[static_cast<size_t>(k)];
+}
 
 [[nodiscard]] std::string_view ce_kind_name(CeKind k);
 [[nodiscard]] std::string_view de_kind_name(DeKind k);
@@ -346,5 +369,40 @@ template <class A, class B>
 bool de_equal(const A& a, const B& b) { return nodes_equal(a, b, de_fields(a.kind)); }
 template <class A, class B>
 bool dl_axiom_equal(const A& a, const B& b) { return nodes_equal(a, b, dl_axiom_fields(a.kind)); }
+
+// Calls `on_class(CeId)` for each class expression an axiom (value or
+// view) names and `on_role(RoleExpr)` for each of its roles, in field
+// order, as its kind's field table lays them out.
+template <class Axiom, class OnClass, class OnRole>
+void for_each_dl_axiom_part(const Axiom& a, OnClass&& on_class, OnRole&& on_role) {
+  const std::span<const FieldSpec> specs = dl_axiom_fields(a.kind);
+  for (size_t i = 0; i < specs.size(); ++i) {
+    const FieldSpec& f = specs[i];
+    switch (f.type) {
+      case FieldType::Ce: on_class(CeId(a.slot[f.slot])); break;
+      case FieldType::OptCe:
+        if (a.flag(f.bit)) on_class(CeId(a.slot[f.slot]));
+        break;
+      case FieldType::ListCe:
+        for (uint32_t v : list_field(a, specs, i)) on_class(CeId(v));
+        break;
+      case FieldType::Role:
+        on_role(RoleExpr{a.flag(f.bit) ? RoleKind::Inverse : RoleKind::Atomic, EntityId(a.slot[f.slot])});
+        break;
+      case FieldType::ListRole: {
+        const RoleList roles(list_field(a, specs, i));
+        for (size_t k = 0; k < roles.size(); ++k) on_role(roles[k]);
+        break;
+      }
+      case FieldType::Entity:
+      case FieldType::De:
+      case FieldType::Count:
+      case FieldType::OptDe:
+      case FieldType::Text:
+      case FieldType::ListDe:
+      case FieldType::ListEntity: break;
+    }
+  }
+}
 
 }  // namespace trelvanic_core

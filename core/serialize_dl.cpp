@@ -347,7 +347,7 @@ constexpr FormRule kRuleNone{}, kRuleTwo{2}, kRuleOP{0, {kOP}}, kRuleOPOP{0, {kO
     kRuleDT{0, {kDT}}, kRuleTwoDP{2, {kDP}}, kRuleTwoOP{2, {kOP}}, kRuleTwoI{2, {kI}};
 
 constexpr auto kAxiomRules = std::to_array<FormRule>({
-#define TRELVANIC_X(name, fields, entities) kRule##entities,
+#define TRELVANIC_X(name, fields, entities, construct) kRule##entities,
     TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 });

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/characteristic.h"
 #include "core/vocabulary.h"
 #include "datatype/el_range.h"
 #include "datatype/literal.h"
@@ -152,28 +151,13 @@ ConstructMask CeConstructMemo::mask(CeId root) {
 
 namespace {
 
+// Negative assertions record no construct for the profiles; an
+// existential superclass records the ObjectSomeValuesFrom it is written with.
 ConstructMask told_kind_mask(AxiomKind k) {
-  switch (k) {
-    case AxiomKind::SubClassOf: return construct_bit(C::SubClassOfNamed);
-    case AxiomKind::EquivalentClasses: return construct_bit(C::EquivalentClasses);
-    case AxiomKind::DisjointClasses: return construct_bit(C::DisjointClasses);
-    case AxiomKind::ObjectPropertyDomain: return construct_bit(C::ObjectPropertyDomain);
-    case AxiomKind::ObjectPropertyRange: return construct_bit(C::ObjectPropertyRange);
-    case AxiomKind::SubObjectPropertyOf: return construct_bit(C::SubObjectPropertyOf);
-    case AxiomKind::InverseObjectProperties: return construct_bit(C::InverseObjectProperties);
-    case AxiomKind::SubClassOfExistential:
-      return construct_bit(C::SubClassOfExistential) | construct_bit(C::ObjectSomeValuesFrom);
-    TRELVANIC_CHARACTERISTIC_AXIOM_CASES return construct_bit(characteristic_row(*characteristic_of(k)).construct);
-    case AxiomKind::EquivalentObjectProperties: return construct_bit(C::EquivalentObjectProperties);
-    case AxiomKind::ClassAssertion: return construct_bit(C::ClassAssertion);
-    case AxiomKind::ObjectPropertyAssertion: return construct_bit(C::ObjectPropertyAssertion);
-    case AxiomKind::DataPropertyAssertion: return construct_bit(C::DataPropertyAssertion);
-    case AxiomKind::NegativeObjectPropertyAssertion:
-    case AxiomKind::NegativeDataPropertyAssertion: return 0;
-    case AxiomKind::SameIndividual:
-    case AxiomKind::DifferentIndividuals: return construct_bit(C::IndividualEquality);
-  }
-  return 0;
+  if (k == AxiomKind::NegativeObjectPropertyAssertion || k == AxiomKind::NegativeDataPropertyAssertion) return 0;
+  ConstructMask m = construct_bit(trelvanic_core::axiom_kind_construct(k));
+  if (k == AxiomKind::SubClassOfExistential) m |= construct_bit(C::ObjectSomeValuesFrom);
+  return m;
 }
 
 }  // namespace
@@ -183,54 +167,11 @@ ConstructMask axiom_construct_mask(const AxiomView& axiom) { return told_kind_ma
 // --- DL axioms ------------------------------------------------------------------
 
 ConstructMask dl_axiom_construct_mask(CeConstructMemo& memo, const DlAxiomView& a) {
-  auto bit = [](C c) { return construct_bit(c); };
-  auto characteristic_bit = [](DlAxiomKind k) { return construct_bit(characteristic_row(*characteristic_of(k)).construct); };
-  auto classes = [&](C c) {
-    ConstructMask m = bit(c);
-    for (CeId id : a.classes()) m |= memo.mask(id);
-    return m;
-  };
-  switch (a.kind) {
-    case DlAxiomKind::SubClassOf: return bit(C::SubClassOfNamed) | memo.mask(a.sub()) | memo.mask(a.sup());
-    case DlAxiomKind::EquivalentClasses: return classes(C::EquivalentClasses);
-    case DlAxiomKind::DisjointClasses: return classes(C::DisjointClasses);
-    case DlAxiomKind::ObjectPropertyDomain: return bit(C::ObjectPropertyDomain) | memo.mask(a.domain());
-    case DlAxiomKind::ObjectPropertyRange: return bit(C::ObjectPropertyRange) | memo.mask(a.range());
-    case DlAxiomKind::SubObjectPropertyChain: {
-      ConstructMask m = bit(C::SubObjectPropertyChain) | inverse_bit(a.super_property());
-      for (RoleExpr r : a.chain().to_vector()) m |= inverse_bit(r);
-      return m;
-    }
-    case DlAxiomKind::SubObjectPropertyOf:
-      return bit(C::SubObjectPropertyOf) | inverse_bit(a.sub_role()) | inverse_bit(a.sup_role());
-    case DlAxiomKind::HasKey: return bit(C::HasKey) | memo.mask(a.class_expr());
-    case DlAxiomKind::ClassAssertion: return bit(C::ClassAssertion) | memo.mask(a.class_expr());
-    case DlAxiomKind::DataPropertyDomain: return bit(C::Datatype) | memo.mask(a.domain());
-    case DlAxiomKind::DataPropertyRange: return bit(C::Datatype);
-    case DlAxiomKind::SubDataPropertyOf: return bit(C::DataPropertyAxiom);
-    case DlAxiomKind::DataPropertyAssertion: return bit(C::DataPropertyAssertion);
-    case DlAxiomKind::NegativeObjectPropertyAssertion:
-    case DlAxiomKind::NegativeDataPropertyAssertion: return 0;
-    case DlAxiomKind::ObjectPropertyAssertion: return bit(C::ObjectPropertyAssertion) | inverse_bit(a.role());
-    case DlAxiomKind::DatatypeDefinition: return bit(C::Datatype);
-    case DlAxiomKind::FunctionalDataProperty:
-    case DlAxiomKind::EquivalentDataProperties:
-    case DlAxiomKind::DisjointDataProperties: return bit(C::DataPropertyAxiom);
-    case DlAxiomKind::DisjointObjectProperties: return bit(C::DisjointObjectProperties);
-    case DlAxiomKind::SameIndividual:
-    case DlAxiomKind::DifferentIndividuals: return bit(C::IndividualEquality);
-    case DlAxiomKind::TransitiveObjectProperty:
-    case DlAxiomKind::SymmetricObjectProperty: return characteristic_bit(a.kind) | inverse_bit(a.role());
-    case DlAxiomKind::SwrlRule: return bit(C::SwrlRule);
-    case DlAxiomKind::InverseFunctionalObjectProperty:
-    case DlAxiomKind::IrreflexiveObjectProperty: return characteristic_bit(a.kind);
-    case DlAxiomKind::DisjointRoles: {
-      ConstructMask m = bit(C::DisjointObjectProperties);
-      for (size_t i = 0; i < a.roles().size(); ++i) m |= inverse_bit(a.roles()[i]);
-      return m;
-    }
-  }
-  return 0;
+  const auto own = trelvanic_core::dl_axiom_kind_construct(a.kind);
+  ConstructMask m = own ? construct_bit(*own) : 0;
+  trelvanic_core::for_each_dl_axiom_part(
+      a, [&](CeId c) { m |= memo.mask(c); }, [&](RoleExpr r) { m |= inverse_bit(r); });
+  return m;
 }
 
 // --- Whole stores and ontologies -----------------------------------------------

@@ -229,5 +229,50 @@ TEST(DlStore, CheckReferencesFindsDanglingIdsAndCycles) {
   EXPECT_EQ(bad_axiom.check_references().error().message(), "invalid axiom: dangling DeId(0) in DL store");
 }
 
+// The class expressions and roles an axiom names, found through its kind's
+// field table, the same for a value and for the store's view of it.
+TEST(DlStore, AxiomPartsFollowTheFieldTables) {
+  DlStore s;
+  const CeId a = s.intern_ce(ClassExpr::atomic(A));
+  const CeId b = s.intern_ce(ClassExpr::atomic(B));
+  const DeId dt = s.intern_de(DataExpr::datatype_ref(DT));
+  const RoleExpr r = RoleExpr::atomic(R), r_inv = RoleExpr::inverse(R), b_inv = RoleExpr::inverse(B);
+  const struct {
+    DlAxiom axiom;
+    std::vector<CeId> classes;
+    std::vector<RoleExpr> roles;
+  } cases[] = {
+      {DlAxiom::sub_class_of(a, b), {a, b}, {}},
+      {DlAxiom::equivalent_classes({a, b, a}), {a, b, a}, {}},
+      {DlAxiom::object_property_domain(R, b), {b}, {}},
+      {DlAxiom::has_key(a, {R}, {D}), {a}, {}},
+      {DlAxiom::class_assertion(I, b), {b}, {}},
+      {DlAxiom::data_property_domain(D, a), {a}, {}},
+      {DlAxiom::data_property_range(D, dt), {}, {}},
+      {DlAxiom::sub_object_property_chain({r, b_inv}, r_inv), {}, {r, b_inv, r_inv}},
+      {DlAxiom::sub_object_property_of(r_inv, RoleExpr::atomic(B)), {}, {r_inv, RoleExpr::atomic(B)}},
+      {DlAxiom::object_property_assertion(I, r_inv, I), {}, {r_inv}},
+      {DlAxiom::role_characteristic(DlAxiomKind::TransitiveObjectProperty, r_inv), {}, {r_inv}},
+      {DlAxiom::disjoint_roles({r, r_inv, b_inv}), {}, {r, r_inv, b_inv}},
+      {DlAxiom::negative_object_property_assertion(I, R, I), {}, {}},
+      {DlAxiom::irreflexive_object_property(R), {}, {}},
+  };
+  for (const auto& c : cases) {
+    s.push_axiom(c.axiom);
+    const auto parts = [](const auto& axiom) {
+      std::pair<std::vector<CeId>, std::vector<RoleExpr>> out;
+      for_each_dl_axiom_part(
+          axiom, [&](CeId id) { out.first.push_back(id); }, [&](RoleExpr role) { out.second.push_back(role); });
+      return out;
+    };
+    const auto from_value = parts(c.axiom);
+    const auto from_view = parts(s.axiom(s.axiom_count() - 1));
+    const std::string_view kind = dl_axiom_kind_name(c.axiom.kind);
+    EXPECT_EQ(from_value.first, c.classes) << kind;
+    EXPECT_EQ(from_value.second, c.roles) << kind;
+    EXPECT_EQ(from_view, from_value) << kind;
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_core
