@@ -301,5 +301,10 @@ def test_classify_runs_without_the_interpreter_lock(tmp_path):
     assert result["status"] == "classified"
     span = end - start
     assert span > 0.05, f"classification too quick ({span:.3f}s) to show anything"
-    middle = [t for t in stamps if start + span / 4 < t < end - span / 4]
+    # A thread waiting for a held lock gets it within the switch interval
+    # (5 ms) at the call's edges; stamps well inside the call show the lock
+    # was let go. A margin of a quarter of the call, capped at 20 ms, keeps
+    # a loaded machine's slow scheduling from hiding them.
+    margin = min(span / 4, 0.02)
+    middle = [t for t in stamps if start + margin < t < end - margin]
     assert middle, "the counting thread made no progress while classify() ran"
