@@ -875,7 +875,7 @@ void Expander::record_unsatisfiable(LabelCache& cache) const {
 // that they miss. An at-most restriction of a neighbour counts the copy as
 // it counts w (the choose rule has decided its filler in w's label, so in
 // y's alike); one of y's own may count its parent, which is why `blocking`
-// asks that w's parent fit y's (`parent_fits`) where an at-most restriction
+// asks for equal labels of the two parents too where an at-most restriction
 // of either world counts its parent (`counts_parent`).
 bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
   const World& x = b_.worlds[w];
@@ -984,13 +984,15 @@ bool Expander::label_equal(uint32_t x, uint32_t y) const {
 std::vector<uint8_t> Expander::blocking() const {
   const auto count = static_cast<uint32_t>(b_.worlds.size());
   std::vector<uint8_t> status(count, 0);
-  // A world's signature: its label and the roles of the edges from its
-  // parent (and of its self loops); where an at-most restriction counts the
-  // parent, the parents must fit too (`parent_fits`). Hashes find the
-  // candidates without copying a label; equality of the sets decides.
+  // A world's signature: its label, the roles of the edges from its parent
+  // (and of its self loops) and, where an at-most restriction of its label
+  // counts the parent, the parent's label. Hashes find the candidates without
+  // copying a label; equality of the sets decides. Where the parents differ,
+  // an earlier world with the same label and roles whose parent w's parent
+  // fits (`parent_fits`) blocks it too; the most recent few are asked.
   // Failing that, a world whose label is part of an earlier one's is
   // blocked by it (`subset_blocks`): the candidates are the earlier worlds
-  // with the same named classes and roles.
+  // with the same named classes and roles (and parent label).
   auto roles_of = [&](uint32_t w, std::vector<Role>& v) {
     v.clear();
     const World& world = b_.worlds[w];
@@ -1005,6 +1007,7 @@ std::vector<uint8_t> Expander::blocking() const {
   absl::flat_hash_map<uint64_t, uint32_t> first;  // signature hash → latest unblocked world with it
   std::vector<uint32_t> next(count, kNoWorld);     // the one before it with the same hash
   absl::flat_hash_map<uint64_t, std::vector<uint32_t>> by_classes;  // named classes and roles → unblocked worlds
+  absl::flat_hash_map<uint64_t, std::vector<uint32_t>> same_label;  // label and roles → unblocked pairwise worlds
   for (uint32_t w = 0; w < count; ++w) {
     const World& world = b_.worlds[w];
     if (!world.alive || world.root || world.parent == kNoWorld) continue;
@@ -1014,8 +1017,7 @@ std::vector<uint8_t> Expander::blocking() const {
     }
     roles_of(w, roles);
     const bool pairwise = pairwise_ && counts_parent(w);
-    // Equal parents are asked for only with nominals: they key the search.
-    const uint64_t parent_key = pairwise && dl_.uses_nominals() ? b_.worlds[world.parent].label_hash : 0;
+    const uint64_t parent_key = pairwise ? b_.worlds[world.parent].label_hash : 0;
     uint64_t h = mix(world.label_hash, parent_key);
     uint64_t rh = 0;
     for (Role r : roles) rh = mix(rh, r);
@@ -1023,7 +1025,7 @@ std::vector<uint8_t> Expander::blocking() const {
     auto it = first.find(h);
     if (it != first.end()) {
       for (uint32_t y = it->second; y != kNoWorld; y = next[y]) {
-        if (!label_equal(w, y) || (pairwise && !parent_fits(w, y))) continue;
+        if (!label_equal(w, y) || (pairwise && !label_equal(world.parent, b_.worlds[y].parent))) continue;
         roles_of(y, other_roles);
         if (roles == other_roles) {
           status[w] = 1;
@@ -1031,12 +1033,24 @@ std::vector<uint8_t> Expander::blocking() const {
         }
       }
     }
+    // Failing equal parents, one that fits (without nominals): the most
+    // recent candidates with w's label and roles.
+    std::vector<uint32_t>* fitting = nullptr;
+    if (pairwise && !dl_.uses_nominals()) {
+      fitting = &same_label[mix(world.label_hash, rh)];
+      for (size_t k = fitting->size(), seen = 0; status[w] == 0 && k-- > 0 && seen < kSubsetCandidates; ++seen) {
+        const uint32_t y = (*fitting)[k];
+        if (!label_equal(w, y) || !parent_fits(w, y)) continue;
+        roles_of(y, other_roles);
+        if (roles == other_roles) status[w] = 1;
+      }
+    }
     std::vector<uint32_t>& similar =
         by_classes[mix(mix(world.class_hash, rh), parent_key)];
     for (size_t k = similar.size(), seen = 0; status[w] == 0 && k-- > 0 && seen < kSubsetCandidates; ++seen) {
       const uint32_t y = similar[k];
       if (b_.worlds[y].label.size() < world.label.size() ||
-          ((pairwise || (pairwise_ && counts_parent(y))) && !parent_fits(w, y)))
+          ((pairwise || (pairwise_ && counts_parent(y))) && !label_equal(world.parent, b_.worlds[y].parent)))
         continue;
       roles_of(y, other_roles);
       if (roles == other_roles && subset_blocks(w, y)) status[w] = 1;
@@ -1055,6 +1069,7 @@ std::vector<uint8_t> Expander::blocking() const {
       first.emplace(h, w);
     }
     similar.push_back(w);
+    if (fitting != nullptr) fitting->push_back(w);
   }
   return status;
 }

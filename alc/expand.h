@@ -80,7 +80,7 @@ class Expander {
   [[nodiscard]] std::vector<uint8_t> blocking() const;
   // Whether the earlier world y may block w by label inclusion (see
   // expand.cpp; where an at-most restriction counts a parent, `blocking`
-  // also asks that the parents fit, `parent_fits`).
+  // also compares the parents' labels).
   [[nodiscard]] bool subset_blocks(uint32_t w, uint32_t y) const;
   // Whether an at-most restriction of w's label counts w's parent.
   [[nodiscard]] bool counts_parent(uint32_t w) const;

@@ -79,6 +79,17 @@ const Case kCases[] = {
      "FunctionalObjectProperty(:f) SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:f) :A))"
      " EquivalentClasses(:X ObjectIntersectionOf(ObjectComplementOf(:A) ObjectSomeValuesFrom(ObjectInverseOf(:f) :A)))",
      "X", {V::True}},
+    // Many worlds with one label under parents that differ: blocking asks a
+    // few of them whether the parents fit, not every one at every sweep.
+    {"a functional inverse tree with many equal labels under different parents",
+     "InverseObjectProperties(:r0 :r1) EquivalentClasses(:C0 ObjectSomeValuesFrom(:r0 ObjectComplementOf(:C2)))"
+     " SubClassOf(ObjectAllValuesFrom(ObjectInverseOf(:r1) ObjectAllValuesFrom(ObjectInverseOf(:r0) :C7)) :C2)"
+     " SubClassOf(ObjectMinCardinality(0 :r1 :C7) :C6) SubClassOf(:C4 :C0)"
+     " SubClassOf(ObjectExactCardinality(3 ObjectInverseOf(:r1) :C7) ObjectComplementOf(ObjectSomeValuesFrom(:r1 :C7)))"
+     " InverseFunctionalObjectProperty(ObjectInverseOf(:r1)) ObjectPropertyDomain(:r0 :C5)"
+     " DisjointClasses(owl:Thing ObjectComplementOf(:C5)) SubClassOf(:C5 ObjectSomeValuesFrom(:r1"
+     " ObjectAllValuesFrom(:r1 :C5))) ObjectPropertyDomain(:r0 :C4)",
+     nullptr, {V::True}},
     {"an existential absorbed as a universal over the inverse",
      "SubClassOf(ObjectSomeValuesFrom(:r :A) :B) EquivalentClasses(:X ObjectIntersectionOf(ObjectComplementOf(:B)"
      " ObjectSomeValuesFrom(:r :A)))",
