@@ -383,12 +383,14 @@ class Generator {
 
 // Classifies `count` random ontologies of the mix with the engine (on
 // `threads` threads) and the reference; returns how many the engine
-// decided (and so were compared).
-int compare_with_reference(const Mix& mix, uint32_t count, size_t threads = 1) {
+// decided (and so were compared). `unused_roles` more roles are declared
+// beyond those the axioms use.
+int compare_with_reference(const Mix& mix, uint32_t count, size_t threads = 1, uint32_t unused_roles = 0) {
   int compared = 0;
   for (uint32_t seed = 1; seed <= count; ++seed) {
     Generator gen(seed, mix);
     ElInput in = gen.make();
+    in.reserve_roles(in.role_count() + unused_roles);
     auto result = classify(in, false, threads);
     EXPECT_TRUE(result);
     if (!result) return compared;
@@ -420,6 +422,12 @@ TEST(ElDifferential, RandomOntologiesAgreeWithNaiveReference) {
 
 TEST(ElDifferential, ReflexiveRolesRangesAndLongChainsAgreeWithNaiveReference) {
   EXPECT_GT(compare_with_reference(kRoleMix, 1500), 1200);
+}
+
+// Past 64 roles the sub-roles of a role no longer fit one word, and the
+// left-existential rules look each incoming link's role up instead.
+TEST(ElDifferential, MoreThan64RolesAgreeWithNaiveReference) {
+  EXPECT_GT(compare_with_reference(kRoleMix, 300, 1, 64), 240);
 }
 
 // More workers than contexts to share.
