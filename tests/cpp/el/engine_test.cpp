@@ -62,6 +62,10 @@ const Case kCases[] = {
     {"role_hierarchy", "(sub A (some r B)) (subrole r s) (subrole s t) (sub (some t B) C)",
      "A<C"},
     {"role_hierarchy_wrong_way", "(sub A (some t B)) (subrole r t) (sub (some r B) C)", "A!<C"},
+    // The filler, no class, gets A only after the link over the sub-role
+    // reached it: the rule for ∃s.A starts from the new subsumer.
+    {"sub_role_link_before_the_filler_subsumer",
+     "(subrole r s) (sub C (some r (and X Y))) (sub (and X Y) A) (sub (some s A) B)", "C<B X!<B"},
     {"transitive",
      "(trans partOf) (sub Finger (some partOf Hand)) (sub Hand (some partOf Arm))"
      " (eq ArmPart (some partOf Arm))",
