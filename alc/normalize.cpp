@@ -520,13 +520,17 @@ class Normalizer {
   }
 
   // Whether C ⊑ D hangs on names without internalising anything: C a name,
-  // a nominal, a union of such, or a conjunction with one of them.
+  // a nominal, ∃R.F with F ⊤ or such (F ⊑ ∀R⁻.Q for a fresh Q, which
+  // hangs in turn), a union of such, or a conjunction with one of them.
   bool absorbable(uint32_t c, int depth = 0) {
     if (depth > kMaxDepth) return false;
     const ClassExpr e = ClassExpr::from_view(d_.ontology_.dl().ce(CeId(c)));
     switch (e.kind) {
       case CeKind::Atomic: return true;
       case CeKind::OneOf: return e.individuals().size() == 1;
+      case CeKind::Some:
+        if (is_top_property(e.role().property)) return false;
+        return e.filler()->value == d_.top_ || absorbable(e.filler()->value, depth + 1);
       case CeKind::Or:
         for (CeId x : e.operands())
           if (!absorbable(x.value, depth + 1)) return false;

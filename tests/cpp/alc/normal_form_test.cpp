@@ -220,5 +220,37 @@ TEST(NormalForm, ExpressionsNestedPastTheCutCloseUndecided) {
   }
 }
 
+// A definition whose existential holds further existentials hangs on names
+// all the way down (∃s.C ⊑ ∀s⁻.Q1, ...): a world of B takes no choice for
+// it, yet a world that meets the whole definition is an E.
+TEST(NormalForm, NestedExistentialsOfADefinitionAreAbsorbed) {
+  struct Row {
+    const char* definition;  // of :E, over :B
+    const char* instance;    // a class expression below the definition
+  };
+  const Row rows[] = {
+      {"ObjectIntersectionOf(:B ObjectSomeValuesFrom(:r ObjectIntersectionOf(ObjectSomeValuesFrom(:s :C)"
+       " ObjectSomeValuesFrom(:t :D))))",
+       "ObjectIntersectionOf(:B ObjectSomeValuesFrom(:r ObjectIntersectionOf(ObjectSomeValuesFrom(:s :C)"
+       " ObjectSomeValuesFrom(:t ObjectIntersectionOf(:D :C)))))"},
+      {"ObjectIntersectionOf(:B ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s ObjectSomeValuesFrom(:t :C))))",
+       "ObjectIntersectionOf(:B ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s ObjectSomeValuesFrom(:t :C))))"},
+      {"ObjectIntersectionOf(:B ObjectSomeValuesFrom(ObjectInverseOf(:r) ObjectSomeValuesFrom(:s owl:Thing)))",
+       "ObjectIntersectionOf(:B ObjectSomeValuesFrom(ObjectInverseOf(:r) ObjectSomeValuesFrom(:s :C)))"},
+  };
+  for (const Row& row : rows) {
+    auto o = load(std::string("EquivalentClasses(:E ") + row.definition + ")\nEquivalentClasses(:X " + row.instance +
+                  ")\nSubClassOf(:B ObjectSomeValuesFrom(:r :C))\nSubClassOf(:C :D)");
+    auto dl = DlOntology::from_ontology(o);
+    ASSERT_TRUE(dl.has_value());
+    EXPECT_TRUE(dl->thing_classes().empty()) << row.definition;
+    Tableau t(*dl);
+    EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, "B"))), Verdict::True) << row.definition;
+    EXPECT_EQ(t.stats().branches, 0U) << row.definition;
+    EXPECT_EQ(verdict(t.is_subsumed(entity(o, "X"), entity(o, "E"))), Verdict::True) << row.definition;
+    EXPECT_EQ(verdict(t.is_subsumed(entity(o, "B"), entity(o, "E"))), Verdict::False) << row.definition;
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_alc::testing
