@@ -67,6 +67,7 @@ Result<bool> Tableau::give_up(std::string reason) {
 Result<bool> Tableau::run(Branch start, uint32_t test_world) {
   const SearchLimits search = search_limits(dl_);
   limits_in_force_ = search;
+  world_names_.clear();
   const ExpandLimits limits{search.expansions, search.worlds};
   std::vector<Frame> stack;
   Branch cur = std::move(start);
@@ -150,6 +151,11 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
         stats_.limit = "an open branch of an input not decided in full";
         return give_up("an open branch of an input not decided in full: " + dl_.incomplete_reason());
       }
+      // The blocking status of the branch as it was expanded: once the
+      // cache learns this branch's labels, a blocker may read as settled
+      // by the cache and the world it blocked as unblocked.
+      std::vector<uint8_t> status;
+      if (keep_world_names_) status = ex.blocking();
       if (keep_model_) abox_model_ = fold_choices(cur);
       if (satisfiable_sets()) ex.record_satisfiable(cache_);
       root_names_.clear();
@@ -164,6 +170,7 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
       } else {
         root_names_valid_ = false;
       }
+      if (keep_world_names_) read_world_names(status, test_world, cur);
       return true;
     }
     if (step == Step::Choice && !cur.gave_up) {
@@ -219,6 +226,24 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
     // rests on a choice that model made.
     rests_on_abox_choice_ = deps_.contains(dep, kAboxChoice);
     return false;
+  }
+}
+
+void Tableau::read_world_names(const std::vector<uint8_t>& blocking, uint32_t test_world, const Branch& b) {
+  // A world with a generator or a disjunction still waiting was not
+  // expanded.
+  std::vector<uint8_t> waiting(b.worlds.size(), 0);
+  for (const auto* pending : {&b.generators, &b.disjunctions})
+    for (const Pending& p : *pending)
+      if (p.world < waiting.size()) waiting[p.world] = 1;
+  for (uint32_t w = 0; w < b.worlds.size(); ++w) {
+    if (w == test_world || w >= blocking.size() || blocking[w] != 0 || waiting[w] != 0 || !b.worlds[w].alive) continue;
+    std::vector<EntityId> names;
+    for (const LabelEntry& e : b.worlds[w].label)
+      if (dl_.is_named(e.ce)) names.push_back(EntityId(dl_.node(e.ce).entity));
+    if (names.empty()) continue;
+    std::sort(names.begin(), names.end());
+    world_names_.push_back(std::move(names));
   }
 }
 
@@ -315,10 +340,12 @@ Result<bool> Tableau::satisfiable_uncached(uint32_t ce) {
   const auto names = root_names_;
   const auto certain = root_names_certain_;
   const bool valid = root_names_valid_;
+  auto worlds = std::move(world_names_);
   auto c = is_consistent();
   root_names_ = names;
   root_names_certain_ = certain;
   root_names_valid_ = valid;
+  world_names_ = std::move(worlds);
   if (!c) return std::unexpected(c.error());
   return *c;
 }

@@ -55,6 +55,15 @@ class Tableau {
   [[nodiscard]] const std::vector<trelvanic_core::EntityId>& last_root_certain_names() const {
     return root_names_certain_;
   }
+  // With `set_world_names(true)`, the named classes of each other world of
+  // that model that stands in it as it is: alive, expanded, neither blocked
+  // nor settled by the label cache. The model interprets a named class by
+  // the labels that hold it, so each list is the set of named classes of an
+  // element of a model of the ontology (sorted; empty lists left out).
+  [[nodiscard]] const std::vector<std::vector<trelvanic_core::EntityId>>& last_world_names() const {
+    return world_names_;
+  }
+  void set_world_names(bool on) { keep_world_names_ = on; }
 
   // Every pair (A, B) of distinct named classes with A satisfiable and
   // A ⊑ B; `unsatisfiable` the named classes with no instance. An
@@ -85,6 +94,9 @@ class Tableau {
  private:
   Result<bool> run(Branch seed, uint32_t test_world);
   Branch fold_choices(const Branch& model);
+  // The named classes of the worlds of an open branch `b` that stand in its
+  // model as they are (`blocking` the branch's status), into world_names_.
+  void read_world_names(const std::vector<uint8_t>& blocking, uint32_t test_world, const Branch& b);
   // The undecided answer: the budget error carrying `reason`.
   Result<bool> give_up(std::string reason);
   Result<Classification> classify_timed(double* sat_s, double* pairs_s);
@@ -114,6 +126,8 @@ class Tableau {
   std::vector<trelvanic_core::EntityId> root_names_;
   std::vector<trelvanic_core::EntityId> root_names_certain_;
   bool root_names_valid_ = false;
+  bool keep_world_names_ = false;
+  std::vector<std::vector<trelvanic_core::EntityId>> world_names_;
   std::vector<std::pair<trelvanic_core::EntityId, trelvanic_core::EntityId>> known_;
 };
 

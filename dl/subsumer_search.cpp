@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
 namespace trelvanic_dl {
 
@@ -147,12 +148,29 @@ class Search {
   }
 
   // Takes the root of the model the last satisfiable test of `tested`
-  // found; false when the tableau kept none.
+  // found; false when the tableau kept none. The model's other worlds
+  // that stand in it as they are bound the classes they hold too; they
+  // are kept first, so that the root's is the last model kept.
   bool read_model(uint32_t tested) {
+    for (const std::vector<EntityId>& names : tableau_.last_world_names()) add_world(names);
     std::vector<uint32_t> root;
     for (EntityId e : tableau_.last_root_names())
       if (auto p = position(e)) root.push_back(*p);
     return add_model(tested, std::move(root));
+  }
+
+  // Keeps the named classes of an element of a model as a bound of the
+  // classes it holds (`keep`); a set kept before is not kept again.
+  void add_world(const std::vector<EntityId>& names) {
+    std::vector<uint32_t> world;
+    for (EntityId e : names)
+      if (auto p = position(e)) world.push_back(*p);
+    std::sort(world.begin(), world.end());
+    const bool wanted = std::any_of(world.begin(), world.end(), [&](uint32_t x) { return wanted_by(x, world.size()); });
+    if (!wanted || !worlds_seen_.insert(world).second) return;
+    const auto id = static_cast<uint32_t>(models_.size());
+    models_.push_back(std::move(world));
+    for (uint32_t x : models_[id]) keep(x, id, false);
   }
 
   // Keeps `root`, the named classes at an element of a model, as a bound of
@@ -163,12 +181,30 @@ class Search {
     // A valid root holds the tested class itself.
     if (!std::binary_search(root.begin(), root.end(), tested)) return false;
     const auto id = static_cast<uint32_t>(models_.size());
-    for (uint32_t x : root) {
-      satisfiable_[x] = 1;
-      if (x == tested || model_of_[x].size() < kModelsPerClass) model_of_[x].push_back(id);
-    }
     models_.push_back(std::move(root));
+    for (uint32_t x : models_[id]) keep(x, id, x == tested);
     return true;
+  }
+
+  // The model of `size` names would be kept for `x`.
+  bool wanted_by(uint32_t x, size_t size) const {
+    if (model_of_[x].size() < kModelsPerClass) return true;
+    return std::any_of(model_of_[x].begin(), model_of_[x].end(), [&](uint32_t k) { return models_[k].size() > size; });
+  }
+
+  // Model `id` holds `x`: kept among x's models, the class's own test
+  // always, others while there is room, and then in place of the largest
+  // kept when smaller (the smallest models cut the most names).
+  void keep(uint32_t x, uint32_t id, bool own) {
+    satisfiable_[x] = 1;
+    std::vector<uint32_t>& kept = model_of_[x];
+    if (own || kept.size() < kModelsPerClass) {
+      kept.push_back(id);
+      return;
+    }
+    auto largest = std::max_element(kept.begin(), kept.end(),
+                                    [&](uint32_t a, uint32_t b) { return models_[a].size() < models_[b].size(); });
+    if (models_[id].size() < models_[*largest].size()) *largest = id;
   }
 
   // The names at the root of every model of `i` kept; none without one.
@@ -325,6 +361,7 @@ class Search {
   std::vector<std::vector<uint32_t>> subs_;      // a classified class's subsumers, sorted, itself left out
   std::vector<std::vector<uint32_t>> models_;    // the named classes at the root of each model, sorted
   std::vector<std::vector<uint32_t>> model_of_;  // per class, models holding it at the root
+  absl::flat_hash_set<std::vector<uint32_t>> worlds_seen_;  // the other worlds' sets kept
   std::vector<uint32_t> mark_;
   uint32_t epoch_ = 0;
 };
@@ -334,8 +371,11 @@ class Search {
 trelvanic_alc::Result<Tableau::Classification> classify_with_tests(Tableau& tableau, trelvanic_alc::DlOntology& dl,
                                                                    const Bounds& known, TestCounts* counts) {
   TestCounts local;
+  tableau.set_world_names(true);
   Search search(tableau, dl, known, counts != nullptr ? *counts : local);
-  return search.run();
+  auto out = search.run();
+  tableau.set_world_names(false);
+  return out;
 }
 
 }  // namespace trelvanic_dl

@@ -203,6 +203,10 @@ Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> c
   trelvanic_dl::TestCounts counts;
   auto classified = trelvanic_dl::classify_with_tests(tableau, *dl, bounds, &counts);
   tests += counts.satisfiability + counts.subsumption + counts.joint;
+  if (perf_enabled())
+    std::fprintf(stderr, "hybrid: tableau tests: %llu satisfiability, %llu subsumption, %llu joint\n",
+                 static_cast<unsigned long long>(counts.satisfiability),
+                 static_cast<unsigned long long>(counts.subsumption), static_cast<unsigned long long>(counts.joint));
   if (!classified) {
     // With the perf trace on, say which limit or construct ended the test.
     if (perf_enabled()) {

@@ -154,3 +154,55 @@ def test_a_class_test_after_an_abox_change_sees_the_change(tmp_path):
     r.add_axiom_json({"ClassAssertion": {"individual": iri("a"), "class": iri("D")}})
     assert r.is_entailed(sub=iri("C"), sup=iri("D")) is True
     assert (iri("C"), iri("D")) in closure()
+
+
+# A functional r5 with r3 its inverse: C30 ⊑ ∃r3.C19 and C19 ⊑ ∃r5.C15 meet
+# at C30's own element, so C30 ⊑ C15. The tableau's models hold worlds of
+# C30 that were blocked while the branch was expanded, so never expanded;
+# read after the label cache had learned the branch, their blocker counted
+# as settled by the cache, and such a world, an element of C30 without C15,
+# bounded C30's subsumers wrongly.
+INVERSE_FUNCTIONAL_MEETING = """
+TransitiveObjectProperty(:r0)
+EquivalentClasses(:C19 ObjectIntersectionOf(:C15 ObjectSomeValuesFrom(:r5 :C15)))
+SubClassOf(:C30 ObjectSomeValuesFrom(:r3 :C19)) SubClassOf(:C34 :C30) SubClassOf(:C71 :C34)
+SubClassOf(:C90 :C71) SubClassOf(:C99 :C90)
+EquivalentClasses(:C109 ObjectIntersectionOf(:C99 ObjectSomeValuesFrom(:r0 :C32))) SubClassOf(:C120 :C109)
+SubClassOf(:C133 :C120) SubClassOf(:C153 :C120) SubClassOf(:C157 :C153)
+EquivalentClasses(:C164 ObjectIntersectionOf(:C157 ObjectSomeValuesFrom(:r3 :C67))) SubClassOf(:C185 :C164)
+SubClassOf(:C208 :C185) EquivalentClasses(:C233 ObjectIntersectionOf(:C193 ObjectSomeValuesFrom(:r0 :C90)))
+SubClassOf(:C236 :C208) SubClassOf(:C239 :C236)
+EquivalentClasses(:C241 ObjectIntersectionOf(:C233 ObjectSomeValuesFrom(:r5 :C24)))
+EquivalentClasses(:C257 ObjectIntersectionOf(:C250 ObjectSomeValuesFrom(:r3 :C233))) SubClassOf(:C268 :C239)
+SubClassOf(:C274 :C239) SubClassOf(:C285 :C257) SubClassOf(:C285 ObjectSomeValuesFrom(:r2 :C133))
+SubClassOf(:C296 :C274) SubClassOf(:C298 :C274) SubClassOf(:C298 ObjectSomeValuesFrom(:r0 :C164))
+SubClassOf(:C299 :C274) SubClassOf(:C305 :C268) SubClassOf(:C306 :C109)
+EquivalentClasses(:C307 ObjectIntersectionOf(:C288 ObjectSomeValuesFrom(:r5 :C153))) SubClassOf(:C312 :C296)
+EquivalentClasses(:C319 ObjectIntersectionOf(:C296 ObjectSomeValuesFrom(:r3 :C146)))
+SubClassOf(:C326 ObjectSomeValuesFrom(:r5 :C296)) SubClassOf(:C328 :C298)
+EquivalentClasses(:C333 ObjectIntersectionOf(:C305 ObjectSomeValuesFrom(:r4 :C132))) SubClassOf(:C334 :C328)
+EquivalentClasses(:C336 ObjectIntersectionOf(:C321 ObjectSomeValuesFrom(:r5 :C120)))
+EquivalentClasses(:C340 ObjectIntersectionOf(:C305 ObjectSomeValuesFrom(:r0 :C7))) SubClassOf(:C359 :C109)
+SubClassOf(:C368 :C359) SubClassOf(:C375 :C359) SubClassOf(:C376 :C359) SubClassOf(:C378 :C375)
+SubClassOf(:C384 :C375) EquivalentClasses(:C386 ObjectIntersectionOf(:C352 ObjectSomeValuesFrom(:r2 :C241)))
+InverseObjectProperties(:r5 :r3) FunctionalObjectProperty(:r5)
+"""
+
+
+def test_a_world_blocked_while_the_branch_was_expanded_bounds_no_class(tmp_path):
+    r = _trelvanic.Reasoner.load_in(str(tmp_path), write_ofn(tmp_path, INVERSE_FUNCTIONAL_MEETING))
+    result = r.classify()
+    assert result["status"] == "classified"
+    up = {}
+    for sub, sup in result["subsumptions"]:
+        up.setdefault(sub, set()).add(sup)
+    for group in result.get("equivalences", ()):
+        for a in group:
+            up.setdefault(a, set()).update(b for b in group if b != a)
+    seen, todo = set(), [iri("C30")]
+    while todo:
+        for sup in up.get(todo.pop(), ()):
+            if sup not in seen:
+                seen.add(sup)
+                todo.append(sup)
+    assert iri("C15") in seen

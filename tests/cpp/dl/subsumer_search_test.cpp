@@ -75,6 +75,18 @@ Outcome reference(const Ontology& o) {
   return outcome(tableau.classify());
 }
 
+// The search given `known`, with its test counts.
+Outcome classify_given(const Ontology& o, const Bounds& known) {
+  auto dl = trelvanic_alc::DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
+  EXPECT_TRUE(dl) << (dl ? "" : dl.error().message());
+  if (!dl) return {};
+  trelvanic_alc::Tableau tableau(*dl);
+  TestCounts tests;
+  Outcome out = outcome(classify_with_tests(tableau, *dl, known, &tests));
+  out.tests = tests;
+  return out;
+}
+
 bool has(const Pairs& pairs, EntityId a, EntityId b) {
   return std::find(pairs.begin(), pairs.end(), std::make_pair(a, b)) != pairs.end();
 }
@@ -199,18 +211,14 @@ TEST(SubsumerSearch, SettledClassesTakeNoTest) {
   const Ontology o = load(
       "Declaration(ObjectProperty(:r)) SubClassOf(:Q :P) SubClassOf(:P :T) SubClassOf(:R :P) "
       "SubClassOf(:Q ObjectAllValuesFrom(:r :B)) SubClassOf(:R ObjectMaxCardinality(1 :r :B))");
-  auto dl = trelvanic_alc::DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
-  ASSERT_TRUE(dl);
   const EntityId q = entity(o, "Q"), p = entity(o, "P"), t = entity(o, "T");
   Bounds known{{{q, p}, {p, t}}, {}, {q, p, t, entity(o, "B")}};
-  trelvanic_alc::Tableau tableau(*dl);
-  TestCounts tests;
-  const Outcome run = outcome(classify_with_tests(tableau, *dl, known, &tests)), all = reference(o);
+  const Outcome run = classify_given(o, known), all = reference(o);
   EXPECT_EQ(run.pairs, all.pairs);
   EXPECT_EQ(run.unsatisfiable, all.unsatisfiable);
   EXPECT_TRUE(has(run.pairs, q, t));
-  EXPECT_EQ(tests.satisfiability, 1u);  // R alone
-  EXPECT_EQ(tests.subsumption + tests.joint, 0u);
+  EXPECT_EQ(run.tests.satisfiability, 1u);  // R alone
+  EXPECT_EQ(run.tests.subsumption + run.tests.joint, 0u);
 }
 
 // Two models of the ontology have an element of A, one in C and one in D:
@@ -220,20 +228,33 @@ TEST(SubsumerSearch, PossibleSubsumersLeaveOnlyTheTestsBetweenTheBounds) {
   const Ontology o = load(
       "SubClassOf(:A :B) SubClassOf(:A ObjectUnionOf(:C :D)) SubClassOf(:C :S) SubClassOf(:D :S) "
       "SubClassOf(:X ObjectUnionOf(:Y :Z))");
-  auto dl = trelvanic_alc::DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
-  ASSERT_TRUE(dl);
   const EntityId a = entity(o, "A"), b = entity(o, "B"), c = entity(o, "C"), d = entity(o, "D"), s = entity(o, "S");
   Bounds known{{{a, b}, {c, s}, {d, s}},
                {},
                {b, c, d, s, entity(o, "X"), entity(o, "Y"), entity(o, "Z")},
                {{a, {a, b, s}}}};
-  trelvanic_alc::Tableau tableau(*dl);
-  TestCounts tests;
-  const Outcome run = outcome(classify_with_tests(tableau, *dl, known, &tests)), all = reference(o);
+  const Outcome run = classify_given(o, known), all = reference(o);
   EXPECT_EQ(run.pairs, all.pairs);
   EXPECT_TRUE(has(run.pairs, a, s));
-  EXPECT_EQ(tests.satisfiability, 0u);
-  EXPECT_EQ(tests.subsumption + tests.joint, 1u);
+  EXPECT_EQ(run.tests.satisfiability, 0u);
+  EXPECT_EQ(run.tests.subsumption + run.tests.joint, 1u);
+}
+
+// A's model has a world for its r-successor in P, a world nothing blocks:
+// it is an element of P in a model, with only P and T, so P is satisfiable
+// and T is all it can be below. P takes no test of its own.
+TEST(SubsumerSearch, TheOtherWorldsOfAModelBoundTheClassesTheyHold) {
+  const Ontology o = load(
+      "Declaration(ObjectProperty(:r)) Declaration(ObjectProperty(:s)) SubClassOf(:P :T) "
+      "SubClassOf(:A ObjectSomeValuesFrom(:r :P)) SubClassOf(:A ObjectAllValuesFrom(:s :B))");
+  const EntityId p = entity(o, "P"), t = entity(o, "T");
+  Bounds known{{{p, t}}, {}, {t, entity(o, "B")}};
+  const Outcome run = classify_given(o, known), all = reference(o);
+  EXPECT_EQ(run.pairs, all.pairs);
+  EXPECT_EQ(run.unsatisfiable, all.unsatisfiable);
+  EXPECT_TRUE(has(run.pairs, p, t));
+  EXPECT_EQ(run.tests.satisfiability, 1u);  // A alone
+  EXPECT_EQ(run.tests.subsumption + run.tests.joint, 0u);
 }
 
 // A's model picks the first disjunct of each union: three names at its
