@@ -19,6 +19,13 @@ struct Case {
 };
 
 const Case kCases[] = {
+    {"every element has a predecessor over a role whose domain bounds its successors: the chain of"
+     " predecessors is blocked and ends",
+     "SubClassOf(:C2 :C6) SubClassOf(ObjectAllValuesFrom(ObjectInverseOf(:r0) ObjectUnionOf(:C5 :C5))"
+     " ObjectIntersectionOf(:C6 :C2 :C5)) ObjectPropertyRange(ObjectInverseOf(:r0) ObjectSomeValuesFrom(:r0 :C0))"
+     " ObjectPropertyDomain(:r0 ObjectMaxCardinality(3 :r0 :C3)) EquivalentClasses(:C5 owl:Nothing)"
+     " ClassAssertion(:C1 :i0)",
+     nullptr, {V::True}},
     {"a functional role counts the edges of its sub-roles",
      "FunctionalObjectProperty(:f) SubObjectPropertyOf(:s :f) DisjointClasses(:B :C)"
      " SubClassOf(:A ObjectIntersectionOf(ObjectSomeValuesFrom(:s :B) ObjectSomeValuesFrom(:f :C)))",
