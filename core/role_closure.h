@@ -15,12 +15,12 @@
 //
 // `told` also keeps what is no inclusion between two roles: the roles told
 // transitive (TransitiveObjectProperty, both directions), the chains of two
-// or more roles with their super-roles, and which roles are simple in the
-// sense of the OWL 2 structural specification (section 11.1): a role is
-// composite when it is owl:topObjectProperty or owl:bottomObjectProperty,
-// or the super-role of a chain of two or more roles, or transitive (each of
-// these read in both directions), and simple when no composite role is
-// below it (itself included).
+// or more roles with their super-roles, and which roles are simple (what
+// OWL 2 DL asks of roles in cardinalities, self restrictions, disjointness
+// and the like): a role is composite when it is owl:topObjectProperty or
+// owl:bottomObjectProperty, or the super-role of a chain of two or more
+// roles, or transitive (each of these read in both directions), and simple
+// when no composite role is below it (itself included).
 //
 //   if (!roles.is_simple(r)) ...                 // r in a cardinality: outside OWL 2 DL
 //   for (const RoleClosure::Chain& c : roles.chains()) ...
