@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "owl/utf8.h"
+#include "text/utf8.h"
 
 namespace trelvanic_datatype {
 
@@ -22,33 +22,6 @@ Tri tri_of(bool b) { return b ? Tri::Yes : Tri::No; }
 constexpr size_t kMaxStates = 20000;
 constexpr int kMaxDepth = 64;
 constexpr uint32_t kMaxRepeat = 1000;
-
-// UTF-8 to code points; none for a malformed text.
-std::optional<std::u32string> decode_utf8(std::string_view s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    uint32_t cp;
-    size_t n;
-    if (b < 0x80) cp = b, n = 1;
-    else if ((b & 0xE0) == 0xC0) cp = b & 0x1F, n = 2;
-    else if ((b & 0xF0) == 0xE0) cp = b & 0x0F, n = 3;
-    else if ((b & 0xF8) == 0xF0) cp = b & 0x07, n = 4;
-    else return std::nullopt;
-    if (i + n > s.size()) return std::nullopt;
-    for (size_t k = 1; k < n; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return std::nullopt;
-    out += static_cast<char32_t>(cp);
-    i += n;
-  }
-  return out;
-}
 
 // The general category of an ASCII character, as two letters.
 const char* ascii_category(uint32_t c) {
@@ -488,7 +461,7 @@ struct CompiledPattern {
 void PatternDeleter::operator()(CompiledPattern* p) const { delete p; }
 
 Pattern compile_pattern(std::string_view pattern) {
-  auto text = decode_utf8(pattern);
+  auto text = trelvanic_text::decode_utf8(pattern);
   if (!text) return nullptr;
   Pattern p(new CompiledPattern);
   Parser parser(std::move(*text), p->classes);
@@ -526,7 +499,7 @@ void close(const CompiledPattern& p, std::vector<Tri>& level, uint32_t s, Tri t,
 }  // namespace
 
 std::optional<bool> pattern_match(const CompiledPattern& p, std::string_view text) {
-  auto chars = decode_utf8(text);
+  auto chars = trelvanic_text::decode_utf8(text);
   if (!chars) return std::nullopt;
   const size_t n = p.states.size();
   std::vector<Tri> cur(n, Tri::No), next(n, Tri::No);
@@ -603,7 +576,7 @@ std::optional<std::string> pattern_example(const CompiledPattern& p) {
     if (from.cls != State::kNone) chars.push_back(*example[from.cls]);
   }
   std::string out;
-  for (size_t i = chars.size(); i-- > 0;) trelvanic_owl::append_utf8(out, chars[i]);
+  for (size_t i = chars.size(); i-- > 0;) trelvanic_text::append_utf8(out, chars[i]);
   return out;
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "text/utf8.h"
+
 namespace trelvanic_json {
 namespace {
 
@@ -38,45 +40,6 @@ int hex_value(char c) {
   return -1;
 }
 
-void push_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-// Length of the well-formed UTF-8 sequence at `p` (no overlong forms, no
-// surrogates, nothing above U+10FFFF), or 0.
-std::size_t utf8_sequence_length(const unsigned char* p, const unsigned char* end) {
-  unsigned char b = p[0];
-  auto cont = [&](std::size_t k) { return p + k < end && (p[k] & 0xC0) == 0x80; };
-  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
-  if (b >= 0xE0 && b <= 0xEF) {
-    if (!cont(1) || !cont(2)) return 0;
-    if (b == 0xE0 && p[1] < 0xA0) return 0;
-    if (b == 0xED && p[1] >= 0xA0) return 0;
-    return 3;
-  }
-  if (b >= 0xF0 && b <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) return 0;
-    if (b == 0xF0 && p[1] < 0x90) return 0;
-    if (b == 0xF4 && p[1] >= 0x90) return 0;
-    return 4;
-  }
-  return 0;
-}
-
 // Advances `i` over string bytes that need no attention: everything but the
 // quotation mark, the backslash and control characters. Non-ASCII bytes are
 // checked as UTF-8; a malformed sequence sets `bad_utf8`.
@@ -104,7 +67,7 @@ void skip_plain(std::string_view text, std::size_t& i, bool& bad_utf8) {
       ++p;
       continue;
     }
-    std::size_t n = utf8_sequence_length(p, end);
+    std::size_t n = trelvanic_text::utf8_sequence_length(p, end);
     if (n == 0) {
       bad_utf8 = true;
       n = 1;
@@ -344,7 +307,7 @@ Result<void> Reader::parse_unicode_escape() {
   uint16_t n = TRELVANIC_JSON_TRY(decode_hex_escape());
   if (n >= 0xDC00 && n <= 0xDFFF) return std::unexpected(error(ErrorCode::LoneLeadingSurrogateInHexEscape));
   if (n < 0xD800 || n > 0xDBFF) {
-    push_utf8(scratch_, n);
+    trelvanic_text::append_utf8(scratch_, n);
     return {};
   }
   if (index_ == text_.size()) return std::unexpected(error(ErrorCode::EofWhileParsingString));
@@ -362,7 +325,7 @@ Result<void> Reader::parse_unicode_escape() {
   uint16_t n2 = TRELVANIC_JSON_TRY(decode_hex_escape());
   if (n2 < 0xDC00 || n2 > 0xDFFF) return std::unexpected(error(ErrorCode::LoneLeadingSurrogateInHexEscape));
   uint32_t c = ((static_cast<uint32_t>(n - 0xD800) << 10) | static_cast<uint32_t>(n2 - 0xDC00)) + 0x10000;
-  push_utf8(scratch_, c);
+  trelvanic_text::append_utf8(scratch_, c);
   return {};
 }
 

@@ -11,9 +11,12 @@
 #include "owl/node_stack.h"
 #include "owl/prefixes.h"
 #include "owl/text_position.h"
-#include "owl/utf8.h"
+#include "text/utf8.h"
 
 namespace trelvanic_owl {
+
+using trelvanic_text::utf8_excerpt;
+using trelvanic_text::find_invalid_utf8;
 namespace {
 
 bool is_delimiter(unsigned char c) { return is_functional_delimiter(c); }

@@ -6,9 +6,11 @@
 #include <absl/hash/hash.h>
 
 #include "owl/text_hash.h"
-#include "owl/utf8.h"
+#include "text/utf8.h"
 
 namespace trelvanic_owl {
+
+using trelvanic_text::utf8_excerpt;
 
 namespace detail {
 const char text_hash_anchor = 0;

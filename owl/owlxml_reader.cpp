@@ -22,11 +22,13 @@
 #include "owl/owlxml_lookahead.h"
 #include "owl/owlxml_scan.h"
 #include "owl/prefixes.h"
-#include "owl/utf8.h"
+#include "text/utf8.h"
 #include "owl/xml_entities.h"
 #include "xmllib/libxml.h"
 
 namespace trelvanic_owl {
+
+using trelvanic_text::utf8_excerpt;
 namespace {
 
 using trelvanic_xmllib::xml;

@@ -3,9 +3,11 @@
 #include <array>
 #include <vector>
 
-#include "owl/utf8.h"
+#include "text/utf8.h"
 
 namespace trelvanic_owl {
+
+using trelvanic_text::utf8_sequence_length;
 namespace {
 
 // Byte classes of the scanner's loops.

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/cancel.h"
-#include "owl/utf8.h"
+#include "text/utf8.h"
 #include "parser/format.h"
 #include "parser/rdf_preprocess.h"
 #include "parser/rdfxml_passes/entities.h"
@@ -41,10 +41,10 @@ Result<LoadedDocument> read_and_map(ByteSource& source, OntologyFormat format, c
 }  // namespace
 
 std::optional<std::string> utf8_error(std::string_view bytes) {
-  const auto at = trelvanic_owl::find_invalid_utf8(bytes);
+  const auto at = trelvanic_text::find_invalid_utf8(bytes);
   if (!at) return std::nullopt;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const trelvanic_owl::Utf8Fault fault = trelvanic_owl::utf8_fault(p + *at, p + bytes.size());
+  const trelvanic_text::Utf8Fault fault = trelvanic_text::utf8_fault(p + *at, p + bytes.size());
   if (fault.cut_short) return fmt::format("incomplete utf-8 byte sequence from index {}", *at);
   return fmt::format("invalid utf-8 sequence of {} bytes from index {}", std::max<size_t>(fault.good, 1), *at);
 }

@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "owl/iri_resolve.h"
-#include "owl/utf8.h"
+#include "text/utf8.h"
 #include "parser/finalize.h"
 #include "parser/sandbox.h"
 #include "parser/supplement.h"
@@ -19,7 +19,7 @@
 
 namespace trelvanic_parser {
 
-using trelvanic_owl::utf8_excerpt;  // IRIs quoted in warnings
+using trelvanic_text::utf8_excerpt;  // IRIs quoted in warnings
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "core/cancel.h"
 #include "core/limits.h"
-#include "owl/utf8.h"
+#include "text/utf8.h"
 #include "parser/map_dl.h"
 
 namespace trelvanic_parser {
@@ -22,7 +22,7 @@ using trelvanic_core::EntityKind;
 using trelvanic_core::OwlConstruct;
 using trelvanic_owl::Kind;
 using trelvanic_owl::NodeId;
-using trelvanic_owl::utf8_excerpt;  // IRIs and messages quoted in warnings
+using trelvanic_text::utf8_excerpt;  // IRIs and messages quoted in warnings
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include <fmt/format.h>
 
-#include "owl/utf8.h"
+#include "text/utf8.h"
 #include "rdf/characteristic.h"
 #include "rdf/detail/mapper.h"
 #include "rdf/vocab.h"
@@ -432,7 +432,7 @@ void Mapper::map_declarations() {
     const std::uint8_t k = by_use.kind;
     add(draft_.node(Form::Declaration, {entity(declaration_form(k), by_use.property)}));
     std::string text = fmt::format("undeclared property {} declared as {} property by its use",
-                                   trelvanic_owl::utf8_excerpt(terms().text(by_use.property)),
+                                   trelvanic_text::utf8_excerpt(terms().text(by_use.property)),
                                    k == kObjectPropertyKind ? "an object"
                                    : k == kDataPropertyKind ? "a data"
                                                             : "an annotation");
@@ -486,7 +486,7 @@ bool Mapper::run(const std::atomic<bool>* cancel) {
 }
 
 void Mapper::report_unmapped() {
-  for (const std::string& p : incomplete_.problems) draft_.note(trelvanic_owl::utf8_excerpt(p, kMaxQuotedTripleBytes), false);
+  for (const std::string& p : incomplete_.problems) draft_.note(trelvanic_text::utf8_excerpt(p, kMaxQuotedTripleBytes), false);
   if (incomplete_.triple_count == 0) return;
   const auto& triples = graph_.triples();
   // An unmapped triple is reported with the unmapped triples of the blank
@@ -545,7 +545,7 @@ void Mapper::report_unmapped() {
     const auto at = std::lower_bound(displayed_.begin(), displayed_.end(), root);
     std::string written;
     if (at == displayed_.end() || *at != root) written = terms().display(t);
-    const std::string text = trelvanic_owl::utf8_excerpt(
+    const std::string text = trelvanic_text::utf8_excerpt(
         written.empty() ? incomplete_.triples[static_cast<std::size_t>(at - displayed_.begin())] : written,
         kMaxQuotedTripleBytes);
     // Triples about the built-in vocabulary (owl.ttl, rdfs.ttl loaded beside
@@ -875,7 +875,7 @@ bool Mapper::map_property_assertion(const TripleIds& t) {
     // nothing and is kept as an annotation.
     draft_.note(fmt::format("RDF triple kept as an annotation, its predicate naming no term of the reserved "
                             "vocabulary: {}",
-                            trelvanic_owl::utf8_excerpt(terms().display(t), kMaxQuotedTripleBytes)),
+                            trelvanic_text::utf8_excerpt(terms().display(t), kMaxQuotedTripleBytes)),
                 false);
     return true;
   }

@@ -20,7 +20,7 @@
 
 #include "owl/iri_resolve.h"
 #include "owl/text_hash.h"
-#include "owl/utf8.h"
+#include "text/utf8.h"
 #include "rdf/detail/term_cache.h"
 #include "threads/cores.h"
 
@@ -411,7 +411,7 @@ class PlainReader {
     }
     p_ += digits;
     if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
-    trelvanic_owl::append_utf8(out, code);
+    trelvanic_text::append_utf8(out, code);
     return true;
   }
 
@@ -487,7 +487,7 @@ struct Piece {
   // On the piece's thread: the piece's bytes are checked, then read.
   void read_if_unclaimed(const ReadOptions& options, bool ntriples, std::atomic<bool>& stop) {
     if (!claim()) return;
-    clean = !trelvanic_owl::find_nul_or_invalid_utf8(text);
+    clean = !trelvanic_text::find_nul_or_invalid_utf8(text);
     if (!clean) {
       stop.store(true, std::memory_order_relaxed);
       done.store(true, std::memory_order_release);
@@ -624,7 +624,7 @@ std::expected<std::optional<ReadStats>, Error> read_plain_ntriples_in_pieces(
     for (std::size_t i = 0; i < starts.size() && plain && !cancelled; ++i) {
       Piece* piece = i == 0 ? nullptr : pieces[i - 1].get();
       if (piece == nullptr || piece->claim()) {
-        if (trelvanic_owl::find_nul_or_invalid_utf8(piece_text(i))) {
+        if (trelvanic_text::find_nul_or_invalid_utf8(piece_text(i))) {
           checked_clean = plain = false;
           break;
         }

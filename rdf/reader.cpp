@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "owl/utf8.h"
+#include "text/utf8.h"
 #include "rdf/rdfxml_reader.h"
 #include "rdf/turtle_reader.h"
 
@@ -49,14 +49,14 @@ std::pair<std::uint32_t, std::uint32_t> line_column(std::string_view text, std::
 }
 
 std::expected<void, Error> check_utf8(std::string_view text, const ReadOptions& options) {
-  const std::optional<std::size_t> bad = trelvanic_owl::find_invalid_utf8(text);
+  const std::optional<std::size_t> bad = trelvanic_text::find_invalid_utf8(text);
   if (!bad) return {};
   const auto [line, column] = line_column(text, *bad);
   return std::unexpected(syntax_error(options, line, column, "invalid UTF-8 sequence"));
 }
 
 std::expected<void, Error> check_text(std::string_view text, const ReadOptions& options) {
-  const std::optional<std::size_t> bad = trelvanic_owl::find_nul_or_invalid_utf8(text);
+  const std::optional<std::size_t> bad = trelvanic_text::find_nul_or_invalid_utf8(text);
   if (!bad) return {};
   // A NUL byte past the first invalid sequence still comes first.
   if (text[*bad] != '\0' && text.find('\0', *bad) == std::string_view::npos) return check_utf8(text, options);

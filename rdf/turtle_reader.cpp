@@ -14,7 +14,7 @@
 
 #include "core/vocabulary.h"
 #include "owl/prefixes.h"
-#include "owl/utf8.h"
+#include "text/utf8.h"
 #include "rdf/detail/term_cache.h"
 #include "rdf/plain_ntriples.h"
 #include "rdf/vocab.h"
@@ -68,7 +68,7 @@ class Sink {
 
   SerdStatus on_base(const SerdNode* uri) {
     if (serd_env_set_base_uri(env_, uri) != SERD_SUCCESS) {
-      return fail(ErrorKind::Syntax, fmt::format("invalid base IRI <{}>", trelvanic_owl::utf8_excerpt(node_text(uri))));
+      return fail(ErrorKind::Syntax, fmt::format("invalid base IRI <{}>", trelvanic_text::utf8_excerpt(node_text(uri))));
     }
     return SERD_SUCCESS;
   }
@@ -187,7 +187,7 @@ class Sink {
   // reading, so only an escape can make a node that is not UTF-8.
   bool escapes_are_characters(const SerdNode* node) {
     if (!check_escapes_ || node == nullptr || node->buf == nullptr) return true;
-    if (!trelvanic_owl::find_invalid_utf8(node_text(node))) return true;
+    if (!trelvanic_text::find_invalid_utf8(node_text(node))) return true;
     fail(ErrorKind::Syntax, "escaped surrogate code point");
     return false;
   }
@@ -199,7 +199,7 @@ class Sink {
     if (expanded.buf == nullptr || !serd_uri_string_has_scheme(expanded.buf)) {
       serd_node_free(&expanded);
       fail(ErrorKind::Syntax,
-           fmt::format("relative IRI <{}> without a base IRI", trelvanic_owl::utf8_excerpt(node_text(node))));
+           fmt::format("relative IRI <{}> without a base IRI", trelvanic_text::utf8_excerpt(node_text(node))));
       return std::nullopt;
     }
     if (expanded.n_bytes > trelvanic_owl::kMaxBuiltIriBytes && expanded.n_bytes > node->n_bytes) {
@@ -227,7 +227,7 @@ class Sink {
                       ? prefixes_.end()
                       : prefixes_.find(text.substr(0, colon));
         if (it == prefixes_.end()) {
-          fail(ErrorKind::Syntax, fmt::format("undefined prefix in {}", trelvanic_owl::utf8_excerpt(text)));
+          fail(ErrorKind::Syntax, fmt::format("undefined prefix in {}", trelvanic_text::utf8_excerpt(text)));
           return TermId{};
         }
         if (it->second.size() + text.size() - colon - 1 > trelvanic_owl::kMaxBuiltIriBytes) {

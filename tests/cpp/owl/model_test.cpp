@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "owl/functional_writer.h"
-#include "owl/utf8.h"
+#include "text/utf8.h"
 
 namespace trelvanic_owl {
+
+using trelvanic_text::find_invalid_utf8;
 namespace {
 
 TEST(Model, EqualExpressionsShareOneNode) {

@@ -1,4 +1,4 @@
-#include "owl/utf8.h"
+#include "text/utf8.h"
 
 #include <cstdint>
 #include <cstring>
@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-namespace trelvanic_owl {
+namespace trelvanic_text {
 
 namespace {
 
@@ -130,6 +130,22 @@ std::optional<size_t> find_invalid_utf8(std::string_view text) { return find_inv
 
 std::optional<size_t> find_nul_or_invalid_utf8(std::string_view text) { return find_invalid<true>(text); }
 
+std::optional<std::u32string> decode_utf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  std::u32string out;
+  while (p != end) {
+    const size_t n = utf8_sequence_length(p, end);
+    if (n == 0) return std::nullopt;
+    // The lead byte keeps 7, 5, 4 or 3 bits of the code point.
+    char32_t code = n == 1 ? p[0] : p[0] & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) code = (code << 6) | (p[k] & 0x3F);
+    out += code;
+    p += n;
+  }
+  return out;
+}
+
 void append_utf8(std::string& out, char32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
@@ -161,4 +177,4 @@ std::string utf8_excerpt(std::string_view text, size_t max_bytes) {
   return fmt::format("{}... ({} bytes)", utf8_prefix(text, max_bytes), text.size());
 }
 
-}  // namespace trelvanic_owl
+}  // namespace trelvanic_text

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace trelvanic_owl {
+namespace trelvanic_text {
 
 // The length of the well-formed sequence at `p` (1 for ASCII), or 0 for a
 // byte that begins none or a sequence cut short by `end`.
@@ -36,6 +36,9 @@ struct Utf8Fault {
 // the same pass over the text.
 [[nodiscard]] std::optional<size_t> find_nul_or_invalid_utf8(std::string_view text);
 
+// The code points of a text; none when it is not well-formed UTF-8.
+[[nodiscard]] std::optional<std::u32string> decode_utf8(std::string_view text);
+
 // Appends the UTF-8 form of a code point (of a character: not a surrogate,
 // at most U+10FFFF), as the readers decode numeric escapes.
 void append_utf8(std::string& out, char32_t code);
@@ -51,4 +54,4 @@ inline constexpr size_t kExcerptBytes = 200;
 // followed by "... (N bytes)".
 [[nodiscard]] std::string utf8_excerpt(std::string_view text, size_t max_bytes = kExcerptBytes);
 
-}  // namespace trelvanic_owl
+}  // namespace trelvanic_text
