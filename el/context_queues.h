@@ -14,9 +14,16 @@
 // conclusion or to swap the whole vector out, and the ready contexts sit
 // on the worker that raised their flag until an idle worker asks for them.
 //
-// The saturation is over when no context is active: a worker that sends
-// holds an active context itself, so the count of active contexts drops to
-// zero only when every queue is empty.
+// The saturation is over when no worker is busy and the shared ready list
+// is empty. A worker is busy from taking ready contexts off the shared
+// list until its own ready list is empty and it owns no context; every
+// context activated meanwhile lands on the ready list of the busy worker
+// that sent to it, and a conclusion for an active context is seen by the
+// worker that owns it or will own it before the flag goes down. So work
+// exists only on a busy worker or on the shared list. Both change hands
+// under one mutex, taken only to share, to take, to go idle and to decide
+// the end: a single counter bumped per activation was the hottest cache
+// line of the run (a quarter of eight workers' time went to it).
 //
 // Usage (one Worker per thread; the seeding thread may use worker 0 before
 // the others start, then calls publish):
@@ -87,6 +94,7 @@ class ContextQueues {
  public:
   class alignas(64) Worker {
     friend class ContextQueues;
+    bool busy_ = false;           // counted in busy_workers_
     std::vector<Item> batch_;     // the queue taken by the last drain
     std::deque<uint32_t> ready_;  // contexts this worker activated
     // Empty queues of idle contexts, kept for the next ones to activate
@@ -119,7 +127,6 @@ class ContextQueues {
       s.active = true;
     }
     if (!activated) return;
-    active_.fetch_add(1, std::memory_order_relaxed);
     w.ready_.push_back(c);
     if (w.ready_.size() > 1 && shared_size_.load(std::memory_order_relaxed) < workers_.size()) share(w);
   }
@@ -138,8 +145,8 @@ class ContextQueues {
     shared_size_.store(shared_ready_.size(), std::memory_order_relaxed);
   }
 
-  // The next context for the worker to own; false once no context is
-  // active anywhere (the saturation is done) or stop() was called.
+  // The next context for the worker to own; false once no worker is busy
+  // and nothing is shared (the saturation is done) or stop() was called.
   bool acquire(Worker& w, uint32_t& c) {
     for (uint32_t idle = 0;; ++idle) {
       if (stopped_.load(std::memory_order_relaxed)) return false;
@@ -148,8 +155,13 @@ class ContextQueues {
         w.ready_.pop_back();
         return true;
       }
-      if (shared_size_.load(std::memory_order_relaxed) > 0 && take_shared(w)) continue;
-      if (active_.load(std::memory_order_acquire) == 0) return false;
+      // The racy reads only spare an idle worker the mutex; poll decides.
+      if (w.busy_ || shared_size_.load(std::memory_order_relaxed) > 0 ||
+          busy_workers_.load(std::memory_order_relaxed) == 0) {
+        const Poll p = poll(w);
+        if (p == Poll::Took) continue;
+        if (p == Poll::Done) return false;
+      }
       if (idle < 64) {
         spin_pause();
       } else if (idle < 256) {
@@ -188,7 +200,6 @@ class ContextQueues {
       s.active = false;
       spent.swap(s.items);
     }
-    active_.fetch_sub(1, std::memory_order_release);
     if (spent.capacity() != 0 && spent.capacity() <= kSpareItems && w.spare_items_ + spent.capacity() <= kSpareRoom) {
       w.spare_items_ += spent.capacity();
       w.spare_.push_back(std::move(spent));
@@ -210,15 +221,29 @@ class ContextQueues {
     shared_size_.store(shared_ready_.size(), std::memory_order_relaxed);
   }
 
-  // Takes a share of the shared ready contexts; false when there were none.
-  bool take_shared(Worker& w) {
+  enum class Poll { Took, Idle, Done };
+
+  // For a worker with nothing of its own: takes a share of the shared ready
+  // contexts (the worker is busy), or else the worker is idle, and Done
+  // when no worker is busy any more.
+  Poll poll(Worker& w) {
     std::lock_guard<std::mutex> lock(ready_mutex_);
-    if (shared_ready_.empty()) return false;
-    const size_t n = std::clamp<size_t>(shared_ready_.size() / (2 * workers_.size()), 1, 256);
-    w.ready_.insert(w.ready_.end(), shared_ready_.end() - static_cast<ptrdiff_t>(n), shared_ready_.end());
-    shared_ready_.resize(shared_ready_.size() - n);
-    shared_size_.store(shared_ready_.size(), std::memory_order_relaxed);
-    return true;
+    if (!shared_ready_.empty()) {
+      const size_t n = std::clamp<size_t>(shared_ready_.size() / (2 * workers_.size()), 1, 256);
+      w.ready_.insert(w.ready_.end(), shared_ready_.end() - static_cast<ptrdiff_t>(n), shared_ready_.end());
+      shared_ready_.resize(shared_ready_.size() - n);
+      shared_size_.store(shared_ready_.size(), std::memory_order_relaxed);
+      if (!w.busy_) {
+        w.busy_ = true;
+        busy_workers_.fetch_add(1, std::memory_order_relaxed);
+      }
+      return Poll::Took;
+    }
+    if (w.busy_) {
+      w.busy_ = false;
+      busy_workers_.fetch_sub(1, std::memory_order_relaxed);
+    }
+    return busy_workers_.load(std::memory_order_relaxed) == 0 ? Poll::Done : Poll::Idle;
   }
 
   static constexpr size_t kSpareItems = 1024;  // larger queues are freed
@@ -228,12 +253,16 @@ class ContextQueues {
 
   std::unique_ptr<Slot[]> slots_;
   std::vector<Worker> workers_;
-  std::atomic<int64_t> active_{0};
-  std::atomic<bool> stopped_{false};
+  // Read after every context a worker owned: kept off the lines written
+  // while the workers run.
+  alignas(64) std::atomic<bool> stopped_{false};
 
-  std::mutex ready_mutex_;
+  // The shared ready list and the count of busy workers change under the
+  // mutex only; the atomics let an idle worker look without it.
+  alignas(64) std::mutex ready_mutex_;
   std::vector<uint32_t> shared_ready_;
   std::atomic<size_t> shared_size_{0};
+  std::atomic<size_t> busy_workers_{0};
 };
 
 }  // namespace trelvanic_el
