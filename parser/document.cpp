@@ -92,8 +92,6 @@ Result<std::string> preprocess_rdf_xml_text(std::string text, uint64_t max_expan
   if (!*expanded) return std::unexpected(std::move(*expanded).error());
   text = std::move(**expanded);
   if (auto r = budget.track(text.size()); !r) return std::unexpected(std::move(r).error());
-  text = normalize_rdfs_class_elements(std::move(text));
-  if (auto r = budget.track(text.size()); !r) return std::unexpected(std::move(r).error());
   return text;
 }
 

@@ -2,9 +2,10 @@
 // sees it. The loader runs them in a fixed order (load.cpp,
 // `preprocess_rdf_xml_text`), each taking the text the one before produced.
 //
-// There are four: the root tag, the rdf:ID values, the entities and the
-// rdfs:Class vocabulary (the scanning primitives they share are in
-// parser/rdfxml_passes/). Nothing else is rewritten in the text: the RDF/XML
+// There are three: the root tag, the rdf:ID values and the entities (the
+// scanning primitives they share are in parser/rdfxml_passes/). Nothing else
+// is rewritten in the text: the RDF/XML reader types an rdfs:Class node as
+// an OWL class itself (`ReadOptions::rdfs_class_as_owl_class`), and the
 // reader and the triple mapping read typed nodes, named-class definitions,
 // n-ary disjointness and undeclared entities by their use; ill-founded lists
 // show only on the triples, where the mapping skips the one construct that
@@ -52,8 +53,5 @@ namespace trelvanic_parser {
 // during entity expansion"; without declarations, "expanded RDF/XML size {}
 // exceeds limit of {} bytes").
 [[nodiscard]] Result<std::string> expand_xml_entities_with_limit(std::string text, uint64_t max_expanded_bytes);
-// Writes rdfs:Class node elements and rdf:type objects as owl:Class,
-// matched by full IRI (parser/rdfxml_passes/vocabulary.cpp).
-[[nodiscard]] std::string normalize_rdfs_class_elements(std::string text);
 
 }  // namespace trelvanic_parser

@@ -38,6 +38,7 @@ std::expected<Output, std::string> read_with_rdf(std::string_view bytes, Ontolog
   auto syntax = turtle ? trelvanic_rdf::RdfSyntax::Turtle : trelvanic_rdf::RdfSyntax::RdfXml;
   trelvanic_rdf::ReadOptions options;
   if (turtle) options.base_iri = turtle_base;
+  options.rdfs_class_as_owl_class = !turtle;
   options.max_expanded_bytes = max_expanded_bytes;
   options.cancel = trelvanic_core::current_cancel_flag();
   trelvanic_rdf::Graph graph;

@@ -18,6 +18,7 @@
 #include "owl/xml_entities.h"
 #include "xmllib/libxml.h"
 #include "rdf/detail/xml_literal.h"
+#include "rdf/vocab.h"
 
 namespace trelvanic_rdf {
 
@@ -29,6 +30,7 @@ constexpr std::size_t kChunkSize = 1 << 16;
 constexpr const char* kDefaultBase = "urn:trelvanic:document";
 constexpr std::string_view kRdfNs = trelvanic_core::kRdfNamespaceIri;
 constexpr std::string_view kXmlNs = trelvanic_core::kXmlNamespaceIri;
+constexpr std::string_view kRdfsNs = trelvanic_core::kRdfsNamespaceIri;
 
 std::string_view sv(const xmlChar* s) {
   return s == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(s));
@@ -62,6 +64,7 @@ struct Frame {
 // by their index in libxml2's attribute array.
 struct Attributes {
   std::optional<std::string_view> about, id, node_id, resource, datatype, parse_type, type, base, lang;
+  bool resource_prefixed = false;  // rdf:resource written with a prefix of the RDF namespace
   std::vector<int> properties;
 };
 
@@ -127,7 +130,7 @@ class Reader {
     if (node) {
       start_node_element(f, ns, name);
     } else {
-      start_property_element(f, ns, name);
+      start_property_element(f, ns, name, prefix != nullptr);
     }
   }
 
@@ -336,6 +339,7 @@ class Reader {
           attrs_.node_id = value;
         } else if (name == "resource") {
           attrs_.resource = value;
+          attrs_.resource_prefixed = at[1] != nullptr;
         } else if (name == "datatype") {
           attrs_.datatype = value;
         } else if (name == "parseType") {
@@ -416,11 +420,15 @@ class Reader {
       }
     }
     frames_.push_back(f);
-    if (!(ns == kRdfNs && name == "Description")) add(f.subject, rdf_type_, element_iri(ns, name));
+    if (options_.rdfs_class_as_owl_class && ns == kRdfsNs && name == "Class") {
+      add(f.subject, rdf_type_, vocab::kOwlClass);
+    } else if (!(ns == kRdfNs && name == "Description")) {
+      add(f.subject, rdf_type_, element_iri(ns, name));
+    }
     property_attributes(f.subject, current_attributes_);
   }
 
-  void start_property_element(Frame f, std::string_view ns, std::string_view name) {
+  void start_property_element(Frame f, std::string_view ns, std::string_view name, bool prefixed) {
     Frame& parent = frames_.back();
     f.subject = parent.object.value != 0 && parent.kind == FrameKind::Resource ? parent.object : parent.subject;
     if (ns == kRdfNs && name == "li") {
@@ -456,7 +464,10 @@ class Reader {
     if (attrs_.resource || attrs_.node_id || !attrs_.properties.empty()) {
       f.kind = FrameKind::EmptyProperty;
       TermId object;
-      if (attrs_.resource) {
+      if (attrs_.resource && options_.rdfs_class_as_owl_class && prefixed && attrs_.resource_prefixed &&
+          ns == kRdfNs && name == "type" && *attrs_.resource == vocab::iri_of(vocab::kRdfsClass)) {
+        object = vocab::kOwlClass;
+      } else if (attrs_.resource) {
         object = resolve(*attrs_.resource);
       } else if (attrs_.node_id) {
         object = node_id(*attrs_.node_id);

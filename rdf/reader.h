@@ -42,6 +42,10 @@ struct ReadOptions {
   // the graph is mapped); once it reads true the read stops with an
   // `Internal` error "cancelled". Null: never.
   const std::atomic<bool>* cancel = nullptr;
+  // RDF/XML: an rdfs:Class node element, or an rdf:type property element
+  // whose rdf:resource is written as the rdfs:Class IRI, types its node
+  // owl:Class (a class in OWL's reading of the document).
+  bool rdfs_class_as_owl_class = false;
 };
 
 using trelvanic_owl::CancelCheck;

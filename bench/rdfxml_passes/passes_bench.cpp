@@ -130,11 +130,6 @@ int main(int argc, char** argv) {
                                                                         limits.max_expanded_bytes);
     std::printf(", entities %.3f s", seconds_since(t));
   }
-  if (*expanded) {
-    t = Clock::now();
-    step = trelvanic_parser::normalize_rdfs_class_elements(std::move(**expanded));
-    std::printf(", rdfs classes %.3f s", seconds_since(t));
-  }
   std::printf("\n");
   std::printf("best: preprocess %.3f s, read %.3f s, ratio %.2f\n", best_pre, best_read, best_pre / best_read);
   return 0;

@@ -105,7 +105,7 @@ TEST(RdfPreprocess, RepeatedIdsRewrittenDuringExpansionAsByThePassesInTurn) {
       continue;
     }
     ASSERT_TRUE(r) << r.error().message();
-    EXPECT_EQ(*r, normalize_rdfs_class_elements(*expected));
+    EXPECT_EQ(*r, *expected);
   }
 }
 

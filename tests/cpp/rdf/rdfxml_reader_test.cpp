@@ -259,5 +259,59 @@ TEST(RdfXmlReaderTest, DataFilesGiveTheTriplesRaptorGives) {
   }
 }
 
+// With `rdfs_class_as_owl_class`, rdfs:Class, matched by its full IRI, types
+// a node as owl:Class: each document reads to the triples of the same
+// document written with owl:Class (read without the option).
+TEST(RdfXmlReaderTest, RdfsClassesTypeTheirNodesAsOwlClasses) {
+  constexpr std::string_view kRoot =
+      R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns:rdfs="http://www.w3.org/2000/01/rdf-schema#">)";
+  constexpr std::string_view kRootWithOwl =
+      R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns:rdfs="http://www.w3.org/2000/01/rdf-schema#" xmlns:owl="http://www.w3.org/2002/07/owl#">)";
+  struct Case {
+    const char* name;
+    std::string_view root, body, as_owl;
+  };
+  const Case cases[] = {
+      {"RdfsClassWithoutOwlPrefix", kRoot, R"(<rdfs:Class rdf:about="#A"/>)",
+       R"(<owl:Class xmlns:owl="http://www.w3.org/2002/07/owl#" rdf:about="#A"/>)"},
+      {"RdfsClassWithContent", kRootWithOwl,
+       R"(<rdfs:Class rdf:about="#B"><rdfs:subClassOf><rdfs:Class rdf:about="#A"/></rdfs:subClassOf></rdfs:Class>)",
+       R"(<owl:Class rdf:about="#B"><rdfs:subClassOf><owl:Class rdf:about="#A"/></rdfs:subClassOf></owl:Class>)"},
+      // Any prefix of the RDFS namespace; "rdfs" bound elsewhere is not it.
+      {"OtherPrefixes", kRootWithOwl,
+       R"(<s:Class xmlns:s="http://www.w3.org/2000/01/rdf-schema#" rdf:about="#A"/><rdfs:Class xmlns:rdfs="http://ex.org/v#" rdf:about="#B"/>)",
+       R"(<owl:Class rdf:about="#A"/><rdfs:Class xmlns:rdfs="http://ex.org/v#" rdf:about="#B"/>)"},
+      {"DefaultNamespace", kRootWithOwl, R"(<Class xmlns="http://www.w3.org/2000/01/rdf-schema#" rdf:about="#A"/>)",
+       R"(<owl:Class rdf:about="#A"/>)"},
+      // A binding ends with its element; the outer one is in scope again.
+      {"ScopeEndsWithTheElement", kRootWithOwl,
+       R"(<rdf:Description xmlns:rdfs="http://ex.org/v#"><rdfs:Class/></rdf:Description><rdfs:Class rdf:about="#C"/>)",
+       R"(<rdf:Description xmlns:rdfs="http://ex.org/v#"><rdfs:Class/></rdf:Description><owl:Class rdf:about="#C"/>)"},
+      {"TypeByIri", kRoot,
+       R"(<rdf:Description rdf:about="#A"><rdf:type rdf:ID="s" rdf:resource="http://www.w3.org/2000/01/rdf-schema#Class"/></rdf:Description>)",
+       R"(<rdf:Description rdf:about="#A"><rdf:type rdf:ID="s" rdf:resource="http://www.w3.org/2002/07/owl#Class"/></rdf:Description>)"},
+      // Text, comments, literal XML, attributes and other properties are
+      // not vocabulary.
+      {"NotVocabulary", kRoot,
+       R"(<!-- <rdfs:Class/> --><rdf:Description rdf:about="#A" rdf:type="http://www.w3.org/2000/01/rdf-schema#Class"><rdfs:label>rdfs:Class</rdfs:label><rdfs:seeAlso rdf:resource="http://www.w3.org/2000/01/rdf-schema#Class"/><rdfs:comment rdf:parseType="Literal"><rdfs:Class/></rdfs:comment></rdf:Description>)",
+       R"(<!-- <rdfs:Class/> --><rdf:Description rdf:about="#A" rdf:type="http://www.w3.org/2000/01/rdf-schema#Class"><rdfs:label>rdfs:Class</rdfs:label><rdfs:seeAlso rdf:resource="http://www.w3.org/2000/01/rdf-schema#Class"/><rdfs:comment rdf:parseType="Literal"><rdfs:Class/></rdfs:comment></rdf:Description>)"},
+      // Only a node element is a class: as a property it is some property.
+      {"PropertyElement", kRootWithOwl, R"(<rdf:Description rdf:about="#x"><rdfs:Class rdf:resource="#y"/></rdf:Description>)",
+       R"(<rdf:Description rdf:about="#x"><rdfs:Class rdf:resource="#y"/></rdf:Description>)"},
+  };
+  const ReadOptions as_owl{.base_iri = "http://e.org/doc", .rdfs_class_as_owl_class = true};
+  const ReadOptions as_written{.base_iri = "http://e.org/doc"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = std::string(c.root) + std::string(c.body) + "</rdf:RDF>";
+    const std::string expected = std::string(c.root) + std::string(c.as_owl) + "</rdf:RDF>";
+    Graph read;
+    Graph written;
+    ASSERT_TRUE(read_rdf(input, RdfSyntax::RdfXml, read, as_owl));
+    ASSERT_TRUE(read_rdf(expected, RdfSyntax::RdfXml, written, as_written));
+    EXPECT_EQ(canonical_lines(read), canonical_lines(written));
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_rdf
