@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     const double t_pre = seconds_since(t0);
     const auto t1 = Clock::now();
     trelvanic_rdf::Graph graph;
-    auto stats = trelvanic_rdf::read_rdf((*pre), trelvanic_rdf::RdfSyntax::RdfXml, graph, {"", "bench.rdf"});
+    auto stats = trelvanic_rdf::read_rdf((*pre), trelvanic_rdf::RdfSyntax::RdfXml, graph,
+                                              {.source_name = "bench.rdf", .rdfs_class_as_owl_class = true});
     if (!stats) {
       std::fprintf(stderr, "read failed: %s\n", stats.error().message.c_str());
       return 1;
