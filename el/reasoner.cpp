@@ -476,6 +476,7 @@ std::expected<bool, Error> ElEngine::is_consistent(const Ontology& ontology) {
 
 void ElSession::clear() {
   last_revision = {};
+  last_entity_count = 0;
   record_traces = false;
   last.reset();
 }
@@ -505,7 +506,8 @@ std::expected<ElReport, Error> classify_routed(trelvanic_core::Reasoner& reasone
   std::unique_ptr<ElSession> session = take_el_session(reasoner);
   Ontology& ontology = reasoner.ontology_mut();
   const bool unchanged = session && session->last && ontology.dirty().empty() &&
-                         session->last_revision == ontology.revision();
+                         session->last_revision == ontology.revision() &&
+                         session->last_entity_count == ontology.entity_count();
   if (unchanged) {
     ElReport report{session->last->taxonomy, {}};
     if (trace && session->record_traces) report.trace = session->last->trace;
@@ -520,6 +522,7 @@ std::expected<ElReport, Error> classify_routed(trelvanic_core::Reasoner& reasone
   ontology.clear_dirty();
   auto fresh = std::make_unique<ElSession>();
   fresh->last_revision = ontology.revision();
+  fresh->last_entity_count = ontology.entity_count();
   fresh->record_traces = trace;
   fresh->last = ElReport{report->taxonomy, report->trace};
   reasoner.set_session(std::move(fresh));

@@ -107,6 +107,9 @@ class ElSession : public trelvanic_core::ReasonerSession {
   std::string debug_text() const override;
 
   trelvanic_core::OntologyRevision last_revision;
+  // Entities registered when `last` was made: registering one moves no
+  // revision, yet a new class belongs in the taxonomy.
+  size_t last_entity_count = 0;
   bool record_traces = false;
   std::optional<ElReport> last;  // the result for `last_revision`
 };

@@ -26,18 +26,33 @@ using trelvanic_core::kOwlNothing;
 
 // Registers owl:Thing when the ontology does not name it, so that the
 // engines can list the classes equivalent to it; true when it did. An
-// ontology at its entity limit goes without (nothing else changes).
-bool register_thing(trelvanic_core::Reasoner& reasoner) {
-  if (trelvanic_profile::standard_ids(reasoner.ontology()).thing) return false;
-  return reasoner.ontology_mut().entity_id(kOwlThing, trelvanic_core::EntityKind::Class).has_value();
+// ontology at its entity limit goes without (nothing else changes). The
+// registration changes no axiom, so what the analysis of `before` knows of
+// the axioms stays known.
+bool register_thing(trelvanic_core::Reasoner& reasoner, const Ontology& before) {
+  if (trelvanic_profile::standard_ids(before).thing) return false;
+  if (!reasoner.ontology_mut().entity_id(kOwlThing, trelvanic_core::EntityKind::Class)) return false;
+  trelvanic_profile::keep_facts_over_new_entities(before, reasoner.ontology());
+  return true;
 }
 
 // Puts back the ontology as it was before owl:Thing was registered, so
 // that the next classification starts from the same ontology as a fresh
-// one would. Engine state kept for the other ontology is dropped.
-void restore(trelvanic_core::Reasoner& reasoner, const Ontology& before) {
-  reasoner.clear_session();
+// one would. After a failure the engine state goes too. After a finished
+// classification it stays, with the dirty set as the engine left it: the
+// state was made for this ontology with owl:Thing registered, which the
+// next classification registers again under the same id (the registry
+// hands out ids in order), and an engine that keeps state checks the
+// revision, the dirty set and the entity count before it takes it up.
+void restore(trelvanic_core::Reasoner& reasoner, const Ontology& before, bool finished) {
+  if (!finished) {
+    reasoner.clear_session();
+    reasoner.ontology_mut() = before;
+    return;
+  }
+  const bool seen = reasoner.ontology().dirty().empty();
   reasoner.ontology_mut() = before;
+  if (seen) reasoner.ontology_mut().clear_dirty();
 }
 
 struct Uniform {
@@ -87,16 +102,16 @@ Result<ClassifyOutcome> classify(trelvanic_core::Reasoner& reasoner) {
   if (!route) return std::unexpected(Error::el_profile(route.error()));
   // The ontology as it was, for when owl:Thing turns out not to be needed.
   const Ontology before = reasoner.ontology().clone();
-  const bool thing_registered = engine_row(route->engine).taxonomy && register_thing(reasoner);
+  const bool thing_registered = engine_row(route->engine).taxonomy && register_thing(reasoner, before);
   auto outcome = dispatch_classify(*route, reasoner);
   if (!outcome) {
-    if (thing_registered) restore(reasoner, before);
+    if (thing_registered) restore(reasoner, before, false);
     return outcome;
   }
   if (auto* taxonomy = std::get_if<trelvanic_core::Taxonomy>(&*outcome)) {
     auto [made, thing_used] = uniform(reasoner.ontology(), *taxonomy, thing_registered);
     *taxonomy = std::move(made);
-    if (thing_registered && !thing_used) restore(reasoner, before);
+    if (thing_registered && !thing_used) restore(reasoner, before, true);
     reasoner.set_cached_taxonomy(*taxonomy);
   } else {
     reasoner.invalidate_classify_cache();

@@ -1,5 +1,6 @@
 #include "profile/analysis.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -24,13 +25,19 @@ class Once {
  public:
   template <class Make>
   const T& get(Make&& make) const {
-    std::call_once(flag_, [&] { value_.emplace(make()); });
+    std::call_once(flag_, [&] {
+      value_.emplace(make());
+      ready_.store(true, std::memory_order_release);
+    });
     return *value_;
   }
+  // The value when it was worked out already, else null (nothing is made).
+  [[nodiscard]] const T* ready() const { return ready_.load(std::memory_order_acquire) ? &*value_ : nullptr; }
 
  private:
   mutable std::once_flag flag_;
   mutable std::optional<T> value_;
+  mutable std::atomic<bool> ready_{false};
 };
 
 }  // namespace
@@ -158,6 +165,16 @@ void keep_part_facts(const Ontology& part, ConstructMask constructs, LocalityInd
   const auto facts = facts_of(part);
   facts->constructs.get([&] { return constructs; });
   facts->locality.get([&] { return std::move(locality); });
+}
+
+void keep_facts_over_new_entities(const Ontology& from, const Ontology& to) {
+  if (to.facts()) return;
+  const auto known = std::dynamic_pointer_cast<const AnalysisFacts>(from.facts());
+  if (!known) return;
+  const auto facts = facts_of(to);
+  if (const auto* constructs = known->constructs.ready()) facts->constructs.get([&] { return *constructs; });
+  if (const auto* profile = known->profile.ready()) facts->profile.get([&] { return *profile; });
+  if (const auto* accepts = known->el_accepts.ready()) facts->el_accepts.get([&] { return *accepts; });
 }
 
 StandardIds standard_ids(const Ontology& ontology) { return Analysis(ontology).standard(); }

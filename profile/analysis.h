@@ -75,6 +75,14 @@ class Analysis {
 // has an analysis already.
 void keep_part_facts(const trelvanic_core::Ontology& part, ConstructMask constructs, LocalityIndex locality);
 
+// Starts the analysis of `to`, an ontology that is `from` with some
+// entities registered since and nothing else changed (no axiom, no
+// expression), with what `from`'s analysis has worked out already and an
+// unused entity cannot change: the construct mask, the profile and whether
+// the EL engine takes it whole. The rest (the standard ids above all) is
+// worked out again on its ask. Nothing when `to` has an analysis already.
+void keep_facts_over_new_entities(const trelvanic_core::Ontology& from, const trelvanic_core::Ontology& to);
+
 // The ids of the built-in entities the ontology registers, as its analysis
 // keeps them (a copy: it stays valid across a later change of the ontology).
 [[nodiscard]] StandardIds standard_ids(const trelvanic_core::Ontology& ontology);

@@ -4,10 +4,12 @@
 // scope of a run on a reasoner kept between calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 #include <stdexcept>
 
 #include "core/axiom_index.h"
@@ -195,6 +197,26 @@ const UnfinishedRun kUnfinishedRuns[] = {
      "SubClassOf(:E :A)"},
 };
 
+// A taxonomy by IRIs: its edges, clusters and unsatisfiable classes.
+std::string taxonomy_text(const Ontology& o, const Result<ClassifyOutcome>& outcome) {
+  if (!outcome) return "error: " + outcome.error().message();
+  const auto* t = std::get_if<trelvanic_core::Taxonomy>(&*outcome);
+  if (!t) return "not a taxonomy";
+  auto iri = [&](trelvanic_core::EntityId e) { return std::string(o.entity_iri(e).value_or("?")); };
+  std::vector<std::string> lines;
+  for (const auto& [sub, sup] : t->edges()) lines.push_back(iri(sub) + " < " + iri(sup));
+  for (const auto& cluster : t->clusters()) {
+    std::string line = "=";
+    for (auto e : cluster) line += " " + iri(e);
+    lines.push_back(line);
+  }
+  for (auto e : t->unsatisfiable()) lines.push_back("bottom " + iri(e));
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const auto& line : lines) out += line + "\n";
+  return out;
+}
+
 std::string summary(const Result<ClassifyOutcome>& outcome) {
   if (!outcome) return "error: " + outcome.error().message();
   return std::visit(
@@ -260,24 +282,60 @@ TEST(RunScope, AnExceptionInsideTheRunRollsBackToo) {
   EXPECT_EQ(r.session(), nullptr);
 }
 
+// An incremental EL reasoner over the EL row's ontology, with `more` axioms.
+Reasoner incremental_el(const char* more) {
+  auto built = ReasonerBuilder{.incremental = true, .profile = trelvanic_core::Profile::El}.build(
+      testing::load_ofn(std::string(kUnfinishedRuns[2].body) + more));
+  EXPECT_TRUE(built);
+  return std::move(*built);
+}
+
 // What a kept run leaves serves the next call on the same reasoner: the
 // incremental EL session of an unchanged ontology is taken up again (the
-// same object comes back), and the classification stays cached.
+// same object comes back), and the classification stays cached. So too
+// when the ontology does not name owl:Thing, which every classification
+// registers for itself and takes out again when no class is equivalent
+// to it.
 TEST(RunScope, AKeptRunLeavesTheEngineStateForTheNextCall) {
-  auto built = ReasonerBuilder{.incremental = true, .profile = trelvanic_core::Profile::El}.build(
-      testing::load_ofn(std::string(kUnfinishedRuns[2].body) + " SubClassOf(:C owl:Thing)"));
-  ASSERT_TRUE(built);
-  Reasoner r = std::move(*built);
-  const trelvanic_core::ReasonerSession* first = nullptr;
-  for (int call = 0; call < 2; ++call) {
-    RunScope scope(r);
-    auto outcome = classify(r);
-    ASSERT_TRUE(outcome);
-    scope.keep();
-    ASSERT_NE(r.session(), nullptr);
-    if (call == 0) first = r.session();
-    EXPECT_EQ(r.session(), first) << "call " << call;
-    EXPECT_NE(r.cached_taxonomy(), nullptr);
+  for (const char* thing : {" SubClassOf(:C owl:Thing)", ""}) {
+    Reasoner r = incremental_el(thing);
+    const trelvanic_core::ReasonerSession* first = nullptr;
+    std::string made;
+    for (int call = 0; call < 2; ++call) {
+      RunScope scope(r);
+      auto outcome = classify(r);
+      ASSERT_TRUE(outcome);
+      scope.keep();
+      ASSERT_NE(r.session(), nullptr);
+      if (call == 0) first = r.session();
+      if (call == 0) made = taxonomy_text(r.ontology(), outcome);
+      EXPECT_EQ(r.session(), first) << "call " << call << thing;
+      EXPECT_EQ(taxonomy_text(r.ontology(), outcome), made) << "call " << call << thing;
+      EXPECT_NE(r.cached_taxonomy(), nullptr);
+      // Taken out again: the ontology is as it was loaded.
+      if (!*thing) {
+        EXPECT_FALSE(r.ontology().lookup_entity("http://www.w3.org/2002/07/owl#Thing"));
+      }
+    }
+  }
+}
+
+// A class registered after the classification, with no axiom (which moves
+// no revision), is in the next one, as in a fresh reasoner's: the kept
+// session, made before the class was there, is not taken up. With
+// owl:Thing registered and taken out by each classification, the class
+// also takes the id owl:Thing had in the kept result.
+TEST(RunScope, AClassRegisteredSinceIsInTheNextClassification) {
+  for (const char* thing : {" SubClassOf(:C owl:Thing)", ""}) {
+    Reasoner r = incremental_el(thing);
+    ASSERT_TRUE(classify(r));
+    ASSERT_TRUE(r.ontology_mut().entity_id("http://example.org/New", EntityKind::Class));
+    auto fresh = ReasonerBuilder{.profile = trelvanic_core::Profile::El}.build(r.ontology().clone());
+    ASSERT_TRUE(fresh);
+    auto expected = classify(*fresh);
+    auto again = classify(r);
+    ASSERT_TRUE(expected && again);
+    EXPECT_EQ(taxonomy_text(r.ontology(), again), taxonomy_text(fresh->ontology(), expected)) << thing;
   }
 }
 

@@ -99,5 +99,35 @@ TEST(Analysis, CopiesShareItUntilOneChanges) {
   EXPECT_NE(copy.facts(), f.o.facts());
 }
 
+// An ontology with owl:Thing registered since its analysis starts from
+// what that analysis worked out of the axioms, and works out again what an
+// entity can change: the standard ids. Parts the whole had not worked out
+// are left to their own ask.
+TEST(Analysis, NewEntitiesKeepWhatWasWorkedOutOfTheAxioms) {
+  Fixture f = el_ontology();
+  f.dl(DlAxiom::sub_class_of(f.atom("C"), f.ce(ClassExpr::or_of({f.atom("D"), f.atom("E")}))));
+  const Analysis whole(f.o);
+  ASSERT_FALSE(whole.standard().thing.has_value());
+  const ConstructMask mask = whole.constructs();
+  ASSERT_FALSE(whole.el_engine_accepts());
+  Ontology with_thing = f.o.clone();
+  const auto thing = with_thing.entity_id(trelvanic_core::kOwlThing, EntityKind::Class);
+  ASSERT_TRUE(thing);
+  ASSERT_EQ(with_thing.facts(), nullptr);
+  keep_facts_over_new_entities(f.o, with_thing);
+  const auto kept = with_thing.facts();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept, f.o.facts());
+  const Analysis a(with_thing);
+  EXPECT_EQ(a.constructs(), mask);
+  EXPECT_FALSE(a.el_engine_accepts());
+  EXPECT_EQ(a.standard().thing, *thing);
+  EXPECT_EQ(a.auto_engine(), RouteEngine::Hybrid);
+  EXPECT_EQ(with_thing.facts(), kept);
+  // Held facts stay: a second start changes nothing.
+  keep_facts_over_new_entities(f.o, with_thing);
+  EXPECT_EQ(with_thing.facts(), kept);
+}
+
 }  // namespace
 }  // namespace trelvanic_profile::testing
