@@ -160,11 +160,11 @@ const LocalityIndex& Analysis::locality() const {
   return facts_->locality.get([&] { return LocalityIndex::build(ontology_); });
 }
 
-void keep_part_facts(const Ontology& part, ConstructMask constructs, LocalityIndex locality) {
+void keep_part_facts(const Ontology& part, ConstructMask constructs, std::optional<LocalityIndex> locality) {
   if (part.facts()) return;
   const auto facts = facts_of(part);
   facts->constructs.get([&] { return constructs; });
-  facts->locality.get([&] { return std::move(locality); });
+  if (locality) facts->locality.get([&] { return std::move(*locality); });
 }
 
 void keep_facts_over_new_entities(const Ontology& from, const Ontology& to) {
@@ -175,6 +175,21 @@ void keep_facts_over_new_entities(const Ontology& from, const Ontology& to) {
   if (const auto* constructs = known->constructs.ready()) facts->constructs.get([&] { return *constructs; });
   if (const auto* profile = known->profile.ready()) facts->profile.get([&] { return *profile; });
   if (const auto* accepts = known->el_accepts.ready()) facts->el_accepts.get([&] { return *accepts; });
+}
+
+void keep_constructs_after_additions(const Ontology& grown, ConstructMask before, uint32_t told_from,
+                                     size_t dl_from) {
+  if (grown.facts()) return;
+  ConstructMask mask = before;
+  const trelvanic_core::AxiomStore& axioms = grown.axioms();
+  for (uint32_t i = told_from; i < axioms.size(); ++i) {
+    const trelvanic_core::AxiomId id(i);
+    if (!axioms.is_removed(id)) mask |= axiom_construct_mask(axioms.view(id));
+  }
+  const trelvanic_core::DlStore& dl = grown.dl();
+  CeConstructMemo memo(dl);
+  for (size_t i = dl_from; i < dl.axiom_count(); ++i) mask |= dl_axiom_construct_mask(memo, dl.axiom(i));
+  facts_of(grown)->constructs.get([&] { return mask; });
 }
 
 StandardIds standard_ids(const Ontology& ontology) { return Analysis(ontology).standard(); }

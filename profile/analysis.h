@@ -71,9 +71,10 @@ class Analysis {
 
 // Starts the analysis of a part made of some axioms of an analysed
 // ontology (`ontology_with`) with what the whole's analysis knows of them:
-// the part's construct mask and its locality index. Nothing when the part
-// has an analysis already.
-void keep_part_facts(const trelvanic_core::Ontology& part, ConstructMask constructs, LocalityIndex locality);
+// the part's construct mask and, when given, its locality index. Nothing
+// when the part has an analysis already.
+void keep_part_facts(const trelvanic_core::Ontology& part, ConstructMask constructs,
+                     std::optional<LocalityIndex> locality);
 
 // Starts the analysis of `to`, an ontology that is `from` with some
 // entities registered since and nothing else changed (no axiom, no
@@ -82,6 +83,13 @@ void keep_part_facts(const trelvanic_core::Ontology& part, ConstructMask constru
 // the EL engine takes it whole. The rest (the standard ids above all) is
 // worked out again on its ask. Nothing when `to` has an analysis already.
 void keep_facts_over_new_entities(const trelvanic_core::Ontology& from, const trelvanic_core::Ontology& to);
+
+// Keeps as the construct mask of `grown` the mask `before` of the ontology
+// it was with the axioms added since OR'd in: told axioms stored from
+// `told_from` on and DL axioms from `dl_from` on (nothing taken out). Only
+// the added axioms are read. Nothing when `grown` has an analysis already.
+void keep_constructs_after_additions(const trelvanic_core::Ontology& grown, ConstructMask before, uint32_t told_from,
+                                     size_t dl_from);
 
 // The ids of the built-in entities the ontology registers, as its analysis
 // keeps them (a copy: it stays valid across a later change of the ontology).

@@ -596,12 +596,14 @@ std::optional<Ontology> ontology_with(const Ontology& o, const LocalityIndex& in
   out.set_dl(std::move(dl));
   out.reindex_dl_abox();
   // The part has no rules and no parse metadata: its constructs are those
-  // of its axioms. Told axioms stored once each keep the index's order.
+  // of its axioms, however the store folded equal ones. The whole's index
+  // serves the part when its told axioms were stored once each, in the
+  // index's order.
   const bool in_order =
       told_ids.size() == out.axioms().live_count() &&
       std::adjacent_find(told_ids.begin(), told_ids.end(), [](AxiomId a, AxiomId b) { return a.value >= b.value; }) ==
           told_ids.end();
-  if (in_order) keep_part_facts(out, constructs, index.part(keep, told_ids));
+  keep_part_facts(out, constructs, in_order ? std::optional(index.part(keep, told_ids)) : std::nullopt);
   return out;
 }
 

@@ -57,6 +57,9 @@ std::optional<Ontology> part_with(const Ontology& o, const LocalityIndex& index,
                                   std::span<const ElRepairs::Merge> merges = {}) {
   auto part = trelvanic_profile::ontology_with(o, index, keep);
   if (!part) return std::nullopt;
+  const trelvanic_profile::ConstructMask kept = trelvanic_profile::Analysis(*part).constructs();
+  const auto told_from = static_cast<uint32_t>(part->axioms().size());
+  const size_t dl_from = part->dl().axiom_count();
   for (const auto& r : part->add_axioms(extra))
     if (!r) return std::nullopt;
   trelvanic_core::DlStore& dl = part->dl_mut();
@@ -70,6 +73,8 @@ std::optional<Ontology> part_with(const Ontology& o, const LocalityIndex& index,
     dl.push_axiom(trelvanic_core::DlAxiom::sub_class_of(
         dl.intern_ce(trelvanic_core::ClassExpr::atomic(EntityId(g.sub))), some));
   }
+  // The part's analysis starts from its mask with the added axioms' OR'd in.
+  trelvanic_profile::keep_constructs_after_additions(*part, kept, told_from, dl_from);
   return part;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/vocabulary.h"
+#include "profile/scanner.h"
 #include "fixture.h"
 
 namespace trelvanic_profile::testing {
@@ -127,6 +128,50 @@ TEST(Analysis, NewEntitiesKeepWhatWasWorkedOutOfTheAxioms) {
   // Held facts stay: a second start changes nothing.
   keep_facts_over_new_entities(f.o, with_thing);
   EXPECT_EQ(with_thing.facts(), kept);
+}
+
+// A part grown by told and DL axioms after its mask was known keeps that
+// mask with the added axioms' OR'd in, which is what a scan of the grown
+// part finds.
+TEST(Analysis, AGrownPartsMaskIsItsOwnWithTheAdditions) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&)> grow;
+    OwlConstruct added;
+  };
+  const std::vector<Case> cases = {
+      {"told existential",
+       [](Fixture& f) { f.add(Axiom::sub_class_of_existential(f.cls("A"), f.prop("r"), f.cls("C"))); },
+       C::ObjectSomeValuesFrom},
+      {"told characteristic",
+       [](Fixture& f) { f.add(Axiom::property_characteristic(AxiomKind::TransitiveObjectProperty, f.prop("r"))); },
+       C::TransitiveObjectProperty},
+      {"DL union",
+       [](Fixture& f) { f.dl(DlAxiom::sub_class_of(f.atom("C"), f.ce(ClassExpr::or_of({f.atom("D"), f.atom("E")})))); },
+       C::ObjectUnionOf},
+      {"both",
+       [](Fixture& f) {
+         f.add(Axiom::property_characteristic(AxiomKind::TransitiveObjectProperty, f.prop("r")));
+         f.dl(DlAxiom::sub_class_of(f.atom("C"), f.ce(ClassExpr::or_of({f.atom("D"), f.atom("E")}))));
+       },
+       C::ObjectUnionOf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f = el_ontology();
+    f.dl(DlAxiom::sub_class_of(f.atom("A"), f.atom("B")));
+    const ConstructMask before = Analysis(f.o).constructs();
+    ASSERT_EQ(before & construct_bit(c.added), 0u);
+    const auto told_from = static_cast<uint32_t>(f.o.axioms().size());
+    const size_t dl_from = f.o.dl().axiom_count();
+    c.grow(f);
+    ASSERT_EQ(f.o.facts(), nullptr);
+    keep_constructs_after_additions(f.o, before, told_from, dl_from);
+    ASSERT_NE(f.o.facts(), nullptr);
+    const ConstructMask kept = Analysis(f.o).constructs();
+    EXPECT_EQ(kept, scan_construct_mask(f.o));
+    EXPECT_NE(kept & construct_bit(c.added), 0u);
+  }
 }
 
 }  // namespace
