@@ -21,7 +21,6 @@ using trelvanic_core::DlAxiomKind;
 using trelvanic_core::DlAxiomView;
 using trelvanic_core::DlStore;
 using trelvanic_core::EntityId;
-using trelvanic_core::EntityKind;
 using trelvanic_core::FieldType;
 using trelvanic_core::Ontology;
 
@@ -35,10 +34,6 @@ constexpr uint32_t kMaxDepth = 256;
 using trelvanic_core::kOwlThing;
 using trelvanic_core::kOwlNothing;
 // The universal properties are never empty, the empty ones always are.
-
-bool is_class_kind(EntityKind k) {
-  return k == EntityKind::Class || k == EntityKind::ClassIndividual || k == EntityKind::ClassObjectProperty;
-}
 
 }  // namespace
 
@@ -530,35 +525,6 @@ std::vector<uint32_t> LocalityIndex::module_of(std::span<const EntityId> classes
   (void)grow(w, seed, [](uint32_t) { return true; }, [](uint32_t) { return true; });
   std::sort(w.axioms.begin(), w.axioms.end());
   return std::move(w.axioms);
-}
-
-ClassModuleKinds LocalityIndex::class_module_kinds(const Ontology& ontology) const {
-  enum : uint8_t { kUnknown, kElOnly, kMixed };
-  std::vector<uint8_t> state(symbol_count_, kUnknown);
-  const auto records = ontology.entities().records();
-  ClassModuleKinds out;
-  Walk w;
-  for (uint32_t i = 0; i < records.size() && i < symbol_count_; ++i) {
-    if (!is_class_kind(records[i].kind) || state[i] != kUnknown) continue;
-    ++out.extractions;
-    const uint32_t seed[] = {i};
-    const bool el_only = grow(
-        w, seed, [&](uint32_t s) { return state[s] != kMixed; },
-        [&](uint32_t n) {
-          ++out.axioms_visited;
-          return axioms_[n].el;
-        });
-    if (!el_only) {
-      state[i] = kMixed;
-      continue;
-    }
-    for (uint32_t s : w.queue) state[s] = kElOnly;
-  }
-  for (uint32_t i = 0; i < records.size() && i < symbol_count_; ++i) {
-    if (!is_class_kind(records[i].kind)) continue;
-    (state[i] == kMixed ? out.mixed : out.el_only).push_back(EntityId(i));
-  }
-  return out;
 }
 
 std::optional<Ontology> ontology_with(const Ontology& o, const LocalityIndex& index, std::span<const uint32_t> keep) {

@@ -27,7 +27,9 @@
 // known, stopped as soon as it meets an axiom outside EL or a class already
 // known to have one (its module is part of this one), and a finished EL-only
 // module marks every class of its signature EL-only too (their modules are
-// parts of it).
+// parts of it). Its walks read the conditions as Horn clauses with watched
+// symbols (module_kinds.cpp), so a walk through a class that many
+// definitions mention does not look at each of them.
 #pragma once
 
 #include <cstdint>
@@ -93,6 +95,7 @@ class LocalityIndex {
  private:
   friend class FormulaBuilder;
   struct Walk;
+  struct ClauseReader;
 
   [[nodiscard]] bool holds(uint32_t node, const std::vector<uint32_t>& mark, uint32_t epoch) const;
   // Grows the module of `seed` in `walk`; `on_symbol` and `on_axiom` may stop

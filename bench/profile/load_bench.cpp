@@ -1,4 +1,5 @@
-// Profile detection, route resolution and the hybrid split of a loaded
+// Profile detection, route resolution, the hybrid split and the module
+// kinds of every class (profile/locality.h) of a loaded
 // file, against the time it took to load: the file is read into the OWL
 // model and mapped into a core ontology (which then carries its parse
 // metadata, with the dirty set cleared, as after a load), then the profile
@@ -19,6 +20,7 @@
 #include "parser/map.h"
 #include "profile/detect.h"
 #include "profile/hybrid.h"
+#include "profile/locality.h"
 #include "profile/routing.h"
 #include "profile/scanner.h"
 #include "rdf/owl_mapping.h"
@@ -104,8 +106,17 @@ int main(int argc, char** argv) {
     t = Clock::now();
     const auto split = classify_hybrid(o);
     const double split_s = seconds_since(t);
+    t = Clock::now();
+    const auto index = LocalityIndex::build(o);
+    const double index_s = seconds_since(t);
+    t = Clock::now();
+    const ClassModuleKinds kinds = index.class_module_kinds(o);
+    const double kinds_s = seconds_since(t);
     std::printf("run %d: detect %.4f s (%.2f%% of load), route %.4f s, split %.4f s\n", run, detect_s,
                 100.0 * detect_s / load_s, route_s, split_s);
+    std::printf("  locality index %.4f s; module kinds %.4f s (%zu EL-only, %zu mixed, %llu walks, %llu axioms met)\n",
+                index_s, kinds_s, kinds.el_only.size(), kinds.mixed.size(),
+                static_cast<unsigned long long>(kinds.extractions), static_cast<unsigned long long>(kinds.axioms_visited));
     if (run + 1 < repeats) continue;
     std::printf("profile %s;", std::string(owl_profile_name(*report->profile)).c_str());
     for (const auto& d : report->diagnostics) std::printf(" [%s: %s]", d.code.c_str(), d.message.c_str());

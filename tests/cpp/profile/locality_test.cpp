@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,117 @@ TEST(LocalityKinds, ClassesReachingANonElAxiomAreMixed) {
   EXPECT_EQ(kinds.mixed, mixed);
   for (const char* c : {"E", "F", "G", "H"})
     EXPECT_NE(std::find(kinds.el_only.begin(), kinds.el_only.end(), entity(o, c)), kinds.el_only.end()) << c;
+}
+
+// Per class, the kind read off its own module: mixed when the module holds
+// an axiom outside EL.
+std::vector<trelvanic_core::EntityId> mixed_by_own_modules(const trelvanic_core::Ontology& o,
+                                                           const LocalityIndex& index) {
+  std::vector<trelvanic_core::EntityId> out;
+  for (uint32_t i = 0; i < o.entity_count(); ++i) {
+    const trelvanic_core::EntityId c(i);
+    if (o.entity(c)->kind != trelvanic_core::EntityKind::Class) continue;
+    const trelvanic_core::EntityId seed[] = {c};
+    const auto module = index.module_of(seed);
+    if (std::any_of(module.begin(), module.end(), [&](uint32_t n) { return !index.axiom(n).el; })) out.push_back(c);
+  }
+  return out;
+}
+
+struct KindsCase {
+  const char* name;
+  const char* body;
+};
+
+class LocalityKindsTable : public ::testing::TestWithParam<KindsCase> {};
+
+// The marking for all classes at once gives each class the kind of its own
+// module: never EL-only with an axiom outside EL in it, and never mixed
+// without one.
+TEST_P(LocalityKindsTable, AgreeWithEachClasssOwnModule) {
+  const auto o = load(GetParam().body);
+  const auto index = LocalityIndex::build(o);
+  EXPECT_EQ(index.class_module_kinds(o).mixed, mixed_by_own_modules(o, index));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocalityKindsTable,
+    ::testing::Values(
+        // The conjunction's two halves come from two EL-only superclasses of A.
+        KindsCase{"conjunction_met_through_two_parts",
+                  "SubClassOf(:A :S1) SubClassOf(:A :S2) SubClassOf(:S1 :B) SubClassOf(:S2 :C) "
+                  "SubClassOf(ObjectIntersectionOf(:B :C) ObjectUnionOf(:D :F)) SubClassOf(:E :S1)"},
+        // A meets B before C, A2 meets C before B.
+        KindsCase{"conjunction_met_in_either_order",
+                  "SubClassOf(:A :B) SubClassOf(:A :S) SubClassOf(:S :C) SubClassOf(:A2 :C) SubClassOf(:A2 :S2) "
+                  "SubClassOf(:S2 :B) SubClassOf(ObjectIntersectionOf(:B :C) ObjectUnionOf(:D :F))"},
+        // A definition over a class many definitions use: only D's module meets the union.
+        KindsCase{"definition_over_a_shared_class",
+                  "EquivalentClasses(:D1 ObjectIntersectionOf(:H ObjectSomeValuesFrom(:r :F1))) "
+                  "EquivalentClasses(:D2 ObjectIntersectionOf(:H ObjectSomeValuesFrom(:r :F2))) "
+                  "EquivalentClasses(:D3 ObjectIntersectionOf(:H ObjectSomeValuesFrom(:s :F2))) "
+                  "SubClassOf(:D2 ObjectUnionOf(:U :V)) SubClassOf(:X :H) SubClassOf(:X ObjectSomeValuesFrom(:r :F2)) "
+                  "SubClassOf(:Y :H) SubClassOf(:Y ObjectSomeValuesFrom(:r :F1)) SubClassOf(:F2 :F1)"},
+        // Disjointness of many classes: any two of them together.
+        KindsCase{"many_disjoint_classes",
+                  "DisjointClasses(:C0 :C1 :C2 :C3 :C4 :C5 :C6 :C7 :C8 :C9) SubClassOf(:P :C3) SubClassOf(:P :C7) "
+                  "SubClassOf(:Q :C3) SubClassOf(ObjectIntersectionOf(:C3 :C7) ObjectComplementOf(:Z))"},
+        // A property axiom outside EL reaches every class whose module takes the property.
+        KindsCase{"property_outside_el",
+                  "InverseObjectProperties(:r :s) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:C :B) "
+                  "SubClassOf(ObjectSomeValuesFrom(:t :C) :A) SubClassOf(:G ObjectSomeValuesFrom(:t :C))"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same on random ontologies: EL axioms over a few classes, some
+// defined over shared ones, and a few axioms outside EL.
+TEST(LocalityKinds, AgreeWithEachClasssOwnModuleOnRandomOntologies) {
+  const char* el_forms[] = {
+      "SubClassOf(:%0 :%1)",
+      "SubClassOf(:%0 ObjectSomeValuesFrom(:%r :%1))",
+      "SubClassOf(ObjectSomeValuesFrom(:%r :%0) :%1)",
+      "SubClassOf(ObjectIntersectionOf(:%0 :%1) :%2)",
+      "EquivalentClasses(:%0 ObjectIntersectionOf(:%1 ObjectSomeValuesFrom(:%r :%2)))",
+      "EquivalentClasses(:%0 :%1)",
+      "DisjointClasses(:%0 :%1 :%2)",
+      "SubObjectPropertyOf(:%r :%s)",
+      "ObjectPropertyRange(:%r :%0)",
+  };
+  const char* other_forms[] = {
+      "SubClassOf(:%0 ObjectAllValuesFrom(:%r :%1))",
+      "SubClassOf(:%0 ObjectUnionOf(:%1 :%2))",
+      "SubClassOf(:%0 ObjectComplementOf(:%1))",
+      "SubClassOf(ObjectIntersectionOf(:%0 ObjectSomeValuesFrom(:%r :%1)) ObjectMaxCardinality(1 :%s :%2))",
+      "SubClassOf(ObjectUnionOf(:%0 :%1) :%2)",
+      "InverseObjectProperties(:%r :%s)",
+      "FunctionalObjectProperty(:%r)",
+  };
+  for (uint32_t seed = 0; seed < 150; ++seed) {
+    std::mt19937 rng(seed);
+    const int classes = 6 + static_cast<int>(rng() % 10);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+    auto fill = [&](const char* form) {
+      std::string out;
+      for (const char* p = form; *p; ++p) {
+        if (*p != '%') {
+          out += *p;
+          continue;
+        }
+        const char k = *++p;
+        // A third of the class slots name the two shared classes.
+        if (k == 'r' || k == 's') out += "p" + std::to_string(pick(3));
+        else out += "C" + std::to_string(pick(3) == 0 ? pick(2) : pick(classes));
+      }
+      return out;
+    };
+    std::string body;
+    const int axioms = classes + pick(classes);
+    for (int a = 0; a < axioms; ++a) body += fill(el_forms[pick(std::size(el_forms))]) + " ";
+    for (int a = pick(3); a > 0; --a) body += fill(other_forms[pick(std::size(other_forms))]) + " ";
+    SCOPED_TRACE(body);
+    const auto o = load(body);
+    const auto index = LocalityIndex::build(o);
+    EXPECT_EQ(index.class_module_kinds(o).mixed, mixed_by_own_modules(o, index));
+  }
 }
 
 // A part made by `ontology_with` starts with an index taken from the
