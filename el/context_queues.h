@@ -95,6 +95,7 @@ class ContextQueues {
   class alignas(64) Worker {
     friend class ContextQueues;
     bool busy_ = false;           // counted in busy_workers_
+    uint64_t waits_ = 0;          // rounds of acquire that found nothing
     std::vector<Item> batch_;     // the queue taken by the last drain
     std::deque<uint32_t> ready_;  // contexts this worker activated
     // Empty queues of idle contexts, kept for the next ones to activate
@@ -109,6 +110,7 @@ class ContextQueues {
   ContextQueues& operator=(const ContextQueues&) = delete;
 
   Worker& worker(size_t i) { return workers_[i]; }
+  uint64_t waits(size_t i) const { return workers_[i].waits_; }
   size_t worker_count() const { return workers_.size(); }
 
   // Queues `item` for context c, activating c when it was idle.
@@ -162,6 +164,7 @@ class ContextQueues {
         if (p == Poll::Took) continue;
         if (p == Poll::Done) return false;
       }
+      ++w.waits_;
       if (idle < 64) {
         spin_pause();
       } else if (idle < 256) {

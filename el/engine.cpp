@@ -109,8 +109,13 @@ class Saturator {
     while (queues_->acquire(*worker_, c)) {
       owned_ = c;
       do {
+        ++stats_.drains;
         queues_->drain(*worker_, c, [&](const Message& m) {
-          if (insert_received(c, m)) todo_.push_back({c, m.x, m.y, m.kind});
+          if (insert_received(c, m)) {
+            todo_.push_back({c, m.x, m.y, m.kind});
+          } else {
+            ++stats_.sent_known;
+          }
         });
         loop();
         if (stats_.cancelled) queues_->stop();
@@ -263,6 +268,7 @@ class Saturator {
   // other to its context's queue.
   void emit(const Todo& t, RuleId rule, const P& p) {
     if (!own(t.c)) {
+      ++stats_.sent;
       queues_->send(*worker_, t.c, Message{t.x, t.y, t.kind});
       return;
     }
@@ -935,11 +941,15 @@ SaturationStats saturate_concurrently(const NormalForm& nf, const RuleIndex& ind
       threads, [&](size_t i) { workers[i]->work(); }, [&] { queues.stop(); });
   SaturationStats total;
   total.threads = static_cast<uint32_t>(ran);
+  for (size_t i = 0; i < workers.size(); ++i) total.waits += queues.waits(i);
   for (const auto& w : workers) {
     const SaturationStats s = w->stats();
     total.subsumers += s.subsumers;
     total.links += s.links;
     total.taken += s.taken;
+    total.sent += s.sent;
+    total.sent_known += s.sent_known;
+    total.drains += s.drains;
     total.cancelled = total.cancelled || s.cancelled;
   }
   // Keys read the links of every nominal: they merge once the workers are

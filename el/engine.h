@@ -48,6 +48,12 @@ struct SaturationStats {
   uint64_t subsumers = 0;  // inserted subsumer conclusions
   uint64_t links = 0;      // inserted link conclusions
   uint64_t taken = 0;      // conclusions taken from the work stack
+  // On many threads: conclusions sent to a context another worker may
+  // own, and those of them the context held already when they arrived.
+  uint64_t sent = 0;
+  uint64_t sent_known = 0;
+  uint64_t drains = 0;  // queues a worker took over whole
+  uint64_t waits = 0;   // rounds idle workers spent waiting for work
   uint32_t threads = 1;    // the threads the saturation ran on
   // The thread's cancellation flag was raised (core/cancel.h): the run
   // stopped early and the graph is not saturated.

@@ -242,7 +242,7 @@ int classify(ElInput input, const char* label, double read_seconds,
       "\"individuals\":%zu,\"nominal_s\":%.3f,\"assumed\":%u,\"threads\":%u,\"subsumer_set_mib\":%.1f,"
       "\"graph_bytes_per_subsumer\":%.2f,\"set_bytes_per_subsumer\":%.2f,\"rss_indexed_mib\":%.1f,"
       "\"peak_saturated_mib\":%.1f,\"links_mib\":%.1f,\"incoming_mib\":%.1f,\"contexts_mib\":%.1f,"
-      "\"other_mib\":%.1f,\"rss_input_mib\":%.1f}\n",
+      "\"other_mib\":%.1f,\"rss_input_mib\":%.1f,\"sent\":%llu,\"sent_known\":%llu,\"drains\":%llu,\"waits\":%llu}\n",
       label, nf->class_count, nf->role_count, nf->concept_count, nf->inclusions.size(),
       nf->conjunctions.size(), nf->existentials.size(), nf->left_existentials.size(),
       nf->incomplete.size(), static_cast<unsigned long long>(st.subsumers),
@@ -253,7 +253,9 @@ int classify(ElInput input, const char* label, double read_seconds,
       static_cast<double>(graph.memory_bytes()) / static_cast<double>(std::max<uint64_t>(st.subsumers, 1)),
       static_cast<double>(subsumer_bytes) / static_cast<double>(std::max<uint64_t>(st.subsumers, 1)),
       rss_indexed / 1024.0, peak_saturated / 1024.0, mem.links / 1048576.0, mem.incoming / 1048576.0,
-      mem.contexts / 1048576.0, mem.other / 1048576.0, rss_input / 1024.0);
+      mem.contexts / 1048576.0, mem.other / 1048576.0, rss_input / 1024.0,
+      static_cast<unsigned long long>(st.sent), static_cast<unsigned long long>(st.sent_known),
+      static_cast<unsigned long long>(st.drains), static_cast<unsigned long long>(st.waits));
   // The run ends here, as a command-line classifier's would: the system
   // takes the memory back whole, where freeing the graph block by block
   // (several million of them on a SNOMED-sized input) costs a tenth of the
