@@ -128,6 +128,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "EquivalentClasses(:D3 ObjectIntersectionOf(:H ObjectSomeValuesFrom(:s :F2))) "
                   "SubClassOf(:D2 ObjectUnionOf(:U :V)) SubClassOf(:X :H) SubClassOf(:X ObjectSomeValuesFrom(:r :F2)) "
                   "SubClassOf(:Y :H) SubClassOf(:Y ObjectSomeValuesFrom(:r :F1)) SubClassOf(:F2 :F1)"},
+        // K4 and K5 meet S only through K3, K2 and K1, each with a module of
+        // its own that holds only EL axioms.
+        KindsCase{"conjunction_met_through_a_chain",
+                  "SubClassOf(:K1 :S) SubClassOf(:K2 :K1) SubClassOf(:K3 :K2) SubClassOf(:K4 :Q) SubClassOf(:K4 :K3) "
+                  "SubClassOf(:K5 :K3) SubClassOf(:K5 :Q) SubClassOf(ObjectIntersectionOf(:Q :S) ObjectUnionOf(:D :F))"},
+        // The same where S is in more conditions than Q.
+        KindsCase{"conjunction_met_through_a_chain_with_a_shared_class",
+                  "SubClassOf(:K1 :S) SubClassOf(:K2 :K1) SubClassOf(:K3 :K2) SubClassOf(:K4 :Q) SubClassOf(:K4 :K3) "
+                  "SubClassOf(:K5 :K3) SubClassOf(:K5 :Q) SubClassOf(ObjectIntersectionOf(:Q :S) ObjectUnionOf(:D :F)) "
+                  "SubClassOf(ObjectIntersectionOf(:S :G) :H)"},
+        // The same with a left side read whole (4 × 4 × 4 ways to meet it).
+        KindsCase{"condition_read_whole_met_through_a_chain",
+                  "SubClassOf(:K1 :S) SubClassOf(:K2 :K1) SubClassOf(:K3 :K2) SubClassOf(:K4 :Q) SubClassOf(:K4 :K3) "
+                  "SubClassOf(:K5 :K3) SubClassOf(:K5 :Q) "
+                  "SubClassOf(ObjectIntersectionOf(ObjectUnionOf(:S :A1 :A2 :A3) ObjectUnionOf(:Q :A4 :A5 :A6) "
+                  "ObjectUnionOf(:Q :A7 :A8 :A9)) :E)"},
         // Disjointness of many classes: any two of them together.
         KindsCase{"many_disjoint_classes",
                   "DisjointClasses(:C0 :C1 :C2 :C3 :C4 :C5 :C6 :C7 :C8 :C9) SubClassOf(:P :C3) SubClassOf(:P :C7) "
@@ -139,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The same on random ontologies: EL axioms over a few classes, some
-// defined over shared ones, and a few axioms outside EL.
+// defined over shared ones, and a few axioms outside EL. Two in three get a
+// told hierarchy first, each class below one of those before it.
 TEST(LocalityKinds, AgreeWithEachClasssOwnModuleOnRandomOntologies) {
   const char* el_forms[] = {
       "SubClassOf(:%0 :%1)",
@@ -149,6 +166,8 @@ TEST(LocalityKinds, AgreeWithEachClasssOwnModuleOnRandomOntologies) {
       "EquivalentClasses(:%0 ObjectIntersectionOf(:%1 ObjectSomeValuesFrom(:%r :%2)))",
       "EquivalentClasses(:%0 :%1)",
       "DisjointClasses(:%0 :%1 :%2)",
+      // Too many pairs to read as clauses: evaluated whole.
+      "DisjointClasses(:%0 :%1 :%2 :%3 :%4 :%5 :%6 :%7 :%8)",
       "SubObjectPropertyOf(:%r :%s)",
       "ObjectPropertyRange(:%r :%0)",
   };
@@ -158,12 +177,16 @@ TEST(LocalityKinds, AgreeWithEachClasssOwnModuleOnRandomOntologies) {
       "SubClassOf(:%0 ObjectComplementOf(:%1))",
       "SubClassOf(ObjectIntersectionOf(:%0 ObjectSomeValuesFrom(:%r :%1)) ObjectMaxCardinality(1 :%s :%2))",
       "SubClassOf(ObjectUnionOf(:%0 :%1) :%2)",
+      "SubClassOf(ObjectIntersectionOf(:%0 :%1) ObjectUnionOf(:%2 :%3))",
+      // 4 × 4 × 4 ways to meet the left side: evaluated whole.
+      "SubClassOf(ObjectIntersectionOf(ObjectUnionOf(:%0 :%1 :%2 :%3) ObjectUnionOf(:%4 :%5 :%6 :%7) "
+      "ObjectUnionOf(:%8 :%9 :%a :%b)) :%c)",
       "InverseObjectProperties(:%r :%s)",
       "FunctionalObjectProperty(:%r)",
   };
-  for (uint32_t seed = 0; seed < 150; ++seed) {
+  for (uint32_t seed = 0; seed < 300; ++seed) {
     std::mt19937 rng(seed);
-    const int classes = 6 + static_cast<int>(rng() % 10);
+    const int classes = 8 + static_cast<int>(rng() % 20);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
     auto fill = [&](const char* form) {
       std::string out;
@@ -180,9 +203,14 @@ TEST(LocalityKinds, AgreeWithEachClasssOwnModuleOnRandomOntologies) {
       return out;
     };
     std::string body;
+    if (seed % 3 != 0) {
+      for (int c = 0; c < classes; ++c) body += "Declaration(Class(:C" + std::to_string(c) + ")) ";
+      for (int c = 1; c < classes; ++c)
+        if (pick(4) != 0) body += "SubClassOf(:C" + std::to_string(c) + " :C" + std::to_string(pick(c)) + ") ";
+    }
     const int axioms = classes + pick(classes);
     for (int a = 0; a < axioms; ++a) body += fill(el_forms[pick(std::size(el_forms))]) + " ";
-    for (int a = pick(3); a > 0; --a) body += fill(other_forms[pick(std::size(other_forms))]) + " ";
+    for (int a = pick(4); a > 0; --a) body += fill(other_forms[pick(std::size(other_forms))]) + " ";
     SCOPED_TRACE(body);
     const auto o = load(body);
     const auto index = LocalityIndex::build(o);
