@@ -365,7 +365,10 @@ LocalityIndex LocalityIndex::build(const Ontology& ontology) {
     std::sort(ix.sig_ids_.begin() + static_cast<ptrdiff_t>(from), ix.sig_ids_.end());
     ix.sig_ids_.erase(std::unique(ix.sig_ids_.begin() + static_cast<ptrdiff_t>(from), ix.sig_ids_.end()),
                       ix.sig_ids_.end());
-    std::erase_if(ix.sig_ids_, [&](uint32_t e) { return e >= ix.symbol_count_; });
+    // Sorted: the ids past the entities (none are expected) are at the end.
+    ix.sig_ids_.erase(std::lower_bound(ix.sig_ids_.begin() + static_cast<ptrdiff_t>(from), ix.sig_ids_.end(),
+                                       ix.symbol_count_),
+                      ix.sig_ids_.end());
     ix.sig_offsets_.push_back(static_cast<uint32_t>(ix.sig_ids_.size()));
   };
   ontology.axioms().for_each_live([&](AxiomId id, const AxiomView& a) {
