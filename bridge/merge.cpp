@@ -18,6 +18,7 @@
 #include "core/axiom_index.h"
 #include "core/characteristic.h"
 #include "materializer/vocabulary.h"
+#include "rdf/axiom_vocab.h"
 #include "rdf/characteristic.h"
 #include "threads/cores.h"
 
@@ -307,31 +308,17 @@ class FormFinder {
       }
     }
     if (!m_.names_entity(t.object)) return;
-    // A pair of a term with itself states nothing.
-    const bool self = t.subject == t.object;
-    constexpr EntityKind kInd = EntityKind::Individual, kClass = EntityKind::Class, kProp = EntityKind::ObjectProperty;
-    switch (p.value) {
+    if (const auto kind = trelvanic_rdf::axiom_kind_of_predicate(p)) {
       // Declarations (owl:Class, owl:NamedIndividual, ...) are reserved
       // objects and were passed over above.
-      case v::rdf_type.value: return pair(t, kInd, kClass, AxiomKind::ClassAssertion);
-      case v::rdfs_subClassOf.value: return self ? void() : pair(t, kClass, kClass, AxiomKind::SubClassOf);
-      case v::owl_sameAs.value: return self ? void() : pair(t, kInd, kInd, AxiomKind::SameIndividual);
-      case v::owl_differentFrom.value: return self ? void() : pair(t, kInd, kInd, AxiomKind::DifferentIndividuals);
-      case v::owl_disjointWith.value: return self ? void() : pair(t, kClass, kClass, AxiomKind::DisjointClasses);
-      case v::owl_equivalentClass.value:
-        return self ? void() : pair(t, kClass, kClass, AxiomKind::EquivalentClasses);
-      case v::owl_equivalentProperty.value:
-        return self ? void() : pair(t, kProp, kProp, AxiomKind::EquivalentObjectProperties);
-      case v::owl_inverseOf.value:
-        if (!self) return pair(t, kProp, kProp, AxiomKind::InverseObjectProperties);
-        // A property that is its own inverse is symmetric.
-        if (const uint32_t q = m_.get(t.subject, kProp)) push(AxiomKind::SymmetricObjectProperty, q);
-        return;
-      case v::rdfs_subPropertyOf.value:
-        return self ? void() : pair(t, kProp, kProp, AxiomKind::SubObjectPropertyOf);
-      case v::rdfs_domain.value: return pair(t, kProp, kClass, AxiomKind::ObjectPropertyDomain);
-      case v::rdfs_range.value: return pair(t, kProp, kClass, AxiomKind::ObjectPropertyRange);
-      default: break;
+      const EntityKind ks = trelvanic_core::axiom_kind_field_kind(*kind, 0);
+      const EntityKind ko = trelvanic_core::axiom_kind_field_kind(*kind, 1);
+      // A pair of a term with itself states nothing, but a property that is
+      // its own inverse is symmetric.
+      if (t.subject != t.object || ks != ko) return pair(t, ks, ko, *kind);
+      if (*kind != AxiomKind::InverseObjectProperties) return;
+      if (const uint32_t q = m_.get(t.subject, EntityKind::ObjectProperty)) push(AxiomKind::SymmetricObjectProperty, q);
+      return;
     }
     // Other standard vocabulary (owl:propertyDisjointWith, owl:hasKey, list
     // cells, ...) has no told form.

@@ -43,7 +43,10 @@ constexpr FieldCheck kObjAssert[] = {{EntityKind::Individual, "subject"},
 constexpr FieldCheck kDataAssert[] = {{EntityKind::Individual, "individual"},
                                       {EntityKind::DataProperty, "property"}};
 
-constexpr std::span<const FieldCheck> kNone{};
+// The one check of every operand of an n-ary form.
+constexpr FieldCheck kClassOps[] = {{EntityKind::Class, "class operand"}};
+constexpr FieldCheck kPropOps[] = {{EntityKind::ObjectProperty, "property operand"}};
+constexpr FieldCheck kIndOps[] = {{EntityKind::Individual, "individual operand"}};
 
 // The field checks of each kind, in AxiomKind order (the rows of axiom.h).
 constexpr std::array<std::span<const FieldCheck>, kAxiomKindCount> kFieldChecks = {
@@ -55,8 +58,10 @@ constexpr std::array<std::span<const FieldCheck>, kAxiomKindCount> kFieldChecks 
 constexpr std::span<const FieldCheck> field_checks(AxiomKind k) { return kFieldChecks[static_cast<size_t>(k)]; }
 
 constexpr bool arity_follows_field_checks() {
-  for (int k = 0; k < kAxiomKindCount; ++k)
-    if (axiom_kind_arity(AxiomKind(k)) != static_cast<int>(field_checks(AxiomKind(k)).size())) return false;
+  for (int k = 0; k < kAxiomKindCount; ++k) {
+    const int checks = static_cast<int>(field_checks(AxiomKind(k)).size());
+    if (axiom_kind_is_nary(AxiomKind(k)) ? checks != 1 : axiom_kind_arity(AxiomKind(k)) != checks) return false;
+  }
   return true;
 }
 static_assert(arity_follows_field_checks());
@@ -71,6 +76,7 @@ struct FieldKinds {
 constexpr std::array<FieldKinds, kAxiomKindCount> kFieldKinds = [] {
   std::array<FieldKinds, kAxiomKindCount> out{};
   for (int k = 0; k < kAxiomKindCount; ++k) {
+    if (axiom_kind_is_nary(AxiomKind(k))) continue;  // no inline fields
     const auto checks = field_checks(AxiomKind(k));
     out[k].count = static_cast<uint8_t>(checks.size());
     for (size_t i = 0; i < checks.size(); ++i) out[k].kinds[i] = checks[i].kind;
@@ -107,27 +113,17 @@ struct NaryTexts {
   std::string_view too_few;
   std::string_view too_many;  // with "{}" for the limit
   std::string_view not_distinct;
-  EntityKind kind;
-  std::string_view role;
 };
 
 Result<void> validate_nary(const AxiomView& a, const EntityRegistry& reg, const OntologyLimits& limits) {
-  static constexpr NaryTexts kClassTexts{
-      "equivalent/disjoint operands require at least two members",
-      "equivalent/disjoint operands exceed maximum operand count of {}",
-      "equivalent/disjoint operands require at least two distinct members", EntityKind::Class,
-      "class operand"};
+  static constexpr NaryTexts kClassTexts{"equivalent/disjoint operands require at least two members",
+                                         "equivalent/disjoint operands exceed maximum operand count of {}",
+                                         "equivalent/disjoint operands require at least two distinct members"};
   static constexpr NaryTexts kIndTexts{"same/different individuals require at least two operands",
                                        "same/different individuals exceed maximum operand count of {}",
-                                       "same/different individuals require at least two distinct operands",
-                                       EntityKind::Individual, "individual operand"};
-  NaryTexts t = kClassTexts;
-  if (a.kind() == AxiomKind::EquivalentObjectProperties) {
-    t.kind = EntityKind::ObjectProperty;
-    t.role = "property operand";
-  } else if (a.kind() == AxiomKind::SameIndividual || a.kind() == AxiomKind::DifferentIndividuals) {
-    t = kIndTexts;
-  }
+                                       "same/different individuals require at least two distinct operands"};
+  const FieldCheck& check = field_checks(a.kind()).front();
+  const NaryTexts& t = check.kind == EntityKind::Individual ? kIndTexts : kClassTexts;
   const auto ops = a.operands();
   if (ops.size() < 2) return std::unexpected(Error::invalid_axiom(std::string(t.too_few)));
   if (ops.size() > limits.max_operands)
@@ -139,7 +135,6 @@ Result<void> validate_nary(const AxiomView& a, const EntityRegistry& reg, const 
       break;
     }
   if (!distinct) return std::unexpected(Error::invalid_axiom(std::string(t.not_distinct)));
-  const FieldCheck check{t.kind, t.role};
   for (EntityId e : ops) TRELVANIC_TRY(check_field(reg, e, check));
   return {};
 }
@@ -285,6 +280,11 @@ Result<void> validate_datatype_iri(std::string_view datatype, size_t max_iri_len
 }
 
 }  // namespace
+
+EntityKind axiom_kind_field_kind(AxiomKind k, int field) {
+  const auto checks = field_checks(k);
+  return checks[axiom_kind_is_nary(k) ? 0 : static_cast<size_t>(field)].kind;
+}
 
 Result<void> validate_with_limits(const AxiomView& a, const EntityRegistry& reg,
                                   const OntologyLimits& limits) {

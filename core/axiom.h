@@ -33,15 +33,16 @@ namespace trelvanic_core {
 // kind, its inline entity fields (0 for the forms with an operand list),
 // its form (Fixed: inline fields only; Nary: an operand list; Literal:
 // inline fields and a data literal), the field checks of the validation
-// (axiom.cpp), the construct the profile checks record for it, and how it
+// (axiom.cpp: one per inline field, or the one check of every operand of
+// an n-ary form), the construct the profile checks record for it, and how it
 // is written in RDF (`AxiomRdfShape`, with the predicate IRI of the
 // `Triple` and `Pairs` shapes), so that a new kind is one row here and its
 // checks there.
 // X(name, inline fields, form, field checks, construct, RDF shape, RDF predicate)
 #define TRELVANIC_AXIOM_KINDS(X)                                                                                 \
   X(SubClassOf, 2, Fixed, Sub, SubClassOfNamed, Triple, TRELVANIC_RDFS_NS "subClassOf")                          \
-  X(EquivalentClasses, 0, Nary, None, EquivalentClasses, Pairs, TRELVANIC_OWL_NS "equivalentClass")              \
-  X(DisjointClasses, 0, Nary, None, DisjointClasses, Pairs, TRELVANIC_OWL_NS "disjointWith")                     \
+  X(EquivalentClasses, 0, Nary, ClassOps, EquivalentClasses, Pairs, TRELVANIC_OWL_NS "equivalentClass")          \
+  X(DisjointClasses, 0, Nary, ClassOps, DisjointClasses, Pairs, TRELVANIC_OWL_NS "disjointWith")                 \
   X(ObjectPropertyDomain, 2, Fixed, Domain, ObjectPropertyDomain, Triple, TRELVANIC_RDFS_NS "domain")            \
   X(ObjectPropertyRange, 2, Fixed, Range, ObjectPropertyRange, Triple, TRELVANIC_RDFS_NS "range")                \
   X(SubObjectPropertyOf, 2, Fixed, SubProp, SubObjectPropertyOf, Triple, TRELVANIC_RDFS_NS "subPropertyOf")      \
@@ -54,15 +55,15 @@ namespace trelvanic_core {
   X(InverseFunctionalObjectProperty, 1, Fixed, Prop, InverseFunctionalObjectProperty, Characteristic, "")        \
   X(IrreflexiveObjectProperty, 1, Fixed, Prop, IrreflexiveObjectProperty, Characteristic, "")                    \
   X(AsymmetricObjectProperty, 1, Fixed, Prop, AsymmetricObjectProperty, Characteristic, "")                      \
-  X(EquivalentObjectProperties, 0, Nary, None, EquivalentObjectProperties, Pairs,                                 \
+  X(EquivalentObjectProperties, 0, Nary, PropOps, EquivalentObjectProperties, Pairs,                              \
     TRELVANIC_OWL_NS "equivalentProperty")                                                                       \
   X(ClassAssertion, 2, Fixed, ClassAssert, ClassAssertion, Triple, TRELVANIC_RDF_NS "type")                      \
   X(ObjectPropertyAssertion, 3, Fixed, ObjAssert, ObjectPropertyAssertion, Assertion, "")                        \
   X(DataPropertyAssertion, 2, Literal, DataAssert, DataPropertyAssertion, DataAssertion, "")                     \
   X(NegativeObjectPropertyAssertion, 3, Fixed, ObjAssert, ObjectPropertyAssertion, Negative, "")                 \
   X(NegativeDataPropertyAssertion, 2, Literal, DataAssert, DataPropertyAssertion, Negative, "")                  \
-  X(SameIndividual, 0, Nary, None, IndividualEquality, Pairs, TRELVANIC_OWL_NS "sameAs")                         \
-  X(DifferentIndividuals, 0, Nary, None, IndividualEquality, Pairs, TRELVANIC_OWL_NS "differentFrom")
+  X(SameIndividual, 0, Nary, IndOps, IndividualEquality, Pairs, TRELVANIC_OWL_NS "sameAs")                       \
+  X(DifferentIndividuals, 0, Nary, IndOps, IndividualEquality, Pairs, TRELVANIC_OWL_NS "differentFrom")
 
 enum class AxiomKind : uint8_t {
 #define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) name,
@@ -142,6 +143,11 @@ inline constexpr std::array<AxiomKindRdf, kAxiomKindCount> kAxiomKindRdf = {{
   const auto i = static_cast<size_t>(k);
   return i < detail::kAxiomKindArity.size() ? detail::kAxiomKindArity[i] : 0;
 }
+
+// The entity kind the validation asks of inline field `field` of a form
+// (0 <= field < axiom_kind_arity), or of every operand of an n-ary form
+// (`field` not read).
+[[nodiscard]] EntityKind axiom_kind_field_kind(AxiomKind k, int field);
 
 struct DataLiteral {
   std::string lexical;

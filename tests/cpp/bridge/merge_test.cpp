@@ -215,6 +215,67 @@ TEST(Merge, RestrictionNodesGiveExistentialsInAnyOrder) {
   }
 }
 
+// Each predicate with a told form gives that form, its ends read as the
+// form's fields; a pair of a term with itself gives nothing, but a
+// property that is its own inverse is symmetric.
+TEST(Merge, EachToldPredicateGivesItsForm) {
+  const std::string rdfs = "http://www.w3.org/2000/01/rdf-schema#";
+  struct Case {
+    const char* name;
+    std::string s, p, o;
+    std::optional<Axiom> (*expected)(Onto&);
+  };
+  const Case cases[] = {
+      {"type", "a", kRdfType, "A", [](Onto& x) { return std::optional(Axiom::class_assertion(x.ind("a"), x.cls("A"))); }},
+      {"subClassOf", "A", kSubClassOf, "B", [](Onto& x) { return std::optional(Axiom::sub_class_of(x.cls("A"), x.cls("B"))); }},
+      {"equivalentClass", "A", kOwl + "equivalentClass", "B",
+       [](Onto& x) { return std::optional(Axiom::equivalent_classes({x.cls("A"), x.cls("B")})); }},
+      {"disjointWith", "A", kOwl + "disjointWith", "B",
+       [](Onto& x) { return std::optional(Axiom::disjoint_classes({x.cls("A"), x.cls("B")})); }},
+      {"domain", "p", rdfs + "domain", "A",
+       [](Onto& x) { return std::optional(Axiom::object_property_domain(x.prop("p"), x.cls("A"))); }},
+      {"range", "p", rdfs + "range", "A",
+       [](Onto& x) { return std::optional(Axiom::object_property_range(x.prop("p"), x.cls("A"))); }},
+      {"subPropertyOf", "p", rdfs + "subPropertyOf", "q",
+       [](Onto& x) { return std::optional(Axiom::sub_object_property_of(x.prop("p"), x.prop("q"))); }},
+      {"inverseOf", "p", kOwl + "inverseOf", "q",
+       [](Onto& x) { return std::optional(Axiom::inverse_object_properties(x.prop("p"), x.prop("q"))); }},
+      {"equivalentProperty", "p", kOwl + "equivalentProperty", "q",
+       [](Onto& x) { return std::optional(Axiom::equivalent_object_properties({x.prop("p"), x.prop("q")})); }},
+      {"sameAs", "a", kOwl + "sameAs", "b",
+       [](Onto& x) { return std::optional(Axiom::same_individual({x.ind("a"), x.ind("b")})); }},
+      {"differentFrom", "a", kOwl + "differentFrom", "b",
+       [](Onto& x) { return std::optional(Axiom::different_individuals({x.ind("a"), x.ind("b")})); }},
+      {"self inverseOf", "p", kOwl + "inverseOf", "p",
+       [](Onto& x) { return std::optional(Axiom::property_characteristic(AxiomKind::SymmetricObjectProperty, x.prop("p"))); }},
+      // p is a class as well: its domain may be itself.
+      {"self domain", "p", rdfs + "domain", "p",
+       [](Onto& x) { return std::optional(Axiom::object_property_domain(x.prop("p"), x.cls("p"))); }},
+      {"self subClassOf", "A", kSubClassOf, "A", [](Onto&) { return std::optional<Axiom>(); }},
+      {"self disjointWith", "A", kOwl + "disjointWith", "A", [](Onto&) { return std::optional<Axiom>(); }},
+      {"self subPropertyOf", "p", rdfs + "subPropertyOf", "p", [](Onto&) { return std::optional<Axiom>(); }},
+      {"self differentFrom", "a", kOwl + "differentFrom", "a", [](Onto&) { return std::optional<Axiom>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Onto x;
+    x.cls("A");
+    x.cls("B");
+    x.ind("a");
+    x.ind("b");
+    x.prop("p");
+    x.prop("q");
+    x.cls("p");
+    auto r = merge(x, {t3(iri(c.s), c.p, iri(c.o))});
+    ASSERT_TRUE(r) << r.error().message();
+    const std::optional<Axiom> expected = c.expected(x);
+    EXPECT_EQ(x.o.axiom_count(), expected ? 1u : 0u);
+    if (expected) {
+      EXPECT_TRUE(x.has(*expected));
+    }
+  }
+}
+
 TEST(Merge, OtherVocabularyHasNoToldForm) {
   Onto x;
   x.prop("p");
