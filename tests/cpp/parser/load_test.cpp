@@ -623,6 +623,48 @@ TEST(Imports, TurtleRelativeReferencesAreTakenFromTheFile) {
   EXPECT_EQ(file_iri("/a b/c%.ttl"), "file:///a%20b/c%25.ttl");
 }
 
+// A negative object property assertion is noted as DataPropertyAssertion,
+// never as ObjectPropertyAssertion, whatever syntax writes it: every road
+// reaches the same mapping rule.
+TEST(Load, NegativeObjectAssertionNotesTheSameConstructInEverySyntax) {
+  const std::string rdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+  const std::string owl = "http://www.w3.org/2002/07/owl#";
+  const std::vector<std::pair<std::string, std::string>> documents = {
+      {"n.ofn",
+       "Prefix(:=<http://ex.org/>)\nOntology(\nDeclaration(ObjectProperty(:p))\n"
+       "NegativeObjectPropertyAssertion(:p :a :b)\n)\n"},
+      {"n.owx",
+       "<?xml version=\"1.0\"?>\n<Ontology xmlns=\"" + owl + "\" ontologyIRI=\"http://ex.org/o\">\n"
+       "<Declaration><ObjectProperty IRI=\"http://ex.org/p\"/></Declaration>\n"
+       "<NegativeObjectPropertyAssertion><ObjectProperty IRI=\"http://ex.org/p\"/>"
+       "<NamedIndividual IRI=\"http://ex.org/a\"/><NamedIndividual IRI=\"http://ex.org/b\"/>"
+       "</NegativeObjectPropertyAssertion>\n</Ontology>\n"},
+      {"n.ttl",
+       "@prefix owl: <" + owl + "> .\n<http://ex.org/o> a owl:Ontology .\n"
+       "<http://ex.org/p> a owl:ObjectProperty .\n"
+       "[] a owl:NegativePropertyAssertion ; owl:sourceIndividual <http://ex.org/a> ;\n"
+       "   owl:assertionProperty <http://ex.org/p> ; owl:targetIndividual <http://ex.org/b> .\n"},
+      {"n.rdf",
+       "<?xml version=\"1.0\"?>\n<rdf:RDF xmlns:rdf=\"" + rdf + "\" xmlns:owl=\"" + owl + "\">\n"
+       "<owl:Ontology rdf:about=\"http://ex.org/o\"/>\n"
+       "<owl:ObjectProperty rdf:about=\"http://ex.org/p\"/>\n"
+       "<owl:NegativePropertyAssertion><owl:sourceIndividual rdf:resource=\"http://ex.org/a\"/>"
+       "<owl:assertionProperty rdf:resource=\"http://ex.org/p\"/>"
+       "<owl:targetIndividual rdf:resource=\"http://ex.org/b\"/></owl:NegativePropertyAssertion>\n</rdf:RDF>\n"},
+  };
+  for (const auto& [name, text] : documents) {
+    SCOPED_TRACE(name);
+    TempTree tree;
+    auto o = load_ontology(tree.write(name, text));
+    ASSERT_TRUE(o) << o.error().message();
+    ASSERT_TRUE(o->parse_meta());
+    EXPECT_TRUE(meta(*o).constructs.contains(trelvanic_core::OwlConstruct::DataPropertyAssertion));
+    EXPECT_FALSE(meta(*o).constructs.contains(trelvanic_core::OwlConstruct::ObjectPropertyAssertion));
+    ASSERT_EQ(o->dl().axiom_count(), 1u);
+    EXPECT_EQ(o->dl().axiom_kind(0), trelvanic_core::DlAxiomKind::NegativeObjectPropertyAssertion);
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_parser
 
@@ -675,3 +717,4 @@ TEST(TrustedLoadLimits, RaiseOnlyWhatTheVariablesRaise) {
     EXPECT_EQ(trelvanic_parser::LoadLimits::with_mode(true, true).max_file_bytes, defaults.max_file_bytes);
   });
 }
+
