@@ -25,28 +25,6 @@ using trelvanic_xmllib::xml;
 
 constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
 
-// The offset just past the '>' that closes the DOCTYPE starting at `start`
-// (brackets of the internal subset and quoted text skipped), or npos.
-size_t doctype_end(std::string_view text, size_t start) {
-  int depth = 0;
-  char quote = 0;
-  for (size_t i = start; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '[') {
-      ++depth;
-    } else if (c == ']') {
-      --depth;
-    } else if (c == '>' && depth <= 0) {
-      return i + 1;
-    }
-  }
-  return std::string_view::npos;
-}
-
 void collect_entity(void* payload, void* data, const xmlChar* name) {
   auto* ent = static_cast<xmlEntityPtr>(payload);
   if (ent == nullptr || name == nullptr || ent->etype != XML_INTERNAL_GENERAL_ENTITY) return;
@@ -205,6 +183,30 @@ uint64_t xml_expanded_size(std::string_view text) {
 }  // namespace trelvanic_owl
 
 namespace trelvanic_owl {
+
+size_t doctype_end(std::string_view text, size_t start) {
+  char quote = 0;
+  size_t depth = 0;
+  for (size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>' && depth == 0) {
+      return i + 1;
+    } else if (c == '[') {
+      ++depth;
+    } else if (c == ']') {
+      if (depth > 0) --depth;
+    } else if (depth > 0 && text.compare(i, 4, "<!--") == 0) {
+      const size_t close = text.find("-->", i + 4);
+      if (close == std::string_view::npos) return close;
+      i = close + 2;
+    }
+  }
+  return std::string_view::npos;
+}
 
 namespace {
 

@@ -57,6 +57,12 @@ using EntityMeasures = absl::flat_hash_map<std::string, EntityMeasure>;
 [[nodiscard]] std::optional<std::string_view> entity_reference_at(std::string_view text, size_t pos,
                                                                   const EntityTable& table);
 
+// The offset just past the '>' that closes the DOCTYPE whose "<!DOCTYPE"
+// begins at `start`, or npos when it never closes. A '>' inside quotes or
+// inside the bracketed internal subset does not close it, and comments in
+// the subset are skipped whole (a quote or bracket in one opens nothing).
+[[nodiscard]] size_t doctype_end(std::string_view text, size_t start);
+
 // The document's length plus, for each reference to a declared internal
 // general entity outside the DOCTYPE, what its replacement (itself expanded)
 // adds. References in comments and CDATA sections count as well, so the

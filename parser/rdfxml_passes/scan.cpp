@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "owl/xml_entities.h"
+
 namespace trelvanic_parser::rdfxml {
 namespace {
 
@@ -16,37 +18,8 @@ size_t past(std::string_view text, size_t from, std::string_view close) {
   return at == std::string_view::npos ? at : at + close.size();
 }
 
-// Offset just past the '>' that ends the markup begun at `from`, or npos.
-// A '>' inside quotes never ends it. With `subset`, the markup is a DOCTYPE:
-// a '>' inside its bracketed internal subset does not end it either, and
-// comments in the subset are skipped whole (a quote in one opens nothing).
-size_t markup_end(std::string_view text, size_t from, bool subset) {
-  char quote = 0;
-  size_t depth = 0;
-  for (size_t i = from; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>' && depth == 0) {
-      return i + 1;
-    } else if (!subset) {
-      continue;
-    } else if (c == '[') {
-      ++depth;
-    } else if (c == ']') {
-      if (depth > 0) --depth;
-    } else if (depth > 0 && text.compare(i, 4, "<!--") == 0) {
-      const size_t end = past(text, i + 4, "-->");
-      if (end == std::string_view::npos) return end;
-      i = end - 1;
-    }
-  }
-  return std::string_view::npos;
-}
-
-// The same for a tag: the first '>' outside quotes.
+// Offset just past the '>' that ends the tag begun at `from`, or npos: the
+// first '>' outside quotes.
 size_t tag_end(std::string_view text, size_t from) {
   for (size_t i = std::min(from, text.size());;) {
     i = find_any(text, i, '>', '"', '\'');
@@ -187,7 +160,7 @@ std::optional<Markup> next_markup(std::string_view text, size_t pos) {
     end = past(text, lt + 2, "?>");
   } else if (starts_with_at(text, lt, "<!DOCTYPE")) {
     m.kind = MarkupKind::Declaration;
-    end = markup_end(text, lt, true);
+    end = trelvanic_owl::doctype_end(text, lt);
   } else if (starts_with_at(text, lt, "<!")) {
     m.kind = MarkupKind::Declaration;
     end = tag_end(text, lt);

@@ -126,15 +126,16 @@ def test_a_truncated_prefix_declaration_is_a_parse_error(tmp_path):
             load(write(tmp_path, "ttl", data))
 
 
-def amplified(syntax, uses):
+def amplified(syntax, uses, comment=""):
     """A document of about 40 bytes per use of a 100,000-byte entity, each
-    use in another class IRI: 300 KB that libxml2 would expand to 300 MB."""
+    use in another class IRI: 300 KB that libxml2 would expand to 300 MB.
+    `comment` stands before the declaration in the internal subset."""
     big = "a" * 100_000
     if syntax == "rdf":
-        head = f'<?xml version="1.0"?>\n<!DOCTYPE rdf:RDF [<!ENTITY e "{big}">]>\n<rdf:RDF {RDF_NS}>\n'
+        head = f'<?xml version="1.0"?>\n<!DOCTYPE rdf:RDF [{comment}<!ENTITY e "{big}">]>\n<rdf:RDF {RDF_NS}>\n'
         body = "".join(f'<owl:Class rdf:about="http://x/&e;{i}"/>\n' for i in range(uses))
         return head + body + "</rdf:RDF>\n"
-    head = (f'<?xml version="1.0"?>\n<!DOCTYPE Ontology [<!ENTITY e "{big}">]>\n'
+    head = (f'<?xml version="1.0"?>\n<!DOCTYPE Ontology [{comment}<!ENTITY e "{big}">]>\n'
             '<Ontology xmlns="http://www.w3.org/2002/07/owl#">\n')
     body = "".join(f'<Declaration><Class IRI="http://x/&e;{i}"/></Declaration>\n' for i in range(uses))
     return head + body + "</Ontology>\n"
@@ -144,8 +145,10 @@ def amplified(syntax, uses):
     ("rdf", "expanded RDF/XML size exceeds limit of 268435456 bytes during entity expansion"),
     ("owx", "expanded XML size exceeds limit of 268435456 bytes during entity expansion"),
 ])
-def test_entity_amplification_is_refused_before_the_xml_is_parsed(tmp_path, syntax, message):
-    path = write(tmp_path, syntax, amplified(syntax, 3000).encode())
+# A quote or a bracket in a comment of the subset opens nothing.
+@pytest.mark.parametrize("comment", ["", "<!-- it's -->", "<!-- ] > -->"])
+def test_entity_amplification_is_refused_before_the_xml_is_parsed(tmp_path, syntax, message, comment):
+    path = write(tmp_path, syntax, amplified(syntax, 3000, comment).encode())
     for lenient in (False, True):
         with pytest.raises(ParseError, match=f"^parse error: {message}"):
             load(path, lenient)

@@ -30,6 +30,9 @@ TEST(XmlEntities, ExpandedSizeCountsEveryReferenceWithWhatItBringsIn) {
       {"value over two lines, single quotes", with_subset("<!ENTITY e 'ab\ncd'>", "&e;"), 5},
       {"declared through a parameter entity",
        with_subset("<!ENTITY % decl \"<!ENTITY e 'xyz'>\">\n%decl;", "&e;&e;"), 6},
+      // Quotes and brackets in a comment of the subset open nothing.
+      {"comment with a quote", with_subset("<!-- it's -->\n<!ENTITY e \"abcd\">", "&e;&e;"), 8},
+      {"comment with a bracket", with_subset("<!-- ] > -->\n<!ENTITY e \"abcd\">", "&e;&e;"), 8},
       {"a cycle", with_subset("<!ENTITY a \"&b;\">\n<!ENTITY b \"&a;\">", "&a;"), kUnbounded},
   };
   for (const Case& c : cases) {
