@@ -8,6 +8,7 @@
 #include "dl/classify.h"
 #include "dl/engine.h"
 #include "el/reasoner.h"
+#include "profile/analysis.h"
 #include "rl/engine.h"
 #include "rl/rdfs.h"
 #include "rl/reasoner.h"
@@ -91,8 +92,12 @@ Result<Taxonomy> el_classify_with_options(const Ontology& ontology, bool trace) 
 }
 
 Result<trelvanic_el::ElModelReport> el_classify_with_model(const Ontology& ontology) {
-  if (auto gate = trelvanic_el::validate_el_profile(ontology); !gate)
-    return std::unexpected(Error::el(std::move(gate.error())));
+  // The EL engine's gate, read from the ontology's analysis; the engine
+  // words the refusal.
+  if (!trelvanic_profile::Analysis(ontology).el_engine_accepts()) {
+    if (auto gate = trelvanic_el::validate_el_profile(ontology); !gate)
+      return std::unexpected(Error::el(std::move(gate.error())));
+  }
   auto report = trelvanic_el::ElClassifier::classify_el_tbox_with_model(ontology);
   if (!report) return std::unexpected(Error::el(std::move(report.error())));
   return std::move(*report);

@@ -361,6 +361,9 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   auto el_part = part_with(ontology, index, el_axioms, repairs.implied);
   if (!el_part && perf_enabled()) std::fprintf(stderr, "hybrid: EL part not built\n");
   if (!el_part) return classify_whole(ontology, budget_secs, stats);
+  // The EL engine's gate, asked first: its refusal is worded only for the trace.
+  if (!perf_enabled() && !trelvanic_profile::Analysis(*el_part).el_engine_accepts())
+    return classify_whole(ontology, budget_secs, stats);
   auto el_report = el_classify_with_model(*el_part);
   if (!el_report) {
     if (perf_enabled()) std::fprintf(stderr, "hybrid: EL part refused: %s\n", el_report.error().message().c_str());
