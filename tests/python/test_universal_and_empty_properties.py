@@ -33,6 +33,23 @@ CONSISTENCY = [
      True),
     ("a restriction on the universal property that is met",
      f"ClassAssertion(ObjectSomeValuesFrom({TOP} :A) :i) ClassAssertion(:A :j)", True),
+    # Where OWL 2 DL asks for a simple property (counting, self, the
+    # characteristics that look at one element's pairs), which neither of
+    # them is there: the semantics decides these all the same.
+    ("the empty property has no successor to count", f"ClassAssertion(ObjectMinCardinality(1 {BOTTOM}) :i)", False),
+    ("nothing is related to itself by the empty property", f"ClassAssertion(ObjectHasSelf({BOTTOM}) :i)", False),
+    ("everything is related to itself by the universal property",
+     f"ClassAssertion(ObjectComplementOf(ObjectHasSelf({TOP})) :i)", False),
+    ("the universal property is not irreflexive", f"IrreflexiveObjectProperty({TOP}) ClassAssertion(:A :i)", False),
+    ("nor asymmetric", f"AsymmetricObjectProperty({TOP}) ClassAssertion(:A :i)", False),
+    ("the empty property is irreflexive, asymmetric and functional",
+     f"IrreflexiveObjectProperty({BOTTOM}) AsymmetricObjectProperty({BOTTOM}) FunctionalObjectProperty({BOTTOM}) "
+     f"ClassAssertion(:A :i)", True),
+    ("every element is related to itself by the universal property",
+     f"ClassAssertion(ObjectHasSelf({TOP}) :i)", True),
+    ("no element has a successor by the empty property",
+     f"ClassAssertion(ObjectIntersectionOf(ObjectMaxCardinality(0 {BOTTOM}) "
+     f"ObjectComplementOf(ObjectHasSelf({BOTTOM}))) :i)", True),
 ]
 
 
