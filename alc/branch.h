@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -180,6 +181,12 @@ struct Branch {
   // label cache that found nothing: the same one is not looked up again.
   std::vector<uint64_t> cache_missed;
   uint32_t expansions = 0;  // label entries of the live worlds
+  // Reuse of worlds: an ∃R.C over a role whose inverse no at-most
+  // restriction counts is met by one root world per filler C, shared by
+  // every world that asks (`Expander::use_reuse`). Filler → its world, with
+  // what the merges that moved it there rest on.
+  bool reuse = false;
+  absl::flat_hash_map<uint32_t, std::pair<uint32_t, uint32_t>> reuse_worlds;
   bool clash = false;
   uint32_t clash_dep = 0;
   uint32_t clash_world = kNoWorld;  // where the clash lies, when in one label

@@ -419,6 +419,9 @@ void Expander::merge(uint32_t from, uint32_t into, uint32_t dep) {
       b_.individual_deps[i] = deps_.join(b_.individual_deps[i], dep);
       named = true;
     }
+  // A shared world of reuse that merges stays the one its filler's ∃ meet.
+  for (auto& [filler, at] : b_.reuse_worlds)
+    if (at.first == from) at = {into, deps_.join(at.second, dep)};
   // An individual that arrives at a world already told it is not that
   // individual (¬{i}) clashes there: the entry's rule ran before the
   // individual came.
@@ -974,6 +977,56 @@ bool Expander::parent_fits(uint32_t w, uint32_t y) const {
   return true;
 }
 
+// Under reuse a blocked world's place goes to a copy of its blocker with
+// the blocker's edges to root worlds. That copy must keep every edge w has
+// to a root world other than its parent (a root's ∃ may rest on it); it
+// then has no neighbour but its parent that y lacks, so y's at-most
+// restrictions count in the copy as they count in y, its parent aside
+// (which `parent_fits` settles as without reuse). The roots gain the copy
+// as a neighbour only over y's edges that w lacks: over a role reuse may
+// take no at-most restriction counts them; any other such edge w must have
+// too.
+bool Expander::root_edges_shared(uint32_t w, uint32_t y) const {
+  if (!b_.reuse) return true;
+  const World& x = b_.worlds[w];
+  const World& wy = b_.worlds[y];
+  auto has = [](const World& world, const Edge& e) {
+    return std::any_of(world.edges.begin(), world.edges.end(),
+                       [&](const Edge& f) { return f.to == e.to && f.role == e.role; });
+  };
+  auto elsewhere = [&](const World& world, uint32_t self, const Edge& e) {
+    return e.to != self && e.to != world.parent && b_.worlds[e.to].root;
+  };
+  for (const Edge& e : x.edges)
+    if (elsewhere(x, w, e) && !has(wy, e)) return false;
+  for (const Edge& e : wy.edges) {
+    const bool reusable = reuse_roles_ != nullptr && (*reuse_roles_)[e.role] != 0;
+    if (elsewhere(wy, y, e) && !reusable && !has(x, e)) return false;
+  }
+  return true;
+}
+
+std::pair<uint32_t, uint32_t> Expander::reuse_world(uint32_t filler) const {
+  auto it = b_.reuse_worlds.find(filler);
+  if (it == b_.reuse_worlds.end() || !b_.worlds[it->second.first].alive) return {kNoWorld, 0};
+  return it->second;
+}
+
+// Whether an at-most restriction of w over a role above r already counts
+// as many neighbours as it allows: a new r-neighbour would be merged into
+// one of them, and a shared world would pull that one out of the tree.
+bool Expander::at_most_full(uint32_t w, Role r) const {
+  const World& x = b_.worlds[w];
+  for (uint32_t k : x.at_most) {
+    const Node& n = dl_.node(b_.at_most[k].ce);
+    if (!dl_.is_sub_role(r, n.role)) continue;
+    const auto count = std::count_if(x.edges.begin(), x.edges.end(),
+                                     [&](const Edge& e) { return dl_.is_sub_role(e.role, n.role); });
+    if (static_cast<size_t>(count) >= n.n) return true;
+  }
+  return false;
+}
+
 bool Expander::label_equal(uint32_t x, uint32_t y) const {
   const auto& lx = b_.worlds[x].label;
   const auto& ly = b_.worlds[y].label;
@@ -1025,7 +1078,9 @@ std::vector<uint8_t> Expander::blocking() const {
     auto it = first.find(h);
     if (it != first.end()) {
       for (uint32_t y = it->second; y != kNoWorld; y = next[y]) {
-        if (!label_equal(w, y) || (pairwise && !label_equal(world.parent, b_.worlds[y].parent))) continue;
+        if (!label_equal(w, y) || (pairwise && !label_equal(world.parent, b_.worlds[y].parent)) ||
+            !root_edges_shared(w, y))
+          continue;
         roles_of(y, other_roles);
         if (roles == other_roles) {
           status[w] = 1;
@@ -1040,7 +1095,7 @@ std::vector<uint8_t> Expander::blocking() const {
       fitting = &same_label[mix(world.label_hash, rh)];
       for (size_t k = fitting->size(), seen = 0; status[w] == 0 && k-- > 0 && seen < kSubsetCandidates; ++seen) {
         const uint32_t y = (*fitting)[k];
-        if (!label_equal(w, y) || !parent_fits(w, y)) continue;
+        if (!label_equal(w, y) || !parent_fits(w, y) || !root_edges_shared(w, y)) continue;
         roles_of(y, other_roles);
         if (roles == other_roles) status[w] = 1;
       }
@@ -1053,7 +1108,7 @@ std::vector<uint8_t> Expander::blocking() const {
           ((pairwise || (pairwise_ && counts_parent(y))) && !label_equal(world.parent, b_.worlds[y].parent)))
         continue;
       roles_of(y, other_roles);
-      if (roles == other_roles && subset_blocks(w, y)) status[w] = 1;
+      if (roles == other_roles && subset_blocks(w, y) && root_edges_shared(w, y)) status[w] = 1;
     }
     if (status[w] != 0) continue;
     // A world the label cache settles is left unexpanded like a blocked
@@ -1116,18 +1171,33 @@ bool Expander::sweep_generators(bool& over, bool roots_only) {
       continue;
     }
     const Node& n = dl_.node(p.ce);
-    const uint32_t copies = n.kind == NodeKind::Some ? 1 : n.n;
+    // Under reuse the ∃ goes to its filler's shared world, made once.
+    const bool shared = reuse_roles_ != nullptr && n.kind == NodeKind::Some && (*reuse_roles_)[n.role] != 0 &&
+                        dl_.node(n.filler).kind != NodeKind::Nominal && !at_most_full(p.world, n.role);
+    const auto [at, via] = shared ? reuse_world(n.filler) : std::pair<uint32_t, uint32_t>{kNoWorld, 0};
+    const uint32_t copies = shared ? (at == kNoWorld ? 1 : 0) : n.kind == NodeKind::Some ? 1 : n.n;
     // At the limit, the subtrees of blocked worlds make room first.
-    if (live + copies >= limits_.worlds && !pruned) {
+    if (copies > 0 && live + copies >= limits_.worlds && !pruned) {
       live -= prune_blocked(blocked);
       pruned = true;
     }
-    if (live + copies >= limits_.worlds) {
+    if (copies > 0 && live + copies >= limits_.worlds) {
       over = true;
       for (size_t j = i; j < count; ++j) b_.generators[keep++] = b_.generators[j];
       break;
     }
     live += copies;
+    if (shared) {
+      uint32_t o = at;
+      if (o == kNoWorld) {
+        o = new_world(kNoWorld, true);
+        add(o, n.filler, p.dep);
+        b_.reuse_worlds[n.filler] = {o, 0};
+      }
+      add_edge(p.world, n.role, o, deps_.join(p.dep, via));
+      progress = true;
+      continue;
+    }
     std::vector<uint32_t> made;
     for (uint32_t k = 0; k < copies; ++k) {
       const uint32_t y = new_world(p.world, false);

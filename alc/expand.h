@@ -68,6 +68,16 @@ class Expander {
     cache_ = cache;
     satisfiable_sets_ = cache != nullptr && satisfiable_sets;
   }
+  // Reuse of worlds (the branch's `reuse` on): an ∃R.C whose role `roles`
+  // marks is met by an edge to the branch's root world for C, made the first
+  // time one is asked for, unless an at-most restriction of the asking world
+  // over R is full already. `roles[r]` may be set only where no at-most
+  // restriction counts R⁻ edges, so that no shared world ever counts the
+  // worlds that share it. The branch then describes a model in which those
+  // ∃R.C have their instances at one element per C: a model of the
+  // ontology, so an open branch shows satisfiability as any does; a closed
+  // one shows only that no such model exists.
+  void use_reuse(const std::vector<uint8_t>* roles) { reuse_roles_ = b_.reuse ? roles : nullptr; }
   // Adds the label of every world of this finished open branch that stands
   // on its own to `cache` (see label_cache.h).
   void record_satisfiable(LabelCache& cache) const;
@@ -202,6 +212,11 @@ class Expander {
   bool different(uint32_t a, uint32_t b, uint32_t* dep = nullptr) const;
   // Whether worlds x and y hold the same concepts.
   [[nodiscard]] bool label_equal(uint32_t x, uint32_t y) const;
+  // The root world that meets ∃R.C for filler C under reuse, with what
+  // standing there rests on; none before one is made.
+  [[nodiscard]] std::pair<uint32_t, uint32_t> reuse_world(uint32_t filler) const;
+  [[nodiscard]] bool root_edges_shared(uint32_t w, uint32_t y) const;
+  [[nodiscard]] bool at_most_full(uint32_t w, Role r) const;
   // Distinct R-neighbours of `w` with the dependency of one edge to each.
   std::vector<std::pair<uint32_t, uint32_t>> neighbours(uint32_t w, Role r) const;
 
@@ -213,6 +228,7 @@ class Expander {
   uint64_t added_ = 0;
   const LabelCache* cache_ = nullptr;
   bool satisfiable_sets_ = false;
+  const std::vector<uint8_t>* reuse_roles_ = nullptr;
 };
 
 }  // namespace trelvanic_alc

@@ -64,10 +64,74 @@ Result<bool> Tableau::give_up(std::string reason) {
   return std::unexpected(Error::budget_exhausted(limits_in_force_.expansions, reason_));
 }
 
+// A model found under reuse is a model of the ontology: every world that
+// asks for ∃R.C holds an R-edge to a world with C, which is all the ∃ asks.
+// A clash under reuse may come from the sharing alone (two worlds that ask
+// for C with different ∀ over R send both fillers to one world), so a
+// search that closes there proves nothing; the plain search's answer, or
+// its limit, stands.
 Result<bool> Tableau::run(Branch start, uint32_t test_world) {
+  if (reuse_ == Reuse::Off || !dl_.complete() || reusable_roles().empty())
+    return search(std::move(start), test_world);
+  Branch shared = start;  // shares the worlds of `start`
+  shared.reuse = true;
+  if (reuse_ == Reuse::First) {
+    ++stats_.reuse_runs;
+    auto r = search(shared, test_world);
+    if (r && *r) {
+      ++stats_.reuse_models;
+      return r;
+    }
+  }
+  auto r = search(std::move(start), test_world);
+  if (r || reuse_ != Reuse::AfterLimit || !limit_hit_) return r;
+  // The plain search's reason stays the answer's unless reuse finds a model.
+  const std::string reason = reason_;
+  const char* limit = stats_.limit;
+  ++stats_.reuse_runs;
+  auto again = search(std::move(shared), test_world);
+  if (again && *again) {
+    ++stats_.reuse_models;
+    return again;
+  }
+  reason_ = reason;
+  stats_.limit = limit;
+  limit_hit_ = true;
+  return r;
+}
+
+const std::vector<uint8_t>& Tableau::reusable_roles() {
+  if (reusable_concepts_ == dl_.concept_count()) return reusable_;
+  reusable_concepts_ = dl_.concept_count();
+  std::vector<Role> counted;
+  for (uint32_t c = 0; c < dl_.concept_count(); ++c) {
+    const Node& n = dl_.node(c);
+    if (n.decoded && n.kind == NodeKind::AtMost) counted.push_back(n.role);
+  }
+  std::sort(counted.begin(), counted.end());
+  counted.erase(std::unique(counted.begin(), counted.end()), counted.end());
+  std::vector<uint8_t> roles(dl_.role_count(), 0);
+  bool any = false;
+  for (Role r = 0; r < roles.size(); ++r) {
+    roles[r] = std::none_of(counted.begin(), counted.end(), [&](Role s) { return dl_.is_sub_role(inverse(r), s); })
+                   ? 1
+                   : 0;
+    any = any || roles[r] != 0;
+  }
+  if (!any) roles.clear();
+  reusable_ = std::move(roles);
+  return reusable_;
+}
+
+Result<bool> Tableau::search(Branch start, uint32_t test_world) {
   const SearchLimits search = search_limits(dl_);
   limits_in_force_ = search;
+  limit_hit_ = false;
   world_names_.clear();
+  // Under reuse nothing the branch shows is kept beyond the answer: its
+  // facts without a choice are consequences of the shared worlds, not of
+  // the ontology.
+  const bool reuse = start.reuse;
   const ExpandLimits limits{search.expansions, search.worlds};
   std::vector<Frame> stack;
   Branch cur = std::move(start);
@@ -123,17 +187,20 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
     const uint64_t used = stats_.expansions + stats_.branches - search_start;
     step_limits.steps = used < search.search ? search.search - used : 0;
     Expander ex(dl_, deps_, cur, step_limits);
-    if (caching_) ex.use_cache(&cache_, satisfiable_sets());
+    if (caching_) ex.use_cache(&cache_, satisfiable_sets() && !reuse);
+    ex.use_reuse(&reusable_);
     const Step step = ex.expand(choice);
     stats_.expansions += ex.added();
     const bool over_search = stats_.expansions + stats_.branches - search_start > search.search;
     if (step == Step::Budget && (cur.expansions > limits.expansions || !over_search)) {
       stats_.limit = "branch expansions or worlds";
+      limit_hit_ = true;
       return give_up(limit_reason(cur.expansions > limits.expansions ? LimitKind::Expansions : LimitKind::Worlds,
                                   search));
     }
     if (over_search) {
       stats_.limit = "search expansions";
+      limit_hit_ = true;
       return give_up(limit_reason(LimitKind::Search, search));
     }
     if (step == Step::Open && nominal_inverse_at_most(cur)) {
@@ -156,15 +223,15 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
       // by the cache and the world it blocked as unblocked.
       std::vector<uint8_t> status;
       if (keep_world_names_) status = ex.blocking();
-      if (keep_model_) abox_model_ = fold_choices(cur);
-      if (satisfiable_sets()) ex.record_satisfiable(cache_);
+      if (keep_model_ && !reuse) abox_model_ = fold_choices(cur);
+      if (satisfiable_sets() && !reuse) ex.record_satisfiable(cache_);
       root_names_.clear();
       root_names_certain_.clear();
       if (test_world != kNoWorld && cur.worlds[test_world].alive) {
         for (const LabelEntry& e : cur.worlds[test_world].label) {
           if (!dl_.is_named(e.ce)) continue;
           root_names_.push_back(EntityId(dl_.node(e.ce).entity));
-          if (e.dep == 0) root_names_certain_.push_back(EntityId(dl_.node(e.ce).entity));
+          if (e.dep == 0 && !reuse) root_names_certain_.push_back(EntityId(dl_.node(e.ce).entity));
         }
         root_names_valid_ = true;
       } else {
@@ -182,7 +249,7 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
     // jumped over).
     // With no choice open, the branch holds no fact of an alternative or of
     // a failed one's negation, which may rest on labels anywhere.
-    if (stack.empty() && satisfiable_sets()) ex.record_unsatisfiable(cache_);
+    if (stack.empty() && satisfiable_sets() && !reuse) ex.record_unsatisfiable(cache_);
     uint32_t dep = cur.clash_dep;
     if (cur.gave_up) {
       if (!gave_up) unfinished_why = cur.gave_up_why;

@@ -31,8 +31,16 @@ struct SearchStats {
   uint64_t expansions = 0;    // label entries added, over all branches
   uint64_t unfinished = 0;    // branches the calculus could not finish
   uint64_t abox_reruns = 0;   // tests from the ABox's model run again from the bare ABox
+  uint64_t reuse_runs = 0;    // searches run again with reuse of worlds
+  uint64_t reuse_models = 0;  // of them, those that found a model
   const char* limit = "";     // what ended the last undecided run
 };
+
+// When a search runs again with reuse of worlds (`Expander::use_reuse`):
+// never, once the plain search stopped on a limit (the default), or before
+// every plain search. Only a model found under reuse is taken; a search that
+// closes under reuse proves nothing, and the plain search decides.
+enum class Reuse : uint8_t { Off, AfterLimit, First };
 
 class Tableau {
  public:
@@ -89,10 +97,19 @@ class Tableau {
   // The label cache across this tableau's searches on (default) or off,
   // for benchmarks and tests; what it holds so far.
   void set_caching(bool on) { caching_ = on; }
+  void set_reuse(Reuse when) { reuse_ = when; }
   [[nodiscard]] const LabelCache& label_cache() const { return cache_; }
 
  private:
+  // One test: the plain search, and the search under reuse where `reuse_`
+  // asks for it.
   Result<bool> run(Branch seed, uint32_t test_world);
+  // One search over the branches from `seed` (under reuse when the seed's
+  // `reuse` is on).
+  Result<bool> search(Branch seed, uint32_t test_world);
+  // Per role, whether reuse may meet its ∃: no at-most restriction counts
+  // the role's inverse. Empty when no role may.
+  const std::vector<uint8_t>& reusable_roles();
   Branch fold_choices(const Branch& model);
   // The named classes of the worlds of an open branch `b` that stand in its
   // model as they are (`blocking` the branch's status), into world_names_.
@@ -114,6 +131,10 @@ class Tableau {
   SearchStats stats_;
   bool backjumping_ = true;
   bool caching_ = true;
+  Reuse reuse_ = Reuse::AfterLimit;
+  std::vector<uint8_t> reusable_;
+  size_t reusable_concepts_ = 0;  // the concepts `reusable_` was read from
+  bool limit_hit_ = false;        // the last search stopped on a limit
   LabelCache cache_;
   // The dependency level standing for every choice of the ABox's model.
   static constexpr uint32_t kAboxChoice = 0x7FFFFFFFu;

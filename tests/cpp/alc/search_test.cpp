@@ -328,5 +328,80 @@ TEST(Search, AnAtMostAlternativeAlreadyKeptIsTriedFirst) {
   EXPECT_EQ(std::count(names.begin(), names.end(), entity(o, "P")), 0);
 }
 
+struct ReuseCase {
+  Reuse when;
+  const char* worlds;     // TRELVANIC_TABLEAU_MAX_WORLDS
+  Verdict expected;       // of :A
+  bool by_reuse;          // a search under reuse found the model
+};
+
+// Five successors of A each ask for a C: the plain search gives each its own
+// C world (four of them blocked, but live), eleven worlds in all, where
+// reuse of worlds needs seven (A, the five, one C). Under a limit of ten the
+// plain search stops; reuse after it, or first, finds the model. Under a
+// limit of six neither does, and the answer keeps the plain search's reason.
+TEST(Search, ReuseOfWorldsFindsAModelWhereThePlainSearchHitsALimit) {
+  const char* body =
+      "SubClassOf(:A ObjectIntersectionOf(ObjectSomeValuesFrom(:r :B1) ObjectSomeValuesFrom(:r :B2) "
+      "ObjectSomeValuesFrom(:r :B3) ObjectSomeValuesFrom(:r :B4) ObjectSomeValuesFrom(:r :B5))) "
+      "SubClassOf(:B1 ObjectSomeValuesFrom(:s :C)) SubClassOf(:B2 ObjectSomeValuesFrom(:s :C)) "
+      "SubClassOf(:B3 ObjectSomeValuesFrom(:s :C)) SubClassOf(:B4 ObjectSomeValuesFrom(:s :C)) "
+      "SubClassOf(:B5 ObjectSomeValuesFrom(:s :C)) SubClassOf(:C ObjectAllValuesFrom(:t :D))";
+  const ReuseCase cases[] = {
+      {Reuse::Off, "10", Verdict::Undecided, false},
+      {Reuse::AfterLimit, "10", Verdict::True, true},
+      {Reuse::First, "10", Verdict::True, true},
+      {Reuse::AfterLimit, "6", Verdict::Undecided, false},
+  };
+  auto o = load(body);
+  for (const auto& c : cases) {
+    auto dl = DlOntology::from_ontology(o);
+    ASSERT_TRUE(dl) << dl.error().message();
+    ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", c.worlds, 1);
+    Tableau t(*dl);
+    t.set_reuse(c.when);
+    const auto r = t.is_class_satisfiable(entity(o, "A"));
+    ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
+    EXPECT_EQ(verdict(r), c.expected) << static_cast<int>(c.when) << " " << c.worlds;
+    EXPECT_EQ(t.stats().reuse_models > 0, c.by_reuse) << static_cast<int>(c.when) << " " << c.worlds;
+    if (!r) {
+      EXPECT_NE(r.error().reason.find("world limit"), std::string::npos) << r.error().reason;
+    }
+  }
+}
+
+// A and D both ask for an r-successor in B; D's must be Y, and a B that is Y
+// sends Z back. With one shared B world A gets Z too, without a choice, and
+// A ⊓ ¬Z closes; yet A ⋢ Z (A's own B need not be Y). A closed search under
+// reuse proves nothing, and what the shared world sends back is no proven
+// subsumer.
+TEST(Search, AClashUnderReuseIsNoProof) {
+  auto o = load(
+      "SubClassOf(:A ObjectIntersectionOf(ObjectSomeValuesFrom(:r :B) ObjectSomeValuesFrom(:s :D))) "
+      "SubClassOf(:D ObjectIntersectionOf(ObjectSomeValuesFrom(:r :B) ObjectAllValuesFrom(:r :Y))) "
+      "SubClassOf(ObjectIntersectionOf(:B :Y) ObjectAllValuesFrom(ObjectInverseOf(:r) :Z))");
+  for (const Reuse when : {Reuse::Off, Reuse::AfterLimit, Reuse::First}) {
+    auto dl = DlOntology::from_ontology(o);
+    ASSERT_TRUE(dl) << dl.error().message();
+    Tableau t(*dl);
+    t.set_reuse(when);
+    EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, "A"))), Verdict::True);
+    const auto& certain = t.last_root_certain_names();
+    EXPECT_EQ(std::count(certain.begin(), certain.end(), entity(o, "Z")), 0) << static_cast<int>(when);
+    EXPECT_EQ(verdict(t.is_subsumed(entity(o, "A"), entity(o, "Z"))), Verdict::False) << static_cast<int>(when);
+    EXPECT_EQ(verdict(t.is_subsumed(entity(o, "D"), entity(o, "Z"))), Verdict::True) << static_cast<int>(when);
+    // Under reuse first, the test of A ⊓ ¬Z closed there and was run again.
+    if (when == Reuse::First) {
+      EXPECT_GT(t.stats().reuse_runs, t.stats().reuse_models);
+    }
+    auto c = t.classify();
+    ASSERT_TRUE(c) << c.error().message();
+    EXPECT_EQ(std::count(c->subsumptions.begin(), c->subsumptions.end(),
+                         std::pair{entity(o, "A"), entity(o, "Z")}),
+              0)
+        << static_cast<int>(when);
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_alc::testing
