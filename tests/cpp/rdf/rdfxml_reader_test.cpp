@@ -283,10 +283,18 @@ TEST(RdfXmlReaderTest, RdfsClassesTypeTheirNodesAsOwlClasses) {
        R"(<owl:Class rdf:about="#A"/><rdfs:Class xmlns:rdfs="http://ex.org/v#" rdf:about="#B"/>)"},
       {"DefaultNamespace", kRootWithOwl, R"(<Class xmlns="http://www.w3.org/2000/01/rdf-schema#" rdf:about="#A"/>)",
        R"(<owl:Class rdf:about="#A"/>)"},
+      // Among many OWL classes, start and end tags, with a prefix bound to
+      // RDFS only after them.
+      {"AmongOwlClasses", kRootWithOwl,
+       R"(<owl:Class rdf:about="#X"></owl:Class><owl:Class/><owl:Class></owl:Class><r:Class xmlns:r="http://www.w3.org/2000/01/rdf-schema#"/>)",
+       R"(<owl:Class rdf:about="#X"></owl:Class><owl:Class/><owl:Class></owl:Class><owl:Class/>)"},
       // A binding ends with its element; the outer one is in scope again.
       {"ScopeEndsWithTheElement", kRootWithOwl,
        R"(<rdf:Description xmlns:rdfs="http://ex.org/v#"><rdfs:Class/></rdf:Description><rdfs:Class rdf:about="#C"/>)",
        R"(<rdf:Description xmlns:rdfs="http://ex.org/v#"><rdfs:Class/></rdf:Description><owl:Class rdf:about="#C"/>)"},
+      // "owl" names another namespace here.
+      {"OwlPrefixTaken", kRoot, R"(<rdfs:Class xmlns:owl="http://ex.org/v#" rdf:about="#A"></rdfs:Class>)",
+       R"(<owl1:Class xmlns:owl1="http://www.w3.org/2002/07/owl#" xmlns:owl="http://ex.org/v#" rdf:about="#A"></owl1:Class>)"},
       {"TypeByIri", kRoot,
        R"(<rdf:Description rdf:about="#A"><rdf:type rdf:ID="s" rdf:resource="http://www.w3.org/2000/01/rdf-schema#Class"/></rdf:Description>)",
        R"(<rdf:Description rdf:about="#A"><rdf:type rdf:ID="s" rdf:resource="http://www.w3.org/2002/07/owl#Class"/></rdf:Description>)"},
