@@ -29,7 +29,8 @@
 // module marks every class of its signature EL-only too (their modules are
 // parts of it). Its walks read the conditions as Horn clauses with watched
 // symbols (module_kinds.cpp), so a walk through a class that many
-// definitions mention does not look at each of them.
+// definitions mention does not look at each of them, and the classes
+// surely mixed are found at once, backwards from the axioms outside EL.
 #pragma once
 
 #include <cstdint>

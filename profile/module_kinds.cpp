@@ -18,13 +18,17 @@
 // already in. Conditions with too many clauses keep the plain rule: they are
 // looked at whenever one of their symbols comes in, and evaluated whole.
 //
-// Per class the walk stops at the first axiom outside EL, or at a symbol
-// already known to have one in its module (its module is part of this one);
-// a walk that ends without either marks every symbol it reached EL-only,
-// since their modules are parts of this one too.
+// First, at once, the classes surely mixed: backwards over the one-symbol
+// clauses from those of the axioms outside EL. Then per class not yet known
+// a walk, which stops at the first axiom outside EL, or at a symbol already
+// known to have one in its module (its module is part of this one); a walk
+// that ends without either marks every symbol it reached EL-only, since
+// their modules are parts of this one too. Classes that surely reach many
+// others are walked first, so their walks mark those on the way.
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "profile/locality.h"
@@ -227,9 +231,90 @@ ClassModuleKinds LocalityIndex::class_module_kinds(const Ontology& ontology) con
     return true;
   };
 
+  // The classes that surely reach the most first: a walk from a class
+  // that no one-symbol clause leads to (a leaf of the told hierarchy, say)
+  // marks its superclasses EL-only on the way, and they need no walk of
+  // their own. Reverse post-order of the rules whose clause is one symbol;
+  // any order gives the same answer.
   const auto records = ontology.entities().records();
-  for (uint32_t i = 0; i < records.size() && i < symbols; ++i) {
-    if (!is_class_kind(records[i].kind) || state[i] != kUnknown) continue;
+  std::vector<uint32_t> order;
+  {
+    std::vector<uint8_t> seen(symbols, 0);
+    struct Frame {
+      uint32_t symbol, clause, at;  // the next watched clause to follow, the next of its signature
+    };
+    std::vector<Frame> dfs;
+    for (uint32_t i = 0; i < records.size() && i < symbols; ++i) {
+      if (!is_class_kind(records[i].kind) || seen[i]) continue;
+      seen[i] = 1;
+      dfs.assign(1, {i, watch_begin[i], 0});
+      while (!dfs.empty()) {
+        Frame& f = dfs.back();
+        std::optional<uint32_t> step;
+        while (!step && f.clause < watch_begin[f.symbol + 1]) {
+          const uint32_t c = watch[f.clause];
+          const auto sig = clause_begin[c + 1] - clause_begin[c] == 1 ? signature(clause_axiom[c])
+                                                                        : std::span<const uint32_t>{};
+          if (f.at < sig.size()) {
+            const uint32_t t = sig[f.at++];
+            if (t < symbols && !seen[t]) step = t;
+          } else {
+            ++f.clause;
+            f.at = 0;
+          }
+        }
+        if (step) {
+          seen[*step] = 1;
+          dfs.push_back({*step, watch_begin[*step], 0});
+          continue;
+        }
+        if (f.symbol < records.size() && is_class_kind(records[f.symbol].kind)) order.push_back(f.symbol);
+        dfs.pop_back();
+      }
+    }
+  }
+  // The classes surely mixed, at once: a symbol with a one-symbol clause
+  // of an axiom outside EL, and, backwards over the one-symbol clauses of
+  // EL axioms, every symbol whose module holds the signature of one that
+  // leads to a mixed symbol (s's module holds sig(α) when {s} is a clause
+  // of α, and then the module of each symbol of sig(α)).
+  {
+    std::vector<uint32_t> back_begin(symbols + 1, 0), back;
+    auto for_each_step = [&](auto&& on) {  // on(s, t): s's module holds t's
+      for (uint32_t c = 0; c < clause_count; ++c) {
+        if (clause_begin[c + 1] - clause_begin[c] != 1) continue;
+        const uint32_t s = clause_symbols[clause_begin[c]];
+        for (uint32_t t : signature(clause_axiom[c]))
+          if (t < symbols && t != s) on(s, t);
+      }
+    };
+    for_each_step([&](uint32_t, uint32_t t) { ++back_begin[t + 1]; });
+    for (uint32_t t = 0; t < symbols; ++t) back_begin[t + 1] += back_begin[t];
+    back.resize(back_begin[symbols]);
+    std::vector<uint32_t> at(back_begin.begin(), back_begin.end() - 1);
+    for_each_step([&](uint32_t s, uint32_t t) { back[at[t]++] = s; });
+    std::vector<uint32_t> todo;
+    for (uint32_t c = 0; c < clause_count; ++c) {
+      if (clause_begin[c + 1] - clause_begin[c] != 1 || axioms_[clause_axiom[c]].el) continue;
+      const uint32_t s = clause_symbols[clause_begin[c]];
+      if (state[s] != kMixed) {
+        state[s] = kMixed;
+        todo.push_back(s);
+      }
+    }
+    while (!todo.empty()) {
+      const uint32_t t = todo.back();
+      todo.pop_back();
+      for (uint32_t k = back_begin[t]; k < back_begin[t + 1]; ++k) {
+        if (state[back[k]] == kMixed) continue;
+        state[back[k]] = kMixed;
+        todo.push_back(back[k]);
+      }
+    }
+  }
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const uint32_t i = *it;
+    if (state[i] != kUnknown) continue;
     ++out.extractions;
     if (!walk(i)) {
       state[i] = kMixed;
