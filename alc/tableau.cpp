@@ -84,7 +84,10 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
     }
   }
   auto r = search(std::move(start), test_world);
-  if (r || reuse_ != Reuse::AfterLimit || !limit_hit_) return r;
+  // Where reuse has found no model in a few tries, the input's models need
+  // more than sharing: the tests that stop on a limit are not run twice.
+  if (r || reuse_ != Reuse::AfterLimit || !limit_hit_ || (stats_.reuse_models == 0 && reuse_misses_ >= kReuseMisses))
+    return r;
   // The plain search's reason stays the answer's unless reuse finds a model.
   const std::string reason = reason_;
   const char* limit = stats_.limit;
@@ -94,6 +97,7 @@ Result<bool> Tableau::run(Branch start, uint32_t test_world) {
     ++stats_.reuse_models;
     return again;
   }
+  ++reuse_misses_;
   reason_ = reason;
   stats_.limit = limit;
   limit_hit_ = true;
@@ -124,14 +128,18 @@ const std::vector<uint8_t>& Tableau::reusable_roles() {
 }
 
 Result<bool> Tableau::search(Branch start, uint32_t test_world) {
-  const SearchLimits search = search_limits(dl_);
+  // Under reuse nothing the branch shows is kept beyond the answer: its
+  // facts without a choice are consequences of the shared worlds, not of
+  // the ontology. Its branches have the same limits; the whole search a
+  // smaller budget (`kReuseSearchFactor` times the expansion limit): a
+  // shared model is found without much backtracking or not at all, and a
+  // test that stops on the search limit is not to take twice its time.
+  const bool reuse = start.reuse;
+  SearchLimits search = search_limits(dl_);
+  if (reuse) search.search = std::min(search.search, uint64_t{search.expansions} * kReuseSearchFactor);
   limits_in_force_ = search;
   limit_hit_ = false;
   world_names_.clear();
-  // Under reuse nothing the branch shows is kept beyond the answer: its
-  // facts without a choice are consequences of the shared worlds, not of
-  // the ontology.
-  const bool reuse = start.reuse;
   const ExpandLimits limits{search.expansions, search.worlds};
   std::vector<Frame> stack;
   Branch cur = std::move(start);

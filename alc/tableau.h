@@ -135,6 +135,11 @@ class Tableau {
   std::vector<uint8_t> reusable_;
   size_t reusable_concepts_ = 0;  // the concepts `reusable_` was read from
   bool limit_hit_ = false;        // the last search stopped on a limit
+  // Searches under reuse after a limit that found no model; after
+  // `kReuseMisses` of them with none found, reuse after a limit stops.
+  uint32_t reuse_misses_ = 0;
+  static constexpr uint32_t kReuseMisses = 4;
+  static constexpr uint64_t kReuseSearchFactor = 2;
   LabelCache cache_;
   // The dependency level standing for every choice of the ABox's model.
   static constexpr uint32_t kAboxChoice = 0x7FFFFFFFu;

@@ -368,6 +368,16 @@ TEST(Search, ReuseOfWorldsFindsAModelWhereThePlainSearchHitsALimit) {
       EXPECT_NE(r.error().reason.find("world limit"), std::string::npos) << r.error().reason;
     }
   }
+  // Where reuse keeps finding no model, a test that stops on a limit is
+  // soon no longer run twice.
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl) << dl.error().message();
+  ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "6", 1);
+  Tableau t(*dl);
+  constexpr uint64_t kTests = 12;
+  for (uint64_t i = 0; i < kTests; ++i) EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, "A"))), Verdict::Undecided);
+  ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
+  EXPECT_LT(t.stats().reuse_runs, kTests / 2);
 }
 
 // A and D both ask for an r-successor in B; D's must be Y, and a B that is Y
