@@ -41,6 +41,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -94,9 +95,19 @@ class WordList {
   uint32_t* words() const { return reinterpret_cast<uint32_t*>(h_ + 1); }
   void grow() {
     const uint32_t capacity = h_ == nullptr ? 2 : h_->capacity + h_->capacity / 2 + 1;
-    auto* h = static_cast<Header*>(std::realloc(h_, sizeof(Header) + size_t{capacity} * sizeof(uint32_t)));
+    // A new block and a copy, not realloc: on many threads the list most
+    // often grows on another worker than the one whose heap holds it, and
+    // realloc would hold that heap's lock for the whole move (and leave
+    // the new block there too): eight workers lost about a quarter of the
+    // saturation's wall time waiting on those locks.
+    auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size_t{capacity} * sizeof(uint32_t)));
     if (h == nullptr) throw std::bad_alloc();
-    if (h_ == nullptr) h->size = 0;
+    if (h_ == nullptr) {
+      h->size = 0;
+    } else {
+      std::memcpy(h, h_, sizeof(Header) + size_t{h_->size} * sizeof(uint32_t));
+      std::free(h_);
+    }
     h->capacity = capacity;
     h_ = h;
   }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,31 @@ TEST(ElGraph, LinksReadBackAcrossPackings) {
     expect_same(g, want, s.name);
     add_links(g, want, 300, s.concepts, s.roles, rng);
     expect_same(g, want, s.name);
+  }
+}
+
+// A list keeps its words, in order, through every growth, also when it
+// grows on another thread than the one that made its block, and when it is
+// moved.
+TEST(ElWordList, KeepsItsWordsThroughGrowth) {
+  for (const uint32_t n : {1u, 2u, 3u, 7u, 100u, 5000u}) {
+    WordList list;
+    std::vector<uint32_t> want;
+    for (uint32_t i = 0; i < n / 2; ++i) {
+      list.push_back(i * 2654435761u);
+      want.push_back(i * 2654435761u);
+    }
+    std::thread([&] {
+      for (uint32_t i = n / 2; i < n; ++i) {
+        list.push_back(~i);
+        want.push_back(~i);
+      }
+    }).join();
+    WordList moved(std::move(list));
+    EXPECT_TRUE(list.empty());
+    ASSERT_EQ(moved.size(), n);
+    EXPECT_TRUE(std::equal(moved.begin(), moved.end(), want.begin(), want.end())) << n << " words";
+    EXPECT_GE(moved.memory_bytes(), size_t{n} * sizeof(uint32_t));
   }
 }
 
