@@ -37,9 +37,11 @@ struct SearchStats {
 };
 
 // When a search runs again with reuse of worlds (`Expander::use_reuse`):
-// never, once the plain search stopped on a limit (the default), or before
+// never (the default), once the plain search stopped on a limit, or before
 // every plain search. Only a model found under reuse is taken; a search that
-// closes under reuse proves nothing, and the plain search decides.
+// closes under reuse proves nothing, and the plain search decides. Off by
+// default: where the shared worlds gather hundreds of edges, one search under
+// reuse can take far longer than the plain search took to stop.
 enum class Reuse : uint8_t { Off, AfterLimit, First };
 
 class Tableau {
@@ -131,7 +133,7 @@ class Tableau {
   SearchStats stats_;
   bool backjumping_ = true;
   bool caching_ = true;
-  Reuse reuse_ = Reuse::AfterLimit;
+  Reuse reuse_ = Reuse::Off;
   std::vector<uint8_t> reusable_;
   size_t reusable_concepts_ = 0;  // the concepts `reusable_` was read from
   bool limit_hit_ = false;        // the last search stopped on a limit

@@ -374,6 +374,7 @@ TEST(Search, ReuseOfWorldsFindsAModelWhereThePlainSearchHitsALimit) {
   ASSERT_TRUE(dl) << dl.error().message();
   ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "6", 1);
   Tableau t(*dl);
+  t.set_reuse(Reuse::AfterLimit);
   constexpr uint64_t kTests = 12;
   for (uint64_t i = 0; i < kTests; ++i) EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, "A"))), Verdict::Undecided);
   ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
