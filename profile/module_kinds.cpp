@@ -31,6 +31,7 @@
 #include <span>
 #include <vector>
 
+#include "core/entity_kind.h"
 #include "profile/locality.h"
 
 namespace trelvanic_profile {
@@ -48,9 +49,8 @@ constexpr uint32_t kMaxFormulaDepth = 64;
 // Formula nodes 0 and 1 are false and true.
 constexpr uint32_t kTrueNode = 1;
 
-bool is_class_kind(EntityKind k) {
-  return k == EntityKind::Class || k == EntityKind::ClassIndividual || k == EntityKind::ClassObjectProperty;
-}
+// A class, or a name that puns a class.
+bool is_class_kind(EntityKind k) { return trelvanic_core::kind_satisfies(k, EntityKind::Class); }
 
 using Clause = std::vector<uint32_t>;  // symbols, ascending
 
