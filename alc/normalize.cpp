@@ -5,8 +5,8 @@
 #include "alc/dl_ontology.h"
 #include "core/axiom_store.h"
 #include "core/reach.h"
+#include "core/standard_ids.h"
 #include "core/vocabulary.h"
-#include "profile/analysis.h"
 
 namespace trelvanic_alc {
 
@@ -42,7 +42,7 @@ class Normalizer {
 
   void start() {
     auto& o = d_.ontology_;
-    const trelvanic_profile::StandardIds ids = trelvanic_profile::standard_ids(o);
+    const auto ids = trelvanic_core::StandardIds::of(o);
     auto find = [&](std::optional<EntityId> e, EntityId& out, bool& has) {
       if (e) {
         out = *e;

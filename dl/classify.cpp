@@ -27,8 +27,6 @@
 #include "dl/saturation.h"
 #include "dl/subsumer_search.h"
 #include "el/reasoner.h"
-#include "profile/analysis.h"
-#include "profile/rules.h"
 
 namespace trelvanic_dl {
 
@@ -176,10 +174,10 @@ Result<Verdicts> run_tableau_classify(trelvanic_alc::DlOntology& dl,
 // Edges between the satisfiable classes (every proven pair; equivalent
 // classes also as clusters), classes without a named superclass under
 // owl:Thing, and the classes equivalent to owl:Thing in its cluster.
-Taxonomy to_taxonomy(const Ontology& ontology, const std::vector<EntityId>& names, const Verdicts& v) {
-  const auto ids = trelvanic_profile::standard_ids(ontology);
-  auto thing = ids.thing;
-  auto nothing = ids.nothing;
+Taxonomy to_taxonomy(const Ontology& ontology, const trelvanic_core::StandardIds& standard,
+                     const std::vector<EntityId>& names, const Verdicts& v) {
+  auto thing = standard.thing;
+  auto nothing = standard.nothing;
   std::vector<EntityId> unsat;
   if (!v.classes.consistent) {
     // Without a model every class is empty.
@@ -261,38 +259,36 @@ Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityI
 }
 
 Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
+  return classify(ontology, trelvanic_profile::classify_facts(ontology, preview));
+}
+
+Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_profile::ClassifyFacts facts) const {
   Timings timings;
   timings.on = trelvanic_core::setting_on(trelvanic_core::Setting::DlPerf);
   if (timings.on) timings.start = Clock::now();
 
-  // The ontology's analysis serves the preview's refusal and the EL
-  // engine's gate: its constructs are scanned once per revision, most often
-  // already by the route (detect_profile_s stays 0: no profile is detected
-  // here).
-  const trelvanic_profile::Analysis analysis(ontology);
-  const auto scanned = timings.timed(timings.scan_constructs_s, [&] { return analysis.constructs(); });
-  if (preview) {
-    auto refused =
-        trelvanic_profile::rules::el::el_classification_forbidden_in(trelvanic_profile::construct_set(scanned));
-    if (!refused.empty()) {
-      std::string list;
-      for (auto c : refused) {
-        if (!list.empty()) list += ", ";
-        list += trelvanic_core::owl_construct_name(c);
-      }
-      return std::unexpected(Error::dl_preview(fmt::format("DL preview does not support: [{}]", list)));
+  // The caller's analysis worked out the preview's refusal and the EL
+  // engine's gate (detect_profile_s and scan_constructs_s stay 0: nothing
+  // is scanned here).
+  if (preview && !facts.preview_refused.empty()) {
+    std::string list;
+    for (auto c : facts.preview_refused) {
+      if (!list.empty()) list += ", ";
+      list += trelvanic_core::owl_construct_name(c);
     }
+    return std::unexpected(Error::dl_preview(fmt::format("DL preview does not support: [{}]", list)));
   }
 
   // An ontology the EL engine decides whole (every construct it holds is one
   // the EL saturation is sound and complete for) gets that engine's
   // taxonomy: the same answer the tableau would give, without a test per
   // class.
-  if (analysis.el_engine_accepts()) {
-    auto el = timings.timed(timings.el_classify_s, [&] { return trelvanic_el::ElClassifier::classify(ontology); });
+  if (facts.el_engine_accepts) {
+    auto el = timings.timed(timings.el_classify_s,
+                            [&] { return trelvanic_el::ElClassifier::classify_el_tbox(ontology, false); });
     if (!el) return std::unexpected(Error::el(el.error().text()));
     timings.print();
-    return std::move(*el);
+    return std::move(el->taxonomy);
   }
 
   // The complements of the named classes are interned before the clause
@@ -313,8 +309,12 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   // Subsumptions the saturation proves, and those of the EL part, need no
   // tableau test.
-  auto seed = timings.timed(timings.saturation_s, [&] { return saturation::saturate(work); });
-  auto el = timings.timed(timings.el_classify_s, [&] { return el_lower_bound(ontology); });
+  auto seed = timings.timed(timings.saturation_s, [&] { return saturation::saturate(work, *facts.told_roles); });
+  ElBound el;
+  if (facts.el_part) {
+    el = timings.timed(timings.el_classify_s, [&] { return el_lower_bound(ontology, facts.standard, *facts.el_part); });
+    facts.el_part.reset();
+  }
   Bounds known{std::move(seed.subsumptions), std::move(el.unsatisfiable)};
   known.subsumptions.insert(known.subsumptions.end(), el.subsumptions.begin(), el.subsumptions.end());
   auto verdicts = timings.timed(timings.tableau_s, [&] { return run_tableau_classify(*dl, complement, known); });
@@ -325,7 +325,7 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
     return std::unexpected(std::move(verdicts.error()));
   }
   auto taxonomy = timings.timed(timings.taxonomy_post_s,
-                                [&] { return to_taxonomy(ontology, dl->named_classes(), *verdicts); });
+                                [&] { return to_taxonomy(ontology, facts.standard, dl->named_classes(), *verdicts); });
   timings.print();
   return taxonomy;
 }

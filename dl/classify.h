@@ -15,6 +15,7 @@
 #include "core/ontology.h"
 #include "core/taxonomy.h"
 #include "dl/error.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_dl {
 
@@ -29,6 +30,11 @@ namespace trelvanic_dl {
 struct DlClassifier {
   bool preview = false;
 
+  // `facts`: what the ontology's analysis says (`trelvanic_profile::
+  // classify_facts` with this `preview`), from the caller that routed it.
+  [[nodiscard]] Result<trelvanic_core::Taxonomy> classify(const trelvanic_core::Ontology& ontology,
+                                                          trelvanic_profile::ClassifyFacts facts) const;
+  // The same, working the facts out first.
   [[nodiscard]] Result<trelvanic_core::Taxonomy> classify(const trelvanic_core::Ontology& ontology) const;
 };
 

@@ -8,8 +8,6 @@
 #include "core/iri.h"
 #include "core/vocabulary.h"
 #include "el/reasoner.h"
-#include "profile/analysis.h"
-#include "profile/locality.h"
 
 namespace trelvanic_dl {
 
@@ -41,38 +39,30 @@ std::vector<uint8_t> aliased_entities(const Ontology& ontology) {
 
 }  // namespace
 
-ElBound el_lower_bound(const Ontology& ontology) {
+ElBound el_lower_bound(const Ontology& ontology, const trelvanic_core::StandardIds& standard,
+                       const Ontology& part) {
   ElBound out;
-  const trelvanic_profile::Analysis analysis(ontology);
-  const trelvanic_profile::LocalityIndex& index = analysis.locality();
-  std::vector<uint32_t> keep;
-  for (uint32_t n = 0; n < index.axiom_count(); ++n)
-    if (index.axiom(n).el) keep.push_back(n);
-  if (keep.empty()) return out;
-  auto part = trelvanic_profile::ontology_with(ontology, index, keep);
-  // The EL engine's own gate, asked first: its refusal would only be dropped.
-  if (!part || !trelvanic_profile::Analysis(*part).el_engine_accepts()) return out;
-  auto taxonomy = trelvanic_el::ElClassifier::classify(*part);
+  // The part passed the EL engine's gate: its refusal would only be dropped.
+  auto taxonomy = trelvanic_el::ElClassifier::classify_el_tbox(part, false);
   if (!taxonomy) return out;
   out.applied = true;
 
   const std::vector<uint8_t> aliased = aliased_entities(ontology);
-  const auto ids = trelvanic_profile::standard_ids(ontology);
-  const auto thing = ids.thing;
-  const auto nothing = ids.nothing;
+  const auto thing = standard.thing;
+  const auto nothing = standard.nothing;
   auto plain = [&](EntityId c) {
     return c.value < aliased.size() && aliased[c.value] == 0 && c != thing && c != nothing;
   };
-  for (const auto& [sub, sup] : taxonomy->edges())
+  for (const auto& [sub, sup] : taxonomy->taxonomy.edges())
     if (plain(sub) && plain(sup) && sub != sup) out.subsumptions.emplace_back(sub, sup);
-  for (const auto& cluster : taxonomy->clusters()) {
+  for (const auto& cluster : taxonomy->taxonomy.clusters()) {
     bool all_plain = true;
     for (EntityId c : cluster) all_plain = all_plain && plain(c);
     if (!all_plain) continue;
     // A ring of edges through the members gives every member every other.
     for (size_t k = 0; k < cluster.size(); ++k) out.subsumptions.emplace_back(cluster[k], cluster[(k + 1) % cluster.size()]);
   }
-  for (EntityId c : taxonomy->unsatisfiable())
+  for (EntityId c : taxonomy->taxonomy.unsatisfiable())
     if (plain(c)) out.unsatisfiable.push_back(c);
   return out;
 }

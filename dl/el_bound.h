@@ -1,8 +1,10 @@
 // A lower bound on the taxonomy from the EL part of an ontology: the axioms
 // the EL engine decides (profile/locality.h marks them, as the hybrid route
-// splits them), classified by that engine on their own.
+// splits them), classified by that engine on their own. The caller hands in
+// the part (`trelvanic_profile::el_decided_part`, which the engine's gate
+// took) and the ontology's built-in ids.
 //
-//   ElBound b = trelvanic_dl::el_lower_bound(ontology);
+//   ElBound b = trelvanic_dl::el_lower_bound(ontology, standard, part);
 //   for (auto [sub, sup] : b.subsumptions) ...   // sub ⊑ sup holds
 //   for (EntityId c : b.unsatisfiable) ...       // c is empty in every model
 //
@@ -20,6 +22,7 @@
 
 #include "core/ids.h"
 #include "core/ontology.h"
+#include "core/standard_ids.h"
 
 namespace trelvanic_dl {
 
@@ -32,6 +35,8 @@ struct ElBound {
   bool applied = false;  // the EL part was classified
 };
 
-[[nodiscard]] ElBound el_lower_bound(const trelvanic_core::Ontology& ontology);
+[[nodiscard]] ElBound el_lower_bound(const trelvanic_core::Ontology& ontology,
+                                     const trelvanic_core::StandardIds& standard,
+                                     const trelvanic_core::Ontology& part);
 
 }  // namespace trelvanic_dl

@@ -6,7 +6,6 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/role_closure.h"
-#include "profile/analysis.h"
 
 namespace trelvanic_dl::saturation {
 
@@ -177,11 +176,7 @@ class Saturator {
 
 }  // namespace
 
-Saturation saturate(Ontology& work) {
-  // The told role hierarchy of the ontology's analysis, taken before the
-  // store below changes (and drops it from the ontology; this view keeps it).
-  const trelvanic_profile::Analysis analysis(work);
-  const trelvanic_core::RoleClosure& roles = analysis.told_roles();
+Saturation saturate(Ontology& work, const trelvanic_core::RoleClosure& roles) {
   DlStore& dl = work.dl_mut();
   Clauses clauses(dl);
   const auto& store = work.axioms();

@@ -3,14 +3,14 @@
 // consequence of the ontology (it holds in every model).
 //
 //   Ontology work = ontology.clone();
-//   auto s = trelvanic_dl::saturation::saturate(work);
+//   auto s = trelvanic_dl::saturation::saturate(work, told_roles);
 //   for (auto [sub, sup] : s.subsumptions) ...   // sub ⊑ sup
 //
 // Clauses: every told or DL-store SubClassOf / EquivalentClasses gives
 // implications between class expressions (a union on the left one per
 // operand), object property domains and ranges give ∃p.⊤ ⊑ D and ∃p⁻.⊤ ⊑ D,
 // and the role hierarchy is the told one the ontology's analysis keeps
-// (core/role_closure.h). From x ⊑ y the rules derive:
+// (core/role_closure.h), handed in. From x ⊑ y the rules derive:
 //   - x ⊑ z for every operand z of a conjunction y;
 //   - x ⊑ ∃S.C from y = ∃R.C with R a sub-property of S, and x ⊑ ∃S.⊤ from
 //     y = ∃R.C with R = S or R below S, when that expression already exists
@@ -31,6 +31,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include "core/ontology.h"
+#include "core/role_closure.h"
 
 namespace trelvanic_dl::saturation {
 
@@ -42,7 +43,9 @@ struct Saturation {
 };
 
 // Interns into `work` the expressions its told axioms stand for (a named
-// class, ∃p.F, ∃p.⊤ of a domain); its meaning is unchanged.
-Saturation saturate(trelvanic_core::Ontology& work);
+// class, ∃p.F, ∃p.⊤ of a domain); its meaning is unchanged. `told_roles`
+// is the told closure of `work`'s object properties (interning expressions
+// leaves it as it is).
+Saturation saturate(trelvanic_core::Ontology& work, const trelvanic_core::RoleClosure& told_roles);
 
 }  // namespace trelvanic_dl::saturation

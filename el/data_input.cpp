@@ -9,7 +9,6 @@
 #include "core/reach.h"
 #include "core/vocabulary.h"
 #include "el/normal_form.h"
-#include "profile/analysis.h"
 
 namespace trelvanic_el {
 
@@ -18,15 +17,14 @@ using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;
 using trelvanic_datatype::ElRange;
 
-DataInput::DataInput(const Ontology& ontology, uint32_t first_class, uint32_t first_role)
+DataInput::DataInput(const Ontology& ontology, const trelvanic_core::StandardIds& standard, uint32_t first_class,
+                     uint32_t first_role)
     : o_(ontology),
       el_ranges_(ontology),
       first_class_(first_class),
-      first_role_(first_role) {
-  const auto ids = trelvanic_profile::standard_ids(ontology);
-  top_ = ids.top_data_property;
-  bottom_ = ids.bottom_data_property;
-}
+      first_role_(first_role),
+      top_(standard.top_data_property),
+      bottom_(standard.bottom_data_property) {}
 
 std::expected<void, std::string> DataInput::read_properties() {
   const auto& dl = o_.dl();

@@ -30,7 +30,7 @@
 // range among its subsumers. The ranges an f-value can take are the fillers
 // of ∃q.D read for any q ⊑* f, closed under the second axiom.
 //
-//   DataInput data(ontology, first_class, first_role);
+//   DataInput data(ontology, StandardIds::of(ontology), first_class, first_role);
 //   if (auto r = data.read_properties(); !r) ...   // before any expression
 //   auto e = data.some(in, p, range);               // ∃p.D, or ⊥
 //   data.finish(in);                                // after every axiom
@@ -47,6 +47,7 @@
 
 #include "core/ids.h"
 #include "core/ontology.h"
+#include "core/standard_ids.h"
 #include "datatype/el_range.h"
 #include "el/graph.h"
 #include "el/input.h"
@@ -56,8 +57,10 @@ namespace trelvanic_el {
 class DataInput {
  public:
   // Data classes take the class indices from `first_class` on, data roles
-  // the role indices from `first_role` on.
-  DataInput(const trelvanic_core::Ontology& ontology, uint32_t first_class, uint32_t first_role);
+  // the role indices from `first_role` on; `standard` are the ontology's
+  // built-in ids (the universal and empty data properties).
+  DataInput(const trelvanic_core::Ontology& ontology, const trelvanic_core::StandardIds& standard,
+            uint32_t first_class, uint32_t first_role);
 
   // Reads the data property hierarchy and ranges of the ontology; fails
   // naming a range the engine does not take.

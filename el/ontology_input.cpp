@@ -5,6 +5,7 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/entity_kind.h"
+#include "core/standard_ids.h"
 #include "core/vocabulary.h"
 #include "datatype/el_range.h"
 #include "datatype/literal.h"
@@ -26,24 +27,11 @@ using trelvanic_core::RoleExpr;
 
 namespace {
 
-using trelvanic_core::kOwlThing;
-using trelvanic_core::kOwlNothing;
+using trelvanic_core::kind_satisfies;
 using trelvanic_core::kTopObjectProperty;
-using trelvanic_core::kBottomObjectProperty;
 constexpr uint32_t kNone = UINT32_MAX;
 constexpr ExprId kUnmade = UINT32_MAX - 1;
 
-bool is_class_kind(EntityKind k) {
-  return k == EntityKind::Class || k == EntityKind::ClassIndividual || k == EntityKind::ClassObjectProperty;
-}
-bool is_individual_kind(EntityKind k) {
-  return k == EntityKind::Individual || k == EntityKind::ClassIndividual ||
-         k == EntityKind::ObjectPropertyIndividual;
-}
-bool is_object_property_kind(EntityKind k) {
-  return k == EntityKind::ObjectProperty || k == EntityKind::ClassObjectProperty ||
-         k == EntityKind::ObjectPropertyIndividual;
-}
 
 using Refusal = std::unexpected<UnsupportedAxiom>;
 
@@ -51,12 +39,12 @@ Refusal refuse(std::string what) { return std::unexpected(UnsupportedAxiom{std::
 
 class Translator {
  public:
-  explicit Translator(const Ontology& o) : o_(o) {}
+  explicit Translator(const Ontology& o) : o_(o), standard_(trelvanic_core::StandardIds::of(o)) {}
 
   std::expected<OntologyInput, UnsupportedAxiom> run() {
     number_entities();
     out_.data_first = static_cast<uint32_t>(out_.entity_of_index.size());
-    data_.emplace(o_, out_.data_first, static_cast<uint32_t>(out_.entity_of_role.size()));
+    data_.emplace(o_, standard_, out_.data_first, static_cast<uint32_t>(out_.entity_of_role.size()));
     if (auto read = data_->read_properties(); !read) return refuse(read.error());
     auto told = translate_told();
     if (!told) return std::unexpected(told.error());
@@ -72,9 +60,7 @@ class Translator {
     // owl:bottomObjectProperty relates nothing: ∃bottom.⊤ ⊑ ⊥, for its
     // sub-properties and chains too.
     for (uint32_t r = 0; r < out_.object_role_count; ++r) {
-      if (o_.iris().text(o_.entities().record(out_.entity_of_role[r]).iri) == kBottomObjectProperty) {
-        out_.input.domain(r, out_.input.bottom());
-      }
+      if (out_.entity_of_role[r] == standard_.bottom_object_property) out_.input.domain(r, out_.input.bottom());
     }
     return std::move(out_);
   }
@@ -86,11 +72,10 @@ class Translator {
     individual_index_.assign(records.size(), kNone);
     role_index_.assign(records.size(), kNone);
     for (uint32_t i = 0; i < records.size(); ++i) {
-      if (!is_class_kind(records[i].kind)) continue;
-      std::string_view iri = o_.iris().text(records[i].iri);
-      if (iri == kOwlThing) {
+      if (!kind_satisfies(records[i].kind, EntityKind::Class)) continue;
+      if (EntityId(i) == standard_.thing) {
         out_.thing = EntityId(i);
-      } else if (iri == kOwlNothing) {
+      } else if (EntityId(i) == standard_.nothing) {
         out_.nothing = EntityId(i);
       } else {
         class_index_[i] = static_cast<uint32_t>(out_.entity_of_index.size());
@@ -99,11 +84,11 @@ class Translator {
     }
     out_.class_count = static_cast<uint32_t>(out_.entity_of_index.size());
     for (uint32_t i = 0; i < records.size(); ++i) {
-      if (is_individual_kind(records[i].kind)) {
+      if (kind_satisfies(records[i].kind, EntityKind::Individual)) {
         individual_index_[i] = static_cast<uint32_t>(out_.entity_of_index.size());
         out_.entity_of_index.push_back(EntityId(i));
       }
-      if (is_object_property_kind(records[i].kind)) {
+      if (kind_satisfies(records[i].kind, EntityKind::ObjectProperty)) {
         role_index_[i] = static_cast<uint32_t>(out_.entity_of_role.size());
         out_.entity_of_role.push_back(EntityId(i));
       }
@@ -144,8 +129,7 @@ class Translator {
   // where that says nothing (as a super-property, in an assertion) or
   // contradicts (a negative assertion).
   bool is_top(EntityId e) const {
-    return e.value < role_index_.size() && role_index_[e.value] != kNone &&
-           o_.iris().text(o_.entities().record(e).iri) == kTopObjectProperty;
+    return e.value < role_index_.size() && role_index_[e.value] != kNone && e == standard_.top_object_property;
   }
 
   std::expected<uint32_t, UnsupportedAxiom> role(RoleExpr r) {
@@ -601,6 +585,7 @@ class Translator {
 #undef EL_DATA
 
   const Ontology& o_;
+  const trelvanic_core::StandardIds standard_;
   OntologyInput out_;
   std::vector<uint32_t> class_index_, individual_index_, role_index_;
   std::vector<ExprId> scratch_;

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/vocabulary.h"
 #include "profile/detect.h"
 #include "profile/hybrid.h"
 #include "profile/rl_capability.h"
@@ -112,14 +111,6 @@ std::expected<RouteEngine, Error> auto_engine_of(const Analysis& analysis, const
   return engine_by_split(analysis, ontology);
 }
 
-StandardIds standard_ids_of(const Ontology& ontology) {
-  using namespace trelvanic_core;
-  return {ontology.lookup_entity(kOwlThing),          ontology.lookup_entity(kOwlNothing),
-          ontology.lookup_entity(kTopObjectProperty), ontology.lookup_entity(kBottomObjectProperty),
-          ontology.lookup_entity(kTopDataProperty),   ontology.lookup_entity(kBottomDataProperty),
-          ontology.lookup_entity(kRdfsLiteral)};
-}
-
 }  // namespace
 
 Analysis::Analysis(const Ontology& ontology) : ontology_(ontology), facts_(facts_of(ontology)) {}
@@ -152,8 +143,12 @@ const RoleClosure& Analysis::told_roles() const {
   });
 }
 
+std::shared_ptr<const RoleClosure> Analysis::told_roles_held() const {
+  return {facts_, &told_roles()};
+}
+
 const StandardIds& Analysis::standard() const {
-  return facts_->standard.get([&] { return standard_ids_of(ontology_); });
+  return facts_->standard.get([&] { return StandardIds::of(ontology_); });
 }
 
 const LocalityIndex& Analysis::locality() const {
@@ -190,6 +185,29 @@ void keep_constructs_after_additions(const Ontology& grown, ConstructMask before
   CeConstructMemo memo(dl);
   for (size_t i = dl_from; i < dl.axiom_count(); ++i) mask |= dl_axiom_construct_mask(memo, dl.axiom(i));
   facts_of(grown)->constructs.get([&] { return mask; });
+}
+
+ClassifyFacts classify_facts(const Ontology& ontology, bool preview) {
+  const Analysis analysis(ontology);
+  ClassifyFacts out;
+  out.standard = analysis.standard();
+  out.told_roles = analysis.told_roles_held();
+  out.el_engine_accepts = analysis.el_engine_accepts();
+  if (preview) out.preview_refused = rules::el::el_classification_forbidden_in(construct_set(analysis.constructs()));
+  // A refused preview and an ontology the EL engine takes whole read no part.
+  if (out.preview_refused.empty() && !out.el_engine_accepts) out.el_part = el_decided_part(ontology);
+  return out;
+}
+
+std::optional<Ontology> el_decided_part(const Ontology& ontology) {
+  const LocalityIndex& index = Analysis(ontology).locality();
+  std::vector<uint32_t> keep;
+  for (uint32_t n = 0; n < index.axiom_count(); ++n)
+    if (index.axiom(n).el) keep.push_back(n);
+  if (keep.empty()) return std::nullopt;
+  auto part = ontology_with(ontology, index, keep);
+  if (!part || !Analysis(*part).el_engine_accepts()) return std::nullopt;
+  return part;
 }
 
 StandardIds standard_ids(const Ontology& ontology) { return Analysis(ontology).standard(); }

@@ -32,6 +32,7 @@
 #include "core/ids.h"
 #include "core/ontology.h"
 #include "core/role_closure.h"
+#include "core/standard_ids.h"
 #include "profile/locality.h"
 #include "profile/rules.h"
 
@@ -39,13 +40,7 @@ namespace trelvanic_profile {
 
 enum class RouteEngine : uint8_t { El = 0, Rdfs = 1, Rl = 2, Alc = 3, Dl = 4, Swrl = 5, Hybrid = 6 };
 
-// The built-in entities the ontology registers (none for one it does not).
-struct StandardIds {
-  std::optional<trelvanic_core::EntityId> thing, nothing;
-  std::optional<trelvanic_core::EntityId> top_object_property, bottom_object_property;
-  std::optional<trelvanic_core::EntityId> top_data_property, bottom_data_property;
-  std::optional<trelvanic_core::EntityId> literal;
-};
+using trelvanic_core::StandardIds;
 
 class AnalysisFacts;
 
@@ -60,6 +55,9 @@ class Analysis {
   // The engine `Profile::Auto` routes to; errors are those of the split.
   [[nodiscard]] const std::expected<RouteEngine, Error>& auto_engine() const;
   [[nodiscard]] const trelvanic_core::RoleClosure& told_roles() const;
+  // The same closure, held as long as the pointer lives (past a change of
+  // the ontology, which drops the analysis).
+  [[nodiscard]] std::shared_ptr<const trelvanic_core::RoleClosure> told_roles_held() const;
   [[nodiscard]] const StandardIds& standard() const;
   // The syntactic ⊥-locality index of the ontology's axioms (modules).
   [[nodiscard]] const LocalityIndex& locality() const;
@@ -90,6 +88,30 @@ void keep_facts_over_new_entities(const trelvanic_core::Ontology& from, const tr
 // the added axioms are read. Nothing when `grown` has an analysis already.
 void keep_constructs_after_additions(const trelvanic_core::Ontology& grown, ConstructMask before, uint32_t told_from,
                                      size_t dl_from);
+
+// What the DL classifier reads of an ontology's analysis, worked out by the
+// caller that routed the ontology and handed down, so that the classifier
+// asks nothing of the ontology as a whole again.
+struct ClassifyFacts {
+  StandardIds standard;
+  std::shared_ptr<const trelvanic_core::RoleClosure> told_roles;
+  bool el_engine_accepts = false;
+  // For the preview: the constructs EL classification does not take.
+  trelvanic_core::ConstructSet preview_refused;
+  // The axioms the EL engine decides (the locality index marks them), as
+  // one ontology, when the engine's gate takes it (see `el_decided_part`);
+  // none when the engine decides the whole ontology or the preview refuses.
+  std::optional<trelvanic_core::Ontology> el_part;
+};
+
+// The facts above for a classification of `ontology` (`preview`: also the
+// refused constructs).
+[[nodiscard]] ClassifyFacts classify_facts(const trelvanic_core::Ontology& ontology, bool preview);
+
+// The axioms of `ontology` the EL engine decides, as one ontology
+// (`ontology_with`), when there are any and the engine's gate takes them
+// together; none otherwise.
+[[nodiscard]] std::optional<trelvanic_core::Ontology> el_decided_part(const trelvanic_core::Ontology& ontology);
 
 // The ids of the built-in entities the ontology registers, as its analysis
 // keeps them (a copy: it stays valid across a later change of the ontology).

@@ -36,6 +36,7 @@
 #include "dl/subsumer_search.h"
 #include "json/writer.h"
 #include "parser/load.h"
+#include "profile/analysis.h"
 
 namespace {
 
@@ -155,10 +156,13 @@ int main(int argc, char** argv) {
   trelvanic_dl::Bounds known;
   if (classify && seed) {
     auto work = loaded->clone();
-    known.subsumptions = trelvanic_dl::saturation::saturate(work).subsumptions;
-    auto el = trelvanic_dl::el_lower_bound(*loaded);
-    known.subsumptions.insert(known.subsumptions.end(), el.subsumptions.begin(), el.subsumptions.end());
-    known.unsatisfiable = std::move(el.unsatisfiable);
+    const trelvanic_profile::Analysis analysis(*loaded);
+    known.subsumptions = trelvanic_dl::saturation::saturate(work, *analysis.told_roles_held()).subsumptions;
+    if (const auto part = trelvanic_profile::el_decided_part(*loaded)) {
+      auto el = trelvanic_dl::el_lower_bound(*loaded, analysis.standard(), *part);
+      known.subsumptions.insert(known.subsumptions.end(), el.subsumptions.begin(), el.subsumptions.end());
+      known.unsatisfiable = std::move(el.unsatisfiable);
+    }
   }
   trelvanic_dl::TestCounts tests;
   if (std::getenv("BENCH_DL_VERBOSE") != nullptr)

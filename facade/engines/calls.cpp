@@ -116,14 +116,16 @@ Result<MaterializationReport> rdfs_materialize_routed(Reasoner& reasoner) {
 }
 
 Result<Taxonomy> dl_classify(const Ontology& ontology, bool preview) {
-  return from_dl(trelvanic_dl::DlClassifier{.preview = preview}.classify(ontology));
+  return from_dl(trelvanic_dl::DlClassifier{.preview = preview}.classify(
+      ontology, trelvanic_profile::classify_facts(ontology, preview)));
 }
 
 Result<Taxonomy> dl_classify_bounded(uint64_t budget_secs, Ontology ontology, bool preview) {
   auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs);
   if (!budget) return std::unexpected(dl_error(budget.error()));
   return from_dl(trelvanic_dl::bounded::run_bounded(*budget, [work = std::move(ontology), preview] {
-    return trelvanic_dl::DlClassifier{.preview = preview}.classify(work);
+    return trelvanic_dl::DlClassifier{.preview = preview}.classify(work,
+                                                                   trelvanic_profile::classify_facts(work, preview));
   }));
 }
 

@@ -12,6 +12,7 @@
 #include "../alc/fixture.h"
 #include "core/cancel.h"
 #include "dl/saturation.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_dl::saturation {
 namespace {
@@ -94,7 +95,7 @@ const Case kCases[] = {
 
 Saturation saturate_copy(const trelvanic_core::Ontology& o) {
   auto work = o.clone();
-  return saturate(work);
+  return saturate(work, *trelvanic_profile::Analysis(o).told_roles_held());
 }
 
 bool has(const Saturation& s, EntityId a, EntityId b) {

@@ -17,6 +17,7 @@
 #include "dl/el_bound.h"
 #include "dl/saturation.h"
 #include "dl/subsumer_search.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_dl {
 namespace {
@@ -51,13 +52,19 @@ Outcome outcome(const trelvanic_alc::Result<trelvanic_alc::Tableau::Classificati
   return out;
 }
 
+// The bound over the EL part the analysis finds, as the classifier reads it.
+ElBound el_bound_of(const Ontology& o) {
+  const auto part = trelvanic_profile::el_decided_part(o);
+  return part ? el_lower_bound(o, trelvanic_core::StandardIds::of(o), *part) : ElBound{};
+}
+
 Outcome classify(const Ontology& o, bool el) {
   auto dl = trelvanic_alc::DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
   EXPECT_TRUE(dl) << (dl ? "" : dl.error().message());
   Ontology work = o.clone();
-  Bounds known{saturation::saturate(work).subsumptions, {}};
+  Bounds known{saturation::saturate(work, *trelvanic_profile::Analysis(o).told_roles_held()).subsumptions, {}};
   if (el) {
-    ElBound b = el_lower_bound(o);
+    ElBound b = el_bound_of(o);
     known.subsumptions.insert(known.subsumptions.end(), b.subsumptions.begin(), b.subsumptions.end());
     known.unsatisfiable = b.unsatisfiable;
   }
@@ -127,7 +134,7 @@ TEST(SubsumerSearch, TheElPartSettlesWhatItEntailsWithoutATest) {
     SCOPED_TRACE(c.what);
     const Ontology o = load(std::string(kOutsideEl) + kSubclasses + c.body);
     const EntityId a = entity(o, c.sub);
-    const ElBound bound = el_lower_bound(o);
+    const ElBound bound = el_bound_of(o);
     ASSERT_TRUE(bound.applied);
     const Outcome with = classify(o, true), without = classify(o, false);
     if (c.sup != nullptr) {
@@ -174,7 +181,7 @@ TEST(SubsumerSearch, AxiomsLeftOutOfTheElPartAddNothingToIt) {
     SCOPED_TRACE(c.what);
     const Ontology o = load(std::string(kOutsideEl) + "SubClassOf(:A :D) SubClassOf(:C :D) " + c.body);
     const EntityId a = entity(o, "A"), target = entity(o, "C");
-    const ElBound bound = el_lower_bound(o);
+    const ElBound bound = el_bound_of(o);
     ASSERT_TRUE(bound.applied);
     EXPECT_FALSE(has(bound.subsumptions, a, target));
     EXPECT_FALSE(has(bound.unsatisfiable, a));

@@ -174,5 +174,68 @@ TEST(Analysis, AGrownPartsMaskIsItsOwnWithTheAdditions) {
   }
 }
 
+// The told closure a caller holds stays the one it asked for when the
+// ontology changes afterwards (the change drops the analysis that made it);
+// a new analysis has the change.
+TEST(Analysis, AHeldToldClosureOutlivesAChange) {
+  Fixture f = el_ontology();
+  const trelvanic_core::DirectedRole r{f.prop("r"), false}, s{f.prop("s"), false}, t{f.prop("t"), false};
+  const auto held = Analysis(f.o).told_roles_held();
+  f.add(Axiom::sub_object_property_of(f.prop("s"), f.prop("t")));
+  ASSERT_EQ(f.o.facts(), nullptr);
+  EXPECT_TRUE(held->is_sub(r, s));
+  EXPECT_FALSE(held->is_sub(r, t));
+  EXPECT_TRUE(Analysis(f.o).told_roles().is_sub(r, t));
+}
+
+// What the DL classifier is handed: the EL verdict of the whole, the part
+// the EL engine decides only when it does not decide the whole (and the
+// preview does not refuse), the refused constructs only for the preview.
+TEST(Analysis, ClassifyFactsFollowTheAnalysis) {
+  struct Case {
+    const char* name;
+    bool with_union;  // a DL axiom outside what the EL engine takes
+    bool preview;
+    bool el_whole;
+    bool part;
+    ConstructSet refused;
+  };
+  const std::vector<Case> cases = {
+      {"EL whole", false, false, true, false, {}},
+      {"EL whole, preview", false, true, true, false, {}},
+      {"EL part beside a union", true, false, false, true, {}},
+      {"preview refuses the union", true, true, false, false, {C::ObjectUnionOf}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f = el_ontology();
+    const auto thing = f.o.entity_id(trelvanic_core::kOwlThing, EntityKind::Class);
+    ASSERT_TRUE(thing);
+    if (c.with_union) f.dl(DlAxiom::sub_class_of(f.atom("C"), f.ce(ClassExpr::or_of({f.atom("D"), f.atom("E")}))));
+    const ClassifyFacts facts = classify_facts(f.o, c.preview);
+    EXPECT_EQ(facts.el_engine_accepts, c.el_whole);
+    EXPECT_EQ(facts.el_part.has_value(), c.part);
+    EXPECT_EQ(facts.preview_refused, c.refused);
+    EXPECT_EQ(facts.standard.thing, *thing);
+    ASSERT_NE(facts.told_roles, nullptr);
+    EXPECT_TRUE(facts.told_roles->is_sub({f.prop("r"), false}, {f.prop("s"), false}));
+    if (facts.el_part) {
+      // The part holds the EL axioms and not the union, under the same ids.
+      EXPECT_EQ(facts.el_part->dl().axiom_count(), 0u);
+      EXPECT_EQ(facts.el_part->axioms().live_count(), f.o.axioms().live_count());
+      EXPECT_TRUE(Analysis(*facts.el_part).el_engine_accepts());
+      EXPECT_EQ(facts.el_part->lookup_entity(iri("A")), f.o.lookup_entity(iri("A")));
+    }
+  }
+}
+
+// The EL part: none when no axiom is one the EL engine decides.
+TEST(Analysis, NoElPartWithoutElAxioms) {
+  Fixture f;
+  f.dl(DlAxiom::sub_class_of(f.atom("C"), f.ce(ClassExpr::or_of({f.atom("D"), f.atom("E")}))));
+  EXPECT_FALSE(el_decided_part(f.o).has_value());
+  EXPECT_FALSE(classify_facts(f.o, false).el_part.has_value());
+}
+
 }  // namespace
 }  // namespace trelvanic_profile::testing
