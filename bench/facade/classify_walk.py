@@ -11,8 +11,10 @@ in from other folders and through how many distinct functions, and the totals; -
 the calls of chosen functions wherever they come from (how often a scan runs, say).
 
     python3 bench/facade/classify_walk.py FILE [--module DIR] [--keep OUT.cg] [--functions N]
+        [--method check_consistency]
     python3 bench/facade/classify_walk.py --read OUT.cg [--calls REGEX]
 
+--method walks `check_consistency()` (the facade's check_consistency) instead of `classify()`.
 --module names a folder holding an unstripped `_trelvanic` (the build's `module/` folder); the
 installed one is stripped and shows no names. Needs valgrind on PATH.
 """
@@ -28,15 +30,17 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-ENTRY = "trelvanic_facade::classify(*"
-ENTRY_NAME = "trelvanic_facade::classify"  # the call that starts the walk is not one of its calls
+ENTRY = "trelvanic_facade::{method}(*"
+ENTRY_NAME = "trelvanic_facade::{method}"  # the call that starts the walk is not one of its calls
+METHODS = ("classify", "check_consistency")
 
 DRIVER = """
 import sys, warnings
 warnings.simplefilter("ignore")
 import _trelvanic
 r = _trelvanic.Reasoner(sys.argv[1], trusted=True)
-print(r.classify()["status"])
+answer = getattr(r, sys.argv[2])()
+print(answer["status"] if "status" in answer else answer)
 """
 
 
@@ -121,7 +125,7 @@ TRAMPOLINES = re.compile(
     r"|std::__once_proxy|__once_proxy|pthread_once|__pthread_once_slow)")
 
 
-def folder_calls(calls):
+def folder_calls(calls, entry_name: str):
     """{(from, to): Counter(callee name: calls)}: the calls between folders, seen through
     functions outside the library (but not through the trampolines above)."""
     edges: dict[tuple[str, str], collections.Counter] = collections.defaultdict(collections.Counter)
@@ -140,7 +144,7 @@ def folder_calls(calls):
                 seen.add(callee)
                 stack.extend(calls.get(callee, {}).items())
                 continue
-            if dst != src and function_name(callee) != ENTRY_NAME:
+            if dst != src and function_name(callee) != entry_name:
                 edges[(src, dst)][function_name(callee)] += n
     return edges
 
@@ -183,6 +187,8 @@ def main() -> int:
     ap.add_argument("--read", help="read a callgrind output instead of running")
     ap.add_argument("--functions", type=int, default=6, help="functions listed per folder pair")
     ap.add_argument("--calls", metavar="REGEX", help="also count the calls of the functions matching REGEX")
+    ap.add_argument("--method", choices=METHODS, default="classify",
+                    help="the Reasoner method walked (with --read: the one the output was recorded for)")
     args = ap.parse_args()
     out = args.read
     if out is None:
@@ -194,16 +200,17 @@ def main() -> int:
             env["PYTHONPATH"] = args.module + os.pathsep + env.get("PYTHONPATH", "")
         with tempfile.NamedTemporaryFile("w", suffix=".py", delete=False) as drv:
             drv.write(DRIVER)
-        cmd = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", f"--toggle-collect={ENTRY}",
-               sys.executable, drv.name, os.path.abspath(args.file)]
+        cmd = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}",
+               f"--toggle-collect={ENTRY.format(method=args.method)}",
+               sys.executable, drv.name, os.path.abspath(args.file), args.method]
         run = subprocess.run(cmd, env=env, capture_output=True, text=True)
         os.unlink(drv.name)
         if run.returncode != 0:
             sys.stderr.write(run.stderr[-3000:])
             return 1
-        print(f"classify: {run.stdout.strip()}")
+        print(f"{args.method}: {run.stdout.strip()}")
     calls = read_callgrind(out)
-    report(folder_calls(calls), layer_rungs(os.path.join(ROOT, "README.md")), args.functions)
+    report(folder_calls(calls, ENTRY_NAME.format(method=args.method)), layer_rungs(os.path.join(ROOT, "README.md")), args.functions)
     if args.calls:
         for fn, n in sorted(named_calls(calls, args.calls).items()):
             print(f"  {n:>9}  {fn}")
