@@ -7,7 +7,6 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/vocabulary.h"
-#include "profile/analysis.h"
 
 namespace trelvanic_dl {
 
@@ -62,12 +61,12 @@ std::optional<Bound> lower_bound(const ClassExprView& e) {
 }
 
 // ∃R.⊤ or ≥1 R.⊤ (what one R-link proves): the role R, or none.
-std::optional<DirectedRole> has_successor_role(const Ontology& ontology, CeId x) {
+std::optional<DirectedRole> has_successor_role(const Ontology& ontology, const AboxFacts& facts, CeId x) {
   const DlStore& dl = ontology.dl();
   if (!dl.has_ce(x)) return std::nullopt;
   auto e = dl.ce(x);
   const bool some = e.kind == CeKind::Some || (e.kind == CeKind::MinCardinality && e.n() == 1);
-  if (!some || !is_top_filler(ontology, e.filler())) return std::nullopt;
+  if (!some || !is_top_filler(ontology, facts.standard().thing, e.filler())) return std::nullopt;
   return role_of(e);
 }
 
@@ -104,7 +103,7 @@ bool abox_property_characteristic_clash(const Ontology& ontology, const AboxFact
 }
 
 bool abox_bottom_property_clash(const Ontology& ontology, const AboxFacts& facts) {
-  const auto ids = trelvanic_profile::standard_ids(ontology);
+  const auto& ids = facts.standard();
   auto bottom_object = ids.bottom_object_property;
   auto bottom_data = ids.bottom_data_property;
   if (!bottom_object && !bottom_data) return false;
@@ -131,7 +130,7 @@ bool abox_bottom_property_clash(const Ontology& ontology, const AboxFacts& facts
 bool abox_max_cardinality_zero_clash(const Ontology& ontology, const AboxFacts& facts) {
   return any_expr_type(ontology, facts, [&](EntityId a, const ClassExprView& e) {
     auto bound = upper_bound(e);
-    return bound && bound->n == 0 && is_top_filler(ontology, bound->filler) &&
+    return bound && bound->n == 0 && is_top_filler(ontology, facts.standard().thing, bound->filler) &&
            !facts.successors(a, bound->role).empty();
   });
 }
@@ -140,7 +139,8 @@ bool abox_max_cardinality_exceeded_clash(const Ontology& ontology, const AboxFac
   return any_expr_type(ontology, facts, [&](EntityId a, const ClassExprView& e) {
     auto bound = upper_bound(e);
     // No count of successors exceeds the largest bound (n + 1 would wrap to 0).
-    return bound && bound->n != std::numeric_limits<uint32_t>::max() && is_top_filler(ontology, bound->filler) &&
+    return bound && bound->n != std::numeric_limits<uint32_t>::max() &&
+           is_top_filler(ontology, facts.standard().thing, bound->filler) &&
            facts.has_different(facts.successors(a, bound->role), bound->n + 1);
   });
 }
@@ -180,7 +180,7 @@ bool abox_property_self_disjoint_clash(const Ontology& ontology, const AboxFacts
 
 bool abox_self_disjoint_restriction_clash(const Ontology& ontology, const AboxFacts& facts) {
   const DlStore& dl = ontology.dl();
-  auto nothing = trelvanic_profile::standard_ids(ontology).nothing;
+  auto nothing = facts.standard().nothing;
   auto is_bottom = [&](CeId x) {
     if (!dl.has_ce(x)) return false;
     auto e = dl.ce(x);
@@ -188,7 +188,7 @@ bool abox_self_disjoint_restriction_clash(const Ontology& ontology, const AboxFa
   };
   auto instantiated = [&](CeId x) {
     if (!dl.has_ce(x)) return false;
-    if (auto role = has_successor_role(ontology, x)) return facts.has_link(*role);
+    if (auto role = has_successor_role(ontology, facts, x)) return facts.has_link(*role);
     auto e = dl.ce(x);
     for (const auto& [a, types] : facts.types()) {
       if (e.kind == CeKind::Atomic ? types.named.contains(e.entity().value)
@@ -247,11 +247,11 @@ bool abox_complement_existential_property_clash(const Ontology& ontology, const 
         for (CeId named : axiom.classes())
           if (auto a = atomic(named))
             for (CeId other : axiom.classes())
-              if (auto r = has_successor_role(ontology, other)) implied_by_successor[a->value].push_back(*r);
+              if (auto r = has_successor_role(ontology, facts, other)) implied_by_successor[a->value].push_back(*r);
         break;
       case DlAxiomKind::SubClassOf:
         if (auto a = atomic(axiom.sup()))
-          if (auto r = has_successor_role(ontology, axiom.sub())) implied_by_successor[a->value].push_back(*r);
+          if (auto r = has_successor_role(ontology, facts, axiom.sub())) implied_by_successor[a->value].push_back(*r);
         break;
       case DlAxiomKind::ObjectPropertyDomain:
         if (auto a = atomic(axiom.domain())) implied_by_successor[a->value].push_back({axiom.property(), false});
@@ -271,7 +271,7 @@ bool abox_complement_existential_property_clash(const Ontology& ontology, const 
   });
   return any_expr_type(ontology, facts, [&](EntityId x, const ClassExprView& e) {
     if (e.kind != CeKind::Not) return false;
-    if (auto r = has_successor_role(ontology, e.operand())) return !facts.successors(x, *r).empty();
+    if (auto r = has_successor_role(ontology, facts, e.operand())) return !facts.successors(x, *r).empty();
     auto a = atomic(e.operand());
     if (!a) return false;
     auto it = implied_by_successor.find(a->value);
@@ -294,7 +294,8 @@ bool abox_min_card_exceeds_individual_max_card_clash(const Ontology& ontology, c
     for (const Bound& max : uppers)
       for (const Bound& min : lowers) {
         if (min.n <= max.n) continue;
-        const bool filler_fits = is_top_filler(ontology, max.filler) || (min.filler && *min.filler == *max.filler);
+        const bool filler_fits = is_top_filler(ontology, facts.standard().thing, max.filler) ||
+                                 (min.filler && *min.filler == *max.filler);
         if (!filler_fits) continue;
         auto above = facts.up(min.role);
         if (min.role == max.role || std::find(above.begin(), above.end(), max.role) != above.end()) return true;

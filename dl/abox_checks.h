@@ -1,7 +1,7 @@
 // Clash checks over the assertions of an ontology, each run by one stage of
 // the consistency cascade before any clause form is built.
 //
-//   auto facts = AboxFacts::collect(ontology);
+//   auto facts = AboxFacts::collect(ontology, standard, told_roles);
 //   if (abox_complement_typing_clash(ontology, facts)) ...  // inconsistent
 //
 // Each check answers true only for a contradiction that holds in every

@@ -6,7 +6,6 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/vocabulary.h"
-#include "profile/analysis.h"
 
 namespace trelvanic_dl {
 
@@ -132,14 +131,13 @@ class TypeWalk {
 
 }  // namespace
 
-bool is_top_filler(const Ontology& ontology, std::optional<CeId> filler) {
+bool is_top_filler(const Ontology& ontology, std::optional<EntityId> thing, std::optional<CeId> filler) {
   if (!filler) return true;
   const DlStore& dl = ontology.dl();
   if (!dl.has_ce(*filler)) return false;
   auto expr = dl.ce(*filler);
   if (expr.kind == CeKind::Top) return true;
   if (expr.kind != CeKind::Atomic) return false;
-  auto thing = trelvanic_profile::standard_ids(ontology).thing;
   return thing && expr.entity() == *thing;
 }
 
@@ -209,12 +207,14 @@ const IndividualTypes* AboxFacts::types_of(EntityId a) const {
   return it == types_.end() ? nullptr : &it->second;
 }
 
-AboxFacts AboxFacts::collect(const Ontology& ontology) {
+AboxFacts AboxFacts::collect(const Ontology& ontology, const trelvanic_core::StandardIds& standard,
+                             const trelvanic_core::RoleClosure& told_roles) {
   AboxFacts facts;
+  facts.standard_ = standard;
   const DlStore& dl = ontology.dl();
 
   // The role hierarchy as far as it bears on links.
-  facts.roles_ = trelvanic_profile::Analysis(ontology).told_roles();
+  facts.roles_ = told_roles;
 
   // Links and difference groups.
   auto add_group = [&](auto members) {

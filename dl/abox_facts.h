@@ -1,7 +1,7 @@
 // AboxFacts: what the assertions of an ontology state outright, read once
 // for the cheap clash checks of the consistency cascade.
 //
-//   auto facts = AboxFacts::collect(ontology);
+//   auto facts = AboxFacts::collect(ontology, standard, told_roles);
 //   for (EntityId b : facts.successors(a, DirectedRole{p, false})) ...
 //   facts.different(b, c);                 // declared different
 //   const IndividualTypes* t = facts.types_of(a);
@@ -34,6 +34,7 @@
 #include "core/ids.h"
 #include "core/ontology.h"
 #include "core/role_closure.h"
+#include "core/standard_ids.h"
 
 namespace trelvanic_dl {
 
@@ -50,7 +51,12 @@ struct IndividualTypes {
 
 class AboxFacts {
  public:
-  static AboxFacts collect(const trelvanic_core::Ontology& ontology);
+  // `standard` and `told_roles`: the ontology's built-in ids and told role
+  // closure, as its analysis keeps them.
+  static AboxFacts collect(const trelvanic_core::Ontology& ontology, const trelvanic_core::StandardIds& standard,
+                           const trelvanic_core::RoleClosure& told_roles);
+
+  [[nodiscard]] const trelvanic_core::StandardIds& standard() const { return standard_; }
 
   // r itself and every role above it (the told hierarchy of
   // core/role_closure.h); empty for a role no inclusion names.
@@ -72,6 +78,7 @@ class AboxFacts {
  private:
   void add_edge(trelvanic_core::EntityId s, DirectedRole r, trelvanic_core::EntityId o);
 
+  trelvanic_core::StandardIds standard_;
   trelvanic_core::RoleClosure roles_;
   absl::flat_hash_map<std::pair<uint32_t, DirectedRole>, std::vector<trelvanic_core::EntityId>> links_;
   absl::flat_hash_set<std::tuple<uint32_t, DirectedRole, uint32_t>> link_seen_;
@@ -83,7 +90,8 @@ class AboxFacts {
 };
 
 // Whether a restriction's filler is ⊤: none given, the top expression or
-// owl:Thing (by its full IRI).
-[[nodiscard]] bool is_top_filler(const trelvanic_core::Ontology& ontology, std::optional<trelvanic_core::CeId> filler);
+// owl:Thing (`thing`, when the ontology registers it).
+[[nodiscard]] bool is_top_filler(const trelvanic_core::Ontology& ontology, std::optional<trelvanic_core::EntityId> thing,
+                                 std::optional<trelvanic_core::CeId> filler);
 
 }  // namespace trelvanic_dl

@@ -48,10 +48,9 @@ struct Trace {
 
 // owl:Thing ≡ owl:Nothing stated in either store: no interpretation has an
 // empty domain, so the ontology has no model.
-bool thing_equivalent_nothing(const Ontology& ontology) {
-  const auto ids = trelvanic_profile::standard_ids(ontology);
-  auto thing = ids.thing;
-  auto nothing = ids.nothing;
+bool thing_equivalent_nothing(const Ontology& ontology, const trelvanic_core::StandardIds& standard) {
+  auto thing = standard.thing;
+  auto nothing = standard.nothing;
   if (!thing || !nothing) return false;
   const auto& dl = ontology.dl();
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
@@ -103,7 +102,8 @@ constexpr std::pair<std::string_view, AboxCheck> kAboxStages[] = {
     {"min_vs_individual_max_card", abox_min_card_exceeds_individual_max_card_clash},
 };
 
-Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& trace) {
+Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_core::StandardIds& standard,
+                                      const trelvanic_core::RoleClosure& told_roles, const Trace& trace) {
   if (trelvanic_core::cancel_requested()) return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
 
   // A DifferentIndividuals axiom names one individual twice.
@@ -111,11 +111,11 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
     trace.reject_at("trivial_abox_inconsistent");
     return kReject;
   }
-  if (thing_equivalent_nothing(ontology)) {
+  if (thing_equivalent_nothing(ontology, standard)) {
     trace.reject_at("thing_equivalent_nothing");
     return kReject;
   }
-  if (!datatype::is_datatype_consistent(ontology)) {
+  if (!datatype::is_datatype_consistent(ontology, standard)) {
     trace.reject_at("datatype");
     return kReject;
   }
@@ -124,7 +124,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
     return kReject;
   }
 
-  const AboxFacts facts = AboxFacts::collect(ontology);
+  const AboxFacts facts = AboxFacts::collect(ontology, standard, told_roles);
   for (const auto& [stage, check] : kAboxStages) {
     if (check(ontology, facts)) {
       trace.reject_at(stage);
@@ -208,9 +208,15 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const Trace& tra
 }  // namespace
 
 Result<ConsistencyResult> check_consistency_inner(const Ontology& ontology) {
+  const trelvanic_profile::Analysis analysis(ontology);
+  return check_consistency_inner(ontology, analysis.standard(), analysis.told_roles());
+}
+
+Result<ConsistencyResult> check_consistency_inner(const Ontology& ontology, const trelvanic_core::StandardIds& standard,
+                                                  const trelvanic_core::RoleClosure& told_roles) {
   Trace trace;
   trace.on = trelvanic_core::setting_on(trelvanic_core::Setting::ConsistencyTrace);
-  auto result = run_cascade(ontology, trace);
+  auto result = run_cascade(ontology, standard, told_roles, trace);
   if (result) return result;
   // An undecided stage, a cancellation and an exhausted tableau are the
   // incomplete answer; other errors are the caller's.

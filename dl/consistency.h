@@ -14,10 +14,18 @@
 
 #include "core/session.h"
 #include "core/ontology.h"
+#include "core/role_closure.h"
+#include "core/standard_ids.h"
 #include "dl/error.h"
 
 namespace trelvanic_dl {
 
+// `standard` and `told_roles`: the ontology's built-in ids and told role
+// closure, as its analysis keeps them (profile/analysis.h).
+[[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency_inner(
+    const trelvanic_core::Ontology& ontology, const trelvanic_core::StandardIds& standard,
+    const trelvanic_core::RoleClosure& told_roles);
+// The same, asking the ontology's analysis for them.
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency_inner(const trelvanic_core::Ontology& ontology);
 
 }  // namespace trelvanic_dl

@@ -5,6 +5,7 @@
 #include "dl/bounded.h"
 #include "dl/classify.h"
 #include "dl/consistency.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_dl {
 
@@ -19,10 +20,19 @@ Error incomplete_answer() { return Error::core(trelvanic_core::Error::consistenc
 }  // namespace
 
 Result<ConsistencyResult> check_consistency(const Ontology& ontology, std::optional<uint64_t> budget_secs) {
+  const trelvanic_profile::Analysis analysis(ontology);
+  return check_consistency(ontology, budget_secs, analysis.standard(), analysis.told_roles_held());
+}
+
+Result<ConsistencyResult> check_consistency(const Ontology& ontology, std::optional<uint64_t> budget_secs,
+                                            const trelvanic_core::StandardIds& standard,
+                                            std::shared_ptr<const trelvanic_core::RoleClosure> told_roles) {
   auto budget = bounded::resolve_budget_secs(budget_secs);
   if (!budget) return std::unexpected(std::move(budget.error()));
-  if (!*budget) return check_consistency_inner(ontology);
-  return bounded::run_bounded(*budget, [work = ontology.clone()] { return check_consistency_inner(work); });
+  if (!*budget) return check_consistency_inner(ontology, standard, *told_roles);
+  return bounded::run_bounded(*budget, [work = ontology.clone(), standard, roles = std::move(told_roles)] {
+    return check_consistency_inner(work, standard, *roles);
+  });
 }
 
 Result<bool> is_consistent(const Ontology& ontology) {

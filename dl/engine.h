@@ -10,10 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "core/ids.h"
 #include "core/ontology.h"
+#include "core/role_closure.h"
+#include "core/standard_ids.h"
 #include "core/session.h"
 #include "core/taxonomy.h"
 #include "dl/error.h"
@@ -22,6 +25,11 @@ namespace trelvanic_dl {
 
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(const trelvanic_core::Ontology& ontology,
                                                                         std::optional<uint64_t> budget_secs);
+// The same with the ontology's built-in ids and told role closure handed in
+// by a caller that holds its analysis.
+[[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(
+    const trelvanic_core::Ontology& ontology, std::optional<uint64_t> budget_secs,
+    const trelvanic_core::StandardIds& standard, std::shared_ptr<const trelvanic_core::RoleClosure> told_roles);
 // The complete answer, or Core "consistency check incomplete".
 [[nodiscard]] Result<bool> is_consistent(const trelvanic_core::Ontology& ontology);
 // Whether the ontology entails individual ∈ class, by refuting the

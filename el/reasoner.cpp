@@ -468,6 +468,10 @@ std::vector<EntityId> ElInstances::instances(EntityId cls) const {
 
 std::expected<bool, Error> ElEngine::is_consistent(const Ontology& ontology) {
   if (auto gate = validate_el_profile(ontology); !gate) return std::unexpected(gate.error());
+  return is_consistent_without_gate(ontology);
+}
+
+std::expected<bool, Error> ElEngine::is_consistent_without_gate(const Ontology& ontology) {
   if (ontology.dl().has_individual_different_from_itself()) return false;  // DifferentIndividuals(a, a)
   auto s = saturate_ontology(ontology, false);
   if (!s) return std::unexpected(s.error());

@@ -97,6 +97,10 @@ struct ElEngine {
   // True when the ontology has a model: owl:Thing is satisfiable and no
   // individual is forced into ⊥ by its assertions and the TBox.
   [[nodiscard]] static std::expected<bool, Error> is_consistent(const trelvanic_core::Ontology& ontology);
+  // The same without the construct gate, for a caller that holds the
+  // ontology's analysis and asked it; fails only when an axiom cannot be
+  // translated.
+  [[nodiscard]] static std::expected<bool, Error> is_consistent_without_gate(const trelvanic_core::Ontology& ontology);
 };
 
 // The EL engine's state kept in a core reasoner between calls.

@@ -21,7 +21,6 @@
 #include "datatype/literal.h"
 #include "dl/datatype/restrictions.h"
 #include "datatype/value.h"
-#include "profile/analysis.h"
 
 namespace trelvanic_dl::datatype {
 
@@ -176,12 +175,14 @@ constexpr size_t kMaxWalk = 100000;
 // the tableau's data oracle; only its proof of no values rejects.
 class IndividualRestrictions {
  public:
-  explicit IndividualRestrictions(const Ontology& o) : o_(o), dl_(o.dl()), stored_(o), definitions_(o.dl()) {
-    const auto ids = trelvanic_profile::standard_ids(o);
-    thing_ = ids.thing;
-    top_ = ids.top_data_property;
-    bottom_ = ids.bottom_data_property;
-  }
+  IndividualRestrictions(const Ontology& o, const trelvanic_core::StandardIds& standard)
+      : o_(o),
+        dl_(o.dl()),
+        stored_(o),
+        definitions_(o.dl()),
+        thing_(standard.thing),
+        top_(standard.top_data_property),
+        bottom_(standard.bottom_data_property) {}
 
   bool consistent() {
     build_tables();
@@ -303,7 +304,7 @@ class IndividualRestrictions {
     ClassRestrictions& r = classes_[key(cls)];
     collect(ce, r.constraints, r.parents);
   }
-  EntityId key(EntityId cls) const { return consistency::canonical_class_restriction_key(o_, cls); }
+  EntityId key(EntityId cls) const { return consistency::canonical_class_restriction_key(o_, thing_, cls); }
 
   void build_tables() {
     absl::flat_hash_map<EntityId, std::vector<EntityId>> told;
@@ -420,9 +421,9 @@ class IndividualRestrictions {
 
 }  // namespace
 
-bool is_datatype_consistent(const Ontology& ontology) {
+bool is_datatype_consistent(const Ontology& ontology, const trelvanic_core::StandardIds& standard) {
   if (!DataFacts(ontology).consistent()) return false;
-  return IndividualRestrictions(ontology).consistent();
+  return IndividualRestrictions(ontology, standard).consistent();
 }
 
 }  // namespace trelvanic_dl::datatype

@@ -13,10 +13,13 @@
 #pragma once
 
 #include "core/ontology.h"
+#include "core/standard_ids.h"
 
 namespace trelvanic_dl::datatype {
 
-// False when the data facts prove the ontology inconsistent.
-[[nodiscard]] bool is_datatype_consistent(const trelvanic_core::Ontology& ontology);
+// False when the data facts prove the ontology inconsistent. `standard`:
+// the ontology's built-in ids.
+[[nodiscard]] bool is_datatype_consistent(const trelvanic_core::Ontology& ontology,
+                                          const trelvanic_core::StandardIds& standard);
 
 }  // namespace trelvanic_dl::datatype

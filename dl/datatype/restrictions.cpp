@@ -8,7 +8,6 @@
 #include "core/dl_expr.h"
 #include "core/iri.h"
 #include "core/vocabulary.h"
-#include "profile/analysis.h"
 
 namespace trelvanic_dl::datatype::consistency {
 
@@ -94,10 +93,10 @@ std::vector<PropertyRestriction> restrictions_from_ce(const DlStore& store, cons
   return out;
 }
 
-EntityId canonical_class_restriction_key(const Ontology& ontology, EntityId cls) {
+EntityId canonical_class_restriction_key(const Ontology& ontology, std::optional<EntityId> thing, EntityId cls) {
   const auto iri = iri_of(ontology, cls);
   if (!iri || *iri != trelvanic_core::kOwlThing) return cls;
-  if (auto e = trelvanic_profile::standard_ids(ontology).thing) return *e;
+  if (thing) return *thing;
   return cls;
 }
 

@@ -52,8 +52,10 @@ using Definitions = trelvanic_alc::Definitions;
                                                                             trelvanic_core::EntityId cls,
                                                                             trelvanic_core::CeId fallback);
 
-// The entity that stands for owl:Thing when `cls` is owl:Thing, else `cls`.
+// The entity that stands for owl:Thing (`thing`, when the ontology
+// registers it) when `cls` is owl:Thing, else `cls`.
 [[nodiscard]] trelvanic_core::EntityId canonical_class_restriction_key(const trelvanic_core::Ontology& ontology,
+                                                                      std::optional<trelvanic_core::EntityId> thing,
                                                                       trelvanic_core::EntityId cls);
 
 // The filler of a data cardinality, none when absent or a top data range

@@ -131,7 +131,9 @@ Result<Taxonomy> dl_classify_bounded(uint64_t budget_secs, Ontology ontology, bo
 
 Result<trelvanic_core::ConsistencyResult> dl_check_consistency(const Ontology& ontology,
                                                                std::optional<uint64_t> budget_secs) {
-  return from_dl(trelvanic_dl::check_consistency(ontology, budget_secs));
+  const trelvanic_profile::Analysis analysis(ontology);
+  return from_dl(
+      trelvanic_dl::check_consistency(ontology, budget_secs, analysis.standard(), analysis.told_roles_held()));
 }
 
 Result<bool> dl_entails_class_assertion(const Ontology& ontology, trelvanic_core::EntityId individual,

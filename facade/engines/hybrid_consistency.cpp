@@ -48,8 +48,10 @@ Result<ConsistencyResult> by_modules(const Ontology& ontology, std::optional<uin
     if (index.axiom(n).el) el.push_back(n);
   s.el_axioms = el.size();
   auto el_part = trelvanic_profile::ontology_with(ontology, index, el);
-  if (!el_part) return whole(ontology, budget_secs, s);
-  auto el_consistent = trelvanic_el::ElEngine::is_consistent(*el_part);
+  // The part's own analysis answers the EL engine's gate: a refusal would
+  // only be dropped.
+  if (!el_part || !trelvanic_profile::Analysis(*el_part).el_engine_accepts()) return whole(ontology, budget_secs, s);
+  auto el_consistent = trelvanic_el::ElEngine::is_consistent_without_gate(*el_part);
   if (!el_consistent) return whole(ontology, budget_secs, s);
   // No model of a part is no model of the whole; a model of the whole
   // module is one of the ontology (see the header).

@@ -13,6 +13,11 @@ namespace {
 
 using trelvanic_alc::testing::load;
 
+bool datatype_consistent(const std::string& body) {
+  const auto o = load(body);
+  return is_datatype_consistent(o, trelvanic_core::StandardIds::of(o));
+}
+
 TEST(DatatypeStage, RejectsWhatTheValuesProve) {
   const char* rejected[] = {
       "FunctionalDataProperty(:p) DataPropertyAssertion(:p :x \"1\"^^xsd:integer)"
@@ -48,7 +53,7 @@ TEST(DatatypeStage, RejectsWhatTheValuesProve) {
       "FunctionalDataProperty(:p) ClassAssertion(DataHasValue(:p \"1\"^^xsd:integer) :x)"
       " ClassAssertion(DataHasValue(:p \"2\"^^xsd:integer) :x)",
   };
-  for (const char* body : rejected) EXPECT_FALSE(is_datatype_consistent(load(body))) << body;
+  for (const char* body : rejected) EXPECT_FALSE(datatype_consistent(body)) << body;
 }
 
 TEST(DatatypeStage, NeverRejectsWithoutProof) {
@@ -83,7 +88,7 @@ TEST(DatatypeStage, NeverRejectsWithoutProof) {
       "DisjointDataProperties(:p :q) DataPropertyAssertion(:p :x \"a\")"
       " ClassAssertion(DataAllValuesFrom(:q DataOneOf(\"a\")) :x)",
   };
-  for (const char* body : kept) EXPECT_TRUE(is_datatype_consistent(load(body))) << body;
+  for (const char* body : kept) EXPECT_TRUE(datatype_consistent(body)) << body;
 }
 
 // More values than the data oracle shares out, all surely had: the maximum
@@ -94,7 +99,7 @@ TEST(DatatypeStage, CountsManySureValuesAgainstAMaximum) {
     std::string body = head;
     for (int i = 0; i < 70; ++i)
       body += " ClassAssertion(DataHasValue(:p \"" + std::to_string(i) + "\"^^xsd:integer) :x)";
-    EXPECT_FALSE(is_datatype_consistent(load(body))) << head;
+    EXPECT_FALSE(datatype_consistent(body)) << head;
   }
 }
 

@@ -101,8 +101,8 @@ TEST(DataRestrictions, FillersKeysAndDisjointPairs) {
 
   const auto thing = o.lookup_entity("http://www.w3.org/2002/07/owl#Thing");
   ASSERT_TRUE(thing.has_value());
-  EXPECT_EQ(canonical_class_restriction_key(o, *thing), *thing);
-  EXPECT_EQ(canonical_class_restriction_key(o, id("T")), id("T"));
+  EXPECT_EQ(canonical_class_restriction_key(o, thing, *thing), *thing);
+  EXPECT_EQ(canonical_class_restriction_key(o, thing, id("T")), id("T"));
 }
 
 }  // namespace
