@@ -269,7 +269,8 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_prof
 
   // The caller's analysis worked out the preview's refusal and the EL
   // engine's gate (detect_profile_s and scan_constructs_s stay 0: nothing
-  // is scanned here).
+  // is scanned here). Facts made by hand without the closure get it here.
+  if (!facts.told_roles) facts.told_roles = trelvanic_profile::Analysis(ontology).told_roles_held();
   if (preview && !facts.preview_refused.empty()) {
     std::string list;
     for (auto c : facts.preview_refused) {

@@ -29,6 +29,7 @@ Result<ConsistencyResult> check_consistency(const Ontology& ontology, std::optio
                                             std::shared_ptr<const trelvanic_core::RoleClosure> told_roles) {
   auto budget = bounded::resolve_budget_secs(budget_secs);
   if (!budget) return std::unexpected(std::move(budget.error()));
+  if (!told_roles) told_roles = trelvanic_profile::Analysis(ontology).told_roles_held();
   if (!*budget) return check_consistency_inner(ontology, standard, *told_roles);
   return bounded::run_bounded(*budget, [work = ontology.clone(), standard, roles = std::move(told_roles)] {
     return check_consistency_inner(work, standard, *roles);

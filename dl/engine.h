@@ -26,7 +26,7 @@ namespace trelvanic_dl {
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(const trelvanic_core::Ontology& ontology,
                                                                         std::optional<uint64_t> budget_secs);
 // The same with the ontology's built-in ids and told role closure handed in
-// by a caller that holds its analysis.
+// by a caller that holds its analysis (a null closure is asked of it).
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(
     const trelvanic_core::Ontology& ontology, std::optional<uint64_t> budget_secs,
     const trelvanic_core::StandardIds& standard, std::shared_ptr<const trelvanic_core::RoleClosure> told_roles);

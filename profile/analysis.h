@@ -94,7 +94,7 @@ void keep_constructs_after_additions(const trelvanic_core::Ontology& grown, Cons
 // asks nothing of the ontology as a whole again.
 struct ClassifyFacts {
   StandardIds standard;
-  std::shared_ptr<const trelvanic_core::RoleClosure> told_roles;
+  std::shared_ptr<const trelvanic_core::RoleClosure> told_roles;  // null: the classifier asks the analysis
   bool el_engine_accepts = false;
   // For the preview: the constructs EL classification does not take.
   trelvanic_core::ConstructSet preview_refused;

@@ -169,5 +169,37 @@ TEST(Classifier, UnionsAndPreview) {
   EXPECT_GE(inconsistent->unsatisfiable().size(), 5u);  // every class
 }
 
+// The facts a caller hands in only save work: without the EL part (its
+// bound spares tableau tests) or without the told closure (asked of the
+// analysis then), the taxonomy is the same.
+TEST(Classifier, HandedFactsOnlySaveWork) {
+  const auto o = load(
+      "SubObjectPropertyOf(:r :s) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+      "SubClassOf(ObjectSomeValuesFrom(:s :B) :C) SubClassOf(:C :G) EquivalentClasses(:D ObjectUnionOf(:E :F))");
+  const auto full = trelvanic_profile::classify_facts(o, false);
+  ASSERT_TRUE(full.el_part.has_value());
+  ASSERT_NE(full.told_roles, nullptr);
+  struct Row {
+    const char* name;
+    void (*strip)(trelvanic_profile::ClassifyFacts&);
+  };
+  const Row rows[] = {
+      {"as worked out", [](trelvanic_profile::ClassifyFacts&) {}},
+      {"no EL part", [](trelvanic_profile::ClassifyFacts& f) { f.el_part.reset(); }},
+      {"no told closure", [](trelvanic_profile::ClassifyFacts& f) { f.told_roles.reset(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto facts = trelvanic_profile::classify_facts(o, false);
+    row.strip(facts);
+    auto t = DlClassifier{}.classify(o, std::move(facts));
+    ASSERT_TRUE(t) << t.error().message();
+    EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "C")));
+    EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "G")));
+    EXPECT_TRUE(t->is_subsumed(entity(o, "E"), entity(o, "D")));
+    EXPECT_FALSE(t->is_subsumed(entity(o, "D"), entity(o, "E")));
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_dl
