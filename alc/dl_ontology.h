@@ -149,7 +149,7 @@ class DlOntology {
   // Roles.
   [[nodiscard]] const RoleHierarchy& roles() const { return roles_; }
   [[nodiscard]] uint32_t role_count() const { return roles_.role_count(); }
-  [[nodiscard]] const std::vector<Role>& supers(Role r) const { return roles_.supers(r); }
+  [[nodiscard]] std::span<const Role> supers(Role r) const { return roles_.supers(r); }
   [[nodiscard]] bool is_sub_role(Role sub, Role sup) const { return roles_.is_sub_role(sub, sup); }
   [[nodiscard]] bool transitive(Role r) const { return transitive_[r] != 0; }
   [[nodiscard]] const std::vector<uint32_t>& edge_source_concepts(Role r) const { return edge_source_[r]; }

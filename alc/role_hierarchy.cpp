@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/reach.h"
-
 namespace trelvanic_alc {
 
 namespace {
@@ -59,32 +57,16 @@ std::vector<uint32_t> components(uint32_t n, const std::vector<std::vector<uint3
 }  // namespace
 
 void RoleHierarchy::close(uint32_t n, const std::vector<std::vector<Role>>& told_supers) {
-  supers_.assign(n, {});
-  std::vector<uint32_t> seen(n, 0xFFFFFFFFu);
-  for (Role r = 0; r < n; ++r) {
-    seen[r] = r;
-    trelvanic_core::walk_breadth_first(
-        r, supers_[r],
-        [&](Role s) {
-          if (seen[s] == r) return false;
-          seen[s] = r;
-          return true;
-        },
-        [&](Role x, auto&& step) {
-          for (Role s : told_supers[x]) step(s);
-        });
-    std::sort(supers_[r].begin(), supers_[r].end());
-  }
-  words_ = (n + 63) / 64;
-  bits_.assign(size_t{n} * words_, 0);
+  std::vector<trelvanic_core::DenseRoleClosure::Inclusion> inclusions;
   for (Role r = 0; r < n; ++r)
-    for (Role s : supers_[r]) bits_[size_t{r} * words_ + s / 64] |= uint64_t{1} << (s % 64);
+    for (Role s : told_supers[r]) inclusions.push_back({r, s});
+  closure_ = trelvanic_core::DenseRoleClosure(n, inclusions, trelvanic_core::DenseRoleClosure::Order::Ascending);
   // The class of r: the roles above r that are also below it; the smallest
   // stands for them all.
   rep_.assign(n, 0);
   for (Role r = 0; r < n; ++r) {
     rep_[r] = r;
-    for (Role s : supers_[r])
+    for (Role s : supers(r))
       if (is_sub_role(s, r)) {
         rep_[r] = std::min(rep_[r], s);
       }
@@ -92,7 +74,7 @@ void RoleHierarchy::close(uint32_t n, const std::vector<std::vector<Role>>& told
 }
 
 std::string RoleHierarchy::check_regular(const std::vector<RoleChain>& chains) {
-  const auto n = static_cast<uint32_t>(supers_.size());
+  const uint32_t n = role_count();
   // One node per class together with the class of its inverses.
   std::vector<uint32_t> parent(n);
   std::iota(parent.begin(), parent.end(), 0u);
@@ -111,7 +93,7 @@ std::string RoleHierarchy::check_regular(const std::vector<RoleChain>& chains) {
   }
   std::vector<std::vector<uint32_t>> out(n);
   for (Role r = 0; r < n; ++r)
-    for (Role s : supers_[r])
+    for (Role s : supers(r))
       if (find(r) != find(s)) out[find(r)].push_back(find(s));
   std::vector<std::pair<uint32_t, uint32_t>> strict;
   for (const RoleChain& c : chains) {
@@ -268,7 +250,7 @@ std::string RoleHierarchy::build(uint32_t n, const std::vector<std::vector<Role>
   }
   for (Role s = 0; s < n; ++s)
     if (!words_of_[rep_[s]].empty())
-      for (Role t : supers_[s]) complex_[rep_[t]] = 1;
+      for (Role t : supers(s)) complex_[rep_[t]] = 1;
   for (Role r = 0; r < n; ++r) {
     if (rep_[r] != r || complex_[r] == 0) continue;
     std::vector<Role> below;

@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "core/role_closure.h"
+
 namespace trelvanic_alc {
 
 using Role = uint32_t;
@@ -73,12 +75,10 @@ class RoleHierarchy {
   std::string build(uint32_t role_count, const std::vector<std::vector<Role>>& told_supers,
                     const std::vector<RoleChain>& chains);
 
-  [[nodiscard]] uint32_t role_count() const { return static_cast<uint32_t>(supers_.size()); }
+  [[nodiscard]] uint32_t role_count() const { return closure_.role_count(); }
   // Every role above r, r itself included, sorted.
-  [[nodiscard]] const std::vector<Role>& supers(Role r) const { return supers_[r]; }
-  [[nodiscard]] bool is_sub_role(Role sub, Role sup) const {
-    return (bits_[size_t{sub} * words_ + sup / 64] >> (sup % 64)) & 1u;
-  }
+  [[nodiscard]] std::span<const Role> supers(Role r) const { return closure_.up(r); }
+  [[nodiscard]] bool is_sub_role(Role sub, Role sup) const { return closure_.is_sub(sub, sup); }
   // A role is simple when no chain (transitivity included) ends at it or at
   // a role below it.
   [[nodiscard]] bool simple(Role r) const { return automaton_of_[r] == kNone; }
@@ -116,9 +116,7 @@ class RoleHierarchy {
   void path(Draft& d, std::span<const Role> links, uint32_t from, uint32_t to, std::vector<uint8_t>& active) const;
   static RoleAutomaton without_epsilon(const Draft& d);
 
-  std::vector<std::vector<Role>> supers_;
-  std::vector<uint64_t> bits_;
-  uint32_t words_ = 0;
+  trelvanic_core::DenseRoleClosure closure_;
   std::vector<Role> rep_;                             // class representative (smallest role of the class)
   std::vector<std::vector<std::vector<Role>>> words_of_;  // per representative: chains ending in its class
   std::vector<uint8_t> complex_;                      // per representative: not simple

@@ -2,7 +2,7 @@
 #include "bridge/rl_postprocess.h"
 
 #include "bridge/detail/postprocess_util.h"
-#include "core/role_closure.h"
+#include "core/reach.h"
 
 namespace trelvanic_bridge {
 

@@ -3,8 +3,52 @@
 #include <algorithm>
 
 #include "core/dl.h"
+#include "core/reach.h"
 
 namespace trelvanic_core {
+
+DenseRoleClosure::DenseRoleClosure(uint32_t role_count, std::span<const Inclusion> inclusions, Order order,
+                                   bool keep_steps)
+    : role_count_(role_count), order_(order) {
+  // The inclusions of each role, in the order given.
+  std::vector<uint32_t> first(role_count + 1, 0), out(inclusions.size());
+  for (const Inclusion& i : inclusions) ++first[i.sub + 1];
+  for (uint32_t r = 0; r < role_count; ++r) first[r + 1] += first[r];
+  std::vector<uint32_t> next(first.begin(), first.end() - 1);
+  for (uint32_t e = 0; e < inclusions.size(); ++e) out[next[inclusions[e].sub]++] = e;
+
+  if (role_count != 0 && uint64_t{role_count} * role_count <= kMaxMatrixBits) words_ = (role_count + 63) / 64;
+  bits_.assign(size_t{role_count} * words_, 0);
+  offsets_.reserve(size_t{role_count} + 1);
+  std::vector<uint32_t> mark(role_count, UINT32_MAX), queue;
+  for (uint32_t r = 0; r < role_count; ++r) {
+    mark[r] = r;
+    walk_breadth_first(
+        r, queue,
+        [&](uint32_t s) {
+          if (mark[s] == r) return false;
+          mark[s] = r;
+          return true;
+        },
+        [&](uint32_t t, auto&& step) {
+          for (uint32_t k = first[t]; k < first[t + 1]; ++k) {
+            const uint32_t s = inclusions[out[k]].super;
+            if (step(s) && keep_steps) steps_.push_back({r, s, t, out[k]});
+          }
+        });
+    if (order == Order::Ascending) std::sort(queue.begin(), queue.end());
+    if (words_ != 0)
+      for (uint32_t s : queue) bits_[size_t{r} * words_ + s / 64] |= uint64_t{1} << (s % 64);
+    up_.insert(up_.end(), queue.begin(), queue.end());
+    offsets_.push_back(static_cast<uint32_t>(up_.size()));
+  }
+}
+
+bool DenseRoleClosure::search(uint32_t r, uint32_t s) const {
+  const auto above = up(r);
+  if (order_ == Order::Ascending) return std::binary_search(above.begin(), above.end(), s);
+  return std::find(above.begin(), above.end(), s) != above.end();
+}
 
 RoleClosure RoleClosure::told(const Ontology& ontology, std::span<const EntityId> built_in) {
   RoleClosure roles;
@@ -72,35 +116,57 @@ void RoleClosure::mark_non_simple() {
   for (const Chain& c : chains_) composite(c.super);
 }
 
+uint32_t RoleClosure::number(DirectedRole r) {
+  auto [it, fresh] = numbers_.try_emplace(r, static_cast<uint32_t>(roles_.size()));
+  if (fresh) {
+    roles_.push_back(r);
+    direct_.emplace_back();
+  }
+  return it->second;
+}
+
 void RoleClosure::add(DirectedRole sub, DirectedRole sup) {
-  direct_[sub].push_back(sup);
-  direct_[sub.flipped()].push_back(sup.flipped());
+  for (auto [from, to] : {std::pair{sub, sup}, std::pair{sub.flipped(), sup.flipped()}}) {
+    const uint32_t f = number(from), t = number(to);
+    direct_[f].push_back(to);
+    inclusions_.push_back({f, t});
+  }
 }
 
 void RoleClosure::close() {
+  const auto n = static_cast<uint32_t>(roles_.size());
+  closure_ = DenseRoleClosure(n, inclusions_, DenseRoleClosure::Order::Nearest);
   up_.clear();
-  for (const auto& [start, _] : direct_) {
-    up_.emplace(start, start_and_reachable(start, successors_in(direct_)));
+  up_offsets_.assign(1, 0);
+  for (uint32_t r = 0; r < n; ++r) {
+    // A role with nothing above it has no row of its own.
+    if (!direct_[r].empty())
+      for (uint32_t s : closure_.up(r)) up_.push_back(roles_[s]);
+    up_offsets_.push_back(static_cast<uint32_t>(up_.size()));
   }
   mark_non_simple();
 }
 
 std::span<const DirectedRole> RoleClosure::direct(DirectedRole r) const {
-  auto it = direct_.find(r);
-  if (it == direct_.end()) return {};
-  return it->second;
+  auto it = numbers_.find(r);
+  if (it == numbers_.end()) return {};
+  return direct_[it->second];
 }
 
 std::span<const DirectedRole> RoleClosure::up(DirectedRole r) const {
-  auto it = up_.find(r);
-  if (it == up_.end()) return {};
-  return it->second;
+  auto it = numbers_.find(r);
+  if (it == numbers_.end() || it->second + 1 >= up_offsets_.size()) return {};
+  const uint32_t n = it->second;
+  return std::span<const DirectedRole>(up_).subspan(up_offsets_[n], up_offsets_[n + 1] - up_offsets_[n]);
 }
 
 bool RoleClosure::is_sub(DirectedRole sub, DirectedRole sup) const {
   if (sub == sup) return true;
-  const auto above = up(sub);
-  return std::find(above.begin(), above.end(), sup) != above.end();
+  auto a = numbers_.find(sub), b = numbers_.find(sup);
+  if (a == numbers_.end() || b == numbers_.end() || a->second >= closure_.role_count() ||
+      b->second >= closure_.role_count())
+    return false;
+  return closure_.is_sub(a->second, b->second);
 }
 
 }  // namespace trelvanic_core

@@ -1,15 +1,6 @@
 #include "el/role_hierarchy.h"
 
-#include <algorithm>
-
-#include "core/reach.h"
-
 namespace trelvanic_el {
-namespace {
-
-constexpr uint64_t kMaxMatrixBits = uint64_t{1} << 26;  // 8 MiB
-
-}  // namespace
 
 RoleHierarchy::RoleHierarchy(uint32_t role_count, std::vector<RoleInclusion> inclusions,
                              const std::vector<RoleChain>& chains,
@@ -20,9 +11,7 @@ RoleHierarchy::RoleHierarchy(uint32_t role_count, std::vector<RoleInclusion> inc
   // Each round adds at least one inclusion from a chain, and a chain gives at
   // most two, so the loop ends after at most 2 * |chains| + 1 rounds.
   for (;;) {
-    std::vector<std::vector<uint32_t>> out(role_count);
-    for (uint32_t i = 0; i < inclusions_.size(); ++i) out[inclusions_[i].sub].push_back(i);
-    close(out);
+    close();
     reflexive_ = told_reflexive;
     for (bool changed = true; changed;) {
       changed = false;
@@ -54,49 +43,14 @@ RoleHierarchy::RoleHierarchy(uint32_t role_count, std::vector<RoleInclusion> inc
   }
 }
 
-void RoleHierarchy::set_bit(uint32_t r, uint32_t s) {
-  uint64_t bit = uint64_t{r} * role_count_ + s;
-  bits_[bit >> 6] |= uint64_t{1} << (bit & 63);
-}
-
-bool RoleHierarchy::search_supers(uint32_t r, uint32_t s) const {
-  auto sup = supers(r);
-  return std::binary_search(sup.begin(), sup.end(), s);
-}
-
-// Breadth-first walk from every role over the inclusion edges; the first edge
-// that reaches a role is the derivation recorded for the pair.
-void RoleHierarchy::close(const std::vector<std::vector<uint32_t>>& out) {
-  offsets_.assign(1, 0);
-  supers_.clear();
-  derivations_.clear();
-  uint64_t bits = uint64_t{role_count_} * role_count_;
-  bits_.clear();
-  if (bits <= kMaxMatrixBits) bits_.assign((bits + 63) / 64, 0);
-  std::vector<uint32_t> mark(role_count_, UINT32_MAX);
-  std::vector<uint32_t> queue;
-  for (uint32_t r = 0; r < role_count_; ++r) {
-    mark[r] = r;
-    trelvanic_core::walk_breadth_first(
-        r, queue,
-        [&](uint32_t s) {
-          if (mark[s] == r) return false;
-          mark[s] = r;
-          return true;
-        },
-        [&](uint32_t t, auto&& step) {
-          for (uint32_t e : out[t]) {
-            const uint32_t s = inclusions_[e].super;
-            if (step(s)) derivations_.push_back({r, s, t, e});
-          }
-        });
-    std::sort(queue.begin(), queue.end());
-    if (!bits_.empty()) {
-      for (uint32_t s : queue) set_bit(r, s);
-    }
-    supers_.insert(supers_.end(), queue.begin(), queue.end());
-    offsets_.push_back(static_cast<uint32_t>(supers_.size()));
-  }
+// The first inclusion that reaches a role is the derivation recorded for
+// the pair.
+void RoleHierarchy::close() {
+  std::vector<trelvanic_core::DenseRoleClosure::Inclusion> edges;
+  edges.reserve(inclusions_.size());
+  for (const RoleInclusion& i : inclusions_) edges.push_back({i.sub, i.super});
+  closure_ = trelvanic_core::DenseRoleClosure(role_count_, edges, trelvanic_core::DenseRoleClosure::Order::Ascending,
+                                              /*keep_steps=*/true);
 }
 
 }  // namespace trelvanic_el

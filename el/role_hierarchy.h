@@ -5,10 +5,11 @@
 // side is reflexive (t1 ∘ t2 ⊑ s with t1 reflexive gives t2 ⊑ s, since every
 // element is its own t1-successor). Reflexivity travels upward (r ⊑ s) and
 // through chains of two reflexive roles. The two feed each other, so they
-// are computed together to a fixpoint; role counts are small, so the closure
-// is one breadth-first walk per role.
+// are computed together to a fixpoint: each round hands every inclusion,
+// derived ones included, to the shared role closure (core/role_closure.h)
+// and closes again.
 //
-// `is_sub(r, s)` answers r ⊑* s in constant time; `supers(r)` lists every s
+// `is_sub(r, s)` answers r ⊑* s from the closure's bit matrix; `supers(r)` lists every s
 // with r ⊑* s (r included). `derivations` records, for each pair the closure
 // adds beyond r ⊑ r, the step that gave it, so traces can replay them.
 #pragma once
@@ -16,6 +17,8 @@
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "core/role_closure.h"
 
 namespace trelvanic_el {
 
@@ -34,13 +37,9 @@ struct RoleChain {
   uint32_t source;
 };
 
-// r ⊑* s was reached from r ⊑* via (or via = r) over the inclusion `edge`.
-struct RoleDerivation {
-  uint32_t sub;
-  uint32_t super;
-  uint32_t via;
-  uint32_t edge;  // index into RoleHierarchy::inclusions
-};
+// r ⊑* s was reached from r ⊑* via (or via = r) over the inclusion `edge`,
+// an index into RoleHierarchy::inclusions.
+using RoleDerivation = trelvanic_core::DenseRoleClosure::Step;
 
 class RoleHierarchy {
  public:
@@ -51,34 +50,19 @@ class RoleHierarchy {
                 const std::vector<uint32_t>& reflexive_roles);
 
   uint32_t role_count() const { return role_count_; }
-  bool is_sub(uint32_t r, uint32_t s) const {
-    if (r == s) return true;
-    if (!bits_.empty()) {
-      uint64_t bit = uint64_t{r} * role_count_ + s;
-      return (bits_[bit >> 6] >> (bit & 63)) & 1;
-    }
-    return search_supers(r, s);
-  }
-  std::span<const uint32_t> supers(uint32_t r) const {
-    return {supers_.data() + offsets_[r], offsets_[r + 1] - offsets_[r]};
-  }
+  bool is_sub(uint32_t r, uint32_t s) const { return closure_.is_sub(r, s); }
+  std::span<const uint32_t> supers(uint32_t r) const { return closure_.up(r); }
   bool is_reflexive(uint32_t r) const { return reflexive_[r] != 0; }
   const std::vector<RoleInclusion>& inclusions() const { return inclusions_; }
-  const std::vector<RoleDerivation>& derivations() const { return derivations_; }
+  std::span<const RoleDerivation> derivations() const { return closure_.steps(); }
 
  private:
-  void close(const std::vector<std::vector<uint32_t>>& out_edges);
-  bool search_supers(uint32_t r, uint32_t s) const;
-  void set_bit(uint32_t r, uint32_t s);
+  void close();
 
   uint32_t role_count_ = 0;
   std::vector<RoleInclusion> inclusions_;
-  std::vector<uint32_t> offsets_{0};
-  std::vector<uint32_t> supers_;
   std::vector<uint8_t> reflexive_;
-  std::vector<RoleDerivation> derivations_;
-  // role_count_² bits when that is small, else is_sub searches supers(r).
-  std::vector<uint64_t> bits_;
+  trelvanic_core::DenseRoleClosure closure_;
 };
 
 }  // namespace trelvanic_el

@@ -1,10 +1,14 @@
 // The role closure: closed, with each inclusion's inverse, cycles and
-// self-inclusions, and the inclusions the told axioms state.
+// self-inclusions, and the inclusions the told axioms state; the dense
+// closure against a plain fixpoint, with and without its bit matrix, and the
+// steps it records.
 #include "core/role_closure.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dl.h"
@@ -117,6 +121,89 @@ TEST(RoleClosure, SimpleRolesTransitivityAndChains) {
   ASSERT_EQ(h.chains().size(), 1u);
   EXPECT_EQ(h.chains()[0].links, (std::vector<DirectedRole>{fwd(a), fwd(b)}));
   EXPECT_EQ(h.chains()[0].super, inv(c));
+}
+
+// The closure as a fixpoint of r ⊑ s, s ⊑ t ⟹ r ⊑ t, over a few roles.
+std::vector<std::vector<bool>> fixpoint(uint32_t n, const std::vector<DenseRoleClosure::Inclusion>& inclusions) {
+  std::vector<std::vector<bool>> sub(n, std::vector<bool>(n, false));
+  for (uint32_t r = 0; r < n; ++r) sub[r][r] = true;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const auto& i : inclusions)
+      for (uint32_t r = 0; r < n; ++r)
+        for (uint32_t t = 0; t < n; ++t)
+          if (sub[r][i.sub] && sub[i.super][t] && !sub[r][t]) sub[r][t] = changed = true;
+  }
+  return sub;
+}
+
+TEST(DenseRoleClosure, AgreesWithTheFixpointInEveryLayout) {
+  struct Case {
+    const char* name;
+    uint32_t roles;
+    std::vector<DenseRoleClosure::Inclusion> inclusions;
+  };
+  const std::vector<Case> cases = {
+      {"none", 3, {}},
+      {"a line", 4, {{0, 1}, {1, 2}, {2, 3}}},
+      {"a cycle and a role above it", 4, {{0, 1}, {1, 2}, {2, 0}, {1, 3}}},
+      {"a self-inclusion", 2, {{1, 1}, {0, 1}}},
+      {"a diamond, given out of order", 5, {{3, 4}, {0, 2}, {1, 3}, {0, 1}, {2, 4}}},
+      {"an inclusion repeated", 3, {{0, 2}, {0, 2}, {2, 1}}},
+  };
+  // Past kMaxMatrixBits the closure answers by searching its rows: the same
+  // inclusions between the last roles of a large numbering.
+  constexpr uint32_t kLarge = 8200;
+  for (const Case& k : cases) {
+    const auto want = fixpoint(k.roles, k.inclusions);
+    std::vector<DenseRoleClosure::Inclusion> shifted;
+    for (const auto& i : k.inclusions) shifted.push_back({i.sub + kLarge - k.roles, i.super + kLarge - k.roles});
+    for (auto order : {DenseRoleClosure::Order::Nearest, DenseRoleClosure::Order::Ascending}) {
+      const DenseRoleClosure small(k.roles, k.inclusions, order);
+      const DenseRoleClosure large(kLarge, shifted, order);
+      for (uint32_t r = 0; r < k.roles; ++r) {
+        const auto up = small.up(r);
+        ASSERT_FALSE(up.empty()) << k.name;
+        if (order == DenseRoleClosure::Order::Nearest) {
+          EXPECT_EQ(up[0], r) << k.name;
+        } else {
+          EXPECT_TRUE(std::is_sorted(up.begin(), up.end())) << k.name;
+        }
+        for (uint32_t s = 0; s < k.roles; ++s) {
+          const bool listed = std::find(up.begin(), up.end(), s) != up.end();
+          EXPECT_EQ(small.is_sub(r, s), want[r][s]) << k.name << ": " << r << " ⊑ " << s;
+          EXPECT_EQ(listed, want[r][s]) << k.name << ": " << r << " ⊑ " << s;
+          EXPECT_EQ(large.is_sub(r + kLarge - k.roles, s + kLarge - k.roles), want[r][s])
+              << k.name << ", large: " << r << " ⊑ " << s;
+        }
+      }
+      EXPECT_FALSE(large.is_sub(0, kLarge - 1)) << k.name;
+    }
+  }
+}
+
+// Every pair beyond r ⊑ r has one step, and the step's inclusion leads from
+// a role already above r to the pair's super-role.
+TEST(DenseRoleClosure, StepsReplayEveryPair) {
+  const std::vector<DenseRoleClosure::Inclusion> inclusions = {{0, 1}, {1, 2}, {2, 0}, {1, 3}, {4, 3}, {3, 5}};
+  const DenseRoleClosure c(6, inclusions, DenseRoleClosure::Order::Ascending, /*keep_steps=*/true);
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  for (const auto& step : c.steps()) {
+    EXPECT_NE(step.sub, step.super);
+    EXPECT_TRUE(c.is_sub(step.sub, step.via));
+    EXPECT_EQ(inclusions[step.edge].sub, step.via);
+    EXPECT_EQ(inclusions[step.edge].super, step.super);
+    pairs.emplace_back(step.sub, step.super);
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> want;
+  for (uint32_t r = 0; r < 6; ++r) {
+    for (uint32_t s : c.up(r)) {
+      if (s != r) want.emplace_back(r, s);
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  EXPECT_EQ(pairs, want);
+  EXPECT_TRUE(DenseRoleClosure(6, inclusions, DenseRoleClosure::Order::Ascending).steps().empty());
 }
 
 }  // namespace
