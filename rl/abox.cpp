@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "core/axiom_index.h"
-#include "core/reach.h"
 #include "rl/engine.h"
 #include "rl/rdfs.h"
 
@@ -118,18 +117,25 @@ Result<std::vector<EntityId>> rdfs_object_property_values(Ontology& ontology, En
   return object_property_values_materialized(ontology, individual, property, false);
 }
 
-bool transitive_subproperty_of(const Ontology& o, EntityId sub, EntityId sup) {
-  if (sub == sup) return true;
-  const auto above = trelvanic_core::reachable_from(sub, [&](EntityId x) { return o.direct_superproperties(x); });
-  return std::find(above.begin(), above.end(), sup) != above.end();
+trelvanic_core::RoleClosure sub_property_closure(const Ontology& o) {
+  trelvanic_core::RoleClosure closure;
+  for (trelvanic_core::AxiomId id : o.index().by_kind(AxiomKind::SubObjectPropertyOf)) {
+    if (o.axioms().is_removed(id)) continue;
+    const auto axiom = o.axioms().view(id);
+    closure.add({axiom.sub_property(), false}, {axiom.super_property(), false});
+  }
+  closure.close();
+  return closure;
 }
 
-bool property_entails_assertion(const Ontology& o, EntityId q, EntityId p) {
-  if (q == p || transitive_subproperty_of(o, q, p)) return true;
+bool property_entails_assertion(const Ontology& o, const trelvanic_core::RoleClosure& closure, EntityId q,
+                                EntityId p) {
+  const trelvanic_core::DirectedRole queried{p, false};
+  if (closure.is_sub({q, false}, queried)) return true;
   // Equivalent properties: the property clusters of the index.
   if (const auto* cluster = o.index().equivalent_properties.get(q))
     for (EntityId e : *cluster)
-      if (e == p || transitive_subproperty_of(o, e, p)) return true;
+      if (closure.is_sub({e, false}, queried)) return true;
   return false;
 }
 
@@ -139,17 +145,19 @@ std::vector<EntityId> object_property_values_materialized(const Ontology& o, Ent
   if (const auto* same = o.same_as(a)) subjects.insert(subjects.end(), same->begin(), same->end());
   std::sort(subjects.begin(), subjects.end());
   subjects.erase(std::unique(subjects.begin(), subjects.end()), subjects.end());
+  const trelvanic_core::RoleClosure closure = sub_property_closure(o);
+  auto entails = [&](EntityId q) { return property_entails_assertion(o, closure, q, p); };
   absl::flat_hash_set<EntityId> values;
   for (EntityId s : subjects)
     for (const auto& [q, obj] : o.object_assertions_of(s))
-      if (property_entails_assertion(o, q, p)) values.insert(obj);
+      if (entails(q)) values.insert(obj);
   if (include_inverse) {
     const auto& symmetric = o.index().characteristic(trelvanic_core::PropertyCharacteristic::Symmetric);
     for (EntityId s : subjects)
       for (const auto& [k, x] : o.index().assertions_by_object.get(s)) {
         bool entailed = false;
-        for (EntityId inv : o.inverses_of(k)) entailed = entailed || property_entails_assertion(o, inv, p);
-        if (!entailed && symmetric.contains(k)) entailed = property_entails_assertion(o, k, p);
+        for (EntityId inv : o.inverses_of(k)) entailed = entailed || entails(inv);
+        if (!entailed && symmetric.contains(k)) entailed = entails(k);
         if (entailed) values.insert(x);
       }
   }

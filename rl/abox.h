@@ -16,6 +16,7 @@
 
 #include "core/ids.h"
 #include "core/ontology.h"
+#include "core/role_closure.h"
 #include "rl/error.h"
 #include "rl/report.h"
 
@@ -79,11 +80,14 @@ struct AboxMaterialization {
     const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId individual, trelvanic_core::EntityId property,
     bool include_inverse);
 
-// Whether `sup` is `sub` or reached from it over told super-properties.
-[[nodiscard]] bool transitive_subproperty_of(const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId sub,
-                                             trelvanic_core::EntityId sup);
-// Whether an assertion with `asserted` gives one with `queried`.
+// The closure of the ontology's SubObjectPropertyOf axioms (told and
+// inferred) between named properties: the inclusions RL draws, and no
+// inclusion through an inverse.
+[[nodiscard]] trelvanic_core::RoleClosure sub_property_closure(const trelvanic_core::Ontology& ontology);
+// Whether an assertion with `asserted` gives one with `queried`: `asserted`
+// or a property equivalent to it is `queried` or below it in `closure`.
 [[nodiscard]] bool property_entails_assertion(const trelvanic_core::Ontology& ontology,
+                                              const trelvanic_core::RoleClosure& closure,
                                               trelvanic_core::EntityId asserted, trelvanic_core::EntityId queried);
 
 }  // namespace trelvanic_rl::abox
