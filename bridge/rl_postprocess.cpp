@@ -1,8 +1,9 @@
 // Shared helpers and the two step lists.
 #include "bridge/rl_postprocess.h"
 
+#include <algorithm>
+
 #include "bridge/detail/postprocess_util.h"
-#include "core/reach.h"
 
 namespace trelvanic_bridge {
 
@@ -49,9 +50,23 @@ EdgeMap data_superproperty_edges(const trelvanic_core::DlStore& dl) {
   return edges;
 }
 
-EntityIdSet subproperties_of(EntityId start, const EdgeMap& edges) {
-  const auto reached = trelvanic_core::reachable_from(start, trelvanic_core::successors_in(edges));
-  return EntityIdSet(reached.begin(), reached.end());
+trelvanic_core::RoleClosure closure_of(const EdgeMap& edges) {
+  trelvanic_core::RoleClosure closure;
+  for (const auto& [sub, sups] : edges)
+    for (EntityId sup : sups) closure.add({sub, false}, {sup, false});
+  closure.close();
+  return closure;
+}
+
+std::vector<EntityId> superproperties_of(EntityId start, const trelvanic_core::RoleClosure& closure) {
+  const trelvanic_core::DirectedRole from{start, false};
+  std::vector<EntityId> out;
+  for (trelvanic_core::DirectedRole r : closure.up(from))
+    if (r != from) out.push_back(r.property);
+  const auto direct = closure.direct(from);
+  if (std::any_of(direct.begin(), direct.end(), [&](auto s) { return closure.is_sub(s, from); }))
+    out.push_back(start);
+  return out;
 }
 
 Result<size_t> apply_materializer_fallbacks(Ontology& o) {

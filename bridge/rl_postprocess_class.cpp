@@ -72,11 +72,12 @@ class TypedCheck {
 //   ObjectPropertyDomain(p, d)
 Result<size_t> propagate_domain_range_along_subproperties(Ontology& o) {
   const EdgeMap edges = superproperty_edges(o);
+  const trelvanic_core::RoleClosure closure = closure_of(edges);
   size_t count = 0;
   for (const bool domains_pass : {true, false}) {
     const auto classes = domains_pass ? property_domains(o) : property_ranges(o);
     for (const auto& [p, _] : edges)
-      for (EntityId q : subproperties_of(p, edges)) {
+      for (EntityId q : superproperties_of(p, closure)) {
         auto it = classes.find(q);
         if (it == classes.end()) continue;
         const EntityId d = it->second;
@@ -99,7 +100,7 @@ Result<size_t> propagate_domain_range_along_subproperties(Ontology& o) {
 // sub-property, never those of a super-property: an assertion of p says
 // nothing about the domains of p's sub-properties.
 Result<size_t> apply_domain_range_inheritance(Ontology& o) {
-  const EdgeMap edges = superproperty_edges(o);
+  const trelvanic_core::RoleClosure closure = closure_of(superproperty_edges(o));
   // The assertions are read in place, in id order: this step adds class
   // assertions only, which leave the list of assertions as it is (its
   // entries are read again through the ontology at each step, which stays
@@ -137,8 +138,8 @@ Result<size_t> apply_domain_range_inheritance(Ontology& o) {
   auto bounds_for = [&](EntityId p) -> const Bounds& {
     if (p.value >= bounds_of.size()) bounds_of.resize(p.value + 1, 0);
     if (bounds_of[p.value] == 0) {
-      EntityIdSet props = subproperties_of(p, edges);
-      props.insert(p);
+      std::vector<EntityId> props = superproperties_of(p, closure);
+      props.push_back(p);
       EntityIdSet seen_d, seen_r;
       std::vector<EntityId> domains, ranges;
       for (EntityId q : props) {
@@ -241,7 +242,7 @@ Result<size_t> apply_existential_subclass_subsumption(Ontology& o) {
                 entries.end());
   if (entries.size() < 2) return size_t{0};
 
-  const EdgeMap edges = superproperty_edges(o);
+  const trelvanic_core::RoleClosure closure = closure_of(superproperty_edges(o));
   // Definitions by property, so each entry meets only the definitions whose
   // property is its own or one of its super-properties.
   absl::flat_hash_map<EntityId, std::vector<size_t>> definitions;
@@ -250,8 +251,8 @@ Result<size_t> apply_existential_subclass_subsumption(Ontology& o) {
   size_t count = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry e1 = entries[i];
-    EntityIdSet props = subproperties_of(e1.property, edges);
-    props.insert(e1.property);
+    std::vector<EntityId> props = superproperties_of(e1.property, closure);
+    props.push_back(e1.property);
     std::vector<size_t> matches;
     for (EntityId p : props)
       if (auto it = definitions.find(p); it != definitions.end())

@@ -21,9 +21,10 @@ using PairSet = absl::flat_hash_set<std::pair<EntityId, EntityId>>;
 
 // Every (t, w) with w reachable from a key t over one or more edges, w != t.
 PairSet closure_pairs(const EdgeMap& edges) {
+  const trelvanic_core::RoleClosure closure = closure_of(edges);
   PairSet out;
   for (const auto& [t, _] : edges)
-    for (EntityId w : subproperties_of(t, edges))
+    for (EntityId w : superproperties_of(t, closure))
       if (w != t) out.insert({t, w});
   return out;
 }
@@ -104,6 +105,7 @@ size_t apply_transitive_data_subproperties(Ontology& o) {
 //   q reflexive
 Result<size_t> apply_characteristic_propagation(Ontology& o) {
   const EdgeMap edges = superproperty_edges(o);
+  const trelvanic_core::RoleClosure closure = closure_of(edges);
   const auto& index = o.index();
   using trelvanic_core::PropertyCharacteristic;
   const auto& told_reflexive = index.characteristic(PropertyCharacteristic::Reflexive);
@@ -118,7 +120,7 @@ Result<size_t> apply_characteristic_propagation(Ontology& o) {
   }
   size_t count = 0;
   for (const auto& [p, _] : edges) {
-    const EntityIdSet supers = subproperties_of(p, edges);
+    const std::vector<EntityId> supers = superproperties_of(p, closure);
     for (EntityId q : supers)
       for (int k = 0; k < 4; ++k)
         if (down[k].contains(q) && down[k].insert(p).second)

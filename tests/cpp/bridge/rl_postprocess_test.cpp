@@ -32,8 +32,9 @@ TEST(PropertySteps, TransitiveClosureAddsOnlyMissingPairs) {
   cyc.add(Axiom::sub_object_property_of(c1, c2));
   cyc.add(Axiom::sub_object_property_of(c2, c1));
   EXPECT_EQ(run(cyc, b::apply_transitive_subproperties), 0u);
-  EXPECT_EQ(b::subproperties_of(c1, b::superproperty_edges(cyc.o)), (b::EntityIdSet{c1, c2}));
-  EXPECT_TRUE(b::subproperties_of(cyc.prop("lonely"), b::superproperty_edges(cyc.o)).empty());
+  const auto closure = b::closure_of(b::superproperty_edges(cyc.o));
+  EXPECT_EQ(b::superproperties_of(c1, closure), (std::vector<EntityId>{c2, c1}));
+  EXPECT_TRUE(b::superproperties_of(cyc.prop("lonely"), closure).empty());
 }
 
 TEST(PropertySteps, EquivalencesAndInversesGiveSubProperties) {
