@@ -17,7 +17,6 @@
 #include "parser/rdf_preprocess.h"
 #include "owl/iri_resolve.h"
 #include "parser/rdfxml_passes/entities.h"
-#include "parser/rdfxml_passes/iri.h"
 #include "parser/rdfxml_passes/rdf_id.h"
 #include "parser/rdfxml_passes/scan.h"
 #include "parser/rdfxml_passes/walk.h"
@@ -120,10 +119,10 @@ class IdWalk {
   bool exhausted_ = false;
 };
 
-// The IRI rdf:ID="id" names under `base`: the base without its fragment,
-// "#" and the id.
+// The IRI rdf:ID="id" names under `base`: the reference "#id" resolved
+// against it, as the references it is compared with are.
 std::string rdf_id_iri(std::string_view base, std::string_view id) {
-  return fmt::format("{}#{}", base.substr(0, base.find('#')), id);
+  return trelvanic_owl::resolve_iri_reference(base, fmt::format("#{}", id));
 }
 
 // The rdf:ID attribute of a tag; most tags have none, and are passed over

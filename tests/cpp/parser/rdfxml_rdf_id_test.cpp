@@ -74,6 +74,12 @@ TEST(RdfIdPasses, InvalidIdsAreRenamedWithTheirReferencesOnly) {
        R"(<rdf:RDF xml:base="http://e.org/o"><C rdf:ID="_1a"/><D xml:base="http://x.org/p"><p rdf:resource="#1a"/>)"
        R"(<C rdf:ID="_2b"/></D><E rdf:about="#_1a"/><E rdf:about="http://x.org/p#_2b"/><F rdf:about="#2b"/>)"
        R"(<G xml:base="sub/q"><p rdf:resource="../o#_1a"/><p rdf:resource="#1a"/></G></rdf:RDF>)"},
+      // A base with a query and a fragment: the id names the base with its
+      // query and without its fragment.
+      {R"(<rdf:RDF xml:base="http://e.org/o?v=1#x"><C rdf:ID="1a"/><C rdf:about="http://e.org/o?v=1#1a"/>)"
+       R"(<C rdf:about="http://e.org/o#1a"/><C rdf:about="?v=1#1a"/></rdf:RDF>)",
+       R"(<rdf:RDF xml:base="http://e.org/o?v=1#x"><C rdf:ID="_1a"/><C rdf:about="http://e.org/o?v=1#_1a"/>)"
+       R"(<C rdf:about="http://e.org/o#1a"/><C rdf:about="?v=1#_1a"/></rdf:RDF>)"},
       // A reference written through an entity is read through it.
       {"<!DOCTYPE rdf:RDF [<!ENTITY o \"http://e.org/o#\">]>\n"
        R"(<rdf:RDF xml:base="http://e.org/o#"><C rdf:ID="1a"/><C rdf:about="&o;1a"/><C rdf:about="&o;B"/></rdf:RDF>)",
