@@ -11,6 +11,7 @@
 // not depend on.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -71,9 +72,16 @@ struct World {
   // kept as entries are added: blocking's index.
   uint64_t label_hash = 0;
   uint64_t class_hash = 0;
+  // One bit per concept of the label (by its hash): a label whose bits are
+  // not among another's is not part of it.
+  uint64_t label_bits = 0;
   std::vector<Edge> edges;
   std::vector<std::pair<uint32_t, uint32_t>> different;  // (world, dep)
   std::vector<uint32_t> at_most;  // this world's entries in Branch::at_most
+  // An at-most restriction in the label counts the parent (a tree world's
+  // edge to its parent lies below its role); kept as labels and edges
+  // change (`Expander::counts_parent`).
+  bool counts_parent = false;
 
   [[nodiscard]] const LabelEntry* find(uint32_t ce) const;
 };
@@ -84,15 +92,49 @@ struct World {
 // index, so it never copies.
 class Worlds {
  public:
+  Worlds() = default;
+  Worlds(const Worlds& o) : items_(o.items_) {}
+  Worlds(Worlds&& o) noexcept : items_(std::move(o.items_)), lineage_(o.lineage_), writes_(o.writes_) {
+    o.items_.clear();
+    o.lineage_ = next_lineage();
+  }
+  Worlds& operator=(const Worlds& o) {
+    if (this != &o) {
+      items_ = o.items_;
+      lineage_ = next_lineage();
+      writes_ = 0;
+    }
+    return *this;
+  }
+  Worlds& operator=(Worlds&& o) noexcept {
+    if (this != &o) {
+      items_ = std::move(o.items_);
+      lineage_ = o.lineage_;
+      writes_ = o.writes_;
+      o.items_.clear();
+      o.lineage_ = next_lineage();
+    }
+    return *this;
+  }
+  ~Worlds() = default;
+
   [[nodiscard]] size_t size() const { return items_.size(); }
   [[nodiscard]] bool empty() const { return items_.empty(); }
   const World& operator[](size_t i) const { return *items_[i]; }
   World& mut(size_t i) {
+    ++writes_;
     auto& p = items_[i];
     if (p.use_count() > 1) p = std::make_shared<World>(*p);
     return *p;
   }
-  void push_back(World w) { items_.push_back(std::make_shared<World>(std::move(w))); }
+  void push_back(World w) {
+    ++writes_;
+    items_.push_back(std::make_shared<World>(std::move(w)));
+  }
+  // Which state of the worlds this is: the same stamp means the same
+  // worlds, so what was read off them once holds while it stays. A copy
+  // starts a stamp of its own.
+  [[nodiscard]] std::pair<uint64_t, uint64_t> stamp() const { return {lineage_, writes_}; }
 
   class Iterator {
    public:
@@ -122,7 +164,13 @@ class Worlds {
   [[nodiscard]] Iterator end() const { return Iterator(items_.end()); }
 
  private:
+  static uint64_t next_lineage() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+  }
   std::vector<std::shared_ptr<World>> items_;
+  uint64_t lineage_ = next_lineage();
+  uint64_t writes_ = 0;
 };
 
 // One pending item: a label entry whose rule needs a later look (⊔, ∃, ≥, ≤).

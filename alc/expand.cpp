@@ -112,8 +112,11 @@ void Expander::add(uint32_t w, uint32_t ce, uint32_t dep) {
   const auto at = it - world.label.begin();
   World& grown = b_.worlds.mut(w);
   grown.label.insert(grown.label.begin() + at, LabelEntry{ce, dep});
-  grown.label_hash += concept_hash(ce);
-  if (dl_.is_named(ce)) grown.class_hash += concept_hash(ce);
+  const uint64_t h = concept_hash(ce);
+  grown.label_hash += h;
+  grown.label_bits |= uint64_t{1} << (h & 63);
+  if (dl_.is_named(ce)) grown.class_hash += h;
+  if (!grown.counts_parent && dl_.node(ce).kind == NodeKind::AtMost) grown.counts_parent = parent_counted(grown);
   if (b_.qualified_at_most != 0)
     for (const Edge& e : b_.worlds[w].edges) touch(e.to);
   b_.queue.push_back(Pending{w, ce, dep});
@@ -294,8 +297,12 @@ void Expander::add_edge(uint32_t x, Role r, uint32_t y, uint32_t dep) {
   if (!b_.worlds[x].alive || !b_.worlds[y].alive) return;
   for (const Edge& e : b_.worlds[x].edges)
     if (e.to == y && e.role == r) return;
-  b_.worlds.mut(x).edges.push_back(Edge{y, r, dep});
-  b_.worlds.mut(y).edges.push_back(Edge{x, inverse(r), dep});
+  World& from = b_.worlds.mut(x);
+  from.edges.push_back(Edge{y, r, dep});
+  if (from.parent == y && !from.counts_parent) from.counts_parent = parent_counted(from);
+  World& to = b_.worlds.mut(y);
+  to.edges.push_back(Edge{x, inverse(r), dep});
+  if (to.parent == x && !to.counts_parent) to.counts_parent = parent_counted(to);
   touch(x);
   touch(y);
   edge_rules(x, r, y, dep);
@@ -393,7 +400,9 @@ size_t Expander::prune(uint32_t w) {
       if (other.parent == d && !other.root) {
         todo.push_back(e.to);
       } else {
-        std::erase_if(b_.worlds.mut(e.to).edges, [&](const Edge& f) { return f.to == d; });
+        World& other_mut = b_.worlds.mut(e.to);
+        std::erase_if(other_mut.edges, [&](const Edge& f) { return f.to == d; });
+        other_mut.counts_parent = parent_counted(other_mut);
         pending_again(e.to);
       }
     }
@@ -447,7 +456,9 @@ void Expander::merge(uint32_t from, uint32_t into, uint32_t dep) {
       prune(e.to);
       continue;
     }
-    std::erase_if(b_.worlds.mut(e.to).edges, [&](const Edge& g) { return g.to == from; });
+    World& other_mut = b_.worlds.mut(e.to);
+    std::erase_if(other_mut.edges, [&](const Edge& g) { return g.to == from; });
+    other_mut.counts_parent = parent_counted(other_mut);
     moved.push_back(e);
   }
   for (auto [u, d] : f.different) {
@@ -882,10 +893,12 @@ void Expander::record_unsatisfiable(LabelCache& cache) const {
 // of either world counts its parent (`counts_parent`).
 bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
   const World& x = b_.worlds[w];
+  const World& wy = b_.worlds[y];
   const auto& lx = x.label;
-  const auto& ly = b_.worlds[y].label;
-  if (lx.size() > ly.size()) return false;
-  std::vector<uint32_t> extra;
+  const auto& ly = wy.label;
+  if (lx.size() > ly.size() || (x.label_bits & ~wy.label_bits) != 0) return false;
+  std::vector<uint32_t>& extra = scratch_;
+  extra.clear();
   size_t i = 0;
   for (const LabelEntry& e : ly) {
     if (i < lx.size() && lx[i].ce == e.ce) {
@@ -922,8 +935,10 @@ bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
 // to the parent, as seen from w, lies below the restriction's role. The
 // edge from the parent is made by an ∃ or ≥ over R, so seen from w it is
 // R⁻, and it counts only where R⁻ ⊑ S (inverse roles).
-bool Expander::counts_parent(uint32_t w) const {
-  const World& x = b_.worlds[w];
+bool Expander::counts_parent(uint32_t w) const { return b_.worlds[w].counts_parent; }
+
+// The same read off the label and edges: set where either changes.
+bool Expander::parent_counted(const World& x) const {
   if (x.parent == kNoWorld) return false;
   for (const LabelEntry& le : x.label) {
     const Node& n = dl_.node(le.ce);
@@ -1030,11 +1045,23 @@ bool Expander::at_most_full(uint32_t w, Role r) const {
 bool Expander::label_equal(uint32_t x, uint32_t y) const {
   const auto& lx = b_.worlds[x].label;
   const auto& ly = b_.worlds[y].label;
-  return lx.size() == ly.size() &&
+  // Equal sets have equal hashes.
+  return b_.worlds[x].label_hash == b_.worlds[y].label_hash && lx.size() == ly.size() &&
          std::equal(lx.begin(), lx.end(), ly.begin(), [](const LabelEntry& a, const LabelEntry& c) { return a.ce == c.ce; });
 }
 
 std::vector<uint8_t> Expander::blocking() const {
+  const size_t sets = satisfiable_sets_ ? cache_->satisfiable_sets() : 0;
+  BlockingMemo& m = blocking_memo_;
+  if (m.stamp != b_.worlds.stamp() || m.sets != sets) {
+    m.status = compute_blocking();
+    m.stamp = b_.worlds.stamp();
+    m.sets = sets;
+  }
+  return m.status;
+}
+
+std::vector<uint8_t> Expander::compute_blocking() const {
   const auto count = static_cast<uint32_t>(b_.worlds.size());
   std::vector<uint8_t> status(count, 0);
   // A world's signature: its label, the roles of the edges from its parent

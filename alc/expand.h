@@ -212,6 +212,7 @@ class Expander {
   bool different(uint32_t a, uint32_t b, uint32_t* dep = nullptr) const;
   // Whether worlds x and y hold the same concepts.
   [[nodiscard]] bool label_equal(uint32_t x, uint32_t y) const;
+  [[nodiscard]] bool parent_counted(const World& x) const;
   // The root world that meets ∃R.C for filler C under reuse, with what
   // standing there rests on; none before one is made.
   [[nodiscard]] std::pair<uint32_t, uint32_t> reuse_world(uint32_t filler) const;
@@ -229,6 +230,16 @@ class Expander {
   const LabelCache* cache_ = nullptr;
   bool satisfiable_sets_ = false;
   const std::vector<uint8_t>* reuse_roles_ = nullptr;
+  mutable std::vector<uint32_t> scratch_;  // subset_blocks' ∀ entries
+  // The last blocking status, with the worlds' stamp and the number of
+  // satisfiable sets it was read with: it holds while both stay.
+  struct BlockingMemo {
+    std::pair<uint64_t, uint64_t> stamp{~uint64_t{0}, ~uint64_t{0}};
+    size_t sets = 0;
+    std::vector<uint8_t> status;
+  };
+  mutable BlockingMemo blocking_memo_;
+  [[nodiscard]] std::vector<uint8_t> compute_blocking() const;
 };
 
 }  // namespace trelvanic_alc

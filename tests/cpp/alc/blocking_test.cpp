@@ -109,6 +109,64 @@ INSTANTIATE_TEST_SUITE_P(
                      false}),
     [](const ::testing::TestParamInfo<PairwiseCase>& info) { return std::string(info.param.what); });
 
+// Whether an at-most restriction counts the parent is kept as the branch
+// grows: the restriction may come before the edge to the parent (every
+// world's, from owl:Thing) or after it (added to the label). Either way x2,
+// whose parent x1 holds A where x1's parent (the root) does not, is not
+// blocked by x1, and x3 is by x2.
+TEST(Blocking, ACountedParentIsSeenWhicheverComesFirst) {
+  struct Case {
+    const char* what;
+    const char* extra;
+    bool add_after;  // B's at-most restriction goes on each tree world after its edge
+  };
+  const Case cases[] = {
+      {"restriction before the edge", "InverseObjectProperties(:r :q) SubClassOf(owl:Thing ObjectMaxCardinality(1 :q :A))",
+       false},
+      {"restriction after the edge", "InverseObjectProperties(:r :q) SubClassOf(:B ObjectMaxCardinality(1 :q :A))", true},
+  };
+  for (const Case& k : cases) {
+    Chain c = chain(k.extra);
+    const uint32_t at_most = k.add_after ? c.dl.unfolding(c.b)[0] : 0;
+    c.dl.close();
+    DepSets deps;
+    Branch b;
+    Expander ex(c.dl, deps, b, ExpandLimits{});
+    const auto w = grow(ex, c, c.a, 3);
+    if (k.add_after)
+      for (size_t i = 1; i < w.size(); ++i) ex.add(w[i], at_most, 0);
+    ASSERT_FALSE(ex.counts_parent(w[0])) << k.what;  // a root has no parent
+    ASSERT_TRUE(ex.counts_parent(w[1])) << k.what;
+    const auto st = ex.blocking();
+    EXPECT_EQ(st[w[2]], 0) << k.what;
+    EXPECT_EQ(st[w[3]], 1) << k.what;
+  }
+}
+
+// The status read once is read again while the branch stays as it is, and
+// follows it when it changes: by a new entry, or by the branch taking an
+// earlier copy's place (copied or moved in) and then growing by as many
+// entries as before.
+TEST(Blocking, TheStatusFollowsTheBranchThroughCopies) {
+  for (const bool move : {false, true}) {
+    Chain c = chain("");
+    DepSets deps;
+    Branch b;
+    Expander ex(c.dl, deps, b, ExpandLimits{});
+    const auto w = grow(ex, c, c.a, 2);
+    Branch before = b;
+    ASSERT_EQ(ex.blocking()[w[2]], 1);
+    ex.add(w[2], c.b, 0);  // x2 no longer equals x1
+    ASSERT_EQ(ex.blocking()[w[2]], 0);
+    if (move)
+      b = std::move(before);
+    else
+      b = before;
+    ex.add(w[0], c.b, 0);  // the root grows instead: x1 and x2 alike again
+    EXPECT_EQ(ex.blocking()[w[2]], 1) << (move ? "moved" : "copied");
+  }
+}
+
 // Where an at-most restriction counts the parent, the parents need not be
 // equal: the younger world's parent must be counted no more than the older
 // one's (an unqualified restriction counts both), and must hold the filler
