@@ -50,6 +50,7 @@
 #include "alc/world_values.h"
 #include "core/dl.h"
 #include "core/ontology.h"
+#include "core/standard_ids.h"
 #include "datatype/literal_index.h"
 
 namespace trelvanic_alc {
@@ -117,6 +118,11 @@ class DlOntology {
   // it proves the answer (where it knows none, or a caller passes none,
   // they are left out and the input is not decided).
   static Result<DlOntology> from_ontology(const trelvanic_core::Ontology& ontology,
+                                          DataRangeAtLeast range_at_least = &trelvanic_datatype::data_range_has_at_least);
+  // The same with the ontology's built-in ids handed in by a caller that
+  // holds them (`StandardIds::of` looks them up otherwise).
+  static Result<DlOntology> from_ontology(const trelvanic_core::Ontology& ontology,
+                                          const trelvanic_core::StandardIds& standard,
                                           DataRangeAtLeast range_at_least = &trelvanic_datatype::data_range_has_at_least);
 
   // The NNF concept of a class expression of the clone's store (ids of the

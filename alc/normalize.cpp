@@ -40,9 +40,8 @@ class Normalizer {
  public:
   explicit Normalizer(DlOntology& d) : d_(d) {}
 
-  void start() {
+  void start(const trelvanic_core::StandardIds& ids) {
     auto& o = d_.ontology_;
-    const auto ids = trelvanic_core::StandardIds::of(o);
     auto find = [&](std::optional<EntityId> e, EntityId& out, bool& has) {
       if (e) {
         out = *e;
@@ -1226,12 +1225,18 @@ class Normalizer {
 
 Result<DlOntology> DlOntology::from_ontology(const trelvanic_core::Ontology& ontology,
                                              DataRangeAtLeast range_at_least) {
+  return from_ontology(ontology, trelvanic_core::StandardIds::of(ontology), range_at_least);
+}
+
+Result<DlOntology> DlOntology::from_ontology(const trelvanic_core::Ontology& ontology,
+                                             const trelvanic_core::StandardIds& standard,
+                                             DataRangeAtLeast range_at_least) {
   DlOntology d;
   d.range_at_least_ = range_at_least;
   d.ontology_ = ontology.clone();
   d.definitions_ = Definitions(d.ontology_.dl());
   Normalizer nz(d);
-  nz.start();
+  nz.start(standard);
   const auto& store = ontology.axioms();
   for (uint32_t i = 0; i < store.size(); ++i) {
     const AxiomId id(i);

@@ -306,7 +306,8 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_prof
       complement.emplace(EntityId(i), dl.intern_ce(trelvanic_core::ClassExpr::complement_of(atom)));
     }
   }
-  auto dl = timings.timed(timings.clausify_s, [&] { return trelvanic_alc::DlOntology::from_ontology(work); });
+  auto dl = timings.timed(timings.clausify_s,
+                          [&] { return trelvanic_alc::DlOntology::from_ontology(work, facts.standard); });
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   // Subsumptions the saturation proves, and those of the EL part, need no
   // tableau test.

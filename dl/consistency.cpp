@@ -145,7 +145,8 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
     with_intersections = ontology.clone();
     intersections = intern_intersections(*with_intersections, pairs);
   }
-  auto dl = trelvanic_alc::DlOntology::from_ontology(with_intersections ? *with_intersections : ontology);
+  // The copy only interns expressions: the built-in ids stay.
+  auto dl = trelvanic_alc::DlOntology::from_ontology(with_intersections ? *with_intersections : ontology, standard);
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   trelvanic_alc::Tableau tableau(*dl);
   // What the tableau does not decide: a clash still proves inconsistency,
