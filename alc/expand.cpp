@@ -1203,8 +1203,12 @@ bool Expander::sweep_generators(bool& over, bool roots_only) {
                         dl_.node(n.filler).kind != NodeKind::Nominal && !at_most_full(p.world, n.role);
     const auto [at, via] = shared ? reuse_world(n.filler) : std::pair<uint32_t, uint32_t>{kNoWorld, 0};
     const uint32_t copies = shared ? (at == kNoWorld ? 1 : 0) : n.kind == NodeKind::Some ? 1 : n.n;
-    // At the limit, the subtrees of blocked worlds make room first.
-    if (copies > 0 && live + copies >= limits_.worlds && !pruned) {
+    // At the world limit, or once the branch holds half the label entries
+    // it may, the subtrees of blocked worlds make room first: a world found
+    // blocked after its successors were made keeps them otherwise, and their
+    // entries count toward the expansion limit as the model's own do.
+    if (copies > 0 && !pruned &&
+        (live + copies >= limits_.worlds || b_.expansions >= limits_.expansions / 2)) {
       live -= prune_blocked(blocked);
       pruned = true;
     }

@@ -146,6 +146,48 @@ TEST(Search, TheExpansionLimitCountsTheEntriesOfLiveWorlds) {
   EXPECT_EQ(bounded.expand(ch), Step::Budget);
 }
 
+// A world found blocked after its successors were made keeps them as
+// indirectly blocked worlds, and their label entries count toward the
+// expansion limit. Here the r-successor B of R makes its t-chain, with
+// forty classes on each world, before A comes back up the chain; the A
+// successor, which B comes back to up its s-chain, then blocks it. Grown
+// without a limit the branch ends holding that chain beside the model;
+// under a limit below that, the chain makes room once the branch holds
+// half of it, and R is decided.
+TEST(Search, TheSubtreesOfBlockedWorldsMakeRoomBeforeTheExpansionLimit) {
+  std::string body =
+      "SubClassOf(:R ObjectSomeValuesFrom(:r :A)) SubClassOf(:R ObjectSomeValuesFrom(:r :B)) "
+      "SubClassOf(:A ObjectSomeValuesFrom(:s :D1)) SubClassOf(:D1 ObjectSomeValuesFrom(:s :D2)) "
+      "SubClassOf(:D2 ObjectSomeValuesFrom(:s :D3)) SubClassOf(:D3 ObjectAllValuesFrom(ObjectInverseOf(:s) :J2)) "
+      "SubClassOf(:J2 ObjectAllValuesFrom(ObjectInverseOf(:s) :J1)) "
+      "SubClassOf(:J1 ObjectAllValuesFrom(ObjectInverseOf(:s) :B)) "
+      "SubClassOf(:B ObjectSomeValuesFrom(:t :E1)) SubClassOf(:E1 ObjectSomeValuesFrom(:t :E2)) "
+      "SubClassOf(:E2 ObjectSomeValuesFrom(:t :E3)) SubClassOf(:E3 ObjectAllValuesFrom(ObjectInverseOf(:t) :H2)) "
+      "SubClassOf(:H2 ObjectAllValuesFrom(ObjectInverseOf(:t) :H1)) "
+      "SubClassOf(:H1 ObjectAllValuesFrom(ObjectInverseOf(:t) :A)) ";
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 0; j < 40; ++j)
+      body += "SubClassOf(:E" + std::to_string(i) + " :F" + std::to_string(i) + "_" + std::to_string(j) + ") ";
+  auto o = load(body);
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl) << dl.error().message();
+  constexpr uint32_t kLimit = 240;
+  DepSets deps;
+  Branch b;
+  Expander ex(*dl, deps, b, ExpandLimits{});
+  ex.add(ex.new_world(kNoWorld, true), dl->atom(entity(o, "R")), 0);
+  Choice ch;
+  ASSERT_EQ(ex.expand(ch), Step::Open);
+  const auto status = ex.blocking();
+  EXPECT_GT(std::count(status.begin(), status.end(), uint8_t{2}), 0);
+  EXPECT_GT(b.expansions, kLimit);
+  ::setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", std::to_string(kLimit).c_str(), 1);
+  Tableau t(*dl);
+  const Verdict v = verdict(t.is_class_satisfiable(entity(o, "R")));
+  ::unsetenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS");
+  EXPECT_EQ(v, Verdict::True);
+}
+
 struct ReasonCase {
   const char* body;
   const char* expansions;  // TRELVANIC_TABLEAU_MAX_EXPANSIONS, or null
