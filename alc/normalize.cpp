@@ -4,7 +4,7 @@
 
 #include "alc/dl_ontology.h"
 #include "core/axiom_store.h"
-#include "core/reach.h"
+#include "core/role_closure.h"
 #include "core/standard_ids.h"
 #include "core/vocabulary.h"
 
@@ -445,9 +445,8 @@ class Normalizer {
   // The super-property closure and the domains of every property above.
   void finish_data() {
     DataTables& t = d_.data_;
-    for (const auto& [p, _] : told_data_supers_) {
-      t.supers[p] = trelvanic_core::start_and_reachable(p, trelvanic_core::successors_in(told_data_supers_));
-    }
+    const auto closure = trelvanic_core::RoleClosure::forward(told_data_supers_);
+    for (const auto& [p, _] : told_data_supers_) t.supers[p] = closure.up_forward(p);
     t.domains.clear();
     auto add_domains = [&](EntityId p) {
       std::vector<uint32_t> cs;

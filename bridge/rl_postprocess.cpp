@@ -50,14 +50,6 @@ EdgeMap data_superproperty_edges(const trelvanic_core::DlStore& dl) {
   return edges;
 }
 
-trelvanic_core::RoleClosure closure_of(const EdgeMap& edges) {
-  trelvanic_core::RoleClosure closure;
-  for (const auto& [sub, sups] : edges)
-    for (EntityId sup : sups) closure.add({sub, false}, {sup, false});
-  closure.close();
-  return closure;
-}
-
 std::vector<EntityId> superproperties_of(EntityId start, const trelvanic_core::RoleClosure& closure) {
   const trelvanic_core::DirectedRole from{start, false};
   std::vector<EntityId> out;

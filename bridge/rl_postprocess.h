@@ -58,9 +58,8 @@ using EntityIdSet = absl::flat_hash_set<trelvanic_core::EntityId>;
 [[nodiscard]] EdgeMap superproperty_edges(const trelvanic_core::Ontology& ontology);
 // sub -> its direct super data properties (DL SubDataPropertyOf, list order).
 [[nodiscard]] EdgeMap data_superproperty_edges(const trelvanic_core::DlStore& dl);
-// The closure of such edges (the properties read forwards only).
-[[nodiscard]] trelvanic_core::RoleClosure closure_of(const EdgeMap& edges);
-// Every property reachable in `closure` from `start` over one or more edges,
+// Every property reachable in `closure` (`RoleClosure::forward` of such
+// edges) from `start` over one or more edges,
 // nearest first (`start` itself, last, only through a cycle).
 [[nodiscard]] std::vector<trelvanic_core::EntityId> superproperties_of(trelvanic_core::EntityId start,
                                                                       const trelvanic_core::RoleClosure& closure);

@@ -72,7 +72,7 @@ class TypedCheck {
 //   ObjectPropertyDomain(p, d)
 Result<size_t> propagate_domain_range_along_subproperties(Ontology& o) {
   const EdgeMap edges = superproperty_edges(o);
-  const trelvanic_core::RoleClosure closure = closure_of(edges);
+  const trelvanic_core::RoleClosure closure = trelvanic_core::RoleClosure::forward(edges);
   size_t count = 0;
   for (const bool domains_pass : {true, false}) {
     const auto classes = domains_pass ? property_domains(o) : property_ranges(o);
@@ -100,7 +100,7 @@ Result<size_t> propagate_domain_range_along_subproperties(Ontology& o) {
 // sub-property, never those of a super-property: an assertion of p says
 // nothing about the domains of p's sub-properties.
 Result<size_t> apply_domain_range_inheritance(Ontology& o) {
-  const trelvanic_core::RoleClosure closure = closure_of(superproperty_edges(o));
+  const trelvanic_core::RoleClosure closure = trelvanic_core::RoleClosure::forward(superproperty_edges(o));
   // The assertions are read in place, in id order: this step adds class
   // assertions only, which leave the list of assertions as it is (its
   // entries are read again through the ontology at each step, which stays
@@ -242,7 +242,7 @@ Result<size_t> apply_existential_subclass_subsumption(Ontology& o) {
                 entries.end());
   if (entries.size() < 2) return size_t{0};
 
-  const trelvanic_core::RoleClosure closure = closure_of(superproperty_edges(o));
+  const trelvanic_core::RoleClosure closure = trelvanic_core::RoleClosure::forward(superproperty_edges(o));
   // Definitions by property, so each entry meets only the definitions whose
   // property is its own or one of its super-properties.
   absl::flat_hash_map<EntityId, std::vector<size_t>> definitions;

@@ -21,7 +21,7 @@ using PairSet = absl::flat_hash_set<std::pair<EntityId, EntityId>>;
 
 // Every (t, w) with w reachable from a key t over one or more edges, w != t.
 PairSet closure_pairs(const EdgeMap& edges) {
-  const trelvanic_core::RoleClosure closure = closure_of(edges);
+  const trelvanic_core::RoleClosure closure = trelvanic_core::RoleClosure::forward(edges);
   PairSet out;
   for (const auto& [t, _] : edges)
     for (EntityId w : superproperties_of(t, closure))
@@ -105,7 +105,7 @@ size_t apply_transitive_data_subproperties(Ontology& o) {
 //   q reflexive
 Result<size_t> apply_characteristic_propagation(Ontology& o) {
   const EdgeMap edges = superproperty_edges(o);
-  const trelvanic_core::RoleClosure closure = closure_of(edges);
+  const trelvanic_core::RoleClosure closure = trelvanic_core::RoleClosure::forward(edges);
   const auto& index = o.index();
   using trelvanic_core::PropertyCharacteristic;
   const auto& told_reflexive = index.characteristic(PropertyCharacteristic::Reflexive);

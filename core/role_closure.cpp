@@ -116,6 +116,23 @@ void RoleClosure::mark_non_simple() {
   for (const Chain& c : chains_) composite(c.super);
 }
 
+RoleClosure RoleClosure::forward(const absl::flat_hash_map<EntityId, std::vector<EntityId>>& supers) {
+  RoleClosure closure;
+  for (const auto& [sub, above] : supers)
+    for (EntityId sup : above) closure.add({sub, false}, {sup, false});
+  closure.close();
+  return closure;
+}
+
+std::vector<EntityId> RoleClosure::up_forward(EntityId p) const {
+  const auto above = up({p, false});
+  if (above.empty()) return {p};
+  std::vector<EntityId> out;
+  out.reserve(above.size());
+  for (DirectedRole r : above) out.push_back(r.property);
+  return out;
+}
+
 uint32_t RoleClosure::number(DirectedRole r) {
   auto [it, fresh] = numbers_.try_emplace(r, static_cast<uint32_t>(roles_.size()));
   if (fresh) {

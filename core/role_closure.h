@@ -131,6 +131,13 @@ class RoleClosure {
   // names (composite roles).
   [[nodiscard]] static RoleClosure told(const Ontology& ontology, std::span<const EntityId> built_in = {});
 
+  // The closure of a hierarchy between properties read forwards only (data
+  // properties; object properties where no inverse is drawn): `supers` maps
+  // a property to its direct super-properties, each list in order.
+  [[nodiscard]] static RoleClosure forward(const absl::flat_hash_map<EntityId, std::vector<EntityId>>& supers);
+  // p itself and then every property above it read forwards, nearest first.
+  [[nodiscard]] std::vector<EntityId> up_forward(EntityId p) const;
+
   // sub ⊑ sup and sub⁻ ⊑ sup⁻; `close` again after adding.
   void add(DirectedRole sub, DirectedRole sup);
   void close();

@@ -15,7 +15,7 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
-#include "core/reach.h"
+#include "core/role_closure.h"
 #include "core/vocabulary.h"
 #include "dl/datatype/keys.h"
 #include "datatype/literal.h"
@@ -152,11 +152,13 @@ class DataFacts {
  private:
   // The property and every property above it.
   std::vector<EntityId> closure(EntityId p) {
-    return trelvanic_core::start_and_reachable(p, trelvanic_core::successors_in(supers_));
+    if (!closure_) closure_ = trelvanic_core::RoleClosure::forward(supers_);
+    return closure_->up_forward(p);
   }
 
   std::vector<Fact> positive_, negative_;
   absl::flat_hash_map<EntityId, std::vector<EntityId>> supers_;
+  std::optional<trelvanic_core::RoleClosure> closure_;  // of supers_, once asked
   absl::flat_hash_map<EntityId, std::vector<Dt>> ranges_;
   absl::flat_hash_set<EntityId> functional_;
   // The properties each one is declared disjoint with.

@@ -32,7 +32,7 @@ TEST(PropertySteps, TransitiveClosureAddsOnlyMissingPairs) {
   cyc.add(Axiom::sub_object_property_of(c1, c2));
   cyc.add(Axiom::sub_object_property_of(c2, c1));
   EXPECT_EQ(run(cyc, b::apply_transitive_subproperties), 0u);
-  const auto closure = b::closure_of(b::superproperty_edges(cyc.o));
+  const auto closure = trelvanic_core::RoleClosure::forward(b::superproperty_edges(cyc.o));
   EXPECT_EQ(b::superproperties_of(c1, closure), (std::vector<EntityId>{c2, c1}));
   EXPECT_TRUE(b::superproperties_of(cyc.prop("lonely"), closure).empty());
 }

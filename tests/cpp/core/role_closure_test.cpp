@@ -123,6 +123,20 @@ TEST(RoleClosure, SimpleRolesTransitivityAndChains) {
   EXPECT_EQ(h.chains()[0].super, inv(c));
 }
 
+// A hierarchy of properties read forwards only: each property first, then
+// the nearest above it, through cycles; a property without supers is its
+// own only one; no inverse is ever above a forward property.
+TEST(RoleClosure, ForwardHierarchiesListEachPropertyFirst) {
+  const auto a = EntityId(1), b = EntityId(2), c = EntityId(3), d = EntityId(4), lone = EntityId(5);
+  const absl::flat_hash_map<EntityId, std::vector<EntityId>> supers = {{a, {b, c}}, {b, {d}}, {c, {d}}, {d, {a}}};
+  const RoleClosure h = RoleClosure::forward(supers);
+  EXPECT_EQ(h.up_forward(a), (std::vector<EntityId>{a, b, c, d}));
+  EXPECT_EQ(h.up_forward(d), (std::vector<EntityId>{d, a, b, c}));
+  EXPECT_EQ(h.up_forward(lone), (std::vector<EntityId>{lone}));
+  for (EntityId p : {a, b, c, d})
+    for (DirectedRole r : h.up(fwd(p))) EXPECT_FALSE(r.inverse);
+}
+
 // The closure as a fixpoint of r ⊑ s, s ⊑ t ⟹ r ⊑ t, over a few roles.
 std::vector<std::vector<bool>> fixpoint(uint32_t n, const std::vector<DenseRoleClosure::Inclusion>& inclusions) {
   std::vector<std::vector<bool>> sub(n, std::vector<bool>(n, false));
