@@ -6,7 +6,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include "core/dl.h"
-#include "core/reach.h"
+#include "core/role_closure.h"
 #include "core/vocabulary.h"
 #include "el/normal_form.h"
 
@@ -123,10 +123,12 @@ void DataInput::domain(ElInput& in, uint32_t role, ExprId cls) {
 
 void DataInput::functional(ElInput& in) {
   if (functional_.empty()) return;
-  absl::flat_hash_map<uint32_t, std::vector<uint32_t>> told_subs;
+  // The hierarchy turned over: what lies above f in it lies below f.
+  absl::flat_hash_map<EntityId, std::vector<EntityId>> told_subs;
   for (const auto& [q, sups] : supers_) {
-    for (EntityId s : sups) told_subs[s.value].push_back(q);
+    for (EntityId s : sups) told_subs[s].push_back(EntityId(q));
   }
+  const auto below_of = trelvanic_core::RoleClosure::forward(told_subs);
   struct Below {
     EntityId f;
     std::vector<EntityId> props;          // q ⊑* f with a role, f included
@@ -135,8 +137,8 @@ void DataInput::functional(ElInput& in) {
   std::vector<Below> below;
   for (EntityId f : functional_) {
     Below g{f, {}, {}};
-    for (uint32_t q : trelvanic_core::start_and_reachable(f.value, trelvanic_core::successors_in(told_subs))) {
-      if (role_of_.contains(q)) g.props.push_back(EntityId(q));
+    for (EntityId q : below_of.up_forward(f)) {
+      if (role_of_.contains(q.value)) g.props.push_back(q);
     }
     if (!g.props.empty()) below.push_back(std::move(g));
   }

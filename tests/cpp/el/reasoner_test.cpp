@@ -338,6 +338,13 @@ TEST(ElReasoner, DataValuesAndRanges) {
        "EquivalentClasses(:B DataSomeValuesFrom(:g xsd:integer))\n"
        "EquivalentClasses(:C DataSomeValuesFrom(:e xsd:integer))",
        {"A<B", "A<C", "A<D", "B<D", "C<B"}, {"B<C"}},
+      {"one value of a functional property for its sub-properties two steps below",
+       "FunctionalDataProperty(:f)\nSubDataPropertyOf(:e :f)\nSubDataPropertyOf(:g :e)\n"
+       "SubClassOf(:A DataHasValue(:g \"1\"^^xsd:integer))\nSubClassOf(:A DataHasValue(:f \"2\"^^xsd:integer))\n"
+       "SubClassOf(:B DataHasValue(:g \"1\"^^xsd:integer))\nSubClassOf(:B DataHasValue(:f \"01\"^^xsd:integer))\n"
+       "SubClassOf(:C DataSomeValuesFrom(:g rdfs:Literal))\nSubClassOf(:C DataSomeValuesFrom(:f xsd:integer))\n"
+       "EquivalentClasses(:E DataSomeValuesFrom(:g xsd:integer))",
+       {"!A", "C<E"}, {"!B", "E<C"}},
       {"the empty and the universal data property",
        "SubClassOf(:A DataSomeValuesFrom(owl:bottomDataProperty xsd:integer))\n"
        "SubDataPropertyOf(:e owl:bottomDataProperty)\nSubClassOf(:B DataHasValue(:e \"1\"^^xsd:integer))\n"
