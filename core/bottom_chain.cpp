@@ -5,12 +5,12 @@
 #include <absl/container/flat_hash_set.h>
 
 #include "core/dl.h"
-#include "core/vocabulary.h"
+#include "core/standard_ids.h"
 
 namespace trelvanic_core {
 
 bool has_bottom_chain_violation(const Ontology& o) {
-  const auto bottom = o.lookup_entity(kBottomObjectProperty);
+  const auto bottom = StandardIds::of(o).bottom_object_property;
   if (!bottom) return false;
   std::vector<EntityId> starts;
   const auto records = o.entities().records();

@@ -6,7 +6,6 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
-#include "core/vocabulary.h"
 
 namespace trelvanic_dl {
 
@@ -23,9 +22,6 @@ using trelvanic_core::Ontology;
 
 namespace {
 
-using trelvanic_core::kBottomObjectProperty;
-using trelvanic_core::kBottomDataProperty;
-using trelvanic_core::kOwlNothing;
 
 DirectedRole role_of(const ClassExprView& e) { return {e.role().property, e.role().is_inverse()}; }
 

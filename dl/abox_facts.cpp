@@ -5,7 +5,6 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
-#include "core/vocabulary.h"
 
 namespace trelvanic_dl {
 
@@ -27,7 +26,6 @@ constexpr uint64_t kTypeStepBudget = uint64_t{1} << 21;
 // Individuals a clique search looks at.
 constexpr size_t kCliquePool = 512;
 
-using trelvanic_core::kOwlThing;
 
 DirectedRole directed(RoleExpr r) { return {r.property, r.is_inverse()}; }
 

@@ -21,7 +21,6 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/env.h"
-#include "core/vocabulary.h"
 #include "dl/bounded.h"
 #include "dl/el_bound.h"
 #include "dl/saturation.h"
@@ -38,8 +37,6 @@ using trelvanic_core::Taxonomy;
 
 namespace {
 
-using trelvanic_core::kOwlThing;
-using trelvanic_core::kOwlNothing;
 constexpr size_t kTableauThreadStack = 32u << 20;
 constexpr size_t kInlineClassLimit = 12;
 

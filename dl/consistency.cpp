@@ -10,7 +10,6 @@
 #include "core/dl_expr.h"
 #include "core/env.h"
 #include "core/iri.h"
-#include "core/vocabulary.h"
 #include "dl/abox_checks.h"
 #include "dl/abox_facts.h"
 #include "dl/assertion_stages.h"
@@ -33,8 +32,6 @@ constexpr ConsistencyResult kReject{false, true};
 constexpr ConsistencyResult kAccept{true, true};
 constexpr ConsistencyResult kIncomplete{false, false};
 
-using trelvanic_core::kOwlThing;
-using trelvanic_core::kOwlNothing;
 
 struct Trace {
   bool on = false;

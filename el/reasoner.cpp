@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "core/vocabulary.h"
+#include "core/standard_ids.h"
 #include "profile/el_capability.h"
 #include "el/data_input.h"
 #include "el/engine.h"
@@ -85,8 +85,6 @@ Error not_el(const Ontology& ontology, std::string_view detail = {}, std::string
   return Error{ErrorKind::NotEl, fmt::format("ontology is not in OWL EL profile (detected {})", detected)};
 }
 
-using trelvanic_core::kTopObjectProperty;
-using trelvanic_core::kBottomObjectProperty;
 
 // Data values are no individuals; a saturation that equates one with an
 // individual (everything is one individual, say) is not decided.
@@ -371,10 +369,11 @@ std::expected<ElInstances, Error> ElInstances::build(const Ontology& ontology) {
   for (uint32_t i = 0; i < in.entity_of_index.size(); ++i) {
     (in.is_individual_index(i) ? s.individual_of : s.class_of)[in.entity_of_index[i].value] = i;
   }
+  const trelvanic_core::StandardIds standard = trelvanic_core::StandardIds::of(ontology);
   for (uint32_t r = 0; r < in.entity_of_role.size(); ++r) {
     // The universal and the empty property have no role of the engine's.
-    std::string_view iri = ontology.iris().text(ontology.entities().record(in.entity_of_role[r]).iri);
-    if (iri != kTopObjectProperty && iri != kBottomObjectProperty) s.role_of[in.entity_of_role[r].value] = r;
+    const EntityId p = in.entity_of_role[r];
+    if (standard.top_object_property != p && standard.bottom_object_property != p) s.role_of[p.value] = r;
   }
   s.remember(ontology);
   return ElInstances(std::move(state));

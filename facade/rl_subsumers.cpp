@@ -28,7 +28,6 @@ using trelvanic_core::Ontology;
 namespace {
 
 using trelvanic_core::kOwlThing;
-using trelvanic_core::kOwlNothing;
 constexpr std::string_view kFreshPrefix = "urn:trelvanic:rl-subsumers:";
 
 using trelvanic_bridge::MaterializerSession;
@@ -257,7 +256,8 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology) {
       if (out.types.contains(o)) out.links.insert({a.value, p.value, o.value});
     }
   }
-  out.names_top_property = trelvanic_profile::standard_ids(base).top_object_property.has_value();
+  const trelvanic_core::StandardIds standard = trelvanic_profile::standard_ids(base);
+  out.names_top_property = standard.top_object_property.has_value();
 
   // One fresh element per named class, registered after every existing
   // entity, so an id at or past `first_fresh` is fresh.
@@ -273,8 +273,7 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology) {
       not_classes.push_back(EntityId(i));
       continue;
     }
-    auto iri = base.entity_iri(EntityId(i));
-    if (!iri || *iri == kOwlThing || *iri == kOwlNothing) continue;
+    if (standard.thing == EntityId(i) || standard.nothing == EntityId(i) || !base.entity_iri(EntityId(i))) continue;
     std::string name;
     do name = std::string(kFreshPrefix) + std::to_string(n++);
     while (batch.lookup_entity(name));

@@ -5,7 +5,6 @@
 
 #include <absl/container/flat_hash_map.h>
 
-#include "core/vocabulary.h"
 #include "profile/analysis.h"
 #include "profile/el_capability.h"
 #include "profile/scanner.h"
@@ -31,8 +30,6 @@ constexpr uint32_t kTrue = 1;
 // Deeper class expressions get the condition `true` (never ⊥-local).
 constexpr uint32_t kMaxDepth = 256;
 
-using trelvanic_core::kOwlThing;
-using trelvanic_core::kOwlNothing;
 // The universal properties are never empty, the empty ones always are.
 
 }  // namespace

@@ -45,11 +45,11 @@ RlCapability::Special RlCapability::special(EntityId e) const {
 }
 
 uint8_t RlCapability::thing_kind(EntityId e) const {
-  // Whether the name is owl:Thing, looked up once per entity.
+  // Whether the name is owl:Thing or has an IRI at all, looked up once per
+  // entity.
   if (e.value >= thing_.size()) thing_.resize(std::max<size_t>(e.value + 1, ontology_.entity_count()), kUnknown);
   if (thing_[e.value] == kUnknown) {
-    auto iri = ontology_.entity_iri(e);
-    thing_[e.value] = !iri ? kNoIri : *iri == trelvanic_core::kOwlThing ? kThing : kOther;
+    thing_[e.value] = thing_id_ == e ? kThing : ontology_.entity_iri(e) ? kOther : kNoIri;
   }
   return thing_[e.value];
 }

@@ -49,8 +49,8 @@ class RlCapability {
   enum class Position : uint8_t { Sub, Super };
   // The universal and empty properties, when the ontology names them.
   enum class Special : uint8_t { None, TopObject, BottomObject, TopData, BottomData };
-  // EntityId -> whether its IRI is owl:Thing (kThing), another IRI (kOther)
-  // or none (kNoIri); kUnknown = not yet looked up.
+  // EntityId -> whether it is owl:Thing (kThing), another entity with an IRI
+  // (kOther) or one without (kNoIri); kUnknown = not yet looked up.
   enum : uint8_t { kUnknown, kOther, kThing, kNoIri };
 
   [[nodiscard]] Special special(trelvanic_core::EntityId e) const;

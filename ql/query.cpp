@@ -1,6 +1,8 @@
 #include "ql/query.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "profile/analysis.h"
 
@@ -11,7 +13,27 @@ using trelvanic_core::EntityKind;
 
 namespace {
 
-bool names_nothing(std::string_view text) { return text == kOwlNothing || text == "owl:Nothing"; }
+// The built-in class a query names, by its full IRI or by the short form
+// users may write; the ontology's ids for it come from its analysis.
+struct BuiltinClass {
+  std::string_view iri, short_form;
+  std::optional<EntityId> trelvanic_core::StandardIds::* id;
+};
+constexpr std::array<BuiltinClass, 2> kBuiltinClasses = {{
+    {kOwlThing, "owl:Thing", &trelvanic_core::StandardIds::thing},
+    {kOwlNothing, "owl:Nothing", &trelvanic_core::StandardIds::nothing},
+}};
+
+const BuiltinClass* builtin_named(std::string_view text) {
+  for (const BuiltinClass& b : kBuiltinClasses)
+    if (text == b.iri || text == b.short_form) return &b;
+  return nullptr;
+}
+
+bool names_nothing(std::string_view text) {
+  const BuiltinClass* b = builtin_named(text);
+  return b && b->iri == kOwlNothing;
+}
 
 bool is_class_kind(EntityKind kind) {
   return kind == EntityKind::Class || kind == EntityKind::ClassIndividual || kind == EntityKind::ClassObjectProperty;
@@ -21,10 +43,8 @@ bool is_class_kind(EntityKind kind) {
 
 Result<EntityId> lookup_query_class(const trelvanic_core::Ontology& ontology, std::string_view text) {
   if (auto id = ontology.lookup_entity(text)) return *id;
-  if (text == "owl:Thing") {
-    if (auto id = trelvanic_profile::standard_ids(ontology).thing) return *id;
-  } else if (text == "owl:Nothing") {
-    if (auto id = trelvanic_profile::standard_ids(ontology).nothing) return *id;
+  if (const BuiltinClass* b = builtin_named(text)) {
+    if (auto id = trelvanic_profile::standard_ids(ontology).*(b->id)) return *id;
   }
   return std::unexpected(Error::unknown_class(std::string(text)));
 }

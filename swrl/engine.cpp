@@ -43,7 +43,6 @@ using trelvanic_core::SwrlVariable;
 namespace {
 
 using trelvanic_core::kXsdString;
-using trelvanic_core::kTopObjectProperty;
 
 bool is_individual_kind(EntityKind k) {
   return k == EntityKind::Individual || k == EntityKind::ClassIndividual || k == EntityKind::ObjectPropertyIndividual;
@@ -323,12 +322,12 @@ void gather_data_facts(const Ontology& ontology, PassFacts& facts) {
 void note_fact_gaps(const Ontology& ontology, const std::vector<SwrlRule>& rules,
                     const trelvanic_profile::ConstructSet& constructs, PassFacts& facts) {
   bool object_atoms = false, data_atoms = false;
+  const auto top_property = trelvanic_profile::standard_ids(ontology).top_object_property;
   for_each_body_atom(rules, [&](const SwrlAtom& atom) {
     if (atom.kind == SwrlAtomKind::ObjectProperty || atom.kind == SwrlAtomKind::SameIndividual) object_atoms = true;
     if (atom.kind == SwrlAtomKind::DataProperty) data_atoms = true;
-    if (atom.kind == SwrlAtomKind::ObjectProperty) {
-      auto iri = ontology.entity_iri(atom.predicate);
-      if (iri && *iri == kTopObjectProperty) note_gap(facts.gaps, "the universal object property in a rule body");
+    if (atom.kind == SwrlAtomKind::ObjectProperty && top_property == atom.predicate) {
+      note_gap(facts.gaps, "the universal object property in a rule body");
     }
     if (atom.kind == SwrlAtomKind::DataProperty) {
       if (const auto* lit = std::get_if<trelvanic_core::SwrlLiteral>(&atom.value)) {

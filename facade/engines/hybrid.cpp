@@ -14,7 +14,6 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "core/env.h"
-#include "core/vocabulary.h"
 #include "alc/tableau.h"
 #include "dl/subsumer_search.h"
 #include "facade/engines/calls.h"
@@ -34,8 +33,6 @@ using trelvanic_profile::LocalityIndex;
 
 namespace {
 
-using trelvanic_core::kOwlThing;
-using trelvanic_core::kOwlNothing;
 
 using Clock = std::chrono::steady_clock;
 
