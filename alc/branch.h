@@ -11,6 +11,7 @@
 // not depend on.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -74,7 +75,7 @@ struct World {
   uint64_t class_hash = 0;
   // One bit per concept of the label (by its hash): a label whose bits are
   // not among another's is not part of it.
-  uint64_t label_bits = 0;
+  std::array<uint64_t, 4> label_bits{};
   std::vector<Edge> edges;
   std::vector<std::pair<uint32_t, uint32_t>> different;  // (world, dep)
   std::vector<uint32_t> at_most;  // this world's entries in Branch::at_most

@@ -114,7 +114,7 @@ void Expander::add(uint32_t w, uint32_t ce, uint32_t dep) {
   grown.label.insert(grown.label.begin() + at, LabelEntry{ce, dep});
   const uint64_t h = concept_hash(ce);
   grown.label_hash += h;
-  grown.label_bits |= uint64_t{1} << (h & 63);
+  grown.label_bits[(h >> 6) & 3] |= uint64_t{1} << (h & 63);
   if (dl_.is_named(ce)) grown.class_hash += h;
   if (!grown.counts_parent && dl_.node(ce).kind == NodeKind::AtMost) grown.counts_parent = parent_counted(grown);
   if (b_.qualified_at_most != 0)
@@ -896,7 +896,9 @@ bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
   const World& wy = b_.worlds[y];
   const auto& lx = x.label;
   const auto& ly = wy.label;
-  if (lx.size() > ly.size() || (x.label_bits & ~wy.label_bits) != 0) return false;
+  if (lx.size() > ly.size()) return false;
+  for (size_t k = 0; k < x.label_bits.size(); ++k)
+    if ((x.label_bits[k] & ~wy.label_bits[k]) != 0) return false;
   std::vector<uint32_t>& extra = scratch_;
   extra.clear();
   size_t i = 0;
