@@ -378,4 +378,44 @@ trelvanic_alc::Result<Tableau::Classification> classify_with_tests(Tableau& tabl
   return out;
 }
 
+Result<ModuleVerdicts> classify_module(trelvanic_core::Ontology module, const trelvanic_core::StandardIds& standard,
+                                       std::span<const EntityId> tested, std::span<const EntityId> top_only,
+                                       std::span<const EntityId> maybe_top, const Bounds& bounds) {
+  absl::flat_hash_map<uint32_t, trelvanic_core::CeId> complement;
+  trelvanic_core::DlStore& store = module.dl_mut();
+  for (EntityId c : maybe_top) {
+    const auto atom = store.intern_ce(trelvanic_core::ClassExpr::atomic(c));
+    complement.emplace(c.value, store.intern_ce(trelvanic_core::ClassExpr::complement_of(atom)));
+  }
+  auto dl = trelvanic_alc::DlOntology::from_ontology(module, standard);
+  if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
+  Tableau tableau(*dl);
+  ModuleVerdicts out;
+  auto classified = classify_with_tests(tableau, *dl, bounds, &out.counts);
+  if (!classified) return std::unexpected(Error::alc(std::move(classified.error())));
+  auto in_tested = [&](EntityId a) { return std::binary_search(tested.begin(), tested.end(), a); };
+  if (!classified->consistent) {
+    out.unsatisfiable.assign(tested.begin(), tested.end());
+    return out;
+  }
+  for (EntityId a : classified->unsatisfiable)
+    if (in_tested(a)) out.unsatisfiable.push_back(a);
+  std::sort(out.unsatisfiable.begin(), out.unsatisfiable.end());
+  for (const auto& [a, b] : classified->subsumptions)
+    if (in_tested(a)) out.subsumptions.emplace_back(a, b);
+  std::vector<EntityId> top_tests;
+  for (EntityId a : tested)
+    if (!std::binary_search(out.unsatisfiable.begin(), out.unsatisfiable.end(), a)) top_tests.push_back(a);
+  top_tests.insert(top_tests.end(), top_only.begin(), top_only.end());
+  for (EntityId a : top_tests) {
+    auto it = complement.find(a.value);
+    if (it == complement.end()) continue;
+    ++out.thing_tests;
+    auto rest = tableau.is_class_expression_satisfiable(it->second);
+    if (!rest) return std::unexpected(Error::alc(std::move(rest.error())));
+    if (!*rest) out.thing_equivalents.push_back(a);
+  }
+  return out;
+}
+
 }  // namespace trelvanic_dl

@@ -29,12 +29,16 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "alc/dl_ontology.h"
 #include "alc/tableau.h"
 #include "core/ids.h"
+#include "core/ontology.h"
+#include "core/standard_ids.h"
+#include "dl/error.h"
 
 namespace trelvanic_dl {
 
@@ -62,5 +66,28 @@ struct TestCounts {
 // The classification of `dl`'s named classes (see Tableau::Classification).
 [[nodiscard]] trelvanic_alc::Result<trelvanic_alc::Tableau::Classification> classify_with_tests(
     trelvanic_alc::Tableau& tableau, trelvanic_alc::DlOntology& dl, const Bounds& known, TestCounts* counts = nullptr);
+
+// What the tableau proved of the classes a module was given.
+struct ModuleVerdicts {
+  std::vector<trelvanic_core::EntityId> unsatisfiable;                                    // ascending
+  std::vector<std::pair<trelvanic_core::EntityId, trelvanic_core::EntityId>> subsumptions;  // beyond the bounds
+  std::vector<trelvanic_core::EntityId> thing_equivalents;
+  TestCounts counts;         // the search's tests
+  uint64_t thing_tests = 0;  // tests for equivalence to owl:Thing
+};
+
+// Classifies the classes `tested` (ascending) of `module` by the search
+// above, from `bounds` over every named class of the module (`standard`:
+// the module's built-in ids). Then each class of `tested` not found empty
+// and each of `top_only` (classes whose subsumers the bounds give in full)
+// that is in `maybe_top` is tested for equivalence to owl:Thing: only a
+// class of `maybe_top` can be. A module without a model has every class of
+// `tested` empty.
+[[nodiscard]] Result<ModuleVerdicts> classify_module(trelvanic_core::Ontology module,
+                                                     const trelvanic_core::StandardIds& standard,
+                                                     std::span<const trelvanic_core::EntityId> tested,
+                                                     std::span<const trelvanic_core::EntityId> top_only,
+                                                     std::span<const trelvanic_core::EntityId> maybe_top,
+                                                     const Bounds& bounds);
 
 }  // namespace trelvanic_dl

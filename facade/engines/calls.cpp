@@ -45,19 +45,6 @@ Result<MaterializationReport> facade_report(trelvanic_rl::Result<Report> result,
   return out;
 }
 
-// The DL pipeline's error in the facade's Dl variant: an exhausted tableau
-// budget with its expansion count, an undecided check with its reason, an
-// incomplete yes-or-no answer as the core's "consistency check incomplete".
-Error dl_error(const trelvanic_dl::Error& e) {
-  if (e.is_budget_exhausted()) return Error::dl_budget_exhausted(e.alc_error()->limit, e.message());
-  if (e.kind() == trelvanic_dl::ErrorKind::Incomplete) return Error::dl_incomplete(e.detail());
-  if (e.kind() == trelvanic_dl::ErrorKind::Core && e.core_error() &&
-      e.core_error()->kind() == trelvanic_core::ErrorKind::ConsistencyIncomplete) {
-    return Error::core(*e.core_error());
-  }
-  return Error::dl(e.message());
-}
-
 template <class T>
 Result<T> from_dl(trelvanic_dl::Result<T> r) {
   if (!r) return std::unexpected(dl_error(r.error()));
@@ -162,7 +149,18 @@ Result<bool> dl_entails_property_assertion(const Ontology& ontology, trelvanic_c
   return !*consistent;
 }
 
-Error tableau_error(trelvanic_alc::Error e) { return dl_error(trelvanic_dl::Error::alc(std::move(e))); }
+// The DL pipeline's error in the facade's Dl variant: an exhausted tableau
+// budget with its expansion count, an undecided check with its reason, an
+// incomplete yes-or-no answer as the core's "consistency check incomplete".
+Error dl_error(const trelvanic_dl::Error& e) {
+  if (e.is_budget_exhausted()) return Error::dl_budget_exhausted(e.alc_error()->limit, e.message());
+  if (e.kind() == trelvanic_dl::ErrorKind::Incomplete) return Error::dl_incomplete(e.detail());
+  if (e.kind() == trelvanic_dl::ErrorKind::Core && e.core_error() &&
+      e.core_error()->kind() == trelvanic_core::ErrorKind::ConsistencyIncomplete) {
+    return Error::core(*e.core_error());
+  }
+  return Error::dl(e.message());
+}
 
 Result<Taxonomy> taxonomy_within_budget(uint64_t budget_secs, std::function<Result<Taxonomy>()> work) {
   auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs);

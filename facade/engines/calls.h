@@ -25,7 +25,7 @@
 //   dl_entails_subsumption      A ⊑ B by refutation in the tableau (A ⊓ ¬B),
 //                               within the reasoner's budget when it has one
 //   dl_entails_property_assertion  p(a, b) by refutation through the cascade
-//   tableau_error(e)            a tableau error as the DL pipeline reports it
+//   dl_error(e)                 the DL pipeline's error as the facade reports it
 //   taxonomy_within_budget(b, w)  any classification within the DL budget on
 //                               the DL worker pool (`w` owns what it reads)
 #pragma once
@@ -37,8 +37,8 @@
 #include "core/ontology.h"
 #include "core/reasoner.h"
 #include "core/session.h"
-#include "alc/error.h"
 #include "core/taxonomy.h"
+#include "dl/error.h"
 #include "el/canonical_model.h"
 #include "facade/error.h"
 #include "facade/outcome.h"
@@ -68,7 +68,7 @@ namespace trelvanic_facade {
                                                          trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
                                                          trelvanic_core::EntityId object);
 
-[[nodiscard]] Error tableau_error(trelvanic_alc::Error e);
+[[nodiscard]] Error dl_error(const trelvanic_dl::Error& e);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> taxonomy_within_budget(
     uint64_t budget_secs, std::function<Result<trelvanic_core::Taxonomy>()> work);
 

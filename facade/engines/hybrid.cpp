@@ -14,7 +14,6 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "core/env.h"
-#include "alc/tableau.h"
 #include "dl/subsumer_search.h"
 #include "facade/engines/calls.h"
 #include "facade/engines/hybrid_bounds.h"
@@ -151,45 +150,22 @@ class SubsumerSets {
   std::vector<uint8_t> open_;  // entered by a walk (edges between clusters form no cycle)
 };
 
-// What the tableau proved for the classes it was given.
-struct TableauVerdicts {
-  std::vector<EntityId> unsatisfiable;
-  std::vector<std::pair<EntityId, EntityId>> subsumptions;  // beyond the known ones
-  std::vector<EntityId> thing_equivalents;
-};
-
-// Classifies the classes of `classes` in `module` by the DL search
-// (dl/subsumer_search.h): `known(c)` gives c's proven subsumers, sorted,
-// for every class, and is complete for every class outside `classes`;
-// `unsatisfiable(c)` whether c is known to be empty; `maybe_top(c)`
-// whether c can be equivalent to owl:Thing; `possible(c)` the only classes
-// that can be subsumers of c, when a model bounds them. The classes of `top_only` have
-// complete subsumers already and are only tested for equivalence to
-// owl:Thing. The module preserves every subsumption of its classes, so
-// its models refute candidates as the whole ontology's would.
-template <class Known, class Unsatisfiable, class MaybeTop, class Possible>
-Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> classes,
-                                    std::span<const EntityId> top_only, Known&& known,
-                                    Unsatisfiable&& unsatisfiable, MaybeTop&& maybe_top, Possible&& possible,
-                                    uint64_t& tests) {
-  absl::flat_hash_map<uint32_t, CeId> complement;
-  {
-    trelvanic_core::DlStore& store = module.dl_mut();
-    std::vector<EntityId> all(classes.begin(), classes.end());
-    all.insert(all.end(), top_only.begin(), top_only.end());
-    for (EntityId c : all) {
-      if (!maybe_top(c)) continue;
-      const CeId atom = store.intern_ce(trelvanic_core::ClassExpr::atomic(c));
-      complement.emplace(c.value, store.intern_ce(trelvanic_core::ClassExpr::complement_of(atom)));
-    }
-  }
-  auto dl = trelvanic_alc::DlOntology::from_ontology(module);
-  if (!dl) return std::unexpected(tableau_error(std::move(dl.error())));
-  trelvanic_alc::Tableau tableau(*dl);
-  std::vector<EntityId> tested(classes.begin(), classes.end());
-  std::sort(tested.begin(), tested.end());
+// What the tableau may use of the EL part for the classes `tested`
+// (ascending) of the module: `known(c)` gives c's proven subsumers, sorted,
+// for every class, and is complete for every class outside `tested`;
+// `unsatisfiable(c)` whether c is known to be empty; `possible(c)` the only
+// classes that can be subsumers of c, when a model bounds them. Every
+// class of `o` but owl:Thing and owl:Nothing is a named class of the
+// module's (the module registers the entities of `o` as they are).
+template <class Known, class Unsatisfiable, class Possible>
+trelvanic_dl::Bounds tableau_bounds(const Ontology& o, const trelvanic_core::StandardIds& standard,
+                                    std::span<const EntityId> tested, Known&& known, Unsatisfiable&& unsatisfiable,
+                                    Possible&& possible) {
   trelvanic_dl::Bounds bounds;
-  for (EntityId c : dl->named_classes()) {
+  const auto records = o.entities().records();
+  for (uint32_t i = 0; i < records.size(); ++i) {
+    const EntityId c(i);
+    if (!is_class_kind(records[i].kind) || standard.thing == c || standard.nothing == c) continue;
     if (unsatisfiable(c)) {
       bounds.unsatisfiable.push_back(c);
       continue;
@@ -202,45 +178,7 @@ Result<TableauVerdicts> run_tableau(Ontology module, std::span<const EntityId> c
       bounds.possible.emplace_back(c, *names);
     }
   }
-  trelvanic_dl::TestCounts counts;
-  auto classified = trelvanic_dl::classify_with_tests(tableau, *dl, bounds, &counts);
-  tests += counts.satisfiability + counts.subsumption + counts.joint;
-  if (perf_enabled())
-    std::fprintf(stderr, "hybrid: tableau tests: %llu satisfiability, %llu subsumption, %llu joint\n",
-                 static_cast<unsigned long long>(counts.satisfiability),
-                 static_cast<unsigned long long>(counts.subsumption), static_cast<unsigned long long>(counts.joint));
-  if (!classified) {
-    // With the perf trace on, say which limit or construct ended the test.
-    if (perf_enabled()) {
-      const auto& e = classified.error();
-      std::fprintf(stderr, "hybrid: tableau test undecided: %s\n", (e.reason.empty() ? e.text : e.reason).c_str());
-    }
-    return std::unexpected(tableau_error(std::move(classified.error())));
-  }
-  TableauVerdicts out;
-  if (!classified->consistent) {
-    // A module without a model: every class of it is empty.
-    out.unsatisfiable = tested;
-    return out;
-  }
-  for (EntityId a : classified->unsatisfiable)
-    if (std::binary_search(tested.begin(), tested.end(), a)) out.unsatisfiable.push_back(a);
-  std::sort(out.unsatisfiable.begin(), out.unsatisfiable.end());
-  for (const auto& [a, b] : classified->subsumptions)
-    if (std::binary_search(tested.begin(), tested.end(), a)) out.subsumptions.emplace_back(a, b);
-  std::vector<EntityId> top_tests;
-  for (EntityId a : tested)
-    if (!std::binary_search(out.unsatisfiable.begin(), out.unsatisfiable.end(), a)) top_tests.push_back(a);
-  top_tests.insert(top_tests.end(), top_only.begin(), top_only.end());
-  for (EntityId a : top_tests) {
-    auto it = complement.find(a.value);
-    if (it == complement.end()) continue;
-    ++tests;
-    auto rest = tableau.is_class_expression_satisfiable(it->second);
-    if (!rest) return std::unexpected(tableau_error(std::move(rest.error())));
-    if (!*rest) out.thing_equivalents.push_back(a);
-  }
-  return out;
+  return bounds;
 }
 
 // The taxonomy of complete subsumer sets: `subs[c]` holds every subsumer
@@ -490,11 +428,32 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
   stats.module_axioms = module.size();
   auto module_ontology = trelvanic_profile::ontology_with(ontology, index, module);
   if (!module_ontology) return classify_whole(ontology, budget_secs, stats);
-  auto verdicts = run_tableau(
-      std::move(*module_ontology), to_test, top_only, [&](EntityId c) { return el_subs.of(c); },
-      [&](EntityId c) { return el_subs.unsatisfiable(c); }, maybe_top,
-      [&](EntityId c) -> const std::optional<std::vector<EntityId>>& { return bounds[c.value]; }, stats.tableau_tests);
-  if (!verdicts) return std::unexpected(std::move(verdicts.error()));
+  std::sort(to_test.begin(), to_test.end());
+  std::vector<EntityId> top_candidates;
+  for (EntityId c : to_test)
+    if (maybe_top(c)) top_candidates.push_back(c);
+  top_candidates.insert(top_candidates.end(), top_only.begin(), top_only.end());
+  const trelvanic_core::StandardIds standard = trelvanic_profile::standard_ids(ontology);
+  const trelvanic_dl::Bounds tableau_known = tableau_bounds(
+      ontology, standard, to_test, [&](EntityId c) { return el_subs.of(c); },
+      [&](EntityId c) { return el_subs.unsatisfiable(c); },
+      [&](EntityId c) -> const std::optional<std::vector<EntityId>>& { return bounds[c.value]; });
+  auto verdicts = trelvanic_dl::classify_module(std::move(*module_ontology), standard, to_test, top_only,
+                                                top_candidates, tableau_known);
+  if (verdicts) {
+    const trelvanic_dl::TestCounts& counts = verdicts->counts;
+    stats.tableau_tests += counts.satisfiability + counts.subsumption + counts.joint + verdicts->thing_tests;
+    if (perf_enabled())
+      std::fprintf(stderr, "hybrid: tableau tests: %llu satisfiability, %llu subsumption, %llu joint\n",
+                   static_cast<unsigned long long>(counts.satisfiability),
+                   static_cast<unsigned long long>(counts.subsumption),
+                   static_cast<unsigned long long>(counts.joint));
+  } else if (perf_enabled() && verdicts.error().alc_error()) {
+    // With the perf trace on, say which limit or construct ended the test.
+    const auto& e = *verdicts.error().alc_error();
+    std::fprintf(stderr, "hybrid: tableau test undecided: %s\n", (e.reason.empty() ? e.text : e.reason).c_str());
+  }
+  if (!verdicts) return std::unexpected(dl_error(std::move(verdicts.error())));
   stats.tableau_s = seconds_since(t0);
   if (verdicts->unsatisfiable.empty() && verdicts->subsumptions.empty() && verdicts->thing_equivalents.empty())
     return el_answer();

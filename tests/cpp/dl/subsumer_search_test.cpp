@@ -334,5 +334,62 @@ TEST(SubsumerSearch, NamesARootHoldsWithoutAChoiceAreSubsumers) {
   }
 }
 
+// A module's verdicts speak of the classes it was given only; a module
+// without a model has every one of them empty; owl:Thing's equivalents are
+// looked for among the classes that may be one, and never among the empty.
+struct ModuleCase {
+  const char* what;
+  const char* body;
+  std::vector<const char*> tested, top_only, maybe_top;
+  std::vector<const char*> unsatisfiable, thing_equivalents;
+  uint64_t thing_tests;
+};
+
+constexpr const char* kTopAndChain =
+    "SubClassOf(owl:Thing :A) SubClassOf(:B :C) SubClassOf(:C :D) SubClassOf(:X ObjectUnionOf(:Y :Z))";
+constexpr const char* kEmpty =
+    "SubClassOf(:A ObjectIntersectionOf(:B ObjectComplementOf(:B))) SubClassOf(:X ObjectUnionOf(:Y :Z)) "
+    "SubClassOf(:A :D)";
+
+const ModuleCase kModules[] = {
+    {"owl:Thing's equivalent among the candidates", kTopAndChain, {"A", "B"}, {}, {"A", "B"}, {}, {"A"}, 2},
+    {"a class left out of the candidates takes no test", kTopAndChain, {"A", "B"}, {}, {"B"}, {}, {}, 1},
+    {"a class with complete subsumers is only tested against owl:Thing", kTopAndChain, {"B"}, {"A"}, {"A"}, {}, {"A"},
+     1},
+    {"an empty class takes no test against owl:Thing", kEmpty, {"A", "X"}, {}, {"A", "X"}, {"A"}, {}, 1},
+    {"a module without a model", "ClassAssertion(:A :a) SubClassOf(:A ObjectUnionOf(:B :C)) "
+     "SubClassOf(:B owl:Nothing) SubClassOf(:C owl:Nothing)",
+     {"A", "D"}, {}, {"A", "D"}, {"A", "D"}, {}, 0},
+};
+
+TEST(SubsumerSearch, AModuleAnswersForTheClassesItWasGiven) {
+  for (const ModuleCase& c : kModules) {
+    SCOPED_TRACE(c.what);
+    const Ontology o = load(std::string("Declaration(Class(:D)) ") + c.body);
+    auto ids = [&](const std::vector<const char*>& names) {
+      std::vector<EntityId> out;
+      for (const char* n : names) out.push_back(entity(o, n));
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    const std::vector<EntityId> tested = ids(c.tested), top_only = ids(c.top_only);
+    auto run = classify_module(o.clone(), trelvanic_core::StandardIds::of(o), tested, top_only, ids(c.maybe_top), {});
+    ASSERT_TRUE(run) << run.error().message();
+    EXPECT_EQ(run->unsatisfiable, ids(c.unsatisfiable));
+    EXPECT_EQ(run->thing_equivalents, ids(c.thing_equivalents));
+    EXPECT_EQ(run->thing_tests, c.thing_tests);
+    // The subsumptions of the classes given, as the tableau finds them
+    // testing every class.
+    Pairs expected;
+    for (const auto& [a, b] : reference(o).pairs)
+      if (std::binary_search(tested.begin(), tested.end(), a)) expected.push_back({a, b});
+    Pairs got = run->subsumptions;
+    std::sort(got.begin(), got.end());
+    if (run->unsatisfiable != tested) {
+      EXPECT_EQ(got, expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_dl
