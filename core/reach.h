@@ -1,7 +1,6 @@
-// Reachability over the edges of a hierarchy: the one walk every closure of
-// a role or property hierarchy here is made of (the told object and data
-// property closures, the tableau's and the EL engine's role hierarchies, the
-// RL post-processing's sub-properties).
+// Reachability over the edges of a hierarchy: the walk the role closure
+// (core/role_closure.h), which every engine's role and property hierarchy
+// is closed by, is made of.
 //
 //   for (EntityId q : start_and_reachable(p, successors_in(supers))) ...
 //
