@@ -1214,7 +1214,10 @@ bool Expander::sweep_generators(bool& over, bool roots_only) {
       live -= prune_blocked(blocked);
       pruned = true;
     }
-    if (copies > 0 && live + copies >= limits_.worlds) {
+    // Each new world gets its label's first entries here (the concepts on
+    // every world, the parent's ∀ fillers): a sweep that makes thousands of
+    // worlds stops at the expansion limit too, not only the queue after it.
+    if (copies > 0 && (live + copies >= limits_.worlds || b_.expansions > limits_.expansions)) {
       over = true;
       for (size_t j = i; j < count; ++j) b_.generators[keep++] = b_.generators[j];
       break;

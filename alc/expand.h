@@ -164,7 +164,8 @@ class Expander {
   // Makes the successors of every unsatisfied, unblocked generator (of root
   // worlds only when `roots_only`); sets
   // `over` instead when the next one's would reach the world limit (an
-  // at-least restriction asks for up to 2^32 - 1 at once).
+  // at-least restriction asks for up to 2^32 - 1 at once) or the branch
+  // holds more label entries than the expansion limit.
   bool sweep_generators(bool& over, bool roots_only);
   // One generating sweep (over root worlds only, or over every world); true
   // when it made worlds or reached the world limit (`step` then Budget).

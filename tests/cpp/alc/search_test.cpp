@@ -28,6 +28,14 @@ void with_default_limits(F f) {
     if (had[i]) ::setenv(names[i], saved[i].c_str(), 1);
 }
 
+// Expands a test world holding `ce` in `b` under `limits`.
+Step expand_test_world(const DlOntology& dl, DepSets& deps, Branch& b, ExpandLimits limits, uint32_t ce) {
+  Expander ex(dl, deps, b, limits);
+  ex.add(ex.new_world(kNoWorld, true), ce, 0);
+  Choice ch;
+  return ex.expand(ch);
+}
+
 struct MergeCase {
   const char* body;
   Verdict satisfiable;  // of :A
@@ -174,11 +182,8 @@ TEST(Search, TheSubtreesOfBlockedWorldsMakeRoomBeforeTheExpansionLimit) {
   constexpr uint32_t kLimit = 240;
   DepSets deps;
   Branch b;
-  Expander ex(*dl, deps, b, ExpandLimits{});
-  ex.add(ex.new_world(kNoWorld, true), dl->atom(entity(o, "R")), 0);
-  Choice ch;
-  ASSERT_EQ(ex.expand(ch), Step::Open);
-  const auto status = ex.blocking();
+  ASSERT_EQ(expand_test_world(*dl, deps, b, ExpandLimits{}, dl->atom(entity(o, "R"))), Step::Open);
+  const auto status = Expander(*dl, deps, b, ExpandLimits{}).blocking();
   EXPECT_GT(std::count(status.begin(), status.end(), uint8_t{2}), 0);
   EXPECT_GT(b.expansions, kLimit);
   ::setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", std::to_string(kLimit).c_str(), 1);
@@ -186,6 +191,27 @@ TEST(Search, TheSubtreesOfBlockedWorldsMakeRoomBeforeTheExpansionLimit) {
   const Verdict v = verdict(t.is_class_satisfiable(entity(o, "R")));
   ::unsetenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS");
   EXPECT_EQ(v, Verdict::True);
+}
+
+// A generating sweep gives each new world its first entries at once (here
+// the forty ∀ fillers of its parent): fifty successors would hold about two
+// thousand entries before the queue looks at the limit again. The sweep
+// stops at the expansion limit, one world past it at most.
+TEST(Search, AGeneratingSweepStopsAtTheExpansionLimit) {
+  std::string body = "EquivalentClasses(:X ObjectIntersectionOf(:A";
+  for (int i = 0; i < 40; ++i) body += " ObjectAllValuesFrom(:r :F" + std::to_string(i) + ")";
+  for (int i = 0; i < 50; ++i) body += " ObjectSomeValuesFrom(:r :B" + std::to_string(i) + ")";
+  body += "))";
+  auto o = load(body);
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl) << dl.error().message();
+  constexpr uint32_t kLimit = 500;
+  DepSets deps;
+  Branch b;
+  ASSERT_EQ(expand_test_world(*dl, deps, b, ExpandLimits{kLimit, 256}, dl->atom(entity(o, "X"))), Step::Budget);
+  size_t most = 0;
+  for (const World& w : b.worlds) most = std::max(most, w.label.size());
+  EXPECT_LE(b.expansions, kLimit + most);
 }
 
 struct ReasonCase {
