@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "core/characteristic.h"
-#include "core/vocabulary.h"
 #include "profile/analysis.h"
 
 namespace trelvanic_profile {
@@ -34,6 +33,7 @@ RlCapability::RlCapability(const Ontology& ontology) : ontology_(ontology) {
   specials_ = {ids.top_object_property, ids.bottom_object_property, ids.top_data_property, ids.bottom_data_property};
   for (const auto& e : specials_) any_special_ = any_special_ || e.has_value();
   thing_id_ = ids.thing;
+  literal_id_ = ids.literal;
 }
 
 RlCapability::Special RlCapability::special(EntityId e) const {
@@ -318,8 +318,7 @@ bool RlCapability::dl_properties_decided(const DlAxiomView& a) const {
       const auto d = dl.de(a.data_range());
       if (d.kind == DeKind::Top) return true;
       if (d.kind != DeKind::Datatype) return false;
-      const auto iri = ontology_.entity_iri(d.datatype());
-      return iri && *iri == trelvanic_core::kRdfsLiteral;
+      return literal_id_ == d.datatype();
     }
     case DlAxiomKind::SubObjectPropertyOf:
       if (special(a.sub_role().property) == Special::BottomObject || special(a.sup_role().property) == Special::TopObject)

@@ -76,7 +76,7 @@ class RlCapability {
 
   const trelvanic_core::Ontology& ontology_;
   std::array<std::optional<trelvanic_core::EntityId>, 4> specials_;
-  std::optional<trelvanic_core::EntityId> thing_id_;
+  std::optional<trelvanic_core::EntityId> thing_id_, literal_id_;
   bool any_special_ = false;
   mutable std::vector<uint8_t> thing_;
   // CeId -> bit `pos` set when `rl_top` knows the answer at `pos`, bit

@@ -714,4 +714,31 @@ TEST(Triples, OwlThingOnTheLeftOfAToldAxiomLeavesRl) {
   }
 }
 
+// The universal data property relates every individual to every data value:
+// a range of it holds only when it spans them all, which rdfs:Literal does
+// and a datatype or a class named like a datatype does not.
+TEST(Triples, TheUniversalDataPropertysRangeKeepsRlOnlyWhenItIsEveryValue) {
+  const struct {
+    const char* name;
+    std::string datatype;  // empty: the top data range
+    bool rl;
+  } cases[] = {
+      {"rdfs:Literal", "http://www.w3.org/2000/01/rdf-schema#Literal", true},
+      {"the top data range", "", true},
+      {"xsd:integer", "http://www.w3.org/2001/XMLSchema#integer", false},
+      {"a datatype of the ontology's", iri("dt"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Onto x;
+    const EntityId top = *x.o.entity_id(owl("topDataProperty"), EntityKind::DataProperty);
+    auto& dl = x.o.dl_mut();
+    const DeId range = c.datatype.empty()
+                           ? dl.intern_de(DataExpr::top())
+                           : dl.intern_de(DataExpr::datatype_ref(*x.o.entity_id(c.datatype, EntityKind::Datatype)));
+    dl.push_axiom(DlAxiom::data_property_range(top, range));
+    EXPECT_EQ(trelvanic_profile::rl_engine_decides(x.o), c.rl);
+  }
+}
+
 }  // namespace
