@@ -2,6 +2,8 @@
 // start itself only through a cycle, and the edge that reached each node.
 #include "core/reach.h"
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,31 +19,44 @@ struct ReachCase {
   const char* name;
   Edges edges;
   uint32_t start;
-  std::vector<uint32_t> reachable;  // reachable_from
-  std::vector<uint32_t> closure;    // start_and_reachable
+  std::vector<uint32_t> start_unseen;  // the queue when only a cycle marks the start reached
+  std::vector<uint32_t> start_seen;    // the queue when the start counts as reached already
 };
+
+std::vector<uint32_t> walk(const Edges& edges, uint32_t start, bool start_seen) {
+  absl::flat_hash_set<uint32_t> seen;
+  if (start_seen) seen.insert(start);
+  std::vector<uint32_t> queue;
+  walk_breadth_first(
+      start, queue, [&](uint32_t y) { return seen.insert(y).second; },
+      [&](uint32_t x, auto&& step) {
+        if (auto it = edges.find(x); it != edges.end())
+          for (uint32_t y : it->second) step(y);
+      });
+  return queue;
+}
 
 class Reach : public ::testing::TestWithParam<ReachCase> {};
 
 TEST_P(Reach, NearestFirstEachOnce) {
   const ReachCase& c = GetParam();
-  EXPECT_EQ(reachable_from(c.start, successors_in(c.edges)), c.reachable);
-  EXPECT_EQ(start_and_reachable(c.start, successors_in(c.edges)), c.closure);
+  EXPECT_EQ(walk(c.edges, c.start, false), c.start_unseen);
+  EXPECT_EQ(walk(c.edges, c.start, true), c.start_seen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Reach,
     ::testing::Values(
-        ReachCase{"no_edges", {}, 1, {}, {1}},
-        ReachCase{"unknown_start", {{2, {3}}}, 1, {}, {1}},
+        ReachCase{"no_edges", {}, 1, {1}, {1}},
+        ReachCase{"unknown_start", {{2, {3}}}, 1, {1}, {1}},
         // 1 → 2 → 4 and 1 → 3 → 4: the two nearer ones before the far one,
         // the far one once.
-        ReachCase{"diamond", {{1, {2, 3}}, {2, {4}}, {3, {4}}}, 1, {2, 3, 4}, {1, 2, 3, 4}},
-        // A cycle back to the start reaches it; the closure names it once.
-        ReachCase{"cycle", {{1, {2}}, {2, {3}}, {3, {1}}}, 1, {2, 3, 1}, {1, 2, 3}},
-        ReachCase{"self_loop", {{1, {1, 2}}}, 1, {1, 2}, {1, 2}},
+        ReachCase{"diamond", {{1, {2, 3}}, {2, {4}}, {3, {4}}}, 1, {1, 2, 3, 4}, {1, 2, 3, 4}},
+        // A cycle back to the start takes it again unless it counts as reached.
+        ReachCase{"cycle", {{1, {2}}, {2, {3}}, {3, {1}}}, 1, {1, 2, 3, 1}, {1, 2, 3}},
+        ReachCase{"self_loop", {{1, {1, 2}}}, 1, {1, 1, 2}, {1, 2}},
         // Breadth first: 5 (one step) before 3 (two steps).
-        ReachCase{"breadth_first", {{1, {2, 5}}, {2, {3}}}, 1, {2, 5, 3}, {1, 2, 5, 3}}),
+        ReachCase{"breadth_first", {{1, {2, 5}}, {2, {3}}}, 1, {1, 2, 5, 3}, {1, 2, 5, 3}}),
     [](const ::testing::TestParamInfo<ReachCase>& info) { return info.param.name; });
 
 TEST(Reach, WalkNotesTheFirstEdgeIntoEachNode) {
