@@ -142,9 +142,16 @@ CanonicalModel canonical_model_of(const OntologyInput& input, const NormalForm& 
     if (composite[r] != 0) m.simple[e] = 0;
     if (in_chain[r] != 0) m.chained[e] = 1;
   }
-  for (const auto& s : supers) {
-    m.super_ids.insert(m.super_ids.end(), s.begin(), s.end());
+  std::vector<std::vector<uint32_t>> subs(entity_count);
+  for (uint32_t p = 0; p < entity_count; ++p) {
+    m.super_ids.insert(m.super_ids.end(), supers[p].begin(), supers[p].end());
     m.super_offsets.push_back(static_cast<uint32_t>(m.super_ids.size()));
+    for (uint32_t s : supers[p])
+      if (subs[s].empty() || subs[s].back() != p) subs[s].push_back(p);
+  }
+  for (const auto& s : subs) {
+    m.sub_ids.insert(m.sub_ids.end(), s.begin(), s.end());
+    m.sub_offsets.push_back(static_cast<uint32_t>(m.sub_ids.size()));
   }
   return m;
 }

@@ -56,6 +56,9 @@ struct CanonicalModel {
   // included, ascending; whether it is simple; whether a chain (or
   // transitivity) reads its edges (it is a link of one).
   std::vector<uint32_t> super_offsets{0}, super_ids;
+  // The same pairs read downwards: per object property, the properties with
+  // a row above whose supers hold it (itself included), ascending.
+  std::vector<uint32_t> sub_offsets{0}, sub_ids;
   std::vector<uint8_t> simple;
   std::vector<uint8_t> chained;
   // The role chains of the normal forms, transitivity as r ∘ r ⊑ r, over
@@ -75,6 +78,11 @@ struct CanonicalModel {
   }
   [[nodiscard]] std::span<const Edge> minimal(uint32_t x) const {
     return {minimal_edges.data() + minimal_offsets[x], minimal_offsets[x + 1] - minimal_offsets[x]};
+  }
+  // Every object property p with p ⊑* r (r itself included when a property).
+  [[nodiscard]] std::span<const uint32_t> subs(uint32_t r) const {
+    if (r + 1 >= sub_offsets.size()) return {};
+    return {sub_ids.data() + sub_offsets[r], sub_offsets[r + 1] - sub_offsets[r]};
   }
   // p ⊑* r for object properties given by entity id value.
   [[nodiscard]] bool is_sub_role(uint32_t p, uint32_t r) const;

@@ -310,14 +310,7 @@ class Checker {
   // ---- properties -------------------------------------------------------
 
   // The named properties p with p ⊑* r.
-  const std::vector<uint32_t>& subs_of(uint32_t r) {
-    auto [it, fresh] = subs_.try_emplace(r);
-    if (fresh) {
-      for (uint32_t p = 0; p + 1 < m_.super_offsets.size(); ++p)
-        if (m_.super_offsets[p + 1] > m_.super_offsets[p] && m_.is_sub_role(p, r)) it->second.push_back(p);
-    }
-    return it->second;
-  }
+  std::span<const uint32_t> subs_of(uint32_t r) const { return m_.subs(r); }
   bool simple(uint32_t r) const { return r < m_.simple.size() && m_.simple[r] != 0; }
 
   // The r-successors of x that are surely r-successors (`upper` false) or
@@ -693,7 +686,6 @@ class Checker {
   std::vector<uint8_t> affected_;  // by property: gets inverse edges
   std::vector<uint8_t> counted_;   // by property: counted by an axiom outside EL
   std::vector<std::pair<uint32_t, uint32_t>> counted_at_;  // (A, r): counted at A's elements only
-  absl::flat_hash_map<uint32_t, std::vector<uint32_t>> subs_;
   absl::flat_hash_map<uint32_t, bool> readable_;
 };
 

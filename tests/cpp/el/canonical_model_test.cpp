@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "el/reasoner.h"
 #include "parser/load.h"
@@ -60,6 +62,31 @@ TEST(CanonicalModel, KeepsOnlyTheStrongestLinksAsEdges) {
   }
   EXPECT_TRUE(m.is_sub_role(id(o, "s"), id(o, "r")));
   EXPECT_FALSE(m.is_sub_role(id(o, "r"), id(o, "s")));
+}
+
+TEST(CanonicalModel, SubsAreTheSuperPairsReadDownwards) {
+  // Two steps below r, two equivalent properties, and one property apart.
+  const auto o = load(
+      "SubObjectPropertyOf(:t :s) SubObjectPropertyOf(:s :r) EquivalentObjectProperties(:e :f) "
+      "SubObjectPropertyOf(:f :r) SubClassOf(:A ObjectSomeValuesFrom(:t :B)) "
+      "SubClassOf(:A ObjectSomeValuesFrom(:e :B)) SubClassOf(:A ObjectSomeValuesFrom(:v :B))");
+  auto report = ElClassifier::classify_el_tbox_with_model(o);
+  ASSERT_TRUE(report) << report.error().message;
+  const CanonicalModel& m = report->model;
+  const char* names[] = {"r", "s", "t", "e", "f", "v"};
+  for (const char* sup : names) {
+    std::vector<uint32_t> want;
+    for (uint32_t p = 0; p + 1 < m.super_offsets.size(); ++p)
+      if (m.super_offsets[p + 1] > m.super_offsets[p] && m.is_sub_role(p, id(o, sup))) want.push_back(p);
+    const auto subs = m.subs(id(o, sup));
+    EXPECT_EQ(std::vector<uint32_t>(subs.begin(), subs.end()), want) << sup;
+  }
+  const auto below_r = m.subs(id(o, "r"));
+  EXPECT_EQ(below_r.size(), 5u);  // r, s, t, e, f
+  const auto below_e = m.subs(id(o, "e"));
+  EXPECT_EQ(std::vector<uint32_t>(below_e.begin(), below_e.end()),
+            (std::vector<uint32_t>{std::min(id(o, "e"), id(o, "f")), std::max(id(o, "e"), id(o, "f"))}));
+  EXPECT_TRUE(m.subs(id(o, "A")).empty());
 }
 
 TEST(CanonicalModel, MarksPropertiesChainsMakeOrRead) {
