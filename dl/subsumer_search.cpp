@@ -7,6 +7,8 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include "core/cancel.h"
+
 namespace trelvanic_dl {
 
 using trelvanic_core::EntityId;
@@ -68,10 +70,11 @@ class Search {
       return out;
     }
     const std::vector<uint32_t> top_down = order();
-    for (auto it = top_down.rbegin(); it != top_down.rend(); ++it)
-      if (auto r = settle_satisfiability(*it); !r) return std::unexpected(std::move(r.error()));
-    for (uint32_t i : top_down)
-      if (auto r = settle_subsumers(i); !r) return std::unexpected(r.error());
+    const std::vector<uint32_t> bottom_up(top_down.rbegin(), top_down.rend());
+    auto satisfiability = [&](uint32_t i) { return settle_satisfiability(i); };
+    auto subsumers = [&](uint32_t i) { return settle_subsumers(i); };
+    if (auto r = each(bottom_up, satisfiability); !r) return std::unexpected(std::move(r.error()));
+    if (auto r = each(top_down, subsumers); !r) return std::unexpected(std::move(r.error()));
     for (uint32_t i = 0; i < names_.size(); ++i) {
       if (empty_[i] != 0) {
         out.unsatisfiable.push_back(names_[i]);
@@ -83,6 +86,85 @@ class Search {
   }
 
  private:
+  // A test that stops on a limit is put aside and run again once the
+  // others have run: their models fill the tableau's cache of satisfiable
+  // labels, which often settles the worlds the first run had to build.
+  // While a test is aside and no test since has been decided, the next
+  // tests take a share of the limits (`kProbeShare`): where every test
+  // stops on its limit, the classification then ends after one full run
+  // and one cheap one. Nothing of a run that stopped is kept but what it
+  // proved (a subsumer proven before the stop, the models of tests
+  // decided on the way).
+  static constexpr size_t kAside = 4;          // tests put aside per classification
+  static constexpr uint32_t kProbeShare = 8;   // the share of the limits while probing
+  static constexpr uint32_t kRetries = 2;      // runs again per test put aside
+
+  struct Aside {
+    uint32_t cls;
+    trelvanic_alc::Error error;  // its last stop under the full limits
+    uint64_t decided_at;         // `decided_` when it last stopped
+    uint32_t retries = 0;
+  };
+
+  // Runs `step` for each class of `classes` in order, then the steps put
+  // aside again while tests decided in between; the first error that
+  // stays ends it.
+  template <class Step>
+  trelvanic_alc::Result<void> each(const std::vector<uint32_t>& classes, Step&& step) {
+    std::vector<Aside> aside;
+    for (uint32_t i : classes) {
+      probe_after_ = aside.empty() ? std::nullopt : std::optional<uint64_t>(aside.back().decided_at);
+      auto r = step(i);
+      probe_after_.reset();
+      if (r) continue;
+      // A test that stopped while probing ends the classification as the
+      // first one put aside would have.
+      if (last_probed_) return std::unexpected(std::move(aside.front().error));
+      if (!worth_again(r.error()) || aside_total_ >= kAside) {
+        if (!aside.empty()) return std::unexpected(std::move(aside.front().error));
+        return std::unexpected(std::move(r.error()));
+      }
+      ++aside_total_;
+      aside.push_back(Aside{i, std::move(r.error()), decided_});
+    }
+    for (bool again = true; again && !aside.empty();) {
+      again = false;
+      for (auto it = aside.begin(); it != aside.end();) {
+        if (it->decided_at == decided_ || it->retries >= kRetries) {
+          ++it;
+          continue;
+        }
+        ++it->retries;
+        auto r = step(it->cls);
+        if (r) {
+          it = aside.erase(it);
+          again = true;
+          continue;
+        }
+        if (!worth_again(r.error())) return std::unexpected(std::move(r.error()));
+        it->error = std::move(r.error());
+        it->decided_at = decided_;
+        ++it;
+      }
+    }
+    if (!aside.empty()) return std::unexpected(std::move(aside.front().error));
+    return {};
+  }
+
+  // Whether a test that ended with `e` may be decided by a later run: it
+  // stopped on a limit, and no cancellation asks to stop.
+  bool worth_again(const trelvanic_alc::Error& e) const {
+    return e.kind == trelvanic_alc::ErrorKind::BudgetExhausted && tableau_.limit_hit() &&
+           !trelvanic_core::cancel_requested();
+  }
+
+  // Sets the tableau's limits for the next test: a share of them while a
+  // test is aside and none has been decided since.
+  void before_test() {
+    last_probed_ = probe_after_ && *probe_after_ == decided_;
+    tableau_.set_limit_share(last_probed_ ? kProbeShare : 1);
+  }
+
   std::optional<uint32_t> position(EntityId c) const {
     auto it = index_.find(c.value);
     if (it == index_.end()) return std::nullopt;
@@ -219,8 +301,10 @@ class Search {
   // is satisfiable.
   trelvanic_alc::Result<bool> test_own(uint32_t i) {
     ++counts_.satisfiability;
+    before_test();
     auto sat = tableau_.is_class_satisfiable(names_[i]);
     if (!sat) return std::unexpected(sat.error());
+    ++decided_;
     own_test_[i] = 1;
     if (!*sat) {
       empty_[i] = 1;
@@ -269,8 +353,11 @@ class Search {
     for (uint32_t c : group) sups.push_back(names_[c]);
     const uint32_t test = dl_.conjunction_with_complements(names_[i], sups);
     dl_.close();
+    before_test();
     auto sat = tableau_.is_satisfiable(test);
-    if (!sat || !*sat) return false;
+    if (!sat) return false;
+    ++decided_;
+    if (!*sat) return false;
     (void)read_model(i);
     return true;
   }
@@ -335,8 +422,10 @@ class Search {
       }
       const uint32_t c = group.front();
       ++counts_.subsumption;
+      before_test();
       auto sub = tableau_.is_subsumed(names_[i], names_[c]);
       if (!sub) return std::unexpected(sub.error());
+      ++decided_;
       if (*sub) {
         up_[i].push_back(c);
         known = lower(i);
@@ -364,6 +453,12 @@ class Search {
   absl::flat_hash_set<std::vector<uint32_t>> worlds_seen_;  // the other worlds' sets kept
   std::vector<uint32_t> mark_;
   uint32_t epoch_ = 0;
+  uint64_t decided_ = 0;     // tests decided so far
+  size_t aside_total_ = 0;   // tests put aside so far
+  // While set, tests take a share of the limits until one is decided
+  // after this count (a test put aside then).
+  std::optional<uint64_t> probe_after_;
+  bool last_probed_ = false;  // the last test ran under a share of the limits
 };
 
 }  // namespace
@@ -375,12 +470,14 @@ trelvanic_alc::Result<Tableau::Classification> classify_with_tests(Tableau& tabl
   Search search(tableau, dl, known, counts != nullptr ? *counts : local);
   auto out = search.run();
   tableau.set_world_names(false);
+  tableau.set_limit_share(1);
   return out;
 }
 
 Result<ModuleVerdicts> classify_module(trelvanic_core::Ontology module, const trelvanic_core::StandardIds& standard,
                                        std::span<const EntityId> tested, std::span<const EntityId> top_only,
-                                       std::span<const EntityId> maybe_top, const Bounds& bounds) {
+                                       std::span<const EntityId> maybe_top, const Bounds& bounds,
+                                       ModuleTests& tests) {
   absl::flat_hash_map<uint32_t, trelvanic_core::CeId> complement;
   trelvanic_core::DlStore& store = module.dl_mut();
   for (EntityId c : maybe_top) {
@@ -391,7 +488,7 @@ Result<ModuleVerdicts> classify_module(trelvanic_core::Ontology module, const tr
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   Tableau tableau(*dl);
   ModuleVerdicts out;
-  auto classified = classify_with_tests(tableau, *dl, bounds, &out.counts);
+  auto classified = classify_with_tests(tableau, *dl, bounds, &tests.search);
   if (!classified) return std::unexpected(Error::alc(std::move(classified.error())));
   auto in_tested = [&](EntityId a) { return std::binary_search(tested.begin(), tested.end(), a); };
   if (!classified->consistent) {
@@ -410,7 +507,7 @@ Result<ModuleVerdicts> classify_module(trelvanic_core::Ontology module, const tr
   for (EntityId a : top_tests) {
     auto it = complement.find(a.value);
     if (it == complement.end()) continue;
-    ++out.thing_tests;
+    ++tests.thing;
     auto rest = tableau.is_class_expression_satisfiable(it->second);
     if (!rest) return std::unexpected(Error::alc(std::move(rest.error())));
     if (!*rest) out.thing_equivalents.push_back(a);

@@ -24,8 +24,12 @@
 //      subsumers (B is classified before A); a refuted one brings a model of
 //      A, which bounds A again, and rules out every class below B.
 // A class below a class known empty is empty without a test. Every answer
-// is a proof, as the tableau's are; an undecided test ends the whole
-// classification with its error.
+// is a proof, as the tableau's are. A test that stops on a limit is put
+// aside and run again after the pass's other tests, whose models the
+// tableau's cache keeps (a few such tests, and while it waits the next
+// tests take a share of the limits, so that an input where every test
+// stops ends after about one test's work); one that stays undecided ends
+// the whole classification with its error.
 #pragma once
 
 #include <cstdint>
@@ -72,8 +76,14 @@ struct ModuleVerdicts {
   std::vector<trelvanic_core::EntityId> unsatisfiable;                                    // ascending
   std::vector<std::pair<trelvanic_core::EntityId, trelvanic_core::EntityId>> subsumptions;  // beyond the bounds
   std::vector<trelvanic_core::EntityId> thing_equivalents;
-  TestCounts counts;         // the search's tests
-  uint64_t thing_tests = 0;  // tests for equivalence to owl:Thing
+};
+
+// The tests a module's classification ran, counted whether it answered or
+// ended undecided.
+struct ModuleTests {
+  TestCounts search;   // the search's tests
+  uint64_t thing = 0;  // tests for equivalence to owl:Thing
+  [[nodiscard]] uint64_t total() const { return search.satisfiability + search.subsumption + search.joint + thing; }
 };
 
 // Classifies the classes `tested` (ascending) of `module` by the search
@@ -82,12 +92,12 @@ struct ModuleVerdicts {
 // and each of `top_only` (classes whose subsumers the bounds give in full)
 // that is in `maybe_top` is tested for equivalence to owl:Thing: only a
 // class of `maybe_top` can be. A module without a model has every class of
-// `tested` empty.
+// `tested` empty. The tests run are counted into `tests`.
 [[nodiscard]] Result<ModuleVerdicts> classify_module(trelvanic_core::Ontology module,
                                                      const trelvanic_core::StandardIds& standard,
                                                      std::span<const trelvanic_core::EntityId> tested,
                                                      std::span<const trelvanic_core::EntityId> top_only,
                                                      std::span<const trelvanic_core::EntityId> maybe_top,
-                                                     const Bounds& bounds);
+                                                     const Bounds& bounds, ModuleTests& tests);
 
 }  // namespace trelvanic_dl

@@ -13,6 +13,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "core/cancel.h"
 #include "core/env.h"
 #include "dl/subsumer_search.h"
 #include "facade/engines/calls.h"
@@ -438,23 +439,24 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
       ontology, standard, to_test, [&](EntityId c) { return el_subs.of(c); },
       [&](EntityId c) { return el_subs.unsatisfiable(c); },
       [&](EntityId c) -> const std::optional<std::vector<EntityId>>& { return bounds[c.value]; });
+  trelvanic_dl::ModuleTests tests;
   auto verdicts = trelvanic_dl::classify_module(std::move(*module_ontology), standard, to_test, top_only,
-                                                top_candidates, tableau_known);
-  if (verdicts) {
-    const trelvanic_dl::TestCounts& counts = verdicts->counts;
-    stats.tableau_tests += counts.satisfiability + counts.subsumption + counts.joint + verdicts->thing_tests;
-    if (perf_enabled())
-      std::fprintf(stderr, "hybrid: tableau tests: %llu satisfiability, %llu subsumption, %llu joint\n",
-                   static_cast<unsigned long long>(counts.satisfiability),
-                   static_cast<unsigned long long>(counts.subsumption),
-                   static_cast<unsigned long long>(counts.joint));
-  } else if (perf_enabled() && verdicts.error().alc_error()) {
-    // With the perf trace on, say which limit or construct ended the test.
-    const auto& e = *verdicts.error().alc_error();
-    std::fprintf(stderr, "hybrid: tableau test undecided: %s\n", (e.reason.empty() ? e.text : e.reason).c_str());
+                                                top_candidates, tableau_known, tests);
+  // The tests are counted whether the run answered or not.
+  stats.tableau_tests += tests.total();
+  if (perf_enabled()) {
+    std::fprintf(stderr, "hybrid: tableau tests: %llu satisfiability, %llu subsumption, %llu joint\n",
+                 static_cast<unsigned long long>(tests.search.satisfiability),
+                 static_cast<unsigned long long>(tests.search.subsumption),
+                 static_cast<unsigned long long>(tests.search.joint));
+    // Say which limit or construct ended an undecided test.
+    if (!verdicts && verdicts.error().alc_error()) {
+      const auto& e = *verdicts.error().alc_error();
+      std::fprintf(stderr, "hybrid: tableau test undecided: %s\n", (e.reason.empty() ? e.text : e.reason).c_str());
+    }
   }
-  if (!verdicts) return std::unexpected(dl_error(std::move(verdicts.error())));
   stats.tableau_s = seconds_since(t0);
+  if (!verdicts) return std::unexpected(dl_error(std::move(verdicts.error())));
   if (verdicts->unsatisfiable.empty() && verdicts->subsumptions.empty() && verdicts->thing_equivalents.empty())
     return el_answer();
 
@@ -505,7 +507,11 @@ Result<Taxonomy> classify_hybrid_modules(const Ontology& ontology, std::optional
   // clone: a job that runs out of time is left to finish on its own.
   auto job_stats = std::make_shared<HybridStats>();
   auto result = taxonomy_within_budget(*budget_secs, [o = ontology.clone(), job_stats] {
-    return classify_split(o, std::nullopt, *job_stats);
+    auto r = classify_split(o, std::nullopt, *job_stats);
+    // An undecided run shows its counts too, unless the budget cut it off
+    // (the caller has stopped waiting for it).
+    if (!r && perf_enabled() && !trelvanic_core::cancel_requested()) print_stats(*job_stats);
+    return r;
   });
   if (result) {
     s = *job_stats;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -373,11 +374,13 @@ TEST(SubsumerSearch, AModuleAnswersForTheClassesItWasGiven) {
       return out;
     };
     const std::vector<EntityId> tested = ids(c.tested), top_only = ids(c.top_only);
-    auto run = classify_module(o.clone(), trelvanic_core::StandardIds::of(o), tested, top_only, ids(c.maybe_top), {});
+    ModuleTests tests;
+    auto run = classify_module(o.clone(), trelvanic_core::StandardIds::of(o), tested, top_only, ids(c.maybe_top), {},
+                               tests);
     ASSERT_TRUE(run) << run.error().message();
     EXPECT_EQ(run->unsatisfiable, ids(c.unsatisfiable));
     EXPECT_EQ(run->thing_equivalents, ids(c.thing_equivalents));
-    EXPECT_EQ(run->thing_tests, c.thing_tests);
+    EXPECT_EQ(tests.thing, c.thing_tests);
     // The subsumptions of the classes given, as the tableau finds them
     // testing every class.
     Pairs expected;
@@ -388,6 +391,72 @@ TEST(SubsumerSearch, AModuleAnswersForTheClassesItWasGiven) {
     if (run->unsatisfiable != tested) {
       EXPECT_EQ(got, expected);
     }
+  }
+}
+
+// A chain of existentials C01 ⊑ ∃r.C02, …, C11 ⊑ ∃r.C12, then each head
+// ⊑ ∃r.C01: a model of a head has 13 worlds, one of Ck 13 - k.
+std::string existential_chain(const std::vector<std::string>& heads) {
+  auto c = [](int k) { return std::string(k < 10 ? ":C0" : ":C") + std::to_string(k); };
+  std::string s;
+  for (int k = 1; k < 12; ++k) s += "SubClassOf(" + c(k) + " ObjectSomeValuesFrom(:r " + c(k + 1) + ")) ";
+  for (const std::string& head : heads) s += "SubClassOf(:" + head + " ObjectSomeValuesFrom(:r " + c(1) + ")) ";
+  return s;
+}
+
+struct LimitCase {
+  const char* what;
+  std::string body;
+  bool decided;
+};
+
+// The search tests the class met last in the axioms first: Z's test, whose
+// model outgrows the world limit of 12 (and a share of it, 1, while Z
+// waits). In the first case the tests after it put the worlds of C01's
+// chain into the tableau's cache of satisfiable labels, and Z's second run
+// finds C01's world settled: the classification is decided, as the
+// tableau's own with the default limits. A test that stays over the limit
+// ends the classification with the error of a run under the full limits,
+// never with that of a run under a share of them.
+TEST(SubsumerSearch, ATestOverALimitIsRunAgainAfterTheOthers) {
+  const std::string r = "Declaration(ObjectProperty(:r)) ";
+  const LimitCase cases[] = {
+      {"Z outgrows the limit until C01's chain is cached", r + existential_chain({"Z"}), true},
+      {"Z's chain is anonymous: B's test, decided, caches nothing of it",
+       r + "SubClassOf(:B :E) SubClassOf(:Z ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r "
+           "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r "
+           "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r "
+           "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r owl:Thing))))))))))))))",
+       false},
+      {"Y's test, next and under a share of the limits, stops too", r + existential_chain({"Y", "Z"}), false},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Ontology o = load(c.body);
+    const Outcome expected = reference(o);
+    auto dl = trelvanic_alc::DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
+    ASSERT_TRUE(dl) << dl.error().message();
+    ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "12", 1);
+    // What the old search answered: the first test alone, under the limit.
+    trelvanic_alc::Tableau alone(*dl);
+    auto first = alone.is_class_satisfiable(entity(o, "Z"));
+    trelvanic_alc::Tableau tableau(*dl);
+    TestCounts tests;
+    auto run = classify_with_tests(tableau, *dl, Bounds{}, &tests);
+    ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
+    ASSERT_FALSE(first);
+    EXPECT_NE(first.error().reason.find("(12 worlds;"), std::string::npos) << first.error().reason;
+    if (c.decided) {
+      ASSERT_TRUE(run) << run.error().message() << ": " << run.error().reason;
+      Outcome got = outcome(run);
+      EXPECT_EQ(got.pairs, expected.pairs);
+      EXPECT_EQ(got.unsatisfiable, expected.unsatisfiable);
+      continue;
+    }
+    ASSERT_FALSE(run);
+    EXPECT_EQ(run.error().kind, trelvanic_alc::ErrorKind::BudgetExhausted);
+    EXPECT_EQ(run.error().message(), first.error().message());
+    EXPECT_EQ(run.error().reason, first.error().reason);
   }
 }
 

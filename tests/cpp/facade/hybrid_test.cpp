@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,20 @@ TEST(HybridRoute, TableauFindsTheSubsumerOfAMixedModuleAndLeavesElClassesUnteste
     // Forty more EL classes cost the tableau no test.
     EXPECT_EQ(stats.tableau_tests, tests_alone);
   }
+}
+
+// The tableau's run ends undecided (B's r-successor is over a world limit
+// of 1): the classification fails, and the trace still counts the tests
+// that ran.
+TEST(HybridRoute, AnUndecidedTableauRunStillCountsItsTests) {
+  const auto o = load(kUniversalPart);
+  HybridStats stats;
+  ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "1", 1);
+  auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+  ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
+  ASSERT_FALSE(t);
+  EXPECT_EQ(stats.tableau_classes, 2u);
+  EXPECT_GE(stats.tableau_tests, 1u);
 }
 
 // The union's disjuncts share G, so A ⊑ B ⊑ G holds by the EL engine with
