@@ -83,6 +83,10 @@ struct World {
   // edge to its parent lies below its role); kept as labels and edges
   // change (`Expander::counts_parent`).
   bool counts_parent = false;
+  // Set anew at every write (`Worlds::mut`) and unique among all worlds of
+  // all branches: while a world's version stays, so does everything it holds,
+  // and what was read off it once holds too.
+  uint64_t version = 0;
 
   [[nodiscard]] const LabelEntry* find(uint32_t ce) const;
 };
@@ -126,10 +130,12 @@ class Worlds {
     ++writes_;
     auto& p = items_[i];
     if (p.use_count() > 1) p = std::make_shared<World>(*p);
+    p->version = next_version();
     return *p;
   }
   void push_back(World w) {
     ++writes_;
+    w.version = next_version();
     items_.push_back(std::make_shared<World>(std::move(w)));
   }
   // Which state of the worlds this is: the same stamp means the same
@@ -168,6 +174,18 @@ class Worlds {
   static uint64_t next_lineage() {
     static std::atomic<uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
+  }
+  // World versions: each thread takes a block of them at a time, so that
+  // writing a world costs no shared counter.
+  static uint64_t next_version() {
+    static constexpr uint64_t kBlock = uint64_t{1} << 20;
+    static std::atomic<uint64_t> blocks{1};
+    thread_local uint64_t next = 0, end = 0;
+    if (next == end) {
+      next = blocks.fetch_add(1, std::memory_order_relaxed) * kBlock;
+      end = next + kBlock;
+    }
+    return next++;
   }
   std::vector<std::shared_ptr<World>> items_;
   uint64_t lineage_ = next_lineage();

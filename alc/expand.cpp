@@ -891,14 +891,40 @@ void Expander::record_unsatisfiable(LabelCache& cache) const {
 // y's alike); one of y's own may count its parent, which is why `blocking`
 // asks for equal labels of the two parents too where an at-most restriction
 // of either world counts its parent (`counts_parent`).
+//
+// The answer reads w's label and edges, y's label and the labels of w's
+// other neighbours than its successors (and itself). A sweep asks again
+// about the same pairs, mostly unchanged, so the answer is kept with the
+// versions of those worlds, where w has at most `kMemoNeighbours` such
+// neighbours: while every version stays, so does the answer.
 bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
+  const World& x = b_.worlds[w];
+  const World& wy = b_.worlds[y];
+  if (x.label.size() > wy.label.size()) return false;
+  for (size_t k = 0; k < x.label_bits.size(); ++k)
+    if ((x.label_bits[k] & ~wy.label_bits[k]) != 0) return false;
+  SubsetMemo now{x.version, wy.version, {}, 0, false};
+  for (const Edge& e : x.edges) {
+    const World& to = b_.worlds[e.to];
+    if (e.to == w || (!to.root && to.parent == w)) continue;
+    if (now.around_count > 0 && now.around[now.around_count - 1] == to.version) continue;
+    if (now.around_count == now.around.size()) return subset_blocks_uncached(w, y);
+    now.around[now.around_count++] = to.version;
+  }
+  SubsetMemo& m = subset_memo_[(uint64_t{w} << 32) | y];
+  if (m.w_version != now.w_version || m.y_version != now.y_version || m.around != now.around ||
+      m.around_count != now.around_count) {
+    now.blocks = subset_blocks_uncached(w, y);
+    m = now;
+  }
+  return m.blocks;
+}
+
+bool Expander::subset_blocks_uncached(uint32_t w, uint32_t y) const {
   const World& x = b_.worlds[w];
   const World& wy = b_.worlds[y];
   const auto& lx = x.label;
   const auto& ly = wy.label;
-  if (lx.size() > ly.size()) return false;
-  for (size_t k = 0; k < x.label_bits.size(); ++k)
-    if ((x.label_bits[k] & ~wy.label_bits[k]) != 0) return false;
   std::vector<uint32_t>& extra = scratch_;
   extra.clear();
   size_t i = 0;

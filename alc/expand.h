@@ -10,9 +10,12 @@
 // then ⊔, then the generating rules on worlds that are not blocked.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "alc/branch.h"
 #include "alc/dl_ontology.h"
@@ -232,6 +235,17 @@ class Expander {
   bool satisfiable_sets_ = false;
   const std::vector<uint8_t>* reuse_roles_ = nullptr;
   mutable std::vector<uint32_t> scratch_;  // subset_blocks' ∀ entries
+  // What `subset_blocks` found per pair (w, y), with the versions of w, of
+  // y and of the neighbours it read: the answer holds while they stay.
+  static constexpr size_t kMemoNeighbours = 2;
+  struct SubsetMemo {
+    uint64_t w_version = 0, y_version = 0;
+    std::array<uint64_t, kMemoNeighbours> around{};
+    uint8_t around_count = 0;
+    bool blocks = false;
+  };
+  mutable absl::flat_hash_map<uint64_t, SubsetMemo> subset_memo_;
+  [[nodiscard]] bool subset_blocks_uncached(uint32_t w, uint32_t y) const;
   // The last blocking status, with the worlds' stamp and the number of
   // satisfiable sets it was read with: it holds while both stay.
   struct BlockingMemo {

@@ -215,6 +215,24 @@ Chain inverse_chain(const std::string& extra, uint32_t& all_inv) {
   return c;
 }
 
+// root → x1 {A, ∀q.B} and root → x2 {A}: x2's label is part of x1's; the
+// root holds B, what x1's ∀q.B asks of it, with `parent_holds`.
+struct Siblings {
+  uint32_t root, x1, x2;
+};
+Siblings older_and_younger(Expander& ex, const Chain& c, uint32_t all_inv, bool parent_holds) {
+  const uint32_t root = ex.new_world(kNoWorld, true);
+  if (parent_holds) ex.add(root, c.b, 0);
+  const uint32_t x1 = ex.new_world(root, false);
+  ex.add_edge(root, c.r, x1, 0);
+  ex.add(x1, c.a, 0);
+  ex.add(x1, all_inv, 0);
+  const uint32_t x2 = ex.new_world(root, false);
+  ex.add_edge(root, c.r, x2, 0);
+  ex.add(x2, c.a, 0);
+  return {root, x1, x2};
+}
+
 TEST(Blocking, UniversalOverTheInverseStillReachesTheParentOfABlockedWorld) {
   uint32_t all_inv = 0;
   Chain c = inverse_chain("", all_inv);
@@ -252,18 +270,42 @@ TEST(Blocking, PartOfAnOlderLabelBlocks) {
     DepSets deps;
     Branch b;
     Expander ex(c.dl, deps, b, ExpandLimits{});
-    // root → x1 {A, ∀q.B} and root → x2 {A}: x2's label is part of x1's.
-    const uint32_t root = ex.new_world(kNoWorld, true);
-    if (k.parent_holds) ex.add(root, c.b, 0);
-    const uint32_t x1 = ex.new_world(root, false);
-    ex.add_edge(root, c.r, x1, 0);
-    ex.add(x1, c.a, 0);
-    ex.add(x1, all_inv, 0);
-    const uint32_t x2 = ex.new_world(root, false);
-    ex.add_edge(root, c.r, x2, 0);
-    ex.add(x2, c.a, 0);
+    const auto [root, x1, x2] = older_and_younger(ex, c, all_inv, k.parent_holds);
     EXPECT_EQ(ex.blocking()[x2], k.expected) << k.what;
     EXPECT_EQ(ex.blocking()[x1], 0) << k.what;  // never by a younger world
+  }
+}
+
+// The subset verdict is kept per pair while the worlds it reads stay as
+// they are: a change to either label or to the neighbour the older one's ∀
+// asks something of is read again.
+TEST(Blocking, ASubsetVerdictFollowsEveryWorldItReads) {
+  struct Case {
+    const char* what;
+    bool parent_holds;  // the root holds B, what x1's ∀q.B asks of it
+    int change;         // 0: B on the root, 1: ∀q.B on x2, 2: ∀q.D on x1
+    bool before, after;
+  };
+  const Case cases[] = {
+      {"the parent gains what the older world's ∀ asks of it", false, 0, false, true},
+      {"the younger world gains the older one's ∀", false, 1, false, true},
+      {"the older world gains a ∀ the parent does not meet", true, 2, true, false},
+  };
+  for (const Case& k : cases) {
+    uint32_t all_inv = 0;
+    Chain c = inverse_chain("SubClassOf(:E ObjectAllValuesFrom(:q :D))", all_inv);
+    const uint32_t all_d = c.dl.unfolding(c.dl.atom(entity(c.o, "E")))[0];
+    c.dl.close();
+    DepSets deps;
+    Branch b;
+    Expander ex(c.dl, deps, b, ExpandLimits{});
+    const auto [root, x1, x2] = older_and_younger(ex, c, all_inv, k.parent_holds);
+    ASSERT_EQ(ex.subset_blocks(x2, x1), k.before) << k.what;
+    ASSERT_EQ(ex.subset_blocks(x2, x1), k.before) << k.what;  // asked again, unchanged
+    if (k.change == 0) ex.add(root, c.b, 0);
+    if (k.change == 1) ex.add(x2, all_inv, 0);
+    if (k.change == 2) ex.add(x1, all_d, 0);
+    EXPECT_EQ(ex.subset_blocks(x2, x1), k.after) << k.what;
   }
 }
 
