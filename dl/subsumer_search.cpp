@@ -86,47 +86,73 @@ class Search {
   }
 
  private:
-  // A test that stops on a limit is put aside and run again once the
-  // others have run: their models fill the tableau's cache of satisfiable
-  // labels, which often settles the worlds the first run had to build.
-  // While a test is aside and no test since has been decided, the next
-  // tests take a share of the limits (`kProbeShare`): where every test
-  // stops on its limit, the classification then ends after one full run
-  // and one cheap one. Nothing of a run that stopped is kept but what it
-  // proved (a subsumer proven before the stop, the models of tests
-  // decided on the way).
+  // A test that stops on a limit is put aside and run again later: the
+  // tests run in between fill the tableau's cache of satisfiable labels,
+  // which can settle worlds the first run had to build. After a stop the
+  // pass goes on from its other end (the most general classes, whose
+  // models are small), and while no test has been decided since the last
+  // stop the tests take a share of the limits (`kProbeShare`); one that
+  // stops under that share ends the classification, so an input where
+  // every test stops ends after about one test's work. The tests after the
+  // first stop may do a share of its work (`kWorkShare`); then, or at the
+  // end of the pass, the tests put aside run again, and one that still
+  // stops ends the classification with its first error. Nothing of a run
+  // that stopped is kept but what it proved (a subsumer proven before the
+  // stop, the models of the tests decided on the way).
   static constexpr size_t kAside = 4;          // tests put aside per classification
   static constexpr uint32_t kProbeShare = 8;   // the share of the limits while probing
+  static constexpr uint64_t kWorkShare = 2;    // the work after a stop: the stopped run's over this
   static constexpr uint32_t kRetries = 2;      // runs again per test put aside
 
   struct Aside {
     uint32_t cls;
-    trelvanic_alc::Error error;  // its last stop under the full limits
+    trelvanic_alc::Error error;  // its first stop, under the full limits
     uint64_t decided_at;         // `decided_` when it last stopped
     uint32_t retries = 0;
   };
 
-  // Runs `step` for each class of `classes` in order, then the steps put
-  // aside again while tests decided in between; the first error that
-  // stays ends it.
+  // Expansions and alternatives of every test so far.
+  [[nodiscard]] uint64_t work() const { return tableau_.stats().expansions + tableau_.stats().branches; }
+
+  // Runs `step` for each class of `classes` (see above); the error of a
+  // test that stays undecided ends it.
   template <class Step>
   trelvanic_alc::Result<void> each(const std::vector<uint32_t>& classes, Step&& step) {
     std::vector<Aside> aside;
-    for (uint32_t i : classes) {
+    uint64_t until = 0;  // the work the tests after the first stop may reach
+    size_t lo = 0, hi = classes.size();
+    while (lo < hi) {
+      if (!aside.empty() && work() >= until) {
+        if (auto r = run_again(aside, step); !r) return r;
+        if (!aside.empty()) return std::unexpected(std::move(aside.front().error));
+      }
+      const uint32_t i = aside.empty() ? classes[lo++] : classes[--hi];
       probe_after_ = aside.empty() ? std::nullopt : std::optional<uint64_t>(aside.back().decided_at);
+      const uint64_t before = work();
       auto r = step(i);
       probe_after_.reset();
       if (r) continue;
-      // A test that stopped while probing ends the classification as the
-      // first one put aside would have.
+      // A test that stopped under a share of the limits ends the
+      // classification as the first one put aside would have.
       if (last_probed_) return std::unexpected(std::move(aside.front().error));
       if (!worth_again(r.error()) || aside_total_ >= kAside) {
         if (!aside.empty()) return std::unexpected(std::move(aside.front().error));
         return std::unexpected(std::move(r.error()));
       }
       ++aside_total_;
+      if (aside.empty()) until = work() + (work() - before) / kWorkShare;
       aside.push_back(Aside{i, std::move(r.error()), decided_});
     }
+    if (auto r = run_again(aside, step); !r) return r;
+    if (!aside.empty()) return std::unexpected(std::move(aside.front().error));
+    return {};
+  }
+
+  // Runs the steps of `aside` again, under the full limits, while tests
+  // are decided in between; those decided leave it. Only a cancellation or
+  // an error other than a limit ends it.
+  template <class Step>
+  trelvanic_alc::Result<void> run_again(std::vector<Aside>& aside, Step&& step) {
     for (bool again = true; again && !aside.empty();) {
       again = false;
       for (auto it = aside.begin(); it != aside.end();) {
@@ -141,13 +167,11 @@ class Search {
           again = true;
           continue;
         }
-        if (!worth_again(r.error())) return std::unexpected(std::move(r.error()));
-        it->error = std::move(r.error());
+        if (!worth_again(r.error())) return std::unexpected(std::move(aside.front().error));
         it->decided_at = decided_;
         ++it;
       }
     }
-    if (!aside.empty()) return std::unexpected(std::move(aside.front().error));
     return {};
   }
 

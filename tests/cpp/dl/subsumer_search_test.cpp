@@ -394,14 +394,13 @@ TEST(SubsumerSearch, AModuleAnswersForTheClassesItWasGiven) {
   }
 }
 
-// A chain of existentials C01 ⊑ ∃r.C02, …, C11 ⊑ ∃r.C12, then each head
-// ⊑ ∃r.C01: a model of a head has 13 worlds, one of Ck 13 - k.
-std::string existential_chain(const std::vector<std::string>& heads) {
+// `before`, then a chain of existentials C01 ⊑ ∃r.C02, …, C11 ⊑ ∃r.C12,
+// then Z ⊑ ∃r.C01: a model of Z has 13 worlds, one of Ck 13 - k.
+std::string existential_chain(const std::string& before) {
   auto c = [](int k) { return std::string(k < 10 ? ":C0" : ":C") + std::to_string(k); };
-  std::string s;
+  std::string s = "Declaration(ObjectProperty(:r)) " + before;
   for (int k = 1; k < 12; ++k) s += "SubClassOf(" + c(k) + " ObjectSomeValuesFrom(:r " + c(k + 1) + ")) ";
-  for (const std::string& head : heads) s += "SubClassOf(:" + head + " ObjectSomeValuesFrom(:r " + c(1) + ")) ";
-  return s;
+  return s + "SubClassOf(:Z ObjectSomeValuesFrom(:r " + c(1) + ")) ";
 }
 
 struct LimitCase {
@@ -411,24 +410,27 @@ struct LimitCase {
 };
 
 // The search tests the class met last in the axioms first: Z's test, whose
-// model outgrows the world limit of 12 (and a share of it, 1, while Z
-// waits). In the first case the tests after it put the worlds of C01's
-// chain into the tableau's cache of satisfiable labels, and Z's second run
-// finds C01's world settled: the classification is decided, as the
-// tableau's own with the default limits. A test that stays over the limit
-// ends the classification with the error of a run under the full limits,
-// never with that of a run under a share of them.
+// model outgrows the world limit of 13. After the stop it goes on from the
+// class met first, under a share of the limits (1 world) until a test is
+// decided. In the first case B's test is, C01's then runs under the full
+// limits and puts the worlds of its chain into the tableau's cache of
+// satisfiable labels, and Z's second run finds C01's world settled: the
+// classification is decided, as the tableau's own with the default
+// limits. A test that stays over the limit ends the classification with
+// the error of Z's run under the full limits, never with that of a run
+// under a share of them.
 TEST(SubsumerSearch, ATestOverALimitIsRunAgainAfterTheOthers) {
-  const std::string r = "Declaration(ObjectProperty(:r)) ";
   const LimitCase cases[] = {
-      {"Z outgrows the limit until C01's chain is cached", r + existential_chain({"Z"}), true},
+      {"Z outgrows the limit until C01's chain is cached", existential_chain("SubClassOf(:B :E) "), true},
       {"Z's chain is anonymous: B's test, decided, caches nothing of it",
-       r + "SubClassOf(:B :E) SubClassOf(:Z ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r "
-           "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r "
-           "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r "
-           "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r owl:Thing))))))))))))))",
+       "Declaration(ObjectProperty(:r)) SubClassOf(:B :E) SubClassOf(:Z ObjectSomeValuesFrom(:r "
+       "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r "
+       "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r "
+       "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r "
+       "owl:Thing))))))))))))))",
        false},
-      {"Y's test, next and under a share of the limits, stops too", r + existential_chain({"Y", "Z"}), false},
+      {"Y's test, next and under a share of the limits, stops too",
+       existential_chain("SubClassOf(:Y ObjectSomeValuesFrom(:r :C01)) "), false},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -436,7 +438,7 @@ TEST(SubsumerSearch, ATestOverALimitIsRunAgainAfterTheOthers) {
     const Outcome expected = reference(o);
     auto dl = trelvanic_alc::DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
     ASSERT_TRUE(dl) << dl.error().message();
-    ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "12", 1);
+    ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "13", 1);
     // What the old search answered: the first test alone, under the limit.
     trelvanic_alc::Tableau alone(*dl);
     auto first = alone.is_class_satisfiable(entity(o, "Z"));
@@ -445,7 +447,7 @@ TEST(SubsumerSearch, ATestOverALimitIsRunAgainAfterTheOthers) {
     auto run = classify_with_tests(tableau, *dl, Bounds{}, &tests);
     ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
     ASSERT_FALSE(first);
-    EXPECT_NE(first.error().reason.find("(12 worlds;"), std::string::npos) << first.error().reason;
+    EXPECT_NE(first.error().reason.find("(13 worlds;"), std::string::npos) << first.error().reason;
     if (c.decided) {
       ASSERT_TRUE(run) << run.error().message() << ": " << run.error().reason;
       Outcome got = outcome(run);
