@@ -79,7 +79,16 @@ struct Node {
   uint32_t ops_begin = 0, ops_end = 0;  // And, Or: into the operand pool
   uint32_t negation = kNoConcept;
   uint32_t choose = kNoConcept;  // AtMost: filler ⊔ ¬filler
+  uint32_t steps_begin = 0, steps_end = 0;  // All over a non-simple role, AllState: into the step pool
   bool decoded = false;
+};
+
+// One transition of the automaton state a ∀ over a non-simple role stands
+// for: an edge whose role lies below `label` takes ∀B(q).C to `next`, the
+// concept of the state it leads to (kNoConcept where none was interned).
+struct AllStep {
+  uint32_t label = 0;
+  uint32_t next = 0;
 };
 
 // HasKey: named individuals in `ce` that share a named value on every role
@@ -165,6 +174,13 @@ class DlOntology {
   // ∀R.filler itself, R the class representative of r); every one a ∀ of
   // the input can reach is made by `close`.
   [[nodiscard]] uint32_t all_state(Role r, uint32_t q, uint32_t filler) const;
+  // The transitions of the state a concept ∀R.C over a non-simple R (state
+  // 0) or ∀B(q).C stands for, with the concept each leads to: `all_state`
+  // resolved once by `close` for each such concept, as the rules read it.
+  [[nodiscard]] std::span<const AllStep> all_steps(uint32_t c) const {
+    const Node& n = nodes_[c];
+    return std::span<const AllStep>(all_step_pool_).subspan(n.steps_begin, n.steps_end - n.steps_begin);
+  }
   // The NN rule's guesses for an at-most concept (none when the input has
   // no nominals or inverses, or the count is past `kMaxNominalGuess`).
   static constexpr uint32_t kMaxNominalGuess = 16;
@@ -276,6 +292,7 @@ class DlOntology {
   absl::flat_hash_map<uint64_t, uint32_t> nnf_memo_;
   // (representative role, state, filler) → concept
   absl::flat_hash_map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> all_states_;
+  std::vector<AllStep> all_step_pool_;
   absl::flat_hash_map<uint32_t, NominalGuesses> nominal_guesses_;
   std::vector<uint32_t> unclosed_;  // interned since the last close()
 };

@@ -219,35 +219,34 @@ void Expander::all_over_edge(const Node& all, uint32_t dep, const Edge& e) {
 //   ─────────────────────────────────────────────────────
 //                     ∀B(q').C ∈ L(y)
 // (fields: node role → B, n → q, filler → C; a ∀R.C over a non-simple R is
-// state 0 of R's automaton).
-void Expander::automaton_over_edge(Role r, uint32_t q, uint32_t filler, uint32_t dep, const Edge& e) {
-  for (const RoleTransition& t : dl_.roles().automaton(r)->from(q)) {
+// state 0 of R's automaton; `all_steps` of the concept ∀B(q).C holds each
+// transition with the concept ∀B(q').C).
+void Expander::automaton_over_edge(uint32_t c, uint32_t dep, const Edge& e) {
+  for (const AllStep& t : dl_.all_steps(c)) {
     if (!dl_.is_sub_role(e.role, t.label)) continue;
-    const uint32_t next = dl_.all_state(r, t.to, filler);
-    if (next == kNoConcept) return give_up("a role automaton state not interned before the run");
-    add(e.to, next, deps_.join(dep, e.dep));
+    if (t.next == kNoConcept) return give_up("a role automaton state not interned before the run");
+    add(e.to, t.next, deps_.join(dep, e.dep));
   }
 }
 
 //   ∀B(q).C ∈ L(x)   q final
 //   ────────────────────────
 //          C ∈ L(x)
-void Expander::automaton_step(uint32_t w, Role r, uint32_t q, uint32_t filler, uint32_t dep) {
-  if (dl_.roles().automaton(r)->final[q] != 0) add(w, filler, dep);
+void Expander::automaton_step(uint32_t w, uint32_t c, const Node& n, uint32_t dep) {
+  const uint32_t q = n.kind == NodeKind::AllState ? n.n : 0;
+  if (dl_.roles().automaton(n.role)->final[q] != 0) add(w, n.filler, dep);
   const std::vector<Edge> edges = b_.worlds[w].edges;
-  for (const Edge& e : edges) automaton_over_edge(r, q, filler, dep, e);
+  for (const Edge& e : edges) automaton_over_edge(c, dep, e);
 }
 
-void Expander::rule_all(uint32_t w, uint32_t, const Node& n, uint32_t dep) {
-  if (dl_.roles().automaton(n.role) != nullptr) return automaton_step(w, n.role, 0, n.filler, dep);
+void Expander::rule_all(uint32_t w, uint32_t c, const Node& n, uint32_t dep) {
+  if (dl_.roles().automaton(n.role) != nullptr) return automaton_step(w, c, n, dep);
   const std::vector<Edge> edges = b_.worlds[w].edges;
   for (const Edge& e : edges)
     if (dl_.is_sub_role(e.role, n.role)) all_over_edge(n, dep, e);
 }
 
-void Expander::rule_all_state(uint32_t w, uint32_t, const Node& n, uint32_t dep) {
-  automaton_step(w, n.role, n.n, n.filler, dep);
-}
+void Expander::rule_all_state(uint32_t w, uint32_t c, const Node& n, uint32_t dep) { automaton_step(w, c, n, dep); }
 
 // {a} at w: w is a's world; another world is merged into it.
 void Expander::rule_nominal(uint32_t w, uint32_t, const Node& n, uint32_t dep) {
@@ -324,10 +323,7 @@ void Expander::edge_rules(uint32_t x, Role r, uint32_t y, uint32_t dep) {
   }
   const Edge e{y, r, dep};
   for (auto [c, d] : alls) all_over_edge(dl_.node(c), d, e);
-  for (auto [c, d] : states) {
-    const Node& n = dl_.node(c);
-    automaton_over_edge(n.role, n.kind == NodeKind::AllState ? n.n : 0, n.filler, d, e);
-  }
+  for (auto [c, d] : states) automaton_over_edge(c, d, e);
   for (auto [c, d] : neg_selves) clash(deps_.join(d, dep));
   for (uint32_t c : dl_.edge_source_concepts(r)) add(x, c, dep);
   for (auto [p, q] : dl_.disjoint_roles()) {
@@ -789,12 +785,8 @@ bool Expander::cached_satisfiable(uint32_t w) const {
             return false;
           continue;
         }
-        const uint32_t q = n.kind == NodeKind::AllState ? n.n : 0;
-        for (const RoleTransition& t : a->from(q)) {
-          if (!dl_.is_sub_role(e.role, t.label)) continue;
-          const uint32_t next = dl_.all_state(n.role, t.to, n.filler);
-          if (next == kNoConcept || parent.find(next) == nullptr) return false;
-        }
+        for (const AllStep& t : dl_.all_steps(c))
+          if (dl_.is_sub_role(e.role, t.label) && (t.next == kNoConcept || parent.find(t.next) == nullptr)) return false;
       }
     }
     return true;
@@ -948,12 +940,8 @@ bool Expander::subset_blocks_uncached(uint32_t w, uint32_t y) const {
         if (dl_.is_sub_role(e.role, n.role) && n.filler != dl_.top() && to.find(n.filler) == nullptr) return false;
         continue;
       }
-      const uint32_t q = n.kind == NodeKind::AllState ? n.n : 0;
-      for (const RoleTransition& t : a->from(q)) {
-        if (!dl_.is_sub_role(e.role, t.label)) continue;
-        const uint32_t next = dl_.all_state(n.role, t.to, n.filler);
-        if (next == kNoConcept || to.find(next) == nullptr) return false;
-      }
+      for (const AllStep& t : dl_.all_steps(c))
+        if (dl_.is_sub_role(e.role, t.label) && (t.next == kNoConcept || to.find(t.next) == nullptr)) return false;
     }
   }
   return true;
@@ -1354,8 +1342,8 @@ bool Expander::verify_open_branch() const {
           const uint32_t q = n.kind == NodeKind::AllState ? n.n : 0;
           if (a->final[q] != 0 && !has(w, n.filler)) return false;
           for (const Edge& e : world.edges)
-            for (const RoleTransition& t : a->from(q))
-              if (dl_.is_sub_role(e.role, t.label) && !has(e.to, dl_.all_state(n.role, t.to, n.filler))) return false;
+            for (const AllStep& t : dl_.all_steps(le.ce))
+              if (dl_.is_sub_role(e.role, t.label) && !has(e.to, t.next)) return false;
           break;
         }
         case NodeKind::AtMost: {

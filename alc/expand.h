@@ -132,10 +132,10 @@ class Expander {
   void rule_all_state(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
 
   void all_over_edge(const Node& all, uint32_t dep, const Edge& e);
-  // ∀ over a non-simple role: state q of role r's automaton at w, and
+  // ∀ over a non-simple role: the state concept c (node n) at w, and
   // along one edge.
-  void automaton_step(uint32_t w, Role r, uint32_t q, uint32_t filler, uint32_t dep);
-  void automaton_over_edge(Role r, uint32_t q, uint32_t filler, uint32_t dep, const Edge& e);
+  void automaton_step(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
+  void automaton_over_edge(uint32_t c, uint32_t dep, const Edge& e);
   void edge_rules(uint32_t x, Role r, uint32_t y, uint32_t dep);
   void give_up(const char* why);
   void drop_entries(size_t n);

@@ -812,8 +812,22 @@ class Normalizer {
       node.decoded = true;
       d_.nodes_[c] = node;
       d_.all_states_[{rep, q, filler}] = c;
+      decoded_.push_back(c);
     }
     push(first);
+  }
+
+  // The steps of a ∀ concept's automaton state (`DlOntology::all_steps`),
+  // as `all_state` reads them now.
+  void resolve_steps(uint32_t c) {
+    Node& n = d_.nodes_[c];
+    n.steps_begin = n.steps_end = static_cast<uint32_t>(d_.all_step_pool_.size());
+    if (n.kind != NodeKind::All && n.kind != NodeKind::AllState) return;
+    const RoleAutomaton* a = d_.roles_.automaton(n.role);
+    if (a == nullptr) return;
+    for (const RoleTransition& t : a->from(n.kind == NodeKind::AllState ? n.n : 0))
+      d_.all_step_pool_.push_back(AllStep{t.label, d_.all_state(n.role, t.to, n.filler)});
+    n.steps_end = static_cast<uint32_t>(d_.all_step_pool_.size());
   }
 
   void dl_axiom(const trelvanic_core::DlAxiom& a) {
@@ -1157,12 +1171,18 @@ class Normalizer {
   // the choose rule). Everything interned here is in negation normal form.
   void close() {
     closing_ = true;
-    if (d_.roles_.role_count() != d_.told_supers_.size()) finish_roles();
+    bool new_roles = false;
+    if (d_.roles_.role_count() != d_.told_supers_.size()) {
+      finish_roles();
+      new_roles = true;
+    }
     std::vector<uint32_t> todo;
+    decoded_.clear();
     auto push = [&](uint32_t c) {
       if (!d_.nodes_[c].decoded) {
         decode(c);
         todo.push_back(c);
+        decoded_.push_back(c);
       }
     };
     while (!d_.unclosed_.empty() || !todo.empty()) {
@@ -1174,7 +1194,10 @@ class Normalizer {
       }
       const uint32_t c = todo.back();
       todo.pop_back();
-      if (d_.roles_.role_count() != d_.told_supers_.size()) finish_roles();
+      if (d_.roles_.role_count() != d_.told_supers_.size()) {
+        finish_roles();
+        new_roles = true;
+      }
       const Node n = d_.nodes_[c];
       const auto span = d_.operands(n);
       const std::vector<uint32_t> ops(span.begin(), span.end());  // decoding grows the pool
@@ -1208,6 +1231,14 @@ class Normalizer {
       }
     }
     closing_ = false;
+    // New roles rebuild the automata: every ∀ concept's steps are read
+    // again, those decoded before included.
+    if (new_roles) {
+      for (uint32_t c = 0; c < d_.nodes_.size(); ++c)
+        if (d_.nodes_[c].decoded) resolve_steps(c);
+    } else {
+      for (uint32_t c : decoded_) resolve_steps(c);
+    }
     check_simple();
     // Individuals met through nominals only are roots too.
     for (auto i = static_cast<uint32_t>(d_.rep_.size()); i < d_.individuals_.size(); ++i) d_.rep_.push_back(i);
@@ -1220,6 +1251,7 @@ class Normalizer {
   absl::flat_hash_map<EntityId, std::vector<EntityId>> told_data_supers_;
   absl::flat_hash_map<EntityId, std::vector<uint32_t>> told_data_domains_;
   bool closing_ = false;  // the closure's own complements and choices
+  std::vector<uint32_t> decoded_;  // the concepts the running `close` decoded
 };
 
 Result<DlOntology> DlOntology::from_ontology(const trelvanic_core::Ontology& ontology,
