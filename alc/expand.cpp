@@ -727,6 +727,26 @@ bool Expander::sweep_disjunctions(Choice& out, Step& step) {
   return true;
 }
 
+// `satisfied` reads the world's edges, its neighbours' labels and their
+// marks of difference, and for a nominal filler the individuals' worlds,
+// which no version shows: those are asked every time.
+bool Expander::met(const Pending& p) {
+  Versions now;
+  if (dl_.node(dl_.node(p.ce).filler).kind == NodeKind::Nominal || !world_versions(p.world, true, now))
+    return satisfied(p);
+  if (unmet_memo_.size() <= p.world) unmet_memo_.resize(b_.worlds.size());
+  UnmetMemo& m = unmet_memo_[p.world];
+  if (!(m.at == now)) {
+    m.at = now;
+    m.unmet.clear();
+  } else if (std::find(m.unmet.begin(), m.unmet.end(), p.ce) != m.unmet.end()) {
+    return false;
+  }
+  if (satisfied(p)) return true;
+  m.unmet.push_back(p.ce);
+  return false;
+}
+
 bool Expander::satisfied(const Pending& p, uint32_t skip) const {
   const Node& n = dl_.node(p.ce);
   const World& w = b_.worlds[p.world];
@@ -895,21 +915,25 @@ bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
   if (x.label.size() > wy.label.size()) return false;
   for (size_t k = 0; k < x.label_bits.size(); ++k)
     if ((x.label_bits[k] & ~wy.label_bits[k]) != 0) return false;
-  SubsetMemo now{x.version, wy.version, {}, 0, false};
+  Versions now;
+  if (!world_versions(w, false, now)) return subset_blocks_uncached(w, y);
+  SubsetMemo& m = subset_memo_[(uint64_t{w} << 32) | y];
+  if (!(m.at == now) || m.y_version != wy.version) m = SubsetMemo{now, wy.version, subset_blocks_uncached(w, y)};
+  return m.blocks;
+}
+
+bool Expander::world_versions(uint32_t w, bool successors, Versions& out) const {
+  const World& x = b_.worlds[w];
+  out.count = 0;
+  out.v[out.count++] = x.version;
   for (const Edge& e : x.edges) {
     const World& to = b_.worlds[e.to];
-    if (e.to == w || (!to.root && to.parent == w)) continue;
-    if (now.around_count > 0 && now.around[now.around_count - 1] == to.version) continue;
-    if (now.around_count == now.around.size()) return subset_blocks_uncached(w, y);
-    now.around[now.around_count++] = to.version;
+    if (e.to == w || (!successors && !to.root && to.parent == w)) continue;
+    if (out.v[out.count - 1] == to.version) continue;
+    if (out.count == out.v.size()) return false;
+    out.v[out.count++] = to.version;
   }
-  SubsetMemo& m = subset_memo_[(uint64_t{w} << 32) | y];
-  if (m.w_version != now.w_version || m.y_version != now.y_version || m.around != now.around ||
-      m.around_count != now.around_count) {
-    now.blocks = subset_blocks_uncached(w, y);
-    m = now;
-  }
-  return m.blocks;
+  return true;
 }
 
 bool Expander::subset_blocks_uncached(uint32_t w, uint32_t y) const {
@@ -1200,7 +1224,7 @@ bool Expander::sweep_generators(bool& over, bool roots_only) {
       b_.generators[keep++] = p;
       continue;
     }
-    if (!b_.worlds[p.world].alive || satisfied(p)) continue;
+    if (!b_.worlds[p.world].alive || met(p)) continue;
     if (satisfiable_sets_ && cache_->has_unsatisfiable_sets()) {
       uint32_t d = 0;
       if (cache_->find_unsatisfiable(b_.worlds[p.world].label, &d, deps_)) {

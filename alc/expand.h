@@ -10,6 +10,7 @@
 // then ⊔, then the generating rules on worlds that are not blocked.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -235,16 +236,38 @@ class Expander {
   bool satisfiable_sets_ = false;
   const std::vector<uint8_t>* reuse_roles_ = nullptr;
   mutable std::vector<uint32_t> scratch_;  // subset_blocks' ∀ entries
-  // What `subset_blocks` found per pair (w, y), with the versions of w, of
-  // y and of the neighbours it read: the answer holds while they stay.
+  // The versions of a world and of its neighbours (in edge order, each
+  // once), for answers read off them: while they stay, so does the answer.
+  // Kept for worlds with at most `kMemoNeighbours` neighbours that count.
   static constexpr size_t kMemoNeighbours = 2;
+  struct Versions {
+    std::array<uint64_t, kMemoNeighbours + 1> v{};
+    uint8_t count = 0;
+    bool operator==(const Versions& o) const {
+      return count == o.count && std::equal(v.begin(), v.begin() + count, o.v.begin());
+    }
+  };
+  // w's and its neighbours' versions, its successors left out unless
+  // `successors`; false where w has more neighbours than that.
+  bool world_versions(uint32_t w, bool successors, Versions& out) const;
+  // What `subset_blocks` found per pair (w, y), with the versions of w and
+  // its neighbours other than its successors, and of y.
   struct SubsetMemo {
-    uint64_t w_version = 0, y_version = 0;
-    std::array<uint64_t, kMemoNeighbours> around{};
-    uint8_t around_count = 0;
+    Versions at;
+    uint64_t y_version = 0;
     bool blocks = false;
   };
   mutable absl::flat_hash_map<uint64_t, SubsetMemo> subset_memo_;
+  // Per world, the ∃ and ≥ entries `satisfied` found unmet while the world
+  // and its neighbours had the versions `at`: a blocked world's entries are
+  // asked again at every generating sweep, mostly with nothing changed.
+  struct UnmetMemo {
+    Versions at;
+    std::vector<uint32_t> unmet;
+  };
+  std::vector<UnmetMemo> unmet_memo_;
+  // `satisfied(p)` through that memo.
+  bool met(const Pending& p);
   [[nodiscard]] bool subset_blocks_uncached(uint32_t w, uint32_t y) const;
   // The last blocking status, with the worlds' stamp and the number of
   // satisfiable sets it was read with: it holds while both stay.

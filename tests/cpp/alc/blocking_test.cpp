@@ -167,6 +167,16 @@ TEST(Blocking, TheStatusFollowsTheBranchThroughCopies) {
   }
 }
 
+// The chain with q the inverse of r and E ⊑ ∃q.D; `some_inv` gets ∃q.D and
+// `d` the concept D.
+Chain some_inverse_chain(const std::string& extra, uint32_t& some_inv, uint32_t& d) {
+  Chain c = chain(("InverseObjectProperties(:r :q) SubClassOf(:E ObjectSomeValuesFrom(:q :D)) " + extra).c_str());
+  some_inv = c.dl.unfolding(c.dl.atom(entity(c.o, "E")))[0];
+  d = c.dl.atom(entity(c.o, "D"));
+  c.dl.close();
+  return c;
+}
+
 // Where an at-most restriction counts the parent, the parents need not be
 // equal: the younger world's parent must be counted no more than the older
 // one's (an unqualified restriction counts both), and must hold the filler
@@ -182,12 +192,9 @@ TEST(Blocking, TheParentsNeedOnlyFit) {
       {"x2's parent x1 holds D as well", true, 1},
   };
   for (const Case& k : cases) {
-    Chain c = chain("InverseObjectProperties(:r :q) SubClassOf(:B ObjectMaxCardinality(1 :q)) "
-                    "SubClassOf(:E ObjectSomeValuesFrom(:q :D))");
+    uint32_t some_inv = 0, d = 0;
+    Chain c = some_inverse_chain("SubClassOf(:B ObjectMaxCardinality(1 :q))", some_inv, d);
     const uint32_t at_most = c.dl.unfolding(c.b)[0];
-    const uint32_t some_inv = c.dl.unfolding(c.dl.atom(entity(c.o, "E")))[0];
-    const uint32_t d = c.dl.atom(entity(c.o, "D"));
-    c.dl.close();
     DepSets deps;
     Branch b;
     Expander ex(c.dl, deps, b, ExpandLimits{});
@@ -307,6 +314,31 @@ TEST(Blocking, ASubsetVerdictFollowsEveryWorldItReads) {
     if (k.change == 2) ex.add(x1, all_d, 0);
     EXPECT_EQ(ex.subset_blocks(x2, x1), k.after) << k.what;
   }
+}
+
+// An ∃ of a blocked world found unmet is asked again at each sweep; once a
+// neighbour gains its filler it is met there, and no successor is made for
+// it when the world unblocks.
+TEST(Blocking, AnExistentialUnmetWhileBlockedIsMetByANeighbourThatGrows) {
+  uint32_t some_inv = 0, d = 0;
+  Chain c = some_inverse_chain("", some_inv, d);
+  DepSets deps;
+  Branch b;
+  Expander ex(c.dl, deps, b, ExpandLimits{});
+  // root {D} → x1 {A, ∃q.D} → x2 {A, ∃q.D}: the root meets x1's ∃q.D, and
+  // x2, blocked by x1, waits with its own (x1 lacks D).
+  const auto w = grow(ex, c, c.a, 2);
+  ex.add(w[0], d, 0);
+  for (size_t i = 1; i < w.size(); ++i) ex.add(w[i], some_inv, 0);
+  Choice ch;
+  ASSERT_EQ(ex.expand(ch), Step::Open);
+  ASSERT_EQ(ex.blocking()[w[2]], 1);
+  ex.add(w[1], d, 0);  // x2's parent gains D: x2 now differs from x1, and its ∃q.D is met
+  ASSERT_EQ(ex.expand(ch), Step::Open);
+  EXPECT_EQ(ex.blocking()[w[2]], 0);
+  for (const Edge& e : b.worlds[w[2]].edges)
+    EXPECT_TRUE(e.to == w[1] || b.worlds[e.to].find(d) == nullptr) << "a successor for an ∃ its parent meets";
+  EXPECT_TRUE(ex.verify_open_branch());
 }
 
 // At the world limit the successors of blocked worlds make room: they are
