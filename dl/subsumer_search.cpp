@@ -94,14 +94,17 @@ class Search {
   // stop the tests take a share of the limits (`kProbeShare`); one that
   // stops under that share ends the classification, so an input where
   // every test stops ends after about one test's work. The tests after the
-  // first stop may do a share of its work (`kWorkShare`); then, or at the
-  // end of the pass, the tests put aside run again, and one that still
-  // stops ends the classification with its first error. Nothing of a run
+  // first stop may do a share of its work (`kWorkShare`); then the tests
+  // put aside run again under a share of the limits (`kRetryShare`: what
+  // the cache now settles, they need not build), or at the end of the pass
+  // under the full limits, and one that still stops ends the
+  // classification with its first error. Nothing of a run
   // that stopped is kept but what it proved (a subsumer proven before the
   // stop, the models of the tests decided on the way).
   static constexpr size_t kAside = 4;          // tests put aside per classification
   static constexpr uint32_t kProbeShare = 8;   // the share of the limits while probing
-  static constexpr uint64_t kWorkShare = 2;    // the work after a stop: the stopped run's over this
+  static constexpr uint64_t kWorkShare = 4;    // the work after a stop: the stopped run's over this
+  static constexpr uint32_t kRetryShare = 4;   // the share of the limits for a run again within a pass
   static constexpr uint32_t kRetries = 2;      // runs again per test put aside
 
   struct Aside {
@@ -123,7 +126,7 @@ class Search {
     size_t lo = 0, hi = classes.size();
     while (lo < hi) {
       if (!aside.empty() && work() >= until) {
-        if (auto r = run_again(aside, step); !r) return r;
+        if (auto r = run_again(aside, step, kRetryShare); !r) return r;
         if (!aside.empty()) return std::unexpected(std::move(aside.front().error));
       }
       const uint32_t i = aside.empty() ? classes[lo++] : classes[--hi];
@@ -143,16 +146,17 @@ class Search {
       if (aside.empty()) until = work() + (work() - before) / kWorkShare;
       aside.push_back(Aside{i, std::move(r.error()), decided_});
     }
-    if (auto r = run_again(aside, step); !r) return r;
+    if (auto r = run_again(aside, step, 1); !r) return r;
     if (!aside.empty()) return std::unexpected(std::move(aside.front().error));
     return {};
   }
 
-  // Runs the steps of `aside` again, under the full limits, while tests
-  // are decided in between; those decided leave it. Only a cancellation or
-  // an error other than a limit ends it.
+  // Runs the steps of `aside` again, under the limits over `share`, while
+  // tests are decided in between; those decided leave it. Only a
+  // cancellation or an error other than a limit ends it.
   template <class Step>
-  trelvanic_alc::Result<void> run_again(std::vector<Aside>& aside, Step&& step) {
+  trelvanic_alc::Result<void> run_again(std::vector<Aside>& aside, Step&& step, uint32_t share) {
+    share_ = share;
     for (bool again = true; again && !aside.empty();) {
       again = false;
       for (auto it = aside.begin(); it != aside.end();) {
@@ -167,11 +171,15 @@ class Search {
           again = true;
           continue;
         }
-        if (!worth_again(r.error())) return std::unexpected(std::move(aside.front().error));
+        if (!worth_again(r.error())) {
+          share_ = 1;
+          return std::unexpected(std::move(aside.front().error));
+        }
         it->decided_at = decided_;
         ++it;
       }
     }
+    share_ = 1;
     return {};
   }
 
@@ -186,7 +194,7 @@ class Search {
   // test is aside and none has been decided since.
   void before_test() {
     last_probed_ = probe_after_ && *probe_after_ == decided_;
-    tableau_.set_limit_share(last_probed_ ? kProbeShare : 1);
+    tableau_.set_limit_share(last_probed_ ? kProbeShare : share_);
   }
 
   std::optional<uint32_t> position(EntityId c) const {
@@ -483,6 +491,7 @@ class Search {
   // after this count (a test put aside then).
   std::optional<uint64_t> probe_after_;
   bool last_probed_ = false;  // the last test ran under a share of the limits
+  uint32_t share_ = 1;        // the share of the limits outside probing
 };
 
 }  // namespace
