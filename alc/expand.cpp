@@ -781,11 +781,27 @@ uint64_t mix(uint64_t h, uint64_t v) {
 // as a neighbour, which only the root's ∀ and ≤ entries over the edge's
 // inverse notice: a ∀ asks the parent for a concept it must already hold,
 // and a ≤ whose filler the parent may hold is not taken at all.
+//
+// Blocking asks at every sweep, and a world settled once mostly stays as it
+// is: the answer is kept with the versions of the world and its parent and
+// the number of known sets (a lookup reads the most recent ones).
 bool Expander::cached_satisfiable(uint32_t w) const {
   const World& world = b_.worlds[w];
   const uint32_t x = world.parent;
   for (const Edge& e : world.edges)
     if (e.to != x) return false;
+  Versions now;
+  if (!world_versions(w, true, now)) return cached_satisfiable_uncached(w);
+  if (settled_memo_.size() <= w) settled_memo_.resize(b_.worlds.size());
+  SettledMemo& m = settled_memo_[w];
+  const size_t sets = cache_->satisfiable_sets();
+  if (!(m.at == now) || m.sets != sets) m = SettledMemo{now, sets, cached_satisfiable_uncached(w)};
+  return m.settled;
+}
+
+bool Expander::cached_satisfiable_uncached(uint32_t w) const {
+  const World& world = b_.worlds[w];
+  const uint32_t x = world.parent;
   const World& parent = b_.worlds[x];
   const uint64_t signature = mix(mix(world.label_hash, world.label.size()), parent.label_hash);
   if (w < b_.cache_missed.size() && b_.cache_missed[w] == signature) return false;

@@ -266,6 +266,15 @@ class Expander {
     std::vector<uint32_t> unmet;
   };
   std::vector<UnmetMemo> unmet_memo_;
+  // Per world, what `cached_satisfiable` found, with the versions of the
+  // world and its parent and the number of known satisfiable sets.
+  struct SettledMemo {
+    Versions at;
+    size_t sets = 0;
+    bool settled = false;
+  };
+  mutable std::vector<SettledMemo> settled_memo_;
+  [[nodiscard]] bool cached_satisfiable_uncached(uint32_t w) const;
   // `satisfied(p)` through that memo.
   bool met(const Pending& p);
   [[nodiscard]] bool subset_blocks_uncached(uint32_t w, uint32_t y) const;

@@ -341,6 +341,31 @@ TEST(Blocking, AnExistentialUnmetWhileBlockedIsMetByANeighbourThatGrows) {
   EXPECT_TRUE(ex.verify_open_branch());
 }
 
+// A world whose label a known satisfiable set holds is left unexpanded only
+// where its parent holds what the set's ∀ over the inverse asks: asked
+// again once the parent gains it.
+TEST(Blocking, AWorldIsSettledByTheCacheOnceItsParentHoldsWhatTheSetAsks) {
+  Chain c = chain("InverseObjectProperties(:r :q) SubClassOf(:A ObjectAllValuesFrom(:q :B))");
+  c.dl.close();
+  DepSets deps;
+  LabelCache cache;
+  {
+    Branch b;
+    Expander ex(c.dl, deps, b, ExpandLimits{});
+    grow(ex, c, c.a, 1);
+    Choice ch;
+    ASSERT_EQ(ex.expand(ch), Step::Open);
+    ex.record_satisfiable(cache);  // the sets with A hold ∀q.B
+  }
+  Branch b;
+  Expander ex(c.dl, deps, b, ExpandLimits{});
+  ex.use_cache(&cache, true);
+  const auto w = grow(ex, c, c.a, 1);
+  EXPECT_EQ(ex.blocking()[w[1]], 0);  // the root lacks B
+  ex.add(w[0], c.b, 0);
+  EXPECT_EQ(ex.blocking()[w[1]], 1);
+}
+
 // At the world limit the successors of blocked worlds make room: they are
 // dropped, and the blocked world's ∃ entries wait for the time it unblocks.
 TEST(Blocking, BlockedSubtreesMakeRoomAtTheWorldLimit) {
