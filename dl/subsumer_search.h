@@ -25,11 +25,13 @@
 //      A, which bounds A again, and rules out every class below B.
 // A class below a class known empty is empty without a test. Every answer
 // is a proof, as the tableau's are. A test that stops on a limit is put
-// aside and run again after the pass's other tests, whose models the
-// tableau's cache keeps (a few such tests, and while it waits the next
-// tests take a share of the limits, so that an input where every test
-// stops ends after about one test's work); one that stays undecided ends
-// the whole classification with its error.
+// aside (a few per classification) and run again once other tests have
+// filled the tableau's cache of satisfiable labels: the pass goes on from
+// its most general classes, under a share of the limits until a test is
+// decided (an input where every test stops ends after about one test's
+// work), for a share of the stopped run's work or to the pass's end. One
+// that stays undecided ends the whole classification with its first
+// error.
 #pragma once
 
 #include <cstdint>
