@@ -90,21 +90,21 @@ class Search {
   // tests run in between fill the tableau's cache of satisfiable labels,
   // which can settle worlds the first run had to build. After a stop the
   // pass goes on from its other end (the most general classes, whose
-  // models are small), and while no test has been decided since the last
-  // stop the tests take a share of the limits (`kProbeShare`); one that
-  // stops under that share ends the classification, so an input where
-  // every test stops ends after about one test's work. The tests after the
-  // first stop may do a share of its work (`kWorkShare`); then the tests
-  // put aside run again under a share of the limits (`kRetryShare`: what
-  // the cache now settles, they need not build), or at the end of the pass
-  // under the full limits, and one that still stops ends the
-  // classification with its first error. Nothing of a run
+  // models are small), under a share of the limits while a test is aside
+  // (`kRetryShare`: what the cache settles, a test need not build), and a
+  // smaller one while no test has been decided since the last stop
+  // (`kProbeShare`); one that stops under the smaller share ends the
+  // classification, so an input where every test stops ends after about
+  // one test's work. The tests after the first stop may do a share of its
+  // work (`kWorkShare`); then the tests put aside run again under
+  // `kRetryShare`, or at the end of the pass under the full limits, and one
+  // that still stops ends the classification with its first error. Nothing of a run
   // that stopped is kept but what it proved (a subsumer proven before the
   // stop, the models of the tests decided on the way).
-  static constexpr size_t kAside = 4;          // tests put aside per classification
+  static constexpr size_t kAside = 2;          // tests put aside per classification
   static constexpr uint32_t kProbeShare = 8;   // the share of the limits while probing
   static constexpr uint64_t kWorkShare = 4;    // the work after a stop: the stopped run's over this
-  static constexpr uint32_t kRetryShare = 4;   // the share of the limits for a run again within a pass
+  static constexpr uint32_t kRetryShare = 4;   // the share of the limits while a test is aside
   static constexpr uint32_t kRetries = 2;      // runs again per test put aside
 
   struct Aside {
@@ -131,9 +131,11 @@ class Search {
       }
       const uint32_t i = aside.empty() ? classes[lo++] : classes[--hi];
       probe_after_ = aside.empty() ? std::nullopt : std::optional<uint64_t>(aside.back().decided_at);
+      share_ = aside.empty() ? 1 : kRetryShare;
       const uint64_t before = work();
       auto r = step(i);
       probe_after_.reset();
+      share_ = 1;
       if (r) continue;
       // A test that stopped under a share of the limits ends the
       // classification as the first one put aside would have.

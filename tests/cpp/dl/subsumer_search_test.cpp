@@ -394,13 +394,17 @@ TEST(SubsumerSearch, AModuleAnswersForTheClassesItWasGiven) {
   }
 }
 
-// `before`, then a chain of existentials C01 ⊑ ∃r.C02, …, C11 ⊑ ∃r.C12,
-// then Z ⊑ ∃r.C01: a model of Z has 13 worlds, one of Ck 13 - k.
+// `before`, then a chain of existentials C11 ⊑ ∃r.C12, C10 ⊑ ∃r.C11, …,
+// C01 ⊑ ∃r.C02, then Z ⊑ ∃r.C01 with 300 universals over properties of
+// their own (a label whose expansion is most of the work of Z's test): a
+// model of Z has 13 worlds, one of Ck 13 - k.
 std::string existential_chain(const std::string& before) {
   auto c = [](int k) { return std::string(k < 10 ? ":C0" : ":C") + std::to_string(k); };
   std::string s = "Declaration(ObjectProperty(:r)) " + before;
-  for (int k = 1; k < 12; ++k) s += "SubClassOf(" + c(k) + " ObjectSomeValuesFrom(:r " + c(k + 1) + ")) ";
-  return s + "SubClassOf(:Z ObjectSomeValuesFrom(:r " + c(1) + ")) ";
+  for (int k = 11; k >= 1; --k) s += "SubClassOf(" + c(k) + " ObjectSomeValuesFrom(:r " + c(k + 1) + ")) ";
+  s += "SubClassOf(:Z ObjectIntersectionOf(ObjectSomeValuesFrom(:r " + c(1) + ")";
+  for (int k = 0; k < 300; ++k) s += " ObjectAllValuesFrom(:p" + std::to_string(k) + " owl:Nothing)";
+  return s + ")) ";
 }
 
 struct LimitCase {
@@ -411,14 +415,14 @@ struct LimitCase {
 
 // The search tests the class met last in the axioms first: Z's test, whose
 // model outgrows the world limit of 13. After the stop it goes on from the
-// class met first, under a share of the limits (1 world) until a test is
-// decided. In the first case B's test is, C01's then runs under the full
-// limits and puts the worlds of its chain into the tableau's cache of
-// satisfiable labels, and Z's second run finds C01's world settled: the
-// classification is decided, as the tableau's own with the default
-// limits. A test that stays over the limit ends the classification with
-// the error of Z's run under the full limits, never with that of a run
-// under a share of them.
+// class met first, under an eighth of the limits (1 world) until a test is
+// decided, then a quarter (3 worlds). In the first case B's test is
+// decided, and each Ck's test then builds 2 worlds (Ck+1's is in the
+// tableau's cache of satisfiable labels by then); Z's second run finds
+// C01's world settled: the classification is decided, as the tableau's own
+// with the default limits. A test that stays over the limit ends the
+// classification with the error of Z's run under the full limits, never
+// with that of a run under a share of them.
 TEST(SubsumerSearch, ATestOverALimitIsRunAgainAfterTheOthers) {
   const LimitCase cases[] = {
       {"Z outgrows the limit until C01's chain is cached", existential_chain("SubClassOf(:B :E) "), true},
