@@ -731,11 +731,11 @@ bool Expander::sweep_disjunctions(Choice& out, Step& step) {
 // marks of difference, and for a nominal filler the individuals' worlds,
 // which no version shows: those are asked every time.
 bool Expander::met(const Pending& p) {
-  Versions now;
+  ExpandMemo::Versions now;
   if (dl_.node(dl_.node(p.ce).filler).kind == NodeKind::Nominal || !world_versions(p.world, true, now))
     return satisfied(p);
-  if (unmet_memo_.size() <= p.world) unmet_memo_.resize(b_.worlds.size());
-  UnmetMemo& m = unmet_memo_[p.world];
+  if (memo_->unmet.size() <= p.world) memo_->unmet.resize(b_.worlds.size());
+  ExpandMemo::Unmet& m = memo_->unmet[p.world];
   if (!(m.at == now)) {
     m.at = now;
     m.unmet.clear();
@@ -790,12 +790,12 @@ bool Expander::cached_satisfiable(uint32_t w) const {
   const uint32_t x = world.parent;
   for (const Edge& e : world.edges)
     if (e.to != x) return false;
-  Versions now;
+  ExpandMemo::Versions now;
   if (!world_versions(w, true, now)) return cached_satisfiable_uncached(w);
-  if (settled_memo_.size() <= w) settled_memo_.resize(b_.worlds.size());
-  SettledMemo& m = settled_memo_[w];
+  if (memo_->settled.size() <= w) memo_->settled.resize(b_.worlds.size());
+  ExpandMemo::Settled& m = memo_->settled[w];
   const size_t sets = cache_->satisfiable_sets();
-  if (!(m.at == now) || m.sets != sets) m = SettledMemo{now, sets, cached_satisfiable_uncached(w)};
+  if (!(m.at == now) || m.sets != sets) m = ExpandMemo::Settled{now, sets, cached_satisfiable_uncached(w)};
   return m.settled;
 }
 
@@ -923,7 +923,7 @@ void Expander::record_unsatisfiable(LabelCache& cache) const {
 // The answer reads w's label and edges, y's label and the labels of w's
 // other neighbours than its successors (and itself). A sweep asks again
 // about the same pairs, mostly unchanged, so the answer is kept with the
-// versions of those worlds, where w has at most `kMemoNeighbours` such
+// versions of those worlds, where w has at most `ExpandMemo::kNeighbours` such
 // neighbours: while every version stays, so does the answer.
 bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
   const World& x = b_.worlds[w];
@@ -931,14 +931,14 @@ bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
   if (x.label.size() > wy.label.size()) return false;
   for (size_t k = 0; k < x.label_bits.size(); ++k)
     if ((x.label_bits[k] & ~wy.label_bits[k]) != 0) return false;
-  Versions now;
+  ExpandMemo::Versions now;
   if (!world_versions(w, false, now)) return subset_blocks_uncached(w, y);
-  SubsetMemo& m = subset_memo_[(uint64_t{w} << 32) | y];
-  if (!(m.at == now) || m.y_version != wy.version) m = SubsetMemo{now, wy.version, subset_blocks_uncached(w, y)};
+  ExpandMemo::Subset& m = memo_->subset[(uint64_t{w} << 32) | y];
+  if (!(m.at == now) || m.y_version != wy.version) m = ExpandMemo::Subset{now, wy.version, subset_blocks_uncached(w, y)};
   return m.blocks;
 }
 
-bool Expander::world_versions(uint32_t w, bool successors, Versions& out) const {
+bool Expander::world_versions(uint32_t w, bool successors, ExpandMemo::Versions& out) const {
   const World& x = b_.worlds[w];
   out.count = 0;
   out.v[out.count++] = x.version;

@@ -47,6 +47,48 @@ struct ExpandLimits {
   uint64_t steps = ~uint64_t{0};
 };
 
+// Answers of the expander kept with the versions of the worlds they were
+// read off (`World::version`): while every version stays, so does the
+// answer. A version is unique among all worlds of all branches, so the
+// answers hold for any branch holding those worlds, and one memo may serve
+// every expansion of a search. Kept for worlds with at most
+// `kNeighbours` neighbours that count.
+struct ExpandMemo {
+  static constexpr size_t kNeighbours = 2;
+  // The versions of a world and of its neighbours (in edge order, each once).
+  struct Versions {
+    std::array<uint64_t, kNeighbours + 1> v{};
+    uint8_t count = 0;
+    bool operator==(const Versions& o) const {
+      return count == o.count && std::equal(v.begin(), v.begin() + count, o.v.begin());
+    }
+  };
+  // What `subset_blocks` found per pair (w, y), with the versions of w and
+  // its neighbours other than its successors, and of y.
+  struct Subset {
+    Versions at;
+    uint64_t y_version = 0;
+    bool blocks = false;
+  };
+  absl::flat_hash_map<uint64_t, Subset> subset;
+  // Per world, the ∃ and ≥ entries `satisfied` found unmet while the world
+  // and its neighbours had the versions `at`: a blocked world's entries are
+  // asked again at every generating sweep, mostly with nothing changed.
+  struct Unmet {
+    Versions at;
+    std::vector<uint32_t> unmet;
+  };
+  std::vector<Unmet> unmet;
+  // Per world, what `cached_satisfiable` found, with the versions of the
+  // world and its parent and the number of known satisfiable sets.
+  struct Settled {
+    Versions at;
+    size_t sets = 0;
+    bool settled = false;
+  };
+  std::vector<Settled> settled;
+};
+
 class Expander {
  public:
   Expander(const DlOntology& dl, DepSets& deps, Branch& branch, ExpandLimits limits);
@@ -82,6 +124,9 @@ class Expander {
   // ontology, so an open branch shows satisfiability as any does; a closed
   // one shows only that no such model exists.
   void use_reuse(const std::vector<uint8_t>* roles) { reuse_roles_ = b_.reuse ? roles : nullptr; }
+  // Keeps the answers read off unchanged worlds in `memo` (null: the
+  // expander's own), so that the expansions of one search share them.
+  void use_memo(ExpandMemo* memo) { memo_ = memo != nullptr ? memo : &own_memo_; }
   // Adds the label of every world of this finished open branch that stands
   // on its own to `cache` (see label_cache.h).
   void record_satisfiable(LabelCache& cache) const;
@@ -236,44 +281,14 @@ class Expander {
   bool satisfiable_sets_ = false;
   const std::vector<uint8_t>* reuse_roles_ = nullptr;
   mutable std::vector<uint32_t> scratch_;  // subset_blocks' ∀ entries
-  // The versions of a world and of its neighbours (in edge order, each
-  // once), for answers read off them: while they stay, so does the answer.
-  // Kept for worlds with at most `kMemoNeighbours` neighbours that count.
-  static constexpr size_t kMemoNeighbours = 2;
-  struct Versions {
-    std::array<uint64_t, kMemoNeighbours + 1> v{};
-    uint8_t count = 0;
-    bool operator==(const Versions& o) const {
-      return count == o.count && std::equal(v.begin(), v.begin() + count, o.v.begin());
-    }
-  };
+  // Answers kept with the versions of the worlds they read (see
+  // `ExpandMemo`): the expander's own, or one a caller keeps across
+  // expansions (`use_memo`).
+  ExpandMemo own_memo_;
+  ExpandMemo* memo_ = &own_memo_;
   // w's and its neighbours' versions, its successors left out unless
-  // `successors`; false where w has more neighbours than that.
-  bool world_versions(uint32_t w, bool successors, Versions& out) const;
-  // What `subset_blocks` found per pair (w, y), with the versions of w and
-  // its neighbours other than its successors, and of y.
-  struct SubsetMemo {
-    Versions at;
-    uint64_t y_version = 0;
-    bool blocks = false;
-  };
-  mutable absl::flat_hash_map<uint64_t, SubsetMemo> subset_memo_;
-  // Per world, the ∃ and ≥ entries `satisfied` found unmet while the world
-  // and its neighbours had the versions `at`: a blocked world's entries are
-  // asked again at every generating sweep, mostly with nothing changed.
-  struct UnmetMemo {
-    Versions at;
-    std::vector<uint32_t> unmet;
-  };
-  std::vector<UnmetMemo> unmet_memo_;
-  // Per world, what `cached_satisfiable` found, with the versions of the
-  // world and its parent and the number of known satisfiable sets.
-  struct SettledMemo {
-    Versions at;
-    size_t sets = 0;
-    bool settled = false;
-  };
-  mutable std::vector<SettledMemo> settled_memo_;
+  // `successors`; false where w has more neighbours than are kept.
+  bool world_versions(uint32_t w, bool successors, ExpandMemo::Versions& out) const;
   [[nodiscard]] bool cached_satisfiable_uncached(uint32_t w) const;
   // `satisfied(p)` through that memo.
   bool met(const Pending& p);

@@ -202,6 +202,7 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
     Expander ex(dl_, deps_, cur, step_limits);
     if (caching_) ex.use_cache(&cache_, satisfiable_sets() && !reuse);
     ex.use_reuse(&reusable_);
+    ex.use_memo(&memo_);
     const Step step = ex.expand(choice);
     stats_.expansions += ex.added();
     const bool over_search = stats_.expansions + stats_.branches - search_start > search.search;

@@ -19,6 +19,7 @@
 #include "alc/branch.h"
 #include "alc/dl_ontology.h"
 #include "alc/error.h"
+#include "alc/expand.h"
 #include "alc/label_cache.h"
 #include "alc/limits.h"
 
@@ -151,6 +152,9 @@ class Tableau {
   static constexpr uint32_t kReuseMisses = 4;
   static constexpr uint64_t kReuseSearchFactor = 2;
   LabelCache cache_;
+  // What the expansions read off unchanged worlds, shared by every search
+  // of this tableau (see expand.h).
+  ExpandMemo memo_;
   // The dependency level standing for every choice of the ABox's model.
   static constexpr uint32_t kAboxChoice = 0x7FFFFFFFu;
   bool keep_model_ = false;

@@ -316,6 +316,26 @@ TEST(Blocking, ASubsetVerdictFollowsEveryWorldItReads) {
   }
 }
 
+// One memo serves the expansions of a branch and of its copies: what one
+// copy changes is read again there, and the other keeps its own answer.
+TEST(Blocking, OneMemoServesABranchAndItsCopies) {
+  uint32_t all_inv = 0;
+  Chain c = inverse_chain("", all_inv);
+  DepSets deps;
+  ExpandMemo memo;
+  Branch b;
+  Expander ex(c.dl, deps, b, ExpandLimits{});
+  ex.use_memo(&memo);
+  const auto [root, x1, x2] = older_and_younger(ex, c, all_inv, false);
+  ASSERT_FALSE(ex.subset_blocks(x2, x1));  // the root lacks B
+  Branch copy = b;
+  Expander other(c.dl, deps, copy, ExpandLimits{});
+  other.use_memo(&memo);
+  other.add(root, c.b, 0);
+  EXPECT_TRUE(other.subset_blocks(x2, x1));
+  EXPECT_FALSE(ex.subset_blocks(x2, x1));
+}
+
 // An ∃ of a blocked world found unmet is asked again at each sweep; once a
 // neighbour gains its filler it is met there, and no successor is made for
 // it when the world unblocks.
