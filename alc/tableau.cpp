@@ -136,11 +136,6 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
   // test that stops on the search limit is not to take twice its time.
   const bool reuse = start.reuse;
   SearchLimits search = search_limits(dl_);
-  if (limit_share_ > 1) {
-    search.expansions = std::max<uint32_t>(1, search.expansions / limit_share_);
-    search.worlds = std::max<uint32_t>(1, search.worlds / limit_share_);
-    search.search = std::max<uint64_t>(1, search.search / limit_share_);
-  }
   if (reuse) search.search = std::min(search.search, uint64_t{search.expansions} * kReuseSearchFactor);
   limits_in_force_ = search;
   limit_hit_ = false;

@@ -101,13 +101,6 @@ class Tableau {
   // for benchmarks and tests; what it holds so far.
   void set_caching(bool on) { caching_ = on; }
   void set_reuse(Reuse when) { reuse_ = when; }
-  // Each limit of the following searches divided by `share` (1: the limits
-  // in force), for a caller that first tries a test cheaply; an answer
-  // found under the smaller limits is a proof as any other.
-  void set_limit_share(uint32_t share) { limit_share_ = share == 0 ? 1 : share; }
-  // Whether the last undecided run stopped on a limit (not on a construct,
-  // an unfinished branch or a cancellation).
-  [[nodiscard]] bool limit_hit() const { return limit_hit_; }
   [[nodiscard]] const LabelCache& label_cache() const { return cache_; }
 
  private:
@@ -145,7 +138,6 @@ class Tableau {
   std::vector<uint8_t> reusable_;
   size_t reusable_concepts_ = 0;  // the concepts `reusable_` was read from
   bool limit_hit_ = false;        // the last search stopped on a limit
-  uint32_t limit_share_ = 1;
   // Searches under reuse after a limit that found no model; after
   // `kReuseMisses` of them with none found, reuse after a limit stops.
   uint32_t reuse_misses_ = 0;

@@ -7,8 +7,6 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
-#include "core/cancel.h"
-
 namespace trelvanic_dl {
 
 using trelvanic_core::EntityId;
@@ -70,11 +68,10 @@ class Search {
       return out;
     }
     const std::vector<uint32_t> top_down = order();
-    const std::vector<uint32_t> bottom_up(top_down.rbegin(), top_down.rend());
-    auto satisfiability = [&](uint32_t i) { return settle_satisfiability(i); };
-    auto subsumers = [&](uint32_t i) { return settle_subsumers(i); };
-    if (auto r = each(bottom_up, satisfiability); !r) return std::unexpected(std::move(r.error()));
-    if (auto r = each(top_down, subsumers); !r) return std::unexpected(std::move(r.error()));
+    for (auto it = top_down.rbegin(); it != top_down.rend(); ++it)
+      if (auto r = settle_satisfiability(*it); !r) return std::unexpected(std::move(r.error()));
+    for (uint32_t i : top_down)
+      if (auto r = settle_subsumers(i); !r) return std::unexpected(r.error());
     for (uint32_t i = 0; i < names_.size(); ++i) {
       if (empty_[i] != 0) {
         out.unsatisfiable.push_back(names_[i]);
@@ -86,119 +83,6 @@ class Search {
   }
 
  private:
-  // A test that stops on a limit is put aside and run again later: the
-  // tests run in between fill the tableau's cache of satisfiable labels,
-  // which can settle worlds the first run had to build. After a stop the
-  // pass goes on from its other end (the most general classes, whose
-  // models are small), under a share of the limits while a test is aside
-  // (`kRetryShare`: what the cache settles, a test need not build), and a
-  // smaller one while no test has been decided since the last stop
-  // (`kProbeShare`); one that stops under the smaller share ends the
-  // classification, so an input where every test stops ends after about
-  // one test's work. The tests after the first stop may do a share of its
-  // work (`kWorkShare`); then the tests put aside run again under
-  // `kRetryShare`, or at the end of the pass under the full limits, and one
-  // that still stops ends the classification with its first error. Nothing of a run
-  // that stopped is kept but what it proved (a subsumer proven before the
-  // stop, the models of the tests decided on the way).
-  static constexpr size_t kAside = 2;          // tests put aside per classification
-  static constexpr uint32_t kProbeShare = 8;   // the share of the limits while probing
-  static constexpr uint64_t kWorkShare = 4;    // the work after a stop: the stopped run's over this
-  static constexpr uint32_t kRetryShare = 4;   // the share of the limits while a test is aside
-  static constexpr uint32_t kRetries = 2;      // runs again per test put aside
-
-  struct Aside {
-    uint32_t cls;
-    trelvanic_alc::Error error;  // its first stop, under the full limits
-    uint64_t decided_at;         // `decided_` when it last stopped
-    uint32_t retries = 0;
-  };
-
-  // Expansions and alternatives of every test so far.
-  [[nodiscard]] uint64_t work() const { return tableau_.stats().expansions + tableau_.stats().branches; }
-
-  // Runs `step` for each class of `classes` (see above); the error of a
-  // test that stays undecided ends it.
-  template <class Step>
-  trelvanic_alc::Result<void> each(const std::vector<uint32_t>& classes, Step&& step) {
-    std::vector<Aside> aside;
-    uint64_t until = 0;  // the work the tests after the first stop may reach
-    size_t lo = 0, hi = classes.size();
-    while (lo < hi) {
-      if (!aside.empty() && work() >= until) {
-        if (auto r = run_again(aside, step, kRetryShare); !r) return r;
-        if (!aside.empty()) return std::unexpected(std::move(aside.front().error));
-      }
-      const uint32_t i = aside.empty() ? classes[lo++] : classes[--hi];
-      probe_after_ = aside.empty() ? std::nullopt : std::optional<uint64_t>(aside.back().decided_at);
-      share_ = aside.empty() ? 1 : kRetryShare;
-      const uint64_t before = work();
-      auto r = step(i);
-      probe_after_.reset();
-      share_ = 1;
-      if (r) continue;
-      // A test that stopped under a share of the limits ends the
-      // classification as the first one put aside would have.
-      if (last_probed_) return std::unexpected(std::move(aside.front().error));
-      if (!worth_again(r.error()) || aside_total_ >= kAside) {
-        if (!aside.empty()) return std::unexpected(std::move(aside.front().error));
-        return std::unexpected(std::move(r.error()));
-      }
-      ++aside_total_;
-      if (aside.empty()) until = work() + (work() - before) / kWorkShare;
-      aside.push_back(Aside{i, std::move(r.error()), decided_});
-    }
-    if (auto r = run_again(aside, step, 1); !r) return r;
-    if (!aside.empty()) return std::unexpected(std::move(aside.front().error));
-    return {};
-  }
-
-  // Runs the steps of `aside` again, under the limits over `share`, while
-  // tests are decided in between; those decided leave it. Only a
-  // cancellation or an error other than a limit ends it.
-  template <class Step>
-  trelvanic_alc::Result<void> run_again(std::vector<Aside>& aside, Step&& step, uint32_t share) {
-    share_ = share;
-    for (bool again = true; again && !aside.empty();) {
-      again = false;
-      for (auto it = aside.begin(); it != aside.end();) {
-        if (it->decided_at == decided_ || it->retries >= kRetries) {
-          ++it;
-          continue;
-        }
-        ++it->retries;
-        auto r = step(it->cls);
-        if (r) {
-          it = aside.erase(it);
-          again = true;
-          continue;
-        }
-        if (!worth_again(r.error())) {
-          share_ = 1;
-          return std::unexpected(std::move(aside.front().error));
-        }
-        it->decided_at = decided_;
-        ++it;
-      }
-    }
-    share_ = 1;
-    return {};
-  }
-
-  // Whether a test that ended with `e` may be decided by a later run: it
-  // stopped on a limit, and no cancellation asks to stop.
-  bool worth_again(const trelvanic_alc::Error& e) const {
-    return e.kind == trelvanic_alc::ErrorKind::BudgetExhausted && tableau_.limit_hit() &&
-           !trelvanic_core::cancel_requested();
-  }
-
-  // Sets the tableau's limits for the next test: a share of them while a
-  // test is aside and none has been decided since.
-  void before_test() {
-    last_probed_ = probe_after_ && *probe_after_ == decided_;
-    tableau_.set_limit_share(last_probed_ ? kProbeShare : share_);
-  }
-
   std::optional<uint32_t> position(EntityId c) const {
     auto it = index_.find(c.value);
     if (it == index_.end()) return std::nullopt;
@@ -335,10 +219,8 @@ class Search {
   // is satisfiable.
   trelvanic_alc::Result<bool> test_own(uint32_t i) {
     ++counts_.satisfiability;
-    before_test();
     auto sat = tableau_.is_class_satisfiable(names_[i]);
     if (!sat) return std::unexpected(sat.error());
-    ++decided_;
     own_test_[i] = 1;
     if (!*sat) {
       empty_[i] = 1;
@@ -387,11 +269,8 @@ class Search {
     for (uint32_t c : group) sups.push_back(names_[c]);
     const uint32_t test = dl_.conjunction_with_complements(names_[i], sups);
     dl_.close();
-    before_test();
     auto sat = tableau_.is_satisfiable(test);
-    if (!sat) return false;
-    ++decided_;
-    if (!*sat) return false;
+    if (!sat || !*sat) return false;
     (void)read_model(i);
     return true;
   }
@@ -456,10 +335,8 @@ class Search {
       }
       const uint32_t c = group.front();
       ++counts_.subsumption;
-      before_test();
       auto sub = tableau_.is_subsumed(names_[i], names_[c]);
       if (!sub) return std::unexpected(sub.error());
-      ++decided_;
       if (*sub) {
         up_[i].push_back(c);
         known = lower(i);
@@ -487,13 +364,6 @@ class Search {
   absl::flat_hash_set<std::vector<uint32_t>> worlds_seen_;  // the other worlds' sets kept
   std::vector<uint32_t> mark_;
   uint32_t epoch_ = 0;
-  uint64_t decided_ = 0;     // tests decided so far
-  size_t aside_total_ = 0;   // tests put aside so far
-  // While set, tests take a share of the limits until one is decided
-  // after this count (a test put aside then).
-  std::optional<uint64_t> probe_after_;
-  bool last_probed_ = false;  // the last test ran under a share of the limits
-  uint32_t share_ = 1;        // the share of the limits outside probing
 };
 
 }  // namespace
@@ -505,7 +375,6 @@ trelvanic_alc::Result<Tableau::Classification> classify_with_tests(Tableau& tabl
   Search search(tableau, dl, known, counts != nullptr ? *counts : local);
   auto out = search.run();
   tableau.set_world_names(false);
-  tableau.set_limit_share(1);
   return out;
 }
 

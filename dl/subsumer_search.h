@@ -24,14 +24,8 @@
 //      subsumers (B is classified before A); a refuted one brings a model of
 //      A, which bounds A again, and rules out every class below B.
 // A class below a class known empty is empty without a test. Every answer
-// is a proof, as the tableau's are. A test that stops on a limit is put
-// aside (a few per classification) and run again once other tests have
-// filled the tableau's cache of satisfiable labels: the pass goes on from
-// its most general classes, under a share of the limits until a test is
-// decided (an input where every test stops ends after about one test's
-// work), for a share of the stopped run's work or to the pass's end. One
-// that stays undecided ends the whole classification with its first
-// error.
+// is a proof, as the tableau's are; an undecided test ends the whole
+// classification with its error.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -391,78 +390,6 @@ TEST(SubsumerSearch, AModuleAnswersForTheClassesItWasGiven) {
     if (run->unsatisfiable != tested) {
       EXPECT_EQ(got, expected);
     }
-  }
-}
-
-// `before`, then a chain of existentials C11 ⊑ ∃r.C12, C10 ⊑ ∃r.C11, …,
-// C01 ⊑ ∃r.C02, then Z ⊑ ∃r.C01 with 300 universals over properties of
-// their own (a label whose expansion is most of the work of Z's test): a
-// model of Z has 13 worlds, one of Ck 13 - k.
-std::string existential_chain(const std::string& before) {
-  auto c = [](int k) { return std::string(k < 10 ? ":C0" : ":C") + std::to_string(k); };
-  std::string s = "Declaration(ObjectProperty(:r)) " + before;
-  for (int k = 11; k >= 1; --k) s += "SubClassOf(" + c(k) + " ObjectSomeValuesFrom(:r " + c(k + 1) + ")) ";
-  s += "SubClassOf(:Z ObjectIntersectionOf(ObjectSomeValuesFrom(:r " + c(1) + ")";
-  for (int k = 0; k < 300; ++k) s += " ObjectAllValuesFrom(:p" + std::to_string(k) + " owl:Nothing)";
-  return s + ")) ";
-}
-
-struct LimitCase {
-  const char* what;
-  std::string body;
-  bool decided;
-};
-
-// The search tests the class met last in the axioms first: Z's test, whose
-// model outgrows the world limit of 13. After the stop it goes on from the
-// class met first, under an eighth of the limits (1 world) until a test is
-// decided, then a quarter (3 worlds). In the first case B's test is
-// decided, and each Ck's test then builds 2 worlds (Ck+1's is in the
-// tableau's cache of satisfiable labels by then); Z's second run finds
-// C01's world settled: the classification is decided, as the tableau's own
-// with the default limits. A test that stays over the limit ends the
-// classification with the error of Z's run under the full limits, never
-// with that of a run under a share of them.
-TEST(SubsumerSearch, ATestOverALimitIsRunAgainAfterTheOthers) {
-  const LimitCase cases[] = {
-      {"Z outgrows the limit until C01's chain is cached", existential_chain("SubClassOf(:B :E) "), true},
-      {"Z's chain is anonymous: B's test, decided, caches nothing of it",
-       "Declaration(ObjectProperty(:r)) SubClassOf(:B :E) SubClassOf(:Z ObjectSomeValuesFrom(:r "
-       "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r "
-       "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r "
-       "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r "
-       "owl:Thing))))))))))))))",
-       false},
-      {"Y's test, next and under a share of the limits, stops too",
-       existential_chain("SubClassOf(:Y ObjectSomeValuesFrom(:r :C01)) "), false},
-  };
-  for (const LimitCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Ontology o = load(c.body);
-    const Outcome expected = reference(o);
-    auto dl = trelvanic_alc::DlOntology::from_ontology(o, &trelvanic_datatype::data_range_has_at_least);
-    ASSERT_TRUE(dl) << dl.error().message();
-    ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "13", 1);
-    // What the old search answered: the first test alone, under the limit.
-    trelvanic_alc::Tableau alone(*dl);
-    auto first = alone.is_class_satisfiable(entity(o, "Z"));
-    trelvanic_alc::Tableau tableau(*dl);
-    TestCounts tests;
-    auto run = classify_with_tests(tableau, *dl, Bounds{}, &tests);
-    ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
-    ASSERT_FALSE(first);
-    EXPECT_NE(first.error().reason.find("(13 worlds;"), std::string::npos) << first.error().reason;
-    if (c.decided) {
-      ASSERT_TRUE(run) << run.error().message() << ": " << run.error().reason;
-      Outcome got = outcome(run);
-      EXPECT_EQ(got.pairs, expected.pairs);
-      EXPECT_EQ(got.unsatisfiable, expected.unsatisfiable);
-      continue;
-    }
-    ASSERT_FALSE(run);
-    EXPECT_EQ(run.error().kind, trelvanic_alc::ErrorKind::BudgetExhausted);
-    EXPECT_EQ(run.error().message(), first.error().message());
-    EXPECT_EQ(run.error().reason, first.error().reason);
   }
 }
 
