@@ -2,8 +2,9 @@
 // reasoners. Prints one line of JSON:
 //
 //   bench_dl FILE [--classify] [--no-backjump] [--no-seed] [--cascade] [--library-limits] [--entailments]
+//            [--tableau]
 //   {"consistent": true|false|null, "unsatisfiable": [IRI, ...]|null,
-//    "error": null|"text"[, "subsumptions": [[sub, sup], ...]|null]}
+//    "error": null|"text"[, "subsumptions": [[sub, sup], ...]|null][, "horn_s": seconds]}
 //
 // null means not decided (a limit was hit or the input holds constructs the
 // calculus does not decide). "unsatisfiable" is given only when the ontology
@@ -22,6 +23,13 @@
 // every subsumption between named classes asked on its own, as
 // `is_entailed` asks it: "entailed" lists the pairs proven, with the counts
 // of pairs refuted and left undecided.
+// An ontology the Horn engine decides whole (Horn-SHIQ outside EL, without
+// individuals) is answered by that engine, as the DL classifier and the DL
+// consistency check answer it for a user: one saturation, its time in
+// "horn_s" (subsumptions are then the taxonomy's direct edges and
+// equivalent pairs). --tableau asks the tableau all the same, and so does a
+// hierarchy the engine refuses (irregular, automata too large).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,6 +42,7 @@
 #include "dl/el_bound.h"
 #include "dl/saturation.h"
 #include "dl/subsumer_search.h"
+#include "horn/classify.h"
 #include "json/writer.h"
 #include "parser/load.h"
 #include "profile/analysis.h"
@@ -65,10 +74,54 @@ std::string pairs(const trelvanic_core::Ontology& o, const trelvanic_alc::Tablea
 // refutation test each), the pairs proven and how many stayed undecided.
 std::string entailments;
 
+const std::string kNull = "null";
+
+// Fields added at the end of the line (", \"horn_s\": 0.1").
+std::string extra_fields;
+
 void print(const char* consistent, const std::string& unsat, const std::string& error, const std::string* subs) {
   std::printf("{\"consistent\": %s, \"unsatisfiable\": %s, \"error\": %s", consistent, unsat.c_str(), error.c_str());
   if (subs != nullptr) std::printf(", \"subsumptions\": %s", subs->c_str());
-  std::printf("%s}\n", entailments.c_str());
+  std::printf("%s%s}\n", entailments.c_str(), extra_fields.c_str());
+}
+
+// The Horn engine's answer, printed, when it decides the ontology whole;
+// false when it does not (the tableau answers then).
+bool horn_answered(const trelvanic_core::Ontology& o, bool classify) {
+  if (!trelvanic_profile::classify_facts(o, false).horn_engine_accepts) return false;
+  const auto start = std::chrono::steady_clock::now();
+  auto report = trelvanic_horn::classify_horn(o);
+  if (!report) {
+    std::fprintf(stderr, "Horn engine: %s; the tableau answers\n", report.error().c_str());
+    return false;
+  }
+  extra_fields = ", \"horn_s\": " +
+                 std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  const std::string* none = classify ? &kNull : nullptr;
+  if (report->inconsistent) {
+    print("false", kNull, kNull, none);
+    return true;
+  }
+  const trelvanic_core::Taxonomy& t = report->taxonomy;
+  std::string unsat = "[";
+  for (auto cls : t.unsatisfiable()) {
+    if (unsat.size() > 1) unsat += ", ";
+    unsat += iri(o, cls);
+  }
+  unsat += "]";
+  std::string subs = "[";
+  auto add = [&](trelvanic_core::EntityId a, trelvanic_core::EntityId b) {
+    if (subs.size() > 1) subs += ", ";
+    subs += "[" + iri(o, a) + ", " + iri(o, b) + "]";
+  };
+  for (const auto& [a, b] : t.edges()) add(a, b);
+  for (const auto& group : t.clusters())
+    for (auto a : group)
+      for (auto b : group)
+        if (a != b) add(a, b);
+  subs += "]";
+  print("true", unsat, kNull, classify ? &subs : nullptr);
+  return true;
 }
 
 void ask_entailments(const trelvanic_core::Ontology& o, trelvanic_alc::DlOntology& dl) {
@@ -100,6 +153,7 @@ void why(const trelvanic_alc::Tableau& t) { std::fprintf(stderr, "undecided: %s\
 int main(int argc, char** argv) {
   std::string path;
   bool classify = false, backjump = true, cascade = false, seed = true, raise_limits = true, ask = false;
+  bool tableau = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view a(argv[i]);
     if (a == "--classify")
@@ -114,6 +168,8 @@ int main(int argc, char** argv) {
       raise_limits = false;
     else if (a == "--entailments")
       ask = true;
+    else if (a == "--tableau")
+      tableau = true;
     else
       path = a;
   }
@@ -141,6 +197,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (!tableau && horn_answered(*loaded, classify)) return 0;
   auto dl = trelvanic_alc::DlOntology::from_ontology(*loaded);
   if (!dl) {
     print("null", null, quote(dl.error().message()), no_subs);

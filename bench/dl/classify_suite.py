@@ -13,7 +13,9 @@ random_dl.alchiq_ontology. One HermiT JVM per file: its parse and reasoning time
 HermiT's own log, the rest of its wall time (JVM start, output) is shown apart; peak memory is the
 maximum resident size of each process (the JVM for HermiT). The engine's time is its wall time,
 with the phase times it prints (JSON fields ending in _s) listed beside; it runs with the
-library's default limits unless --raised-limits is given. Each tool runs several
+library's default limits unless --raised-limits is given. An ontology the Horn engine decides whole
+(Horn-SHIQ outside EL, without individuals: the GALENs) is answered by that engine, as the library's
+DL classifier answers it; its time is the phase horn_s. Each tool runs several
 times on each file, one run at a time, and the fastest run is shown.
 
 The engine's answer is compared with HermiT's: the agreement column counts the subsumptions only
