@@ -32,7 +32,7 @@ bool CanonicalModel::has_label(uint32_t x, uint32_t entity) const {
 CanonicalModel canonical_model_of(const OntologyInput& input, const NormalForm& nf, const CompletionGraph& graph) {
   CanonicalModel m;
   constexpr uint32_t kNone = CanonicalModel::kNone;
-  m.exact = !nf.has_nominals() && nf.self_right.empty() && nf.self_left.empty() && nf.reflexive_roles.empty() &&
+  m.exact = !nf.has_nominals() && nf.universal_left.empty() && nf.self_right.empty() && nf.self_left.empty() && nf.reflexive_roles.empty() &&
             nf.keys.empty() && nf.negative_links.empty() && input.entity_of_index.size() == input.class_count;
   uint32_t entity_count = 0;
   for (auto e : input.entity_of_index) entity_count = std::max(entity_count, e.value + 1);

@@ -71,7 +71,8 @@ class Saturator {
   Saturator(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph, ElTrace* trace,
             const CompletionGraph* base = nullptr)
       : nf_(nf), ix_(index), g_(graph), roles_(nf.roles), trace_(trace), base_(base),
-        nominals_(nf.has_nominals()), selfs_(!nf.self_right.empty()), self_left_(!nf.self_left.empty()),
+        nominals_(nf.has_nominals()), elements_(nf.tracks_elements()), universals_(!nf.universal_left.empty()),
+        selfs_(!nf.self_right.empty()), self_left_(!nf.self_left.empty()),
         sub_roles_(kTrace ? std::vector<uint64_t>() : sub_role_words(roles_)) {}
 
   void run(std::span<const uint32_t> roots, bool trace_role_steps = true) {
@@ -89,6 +90,8 @@ class Saturator {
   // merge with them. Every nominal context is active and starts from what
   // `base_` derived.
   void run_assuming(uint32_t root) {
+    // What holds everywhere in `base_` holds everywhere here.
+    for (uint32_t b : base_->everywhere()) g_.add_everywhere(b);
     // Every nominal takes part: what the assumption adds to one nominal
     // reaches the others through their links, as in the shared saturation.
     for (uint32_t n : nf_.nominals) activate(n);
@@ -179,7 +182,7 @@ class Saturator {
         if (ix_.keeps_succs[t.x]) g_.push_edge(g_.context(t.c).succs, t.x, t.y);
         if constexpr (kTrace) trace_->push(why_.rule, why_.premises, TraceFact::link(t.c, t.x, t.y));
         if (queues_ == nullptr) activate(t.y);
-        if (nominals_ && nonempty(t.c)) {
+        if (elements_ && nonempty(t.c)) {
           if (own(t.y)) {
             mark_nonempty(t.y);
           } else {
@@ -378,7 +381,10 @@ class Saturator {
     // A data range's elements are data values: ⊤, the individuals, is none
     // of its subsumers.
     if (c != kTop && !nf_.is_data(c)) push_sub(c, kTop, RuleId::ThingSuper, {});
-    if (!nominals_) return;
+    if (!nf_.is_data(c)) {
+      for (uint32_t b : g_.everywhere()) push_sub(c, b, RuleId::UniversalLeft, {});
+    }
+    if (!elements_) return;
     // ⊤ and every nominal have an element in every model.
     if (c == kTop || nf_.is_nominal(c)) x.nonempty = true;
     // Under an assumption, a nominal starts from what holds of it anyway.
@@ -403,6 +409,14 @@ class Saturator {
       stack.pop_back();
       Context& x = g_.context(d);
       for (uint32_t a : x.nominals()) rule_nominal_merge(d, a);
+      if (universals_ && !x.bottom) {
+        // The rules insert into the set: the fillers are gathered first.
+        std::vector<uint32_t> fillers;
+        x.subsumers.for_each([&](uint32_t a) {
+          if (!ix_.universal_left[a].empty()) fillers.push_back(a);
+        });
+        for (uint32_t a : fillers) fire_universal(d, a);
+      }
       g_.for_each_link(d, [&](uint32_t, uint32_t f) {
         if (!own(f)) {
           emit({f, 0, 0, TodoKind::NonEmpty}, RuleId::NominalMerge, {});
@@ -534,6 +548,26 @@ class Saturator {
     add(p, TraceFact::link(d, r2, e));
     add(p, TraceFact::axiom(nf_.chains[ch.nf].source));
     push_link(c, ch.super, e, RuleId::ExChain, p, closure);
+  }
+
+  // d ⊑ a, and d has an element: every ∃U.a ⊑ B fires.
+  void fire_universal(uint32_t d, uint32_t a) {
+    for (const SubEntry& u : ix_.universal_left[a]) rule_universal(d, a, u);
+  }
+
+  //   D ⊑ A   D has an element (Context::nonempty)   ∃U.A ⊑ B (universal_left[u.nf], B = u.super)
+  //   -----------------------------------------------------------------------------------------
+  //   C ⊑ B for every context C (but a data range's), now and later (CompletionGraph::everywhere)
+  // A has an element in every model, so ∃U.A holds of every element. Runs
+  // on one thread (threads_for): it writes every context.
+  void rule_universal(uint32_t d, uint32_t a, const SubEntry& u) {
+    if (!g_.add_everywhere(u.super)) return;
+    P p;
+    add_sub(p, d, a);
+    add(p, TraceFact::axiom(nf_.universal_left[u.nf].source));
+    for (uint32_t c = 0; c < g_.concept_count(); ++c) {
+      if (g_.context(c).active && !nf_.is_data(c)) push_sub(c, u.super, RuleId::UniversalLeft, p);
+    }
   }
 
   //   C ⊑ {a}   {a} ⊑ B
@@ -739,6 +773,7 @@ class Saturator {
       return;
     }
     if (x.bottom) return;  // everything follows already
+    if (universals_ && nonempty(c)) fire_universal(c, a);
     const Triggers t = ix_.triggers(a);
     if (selfs_) {
       for (uint32_t r : ix_.self_right[a]) rule_self_intro(c, a, r);
@@ -885,6 +920,8 @@ class Saturator {
   ElTrace* trace_;
   const CompletionGraph* base_;  // the saturation an assumption extends
   const bool nominals_;
+  const bool elements_;    // Context::nonempty is tracked (nominals, ∃U.A ⊑ B)
+  const bool universals_;  // some ∃U.A ⊑ B
   const bool selfs_;      // some A ⊑ ∃r.Self
   const bool self_left_;  // some ∃r.Self ⊑ B: loops matter beyond their links
   const std::vector<uint64_t> sub_roles_;  // see ex_left_over_preds
@@ -914,13 +951,14 @@ constexpr uint32_t kConceptsPerThread = 4096;
 
 // The threads a saturation of nf runs on. A trace records the steps in the
 // order they were made; with nominals, the loops through a nominal (for
-// ∃r.Self on the left) read other contexts than the one at hand: such
-// inputs saturate on one thread. The other nominal rules reach a nominal's
+// ∃r.Self on the left) read other contexts than the one at hand, and
+// ∃U.A ⊑ B writes every context: such inputs saturate on one thread. The other nominal rules reach a nominal's
 // or a filler's context by a message (Holder, NonEmpty); keys are applied
 // after the workers are done (saturate_concurrently).
 size_t threads_for(const NormalForm& nf, const ElTrace* trace, size_t requested) {
   if (trace != nullptr) return 1;
   if (nf.has_nominals() && !nf.self_left.empty()) return 1;
+  if (!nf.universal_left.empty()) return 1;
   if (requested != 0) return std::min(requested, kMaxThreads);
   const size_t chosen = saturation_threads();
   if (told_threads() != 0) return chosen;

@@ -39,6 +39,7 @@
 // and written through it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -229,6 +230,16 @@ class CompletionGraph {
   size_t memory_bytes() const { return memory().total(); }
   GraphMemory memory() const;
 
+  // The concepts every element (every context but a data range's) holds
+  // since some ∃U.A ⊑ B fired: an A with an element in every model was
+  // found (engine.h). True when b is new.
+  bool add_everywhere(uint32_t b) {
+    if (std::find(everywhere_.begin(), everywhere_.end(), b) != everywhere_.end()) return false;
+    everywhere_.push_back(b);
+    return true;
+  }
+  std::span<const uint32_t> everywhere() const { return everywhere_; }
+
  private:
   uint32_t pack(uint32_t r, uint32_t d) const { return (d << role_bits_) | r; }
   static uint64_t wide_key(uint32_t r, uint32_t d) { return (uint64_t{r} << 32) | d; }
@@ -239,6 +250,7 @@ class CompletionGraph {
   uint32_t role_mask_ = 0;
   bool wide_ = false;
   std::vector<IdSet<uint64_t>> wide_links_;  // per context, when wide_
+  std::vector<uint32_t> everywhere_;
 };
 
 }  // namespace trelvanic_el

@@ -108,6 +108,21 @@ class ElInput {
   }
   const std::vector<uint32_t>& individuals() const { return individuals_; }
 
+  // Marks a role as the universal one (owl:topObjectProperty), which
+  // relates any two elements. some(role, A) over it on the left of an
+  // axiom says "some element is an A" (∃U.A ⊑ B: if anything is an A,
+  // everything is a B); on the right it is an ordinary existential over
+  // the role, which then must have no super-roles, domains or ranges (as
+  // over a fresh role: X ⊑ ∃U.A says only that A has an element when X
+  // has). Chains, assertions and self restrictions over it are the
+  // caller's to refuse.
+  void mark_universal_role(uint32_t role) {
+    use_role(role);
+    universal_role_ = role;
+  }
+  bool is_universal_role(uint32_t role) const { return role == universal_role_; }
+  bool has_universal_role() const { return universal_role_ != UINT32_MAX; }
+
   // Marks a class index as a range of data values (el/data_input.h): its
   // elements are no individuals, so what holds of every individual (the
   // axioms about owl:Thing) does not hold of them.
@@ -151,6 +166,7 @@ class ElInput {
   uint32_t role_count_ = 0;
   std::vector<uint32_t> individuals_;
   std::vector<uint32_t> data_classes_;
+  uint32_t universal_role_ = UINT32_MAX;
   ExprId top_ = UINT32_MAX;
   ExprId bottom_ = UINT32_MAX;
 };

@@ -1,5 +1,7 @@
 #include "el/nominals.h"
 
+#include <algorithm>
+
 #include "core/cancel.h"
 #include "el/engine.h"
 
@@ -7,13 +9,22 @@ namespace trelvanic_el {
 
 std::vector<uint32_t> classes_needing_assumption(const NormalForm& nf, const CompletionGraph& graph) {
   std::vector<uint32_t> out;
-  if (!nf.has_nominals()) return out;
+  if (!nf.tracks_elements()) return out;
   const uint32_t n = graph.concept_count();
   std::vector<uint8_t> seen(n, 0);
   std::vector<uint32_t> stack;
+  // ∃U.A ⊑ B with B not yet everywhere: a context holding A that has no
+  // element of its own gives B everywhere only when it has one.
+  auto holds_universal_filler = [&](const Context& x) {
+    for (const UniversalLeft& u : nf.universal_left) {
+      const auto every = graph.everywhere();
+      if (x.subsumers.contains(u.filler) && std::find(every.begin(), every.end(), u.super) == every.end()) return true;
+    }
+    return false;
+  };
   for (uint32_t c = 0; c < n; ++c) {
     const Context& x = graph.context(c);
-    if (x.active && !x.nonempty && !x.nominals().empty() && !x.bottom) {
+    if (x.active && !x.nonempty && !x.bottom && (!x.nominals().empty() || holds_universal_filler(x))) {
       seen[c] = 1;
       stack.push_back(c);
     }

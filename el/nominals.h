@@ -12,6 +12,11 @@
 // reaches one, as without nominals on the right of an axiom, nothing more
 // runs: the shared saturation is complete.
 //
+// ∃U.A ⊑ B (U the universal role) is alike: the shared saturation puts B
+// everywhere once a context with an element in every model holds A; a
+// class that reaches a context holding A without one gets B (and what
+// follows from B everywhere) under the assumption that it has an element.
+//
 // Negative property assertions ¬r(a, b) are checked against the links of
 // a's context: the ontology is inconsistent when the link holds.
 //

@@ -89,6 +89,10 @@ class Normalizer {
   }
   void add_exists_left(uint32_t r, uint32_t f, uint32_t b, bool from_domain = false) {
     if (f == kBottom || b == kTop) return;
+    if (in_->is_universal_role(r)) {
+      nf_.universal_left.push_back({f, b, source_});
+      return;
+    }
     nf_.left_existentials.push_back({r, f, b, source_, from_domain});
   }
 
@@ -629,9 +633,10 @@ std::expected<NormalFormBuilder::Added, Error> NormalFormBuilder::add(const ElIn
   for (uint32_t i = impl_->seen_axioms_; i < input.axioms().size(); ++i) {
     if (!concept_level(input.axioms()[i].kind)) return Added::NeedsFreshBuild;
   }
-  // The additions driver has no trigger for a self restriction's rules.
-  if (std::any_of(input.exprs().begin(), input.exprs().end(),
-                  [](const Expr& x) { return x.kind == ExprKind::Self; })) {
+  // The additions driver has no trigger for a self restriction's rules,
+  // nor for those of the universal role.
+  if (input.has_universal_role() || std::any_of(input.exprs().begin(), input.exprs().end(),
+                                                [](const Expr& x) { return x.kind == ExprKind::Self; })) {
     return Added::NeedsFreshBuild;
   }
   last_mark_ = mark_of(nf);

@@ -16,6 +16,8 @@
 //   ExistentialLeft      ∃r.A ⊑ B         (a domain D of r is ∃r.⊤ ⊑ D)
 //   SelfRight, SelfLeft  A ⊑ ∃r.Self, ∃r.Self ⊑ B (a range of r holds for
 //                        A itself; a reflexive r makes the second ⊤ ⊑ B)
+//   UniversalLeft        ∃U.A ⊑ B         (U the universal role: when some
+//                        element is an A, every element is a B)
 //   DisjointGroup        A1..An pairwise disjoint (n ≥ 3; two make A1 ⊓ A2 ⊑ ⊥)
 //   RoleInclusion, RoleChain (binary)     in the RoleHierarchy
 //
@@ -84,6 +86,13 @@ struct ExistentialLeft {
   uint32_t super;
   uint32_t source;
   bool from_domain = false;
+};
+
+// ∃U.A ⊑ B over the universal role U.
+struct UniversalLeft {
+  uint32_t filler;
+  uint32_t super;
+  uint32_t source;
 };
 
 // A ⊑ ∃r.Self: every element of A is r-related to itself.
@@ -156,6 +165,7 @@ struct NormalForm {
   std::vector<NegativeLink> negative_links;
   std::vector<SelfRight> self_right;
   std::vector<SelfLeft> self_left;
+  std::vector<UniversalLeft> universal_left;
   std::vector<KeyForm> keys;
   std::vector<uint32_t> key_roles;
   // The nominals, ascending: concepts of classes the input marked as
@@ -170,6 +180,10 @@ struct NormalForm {
   bool is_nominal(uint32_t node) const { return node < nominal_flags.size() && nominal_flags[node] != 0; }
   bool is_data(uint32_t node) const { return node < data_flags.size() && data_flags[node] != 0; }
   bool has_nominals() const { return !nominals.empty(); }
+  // Whether the saturation tracks which contexts have an element in every
+  // model (Context::nonempty): nominals merge there, and ∃U.A ⊑ B fires
+  // there.
+  bool tracks_elements() const { return has_nominals() || !universal_left.empty(); }
   static uint32_t class_concept(uint32_t class_index) { return kFirstClass + class_index; }
   bool is_class(uint32_t node) const {
     return node >= kFirstClass && node < kFirstClass + class_count;
@@ -206,7 +220,7 @@ class NormalFormBuilder {
   // only appended to; they answer NeedsFreshBuild, changing nothing, when
   // the new axioms are role axioms or ranges, or add classes or roles, since
   // those change what earlier normal forms were built with, and when the
-  // input holds a self restriction.
+  // input holds a self restriction or a universal role.
   [[nodiscard]] std::expected<Added, Error> add(const ElInput& input);
   const NormalForm& normal_form() const;
   // The sizes before the last successful add: everything after is new.

@@ -137,6 +137,16 @@ class Translator {
     return role(r.property);
   }
 
+  // The role of an existential restriction, owl:topObjectProperty
+  // included: the engine reads ∃U.A as ElInput::mark_universal_role says.
+  std::expected<uint32_t, UnsupportedAxiom> existential_role(RoleExpr r) {
+    if (!r.is_inverse() && is_top(r.property)) {
+      out_.input.mark_universal_role(role_index_[r.property.value]);
+      return role_index_[r.property.value];
+    }
+    return role(r);
+  }
+
   std::expected<void, UnsupportedAxiom> translate_told() {
     std::expected<void, UnsupportedAxiom> result;
     const auto& store = o_.axioms();
@@ -288,7 +298,7 @@ class Translator {
       }
       case AxiomKind::SubClassOfExistential: {
         EL_TRY(a, cls(ax.subclass()));
-        EL_TRY(r, role(ax.property()));
+        EL_TRY(r, existential_role(trelvanic_core::RoleExpr::atomic(ax.property())));
         EL_TRY(f, cls(ax.filler()));
         in.sub_class_of(a, in.some(r, f));
         return {};
@@ -383,7 +393,7 @@ class Translator {
           break;
         }
         case CeKind::Some: {
-          EL_TRY(r, role(ce.role()));
+          EL_TRY(r, existential_role(ce.role()));
           const ExprId filler = memo_[ce.filler()->value];
           if (filler == kUnmade || filler == kNone) return refuse("cyclic class expression");
           made = in.some(r, filler);

@@ -107,9 +107,18 @@ RuleIndex::RuleIndex(const NormalForm& nf) {
     for (const SelfRight& x : nf.self_right) p.push_back({x.sub, x.role});
     self_right.build(concepts, p);
   }
+  {
+    std::vector<std::pair<uint32_t, SubEntry>> p;
+    for (uint32_t i = 0; i < nf.universal_left.size(); ++i) {
+      const UniversalLeft& u = nf.universal_left[i];
+      p.push_back({u.filler, SubEntry{u.super, i}});
+    }
+    universal_left.build(concepts, p);
+  }
 }
 
 template class Csr<ChainEntry>;
 template class Csr<uint32_t>;
+template class Csr<SubEntry>;
 
 }  // namespace trelvanic_el

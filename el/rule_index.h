@@ -90,6 +90,8 @@ class RuleIndex {
   Csr<ChainEntry> left_chains;
   Csr<ChainEntry> right_chains;
   Csr<uint32_t> self_right;
+  // ∃U.A ⊑ B filed under A (super: B, nf: into universal_left).
+  Csr<SubEntry> universal_left;
   std::vector<uint8_t> keeps_succs;  // per role: can be a chain's second step
 
  private:

@@ -43,7 +43,8 @@ namespace trelvanic_el {
   X(SelfLeft, "self_left")              /* C ⊑ ∃r.Self, r ⊑ s, ∃s.Self ⊑ B ⟹ C ⊑ B */          \
   X(SelfChain, "self_chain")            /* loops over r1 and r2, r1∘r2 ⊑ s ⟹ a loop over s */  \
   X(SelfNominal, "self_nominal")        /* C ⊑ {a}, C ⊑ ∃r.D, D ⊑ {a} ⟹ C ⊑ ∃r.Self */        \
-  X(KeyMerge, "key_merge")              /* a, b ⊑ K, keys of K shared ⟹ {a} ⊑ {b} */
+  X(KeyMerge, "key_merge")              /* a, b ⊑ K, keys of K shared ⟹ {a} ⊑ {b} */ \
+  X(UniversalLeft, "universal_left")    /* D ⊑ A, D has an element, ∃U.A ⊑ B ⟹ C ⊑ B */
 
 enum class RuleId : uint8_t {
 #define EL_RULE_ENUM(id, name) id,

@@ -295,6 +295,8 @@ bool uses_universal_role_beyond_inclusions(const Ontology& ontology) {
       case AxiomKind::ObjectPropertyAssertion:
       case AxiomKind::NegativeObjectPropertyAssertion:
         return;  // true of any two individuals; its negation of none
+      case AxiomKind::SubClassOfExistential:
+        return;  // A ⊑ ∃U.B: the engine takes existentials over it
       default:
         trelvanic_core::for_each_axiom_entity(a, [&](trelvanic_core::EntityId e) { found = found || special(e); });
     }
@@ -307,6 +309,7 @@ bool uses_universal_role_beyond_inclusions(const Ontology& ontology) {
     const ClassExprView e = dl.ce(trelvanic_core::CeId(i));
     switch (e.kind) {
       case CeKind::Some:
+        break;  // the engine takes existentials over it, on either side
       case CeKind::All:
       case CeKind::HasValue:
       case CeKind::MinCardinality:

@@ -110,9 +110,11 @@ class CeConstructMemo {
 [[nodiscard]] std::optional<std::string> data_beyond_el_engine(const Ontology& ontology);
 // Whether an axiom or a class expression of the ontology names
 // owl:topObjectProperty as a property anywhere but as the super-property of
-// an inclusion or a chain (where it says nothing) or in a property assertion
-// (true of any two individuals; a negative one is a contradiction): the EL
-// engine takes it only there. owl:bottomObjectProperty it takes anywhere.
+// an inclusion or a chain (where it says nothing), in a property assertion
+// (true of any two individuals; a negative one is a contradiction) or in an
+// existential restriction (∃U.A ⊑ B: if anything is an A, everything is a
+// B): the EL engine takes it only there. owl:bottomObjectProperty it takes
+// anywhere.
 [[nodiscard]] bool uses_universal_role_beyond_inclusions(const Ontology& ontology);
 
 }  // namespace trelvanic_profile

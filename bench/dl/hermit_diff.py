@@ -101,7 +101,8 @@ def main(argv=None) -> int:
                     help="presets alc, alchiq, shoiq, sroiq and features " + ",".join(random_dl.FEATURES) +
                     "; or hybrid: an EL ontology of a few hundred classes with a few axioms outside EL "
                     "(random_dl.hybrid_ontology; --classes and --axioms do not apply); or horn: Horn-SHIQ without "
-                    "individuals (random_dl.horn_ontology)")
+                    "individuals (random_dl.horn_ontology); or el-universal: OWL 2 EL with owl:topObjectProperty in "
+                    "existentials and individuals (random_dl.el_universal_ontology)")
     ap.add_argument("--classify", action="store_true", help="also compare the subsumptions")
     ap.add_argument("--classes", default="3,7", help="named classes per ontology: MIN,MAX")
     ap.add_argument("--axioms", default="4,12", help="axioms per ontology: MIN,MAX")
@@ -114,7 +115,8 @@ def main(argv=None) -> int:
     args = ap.parse_args(argv)
     hybrid = args.constructs.strip().lower() == "hybrid"
     horn = args.constructs.strip().lower() == "horn"
-    features = frozenset() if hybrid or horn else random_dl.parse_features(args.constructs)
+    el_universal = args.constructs.strip().lower() == "el-universal"
+    features = frozenset() if hybrid or horn or el_universal else random_dl.parse_features(args.constructs)
     size = random_dl.Size(classes=tuple(int(x) for x in args.classes.split(",")),
                          axioms=tuple(int(x) for x in args.axioms.split(",")))
     folder = args.out or tempfile.mkdtemp(prefix=f"dldiff-{args.seed}-", dir="/tmp")
@@ -128,6 +130,8 @@ def main(argv=None) -> int:
             onto = random_dl.hybrid_ontology(rng)
         elif horn:
             onto = random_dl.horn_ontology(rng, size)
+        elif el_universal:
+            onto = random_dl.el_universal_ontology(rng, size)
         else:
             onto = random_dl.random_ontology(rng, features, size)
         path = os.path.join(folder, f"case{k}.ofn")
@@ -199,7 +203,8 @@ def main(argv=None) -> int:
         if not keep and not args.out:
             shutil.rmtree(folder, ignore_errors=True)
 
-    shown = "hybrid" if hybrid else "horn" if horn else ",".join(sorted(features)) or "alc"
+    shown = ("hybrid" if hybrid else "horn" if horn else "el-universal" if el_universal
+             else ",".join(sorted(features)) or "alc")
     print(f"\nconstructs {shown}; {args.count} ontologies, seed {args.seed}")
     print(f"compared {compared} ({inconsistent} inconsistent for HermiT), HermiT gave no verdict on "
           f"{refused}, the engine failed on {crashed}")

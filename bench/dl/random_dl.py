@@ -364,6 +364,62 @@ def random_ontology(rng: random.Random, features=frozenset(PRESETS["shoiq"]), si
                     [NS + r for r in roles], [NS + i for i in individuals], axioms, data_roles)
 
 
+def el_universal_ontology(rng: random.Random, size: Size = Size()) -> Ontology:
+    """A random OWL 2 EL ontology in which owl:topObjectProperty stands in existentials on both
+    sides (∃U.A ⊑ B: if anything is an A, everything is a B), beside intersections, existentials,
+    sub-properties, transitivity, chains, domains, disjointness and individuals with class and
+    property assertions, some of them made members of a filler of ∃U only through an assertion."""
+    classes = [f"C{k}" for k in range(rng.randint(*size.classes))]
+    roles = [f"r{k}" for k in range(rng.randint(*size.roles))]
+    individuals = [f"i{k}" for k in range(rng.randint(0, size.individuals[1]))]
+    axioms: list[str] = []
+    info = _Roles(roles)
+    _role_axioms(rng, roles, lambda: f":{rng.choice(roles)}", ["hierarchy", "transitive", "chains"], 3, info,
+                 axioms)
+
+    def named() -> str:
+        return f":{rng.choice(classes)}"
+
+    def role() -> str:
+        return "owl:topObjectProperty" if rng.random() < 0.3 else f":{rng.choice(roles)}"
+
+    def expr(depth: int) -> str:
+        k = rng.randrange(100)
+        if depth == 0 or k < 50:
+            return named()
+        if k < 54:
+            return "owl:Thing"
+        if k < 70:
+            return f"ObjectIntersectionOf({expr(depth - 1)} {expr(depth - 1)})"
+        return f"ObjectSomeValuesFrom({role()} {expr(depth - 1)})"
+
+    for _ in range(rng.randint(*size.axioms)):
+        k = rng.randrange(100)
+        axiom = None
+        if k < 25:
+            axiom = f"SubClassOf(ObjectSomeValuesFrom(owl:topObjectProperty {expr(1)}) {expr(1)})"
+        elif k < 62:
+            axiom = f"SubClassOf({expr(size.depth)} {expr(size.depth)})"
+        elif k < 70:
+            a, b = named(), expr(size.depth)
+            axiom = f"EquivalentClasses({a} {b})" if a != b else None
+        elif k < 76:
+            a, b = named(), named()
+            axiom = f"DisjointClasses({a} {b})" if a != b else None
+        elif k < 80:
+            axiom = f"SubClassOf({named()} owl:Nothing)"
+        elif k < 84:
+            axiom = f"ObjectPropertyDomain(:{rng.choice(roles)} {expr(1)})"
+        elif individuals and k < 93:
+            axiom = f"ClassAssertion({expr(1)} :{rng.choice(individuals)})"
+        elif individuals:
+            axiom = f"ObjectPropertyAssertion(:{rng.choice(roles)} :{rng.choice(individuals)} :{rng.choice(individuals)})"
+        if axiom:
+            axioms.append(axiom)
+    return Ontology(render(axioms, classes, roles, individuals), [NS + c for c in classes], [NS + r for r in roles],
+                    [NS + i for i in individuals], axioms)
+
+
 def main() -> int:
     ap = argparse.ArgumentParser(description="Writes random small ontologies in functional syntax.")
     ap.add_argument("--count", type=int, default=10)

@@ -6,6 +6,7 @@
 //   are classes of their own (nominal-like)
 //   (nominal a...): the named classes a... are individuals: nominals {a}
 //   (key E r...): HasKey(E (r...) ())
+//   (universal u): the role u is the universal one (owl:topObjectProperty)
 //   E := Name | Thing | Nothing | (and E...) | (some r E) | (self r)
 // Class and role names are numbered in order of first use.
 #pragma once
@@ -137,6 +138,8 @@ class TextOntology {
     } else if (k == "key") {
       ExprId c = expr();
       input.has_key(c, role_list());
+    } else if (k == "universal") {
+      input.mark_universal_role(role());
     } else if (k == "nominal") {
       for (ExprId e : exprs()) input.mark_individual(input.expr(e).a);
     } else {

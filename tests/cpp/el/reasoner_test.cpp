@@ -262,6 +262,44 @@ std::set<std::string> instance_names(const Ontology& o, const std::string& name)
   return names;
 }
 
+// ∃U.A ⊑ B over the universal property: when something is an A, everything
+// is a B. Only an A that has an element in every model (through ⊤ or an
+// individual) puts B everywhere; a class that reaches an A gets B (and
+// what follows from B for everything it reaches) for itself. Each case as
+// HermiT answers it.
+TEST(ElReasoner, UniversalPropertyInExistentials) {
+  const std::string u =
+      "SubClassOf(ObjectSomeValuesFrom(owl:topObjectProperty :A) :B)\n"
+      "SubClassOf(ObjectIntersectionOf(:B :C) :D)\nDeclaration(Class(:E))\nDeclaration(Class(:G))\n";
+  std::vector<ClassifyCase> cases = {
+      {"a class with an element in every model", u + "SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :A))",
+       {"C<B", "E<B", "C<D", "D<B", "G<B"}, {"D<C", "B<A", "!A"}},
+      {"a class made nonempty only through an individual", u + "ClassAssertion(:A :a)",
+       {"C<B", "E<B", "C<D"}, {"D<C", "!A"}},
+      {"an empty class", u + "SubClassOf(:A owl:Nothing)", {"!A"}, {"C<B", "E<B", "C<D", "!C"}},
+      {"a class that may be empty", u, {"A<B"}, {"C<B", "E<B", "C<D", "B<A"}},
+      // C's element reaches an A, so in C's models everything is a B, C's
+      // E-successor too; D is not: it may have no element.
+      {"a class reaching the class",
+       u + "SubClassOf(:C ObjectSomeValuesFrom(:r :A))\nSubClassOf(:C ObjectSomeValuesFrom(:r :E))\n"
+           "SubClassOf(ObjectSomeValuesFrom(:r ObjectIntersectionOf(:E :B)) :G)",
+       {"A<B", "C<B", "C<D", "C<G"}, {"D<B", "E<B", "G<B", "!C"}},
+      {"the universal property on the right", u + "SubClassOf(:E ObjectSomeValuesFrom(owl:topObjectProperty :A))",
+       {"E<B", "A<B"}, {"C<B", "B<E"}},
+      {"nothing may be an A where an element reaches it",
+       "SubClassOf(ObjectSomeValuesFrom(owl:topObjectProperty :A) owl:Nothing)\n"
+       "SubClassOf(:G ObjectSomeValuesFrom(:r :A))\nDeclaration(Class(:C))",
+       {"!A", "!G"}, {"!C"}},
+  };
+  expect_facts(cases);
+  // The same with the one reaching an A an individual: no model.
+  const Ontology none = load("SubClassOf(ObjectSomeValuesFrom(owl:topObjectProperty :A) owl:Nothing)\n"
+                             "SubClassOf(:G ObjectSomeValuesFrom(:r :A))\nClassAssertion(:G :a)");
+  auto consistent = ElEngine::is_consistent(none);
+  ASSERT_TRUE(consistent.has_value()) << consistent.error().message;
+  EXPECT_FALSE(*consistent);
+}
+
 TEST(ElReasoner, KeysBindNamedIndividualsOnly) {
   // a and b share z over the key: one individual. The class E has the same
   // key values, but keys say nothing about elements that are not named.

@@ -108,6 +108,7 @@ TEST(ElTrace, EveryListedRuleIsProduced) {
       {RuleId::SelfChain, "self_chain", "(sub A (self r)) (sub A (self s)) (chain r s t) (sub (self t) B)"},
       {RuleId::SelfNominal, "self_nominal", "(nominal a) (sub C a) (sub C (some r a)) (sub (self r) B)"},
       {RuleId::KeyMerge, "key_merge", "(nominal a b z) (key K p) (sub a K) (sub b K) (link a p z) (link b p z)"},
+      {RuleId::UniversalLeft, "universal_left", "(universal u) (sub Thing (some r A)) (sub (some u A) B)"},
   };
   for (size_t id = 0; id < kRuleCount; ++id) {
     const RuleId rule = static_cast<RuleId>(id);
