@@ -1,6 +1,8 @@
 #include "horn/classify.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -14,18 +16,118 @@ namespace trelvanic_horn {
 
 namespace {
 
+// The saturations that answer for every class. Without ∃U.A ⊑ B one
+// saturation does. With them, B holds everywhere once A has an element in
+// every model: once ⊤ (an element of every model) reaches an A, which the
+// form's `reach` concept tells; such B join the normal forms as ⊤ ⊑ B and
+// the saturation runs again, until no more join (the base). A class X
+// that reaches an A whose B is not everywhere has B everywhere in each of
+// its models (and only there): it is answered by a saturation with those
+// B everywhere too, grown until X reaches no A beyond them. Classes that
+// reach the same A share that saturation.
+class Saturations {
+ public:
+  explicit Saturations(const HornNormalForm& nf) : nf_(nf) {}
+
+  // False when cancelled.
+  bool run(bool classes) {
+    const size_t n = nf_.universal_left.size();
+    std::vector<uint8_t> everywhere(n, 0);
+    while (true) {
+      const HornSaturation& s = saturate(everywhere, classes);
+      if (stats_.cancelled) return false;
+      bool grew = false;
+      for (size_t i = 0; i < n; ++i) {
+        if (everywhere[i] == 0 && s.subsumers(kTop).contains(nf_.universal_left[i].reach)) everywhere[i] = grew = true;
+      }
+      if (!grew || s.unsatisfiable(kTop)) break;
+      runs_.pop_back();
+    }
+    run_of_.assign(nf_.class_count, 0);
+    if (!classes || n == 0 || base().unsatisfiable(kTop)) return true;
+    // The classes by the forms they reach beyond the base's: each group
+    // runs with those forms everywhere; a class that reaches more there
+    // moves on to the larger group.
+    auto reached = [&](const HornSaturation& s, uint32_t c) {
+      std::vector<uint8_t> more = everywhere;
+      for (size_t i = 0; i < n; ++i)
+        if (s.subsumers(c).contains(nf_.universal_left[i].reach)) more[i] = 1;
+      return more;
+    };
+    std::map<std::vector<uint8_t>, std::vector<uint32_t>> pending;
+    for (uint32_t i = 0; i < nf_.class_count; ++i) {
+      const uint32_t c = HornNormalForm::class_concept(i);
+      if (base().unsatisfiable(c)) continue;
+      if (auto more = reached(base(), c); more != everywhere) pending[std::move(more)].push_back(i);
+    }
+    while (!pending.empty()) {
+      auto group = pending.extract(pending.begin());
+      const HornSaturation& s = saturate(group.key(), true);
+      if (stats_.cancelled) return false;
+      const auto run = static_cast<uint32_t>(runs_.size() - 1);
+      for (uint32_t i : group.mapped()) {
+        const uint32_t c = HornNormalForm::class_concept(i);
+        auto more = s.unsatisfiable(c) ? group.key() : reached(s, c);
+        if (more == group.key()) {
+          run_of_[i] = run;
+        } else {
+          pending[std::move(more)].push_back(i);
+        }
+      }
+    }
+    return true;
+  }
+
+  const HornSaturation& base() const { return *runs_[0]; }
+  // The saturation that answers for class i.
+  const HornSaturation& of_class(uint32_t i) const { return *runs_[run_of_[i]]; }
+  const HornStats& stats() const { return stats_; }
+
+ private:
+  // A saturation of the normal forms with ⊤ ⊑ B for each form marked.
+  const HornSaturation& saturate(const std::vector<uint8_t>& everywhere, bool classes) {
+    const HornNormalForm* nf = &nf_;
+    if (std::find(everywhere.begin(), everywhere.end(), 1) != everywhere.end()) {
+      auto grown = std::make_unique<HornNormalForm>(nf_);
+      for (size_t i = 0; i < everywhere.size(); ++i)
+        if (everywhere[i] != 0) grown->inclusions.push_back({kTop, nf_.universal_left[i].super});
+      nf = grown.get();
+      forms_.push_back(std::move(grown));
+    }
+    runs_.push_back(std::make_unique<HornSaturation>(*nf));
+    const HornStats s = runs_.back()->run(classes);
+    stats_.subsumers += s.subsumers;
+    stats_.links += s.links;
+    stats_.contexts += s.contexts;
+    stats_.role_sets += s.role_sets;
+    stats_.checks += s.checks;
+    stats_.memory_bytes += s.memory_bytes;
+    stats_.cancelled = stats_.cancelled || s.cancelled;
+    return *runs_.back();
+  }
+
+  const HornNormalForm& nf_;
+  std::vector<std::unique_ptr<HornNormalForm>> forms_;
+  std::vector<std::unique_ptr<HornSaturation>> runs_;
+  std::vector<uint32_t> run_of_;  // per class: its saturation in runs_
+  HornStats stats_;
+};
+
 // The saturated contexts of the named classes, as the extraction reads them.
 class Source final : public trelvanic_el::SubsumerSource {
  public:
-  Source(const HornNormalForm& nf, const HornSaturation& s) : nf_(nf), s_(s) {}
+  Source(const HornNormalForm& nf, const Saturations& s) : nf_(nf), s_(s) {}
   uint32_t class_count() const override { return nf_.class_count; }
-  const trelvanic_el::IdSet<uint32_t>& subsumers(uint32_t c) const override { return s_.subsumers(c); }
-  bool unsatisfiable(uint32_t c) const override { return s_.unsatisfiable(c); }
+  const trelvanic_el::IdSet<uint32_t>& subsumers(uint32_t c) const override { return of(c).subsumers(c); }
+  bool unsatisfiable(uint32_t c) const override { return of(c).unsatisfiable(c); }
   bool is_nominal(uint32_t) const override { return false; }
 
  private:
+  const HornSaturation& of(uint32_t c) const {
+    return nf_.is_class(c) ? s_.of_class(c - kFirstClass) : s_.base();
+  }
   const HornNormalForm& nf_;
-  const HornSaturation& s_;
+  const Saturations& s_;
 };
 
 }  // namespace
@@ -35,11 +137,12 @@ std::expected<HornReport, std::string> classify_horn(const trelvanic_core::Ontol
   trelvanic_core::progress_begin("normalising");
   auto nf = normalize_horn(ontology);
   if (!nf) return std::unexpected(std::move(nf.error()));
-  HornSaturation saturation(*nf);
+  Saturations saturation(*nf);
   HornReport report;
   trelvanic_core::progress_begin("saturating");
-  report.stats = saturation.run();
-  if (report.stats.cancelled) return std::unexpected(std::string("cancelled"));
+  const bool done = saturation.run(true);
+  report.stats = saturation.stats();
+  if (!done) return std::unexpected(std::string("cancelled"));
   trelvanic_core::progress_begin("extracting");
   const trelvanic_el::ClassTaxonomy t = trelvanic_el::extract_taxonomy(Source(*nf, saturation));
   const trelvanic_core::StandardIds standard = trelvanic_profile::standard_ids(ontology);
@@ -54,8 +157,9 @@ std::expected<HornSubsumers, std::string> horn_subsumers(const trelvanic_core::O
   if (auto refused = trelvanic_profile::horn_engine_refusal(ontology)) return std::unexpected(std::move(*refused));
   auto nf = normalize_horn(ontology);
   if (!nf) return std::unexpected(std::move(nf.error()));
-  HornSaturation saturation(*nf);
-  if (saturation.run().cancelled) return std::unexpected(std::string("cancelled"));
+  Saturations saturations(*nf);
+  if (!saturations.run(true)) return std::unexpected(std::string("cancelled"));
+  const HornSaturation& saturation = saturations.base();
   HornSubsumers out;
   out.inconsistent = saturation.unsatisfiable(kTop);
   // Class entity -> class index (classes are numbered in entity order).
@@ -72,9 +176,9 @@ std::expected<HornSubsumers, std::string> horn_subsumers(const trelvanic_core::O
     std::vector<trelvanic_core::EntityId> subs;
     const auto i = index_of(e);
     const uint32_t c = i ? HornNormalForm::class_concept(*i) : kTop;
-    const bool empty = out.inconsistent || (i && saturation.unsatisfiable(c));
+    const bool empty = out.inconsistent || (i && saturations.of_class(*i).unsatisfiable(c));
     if (i && !empty) {
-      saturation.subsumers(c).for_each([&](uint32_t a) {
+      saturations.of_class(*i).subsumers(c).for_each([&](uint32_t a) {
         if (a != c && nf->is_class(a)) subs.push_back(nf->class_entity[a - kFirstClass]);
       });
       std::sort(subs.begin(), subs.end());
@@ -89,9 +193,9 @@ std::expected<bool, std::string> horn_consistent(const trelvanic_core::Ontology&
   if (auto refused = trelvanic_profile::horn_engine_refusal(ontology)) return std::unexpected(std::move(*refused));
   auto nf = normalize_horn(ontology);
   if (!nf) return std::unexpected(std::move(nf.error()));
-  HornSaturation saturation(*nf);
-  if (saturation.run(false).cancelled) return std::unexpected(std::string("cancelled"));
-  return !saturation.unsatisfiable(kTop);
+  Saturations saturations(*nf);
+  if (!saturations.run(false)) return std::unexpected(std::string("cancelled"));
+  return !saturations.base().unsatisfiable(kTop);
 }
 
 }  // namespace trelvanic_horn

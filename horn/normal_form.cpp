@@ -59,6 +59,13 @@ class Normalizer {
     for (size_t i = 0; i < dl.axiom_count() && !failed(); ++i) axiom(dl.axiom(i));
     if (failed()) return Refusal(*error_);
     encode_complex_roles();
+    // An element reaches an A when it is one or has a neighbour that
+    // reaches one, over any role.
+    for (UniversalLeft& u : nf_.universal_left) {
+      u.reach = fresh();
+      sub(u.filler, u.reach);
+      for (uint32_t r = 0; r < nf_.role_count; ++r) nf_.universals.push_back({u.reach, r, u.reach});
+    }
     nf_.concept_count = next_concept_;
     return std::move(nf_);
   }
@@ -142,6 +149,15 @@ class Normalizer {
     return *id;
   }
   uint32_t role(RoleExpr r) { return role(r.property, r.is_inverse()); }
+  bool universal_role(RoleExpr r) const { return r.property == standard_.top_object_property; }
+  // The role of an existential on the right: the universal property's own
+  // role included (it is its own inverse).
+  uint32_t some_role(RoleExpr r) {
+    if (!universal_role(r)) return role(r);
+    const auto id = directed({r.property, false});
+    if (!id) fail("an unknown object property");
+    return id.value_or(0);
+  }
 
   uint32_t named(EntityId e) {
     if (e == standard_.thing) return kTop;
@@ -189,7 +205,8 @@ class Normalizer {
         universal(kTop, role(ax.property()), named(ax.range()));
         return;
       case AxiomKind::SubClassOfExistential:
-        nf_.existentials.push_back({named(ax.subclass()), role(ax.property()), named(ax.filler())});
+        nf_.existentials.push_back(
+            {named(ax.subclass()), some_role(RoleExpr::atomic(ax.property())), named(ax.filler())});
         return;
       case AxiomKind::FunctionalObjectProperty:
         nf_.at_most_one.push_back({kTop, role(ax.property()), kTop});
@@ -303,6 +320,10 @@ class Normalizer {
         for (CeId op : ce.operands()) sub(left_name(op, depth + 1), b);
         return;
       case CeKind::Some:
+        if (universal_role(ce.role())) {
+          if (b != kTop) nf_.universal_left.push_back({left_name(*ce.filler(), depth + 1), b, 0});
+          return;
+        }
         exists_left(role(ce.role()), left_name(*ce.filler(), depth + 1), b);
         return;
       case CeKind::MinCardinality:
@@ -366,7 +387,7 @@ class Normalizer {
         conj(a, left_name(ce.operand(), depth + 1), kBottom);
         return;
       case CeKind::Some:
-        nf_.existentials.push_back({a, role(ce.role()), right_name(*ce.filler(), depth + 1)});
+        nf_.existentials.push_back({a, some_role(ce.role()), right_name(*ce.filler(), depth + 1)});
         return;
       case CeKind::All:
         universal(a, role(ce.role()), right_name(*ce.filler(), depth + 1));

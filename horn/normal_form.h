@@ -14,7 +14,15 @@
 //   Existential   A ⊑ ∃R.B
 //   Universal     A ⊑ ∀R.B   (∃R.A ⊑ B is read as A ⊑ ∀R⁻.B)
 //   AtMostOne     A ⊑ ≤1 R.B
+//   UniversalLeft ∃U.A ⊑ B over the universal property U (if anything is
+//                 an A, everything is a B); not for the saturation: the
+//                 classification runs it (horn/classify.h). Its `reach` is
+//                 a fresh concept R with A ⊑ R and R ⊑ ∀S.R for every role
+//                 S, so an element is an R when it reaches an A.
 //   role inclusions R ⊑ S, closed (with R⁻ ⊑ S⁻), in `roles`.
+// On the right, ∃U.A is an existential over U's own role, which has no
+// super-roles, universals or at-most restrictions: X ⊑ ∃U.A says only that
+// A has an element when X has, as over a fresh role.
 // Transitivity and property chains are gone: a universal over a role with
 // chains at or below it is the walk of that role's automaton (the
 // tableau's, alc/role_hierarchy.h), with a fresh concept per state
@@ -51,6 +59,9 @@ struct Conjunction {
 struct RoleForm {
   uint32_t sub, role, filler;
 };
+struct UniversalLeft {
+  uint32_t filler, super, reach;
+};
 
 struct HornNormalForm {
   uint32_t class_count = 0;
@@ -62,6 +73,7 @@ struct HornNormalForm {
   std::vector<RoleForm> existentials;
   std::vector<RoleForm> universals;
   std::vector<RoleForm> at_most_one;
+  std::vector<UniversalLeft> universal_left;
   std::vector<trelvanic_core::DenseRoleClosure::Inclusion> role_inclusions;  // told, both directions
   trelvanic_core::DenseRoleClosure roles;                                    // closed
 

@@ -78,6 +78,7 @@ class Gate {
       if (auto r = role(ax.sub_property())) return r;
       return role(ax.super_property());
     }
+    if (k == AxiomKind::SubClassOfExistential && ax.property() == standard_.top_object_property) return std::nullopt;
     if (k == AxiomKind::FunctionalObjectProperty || k == AxiomKind::InverseFunctionalObjectProperty) {
       if (auto r = role(ax.property())) return r;
       return simple(ax.property());
@@ -163,6 +164,11 @@ class Gate {
           stack.push_back({ce.operand(), kLeft});
           break;
         case CeKind::Some:
+          // ∃U.A over the universal property, on either side.
+          if (ce.role().property != standard_.top_object_property)
+            if (auto r = role(ce.role().property)) return r;
+          stack.push_back({*ce.filler(), want});
+          break;
         case CeKind::All:
           if (auto r = role(ce.role().property)) return r;
           stack.push_back({*ce.filler(), want});

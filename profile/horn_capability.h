@@ -12,7 +12,8 @@
 // Not: nominals, individuals and assertions, unions or universals on the
 // left, at-most restrictions above one, at-least restrictions above one,
 // self restrictions, keys, reflexive, irreflexive, asymmetric and disjoint
-// properties, the universal and the empty property, data.
+// properties, the universal property (but in existentials) and the empty
+// property, data.
 //
 // One refusal is left to the engine: chains are read through the automata
 // of a regular hierarchy (the tableau's, alc/role_hierarchy.h), which an

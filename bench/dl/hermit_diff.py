@@ -101,7 +101,8 @@ def main(argv=None) -> int:
                     help="presets alc, alchiq, shoiq, sroiq and features " + ",".join(random_dl.FEATURES) +
                     "; or hybrid: an EL ontology of a few hundred classes with a few axioms outside EL "
                     "(random_dl.hybrid_ontology; --classes and --axioms do not apply); or horn: Horn-SHIQ without "
-                    "individuals (random_dl.horn_ontology); or el-universal: OWL 2 EL with owl:topObjectProperty in "
+                    "individuals (random_dl.horn_ontology); or horn-universal: the same with existentials over "
+                    "owl:topObjectProperty now and then; or el-universal: OWL 2 EL with owl:topObjectProperty in "
                     "existentials and individuals (random_dl.el_universal_ontology)")
     ap.add_argument("--classify", action="store_true", help="also compare the subsumptions")
     ap.add_argument("--classes", default="3,7", help="named classes per ontology: MIN,MAX")
@@ -114,7 +115,8 @@ def main(argv=None) -> int:
     ap.add_argument("--quiet", action="store_true", help="no file contents in the report")
     args = ap.parse_args(argv)
     hybrid = args.constructs.strip().lower() == "hybrid"
-    horn = args.constructs.strip().lower() == "horn"
+    horn = args.constructs.strip().lower() in ("horn", "horn-universal")
+    horn_universal = args.constructs.strip().lower() == "horn-universal"
     el_universal = args.constructs.strip().lower() == "el-universal"
     features = frozenset() if hybrid or horn or el_universal else random_dl.parse_features(args.constructs)
     size = random_dl.Size(classes=tuple(int(x) for x in args.classes.split(",")),
@@ -129,7 +131,7 @@ def main(argv=None) -> int:
         if hybrid:
             onto = random_dl.hybrid_ontology(rng)
         elif horn:
-            onto = random_dl.horn_ontology(rng, size)
+            onto = random_dl.horn_ontology(rng, size, universal=horn_universal)
         elif el_universal:
             onto = random_dl.el_universal_ontology(rng, size)
         else:
@@ -203,7 +205,7 @@ def main(argv=None) -> int:
         if not keep and not args.out:
             shutil.rmtree(folder, ignore_errors=True)
 
-    shown = ("hybrid" if hybrid else "horn" if horn else "el-universal" if el_universal
+    shown = ("hybrid" if hybrid else args.constructs.strip().lower() if horn else "el-universal" if el_universal
              else ",".join(sorted(features)) or "alc")
     print(f"\nconstructs {shown}; {args.count} ontologies, seed {args.seed}")
     print(f"compared {compared} ({inconsistent} inconsistent for HermiT), HermiT gave no verdict on "

@@ -639,13 +639,13 @@ def hybrid_ontology(rng: random.Random, classes=(200, 400), extra=(1, 5)) -> Ont
     return Ontology(text, [NS + c for c in names], [NS + r for r in roles], [], axioms)
 
 
-def horn_ontology(rng: random.Random, size: Size = Size()) -> Ontology:
+def horn_ontology(rng: random.Random, size: Size = Size(), universal: bool = False) -> Ontology:
     """A random Horn-SHIQ ontology without individuals (the Horn engine's language): intersections
     everywhere, existentials on both sides, unions on the left; universals, complements of
     left-hand expressions and at-most restrictions of zero or one on the right (one over simple
     properties only, with a filler that may stand on both sides); sub-, equivalent, inverse,
     symmetric, transitive, functional and inverse-functional properties, property chains, domains and
-    ranges."""
+    ranges. With `universal`, existentials are over owl:topObjectProperty now and then."""
     classes = [f"C{k}" for k in range(rng.randint(*size.classes))]
     roles = [f"r{k}" for k in range(rng.randint(*size.roles))]
     axioms: list[str] = []
@@ -661,6 +661,9 @@ def horn_ontology(rng: random.Random, size: Size = Size()) -> Ontology:
     def named() -> str:
         return f":{rng.choice(classes)}"
 
+    def some_role() -> str:
+        return "owl:topObjectProperty" if universal and rng.random() < 0.25 else role_expr()
+
     def both(depth: int) -> str:  # may stand on either side
         k = rng.randrange(100)
         if depth == 0 or k < 55:
@@ -669,7 +672,7 @@ def horn_ontology(rng: random.Random, size: Size = Size()) -> Ontology:
             return "owl:Thing"
         if k < 78:
             return f"ObjectIntersectionOf({both(depth - 1)} {both(depth - 1)})"
-        return f"ObjectSomeValuesFrom({role_expr()} {both(depth - 1)})"
+        return f"ObjectSomeValuesFrom({some_role()} {both(depth - 1)})"
 
     def left(depth: int) -> str:
         k = rng.randrange(100)
@@ -681,7 +684,7 @@ def horn_ontology(rng: random.Random, size: Size = Size()) -> Ontology:
             return f"ObjectIntersectionOf({left(depth - 1)} {left(depth - 1)})"
         if k < 78:
             return f"ObjectUnionOf({left(depth - 1)} {left(depth - 1)})"
-        return f"ObjectSomeValuesFrom({role_expr()} {left(depth - 1)})"
+        return f"ObjectSomeValuesFrom({some_role()} {left(depth - 1)})"
 
     def right(depth: int) -> str:
         k = rng.randrange(100)
@@ -692,7 +695,7 @@ def horn_ontology(rng: random.Random, size: Size = Size()) -> Ontology:
         if k < 50:
             return f"ObjectIntersectionOf({right(depth - 1)} {right(depth - 1)})"
         if k < 65:
-            return f"ObjectSomeValuesFrom({role_expr()} {right(depth - 1)})"
+            return f"ObjectSomeValuesFrom({some_role()} {right(depth - 1)})"
         if k < 80:
             return f"ObjectAllValuesFrom({role_expr()} {right(depth - 1)})"
         if k < 87:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "horn/classify.h"
@@ -75,7 +76,11 @@ TEST(HornGate, RefusesWhatTheCalculusDoesNotDecide) {
       {"ObjectPropertyAssertion(:r :i :j)", false},
       {"SubObjectPropertyOf(ObjectPropertyChain(:r :s) :r) SubObjectPropertyOf(ObjectPropertyChain(:f :r) :r)", true},
       {"ReflexiveObjectProperty(:r)", false},
-      {"SubClassOf(:A ObjectSomeValuesFrom(owl:topObjectProperty :B))", false},
+      {"SubClassOf(:A ObjectSomeValuesFrom(owl:topObjectProperty :B)) "
+       "SubClassOf(ObjectSomeValuesFrom(owl:topObjectProperty :B) :C)", true},
+      {"SubClassOf(:A ObjectAllValuesFrom(owl:topObjectProperty :B))", false},
+      {"SubClassOf(:A ObjectMaxCardinality(1 owl:topObjectProperty :B))", false},
+      {"SubObjectPropertyOf(:r owl:topObjectProperty)", false},
       {"SubClassOf(:A ObjectHasSelf(:r))", false},
       {"SubClassOf(:A DataSomeValuesFrom(:d owl:rational))", false},
   };
@@ -101,6 +106,21 @@ struct SubsumptionCase {
   const char* sup;  // "Nothing": sub is unsatisfiable
   bool holds;
 };
+
+void expect_cases(std::span<const SubsumptionCase> cases) {
+  for (const SubsumptionCase& c : cases) {
+    const Ontology o = load(c.body);
+    auto report = classify_horn(o);
+    ASSERT_TRUE(report.has_value()) << c.rule << ": " << report.error();
+    const EntityId sub = entity(o, c.sub);
+    if (std::string(c.sup) == "Nothing") {
+      const auto unsat = report->taxonomy.unsatisfiable();
+      EXPECT_EQ(std::find(unsat.begin(), unsat.end(), sub) != unsat.end(), c.holds) << c.rule;
+    } else {
+      EXPECT_EQ(report->taxonomy.is_subsumed(sub, entity(o, c.sup)), c.holds) << c.rule;
+    }
+  }
+}
 
 TEST(HornClassify, EachRuleDerivesWhatHolds) {
   const SubsumptionCase cases[] = {
@@ -203,18 +223,55 @@ TEST(HornClassify, EachRuleDerivesWhatHolds) {
        "SubClassOf(:A ObjectAllValuesFrom(:s :C))",
        "A", "C", true},
   };
-  for (const SubsumptionCase& c : cases) {
-    const Ontology o = load(c.body);
-    auto report = classify_horn(o);
-    ASSERT_TRUE(report.has_value()) << c.rule << ": " << report.error();
-    const EntityId sub = entity(o, c.sub);
-    if (std::string(c.sup) == "Nothing") {
-      const auto unsat = report->taxonomy.unsatisfiable();
-      EXPECT_EQ(std::find(unsat.begin(), unsat.end(), sub) != unsat.end(), c.holds) << c.rule;
-    } else {
-      EXPECT_EQ(report->taxonomy.is_subsumed(sub, entity(o, c.sup)), c.holds) << c.rule;
-    }
-  }
+  expect_cases(cases);
+}
+
+// ∃U.A ⊑ B over the universal property (prefixed to every case): if
+// anything is an A, everything is a B. Only an A that ⊤ reaches (one with
+// an element in every model) puts B everywhere; a class that reaches an A
+// (by any path, inverse edges and merged neighbours included) has B
+// everywhere in its models.
+TEST(HornClassify, UniversalPropertyInExistentials) {
+  const std::string u = "SubClassOf(ObjectSomeValuesFrom(owl:topObjectProperty :A) :B) ";
+  const std::string bodies[] = {
+      u + "SubClassOf(owl:Thing ObjectSomeValuesFrom(ObjectInverseOf(:r) :A))",
+      u + "SubClassOf(:A owl:Nothing)",
+      u,
+      u + "SubClassOf(:C ObjectSomeValuesFrom(ObjectInverseOf(:r) :A))",
+      u + "SubClassOf(:C ObjectSomeValuesFrom(:r :A)) SubClassOf(:C ObjectSomeValuesFrom(:s :D)) "
+          "SubClassOf(ObjectIntersectionOf(:D :B) ObjectAllValuesFrom(ObjectInverseOf(:s) :E))",
+      u + "SubClassOf(:D ObjectAllValuesFrom(:r :A))",
+      u + "SubClassOf(:D ObjectSomeValuesFrom(:r :C)) SubClassOf(:D ObjectAllValuesFrom(:r :A))",
+      u + "SubClassOf(:B owl:Nothing) SubClassOf(:C ObjectSomeValuesFrom(:r :A))",
+      u + "SubClassOf(:E ObjectSomeValuesFrom(owl:topObjectProperty :A))",
+      u + "FunctionalObjectProperty(:f) SubClassOf(:C ObjectSomeValuesFrom(:f :D)) "
+          "SubClassOf(:C ObjectSomeValuesFrom(:f :E)) SubClassOf(ObjectIntersectionOf(:D :E) :A)",
+      u + "SubClassOf(ObjectSomeValuesFrom(owl:topObjectProperty :B) :E) SubClassOf(:C ObjectSomeValuesFrom(:r :A)) "
+          "SubClassOf(:E ObjectSomeValuesFrom(:s :D))",
+  };
+  const SubsumptionCase cases[] = {
+      {"an A in every model", bodies[0].c_str(), "C", "B", true},
+      {"an empty A", bodies[1].c_str(), "C", "B", false},
+      {"an A that may be empty", bodies[2].c_str(), "C", "B", false},
+      {"an A that may be empty is below B", bodies[2].c_str(), "A", "B", true},
+      {"a class reaching an A over an inverse", bodies[3].c_str(), "C", "B", true},
+      {"... not its neighbour's class", bodies[3].c_str(), "D", "B", false},
+      {"everything in the class's model is a B", bodies[4].c_str(), "C", "E", true},
+      {"a universal alone reaches nothing", bodies[5].c_str(), "D", "B", false},
+      {"a universal into a successor", bodies[6].c_str(), "D", "B", true},
+      {"a class reaching an A when nothing may be a B", bodies[7].c_str(), "C", "Nothing", true},
+      {"... not the others", bodies[7].c_str(), "D", "Nothing", false},
+      {"the universal property on the right", bodies[8].c_str(), "E", "B", true},
+      {"merged successors", bodies[9].c_str(), "C", "B", true},
+      {"merged successors are no A", bodies[9].c_str(), "C", "A", false},
+      {"one everywhere after another", bodies[10].c_str(), "C", "E", true},
+      {"... the other below it", bodies[10].c_str(), "B", "E", true},
+      {"... not without a B", bodies[10].c_str(), "D", "E", false},
+  };
+  expect_cases(cases);
+  const auto none = horn_consistent(load(u + "SubClassOf(:B owl:Nothing) SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :A))"));
+  ASSERT_TRUE(none.has_value()) << none.error();
+  EXPECT_FALSE(*none);
 }
 
 TEST(HornClassify, UnsatisfiableThingIsAnInconsistentOntology) {
