@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/anonymous.h"
+#include "core/iri.h"
 
 namespace trelvanic_parser {
 
@@ -83,7 +84,14 @@ void keep_annotations(const trelvanic_owl::Ontology& model, trelvanic_core::Onto
     } else {
       continue;
     }
-    if (read_value(model, value, document, value_name, a)) store.add(a);
+    if (!read_value(model, value, document, value_name, a)) continue;
+    // An IRI the ontology would refuse as an entity's (the mapping warns of
+    // it) is not kept either: a writer would write it, and no load reads
+    // it back.
+    const bool iris_valid = trelvanic_core::validate_iri(a.property) &&
+                            (a.subject_kind != AnnotationSubjectKind::Iri || trelvanic_core::validate_iri(a.subject)) &&
+                            (a.value_kind != AnnotationValueKind::Iri || trelvanic_core::validate_iri(a.value));
+    if (iris_valid) store.add(a);
   }
 }
 

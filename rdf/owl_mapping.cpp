@@ -237,6 +237,13 @@ void Mapper::collect_kinds_by_use() {
       annotated.insert(tr.subject);
     }
   }
+  // The facets of a datatype restriction are nodes (facet IRI, literal):
+  // the facet is no data property, also when it is an IRI outside XSD.
+  absl::flat_hash_set<TermId> facet_nodes;
+  for (std::uint32_t pos : graph_.by_predicate(vocab::kOwlWithRestrictions)) {
+    auto facets = read_rdf_list(graph_, graph_.triples()[pos].object);
+    if (facets) facet_nodes.insert(facets->items.begin(), facets->items.end());
+  }
   // A use on an entity other than an individual (a class, a property, a
   // datatype) with a literal or an IRI as its value is shaped as an
   // annotation; a predicate all of whose uses are is an annotation property.
@@ -252,7 +259,7 @@ void Mapper::collect_kinds_by_use() {
     if (vocab::is_vocab(p) || !undeclared(p)) continue;
     for (std::uint32_t pos : graph_.by_predicate(p)) {
       const TripleIds& tr = graph_.triples()[pos];
-      if (annotated.contains(tr.subject)) continue;
+      if (annotated.contains(tr.subject) || facet_nodes.contains(tr.subject)) continue;
       if (annotation_shaped(tr)) {
         ++annotation_uses[p];
         continue;

@@ -186,6 +186,11 @@ class Reader {
 
   void xml_error(const xmlError* e) {
     if (error || e == nullptr || e->level < XML_ERR_ERROR) return;
+    // A namespace name that does not parse as a URI: in RDF/XML it is the
+    // first part of IRIs, which may hold what a URI may not (non-ASCII
+    // letters); libxml2 binds it all the same, and the IRIs made from it
+    // are judged as IRIs.
+    if (e->domain == XML_FROM_NAMESPACE && e->code == XML_WAR_NS_URI) return;
     std::string_view text = e->message != nullptr ? std::string_view(e->message) : "XML error";
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
     error = syntax_error(options_, e->line > 0 ? static_cast<std::uint32_t>(e->line) : 0, 0,

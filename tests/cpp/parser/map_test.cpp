@@ -212,6 +212,24 @@ TEST(MapDriver, StrictFailedEntityRegistrationCountsASkip) {
   }
 }
 
+// An annotation assertion over an IRI no entity may have (a scheme outside
+// the allowed ones) is not kept beside the axioms either: the writers would
+// write it, and no load would read it back.
+TEST(MapDriver, AnnotationOverAnIriNoEntityMayHaveIsNotKept) {
+  struct Row {
+    const char* body;
+    size_t kept;
+  };
+  for (const Row& row : {Row{"AnnotationAssertion(<cttp://ex.org/note> :A \"x\")", 0},
+                         Row{"AnnotationAssertion(:label <cttp://ex.org/A> \"x\")", 0},
+                         Row{"AnnotationAssertion(:seeAlso :A <cttp://ex.org/B>)", 0},
+                         Row{"AnnotationAssertion(:seeAlso :A :B)", 1}}) {
+    auto m = map_body(row.body, limits_for(false));
+    ASSERT_TRUE(m) << row.body;
+    EXPECT_EQ(m->ontology.annotations().size(), row.kept) << row.body;
+  }
+}
+
 TEST(MapDriver, DatatypeDefinitionMappedBeforeRangesWhateverTheOrder) {
   for (const char* body :
        {"DataPropertyRange(:dp :D)\nDatatypeDefinition(:D DataUnionOf(:E :F))",

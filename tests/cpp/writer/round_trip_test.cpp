@@ -152,6 +152,15 @@ const Case kCases[] = {
      "AnnotationAssertion(<http://www.w3.org/2000/01/rdf-schema#label> ex:A \"a label\"@en)"},
     {"OntologyAnnotations", "Annotation(rdfs:comment \"about this\")\nSubClassOf(:A :B)",
      "Annotation(<http://www.w3.org/2000/01/rdf-schema#comment> \"about this\"^^xsd:string)"},
+    // a facet IRI outside XSD, which the RDF readers must not take for a
+    // data property; IRIs whose namespace part holds letters outside ASCII,
+    // which RDF/XML declares as a namespace
+    {"FacetOutsideXsd", "DatatypeDefinition(:t DatatypeRestriction(:base :scale \"1\"))",
+     "DatatypeRestriction(ex:base ex:scale"},
+    {"NonAsciiNamespace",
+     "AnnotationAssertion(<http://ex.org/\u00e9t\u00e9/note> :A \"x\")\n"
+     "SubClassOf(:A ObjectSomeValuesFrom(<http://ex.org/\u00fc/r> :B))",
+     "<http://ex.org/\u00fc/r>"},
     // rules
     {"SwrlRule",
      "DLSafeRule(Body(ClassAtom(:A Variable(<urn:v#x>)) ObjectPropertyAtom(:r Variable(<urn:v#x>) :a) "
