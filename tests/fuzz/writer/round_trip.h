@@ -1,0 +1,199 @@
+// The round trip the writer fuzz targets check: a document read in one
+// syntax (leniently), written in another and read back.
+//
+//   auto before = trelvanic_fuzz::load(input, OntologyFormat::Functional, false);
+//   if (before) trelvanic_fuzz::check_written(*before, input, OntologyFormat::Functional, OutputFormat::OwlXml);
+//
+// Checked, besides the absence of crashes and sanitizer reports: the
+// ontology writes (OWL/XML and RDF/XML may refuse a control character XML
+// cannot hold, the RDF syntaxes an IRI that is not absolute, with their own
+// errors), the written text reads back with nothing skipped, and the second
+// ontology is the first one again (the same canonical functional text; for
+// the RDF syntaxes the same normalised axioms, tests/cpp/rdf/round_trip.h).
+// For the RDF syntaxes the document's OWL structural model is also mapped
+// to triples itself (owl_to_rdf), written, and read back to the same
+// normalised components, nothing left unmapped (unless a name is an object
+// and a data property at once, which RDF cannot carry). A broken check
+// prints what differs and aborts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "owl/functional_reader.h"
+#include "parser/format.h"
+#include "parser/map.h"
+#include "parser/readers.h"
+#include "rdf/ntriples_writer.h"
+#include "rdf/owl_to_rdf.h"
+#include "rdf/rdfxml_writer.h"
+#include "rdf/turtle_writer.h"
+#include "tests/cpp/rdf/round_trip.h"
+#include "writer/write.h"
+
+namespace trelvanic_fuzz {
+
+using trelvanic_parser::LoadLimits;
+using trelvanic_parser::OntologyFormat;
+using trelvanic_writer::OutputFormat;
+
+[[noreturn]] inline void round_trip_fail(const char* what, std::string_view detail = {}) {
+  std::fprintf(stderr, "writer fuzz invariant broken: %s\n%.*s\n", what, static_cast<int>(detail.size()),
+               detail.data());
+  std::abort();
+}
+
+inline bool writes_rdf(OutputFormat write) {
+  return write == OutputFormat::NTriples || write == OutputFormat::Turtle || write == OutputFormat::RdfXml;
+}
+
+// The syntax a text written in `write` is read back in.
+inline OntologyFormat read_back_format(OutputFormat write) {
+  switch (write) {
+    case OutputFormat::OwlXml:
+      return OntologyFormat::OwlXml;
+    case OutputFormat::Functional:
+      return OntologyFormat::Functional;
+    case OutputFormat::RdfXml:
+      return OntologyFormat::RdfXml;
+    case OutputFormat::Turtle:
+    case OutputFormat::NTriples:
+      return OntologyFormat::Turtle;
+  }
+  return OntologyFormat::Functional;
+}
+
+// Small limits, as for the reader targets.
+inline LoadLimits round_trip_limits(bool strict) {
+  LoadLimits limits = LoadLimits::with_mode(strict, false);
+  limits.max_file_bytes = 1 << 20;
+  limits.max_axioms = 20'000;
+  limits.max_entities = 20'000;
+  limits.max_expanded_bytes = 8 << 20;
+  return limits;
+}
+
+inline trelvanic_parser::Result<trelvanic_owl::Ontology> read_model(std::string_view text, OntologyFormat format) {
+  trelvanic_parser::TextSource source(text);
+  return trelvanic_parser::read_owl_model(source, format, round_trip_limits(false), "file:///fuzz/input");
+}
+
+inline std::optional<trelvanic_parser::MappedOntology> load(std::string_view text, OntologyFormat format,
+                                                            bool strict) {
+  trelvanic_parser::TextSource source(text);
+  const LoadLimits limits = round_trip_limits(strict);
+  auto model = trelvanic_parser::read_owl_model(source, format, limits, "file:///fuzz/input");
+  if (!model) return std::nullopt;
+  auto mapped = trelvanic_parser::map_to_core(*model, limits);
+  if (!mapped) return std::nullopt;
+  return std::move(*mapped);
+}
+
+inline std::string canonical(const trelvanic_core::Ontology& o) {
+  auto text = trelvanic_writer::write_ontology(o, OutputFormat::Functional);
+  if (!text) round_trip_fail("a written ontology does not write again:", text.error().message());
+  return std::move(*text);
+}
+
+// The normalised axioms of a canonical text; nothing when the text does not
+// read, which an IRI the functional syntax cannot hold (one read from RDF/XML
+// with a '>' in it) makes so.
+inline std::optional<std::vector<std::string>> normalised(const std::string& canonical_text) {
+  auto model = trelvanic_owl::read_functional(canonical_text);
+  if (!model) return std::nullopt;
+  // Declarations aside: a lenient load keeps the entities of an axiom it
+  // skipped, declared and used nowhere, which no syntax carries back.
+  return trelvanic_test::normalised_axioms(*model, true, false);
+}
+
+inline std::string lines(const std::vector<std::string>& a) {
+  std::string out;
+  for (const std::string& line : a) out += line + "\n";
+  return out;
+}
+
+// Whether a name stands for an object property and a data property at once,
+// which OWL 2 DL forbids: RDF cannot tell a restriction, a disjointness or
+// an assertion of one kind from one of the other, and the mapping reads
+// each by what the graph says of the name.
+inline bool puns_properties(const trelvanic_owl::Ontology& o) {
+  for (std::uint32_t id = 1; id <= o.node_count(); ++id) {
+    const trelvanic_owl::NodeId n(id);
+    if (o.kind(n) == trelvanic_owl::Kind::ObjectProperty &&
+        o.find_leaf(trelvanic_owl::Kind::DataProperty, o.iri_of(n))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The structural model of `input` (read as `read`) through owl_to_rdf and
+// the RDF writer of `write`, read back.
+inline void model_round_trip(std::string_view input, OntologyFormat read, OutputFormat write) {
+  auto model = read_model(input, read);
+  if (!model || puns_properties(*model)) return;
+  auto doc = trelvanic_rdf::owl_to_rdf(*model);
+  if (!doc) {
+    // A relative reference (the RDF/XML reader keeps one) has no RDF form.
+    if (doc.error().kind == trelvanic_rdf::ErrorKind::InvalidIri) return;
+    round_trip_fail("a model does not map to RDF:", doc.error().message);
+  }
+  auto text = write == OutputFormat::RdfXml   ? trelvanic_rdf::write_rdfxml(*doc)
+              : write == OutputFormat::Turtle ? trelvanic_rdf::write_turtle(*doc)
+                                              : trelvanic_rdf::write_ntriples(*doc);
+  if (!text) {
+    if (write == OutputFormat::RdfXml && text.error().kind == trelvanic_rdf::ErrorKind::Mapping) return;
+    round_trip_fail("triples do not write:", text.error().message);
+  }
+  auto back = read_model(*text, read_back_format(write));
+  if (!back) round_trip_fail("the written triples do not read back:", back.error().message() + "\n" + *text);
+  for (const auto& note : back->source_notes()) {
+    if (note.lost_axiom) round_trip_fail("the written triples lose an axiom when read back:", note.text + "\n" + *text);
+  }
+  const auto first = trelvanic_test::normalised_axioms(*model, false);
+  const auto second = trelvanic_test::normalised_axioms(*back, false);
+  if (first != second) {
+    round_trip_fail("the written triples read back to another model:",
+                    lines(first) + "---\n" + lines(second) + "--- written:\n" + *text);
+  }
+}
+
+// `before`, loaded from `input` read as `read`, written as `write` and read
+// back (and for the RDF syntaxes `input`'s model written through
+// owl_to_rdf as well).
+inline void check_written(const trelvanic_parser::MappedOntology& before, std::string_view input,
+                          OntologyFormat read, OutputFormat write) {
+  const bool rdf = writes_rdf(write);
+  if (rdf) model_round_trip(input, read, write);
+  auto written = trelvanic_writer::write_ontology(before.ontology, write);
+  if (!written) {
+    const bool xml = write == OutputFormat::OwlXml || write == OutputFormat::RdfXml;
+    const bool relative = rdf && written.error().message().ends_with("it is not absolute");
+    if (written.error().kind() == trelvanic_writer::ErrorKind::Unwritable && (xml || relative)) return;
+    round_trip_fail("a loaded ontology does not write:", written.error().message());
+  }
+  auto after = load(*written, read_back_format(write), true);
+  if (!after) round_trip_fail("the written text does not read back:", *written);
+  if (after->meta.skipped_axiom_count != 0) {
+    std::string why;
+    for (const std::string& w : after->meta.warnings) why += w + "\n";
+    round_trip_fail("the written text loses axioms when read back:", why + "--- written:\n" + *written);
+  }
+  const std::string first = canonical(before.ontology);
+  const std::string second = canonical(after->ontology);
+  bool same = first == second;
+  if (rdf) {
+    const auto a = normalised(first);
+    if (!a) return;
+    same = a == normalised(second);
+  }
+  if (!same) round_trip_fail("the written text reads back to another ontology:", first + "\n---\n" + second);
+}
+
+}  // namespace trelvanic_fuzz
