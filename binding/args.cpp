@@ -207,6 +207,24 @@ Result<std::optional<std::uint64_t>> Args::optional_u64(std::size_t i) const {
   return std::optional<std::uint64_t>(value);
 }
 
+Result<std::optional<double>> Args::optional_seconds(std::size_t i) const {
+  if (is_none(i)) return std::optional<double>();
+  PyObject* obj = slots_[i];
+  if (PyFloat_Check(obj)) {
+    const double value = PyFloat_AS_DOUBLE(obj);
+    if (!(value >= 0)) {
+      return std::unexpected(Error::lazy(overflow_error_type, callable(*signature_) + " argument '" +
+                                                                  signature_->params[i].name +
+                                                                  "' must be a number of seconds from 0 up"));
+    }
+    return std::optional<double>(value);
+  }
+  if (!PyLong_Check(obj) || PyBool_Check(obj)) return std::unexpected(wrong_type(i, "int, float or None"));
+  auto whole = optional_u64(i);
+  if (!whole) return std::unexpected(std::move(whole.error()));
+  return std::optional<double>(static_cast<double>(**whole));
+}
+
 Result<std::optional<std::size_t>> Args::optional_usize(std::size_t i) const {
   auto value = optional_u64(i);
   if (!value) return std::unexpected(std::move(value.error()));

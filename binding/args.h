@@ -10,7 +10,8 @@
 //
 // The typed accessors then convert one argument each, strictly: a `bool`
 // parameter takes only `True`/`False`, a `str` parameter only `str`, an
-// unsigned integer only an `int` (not a `bool`) within range, a path a `str`
+// unsigned integer only an `int` (not a `bool`) within range, a number of
+// seconds an `int` or a `float`, a path a `str`
 // or an os.PathLike that gives one. A wrong type
 // raises TypeError, an out-of-range integer OverflowError, both naming the
 // parameter, e.g. "Reasoner() argument 'incremental' must be bool, not None".
@@ -73,6 +74,10 @@ class Args {
   Result<bool> flag(std::size_t i, bool fallback) const;
   Result<std::optional<std::uint64_t>> optional_u64(std::size_t i) const;
   Result<std::optional<std::size_t>> optional_usize(std::size_t i) const;
+  // A number of seconds: an `int` (not a `bool`) as `optional_u64` takes it,
+  // or a `float` of at least 0 (a negative or NaN one raises OverflowError
+  // "... must be a number of seconds from 0 up").
+  Result<std::optional<double>> optional_seconds(std::size_t i) const;
   // The argument itself if it is a dict or an instance of a dict subclass.
   Result<PyObject*> dict(std::size_t i) const;
   // The argument if it is an instance of `type` (named `type_name` in the

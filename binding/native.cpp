@@ -17,13 +17,14 @@ void write_unraisable(Error error) {
 }  // namespace detail
 
 Result<Ref> make_class(const ClassSpec& spec) {
-  PyType_Slot slots[6];
+  PyType_Slot slots[7];
   int n = 0;
   slots[n++] = {Py_tp_dealloc, reinterpret_cast<void*>(spec.dealloc)};
   slots[n++] = {Py_tp_new, reinterpret_cast<void*>(spec.new_fn)};
   if (spec.doc) slots[n++] = {Py_tp_doc, const_cast<char*>(spec.doc)};
   if (spec.methods) slots[n++] = {Py_tp_methods, spec.methods};
   if (spec.getset) slots[n++] = {Py_tp_getset, spec.getset};
+  if (spec.repr) slots[n++] = {Py_tp_repr, reinterpret_cast<void*>(spec.repr)};
   slots[n] = {0, nullptr};
   // No Py_TPFLAGS_BASETYPE: the class is final. No dict or weakref offset:
   // objects take no attributes and no weak references.

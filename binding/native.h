@@ -251,6 +251,7 @@ struct ClassSpec {
   newfunc new_fn;           // `constructor<...>` or `no_constructor<T>`
   PyMethodDef* methods;     // may be null
   PyGetSetDef* getset;      // may be null
+  reprfunc repr = nullptr;  // `tp_repr`; null keeps object's
 };
 
 // Creates a final heap type (not usable as a base, no instance `__dict__`,

@@ -24,7 +24,7 @@ inline constexpr uint32_t kMaxParallelism = 64;
 class Reasoner;
 
 struct ReasonerBuilder {
-  std::optional<uint64_t> budget_secs;
+  std::optional<double> budget_secs;
   uint32_t parallelism = 1;
   bool incremental = false;
   bool trace_enabled = false;
@@ -49,7 +49,7 @@ class Reasoner {
   // Takes the ontology out (the reasoner is spent afterwards).
   [[nodiscard]] Ontology take_ontology() && { return std::move(ontology_); }
 
-  [[nodiscard]] std::optional<uint64_t> budget_secs() const { return settings_.budget_secs; }
+  [[nodiscard]] std::optional<double> budget_secs() const { return settings_.budget_secs; }
   [[nodiscard]] uint32_t parallelism() const { return settings_.parallelism; }
   [[nodiscard]] bool incremental() const { return settings_.incremental; }
   [[nodiscard]] bool trace_enabled() const { return settings_.trace_enabled; }

@@ -84,13 +84,18 @@ Result<Pool*> pool() {
 
 }  // namespace
 
-Result<Budget> resolve_budget_secs(std::optional<uint64_t> budget_secs) {
+Result<Budget> resolve_budget_secs(std::optional<double> budget_secs) {
+  // Past this many seconds the nanoseconds of a steady-clock deadline would
+  // overflow.
+  constexpr double kLongest = static_cast<double>(INT64_MAX / 1'000'000'000);
   if (budget_secs) {
-    if (*budget_secs == 0) {
+    if (!(*budget_secs > 0)) {
       return std::unexpected(Error::message_text("budget_secs must be > 0 when set; use None for unlimited"));
     }
-    return Budget(std::chrono::seconds(static_cast<std::chrono::seconds::rep>(
-        std::min<uint64_t>(*budget_secs, static_cast<uint64_t>(INT64_MAX / 1'000'000'000)))));
+    const double seconds = std::min(*budget_secs, kLongest);
+    // At least one nanosecond: a positive budget never reads as none.
+    return Budget(std::max(std::chrono::nanoseconds(1), std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                            std::chrono::duration<double>(seconds))));
   }
   auto env = trelvanic_core::setting_number(trelvanic_core::Setting::DlBudgetSecs);
   if (!env || *env == 0) return Budget{};

@@ -31,11 +31,14 @@
 
 namespace trelvanic_dl::bounded {
 
-using Budget = std::optional<std::chrono::seconds>;
+// The time a job may take, to the nanosecond (a budget may be a fraction
+// of a second).
+using Budget = std::optional<std::chrono::nanoseconds>;
 
-// An explicit 0 is an error; none reads TRELVANIC_DL_BUDGET_SECS (decimal
-// digits after one optional "+"; anything else, or 0, is unlimited).
-[[nodiscard]] Result<Budget> resolve_budget_secs(std::optional<uint64_t> budget_secs);
+// An explicit 0 (or less) is an error; none reads TRELVANIC_DL_BUDGET_SECS
+// (decimal digits after one optional "+"; anything else, or 0, is
+// unlimited). A budget past about 292 years is held at that.
+[[nodiscard]] Result<Budget> resolve_budget_secs(std::optional<double> budget_secs);
 
 // TRELVANIC_DL_MAX_WORKERS parsed like the budget; 0 or unparsable gives 4,
 // and at most kMaxWorkers threads are used.
@@ -111,7 +114,12 @@ auto run_bounded(Budget budget, Work work) -> decltype(work()) {
 
   // The caller waits in short slices so that its own cancellation (an
   // interrupt) reaches the job as well as the budget does.
-  const auto deadline = std::chrono::steady_clock::now() + *budget;
+  // A budget past the clock's range waits for the end of the range instead
+  // of overflowing into a deadline already gone.
+  const auto started = std::chrono::steady_clock::now();
+  const auto deadline = *budget >= std::chrono::steady_clock::time_point::max() - started
+                            ? std::chrono::steady_clock::time_point::max()
+                            : started + *budget;
   std::unique_lock lock(channel->mutex);
   bool interrupted = false;
   while (!channel->sender_gone) {
@@ -126,7 +134,9 @@ auto run_bounded(Budget budget, Work work) -> decltype(work()) {
     lock.unlock();
     permit.release();
     if (interrupted) return std::unexpected(Error::incomplete("dl operation cancelled"));
-    return std::unexpected(Error::incomplete(fmt::format("dl operation exceeded {}s budget", budget->count())));
+    // The seconds as given: "5s" for a whole number, "0.25s" for a fraction.
+    const double seconds = std::chrono::duration<double>(*budget).count();
+    return std::unexpected(Error::incomplete(fmt::format("dl operation exceeded {}s budget", seconds)));
   }
   if (!channel->value) return std::unexpected(Error::incomplete("dl worker disconnected"));
   return std::move(*channel->value);

@@ -21,12 +21,12 @@ Error incomplete_answer(std::string reason) {
 
 }  // namespace
 
-Result<ConsistencyResult> check_consistency(const Ontology& ontology, std::optional<uint64_t> budget_secs) {
+Result<ConsistencyResult> check_consistency(const Ontology& ontology, std::optional<double> budget_secs) {
   const trelvanic_profile::Analysis analysis(ontology);
   return check_consistency(ontology, budget_secs, analysis.standard(), analysis.told_roles_held());
 }
 
-Result<ConsistencyResult> check_consistency(const Ontology& ontology, std::optional<uint64_t> budget_secs,
+Result<ConsistencyResult> check_consistency(const Ontology& ontology, std::optional<double> budget_secs,
                                             const trelvanic_core::StandardIds& standard,
                                             std::shared_ptr<const trelvanic_core::RoleClosure> told_roles) {
   auto budget = bounded::resolve_budget_secs(budget_secs);

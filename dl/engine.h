@@ -24,11 +24,11 @@
 namespace trelvanic_dl {
 
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(const trelvanic_core::Ontology& ontology,
-                                                                        std::optional<uint64_t> budget_secs);
+                                                                        std::optional<double> budget_secs);
 // The same with the ontology's built-in ids and told role closure handed in
 // by a caller that holds its analysis (a null closure is asked of it).
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(
-    const trelvanic_core::Ontology& ontology, std::optional<uint64_t> budget_secs,
+    const trelvanic_core::Ontology& ontology, std::optional<double> budget_secs,
     const trelvanic_core::StandardIds& standard, std::shared_ptr<const trelvanic_core::RoleClosure> told_roles);
 // The complete answer, or Core "consistency check incomplete".
 [[nodiscard]] Result<bool> is_consistent(const trelvanic_core::Ontology& ontology);
@@ -42,7 +42,7 @@ namespace engine {
 
 struct DlEngine {
   [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(
-      const trelvanic_core::Ontology& ontology, std::optional<uint64_t> budget_secs) const {
+      const trelvanic_core::Ontology& ontology, std::optional<double> budget_secs) const {
     return trelvanic_dl::check_consistency(ontology, budget_secs);
   }
 };

@@ -232,7 +232,7 @@ std::optional<bool> EntailmentAnswers::rl_related(Profile profile, const Ontolog
 }
 
 std::optional<bool> EntailmentAnswers::dl_instance_of(Profile profile, const Ontology& ontology, EntityId individual,
-                                                      EntityId cls, bool hybrid, std::optional<uint64_t> budget_secs) {
+                                                      EntityId cls, bool hybrid, std::optional<double> budget_secs) {
   if (read_only_ && !holds_for(profile, ontology)) return std::nullopt;
   State& state = state_for(profile, ontology);
   if (!state.aliased) {

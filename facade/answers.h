@@ -165,7 +165,7 @@ class EntailmentAnswers {
   [[nodiscard]] std::optional<bool> dl_instance_of(trelvanic_core::Profile profile,
                                                    const trelvanic_core::Ontology& ontology,
                                                    trelvanic_core::EntityId individual, trelvanic_core::EntityId cls,
-                                                   bool hybrid, std::optional<uint64_t> budget_secs);
+                                                   bool hybrid, std::optional<double> budget_secs);
   // How many realisations these answers made.
   [[nodiscard]] size_t realisations() const { return realisations_; }
   // True when something is kept for exactly this ontology and profile.

@@ -73,7 +73,7 @@ std::optional<bool> DlRealisation::instance_of(EntityId individual, EntityId cls
 }
 
 std::optional<DlRealisation> dl_realise(const trelvanic_core::Ontology& ontology, bool hybrid,
-                                        std::optional<uint64_t> budget_secs) {
+                                        std::optional<double> budget_secs) {
   constexpr std::string_view kFreshPrefix = "urn:trelvanic:realisation:";
   trelvanic_core::Ontology copy = ontology.clone();
   DlRealisation out;

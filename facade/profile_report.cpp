@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "facade/axiom_text.h"
-#include "profile/detect.h"
+#include "profile/analysis.h"
 #include "profile/locality.h"
 #include "profile/rules.h"
 #include "profile/scanner.h"
@@ -27,11 +27,14 @@ std::string_view upper_name(OwlProfile p) {
 
 }  // namespace
 
+std::string_view detected_profile(const trelvanic_core::Ontology& ontology) {
+  return upper_name(trelvanic_profile::Analysis(ontology).profile().profile.value_or(OwlProfile::Dl));
+}
+
 Result<ProfileReport> profile_report(const trelvanic_core::Ontology& ontology) {
   const trelvanic_core::ConstructSet used = trelvanic_profile::scan_constructs(ontology);
-  const trelvanic_profile::ProfileReport detected = trelvanic_profile::detect_profile_of(used, ontology.parse_meta());
   ProfileReport out;
-  out.detected = upper_name(detected.profile.value_or(OwlProfile::Dl));
+  out.detected = detected_profile(ontology);
   for (trelvanic_core::OwlConstruct c : used) out.constructs.push_back(trelvanic_core::owl_construct_name(c));
 
   const ConstructMask mask = trelvanic_profile::construct_mask(used);

@@ -23,6 +23,10 @@
 
 namespace trelvanic_facade {
 
+// The detected profile's name, "EL", "QL", "RL" or "DL" (the report's
+// `detected`), worked out once per revision of the ontology.
+[[nodiscard]] std::string_view detected_profile(const trelvanic_core::Ontology& ontology);
+
 struct ProfileObstacle {
   std::string_view construct;
   std::optional<std::string> axiom;

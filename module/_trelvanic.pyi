@@ -171,7 +171,7 @@ class Reasoner:
         ontology: Optional[Ontology] = None,
         profile: Optional[str] = None,
         incremental: bool = False,
-        budget_secs: Optional[int] = None,
+        budget_secs: Optional[float] = None,
         trusted: bool = False,
         lenient: bool = False,
         *,
@@ -202,7 +202,7 @@ class Reasoner:
         *,
         profile: Optional[str] = None,
         incremental: bool = False,
-        budget_secs: Optional[int] = None,
+        budget_secs: Optional[float] = None,
         lenient: bool = False,
         progress: Optional[_Progress] = None,
         max_file_bytes: Optional[int] = None,
@@ -278,6 +278,13 @@ class Reasoner:
     def parse_meta(self) -> _ParseMeta: ...
     @property
     def taxonomy(self) -> Optional[_TaxonomyResult]: ...
+    @property
+    def route(self) -> str:
+        """The engine that answers for this reasoner's profile: "El", "Rdfs",
+        "Rl", "Dl", "Swrl" or "Hybrid"."""
+    @property
+    def profile(self) -> str:
+        """The detected OWL 2 profile: "EL", "QL", "RL" or "DL"."""
 
 class _AnnotationRequired(TypedDict):
     property: str

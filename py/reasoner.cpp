@@ -86,7 +86,7 @@ constexpr Signature kInferredOntology{
 
 Result<trelvanic_core::Reasoner> build_reasoner(trelvanic_core::Ontology ontology,
                                                 const std::optional<std::string>& profile, bool incremental,
-                                                std::optional<uint64_t> budget_secs) {
+                                                std::optional<double> budget_secs) {
   if (budget_secs && *budget_secs == 0) {
     return std::unexpected(
         convert::py_err("budget_secs must be greater than 0; omit the argument for unlimited reasoning"));
@@ -107,7 +107,7 @@ namespace {
 struct Settings {
   std::optional<std::string> profile;
   bool incremental = false;
-  std::optional<uint64_t> budget_secs;
+  std::optional<double> budget_secs;
   bool lenient = false;
 };
 
@@ -120,7 +120,7 @@ Result<Settings> read_settings(const Args& args, std::size_t profile, std::size_
   auto inc = args.flag(incremental, false);
   if (!inc) return std::unexpected(std::move(inc.error()));
   out.incremental = *inc;
-  auto b = args.optional_u64(budget);
+  auto b = args.optional_seconds(budget);
   if (!b) return std::unexpected(std::move(b.error()));
   out.budget_secs = *b;
   auto len = args.flag(lenient, false);
@@ -130,9 +130,9 @@ Result<Settings> read_settings(const Args& args, std::size_t profile, std::size_
 }
 
 Result<Ref> create(PyTypeObject* cls, trelvanic_core::Reasoner reasoner, trelvanic_facade::SharedLink link,
-                   std::shared_ptr<ProgressCallback> progress) {
-  return NativeReasoner::create_in(
-      cls, PyReasoner{std::move(reasoner), std::nullopt, std::move(link), {}, std::move(progress)});
+                   std::shared_ptr<ProgressCallback> progress, std::string source = {}) {
+  return NativeReasoner::create_in(cls, PyReasoner{std::move(reasoner), std::nullopt, std::move(link), {},
+                                                   std::move(progress), std::move(source)});
 }
 
 Result<Ref> construct(PyTypeObject* cls, const Args& args) {
@@ -183,7 +183,13 @@ Result<Ref> construct(PyTypeObject* cls, const Args& args) {
     auto reasoner = build_reasoner(std::move(*loaded), settings->profile, settings->incremental,
                                    settings->budget_secs);
     if (!reasoner) return std::unexpected(std::move(reasoner.error()));
-    return create(cls, std::move(*reasoner), {}, std::move(*progress));
+    std::string source;
+    if (paths->has_value()) {
+      for (const std::string& p : **paths) source += (source.empty() ? "" : ", ") + p;
+    } else {
+      source = **path;
+    }
+    return create(cls, std::move(*reasoner), {}, std::move(*progress), std::move(source));
   }
   if (given->load.any() || !given->follow_imports) {
     return std::unexpected(trelvanic_binding::Error::lazy(
@@ -224,7 +230,10 @@ Result<Ref> load_in(PyTypeObject* cls, const Args& args) {
   auto reasoner =
       build_reasoner(std::move(*loaded), settings->profile, settings->incremental, settings->budget_secs);
   if (!reasoner) return std::unexpected(std::move(reasoner.error()));
-  return create(cls, std::move(*reasoner), {}, std::move(*progress));
+  // The file as the load named it: `path` under `base` unless absolute.
+  std::string source = path->starts_with('/') ? std::string() : *base;
+  if (!source.empty() && source.back() != '/') source += '/';
+  return create(cls, std::move(*reasoner), {}, std::move(*progress), source + *path);
 }
 
 Result<Ref> parse_meta(const PyReasoner& self, PyObject*) {
@@ -412,17 +421,26 @@ PyGetSetDef kProperties[] = {
                "Parse metadata from the loaded ontology (warnings and axiom counts)."),
     getter_def("taxonomy", property_getter<PyReasoner, taxonomy>,
                "Taxonomy from the last EL classification (`None` for RDFS/RL runs)."),
+    getter_def("route", property_getter<PyReasoner, route_property>,
+               "The engine that answers for this reasoner's profile on its ontology: \"El\", \"Rdfs\", "
+               "\"Rl\", \"Dl\", \"Swrl\" or \"Hybrid\" (the EL engine with the Horn engine and the tableau "
+               "per module)."),
+    getter_def("profile", property_getter<PyReasoner, profile_property>,
+               "The detected OWL 2 profile of the ontology: \"EL\", \"QL\", \"RL\" or \"DL\" (as "
+               "`profile_report()[\"profile\"]`)."),
     kGetSetEnd,
 };
 
 }  // namespace
 
 Result<PyObject*> reasoner_class() {
-  return native_class<PyReasoner>(class_spec<PyReasoner>(
+  trelvanic_binding::ClassSpec spec = class_spec<PyReasoner>(
       "Reasoner(path=None, ontology=None, profile=None, incremental=False, budget_secs=None, "
       "trusted=False, lenient=False, *, progress=None, paths=None, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, "
       "max_expansions=None, max_worlds=None)\n--\n\nPython wrapper around the TrelVanic reasoner.",
-      constructor<kNew, construct>, kMethods, kProperties));
+      constructor<kNew, construct>, kMethods, kProperties);
+  spec.repr = reasoner_repr;
+  return native_class<PyReasoner>(spec);
 }
 
 }  // namespace _trelvanic::reasoner

@@ -42,6 +42,9 @@ struct PyReasoner {
   trelvanic_facade::EntailmentAnswers answers;
   // The `progress` callable's reporter (py/progress.h); null without one.
   std::shared_ptr<ProgressCallback> progress;
+  // The file or files it was loaded from, as given (", " between several);
+  // empty for one linked to an `Ontology`.
+  std::string source;
 };
 
 using NativeReasoner = trelvanic_binding::Native<PyReasoner>;
@@ -55,7 +58,7 @@ inline constexpr const char* kUnsandboxedWarning =
 // tracing off.
 [[nodiscard]] trelvanic_binding::Result<trelvanic_core::Reasoner> build_reasoner(
     trelvanic_core::Ontology ontology, const std::optional<std::string>& profile, bool incremental,
-    std::optional<uint64_t> budget_secs);
+    std::optional<double> budget_secs);
 
 // Creates the class once per process (borrowed reference).
 [[nodiscard]] trelvanic_binding::Result<PyObject*> reasoner_class();

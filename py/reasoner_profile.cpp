@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "binding/gil.h"
 #include "binding/pycall.h"
 #include "facade/profile_report.h"
+#include "profile/routing.h"
 #include "json/writer.h"
 #include "py/common.h"
 #include "py/exceptions.h"
@@ -16,6 +19,17 @@ using trelvanic_binding::Ref;
 using trelvanic_binding::Result;
 
 namespace {
+
+// The file a reasoner was loaded from, as Python shows a str, or <memory>.
+std::string file_text(const PyReasoner& self) {
+  if (self.source.empty()) return "<memory>";
+  std::string out = "'";
+  for (char c : self.source) {
+    if (c == '\\' || c == '\'') out += '\\';
+    out += c;
+  }
+  return out + "'";
+}
 
 std::string report_json(const trelvanic_facade::ProfileReport& report) {
   std::string text;
@@ -51,7 +65,62 @@ std::string report_json(const trelvanic_facade::ProfileReport& report) {
   return text;
 }
 
+// The route's name, with the interpreter lock released: the first ask on
+// an ontology outside EL and RL may split it into modules.
+Result<std::string_view> route_name(const PyReasoner& self) {
+  const trelvanic_core::Reasoner& core = self.reasoner;
+  return trelvanic_binding::allow_threads([&]() -> Result<std::string_view> {
+    auto route = trelvanic_profile::resolve_route(core.profile(), core.ontology());
+    if (!route) return std::unexpected(exceptions::map_facade_py_err(trelvanic_facade::Error::el_profile(route.error())));
+    return trelvanic_profile::route_engine_name(route->engine);
+  });
+}
+
+// The detected profile's name, with the interpreter lock released (the
+// first ask scans the axioms).
+Result<std::string_view> profile_name(const PyReasoner& self) {
+  const trelvanic_core::Ontology& ontology = self.reasoner.ontology();
+  return trelvanic_binding::allow_threads(
+      [&]() -> Result<std::string_view> { return trelvanic_facade::detected_profile(ontology); });
+}
+
+Result<std::string> repr_text(const PyReasoner& self) {
+  auto route = route_name(self);
+  if (!route) return std::unexpected(std::move(route.error()));
+  auto profile = profile_name(self);
+  if (!profile) return std::unexpected(std::move(profile.error()));
+  const trelvanic_core::Ontology& ontology = self.reasoner.ontology();
+  return fmt::format("<Reasoner file={} route='{}' profile='{}' axioms={} entities={}>", file_text(self), *route,
+                     *profile, ontology.axiom_count(), ontology.entity_count());
+}
+
 }  // namespace
+
+Result<Ref> route_property(const PyReasoner& self, PyObject*) {
+  auto name = route_name(self);
+  if (!name) return std::unexpected(std::move(name.error()));
+  return trelvanic_binding::to_py_str(*name);
+}
+
+Result<Ref> profile_property(const PyReasoner& self, PyObject*) {
+  auto name = profile_name(self);
+  if (!name) return std::unexpected(std::move(name.error()));
+  return trelvanic_binding::to_py_str(*name);
+}
+
+PyObject* reasoner_repr(PyObject* self) {
+  return trelvanic_binding::detail::finish([&]() -> Result<Ref> {
+    auto guard = NativeReasoner::borrow(self);
+    if (!guard) {
+      // Busy (a repr asked from a progress callback) or on another thread.
+      PyErr_Clear();
+      return trelvanic_binding::to_py_str("<Reasoner (in use)>");
+    }
+    auto text = repr_text(**guard);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return trelvanic_binding::to_py_str(*text);
+  });
+}
 
 Result<Ref> profile_report(PyReasoner& self, PyObject*) {
   TRELVANIC_TRY(pull_shared(self));

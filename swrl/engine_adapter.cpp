@@ -38,7 +38,7 @@ Result<Taxonomy> classify_plain(const Ontology& ontology) {
 
 // The EL engine's verdict when it takes the ontology, the DL cascade's
 // otherwise.
-Result<ConsistencyResult> check_plain(const Ontology& ontology, std::optional<uint64_t> budget_secs) {
+Result<ConsistencyResult> check_plain(const Ontology& ontology, std::optional<double> budget_secs) {
   if (!engine::has_complex_class_assertion(ontology)) {
     auto el = trelvanic_el::ElEngine::is_consistent(ontology);
     if (el) return ConsistencyResult{*el, true};
@@ -81,7 +81,7 @@ Result<SwrlClassification> classify_with_swrl(const Ontology& ontology) {
   return SwrlClassification{std::move(*taxonomy), extended->run.rule_count, extended->run.inference_count};
 }
 
-Result<ConsistencyResult> check_consistency_with_swrl(const Ontology& ontology, std::optional<uint64_t> budget_secs) {
+Result<ConsistencyResult> check_consistency_with_swrl(const Ontology& ontology, std::optional<double> budget_secs) {
   if (!has_rules(ontology)) return check_plain(ontology, budget_secs);
   auto extended = extend_with_rules(ontology);
   if (!extended) return std::unexpected(extended.error());

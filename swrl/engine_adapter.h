@@ -44,7 +44,7 @@ struct ExtendedOntology {
 
 [[nodiscard]] Result<SwrlClassification> classify_with_swrl(const trelvanic_core::Ontology& ontology);
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency_with_swrl(
-    const trelvanic_core::Ontology& ontology, std::optional<uint64_t> budget_secs);
+    const trelvanic_core::Ontology& ontology, std::optional<double> budget_secs);
 
 namespace engine_adapter {
 
@@ -53,7 +53,7 @@ struct SwrlEngine {
     return trelvanic_swrl::classify_with_swrl(ontology);
   }
   [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(
-      const trelvanic_core::Ontology& ontology, std::optional<uint64_t> budget_secs) const {
+      const trelvanic_core::Ontology& ontology, std::optional<double> budget_secs) const {
     return trelvanic_swrl::check_consistency_with_swrl(ontology, budget_secs);
   }
 };

@@ -108,7 +108,7 @@ Result<Taxonomy> dl_classify(const Ontology& ontology, bool preview) {
       ontology, trelvanic_profile::classify_facts(ontology, preview)));
 }
 
-Result<Taxonomy> dl_classify_bounded(uint64_t budget_secs, Ontology ontology, bool preview) {
+Result<Taxonomy> dl_classify_bounded(double budget_secs, Ontology ontology, bool preview) {
   auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs);
   if (!budget) return std::unexpected(dl_error(budget.error()));
   return from_dl(trelvanic_dl::bounded::run_bounded(*budget, [work = std::move(ontology), preview] {
@@ -118,7 +118,7 @@ Result<Taxonomy> dl_classify_bounded(uint64_t budget_secs, Ontology ontology, bo
 }
 
 Result<trelvanic_core::ConsistencyResult> dl_check_consistency(const Ontology& ontology,
-                                                               std::optional<uint64_t> budget_secs) {
+                                                               std::optional<double> budget_secs) {
   const trelvanic_profile::Analysis analysis(ontology);
   return from_dl(
       trelvanic_dl::check_consistency(ontology, budget_secs, analysis.standard(), analysis.told_roles_held()));
@@ -132,7 +132,7 @@ Result<bool> dl_entails_class_assertion(const Ontology& ontology, trelvanic_core
 }
 
 Result<bool> dl_entails_subsumption(const Ontology& ontology, trelvanic_core::EntityId sub,
-                                   trelvanic_core::EntityId sup, std::optional<uint64_t> budget_secs) {
+                                   trelvanic_core::EntityId sup, std::optional<double> budget_secs) {
   if (!budget_secs) return from_dl(trelvanic_dl::entails_subsumption(ontology, sub, sup));
   auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs);
   if (!budget) return std::unexpected(dl_error(budget.error()));
@@ -166,7 +166,7 @@ Error dl_error(const trelvanic_dl::Error& e) {
   return Error::dl(e.message());
 }
 
-Result<Taxonomy> taxonomy_within_budget(uint64_t budget_secs, std::function<Result<Taxonomy>()> work) {
+Result<Taxonomy> taxonomy_within_budget(double budget_secs, std::function<Result<Taxonomy>()> work) {
   auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs);
   if (!budget) return std::unexpected(dl_error(budget.error()));
   auto r = trelvanic_dl::bounded::run_bounded(
@@ -182,7 +182,7 @@ Result<Taxonomy> swrl_classify(const Ontology& ontology) {
 }
 
 Result<trelvanic_core::ConsistencyResult> swrl_check_consistency(const Ontology& ontology,
-                                                                std::optional<uint64_t> budget_secs) {
+                                                                std::optional<double> budget_secs) {
   auto verdict = trelvanic_swrl::check_consistency_with_swrl(ontology, budget_secs);
   if (!verdict) return std::unexpected(swrl_error(verdict.error()));
   return *verdict;

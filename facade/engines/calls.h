@@ -55,26 +55,26 @@ namespace trelvanic_facade {
 [[nodiscard]] Result<MaterializationReport> rdfs_materialize_routed(trelvanic_core::Reasoner& reasoner);
 
 [[nodiscard]] Result<trelvanic_core::Taxonomy> dl_classify(const trelvanic_core::Ontology& ontology, bool preview);
-[[nodiscard]] Result<trelvanic_core::Taxonomy> dl_classify_bounded(uint64_t budget_secs,
+[[nodiscard]] Result<trelvanic_core::Taxonomy> dl_classify_bounded(double budget_secs,
                                                                    trelvanic_core::Ontology ontology, bool preview);
 
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> dl_check_consistency(const trelvanic_core::Ontology& ontology,
-                                                                           std::optional<uint64_t> budget_secs);
+                                                                           std::optional<double> budget_secs);
 [[nodiscard]] Result<bool> dl_entails_class_assertion(const trelvanic_core::Ontology& ontology,
                                                       trelvanic_core::EntityId individual, trelvanic_core::EntityId cls);
 [[nodiscard]] Result<bool> dl_entails_subsumption(const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId sub,
-                                                  trelvanic_core::EntityId sup, std::optional<uint64_t> budget_secs);
+                                                  trelvanic_core::EntityId sup, std::optional<double> budget_secs);
 [[nodiscard]] Result<bool> dl_entails_property_assertion(const trelvanic_core::Ontology& ontology,
                                                          trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
                                                          trelvanic_core::EntityId object);
 
 [[nodiscard]] Error dl_error(const trelvanic_dl::Error& e);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> taxonomy_within_budget(
-    uint64_t budget_secs, std::function<Result<trelvanic_core::Taxonomy>()> work);
+    double budget_secs, std::function<Result<trelvanic_core::Taxonomy>()> work);
 
 [[nodiscard]] Result<trelvanic_core::Taxonomy> swrl_classify(const trelvanic_core::Ontology& ontology);
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> swrl_check_consistency(const trelvanic_core::Ontology& ontology,
-                                                                             std::optional<uint64_t> budget_secs);
+                                                                             std::optional<double> budget_secs);
 
 struct SwrlExtended {
   trelvanic_core::Ontology ontology;  // the clone with the rules' consequences

@@ -264,7 +264,7 @@ void print_stats(const HybridStats& s) {
                static_cast<unsigned long long>(s.repair_rounds), s.locality_s, s.el_s, s.model_s, s.tableau_s, s.merge_s);
 }
 
-Result<Taxonomy> classify_whole(const Ontology& ontology, std::optional<uint64_t> budget_secs, HybridStats& stats) {
+Result<Taxonomy> classify_whole(const Ontology& ontology, std::optional<double> budget_secs, HybridStats& stats) {
   stats.whole_ontology = true;
   if (budget_secs) return dl_classify_bounded(*budget_secs, ontology.clone(), /*preview=*/false);
   return dl_classify(ontology, /*preview=*/false);
@@ -279,7 +279,7 @@ bool split_applies(const Ontology& o, const LocalityIndex& index) {
   return true;
 }
 
-Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t> budget_secs, HybridStats& stats) {
+Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> budget_secs, HybridStats& stats) {
   auto t0 = Clock::now();
   const trelvanic_profile::Analysis analysis(ontology);
   const LocalityIndex& index = analysis.locality();
@@ -493,7 +493,7 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<uint64_t
 
 }  // namespace
 
-Result<Taxonomy> classify_hybrid_modules(const Ontology& ontology, std::optional<uint64_t> budget_secs,
+Result<Taxonomy> classify_hybrid_modules(const Ontology& ontology, std::optional<double> budget_secs,
                                          HybridStats* stats) {
   HybridStats local;
   HybridStats& s = stats != nullptr ? *stats : local;

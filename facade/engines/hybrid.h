@@ -52,7 +52,7 @@ struct HybridStats {
 };
 
 [[nodiscard]] Result<trelvanic_core::Taxonomy> classify_hybrid_modules(const trelvanic_core::Ontology& ontology,
-                                                                      std::optional<uint64_t> budget_secs,
+                                                                      std::optional<double> budget_secs,
                                                                       HybridStats* stats = nullptr);
 
 }  // namespace trelvanic_facade

@@ -26,14 +26,14 @@ void print_stats(const ModuleConsistencyStats& s) {
                s.el_decided ? "true" : "false", static_cast<unsigned long long>(s.tableau_axioms));
 }
 
-Result<ConsistencyResult> whole(const Ontology& ontology, std::optional<uint64_t> budget_secs,
+Result<ConsistencyResult> whole(const Ontology& ontology, std::optional<double> budget_secs,
                                 ModuleConsistencyStats& s) {
   s.whole_ontology = true;
   s.tableau_axioms = s.axioms;
   return dl_check_consistency(ontology, budget_secs);
 }
 
-Result<ConsistencyResult> by_modules(const Ontology& ontology, std::optional<uint64_t> budget_secs,
+Result<ConsistencyResult> by_modules(const Ontology& ontology, std::optional<double> budget_secs,
                                      ModuleConsistencyStats& s) {
   const trelvanic_profile::Analysis analysis(ontology);
   const LocalityIndex& index = analysis.locality();
@@ -67,7 +67,7 @@ Result<ConsistencyResult> by_modules(const Ontology& ontology, std::optional<uin
 
 }  // namespace
 
-Result<ConsistencyResult> check_consistency_by_modules(const Ontology& ontology, std::optional<uint64_t> budget_secs,
+Result<ConsistencyResult> check_consistency_by_modules(const Ontology& ontology, std::optional<double> budget_secs,
                                                       ModuleConsistencyStats* stats) {
   ModuleConsistencyStats local;
   ModuleConsistencyStats& s = stats != nullptr ? *stats : local;

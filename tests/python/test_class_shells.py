@@ -25,7 +25,7 @@ REASONER_BAD_ARGS = [
     ({"path": "a.ofn", "profile": 1}, "profile"),
     ({"path": "a.ofn", "incremental": None}, "incremental"),
     ({"path": "a.ofn", "incremental": 1}, "incremental"),
-    ({"path": "a.ofn", "budget_secs": 1.5}, "budget_secs"),
+    ({"path": "a.ofn", "budget_secs": "1.5"}, "budget_secs"),
     ({"path": "a.ofn", "budget_secs": True}, "budget_secs"),
     ({"path": "a.ofn", "trusted": None}, "trusted"),
     ({"path": "a.ofn", "trusted": 1}, "trusted"),

@@ -105,6 +105,8 @@ MEMBERS = [
      "Parse metadata from the loaded ontology (warnings and axiom counts)."),
     ("Reasoner", "taxonomy", "property", None,
      "Taxonomy from the last EL classification (`None` for RDFS/RL runs)."),
+    ("Reasoner", "route", "property", None, ...),
+    ("Reasoner", "profile", "property", None, ...),
     ("Reasoner", "classify", "method", "($self)", None),
     ("Reasoner", "explain", "method", "($self)", None),
     ("Reasoner", "add_subclass_of", "method", "($self, subclass, superclass)", None),

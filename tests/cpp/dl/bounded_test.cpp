@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -29,6 +31,11 @@ TEST(Bounded, BudgetResolution) {
   ASSERT_FALSE(zero);
   EXPECT_EQ(zero.error().message(), "budget_secs must be > 0 when set; use None for unlimited");
   EXPECT_EQ(*resolve_budget_secs(3), Budget(3s));
+  // A fraction of a second, to the nanosecond; a positive budget is never none.
+  EXPECT_EQ(*resolve_budget_secs(0.25), Budget(250ms));
+  EXPECT_EQ(*resolve_budget_secs(1e-12), Budget(1ns));
+  EXPECT_EQ(*resolve_budget_secs(1e300), Budget(std::chrono::seconds(INT64_MAX / 1'000'000'000)));
+  for (double bad : {-1.0, std::numeric_limits<double>::quiet_NaN()}) EXPECT_FALSE(resolve_budget_secs(bad)) << bad;
   ::unsetenv("TRELVANIC_DL_BUDGET_SECS");
   EXPECT_EQ(*resolve_budget_secs(std::nullopt), Budget{});
   const std::pair<const char*, Budget> env[] = {
@@ -63,6 +70,8 @@ TEST(Bounded, TimeoutsOrphanTheJobUntilItStops) {
   ::unsetenv("TRELVANIC_DL_MAX_WORKERS");
   wait_for_no_orphans();
   EXPECT_EQ(*run_bounded(Budget(5s), [] { return Result<int>(42); }), 42);
+  // The longest budget is no deadline already gone.
+  EXPECT_EQ(*run_bounded(*resolve_budget_secs(1e300), [] { return Result<int>(43); }), 43);
   const auto start = std::chrono::steady_clock::now();
   auto late = run_bounded(Budget(1s), until_cancelled);
   ASSERT_FALSE(late);
@@ -70,6 +79,11 @@ TEST(Bounded, TimeoutsOrphanTheJobUntilItStops) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   wait_for_no_orphans();  // the raised flag ends the job soon
   EXPECT_EQ(orphan_count(), 0u);
+  // A budget below a second is shown as the seconds it is.
+  auto brief = run_bounded(Budget(250ms), until_cancelled);
+  ASSERT_FALSE(brief);
+  EXPECT_EQ(brief.error().message(), "consistency check incomplete: dl operation exceeded 0.25s budget");
+  wait_for_no_orphans();
   // Unlimited work runs on the calling thread.
   EXPECT_EQ(*run_bounded(Budget{}, [] { return Result<int>(7); }), 7);
 }
