@@ -578,10 +578,10 @@ Result<bool> is_subsumption_entailed(Reasoner& reasoner, std::string_view sub_ir
   const bool sub_thing = text_names(sub_iri, kOwlThing), sub_nothing = text_names(sub_iri, kOwlNothing);
   const bool sup_thing = text_names(sup_iri, kOwlThing), sup_nothing = text_names(sup_iri, kOwlNothing);
   if (!sub && !sub_thing && !sub_nothing) {
-    return std::unexpected(Error::el_message("unknown class IRI: " + std::string(sub_iri)));
+    return std::unexpected(Error::el_unknown_iri("class", sub_iri));
   }
   if (!sup && !sup_thing && !sup_nothing) {
-    return std::unexpected(Error::el_message("unknown class IRI: " + std::string(sup_iri)));
+    return std::unexpected(Error::el_unknown_iri("class", sup_iri));
   }
   if (sup_thing || sub_nothing || (sub && sup && *sub == *sup)) return true;
   // owl:Thing below a class and a class below owl:Nothing hold or fail in

@@ -46,6 +46,13 @@ class Error {
   static Error el_profile(const trelvanic_profile::Error& error) { return Error(ErrorVariant::El, error.display()); }
   // The EL error's free-text case (the entity lookups' messages).
   static Error el_message(std::string text) { return Error(ErrorVariant::El, std::move(text)); }
+  // "unknown {what} IRI: {iri}", the same free-text case, which also keeps
+  // the IRI (`unknown_iri`) for a caller's hint (facade/iri_hint.h).
+  static Error el_unknown_iri(std::string_view what, std::string_view iri) {
+    Error out(ErrorVariant::El, "unknown " + std::string(what) + " IRI: " + std::string(iri));
+    out.unknown_iri_ = std::string(iri);
+    return out;
+  }
   static Error core(trelvanic_core::Error error);
   static Error rl(std::string text) { return Error(ErrorVariant::Rl, std::move(text)); }
   static Error swrl(std::string text) { return Error(ErrorVariant::Swrl, std::move(text)); }
@@ -75,6 +82,8 @@ class Error {
     limit_value_ = value;
     return std::move(*this);
   }
+  // The IRI that names nothing, of an `el_unknown_iri` error.
+  [[nodiscard]] const std::optional<std::string>& unknown_iri() const { return unknown_iri_; }
   // The wrapped core error of the `Core` variant.
   [[nodiscard]] const std::optional<trelvanic_core::Error>& core_error() const { return core_; }
   // The display text.
@@ -91,6 +100,7 @@ class Error {
   std::optional<trelvanic_core::Setting> limit_setting_;
   uint64_t limit_value_ = 0;
   std::optional<trelvanic_core::Error> core_;
+  std::optional<std::string> unknown_iri_;
 };
 
 template <class T>

@@ -10,17 +10,8 @@ namespace trelvanic_facade {
 
 namespace {
 
-// The limits of the entry point the request would take, with the caller's
-// limits in place of their own.
 trelvanic_parser::LoadLimits limits_for(const FileRequest& request) {
-  const bool strict = !request.lenient;
-  trelvanic_parser::LoadLimits limits = request.trusted && !request.base
-                                            ? trelvanic_parser::trusted_load_limits(strict, strict)
-                                            : trelvanic_parser::LoadLimits::with_mode(strict, strict);
-  if (request.limits.max_file_bytes) limits.set_file_bytes(*request.limits.max_file_bytes);
-  if (request.limits.max_entities) limits.max_entities = *request.limits.max_entities;
-  if (request.limits.max_axioms) limits.max_axioms = *request.limits.max_axioms;
-  return limits;
+  return load_limits_for(request.trusted && !request.base, request.lenient, request.limits);
 }
 
 trelvanic_parser::Result<trelvanic_core::Ontology> load_as_asked(const FileRequest& request) {
@@ -55,13 +46,26 @@ trelvanic_parser::Result<trelvanic_core::Ontology> load_as_asked(const FileReque
 trelvanic_parser::Result<trelvanic_core::Ontology> load_file(const FileRequest& request) {
   trelvanic_core::progress_begin("reading");
   auto loaded = load_as_asked(request);
-  if (!loaded || request.follow_imports) return loaded;
-  auto& meta = loaded->parse_meta_mut();
+  if (loaded && !request.follow_imports) mark_imports_ignored(*loaded);
+  return loaded;
+}
+
+trelvanic_parser::LoadLimits load_limits_for(bool trusted, bool lenient, const LoadLimitArgs& given) {
+  const bool strict = !lenient;
+  trelvanic_parser::LoadLimits limits = trusted ? trelvanic_parser::trusted_load_limits(strict, strict)
+                                                : trelvanic_parser::LoadLimits::with_mode(strict, strict);
+  if (given.max_file_bytes) limits.set_file_bytes(*given.max_file_bytes);
+  if (given.max_entities) limits.max_entities = *given.max_entities;
+  if (given.max_axioms) limits.max_axioms = *given.max_axioms;
+  return limits;
+}
+
+void mark_imports_ignored(trelvanic_core::Ontology& ontology) {
+  auto& meta = ontology.parse_meta_mut();
   if (meta && meta->unresolved_imports) {
     meta->unresolved_imports = false;
     meta->imports_ignored = true;
   }
-  return loaded;
 }
 
 }  // namespace trelvanic_facade

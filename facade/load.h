@@ -13,6 +13,7 @@
 
 #include "core/ontology.h"
 #include "parser/error.h"
+#include "parser/load.h"
 
 namespace trelvanic_facade {
 
@@ -40,5 +41,14 @@ struct FileRequest {
 };
 
 [[nodiscard]] trelvanic_parser::Result<trelvanic_core::Ontology> load_file(const FileRequest& request);
+
+// The limits of a load: the defaults, or for a trusted load by path those
+// the variables raise (parser/load.h), strict unless `lenient`, with each
+// limit the caller gave in place of its own.
+[[nodiscard]] trelvanic_parser::LoadLimits load_limits_for(bool trusted, bool lenient, const LoadLimitArgs& given);
+
+// After a load that followed no owl:imports on request: the imports it
+// left out are marked ignored (`ParseMeta::imports_ignored`), not missing.
+void mark_imports_ignored(trelvanic_core::Ontology& ontology);
 
 }  // namespace trelvanic_facade

@@ -9,16 +9,16 @@ namespace trelvanic_facade {
 
 trelvanic_parser::Result<trelvanic_core::Ontology> load_text(std::string text,
                                                              std::optional<trelvanic_parser::OntologyFormat> format,
-                                                             bool lenient) {
-  return trelvanic_parser::load_ontology_text(std::move(text), format,
-                                              trelvanic_parser::LoadLimits::with_mode(!lenient, !lenient));
+                                                             bool lenient, const LoadLimitArgs& limits,
+                                                             bool follow_imports) {
+  auto loaded = trelvanic_parser::load_ontology_text(std::move(text), format, load_limits_for(false, lenient, limits));
+  if (loaded && !follow_imports) mark_imports_ignored(*loaded);
+  return loaded;
 }
 
 trelvanic_parser::Result<trelvanic_core::Ontology> load_files(std::span<const std::string> paths, bool lenient,
-                                                              bool trusted) {
-  const auto limits = trusted ? trelvanic_parser::trusted_load_limits(!lenient, !lenient)
-                              : trelvanic_parser::LoadLimits::with_mode(!lenient, !lenient);
-  return trelvanic_parser::load_ontology_files(paths, limits, std::nullopt);
+                                                              bool trusted, const LoadLimitArgs& limits) {
+  return trelvanic_parser::load_ontology_files(paths, load_limits_for(trusted, lenient, limits), std::nullopt);
 }
 
 }  // namespace trelvanic_facade

@@ -1,6 +1,8 @@
 // Loading for the Python classes from what is not one file: a text in
-// memory (untrusted: the default limits always hold) and several files as
-// one ontology (trusted or not, as `load_file` does for one).
+// memory (untrusted: the default limits hold, but for those the caller
+// gives) and several files as one ontology (trusted or not, as `load_file`
+// does for one, under the caller's limits where given). A text follows no
+// owl:imports; with `follow_imports` false they are marked ignored.
 #pragma once
 
 #include <optional>
@@ -8,15 +10,18 @@
 #include <string>
 
 #include "core/ontology.h"
+#include "facade/load.h"
 #include "parser/error.h"
 #include "parser/format.h"
 
 namespace trelvanic_facade {
 
 [[nodiscard]] trelvanic_parser::Result<trelvanic_core::Ontology> load_text(
-    std::string text, std::optional<trelvanic_parser::OntologyFormat> format, bool lenient);
+    std::string text, std::optional<trelvanic_parser::OntologyFormat> format, bool lenient,
+    const LoadLimitArgs& limits = {}, bool follow_imports = true);
 
 [[nodiscard]] trelvanic_parser::Result<trelvanic_core::Ontology> load_files(std::span<const std::string> paths,
-                                                                           bool lenient, bool trusted);
+                                                                           bool lenient, bool trusted,
+                                                                           const LoadLimitArgs& limits = {});
 
 }  // namespace trelvanic_facade

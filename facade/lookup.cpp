@@ -14,7 +14,7 @@ namespace {
 Result<EntityId> lookup(const Ontology& ontology, std::string_view iri, std::string_view what,
                         std::initializer_list<EntityKind> accepted) {
   std::optional<EntityId> id = ontology.lookup_entity(iri);
-  if (!id) return std::unexpected(Error::el_message("unknown " + std::string(what) + " IRI: " + std::string(iri)));
+  if (!id) return std::unexpected(Error::el_unknown_iri(what, iri));
   auto record = ontology.entity(*id);
   if (record) {
     for (EntityKind kind : accepted) {

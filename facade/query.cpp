@@ -15,7 +15,13 @@ std::expected<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> answer_
   auto parsed = trelvanic_ql::parse::parse_conjunctive_query(text);
   if (!parsed) return std::unexpected(QueryError{std::nullopt, parsed.error().message()});
   auto rewritten = trelvanic_ql::rewrite::rewrite_query(ontology, taxonomy, *parsed);
-  if (!rewritten) return std::unexpected(QueryError{std::nullopt, rewritten.error().message()});
+  if (!rewritten) {
+    QueryError out{std::nullopt, rewritten.error().message()};
+    if (rewritten.error().kind() == trelvanic_ql::ErrorKind::UnknownClass) {
+      out.unknown_iri = std::string(trelvanic_ql::query::class_iri(rewritten.error().detail()));
+    }
+    return std::unexpected(std::move(out));
+  }
   // An engine failure is kept aside, so it reaches the caller as the
   // engine's error, not as a query error.
   std::optional<Error> engine_error;

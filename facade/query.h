@@ -25,6 +25,8 @@ namespace trelvanic_facade {
 struct QueryError {
   std::optional<Error> engine;
   std::string message;
+  // The IRI of a class text that names nothing (for a caller's hint).
+  std::optional<std::string> unknown_iri = std::nullopt;
 };
 
 [[nodiscard]] std::expected<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> answer_query_text(

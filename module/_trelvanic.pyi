@@ -186,8 +186,12 @@ class Reasoner:
     ) -> None:
         """Loads `path` (a warning unless `trusted`; a trusted load reads the
         TRELVANIC_MAX_* limit variables) or links to `ontology`; `paths` loads
-        several files as one ontology instead. Raises ParseError,
-        ResourceLimitError, ValueError. `progress` is called
+        several files as one ontology instead. Raises ParseError for a file
+        that cannot be read or is over a load limit; RuntimeError for an
+        unknown profile, budget_secs=0, or not exactly one of path, ontology
+        and paths; ValueError for a bad limit or imports value; OverflowError
+        for a negative budget. `budget_secs` may be a fraction of a second.
+        `progress` is called
         with (phase, done, total) during long calls, at most about ten times
         a second; its exception stops the call and is raised by it. The load
         limits given as arguments hold for this load, sandboxed or not;
@@ -213,13 +217,23 @@ class Reasoner:
         max_worlds: Optional[int] = None,
     ) -> Reasoner:
         """Loads `path` under the directory `base` with the default limits,
-        or those given. Raises ParseError, ResourceLimitError, ValueError."""
+        or those given. Raises ParseError (unreadable, outside `base`, over a
+        load limit), RuntimeError (unknown profile, budget_secs=0),
+        ValueError (a bad limit or imports value)."""
     def classify(self) -> _ClassifyResult:
-        """Raises IncompleteReasoningError, ResourceLimitError, OntologyConflictError."""
-    def explain(self) -> _ProofGraph: ...
-    def add_subclass_of(self, subclass: str, superclass: str) -> None: ...
-    def remove_subclass_of(self, subclass: str, superclass: str) -> None: ...
-    def add_axiom_json(self, axiom: Dict[str, Any]) -> None: ...
+        """Raises IncompleteReasoningError, ResourceLimitError, OntologyConflictError,
+        and Exception when the route's engine refuses the ontology."""
+    def explain(self) -> _ProofGraph:
+        """Raises Exception on a route other than EL."""
+    def add_subclass_of(self, subclass: str, superclass: str) -> None:
+        """Raises Exception for an invalid IRI or a kind that conflicts,
+        OntologyConflictError."""
+    def remove_subclass_of(self, subclass: str, superclass: str) -> None:
+        """Raises RuntimeError when there is no such told axiom or an IRI
+        names nothing (a note names the entities near it)."""
+    def add_axiom_json(self, axiom: Dict[str, Any]) -> None:
+        """Raises ParseError for a text over 16 MiB, RuntimeError for an
+        object that is no axiom, Exception for an invalid IRI."""
     def check_consistency(self) -> _ConsistencyResult: ...
     def is_consistent(self) -> bool:
         """Raises IncompleteReasoningError when the verdict is incomplete."""
@@ -237,7 +251,8 @@ class Reasoner:
         """Exactly one group: sub and sup, individual and class_, or subject,
         property and object. Raises IncompleteReasoningError for an answer the
         engine cannot give whole, ResourceLimitError, and Exception for an
-        unknown IRI or a wrong group."""
+        unknown IRI (with a note naming the entities whose IRIs differ from
+        it only by the namespace or by case) or a wrong group."""
     def justify(
         self,
         sub: Optional[str] = None,
@@ -253,8 +268,13 @@ class Reasoner:
         """A minimal set of the ontology's axioms that entails the question
         (the groups of `is_entailed`); with k > 1 a list of up to k sets.
         Raises ValueError when it is not entailed, IncompleteReasoningError
-        or ResourceLimitError when a test is undecided."""
-    def query(self, query: str) -> List[Dict[str, str]]: ...
+        or ResourceLimitError when a test is undecided, Exception for an
+        unknown IRI or a wrong group."""
+    def query(self, query: str) -> List[Dict[str, str]]:
+        """One atom, `Type(?x, C)` or `SubClassOf(?x, C)`, the class IRI bare
+        or in angle brackets. Raises RuntimeError for a query that does not
+        parse or a class that names nothing (a note names the entities near
+        its IRI), and what classify() raises."""
     def inferred_ontology(
         self,
         *,
@@ -318,30 +338,48 @@ class Ontology:
     @classmethod
     def from_dict(cls, data: Dict[str, Any]) -> Ontology: ...
     @classmethod
-    def load_in(cls, base: _StrPath, path: _StrPath) -> Ontology: ...
-    @classmethod
     def load(
         cls,
         path_or_paths: Union[_StrPath, List[_StrPath], Tuple[_StrPath, ...]],
         *,
         trusted: bool = False,
         lenient: bool = False,
+        max_file_bytes: Optional[int] = None,
+        max_entities: Optional[int] = None,
+        max_axioms: Optional[int] = None,
+        imports: Optional[str] = None,
     ) -> Ontology:
         """Loads a file, or several files as one ontology (as a file importing
-        each of them would); gzip-compressed files load as their content."""
+        each of them would); gzip-compressed files load as their content.
+        The limits given hold for this load, trusted or not. Raises
+        ParseError, ValueError (a bad limit; imports="ignore" with several
+        files)."""
     @classmethod
-    def parse(cls, data: Union[str, bytes, bytearray], format: Optional[str] = None, lenient: bool = False) -> Ontology:
-        """Reads an ontology from a str or bytes under the default limits.
-        `format`: "ofn", "owx", "rdf", "ttl", "nt" or "json"; detected from the
-        content when left out. Raises ParseError, RuntimeError (unknown format)."""
+    def parse(
+        cls,
+        data: Union[str, bytes, bytearray],
+        format: Optional[str] = None,
+        lenient: bool = False,
+        *,
+        max_file_bytes: Optional[int] = None,
+        max_entities: Optional[int] = None,
+        max_axioms: Optional[int] = None,
+        imports: Optional[str] = None,
+    ) -> Ontology:
+        """Reads an ontology from a str or bytes under the default limits, or
+        those given. `format`: "ofn", "owx", "rdf", "ttl", "nt" or "json";
+        detected from the content when left out. Raises ParseError,
+        RuntimeError (unknown format), ValueError (a bad limit)."""
     def save(self, path: _StrPath, format: Optional[str] = None) -> None:
         """Writes the ontology in the syntax `format` names, else the one its
         extension names; ".gz" compresses. Raises RuntimeError."""
     def serialize(self, format: str) -> str:
-        """The ontology as a text in `format` ("ofn", "owx", "rdf", "ttl", "nt")."""
+        """The ontology as a text in `format` ("ofn", "owx", "rdf", "ttl", "nt").
+        Raises RuntimeError for an unknown format."""
     def annotations(self, iri: str) -> List[_Annotation]:
         """The annotation assertions about `iri` (the ontology's IRI for its own
         annotations), in the order they were read."""
+    @classmethod
     def load_in(
         cls,
         base: _StrPath,
@@ -351,7 +389,9 @@ class Ontology:
         max_entities: Optional[int] = None,
         max_axioms: Optional[int] = None,
         imports: Optional[str] = None,
-    ) -> Ontology: ...
+    ) -> Ontology:
+        """Loads `path` under the directory `base`. Raises ParseError,
+        ValueError (a bad limit or imports value)."""
     def to_json(self) -> str: ...
     def to_dict(self) -> Dict[str, Any]: ...
     @property

@@ -137,8 +137,9 @@ Result<LoadedDocument> load_document_text(std::string text, std::string_view nam
     return load_document_text(std::move(*inflated), without_gz_suffix(name), limits, document, turtle_base, format);
   }
   if (text.size() > limits.max_file_bytes) {
-    return std::unexpected(Error::parse(
-        fmt::format("input size {} exceeds limit of {} bytes", text.size(), limits.max_file_bytes)));
+    return std::unexpected(
+        Error::parse(fmt::format("input size {} exceeds limit of {} bytes", text.size(), limits.max_file_bytes))
+            .with_limit(trelvanic_core::Setting::MaxFileBytes, limits.max_file_bytes));
   }
   if (!format) {
     auto detected = resolve_text_format(name, text);

@@ -13,8 +13,15 @@ using trelvanic_core::ParseMeta;
 
 Result<Ontology> finalize_parsed_ontology(Ontology ontology, ParseMeta meta, bool strict, bool validate) {
   if (strict && meta.skipped_axiom_count != 0) {
-    return std::unexpected(Error::parse(fmt::format(
-        "strict parse: skipped {} axioms due to limits or mapping failures", meta.skipped_axiom_count)));
+    Error refused = Error::parse(
+        fmt::format("strict parse: skipped {} axioms due to limits or mapping failures", meta.skipped_axiom_count));
+    // An ontology as full as its entity limit could take no new entity: the
+    // limit is what the caller can raise.
+    const auto& limits = ontology.limits();
+    if (limits && ontology.entity_count() >= limits->max_entities) {
+      refused = std::move(refused).with_limit(trelvanic_core::Setting::MaxEntities, limits->max_entities);
+    }
+    return std::unexpected(std::move(refused));
   }
   const size_t dl_axioms = ontology.dl().axiom_count();
   if (ontology.axiom_count() == 0 && dl_axioms > 0) {

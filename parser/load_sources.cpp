@@ -44,7 +44,7 @@ Result<trelvanic_core::Ontology> load_ontology_text(std::string text, std::optio
   if (!doc) return std::unexpected(std::move(doc).error());
   for (const std::string& iri : doc->header.imports) {
     doc->mapped.meta.warn(fmt::format("owl:imports IRI {} not followed; import skipped", iri));
-    doc->mapped.meta.unresolved_imports = true;
+    doc->mapped.meta.leave_out_import(iri);
   }
   return finalize(*doc, limits);
 }

@@ -74,21 +74,31 @@ constexpr PyMethodDef step_def(const char* doc) {
 #define TRELVANIC_STEP(call) [](CoreBuilder b, const Texts& a) { return std::move(b).call; }
 
 PyMethodDef kMethods[] = {
-    step_def<kAddClass, TRELVANIC_STEP(add_class(a[0]))>("add_class($self, iri)\n--\n\n"),
-    step_def<kIndividual, TRELVANIC_STEP(individual(a[0]))>("individual($self, iri)\n--\n\n"),
-    step_def<kObjectProperty, TRELVANIC_STEP(object_property(a[0]))>("object_property($self, iri)\n--\n\n"),
+    step_def<kAddClass, TRELVANIC_STEP(add_class(a[0]))>("add_class($self, iri)\n--\n\nDeclares `iri` a class."
+        " Raises Exception for an IRI that is not valid or a kind that conflicts; a failed step leaves the builder as it was."),
+    step_def<kIndividual, TRELVANIC_STEP(individual(a[0]))>("individual($self, iri)\n--\n\nDeclares `iri` a named individual."
+        " Raises Exception for an IRI that is not valid or a kind that conflicts; a failed step leaves the builder as it was."),
+    step_def<kObjectProperty, TRELVANIC_STEP(object_property(a[0]))>("object_property($self, iri)\n--\n\nDeclares `iri` an object property."
+        " Raises Exception for an IRI that is not valid or a kind that conflicts; a failed step leaves the builder as it was."),
     step_def<kSubclassOf, TRELVANIC_STEP(subclass_of(a[0], a[1]))>(
-        "subclass_of($self, subclass, superclass)\n--\n\n"),
-    step_def<kSubpropertyOf, TRELVANIC_STEP(subproperty_of(a[0], a[1]))>("subproperty_of($self, sub, sup)\n--\n\n"),
+        "subclass_of($self, subclass, superclass)\n--\n\nAdds SubClassOf(subclass, superclass), declaring both classes."
+        " Raises Exception for an IRI that is not valid or a kind that conflicts; a failed step leaves the builder as it was."),
+    step_def<kSubpropertyOf, TRELVANIC_STEP(subproperty_of(a[0], a[1]))>("subproperty_of($self, sub, sup)\n--\n\nAdds SubObjectPropertyOf(sub, sup), declaring both object properties."
+        " Raises Exception for an IRI that is not valid or a kind that conflicts; a failed step leaves the builder as it was."),
     step_def<kPropertyDomain, TRELVANIC_STEP(property_domain(a[0], a[1]))>(
-        "property_domain($self, property, domain)\n--\n\n"),
+        "property_domain($self, property, domain)\n--\n\nAdds ObjectPropertyDomain(property, domain), declaring the property and the class."
+        " Raises Exception for an IRI that is not valid or a kind that conflicts; a failed step leaves the builder as it was."),
     step_def<kPropertyRange, TRELVANIC_STEP(property_range(a[0], a[1]))>(
-        "property_range($self, property, range)\n--\n\n"),
+        "property_range($self, property, range)\n--\n\nAdds ObjectPropertyRange(property, range), declaring the property and the class."
+        " Raises Exception for an IRI that is not valid or a kind that conflicts; a failed step leaves the builder as it was."),
     step_def<kClassAssertion, TRELVANIC_STEP(class_assertion(a[0], a[1]))>(
-        "class_assertion($self, individual, class)\n--\n\n"),
+        "class_assertion($self, individual, class)\n--\n\nAdds ClassAssertion(class, individual), declaring the individual and the class."
+        " Raises Exception for an IRI that is not valid or a kind that conflicts; a failed step leaves the builder as it was."),
     step_def<kObjectPropertyAssertion, TRELVANIC_STEP(object_property_assertion(a[0], a[1], a[2]))>(
-        "object_property_assertion($self, subject, property, object)\n--\n\n"),
-    noargs_def("build", method_noargs<PyOntologyBuilder, build, Access::Exclusive>, "build($self)\n--\n\n"),
+        "object_property_assertion($self, subject, property, object)\n--\n\n"
+        "Adds ObjectPropertyAssertion(property, subject, object), declaring the two individuals and the property."
+        " Raises Exception for an IRI that is not valid or a kind that conflicts; a failed step leaves the builder as it was."),
+    noargs_def("build", method_noargs<PyOntologyBuilder, build, Access::Exclusive>, "build($self)\n--\n\nThe `Ontology` built so far; the builder starts empty again."),
     kMethodEnd,
 };
 

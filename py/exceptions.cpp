@@ -2,6 +2,7 @@
 
 #include "binding/module.h"
 #include "binding/once.h"
+#include "facade/iri_hint.h"
 
 #include <fmt/format.h>
 
@@ -177,6 +178,16 @@ Error map_facade_py_err(const trelvanic_facade::Error& error) {
       break;
   }
   return Error::lazy(trelvanic_binding::exception_type, error.message());
+}
+
+Error with_unknown_iri_note(Error error, const trelvanic_core::Ontology& ontology, std::string_view iri) {
+  return std::move(error).with_note(trelvanic_facade::unknown_iri_note(ontology, iri));
+}
+
+Error map_facade_py_err_in(const trelvanic_facade::Error& error, const trelvanic_core::Ontology& ontology) {
+  Error out = map_facade_py_err(error);
+  if (!error.unknown_iri()) return out;
+  return with_unknown_iri_note(std::move(out), ontology, *error.unknown_iri());
 }
 
 Error map_explain_py_err(const trelvanic_explain::Error& error) {

@@ -10,9 +10,12 @@
 
 #include <Python.h>
 
+#include <string_view>
+
 #include "binding/error.h"
 #include "core/env.h"
 #include "core/error.h"
+#include "core/ontology.h"
 #include "explain/error.h"
 #include "facade/error.h"
 #include "facade/shared.h"
@@ -44,6 +47,14 @@ PyObject* ontology_conflict_error();
 //                         lock or a missing revision -> RuntimeError
 [[nodiscard]] trelvanic_binding::Error map_core_py_err(const trelvanic_core::Error& error);
 [[nodiscard]] trelvanic_binding::Error map_facade_py_err(const trelvanic_facade::Error& error);
+// As `map_facade_py_err`; an IRI that names nothing in `ontology` also
+// gets a note naming it and the entities whose IRIs differ from it only by
+// the namespace or by case (`with_unknown_iri_note`).
+[[nodiscard]] trelvanic_binding::Error map_facade_py_err_in(const trelvanic_facade::Error& error,
+                                                            const trelvanic_core::Ontology& ontology);
+[[nodiscard]] trelvanic_binding::Error with_unknown_iri_note(trelvanic_binding::Error error,
+                                                             const trelvanic_core::Ontology& ontology,
+                                                             std::string_view iri);
 [[nodiscard]] trelvanic_binding::Error map_parser_py_err(const trelvanic_parser::Error& error);
 [[nodiscard]] trelvanic_binding::Error map_explain_py_err(const trelvanic_explain::Error& error);
 [[nodiscard]] trelvanic_binding::Error map_sync_py_err(const trelvanic_facade::SyncError& error);

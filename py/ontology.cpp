@@ -141,15 +141,31 @@ Result<Ref> entity_count(const PyOntology& self, PyObject*) {
 using namespace trelvanic_binding;
 
 PyMethodDef kMethods[] = {
-    class_method_def("from_json", class_method<kFromJson, from_json>, "from_json($cls, json)\n--\n\n"),
+    class_method_def("from_json", class_method<kFromJson, from_json>,
+                     "from_json($cls, json)\n--\n\n"
+                     "An ontology read from a JSON snapshot (the text `to_json` writes), under the default "
+                     "limits. Raises ParseError for a text that is not a snapshot or is over a limit."),
     class_method_def("from_json_with_limits", class_method<kFromJsonWithLimits, from_json_with_limits>,
                      "from_json_with_limits($cls, json, *, max_json_bytes=None, max_entities=None, "
-                     "max_axioms=None, max_iri_len=None)\n--\n\n"),
-    class_method_def("from_dict", class_method<kFromDict, from_dict>, "from_dict($cls, data)\n--\n\n"),
+                     "max_axioms=None, max_iri_len=None)\n--\n\n"
+                     "As `from_json`, under the limits given (the others at their defaults); they also hold "
+                     "for later additions to the ontology."),
+    class_method_def("from_dict", class_method<kFromDict, from_dict>,
+                     "from_dict($cls, data)\n--\n\n"
+                     "An ontology read from a snapshot as a dict (what `to_dict` gives), as `from_json` "
+                     "reads its text."),
     class_method_def("load_in", class_method<kLoadIn, load_in>, "load_in($cls, base, path, *, max_file_bytes=None, max_entities=None, "
-                     "max_axioms=None, imports=None)\n--\n\n"),
-    noargs_def("to_json", method_noargs<PyOntology, to_json, Access::Shared>, "to_json($self)\n--\n\n"),
-    noargs_def("to_dict", method_noargs<PyOntology, to_dict, Access::Shared>, "to_dict($self)\n--\n\n"),
+                     "max_axioms=None, imports=None)\n--\n\n"
+                     "An ontology loaded from the file `path` inside the folder `base` (the path may not lead "
+                     "out of it), under the default load limits or those given; `imports=\"ignore\"` leaves "
+                     "owl:imports out. Raises ParseError for a file that cannot be read or is over a limit, "
+                     "ValueError for a bad limit or imports value."),
+    noargs_def("to_json", method_noargs<PyOntology, to_json, Access::Shared>,
+               "to_json($self)\n--\n\n"
+               "The ontology as a JSON snapshot text, which `from_json` reads back."),
+    noargs_def("to_dict", method_noargs<PyOntology, to_dict, Access::Shared>,
+               "to_dict($self)\n--\n\n"
+               "The ontology's JSON snapshot as a dict, which `from_dict` reads back."),
     method_def("annotations", ontology_io::annotations, ontology_io::kAnnotationsDoc),
     class_method_def("parse", ontology_io::parse, ontology_io::kParseDoc),
     class_method_def("load", ontology_io::load, ontology_io::kLoadDoc),
@@ -159,8 +175,9 @@ PyMethodDef kMethods[] = {
 };
 
 PyGetSetDef kProperties[] = {
-    getter_def("axiom_count", property_getter<PyOntology, axiom_count>, ""),
-    getter_def("entity_count", property_getter<PyOntology, entity_count>, ""),
+    getter_def("axiom_count", property_getter<PyOntology, axiom_count>, "The number of told axioms."),
+    getter_def("entity_count", property_getter<PyOntology, entity_count>,
+               "The number of entities (classes, properties, individuals, datatypes) registered."),
     kGetSetEnd,
 };
 

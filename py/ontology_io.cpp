@@ -19,6 +19,7 @@
 #include "py/cancel.h"
 #include "py/convert.h"
 #include "py/exceptions.h"
+#include "py/load_args.h"
 #include "py/ontology.h"
 
 namespace _trelvanic::ontology_io {
@@ -34,10 +35,24 @@ using trelvanic_parser::OntologyFormat;
 namespace {
 
 constexpr Signature kAnnotations{"annotations", {{"iri", true}}};
-constexpr Signature kParse{"parse", {{"data", true}, {"format"}, {"lenient"}}};
+constexpr Signature kParse{"parse",
+                           {{"data", true},
+                            {"format"},
+                            {"lenient"},
+                            {"max_file_bytes", false, true},
+                            {"max_entities", false, true},
+                            {"max_axioms", false, true},
+                            {"imports", false, true}}};
 constexpr Signature kSave{"save", {{"path", true}, {"format"}}};
 constexpr Signature kSerialize{"serialize", {{"format", true}}};
-constexpr Signature kLoad{"load", {{"path_or_paths", true}, {"trusted", false, true}, {"lenient", false, true}}};
+constexpr Signature kLoad{"load",
+                          {{"path_or_paths", true},
+                           {"trusted", false, true},
+                           {"lenient", false, true},
+                           {"max_file_bytes", false, true},
+                           {"max_entities", false, true},
+                           {"max_axioms", false, true},
+                           {"imports", false, true}}};
 
 Result<Ref> annotations_of(const PyOntology& self, PyObject*, const Args& args) {
   auto iri = args.str(0);
@@ -104,16 +119,23 @@ Result<Ref> parse_data(PyTypeObject*, const Args& args) {
   if (!format) return std::unexpected(std::move(format.error()));
   auto lenient = args.flag(2, false);
   if (!lenient) return std::unexpected(std::move(lenient.error()));
+  auto given = read_load_args(args, 3, false);
+  if (!given) return std::unexpected(std::move(given.error()));
   if (format->json || (!format->syntax && looks_like_json(*data))) {
-    auto read = trelvanic_core::from_json_with_limits(*data, trelvanic_core::kDefaultLimits);
+    trelvanic_core::OntologyLimits limits = trelvanic_core::kDefaultLimits;
+    if (given->load.max_file_bytes) limits.max_json_bytes = static_cast<std::size_t>(*given->load.max_file_bytes);
+    auto read = trelvanic_core::from_json_with_limits(*data, limits);
     if (!read) return std::unexpected(exceptions::map_core_py_err(read.error()));
     read->set_limits(trelvanic_core::kDefaultLimits);
+    apply_limits(*read, *given);
     return ontology::wrap_ontology(std::move(*read));
   }
-  auto loaded = load_cancellable(
-      [&] { return trelvanic_facade::load_text(std::move(*data), format->syntax, *lenient); });
+  auto loaded = load_cancellable([&] {
+    return trelvanic_facade::load_text(std::move(*data), format->syntax, *lenient, given->load, given->follow_imports);
+  });
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   loaded->set_limits(trelvanic_core::kDefaultLimits);
+  apply_limits(*loaded, *given);
   return ontology::wrap_ontology(std::move(*loaded));
 }
 
@@ -122,21 +144,29 @@ Result<Ref> load_from(PyTypeObject*, const Args& args) {
   if (!trusted) return std::unexpected(std::move(trusted.error()));
   auto lenient = args.flag(2, false);
   if (!lenient) return std::unexpected(std::move(lenient.error()));
+  auto given = read_load_args(args, 3, false);
+  if (!given) return std::unexpected(std::move(given.error()));
   PyObject* target = args.get(0);
   Result<trelvanic_core::Ontology> loaded = std::unexpected(trelvanic_binding::Error::runtime(""));
   if (PyList_Check(target) || PyTuple_Check(target)) {
     auto paths = args.optional_path_list(0);
     if (!paths) return std::unexpected(std::move(paths.error()));
-    loaded = load_paths(**paths, *lenient, *trusted);
+    if (!given->follow_imports) return std::unexpected(several_files_follow_imports());
+    loaded = load_paths(**paths, *lenient, *trusted, given->load);
   } else {
     auto path = args.path(0);
     if (!path) return std::unexpected(std::move(path.error()));
     loaded = load_cancellable([&] {
-      return trelvanic_facade::load_file({.path = *path, .lenient = *lenient, .trusted = *trusted});
+      return trelvanic_facade::load_file({.path = *path,
+                                          .lenient = *lenient,
+                                          .trusted = *trusted,
+                                          .limits = given->load,
+                                          .follow_imports = given->follow_imports});
     });
   }
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   if (!*trusted) loaded->set_limits(trelvanic_core::kDefaultLimits);
+  apply_limits(*loaded, *given);
   return ontology::wrap_ontology(std::move(*loaded));
 }
 
@@ -200,8 +230,14 @@ Result<Ref> save_to(const PyOntology& self, PyObject*, const Args& args) {
 
 }  // namespace
 
-Result<trelvanic_core::Ontology> load_paths(std::span<const std::string> paths, bool lenient, bool trusted) {
-  return load_cancellable([&] { return trelvanic_facade::load_files(paths, lenient, trusted); });
+Result<trelvanic_core::Ontology> load_paths(std::span<const std::string> paths, bool lenient, bool trusted,
+                                            const trelvanic_facade::LoadLimitArgs& limits) {
+  return load_cancellable([&] { return trelvanic_facade::load_files(paths, lenient, trusted, limits); });
+}
+
+trelvanic_binding::Error several_files_follow_imports() {
+  return trelvanic_binding::Error::lazy([] { return PyExc_ValueError; },
+                                        "imports=\"ignore\" applies to a load of one file, not of several");
 }
 
 PyObject* annotations(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {

@@ -5,6 +5,8 @@
 // py/ontology.cpp with the others.
 #pragma once
 
+#include "facade/load.h"
+
 #include <Python.h>
 
 #include <span>
@@ -29,8 +31,12 @@ PyObject* serialize(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyO
 // The files of `paths` as one ontology (parser/load_sources.h), with the
 // interpreter lock released and the load cancellable; errors mapped to the
 // module's exceptions.
-[[nodiscard]] trelvanic_binding::Result<trelvanic_core::Ontology> load_paths(std::span<const std::string> paths,
-                                                                            bool lenient, bool trusted);
+[[nodiscard]] trelvanic_binding::Result<trelvanic_core::Ontology> load_paths(
+    std::span<const std::string> paths, bool lenient, bool trusted, const trelvanic_facade::LoadLimitArgs& limits = {});
+
+// ValueError: `imports="ignore"` with a list of files (the files are
+// the imports of the load; they are always followed).
+[[nodiscard]] trelvanic_binding::Error several_files_follow_imports();
 
 inline constexpr const char* kAnnotationsDoc =
     "annotations($self, iri)\n--\n\n"
@@ -42,20 +48,27 @@ inline constexpr const char* kAnnotationsDoc =
     "kept beside the axioms and never reasoned with.";
 
 inline constexpr const char* kParseDoc =
-    "parse($cls, data, format=None, lenient=False)\n--\n\n"
+    "parse($cls, data, format=None, lenient=False, *, max_file_bytes=None, max_entities=None, "
+    "max_axioms=None, imports=None)\n--\n\n"
     "An ontology read from `data`, a str or bytes (gzip-compressed bytes are inflated\n"
     "first), under the default load limits. Without `format` the syntax is detected\n"
     "from the first bytes as for a file, and a text opening with '{' is a JSON\n"
     "snapshot; `format` names it: \"ofn\", \"owx\", \"rdf\", \"ttl\", \"nt\" or \"json\"\n"
     "(also \"functional\", \"owlxml\", \"rdfxml\", \"turtle\", \"ntriples\"; any letter\n"
-    "case). A text's owl:imports are not followed. Raises ParseError for input that\n"
-    "does not read, RuntimeError for an unknown format name.";
+    "case). A text's owl:imports are not followed (answers are incomplete for what\n"
+    "they would add; `imports=\"ignore\"` leaves them out on request). A limit given as\n"
+    "an argument replaces the default one (for a JSON snapshot `max_file_bytes` bounds\n"
+    "the text). Raises ParseError for input that does not read or is over a limit,\n"
+    "RuntimeError for an unknown format name, ValueError for a bad limit.";
 
 inline constexpr const char* kLoadDoc =
-    "load($cls, path_or_paths, *, trusted=False, lenient=False)\n--\n\n"
+    "load($cls, path_or_paths, *, trusted=False, lenient=False, max_file_bytes=None, max_entities=None, "
+    "max_axioms=None, imports=None)\n--\n\n"
     "An ontology loaded from a file, or from a list of files read as one ontology (as\n"
     "a file importing each of them would be). gzip-compressed files are read as their\n"
-    "content. `trusted=True` lets the TRELVANIC_MAX_* variables raise the load limits.";
+    "content. `trusted=True` lets the TRELVANIC_MAX_* variables raise the load limits;\n"
+    "a limit given as an argument holds for this load, trusted or not. `imports=\"ignore\"`\n"
+    "leaves the owl:imports of one file out. Raises ParseError, ValueError.";
 
 inline constexpr const char* kSaveDoc =
     "save($self, path, format=None)\n--\n\n"

@@ -170,7 +170,10 @@ Result<Ref> construct(PyTypeObject* cls, const Args& args) {
     ActiveProgress reporting(progress->get());
     // A trusted file may be loaded under raised limits (parser/load.h), and
     // under the limits given; several files load as one ontology.
-    auto loaded = paths->has_value() ? ontology_io::load_paths(**paths, settings->lenient, *trusted)
+    if (paths->has_value() && !given->follow_imports) {
+      return std::unexpected(ontology_io::several_files_follow_imports());
+    }
+    auto loaded = paths->has_value() ? ontology_io::load_paths(**paths, settings->lenient, *trusted, given->load)
                                      : load_cancellable([&] {
                                          return trelvanic_facade::load_file({.path = **path,
                                                                              .lenient = settings->lenient,
@@ -335,6 +338,10 @@ Result<Ref> query(PyReasoner& self, PyObject* unused, const Args& args) {
   auto answers = trelvanic_binding::allow_threads([&]() -> Result<std::vector<trelvanic_ql::query::QueryAnswer>> {
     auto out = trelvanic_facade::answer_query_text(self.reasoner, *self.taxonomy, *text);
     if (!out && out.error().engine) return std::unexpected(exceptions::map_facade_py_err(*out.error().engine));
+    if (!out && out.error().unknown_iri) {
+      return std::unexpected(exceptions::with_unknown_iri_note(convert::py_err(out.error().message),
+                                                               self.reasoner.ontology(), *out.error().unknown_iri));
+    }
     if (!out) return std::unexpected(convert::py_err(out.error().message));
     return std::move(*out);
   });
@@ -372,15 +379,39 @@ PyMethodDef kMethods[] = {
     class_method_def("load_in", class_method<kLoadIn, load_in>,
                      "load_in($cls, base, path, *, profile=None, incremental=False, budget_secs=None, "
                      "lenient=False, progress=None, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, "
-                     "max_expansions=None, max_worlds=None)\n--\n\n"),
-    noargs_def("classify", method_noargs<PyReasoner, classify, kMut>, "classify($self)\n--\n\n"),
-    noargs_def("explain", method_noargs<PyReasoner, explain, kMut>, "explain($self)\n--\n\n"),
+                     "max_expansions=None, max_worlds=None)\n--\n\n"
+                     "A reasoner over the file `path` inside the folder `base` (the path may not lead out of "
+                     "it), under the default load limits or those given as arguments; `imports=\"ignore\"` "
+                     "leaves owl:imports out. Raises ParseError for a file that cannot be read or is over a "
+                     "limit, RuntimeError for an unknown profile or budget_secs=0, ValueError for a bad limit "
+                     "or imports value."),
+    noargs_def("classify", method_noargs<PyReasoner, classify, kMut>,
+               "classify($self)\n--\n\n"
+               "Classifies the ontology on its route (`route`): the taxonomy (direct subsumptions, "
+               "equivalences, unsatisfiable classes), or on the RL and RDFS routes the materialisation "
+               "report. Raises IncompleteReasoningError or ResourceLimitError when the route cannot decide "
+               "the whole taxonomy; their `reason` says why."),
+    noargs_def("explain", method_noargs<PyReasoner, explain, kMut>,
+               "explain($self)\n--\n\n"
+               "The proof graph of the EL classification: the told axioms and the rule applications, each "
+               "node with the indexes of its premises. Raises Exception on a route other than EL; "
+               "`justify` answers on every route."),
     method_def("add_subclass_of", method<PyReasoner, kSubclassPair, add_subclass_of, kMut>,
-               "add_subclass_of($self, subclass, superclass)\n--\n\n"),
+               "add_subclass_of($self, subclass, superclass)\n--\n\n"
+               "Adds the told axiom SubClassOf(subclass, superclass), registering both IRIs as classes, to "
+               "this reasoner's ontology (and to the shared `Ontology` it is linked to). A failed edit leaves "
+               "the ontology as it was."),
     method_def("remove_subclass_of", method<PyReasoner, kRemoveSubclassPair, remove_subclass_of, kMut>,
-               "remove_subclass_of($self, subclass, superclass)\n--\n\n"),
+               "remove_subclass_of($self, subclass, superclass)\n--\n\n"
+               "Removes the told axiom SubClassOf(subclass, superclass). Raises RuntimeError when there is "
+               "no such axiom, or for an IRI that names nothing in the ontology (with a note naming the "
+               "entities whose IRIs differ from it only by the namespace or by case)."),
     method_def("add_axiom_json", method<PyReasoner, kAddAxiomJson, add_axiom_json, kMut>,
-               "add_axiom_json($self, axiom)\n--\n\n"),
+               "add_axiom_json($self, axiom)\n--\n\n"
+               "Adds one told axiom given in the JSON axiom form (a dict such as "
+               "{\"SubClassOf\": {\"subclass\": iri, \"superclass\": iri}}; also SubObjectPropertyOf, "
+               "ObjectPropertyDomain, ObjectPropertyRange, ClassAssertion and ObjectPropertyAssertion), "
+               "registering its entities. Raises ParseError for a text over 16 MiB."),
     noargs_def("check_consistency", method_noargs<PyReasoner, check_consistency, kMut>,
                "check_consistency($self)\n--\n\n"
                "Check ontology consistency; returns `{\"consistent\": bool, \"complete\": bool}`."),
@@ -412,7 +443,10 @@ PyMethodDef kMethods[] = {
     method_def("query", method<PyReasoner, kQuery, query, kMut>,
                "query($self, query)\n--\n\n"
                "Answer a conjunctive query after classification "
-               "(e.g. `Type(?x, <http://example.org/Person>)`)."),
+               "(e.g. `Type(?x, <http://example.org/Person>)`): one atom, `Type(?x, C)` for the named "
+               "individuals in C or `SubClassOf(?x, C)` for the direct subclasses of C, the class IRI bare or "
+               "in angle brackets; a list of {variable: IRI}. Raises RuntimeError for a class that names "
+               "nothing, with a note naming the entities near its IRI."),
     kMethodEnd,
 };
 

@@ -99,7 +99,10 @@ Result<std::array<std::string, 2>> two_strings(const Args& args) {
 Result<EntityId> registered(const Ontology& ontology, const std::string& iri) {
   auto id = ontology.try_lookup_entity(iri);
   if (!id) return std::unexpected(convert::py_err(id.error().message()));
-  if (!*id) return std::unexpected(convert::py_err("unknown class IRI: " + iri));
+  if (!*id) {
+    return std::unexpected(
+        exceptions::with_unknown_iri_note(convert::py_err("unknown class IRI: " + iri), ontology, iri));
+  }
   return **id;
 }
 

@@ -76,7 +76,7 @@ Result<Ref> justify(PyReasoner& self, PyObject*, const Args& args) {
   auto found = run_on_core<trelvanic_facade::JustifyOutcome>(
       self, [&](trelvanic_core::Reasoner& core) -> Result<trelvanic_facade::JustifyOutcome> {
         auto out = trelvanic_facade::justify(core, *check, {.max_sets = sets});
-        if (!out) return std::unexpected(exceptions::map_facade_py_err(out.error()));
+        if (!out) return std::unexpected(exceptions::map_facade_py_err_in(out.error(), core.ontology()));
         return std::move(*out);
       });
   if (!found) return std::unexpected(std::move(found.error()));

@@ -62,7 +62,7 @@ std::optional<Result<bool>> kept_answer(PyReasoner& self, const trelvanic_facade
     needs_engine = self.answers.needed_engine();
   }
   if (needs_engine) return std::nullopt;
-  if (!out) return Result<bool>(std::unexpected(exceptions::map_facade_py_err(out.error())));
+  if (!out) return Result<bool>(std::unexpected(exceptions::map_facade_py_err_in(out.error(), self.reasoner.ontology())));
   return *out;
 }
 
@@ -117,7 +117,7 @@ Result<Ref> is_entailed(PyReasoner& self, PyObject*, const Args& args) {
   if (!done) {
     done = run_on_core<bool>(self, [&](Reasoner& core) -> Result<bool> {
       auto out = trelvanic_facade::is_entailed_axiom(core, *check, &self.answers);
-      if (!out) return std::unexpected(exceptions::map_facade_py_err(out.error()));
+      if (!out) return std::unexpected(exceptions::map_facade_py_err_in(out.error(), core.ontology()));
       return *out;
     });
   }

@@ -41,8 +41,13 @@ bool is_class_kind(EntityKind kind) {
 
 }  // namespace
 
+std::string_view class_iri(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '<' && text.back() == '>') return text.substr(1, text.size() - 2);
+  return text;
+}
+
 Result<EntityId> lookup_query_class(const trelvanic_core::Ontology& ontology, std::string_view text) {
-  if (auto id = ontology.lookup_entity(text)) return *id;
+  if (auto id = ontology.lookup_entity(class_iri(text))) return *id;
   if (const BuiltinClass* b = builtin_named(text)) {
     if (auto id = trelvanic_profile::standard_ids(ontology).*(b->id)) return *id;
   }

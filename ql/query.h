@@ -46,6 +46,10 @@ using trelvanic_core::kOwlThing;
 
 // The entity whose IRI is `text`; "owl:Thing" and "owl:Nothing" also name
 // the entities of the full IRIs; else UnknownClass.
+// The IRI a class text names: the text itself, or the IRI inside angle
+// brackets when it is written as in the OWL syntaxes (`<http://x.org/A>`).
+[[nodiscard]] std::string_view class_iri(std::string_view text);
+
 [[nodiscard]] Result<trelvanic_core::EntityId> lookup_query_class(const trelvanic_core::Ontology& ontology,
                                                                   std::string_view text);
 

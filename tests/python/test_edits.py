@@ -129,8 +129,9 @@ def test_adding_twice_stores_one_axiom_and_pushes_both_times():
 
 def test_remove_subclass_of_messages_and_second_removal():
     shared, reasoner = linked((A, B))
-    with pytest.raises(RuntimeError, match="^unknown class IRI: http://ex.org/nowhere$"):
+    with pytest.raises(RuntimeError) as info:  # the message alone; a note follows it in a traceback
         reasoner.remove_subclass_of("http://ex.org/nowhere", B)
+    assert str(info.value) == "unknown class IRI: http://ex.org/nowhere"
     with pytest.raises(RuntimeError, match=f"^no SubClassOf axiom for {B} \u2291 {A}$"):
         reasoner.remove_subclass_of(B, A)
     reasoner.remove_subclass_of(A, B)

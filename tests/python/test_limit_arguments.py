@@ -21,11 +21,19 @@ def loaders(tmp_path, name):
     return {
         "Reasoner.load_in": lambda **kw: Reasoner.load_in(str(tmp_path), name, **kw),
         "Reasoner": lambda **kw: Reasoner(str(tmp_path / name), trusted=True, **kw),
+        "Reasoner paths": lambda **kw: Reasoner(paths=[str(tmp_path / name)], trusted=True, **kw),
         "Ontology.load_in": lambda **kw: Ontology.load_in(str(tmp_path), name, **kw),
+        "Ontology.load": lambda **kw: Ontology.load(str(tmp_path / name), trusted=True, **kw),
+        "Ontology.load paths": lambda **kw: Ontology.load([str(tmp_path / name)], **kw),
+        "Ontology.parse": lambda **kw: Ontology.parse((tmp_path / name).read_bytes(), **kw),
     }
 
 
-@pytest.mark.parametrize("loader", ["Reasoner.load_in", "Reasoner", "Ontology.load_in"])
+LOADERS = ["Reasoner.load_in", "Reasoner", "Reasoner paths", "Ontology.load_in", "Ontology.load",
+           "Ontology.load paths", "Ontology.parse"]
+
+
+@pytest.mark.parametrize("loader", LOADERS)
 @pytest.mark.parametrize("limit, value, message", [
     ("max_file_bytes", 100, "exceeds limit of 100 bytes"),
     ("max_axioms", 5, "axiom limit of 5"),
@@ -41,6 +49,19 @@ def test_a_lowered_load_limit_refuses_with_a_note_naming_it(tmp_path, loader, li
     assert (e.limit, e.value) == (limit, value)
     assert e.setting.startswith("TRELVANIC_MAX_")
     assert any(f"{limit}=" in note for note in e.__notes__)
+
+
+@pytest.mark.parametrize("loader", LOADERS)
+def test_a_strict_load_refused_at_the_entity_limit_names_it(tmp_path, loader):
+    write_ofn(tmp_path, CHAIN)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        with pytest.raises(_trelvanic.ParseError) as info:
+            loaders(tmp_path, "o.ofn")[loader](max_entities=5)
+    e = info.value
+    assert str(e) == "parse error: strict parse: skipped 16 axioms due to limits or mapping failures"
+    assert (e.limit, e.value, e.setting) == ("max_entities", 5, "TRELVANIC_MAX_ENTITIES")
+    assert any("max_entities=" in note for note in e.__notes__)
 
 
 def test_a_lowered_entity_limit_refuses_a_strict_load_and_skips_in_a_lenient_one(tmp_path):
@@ -90,6 +111,22 @@ def test_imports_ignored_answer_complete_for_the_loaded_axioms(tmp_path):
     assert (result["consistent"], result["complete"]) == (True, True)
     assert "ignored" in result["reason"] and "http://example.org/nowhere" in result["reason"]
     assert ignored.is_entailed(EX + "B", EX + "C") is False
+
+
+def test_imports_ignored_in_a_parsed_text_are_named_and_the_answers_complete():
+    text = ofn_document("Declaration(Class(:B)) Declaration(Class(:C)) Import(<http://example.org/nowhere>)")
+    followed = Reasoner(ontology=Ontology.parse(text)).check_consistency()
+    assert followed["complete"] is False and "http://example.org/nowhere" in followed["reason"]
+    ignored = Reasoner(ontology=Ontology.parse(text, imports="ignore")).check_consistency()
+    assert (ignored["consistent"], ignored["complete"]) == (True, True)
+    assert "ignored" in ignored["reason"] and "http://example.org/nowhere" in ignored["reason"]
+
+
+@pytest.mark.parametrize("loader", ["Reasoner paths", "Ontology.load paths"])
+def test_imports_ignored_is_refused_for_several_files(tmp_path, loader):
+    write_ofn(tmp_path, CHAIN)
+    with pytest.raises(ValueError, match='imports="ignore" applies to a load of one file'):
+        loaders(tmp_path, "o.ofn")[loader](imports="ignore")
 
 
 @pytest.mark.parametrize("kwargs, text", [

@@ -95,23 +95,24 @@ def test_ontology_has_no_constructor(args, kwargs):
         _trelvanic.Ontology(*args, **kwargs)
 
 
-# (class, member, kind, text signature, docstring after the signature)
+# (class, member, kind, text signature, docstring after the signature; ...:
+# free wording, but present)
 MEMBERS = [
     ("Reasoner", "load_in", "classmethod",
      "($cls, base, path, *, profile=None, incremental=False, budget_secs=None, lenient=False, progress=None, "
      "max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, max_expansions=None, "
-     "max_worlds=None)", None),
+     "max_worlds=None)", ...),
     ("Reasoner", "parse_meta", "property", None,
      "Parse metadata from the loaded ontology (warnings and axiom counts)."),
     ("Reasoner", "taxonomy", "property", None,
      "Taxonomy from the last EL classification (`None` for RDFS/RL runs)."),
     ("Reasoner", "route", "property", None, ...),
     ("Reasoner", "profile", "property", None, ...),
-    ("Reasoner", "classify", "method", "($self)", None),
-    ("Reasoner", "explain", "method", "($self)", None),
-    ("Reasoner", "add_subclass_of", "method", "($self, subclass, superclass)", None),
-    ("Reasoner", "remove_subclass_of", "method", "($self, subclass, superclass)", None),
-    ("Reasoner", "add_axiom_json", "method", "($self, axiom)", None),
+    ("Reasoner", "classify", "method", "($self)", ...),
+    ("Reasoner", "explain", "method", "($self)", ...),
+    ("Reasoner", "add_subclass_of", "method", "($self, subclass, superclass)", ...),
+    ("Reasoner", "remove_subclass_of", "method", "($self, subclass, superclass)", ...),
+    ("Reasoner", "add_axiom_json", "method", "($self, axiom)", ...),
     ("Reasoner", "check_consistency", "method", "($self)",
      'Check ontology consistency; returns `{"consistent": bool, "complete": bool}`.'),
     ("Reasoner", "is_consistent", "method", "($self)", ...),
@@ -126,33 +127,37 @@ MEMBERS = [
     ("Reasoner", "profile_report", "method", "($self)", ...),
     ("Reasoner", "inferred_ontology", "method",
      "($self, *, include=('SubClass', 'EquivalentClass'), only_new=True, annotate_inferred=False)", ...),
-    ("Ontology", "from_json", "classmethod", "($cls, json)", None),
+    ("Ontology", "from_json", "classmethod", "($cls, json)", ...),
     ("Ontology", "from_json_with_limits", "classmethod",
      "($cls, json, *, max_json_bytes=None, max_entities=None, max_axioms=None, max_iri_len=None)",
-     None),
-    ("Ontology", "from_dict", "classmethod", "($cls, data)", None),
+     ...),
+    ("Ontology", "from_dict", "classmethod", "($cls, data)", ...),
     ("Ontology", "load_in", "classmethod",
-     "($cls, base, path, *, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None)", None),
-    ("Ontology", "load", "classmethod", "($cls, path_or_paths, *, trusted=False, lenient=False)", ...),
-    ("Ontology", "parse", "classmethod", "($cls, data, format=None, lenient=False)", ...),
+     "($cls, base, path, *, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None)", ...),
+    ("Ontology", "load", "classmethod",
+     "($cls, path_or_paths, *, trusted=False, lenient=False, max_file_bytes=None, max_entities=None, "
+     "max_axioms=None, imports=None)", ...),
+    ("Ontology", "parse", "classmethod",
+     "($cls, data, format=None, lenient=False, *, max_file_bytes=None, max_entities=None, max_axioms=None, "
+     "imports=None)", ...),
     ("Ontology", "annotations", "method", "($self, iri)", ...),
     ("Ontology", "save", "method", "($self, path, format=None)", ...),
     ("Ontology", "serialize", "method", "($self, format)", ...),
-    ("Ontology", "to_json", "method", "($self)", None),
-    ("Ontology", "to_dict", "method", "($self)", None),
-    ("Ontology", "axiom_count", "property", None, ""),
-    ("Ontology", "entity_count", "property", None, ""),
-    ("OntologyBuilder", "add_class", "method", "($self, iri)", None),
-    ("OntologyBuilder", "individual", "method", "($self, iri)", None),
-    ("OntologyBuilder", "object_property", "method", "($self, iri)", None),
-    ("OntologyBuilder", "subclass_of", "method", "($self, subclass, superclass)", None),
-    ("OntologyBuilder", "subproperty_of", "method", "($self, sub, sup)", None),
-    ("OntologyBuilder", "property_domain", "method", "($self, property, domain)", None),
-    ("OntologyBuilder", "property_range", "method", "($self, property, range)", None),
-    ("OntologyBuilder", "class_assertion", "method", "($self, individual, class)", None),
+    ("Ontology", "to_json", "method", "($self)", ...),
+    ("Ontology", "to_dict", "method", "($self)", ...),
+    ("Ontology", "axiom_count", "property", None, ...),
+    ("Ontology", "entity_count", "property", None, ...),
+    ("OntologyBuilder", "add_class", "method", "($self, iri)", ...),
+    ("OntologyBuilder", "individual", "method", "($self, iri)", ...),
+    ("OntologyBuilder", "object_property", "method", "($self, iri)", ...),
+    ("OntologyBuilder", "subclass_of", "method", "($self, subclass, superclass)", ...),
+    ("OntologyBuilder", "subproperty_of", "method", "($self, sub, sup)", ...),
+    ("OntologyBuilder", "property_domain", "method", "($self, property, domain)", ...),
+    ("OntologyBuilder", "property_range", "method", "($self, property, range)", ...),
+    ("OntologyBuilder", "class_assertion", "method", "($self, individual, class)", ...),
     ("OntologyBuilder", "object_property_assertion", "method", "($self, subject, property, object)",
-     None),
-    ("OntologyBuilder", "build", "method", "($self)", None),
+     ...),
+    ("OntologyBuilder", "build", "method", "($self)", ...),
 ]
 
 
@@ -180,6 +185,14 @@ def test_member_tables_hold_nothing_else():
         cls = getattr(_trelvanic, cls_name)
         own = {n for n in vars(cls) if not n.startswith("__")}
         assert own == {m[1] for m in MEMBERS if m[0] == cls_name}
+
+
+@pytest.mark.parametrize("cls_name", CLASSES)
+def test_every_public_method_and_property_has_a_docstring(cls_name):
+    cls = getattr(_trelvanic, cls_name)
+    undocumented = [n for n, member in vars(cls).items()
+                    if not n.startswith("_") and not (member.__doc__ or "").strip()]
+    assert undocumented == []
 
 
 def test_query_and_is_consistent_docstrings_say_what_they_do():

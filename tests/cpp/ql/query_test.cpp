@@ -135,6 +135,32 @@ TEST(QueryAnswer, TypeAtomsAskForInstancesAndSubClassAtomsForDirectSubclasses) {
   EXPECT_TRUE(none->empty());
 }
 
+TEST(QueryAnswer, AClassIriInAngleBracketsNamesTheClass) {
+  Fixture f;
+  const std::pair<const char*, std::vector<EntityId>> cases[] = {
+      {"Type(?x, <http://e.org/A>)", {f.i}},
+      {"SubClassOf(?x, <http://e.org/A>)", {f.B, f.C}},
+      {"SubClassOf(?x, < http://e.org/A>)", {}},  // no such IRI: refused below
+  };
+  for (const auto& [text, expected] : cases) {
+    auto r = f.run(text);
+    if (expected.empty()) {
+      ASSERT_FALSE(r) << text;
+      EXPECT_EQ(r.error().message(), "unknown class in query: < http://e.org/A>");
+      continue;
+    }
+    ASSERT_TRUE(r) << text << ": " << r.error().message();
+    EXPECT_EQ(bound(*r, "x"), expected) << text;
+  }
+  // The rewritten atom holds the IRI itself; unsatisfiable still becomes owl:Nothing.
+  auto parsed = parse::parse_conjunctive_query("Type(?x, <http://e.org/B>)");
+  EXPECT_EQ(rewrite::rewrite_query(f.ontology, f.taxonomy, *parsed)->atoms[0].class_, "http://e.org/B");
+  parsed = parse::parse_conjunctive_query("Type(?x, <http://e.org/U>)");
+  EXPECT_EQ(rewrite::rewrite_query(f.ontology, f.taxonomy, *parsed)->atoms[0].class_, query::kOwlNothing);
+  EXPECT_EQ(*query::lookup_query_class(f.ontology, "<http://e.org/C>"), f.C);
+  EXPECT_FALSE(query::lookup_query_class(f.ontology, "<>"));
+}
+
 TEST(QueryAnswer, UnsatisfiableClassesAnswerNothingWithoutOwlNothingRegistered) {
   Fixture f;
   ASSERT_FALSE(f.ontology.lookup_entity(query::kOwlNothing));
@@ -153,6 +179,7 @@ TEST(QueryAnswer, RefusedClasses) {
   Fixture f;
   const std::pair<const char*, const char*> cases[] = {
       {"Type(?x, http://e.org/Z)", "unknown class in query: http://e.org/Z"},
+      {"Type(?x, <http://e.org/Z>)", "unknown class in query: <http://e.org/Z>"},  // as written
       {"Type(?x, a, b)", "unknown class in query: a, b"},
       // The abbreviation is no registered IRI.
       {"Type(?x, owl:Thing)", "unknown class in query: owl:Thing"},
