@@ -1,5 +1,5 @@
 """Uses of the module the stub must refuse: mypy reports an error on each marked line."""
-from _trelvanic import OntologyBuilder, Reasoner
+from _trelvanic import Ontology, OntologyBuilder, Reasoner
 
 reasoner = Reasoner(path="o.ofn", trused=True)  # refused
 reasoner.is_entailed("A", "B", "C")  # refused
@@ -11,3 +11,5 @@ result = reasoner.classify()
 rules = result["inferred_by_rule"]  # refused: only a materialisation has it
 OntologyBuilder().build().add_class("A")  # refused
 Reasoner.load_in("base")  # refused
+reasoner.route = "Dl"  # refused: read-only
+Ontology.parse("Ontology()", "ofn", False, 100)  # refused: the limits are keyword-only

@@ -47,3 +47,12 @@ def shared_edits() -> Dict[str, str]:
     return {"rule": rule, "yes": str(yes), "copy": str(copy.entity_count), "answers": str(answers),
             "taxonomy": str(taxonomy["equivalences"] if taxonomy else None),
             "errors": str((_trelvanic.ParseError, _trelvanic.ResourceLimitError, _trelvanic.OntologyConflictError))}
+
+
+def what_it_is(path: str) -> str:
+    reasoner = Reasoner(path=path, trusted=True, budget_secs=0.5, max_entities=1000)
+    route: str = reasoner.route
+    profile: str = reasoner.profile
+    parsed = Ontology.parse("Ontology()", max_axioms=10, imports="ignore")
+    loaded = Ontology.load(path, max_file_bytes=1 << 20)
+    return f"{route} {profile} {parsed.axiom_count} {loaded.entity_count} {reasoner!r}"
