@@ -2,24 +2,78 @@
 done, total) often enough to show life and seldom enough not to cost, and a
 slow or raising callback leaves the answer as it would have been.
 
-The classification is an EL saturation that takes a second or two: classes
-along a transitive property, each closed by a left-hand existential.
+Each engine is driven through a run of its own, every one reporting its own
+phases: the EL saturation (classes along a transitive property, each closed
+by a left-hand existential, about a second; and the benchmarks' generated
+100,000-class ontology), the tableau (a chain of unions, each subsumption
+found by cases only) and the RL rules (a transitive property along a chain
+of individuals, whose closure is quadratic).
 """
+import importlib.util
+import sys
 import time
 
 import pytest
 
 import _trelvanic
-from helpers import transitive_chain, write_text
+from helpers import REPO, ofn_document, transitive_chain, write_text
 
 N = 1200
+# Runs shorter than this say nothing about the once-a-second bound.
+CADENCE_RUN = 1.5
+
+
+def generated_el(tmp_path, classes):
+    """The benchmarks' SNOMED-like ontology (bench/generate/el_ontology.py)."""
+    spec = importlib.util.spec_from_file_location("el_ontology", REPO / "bench/generate/el_ontology.py")
+    generator = importlib.util.module_from_spec(spec)
+    sys.modules[spec.name] = generator
+    try:
+        spec.loader.exec_module(generator)
+        path = tmp_path / "generated.ofn"
+        with open(path, "w", encoding="utf-8") as out:
+            generator.write_ofn(generator.generate(classes), out)
+    finally:
+        del sys.modules[spec.name]
+    return str(path)
+
+
+def union_chain(n):
+    """A_i below A_i+1 or B_i, and B_i below A_i+1: each A_i is below every
+    later A_j, which only reasoning by cases shows."""
+    lines = [f"SubClassOf(:A{i} ObjectUnionOf(:A{i + 1} :B{i}))" for i in range(n)]
+    lines += [f"SubClassOf(:B{i} :A{i + 1})" for i in range(n)]
+    return ofn_document("\n".join(lines))
+
+
+def individual_chain(n):
+    lines = ["Declaration(ObjectProperty(:r))", "TransitiveObjectProperty(:r)"]
+    lines += [f"ObjectPropertyAssertion(:r :a{i} :a{i + 1})" for i in range(n)]
+    return ofn_document("\n".join(lines))
+
+
+# name: (file maker, Reasoner arguments, whether a phase name is the engine's own)
+WORKLOADS = {
+    "el-chain": (lambda d: write_text(d, "chain.ofn", transitive_chain(N)), {},
+                 lambda phase: phase == "saturating"),
+    "el-generated-100000": (lambda d: generated_el(d, 100_000), {},
+                            lambda phase: phase == "saturating"),
+    "tableau": (lambda d: write_text(d, "unions.ofn", union_chain(60)), {"profile": "dl"},
+                lambda phase: phase.startswith("tableau: ")),
+    "rl": (lambda d: write_text(d, "individuals.ofn", individual_chain(1000)), {"profile": "rl"},
+           lambda phase: phase.startswith("rules: ")),
+}
+# The runs whose callbacks misbehave: the smaller ontologies, one per engine.
+MISBEHAVING = ["el-chain", "tableau", "rl"]
 
 
 @pytest.fixture(scope="module")
-def long_el(tmp_path_factory):
-    path = write_text(tmp_path_factory.mktemp("progress"), "chain.ofn", transitive_chain(N))
-    expected = _trelvanic.Reasoner(path=path, trusted=True).classify()
-    return path, expected
+def workload(request, tmp_path_factory):
+    """(path, Reasoner arguments, engine phase test, the answer without a callback)."""
+    make, kwargs, engine_phase = WORKLOADS[request.param]
+    path = make(tmp_path_factory.mktemp(request.param))
+    expected = _trelvanic.Reasoner(path=path, trusted=True, **kwargs).classify()
+    return path, kwargs, engine_phase, expected
 
 
 class Recorder:
@@ -36,45 +90,53 @@ class Recorder:
             time.sleep(self.delay)
 
 
-def test_a_long_classification_is_heard_from_every_second_and_at_most_ten_times(long_el):
-    path, expected = long_el
+@pytest.mark.parametrize("workload", list(WORKLOADS), indirect=True)
+def test_a_long_classification_is_heard_from_every_second_and_at_most_ten_times(workload):
+    path, kwargs, engine_phase, expected = workload
     seen = Recorder()
-    reasoner = _trelvanic.Reasoner(path=path, trusted=True, progress=seen)
+    reasoner = _trelvanic.Reasoner(path=path, trusted=True, progress=seen, **kwargs)
+    seen.calls.clear()  # the load's own reports
     started = time.monotonic()
     assert reasoner.classify() == expected
     ended = time.monotonic()
     assert seen.calls, "no report during a long classification"
-    times = [started] + [t for t, *_ in seen.calls] + [ended]
-    gaps = [b - a for a, b in zip(times, times[1:])]
-    # Loose bounds: the first report may wait for the first phase, and the
-    # last gap holds the end of the work after it.
-    assert max(gaps[1:-1], default=0.0) <= 1.0, gaps
     calls = [t for t, *_ in seen.calls]
+    # At most about ten a second, however long the run.
     assert all(b - a >= 0.09 for a, b in zip(calls, calls[1:])), calls
+    # At least one a second once the first phase began, on a run long enough
+    # to tell. Loose bounds: the first report may wait for the first phase,
+    # and the last gap holds the end of the work after it.
+    if ended - started >= CADENCE_RUN:
+        gaps = [b - a for a, b in zip(calls, calls[1:])]
+        assert max(gaps, default=0.0) <= 1.0, gaps
     for _, phase, done, total in seen.calls:
         assert isinstance(phase, str) and phase
         assert isinstance(done, int) and done >= 0
         assert total is None or (isinstance(total, int) and done <= total)
-    assert "saturating" in {phase for _, phase, _, _ in seen.calls}
+    assert any(engine_phase(phase) for _, phase, _, _ in seen.calls), seen.calls
 
 
-def test_a_slow_callback_does_not_change_the_answer(long_el):
-    path, expected = long_el
+@pytest.mark.parametrize("workload", MISBEHAVING, indirect=True)
+def test_a_slow_callback_does_not_change_the_answer(workload):
+    path, kwargs, _, expected = workload
     slow = Recorder(delay=0.3)
-    assert _trelvanic.Reasoner(path=path, trusted=True, progress=slow).classify() == expected
+    assert _trelvanic.Reasoner(path=path, trusted=True, progress=slow, **kwargs).classify() == expected
     assert slow.calls
 
 
-def test_a_raising_callback_stops_the_call_and_leaves_the_reasoner_as_it_was(long_el):
-    path, expected = long_el
-    raising = Recorder(raise_on=2)
-    reasoner = _trelvanic.Reasoner(path=path, trusted=True, progress=raising)
+@pytest.mark.parametrize("workload", MISBEHAVING, indirect=True)
+@pytest.mark.parametrize("raise_on", [2])
+def test_a_raising_callback_stops_the_call_and_leaves_the_reasoner_as_it_was(workload, raise_on):
+    path, kwargs, _, expected = workload
+    raising = Recorder(raise_on=raise_on)
+    reasoner = _trelvanic.Reasoner(path=path, trusted=True, progress=raising, **kwargs)
+    raising.calls.clear()
     with pytest.raises(LookupError, match="stop here"):
         reasoner.classify()
     assert reasoner.taxonomy is None
     # The same reasoner, its callback quiet now, answers as one never stopped.
     assert reasoner.classify() == expected
-    assert len(raising.calls) > 2
+    assert len(raising.calls) > raise_on
 
 
 @pytest.mark.parametrize("value", [42, "phase", object()])
