@@ -357,9 +357,21 @@ Result<void> DlStore::check_references() const {
 }
 
 Result<void> DlStore::import_axioms_from(const DlStore& source, EntityMap map) {
+  return import_from(source, source.axiom_count(), [](size_t k) { return k; }, map);
+}
+
+Result<void> DlStore::import_axioms_from(const DlStore& source, std::span<const uint32_t> which, EntityMap map) {
+  for (uint32_t i : which) {
+    if (i >= source.axiom_count()) return std::unexpected(Error::invalid_axiom(fmt::format("no DL axiom {}", i)));
+  }
+  return import_from(source, which.size(), [&](size_t k) -> size_t { return which[k]; }, map);
+}
+
+template <class At>
+Result<void> DlStore::import_from(const DlStore& source, size_t count, At at, EntityMap map) {
   if (&source == this) {
     const DlStore copy = source;  // views into the source must outlive our appends
-    return import_axioms_from(copy, map);
+    return import_from(copy, count, at, map);
   }
   // First pass: check every precondition and order the reachable
   // expressions, so that a failure leaves this store untouched.
@@ -370,8 +382,8 @@ Result<void> DlStore::import_axioms_from(const DlStore& source, EntityMap map) {
   };
   ReachWalk walk(source, mapped);
   std::vector<Ref> refs;
-  for (size_t i = 0; i < source.axiom_count(); ++i) {
-    const DlAxiomView a = source.axiom(i);
+  for (size_t k = 0; k < count; ++k) {
+    const DlAxiomView a = source.axiom(at(k));
     TRELVANIC_TRY(walk.entities(a));
     refs.clear();
     node_refs(a, dl_axiom_fields(a.kind), refs);
@@ -391,8 +403,8 @@ Result<void> DlStore::import_axioms_from(const DlStore& source, EntityMap map) {
     const ClassExprView v = source.ce(CeId(c));
     ce_to[c] = intern_ce(remap_node<ClassExpr>(v, ce_fields(v.kind), map_entity, ce_to, de_to)).value;
   }
-  for (size_t i = 0; i < source.axiom_count(); ++i) {
-    const DlAxiomView a = source.axiom(i);
+  for (size_t k = 0; k < count; ++k) {
+    const DlAxiomView a = source.axiom(at(k));
     push_axiom(remap_node<DlAxiom>(a, dl_axiom_fields(a.kind), map_entity, ce_to, de_to));
   }
   return {};

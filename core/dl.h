@@ -98,6 +98,11 @@ class DlStore {
   // the source holds a dangling id or a cyclic expression, or `map` has no
   // answer for an entity.
   [[nodiscard]] Result<void> import_axioms_from(const DlStore& source, EntityMap map);
+  // The same for the axioms of `source` at the given indices (each below
+  // its axiom_count()), in that order: only the expressions they reach are
+  // rebuilt, so a few axioms of a large store cost what they hold.
+  [[nodiscard]] Result<void> import_axioms_from(const DlStore& source, std::span<const uint32_t> which,
+                                                EntityMap map);
 
   [[nodiscard]] size_t memory_bytes() const;
 
@@ -123,6 +128,10 @@ class DlStore {
   template <class Value, class Equal>
   static uint32_t intern_node(Family& f, const Value& v, std::span<const FieldSpec> specs, TextPool* texts,
                               Equal&& equal);
+
+  // Both imports: `count` axioms of `source`, the k-th at `at(k)`.
+  template <class At>
+  [[nodiscard]] Result<void> import_from(const DlStore& source, size_t count, At at, EntityMap map);
 
   Family ces_;
   Family des_;

@@ -79,6 +79,10 @@ class Saturator {
     todo_.reserve(size_t{1} << 16);
     if constexpr (kTrace) {
       if (trace_role_steps) trace_roles();
+      if (trace_->has_goals()) {
+        depth_.assign(g_.concept_count(), kNoDepth);
+        for (uint32_t c : roots) depth_[c] = 0;
+      }
     }
     for (uint32_t c : roots) activate(c);
     loop();
@@ -133,11 +137,14 @@ class Saturator {
   void seed(uint32_t c) { emit({c, c, 0, TodoKind::Sub}, RuleId::ThingSuper, {}); }
 
   void loop() {
-    while (!todo_.empty()) {
+    while (!todo_.empty() || next_level()) {
       if (cancel_()) {
         // Stopped from outside: what is derived so far is not the closure.
         todo_.clear();
-        if constexpr (kTrace) whys_.clear();
+        if constexpr (kTrace) {
+          whys_.clear();
+          levels_.clear();
+        }
         stats_.cancelled = true;
         return;
       }
@@ -146,6 +153,7 @@ class Saturator {
       if constexpr (kTrace) {
         why_ = whys_.back();
         whys_.pop_back();
+        if (!depth_.empty()) current_ = depth_[t.c];
       }
       ++stats_.taken;
       progress_.tick();
@@ -172,6 +180,12 @@ class Saturator {
         if constexpr (kTrace) {
           if (!insert_sub(t.c, t.x)) continue;
           if (t.c != t.x) trace_->push(why_.rule, why_.premises, TraceFact::sub(t.c, t.x));
+          if (trace_->reached()) {
+            todo_.clear();
+            whys_.clear();
+            levels_.clear();
+            return;
+          }
         }
         fire_sub(t.c, t.x);
       } else {
@@ -203,7 +217,11 @@ class Saturator {
   // Keys merge named individuals on what the saturation derived; each merge
   // runs the rules again, until no key merges more.
   void settle_keys() {
-    while (!stats_.cancelled && apply_keys()) loop();
+    while (!stats_.cancelled && !goal_reached() && apply_keys()) loop();
+  }
+  bool goal_reached() const {
+    if constexpr (kTrace) return trace_->reached();
+    return false;
   }
 
   SaturationStats stats() const { return stats_; }
@@ -277,8 +295,35 @@ class Saturator {
       queues_->send(*worker_, t.c, Message{t.x, t.y, t.kind});
       return;
     }
+    if constexpr (kTrace) {
+      if (!depth_.empty()) {
+        // Toward a goal: by the depth of the conclusion's context.
+        const uint32_t d = depth_[t.c] == kNoDepth ? current_ + 1 : depth_[t.c];
+        if (levels_.size() <= d) levels_.resize(d + 1);
+        levels_[d].push_back({t, {rule, p}});
+        return;
+      }
+    }
     todo_.push_back(t);
     if constexpr (kTrace) whys_.push_back({rule, p});
+  }
+
+  // A traced run toward a goal works the contexts nearest the roots first
+  // (their depth: the fewest links from a root), so that a subsumption of
+  // the root found through a few fillers does not wait for everything the
+  // fillers reach. Moves the next conclusion of the lowest depth onto the
+  // work stack; false when none is left.
+  bool next_level() {
+    if constexpr (kTrace) {
+      for (auto& level : levels_) {
+        if (level.empty()) continue;
+        todo_.push_back(level.back().first);
+        whys_.push_back(level.back().second);
+        level.pop_back();
+        return true;
+      }
+    }
+    return false;
   }
 
   // Without a trace, a conclusion about a context at hand is inserted
@@ -377,6 +422,9 @@ class Saturator {
     Context& x = g_.context(c);
     if (x.active) return;
     x.active = true;
+    if constexpr (kTrace) {
+      if (!depth_.empty() && depth_[c] == kNoDepth) depth_[c] = current_ + 1;
+    }
     push_sub(c, c, RuleId::ThingSuper, {});
     // A data range's elements are data values: ⊤, the individuals, is none
     // of its subsumers.
@@ -729,7 +777,7 @@ class Saturator {
           add(p, TraceFact::axiom(key.source));
           push_sub(a, b, RuleId::KeyMerge, p);
           push_sub(b, a, RuleId::KeyMerge, p);
-          pushed = pushed || !todo_.empty();
+          pushed = pushed || !todo_.empty() || has_levels();
         }
       }
     }
@@ -935,6 +983,15 @@ class Saturator {
   std::vector<uint32_t> scratch_;  // see fire_conjunctions and fire_added
   std::vector<Why> whys_;
   Why why_{};
+  // Toward a goal (ElTrace::stop_at): each context's depth, the depth of
+  // the context at hand, and the waiting conclusions by depth; else empty.
+  static constexpr uint32_t kNoDepth = ~uint32_t{0};
+  std::vector<uint32_t> depth_;
+  uint32_t current_ = 0;
+  std::vector<std::vector<std::pair<Todo, Why>>> levels_;
+  bool has_levels() const {
+    return std::any_of(levels_.begin(), levels_.end(), [](const auto& l) { return !l.empty(); });
+  }
   SaturationStats stats_;
 };
 

@@ -69,7 +69,9 @@ std::vector<uint32_t> roots_of(const NormalForm& nf);
 size_t saturation_threads();
 
 // Activates the roots and runs the rules to the fixpoint. With a trace, every
-// derived fact gets one step (the role closure's steps come first).
+// derived fact gets one step (the role closure's steps come first); a trace
+// with goals (ElTrace::stop_at) stops the run at the first subsumption step
+// that concludes one, leaving the graph short of the fixpoint.
 // `threads` workers share the work (0: saturation_threads(), fewer for a
 // small input); the graph is the same on any number. Traced runs, and
 // inputs with nominals and ∃r.Self on the left, saturate on the calling

@@ -436,6 +436,7 @@ class Translator {
   std::expected<void, UnsupportedAxiom> translate_dl() {
     const auto& dl = o_.dl();
     ElInput& in = out_.input;
+    out_.dl_source.assign(in.axioms().size(), std::nullopt);
     for (size_t i = 0; i < dl.axiom_count(); ++i) {
       DlAxiomView ax = dl.axiom(i);
       switch (ax.kind) {
@@ -588,6 +589,7 @@ class Translator {
         default:
           return refuse(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
       }
+      out_.dl_source.resize(in.axioms().size(), static_cast<uint32_t>(i));
     }
     return {};
   }

@@ -32,6 +32,11 @@ struct OntologyInput {
   // The told axiom each input axiom was translated from, by input axiom
   // index; none for axioms of the DL store.
   std::vector<std::optional<trelvanic_core::AxiomId>> told_source;
+  // The same for the axioms of the DL store: the store index each input
+  // axiom was translated from; none for told axioms and for what the data
+  // properties add (el/data_input.h). Either list may be shorter than the
+  // input's axioms: an index past its end has no source there.
+  std::vector<std::optional<uint32_t>> dl_source;
 
   // Class indices of the data ranges and values (el/data_input.h), after
   // the individuals; their roles follow the object properties'.

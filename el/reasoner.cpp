@@ -12,6 +12,7 @@
 #include "core/standard_ids.h"
 #include "profile/el_capability.h"
 #include "el/data_input.h"
+#include "el/derivation.h"
 #include "el/engine.h"
 #include "el/nominals.h"
 #include "el/normal_form.h"
@@ -29,7 +30,6 @@ using trelvanic_core::EntityId;
 using trelvanic_core::InferenceTrace;
 using trelvanic_core::Ontology;
 using trelvanic_core::Taxonomy;
-using trelvanic_core::TraceConclusion;
 
 namespace {
 
@@ -177,61 +177,7 @@ Taxonomy to_taxonomy(const Saturated& s, const ClassTaxonomy& t) {
                          is_inconsistent(s, t));
 }
 
-// The engine's trace in entity ids. Steps about fresh internal names (the
-// parts of complex expressions) or about DL-store axioms have no entity form
-// and are left out.
-InferenceTrace to_core_trace(const Saturated& s) {
-  InferenceTrace out;
-  const OntologyInput& in = s.input;
-  auto concept_entity = [&](uint32_t c) -> std::optional<uint32_t> {
-    if (c == kTop) return in.thing ? std::optional(in.thing->value) : std::nullopt;
-    if (c == kBottom) return in.nothing ? std::optional(in.nothing->value) : std::nullopt;
-    if (!s.nf.is_class(c)) return std::nullopt;
-    uint32_t index = c - kFirstClass;
-    if (index >= in.class_count) return std::nullopt;
-    return in.entity_of_index[index].value;
-  };
-  auto role_entity = [&](uint32_t r) -> std::optional<uint32_t> {
-    if (r >= in.entity_of_role.size()) return std::nullopt;
-    return in.entity_of_role[r].value;
-  };
-  auto convert = [&](const TraceFact& f) -> std::optional<TraceConclusion> {
-    switch (f.kind) {
-      case FactKind::Axiom:
-        if (f.a >= in.told_source.size() || !in.told_source[f.a]) return std::nullopt;
-        return TraceConclusion::axiom(in.told_source[f.a]->value);
-      case FactKind::Subsumption: {
-        auto a = concept_entity(f.a), b = concept_entity(f.b);
-        if (!a || !b) return std::nullopt;
-        return TraceConclusion::sub(*a, *b);
-      }
-      case FactKind::Existential: {
-        auto a = concept_entity(f.a), r = role_entity(f.b), c = concept_entity(f.c);
-        if (!a || !r || !c) return std::nullopt;
-        return TraceConclusion::existential(*a, *r, *c);
-      }
-      case FactKind::SubProperty: {
-        auto a = role_entity(f.a), b = role_entity(f.b);
-        if (!a || !b) return std::nullopt;
-        return TraceConclusion::sub_property(*a, *b);
-      }
-    }
-    return std::nullopt;
-  };
-  std::vector<TraceConclusion> premises;
-  for (const auto& step : s.trace.steps()) {
-    auto conclusion = convert(step.conclusion);
-    if (!conclusion) continue;
-    premises.clear();
-    for (const TraceFact& p : s.trace.premises(step)) {
-      // C ⊑ C holds by itself: no step derives it, so it is no premise.
-      if (p.kind == FactKind::Subsumption && p.a == p.b) continue;
-      if (auto c = convert(p)) premises.push_back(*c);
-    }
-    out.push(rule_name(step.rule), premises, *conclusion);
-  }
-  return out;
-}
+InferenceTrace to_core_trace(const Saturated& s) { return core_trace_of(s.input, s.nf, s.trace); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 // gives, with the rule that derived the loop.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -94,12 +95,19 @@ struct Premises {
   }
 };
 
+// A trace may name goals: the saturation that records it stops once a step
+// concludes one of them (the steps so far hold its whole derivation, since
+// every premise was concluded before the step that used it).
 class ElTrace {
  public:
   void push(RuleId rule, const Premises& premises, TraceFact conclusion) {
     steps_.push_back({rule, static_cast<uint32_t>(premises_.size()), premises.count, conclusion});
     premises_.insert(premises_.end(), premises.facts, premises.facts + premises.count);
+    if (!goals_.empty() && std::find(goals_.begin(), goals_.end(), conclusion) != goals_.end()) reached_ = true;
   }
+  void stop_at(std::span<const TraceFact> goals) { goals_.assign(goals.begin(), goals.end()); }
+  bool has_goals() const { return !goals_.empty(); }
+  bool reached() const { return reached_; }
   const std::vector<TraceStep>& steps() const { return steps_; }
   std::span<const TraceFact> premises(const TraceStep& s) const {
     return {premises_.data() + s.premise_first, s.premise_count};
@@ -109,6 +117,8 @@ class ElTrace {
  private:
   std::vector<TraceStep> steps_;
   std::vector<TraceFact> premises_;
+  std::vector<TraceFact> goals_;
+  bool reached_ = false;
 };
 
 }  // namespace trelvanic_el

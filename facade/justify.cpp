@@ -1,6 +1,7 @@
 #include "facade/justify.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <set>
 #include <span>
@@ -8,10 +9,12 @@
 #include <utility>
 
 #include "core/serialize_axiom.h"
+#include "el/derivation.h"
 #include "facade/axiom_text.h"
 #include "facade/lookup.h"
 #include "json/writer.h"
 #include "profile/analysis.h"
+#include "profile/compact_part.h"
 #include "profile/locality.h"
 #include "profile/routing.h"
 
@@ -58,8 +61,8 @@ Result<std::vector<EntityId>> question_signature(const Ontology& o, const Entail
 class Tester {
  public:
   Tester(const Reasoner& whole, trelvanic_core::Profile profile, const LocalityIndex& index,
-         const EntailmentCheck& check, size_t budget)
-      : whole_(whole), profile_(profile), index_(index), check_(check), budget_(budget) {}
+         const EntailmentCheck& check, std::span<const EntityId> signature, size_t budget)
+      : whole_(whole), profile_(profile), index_(index), check_(check), signature_(signature), budget_(budget) {}
 
   // Whether `axioms` alone entail the question; an undecided test is its
   // error, as is running past the budget of tests.
@@ -69,7 +72,7 @@ class Tester {
           Error::dl_incomplete("the justification search reached its limit of " + std::to_string(budget_) + " tests"));
     }
     ++tests_;
-    auto part = trelvanic_profile::ontology_with(whole_.ontology(), index_, axioms);
+    auto part = trelvanic_profile::compact_ontology_with(whole_.ontology(), index_, axioms, signature_);
     if (!part) return std::unexpected(Error::el_message("justification: a part of the ontology could not be built"));
     trelvanic_core::ReasonerBuilder settings{.budget_secs = whole_.budget_secs(), .parallelism = 1,
                                              .incremental = false, .trace_enabled = false,
@@ -86,6 +89,7 @@ class Tester {
   trelvanic_core::Profile profile_;
   const LocalityIndex& index_;
   const EntailmentCheck& check_;
+  std::span<const EntityId> signature_;  // the question's entities, in every part
   size_t budget_;
   size_t tests_ = 0;
 };
@@ -225,6 +229,58 @@ Result<Justification> written(const Ontology& o, const LocalityIndex& index, con
   return out;
 }
 
+
+// The locality number of a told axiom or of a DL-store axiom: the index
+// numbers the live told axioms first, then the store's, each ascending.
+std::optional<uint32_t> number_of(const LocalityIndex& index, bool in_dl_store, uint32_t id) {
+  uint32_t lo = 0, hi = static_cast<uint32_t>(index.axiom_count());
+  while (lo < hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    const auto& a = index.axiom(mid);
+    if (std::pair(a.in_dl_store, a.id) < std::pair(in_dl_store, id)) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo == index.axiom_count() || index.axiom(lo).in_dl_store != in_dl_store || index.axiom(lo).id != id) {
+    return std::nullopt;
+  }
+  return lo;
+}
+
+// On the EL route: the told axioms of one derivation the engine finds from
+// the question's subject, shrunk to a justification when they entail the
+// question alone (they do unless the derivation leaned on what its record
+// leaves out); none then, and the caller searches the module.
+Result<std::optional<Set>> from_derivation(Tester& tester, const Ontology& o, const LocalityIndex& index,
+                                           const EntailmentCheck& check, std::span<const EntityId> signature,
+                                           JustifyStats& stats) {
+  if (std::holds_alternative<ObjectPropertyAssertionCheck>(check)) return std::nullopt;
+  auto derivation = trelvanic_el::derive_from(o, signature[0], signature[1]);
+  if (!derivation) return std::unexpected(Error::el(std::move(derivation.error())));
+  if (!derivation->derived) return std::nullopt;
+  Set candidates;
+  for (trelvanic_core::AxiomId id : derivation->told) {
+    auto n = number_of(index, false, id.value);
+    if (!n) return std::nullopt;
+    candidates.push_back(*n);
+  }
+  for (uint32_t i : derivation->dl) {
+    auto n = number_of(index, true, i);
+    if (!n) return std::nullopt;
+    candidates.push_back(*n);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  stats.derivation_axioms = candidates.size();
+  auto enough = tester.entails(candidates);
+  if (!enough) return std::unexpected(std::move(enough.error()));
+  if (!*enough) return std::nullopt;
+  auto shrunk = shrink(tester, candidates);
+  if (!shrunk) return std::unexpected(std::move(shrunk.error()));
+  return std::optional<Set>(std::move(*shrunk));
+}
+
 }  // namespace
 
 Result<JustifyOutcome> justify(Reasoner& reasoner, const EntailmentCheck& check, const JustifyOptions& options,
@@ -243,16 +299,36 @@ Result<JustifyOutcome> justify(Reasoner& reasoner, const EntailmentCheck& check,
   const Ontology& o = reasoner.ontology();
   const trelvanic_profile::Analysis analysis(o);
   const LocalityIndex& index = analysis.locality();
-  const Set module = index.module_of(*signature);
   auto profile = test_profile(reasoner);
   if (!profile) return std::unexpected(std::move(profile.error()));
-  Tester tester(reasoner, *profile, index, check, options.max_tests);
-  auto first = shrink(tester, module);
-  if (!first) return std::unexpected(std::move(first.error()));
-  auto sets = several(tester, module, std::move(*first), options.max_sets);
-  if (!sets) return std::unexpected(std::move(sets.error()));
-  if (stats) *stats = JustifyStats{module.size(), tester.tests()};
-  for (const Set& set : *sets) {
+  Tester tester(reasoner, *profile, index, check, *signature, options.max_tests);
+  JustifyStats seen;
+  std::optional<Set> first;
+  if (*profile == trelvanic_core::Profile::El) {
+    auto found = from_derivation(tester, o, index, check, *signature, seen);
+    if (!found) return std::unexpected(std::move(found.error()));
+    first = std::move(*found);
+  }
+  std::optional<Set> module;
+  auto module_of = [&]() -> const Set& {
+    if (!module) module = index.module_of(*signature);
+    seen.module_axioms = module->size();
+    return *module;
+  };
+  if (!first) {
+    auto shrunk = shrink(tester, module_of());
+    if (!shrunk) return std::unexpected(std::move(shrunk.error()));
+    first = std::move(*shrunk);
+  }
+  std::vector<Set> sets{std::move(*first)};
+  if (options.max_sets > 1 && !sets.front().empty()) {
+    auto more = several(tester, module_of(), std::move(sets.front()), options.max_sets);
+    if (!more) return std::unexpected(std::move(more.error()));
+    sets = std::move(*more);
+  }
+  seen.tests = tester.tests();
+  if (stats) *stats = seen;
+  for (const Set& set : sets) {
     auto text = written(o, index, set);
     if (!text) return std::unexpected(std::move(text.error()));
     outcome.sets.push_back(std::move(*text));

@@ -8,19 +8,26 @@
 // The black-box method over the routed engine:
 //   1. The question is asked of the whole ontology; "no" gives no sets
 //      (`entailed` false), an undecided answer the engine's own error.
-//   2. Expand: the ⊥-locality module of the question's signature
-//      (profile/locality.h), which entails every axiom over that signature
-//      the ontology entails (the entailment holds there).
+//   2. Expand: on the EL route, the told axioms of the derivation the EL
+//      engine finds by saturating from the question's subject toward it
+//      (el/derivation.h), when they entail the question on their own (a
+//      test); else, and on every other route, the ⊥-locality module of the
+//      question's signature (profile/locality.h), which entails every
+//      axiom over that signature the ontology entails.
 //   3. Shrink by divide and conquer (Junker's QuickXplain): halves of the
 //      candidate set are dropped while the rest still entails. Each test
 //      is the same question asked of a fresh ontology holding the
-//      candidate axioms alone, under the reasoner's profile.
+//      candidate axioms alone (and only their entities:
+//      profile/compact_part.h), under the reasoner's profile.
+// A derivation's axioms are a few where a module may hold thousands, so
+// the EL route's tests are few and small; the set is proven the same way.
 // Entailment is monotone, so the set that comes out entails and no proper
 // subset does, provided every test was decided: an undecided test ends
 // the call with that test's error (an incomplete answer), never with a set
 // that was not proven minimal. More sets (`max_sets` > 1) come from
 // Reiter's hitting-set tree: each found set's axioms are taken out of the
-// module one at a time and the rest shrunk again, within `max_tests`.
+// module one at a time and the rest shrunk again, within `max_tests`
+// (the first set may come from the derivation).
 //
 // Each axiom of a set is written in functional syntax and, when it is a
 // told axiom with a JSON form (what `add_axiom_json` reads), as that JSON
@@ -52,7 +59,8 @@ struct JustifyOptions {
 };
 
 struct JustifyStats {
-  size_t module_axioms = 0;
+  size_t module_axioms = 0;      // 0 when no module was needed
+  size_t derivation_axioms = 0;  // the EL route's candidates, 0 elsewhere
   size_t tests = 0;
 };
 

@@ -1,6 +1,7 @@
 """Reasoner.justify: a minimal set of the ontology's axioms that entails a
 question. Each returned set entails the question on its own and no set
 with one axiom less does (checked by fresh reasoners on the sets)."""
+import re
 import warnings
 
 import pytest
@@ -66,6 +67,45 @@ def test_a_justification_entails_and_is_minimal(tmp_path, body, profile, questio
     found = r.justify(**question)
     assert len(found) == size, found
     check_minimal(tmp_path, found, question, profile)
+
+
+# EL derivations whose steps leave an axiom implicit (the range a narrowed
+# filler carries, a sub-property a chain or a range reads through, the
+# reflexivity a rule assumes) or credit a shared part of two axioms to the
+# first: the justification is still exactly the axioms that make it so.
+@pytest.mark.parametrize("body, expected", [
+    ("ObjectPropertyRange(:r :R1) ObjectPropertyRange(:r :R2) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+     "SubClassOf(ObjectSomeValuesFrom(:r :R1) :D)",
+     ["ObjectPropertyRange(:r :R1)", "SubClassOf(:A ObjectSomeValuesFrom(:r :B))",
+      "SubClassOf(ObjectSomeValuesFrom(:r :R1) :D)"]),
+    ("SubObjectPropertyOf(:s :r) ObjectPropertyRange(:r :R) SubClassOf(:A ObjectSomeValuesFrom(:s :B)) "
+     "SubClassOf(ObjectSomeValuesFrom(:s :R) :D)",
+     ["SubObjectPropertyOf(:s :r)", "ObjectPropertyRange(:r :R)", "SubClassOf(:A ObjectSomeValuesFrom(:s :B))",
+      "SubClassOf(ObjectSomeValuesFrom(:s :R) :D)"]),
+    ("SubObjectPropertyOf(:p :r) SubObjectPropertyOf(ObjectPropertyChain(:r :s) :t) "
+     "SubClassOf(:A ObjectSomeValuesFrom(:p :B)) SubClassOf(:B ObjectSomeValuesFrom(:s :C)) "
+     "SubClassOf(ObjectSomeValuesFrom(:t :C) :D)",
+     ["SubObjectPropertyOf(:p :r)", "SubObjectPropertyOf(ObjectPropertyChain(:r :s) :t)",
+      "SubClassOf(:A ObjectSomeValuesFrom(:p :B))", "SubClassOf(:B ObjectSomeValuesFrom(:s :C))",
+      "SubClassOf(ObjectSomeValuesFrom(:t :C) :D)"]),
+    ("SubClassOf(:X ObjectSomeValuesFrom(:r ObjectIntersectionOf(:B :C))) "
+     "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectIntersectionOf(:B :C))) SubClassOf(ObjectSomeValuesFrom(:r :B) :D)",
+     ["SubClassOf(:A ObjectSomeValuesFrom(:r ObjectIntersectionOf(:B :C)))",
+      "SubClassOf(ObjectSomeValuesFrom(:r :B) :D)"]),
+    ("ReflexiveObjectProperty(:r) SubClassOf(ObjectSomeValuesFrom(:r :A) :D) SubClassOf(:A :Z)",
+     ["ReflexiveObjectProperty(:r)", "SubClassOf(ObjectSomeValuesFrom(:r :A) :D)"]),
+    ("SubClassOf(:A :B) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) DisjointClasses(:B :E) "
+     "SubClassOf(ObjectSomeValuesFrom(:r :C) :E) Declaration(Class(:D))",
+     ["SubClassOf(:A :B)", "SubClassOf(:A ObjectSomeValuesFrom(:r :C))", "DisjointClasses(:B :E)",
+      "SubClassOf(ObjectSomeValuesFrom(:r :C) :E)"]),
+])
+def test_an_el_justification_is_exactly_the_axioms_behind_it(tmp_path, body, expected):
+    r = load(tmp_path, body)
+    question = dict(sub=iri("A"), sup=iri("D"))
+    found = r.justify(**question)
+    full = [re.sub(r":(\w+)", lambda m: f"<{EX}{m.group(1)}>", e) for e in expected]
+    assert sorted(a["functional"] for a in found) == sorted(full)
+    check_minimal(tmp_path, found, question, None)
 
 
 def test_up_to_k_justifications_are_each_minimal_and_different(tmp_path):

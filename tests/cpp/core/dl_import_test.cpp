@@ -144,5 +144,38 @@ TEST(DlImport, ImportFromItselfDuplicatesAxioms) {
   EXPECT_EQ(s.ce_count(), 1u);
 }
 
+// Chosen axioms come in the order asked, with only the expressions they
+// reach; an entity only the other axioms mention needs no mapping, and an
+// index past the source's axioms is an error that changes nothing.
+TEST(DlImport, ChosenAxiomsBringOnlyWhatTheyReach) {
+  DlStore src;
+  const CeId a = src.intern_ce(ClassExpr::atomic(A));
+  const CeId b = src.intern_ce(ClassExpr::atomic(B));
+  const CeId d = src.intern_ce(ClassExpr::atomic(D));
+  const CeId some_b = src.intern_ce(ClassExpr::some(RoleExpr::atomic(R), b));
+  src.push_axiom(DlAxiom::sub_class_of(a, some_b));  // 0
+  src.push_axiom(DlAxiom::class_assertion(I, d));    // 1: D, I unmapped below
+  src.push_axiom(DlAxiom::sub_class_of(b, a));       // 2
+  auto no_d_or_i = [](EntityId e) -> std::optional<EntityId> {
+    if (e == D || e == I) return std::nullopt;
+    return e;
+  };
+  DlStore dst;
+  const uint32_t which[] = {2, 0};
+  ASSERT_TRUE(dst.import_axioms_from(src, which, no_d_or_i));
+  ASSERT_EQ(dst.axiom_count(), 2u);
+  EXPECT_EQ(dst.ce_count(), 3u);  // B, A, ∃R.B
+  EXPECT_TRUE(ce_equal(dst.ce(dst.axiom(0).sub()), ClassExpr::atomic(B)));
+  EXPECT_TRUE(ce_equal(dst.ce(dst.axiom(1).sup()), ClassExpr::some(RoleExpr::atomic(R), dst.axiom(0).sub())));
+  EXPECT_TRUE(dst.check_references());
+
+  const uint32_t past[] = {0, 3};
+  EXPECT_FALSE(dst.import_axioms_from(src, past, identity));
+  const uint32_t unmapped[] = {1};
+  EXPECT_FALSE(dst.import_axioms_from(src, unmapped, no_d_or_i));
+  EXPECT_EQ(dst.axiom_count(), 2u);
+  EXPECT_EQ(dst.ce_count(), 3u);
+}
+
 }  // namespace
 }  // namespace trelvanic_core

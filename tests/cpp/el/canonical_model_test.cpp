@@ -3,33 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "el/reasoner.h"
-#include "parser/load.h"
+#include "ofn_load.h"
 
 namespace trelvanic_el {
 namespace {
 
 using trelvanic_core::Ontology;
 
-Ontology load(const std::string& body) {
-  static int n = 0;
-  auto dir = std::filesystem::temp_directory_path() / "trelvanic_el_model_test";
-  std::filesystem::create_directories(dir);
-  auto path = dir / ("o" + std::to_string(getpid()) + "_" + std::to_string(n++) + ".ofn");
-  std::ofstream(path) << "Prefix(:=<http://ex.org/t#>)\nOntology(<http://ex.org/t>\n" << body << "\n)\n";
-  auto o = trelvanic_parser::load_ontology_lenient(path.string());
-  std::filesystem::remove(path);
-  EXPECT_TRUE(o.has_value()) << (o ? "" : o.error().message());
-  return o ? std::move(*o) : Ontology();
-}
+Ontology load(const std::string& body) { return testing::load_ofn(body); }
 
 uint32_t id(const Ontology& o, const std::string& local) {
   auto e = o.lookup_entity("http://ex.org/t#" + local);

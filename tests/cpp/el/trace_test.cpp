@@ -72,6 +72,52 @@ TEST(ElTrace, OneStepPerDerivedFactWithDerivedPremises) {
   }
 }
 
+// A traced run toward a goal, from the goal's subclass alone: it stops at
+// the step that concludes the goal (or the subclass ⊑ ⊥), and every premise
+// of its steps was concluded before; a goal that does not hold is never
+// reached, and the subclass's context then holds what the full run gives it.
+TEST(ElTrace, ARunTowardAGoalStopsAtItsStepWithEveryPremiseBefore) {
+  for (const char* text : kOntologies) {
+    SCOPED_TRACE(text);
+    TextOntology onto(text);
+    auto plain = classify(onto.input, /*with_trace=*/false);
+    ASSERT_TRUE(plain);
+    for (const auto& [sub_name, sub] : onto.classes) {
+      for (const auto& [sup_name, sup] : onto.classes) {
+        if (sub == sup) continue;
+        SCOPED_TRACE(sub_name + " ⊑ " + sup_name);
+        const uint32_t a = NormalForm::class_concept(sub), b = NormalForm::class_concept(sup);
+        RuleIndex index(plain->nf);
+        CompletionGraph graph(plain->nf.concept_count);
+        ElTrace trace;
+        const TraceFact goals[] = {TraceFact::sub(a, b), TraceFact::sub(a, kBottom)};
+        trace.stop_at(goals);
+        const uint32_t roots[] = {a};
+        saturate(plain->nf, index, graph, roots, &trace);
+        const bool holds = plain->graph.subsumes(a, b) || plain->graph.unsatisfiable(a);
+        ASSERT_EQ(trace.reached(), holds);
+        if (!holds) {
+          EXPECT_EQ(graph.context(a).subsumers.size(), plain->graph.context(a).subsumers.size());
+          continue;
+        }
+        const TraceFact last = trace.steps().back().conclusion;
+        EXPECT_TRUE(last == goals[0] || last == goals[1]);
+        std::set<Key> concluded, told_roles;
+        for (const RoleInclusion& inc : plain->nf.roles.inclusions()) {
+          if (!inc.from_reflexive_chain) told_roles.insert(key(TraceFact::sub_role(inc.sub, inc.super)));
+        }
+        for (const TraceStep& step : trace.steps()) {
+          for (const TraceFact& p : trace.premises(step)) {
+            if (p.kind == FactKind::Axiom || (p.kind == FactKind::Subsumption && p.a == p.b)) continue;
+            EXPECT_TRUE(concluded.count(key(p)) || told_roles.count(key(p))) << "premise not concluded before";
+          }
+          concluded.insert(key(step.conclusion));
+        }
+      }
+    }
+  }
+}
+
 // Every rule of the list is one the engine produces: each has an ontology
 // whose trace shows a step of it, so no name of a rule the engine never runs
 // can stay in the list unnoticed.
