@@ -195,6 +195,7 @@ class Backwards {
       case RuleId::SelfChain:
       case RuleId::SelfNominal:
       case RuleId::KeyMerge:
+      case RuleId::UniversalLeft:
         return;
     }
   }
