@@ -11,6 +11,7 @@
 #include "core/axiom.h"
 #include "core/axiom_index.h"
 #include "core/dl.h"
+#include "core/graph.h"
 #include "core/vocabulary.h"
 #include "facade/route_taxonomy.h"
 #include "profile/analysis.h"
@@ -26,9 +27,9 @@ using trelvanic_core::Taxonomy;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kPartNames = {
-    "SubClass",          "EquivalentClass",   "Unsatisfiable",     "ClassAssertion",
-    "SubObjectProperty", "SubDataProperty",   "PropertyAssertion", "SameIndividual",
+constexpr std::array<std::string_view, 9> kPartNames = {
+    "SubClass",          "EquivalentClass",   "Unsatisfiable",     "ClassAssertion", "SubObjectProperty",
+    "SubDataProperty",   "PropertyAssertion", "SameIndividual",    "Other",
 };
 
 // Stands for owl:Nothing until the result registers it.
@@ -145,6 +146,96 @@ bool materialised_below(const Ontology& o, EntityId sub, EntityId sup) {
   return std::find(supers.begin(), supers.end(), sup) != supers.end();
 }
 
+// The part an axiom the rules drew belongs to, for the closure (see the
+// header); none for a tautology (C ⊑ C, C ⊑ owl:Thing, owl:Nothing ⊑ C,
+// a ∈ owl:Thing, p ⊑ p, p ⊑ the top property, owl:Thing as a domain or
+// range).
+std::optional<InferredPart> closure_part(const trelvanic_core::AxiomView& v,
+                                         const trelvanic_core::StandardIds& standard) {
+  switch (v.kind()) {
+    case AxiomKind::SubClassOf:
+      if (v.id(0) == v.id(1) || v.id(1) == standard.thing || v.id(0) == standard.nothing) return std::nullopt;
+      return v.id(1) == standard.nothing ? InferredPart::Unsatisfiable : InferredPart::SubClass;
+    case AxiomKind::EquivalentClasses:
+      return InferredPart::EquivalentClass;
+    case AxiomKind::ClassAssertion:
+      if (v.id(1) == standard.thing) return std::nullopt;
+      return InferredPart::ClassAssertion;
+    case AxiomKind::ObjectPropertyAssertion:
+    case AxiomKind::DataPropertyAssertion:
+      return InferredPart::PropertyAssertion;
+    case AxiomKind::SameIndividual:
+      return InferredPart::SameIndividual;
+    case AxiomKind::SubObjectPropertyOf:
+      if (v.id(0) == v.id(1) || v.id(1) == standard.top_object_property) return std::nullopt;
+      return InferredPart::SubObjectProperty;
+    case AxiomKind::EquivalentObjectProperties:
+      return InferredPart::SubObjectProperty;
+    case AxiomKind::ObjectPropertyDomain:
+    case AxiomKind::ObjectPropertyRange:
+      if (v.id(1) == standard.thing) return std::nullopt;
+      return InferredPart::Other;
+    case AxiomKind::InverseObjectProperties:
+    case AxiomKind::DisjointClasses:
+    case AxiomKind::TransitiveObjectProperty:
+    case AxiomKind::SubClassOfExistential:
+    case AxiomKind::SymmetricObjectProperty:
+    case AxiomKind::ReflexiveObjectProperty:
+    case AxiomKind::FunctionalObjectProperty:
+    case AxiomKind::InverseFunctionalObjectProperty:
+    case AxiomKind::IrreflexiveObjectProperty:
+    case AxiomKind::AsymmetricObjectProperty:
+    case AxiomKind::NegativeObjectPropertyAssertion:
+    case AxiomKind::NegativeDataPropertyAssertion:
+    case AxiomKind::DifferentIndividuals:
+      return InferredPart::Other;
+  }
+  return std::nullopt;
+}
+
+// Every axiom the rules drew, of the parts asked for, in store order.
+void add_materialised_closure(const Ontology& working, const trelvanic_core::StandardIds& standard,
+                              const std::vector<InferredPart>& parts, Collector& c) {
+  working.axioms().for_each_live([&](trelvanic_core::AxiomId id, const trelvanic_core::AxiomView& v) {
+    if (!working.axioms().is_inferred(id)) return;
+    const auto part = closure_part(v, standard);
+    if (part && std::find(parts.begin(), parts.end(), *part) != parts.end()) c.add(Axiom::from_view(v));
+  });
+}
+
+// SubClassOf(C D) for every named D that a satisfiable named C reaches by the
+// taxonomy's edges and clusters, walked with an explicit stack.
+void add_taxonomy_closure(const Taxonomy& taxonomy, const std::vector<EntityId>& classes,
+                          const absl::flat_hash_set<EntityId>& is_named, const trelvanic_core::StandardIds& standard,
+                          Collector& c) {
+  const absl::flat_hash_set<EntityId> unsatisfiable(taxonomy.unsatisfiable().begin(), taxonomy.unsatisfiable().end());
+  const trelvanic_core::SubsumptionGraph& graph = taxonomy.graph();
+  absl::flat_hash_set<EntityId> seen;
+  std::vector<EntityId> stack;
+  std::vector<EntityId> above;
+  for (EntityId start : classes) {
+    if (unsatisfiable.contains(start) || start == standard.nothing) continue;
+    seen.clear();
+    above.clear();
+    stack.assign(1, start);
+    seen.insert(start);
+    const auto visit = [&](EntityId e) {
+      if (seen.insert(e).second) stack.push_back(e);
+    };
+    while (!stack.empty()) {
+      const EntityId e = stack.back();
+      stack.pop_back();
+      if (e != start && is_named.contains(e) && e != standard.thing) above.push_back(e);
+      if (const auto peers = taxonomy.equivalent_classes(e)) {
+        for (EntityId p : *peers) visit(p);
+      }
+      for (EntityId s : graph.direct_supers(e)) visit(s);
+    }
+    std::sort(above.begin(), above.end());
+    for (EntityId sup : above) c.add(Axiom::sub_class_of(start, sup));
+  }
+}
+
 }  // namespace
 
 std::optional<InferredPart> inferred_part_from_name(std::string_view name) {
@@ -164,12 +255,15 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
   Collector c(working, options.only_new);
   // owl:Nothing, registered in the result only where an axiom needs it.
   bool wants_nothing = false;
+  // The closure of a materialisation is what the rules drew, each part
+  // read from it: no taxonomy needed.
+  const bool drawn = options.closure && materialised;
   for (InferredPart part : options.parts) {
     switch (part) {
       case InferredPart::SubClass:
       case InferredPart::EquivalentClass:
       case InferredPart::Unsatisfiable:
-        if (!taxonomy) return std::unexpected(unsupported(part));
+        if (!taxonomy && !drawn) return std::unexpected(unsupported(part));
         break;
       case InferredPart::ClassAssertion:
         if (!materialised && (!taxonomy || !options.instance_of)) return std::unexpected(unsupported(part));
@@ -182,6 +276,7 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
       case InferredPart::SubDataProperty:
         // The rules close the told data property hierarchy under
         // transitivity only, which adds no direct edge: nothing to add.
+      case InferredPart::Other:
         if (!materialised) return std::unexpected(unsupported(part));
         break;
     }
@@ -189,12 +284,20 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
   const auto has = [&](InferredPart p) {
     return std::find(options.parts.begin(), options.parts.end(), p) != options.parts.end();
   };
-  if (has(InferredPart::SubClass)) {
+  if (drawn) {
+    add_materialised_closure(working, standard, options.parts, c);
+  } else if (materialised && has(InferredPart::Other)) {
+    // These kinds have no direct form: all of them either way.
+    add_materialised_closure(working, standard, {InferredPart::Other}, c);
+  }
+  if (has(InferredPart::SubClass) && !drawn && options.closure) {
+    add_taxonomy_closure(*taxonomy, classes, is_named, standard, c);
+  } else if (has(InferredPart::SubClass) && !drawn) {
     for (const auto& [sub, sup] : taxonomy->edges()) {
       if (sub != sup && is_named.contains(sub) && is_named.contains(sup)) c.add(Axiom::sub_class_of(sub, sup));
     }
   }
-  if (has(InferredPart::EquivalentClass)) {
+  if (has(InferredPart::EquivalentClass) && !drawn) {
     for (const auto& cluster : taxonomy->clusters()) {
       std::vector<EntityId> kept;
       for (EntityId e : cluster) {
@@ -203,7 +306,7 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
       if (kept.size() >= 2) c.add(Axiom::equivalent_classes(std::move(kept)));
     }
   }
-  if (has(InferredPart::Unsatisfiable)) {
+  if (has(InferredPart::Unsatisfiable) && !drawn) {
     for (EntityId e : taxonomy->unsatisfiable()) {
       if (is_named.contains(e) || e == standard.thing) {
         wants_nothing = !standard.nothing;
@@ -213,7 +316,7 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
     }
   }
   const std::vector<EntityId> individuals = named_individuals(working);
-  if (has(InferredPart::ClassAssertion)) {
+  if (has(InferredPart::ClassAssertion) && !drawn) {
     for (EntityId a : individuals) {
       std::vector<EntityId> types;
       if (materialised) {
@@ -236,11 +339,11 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
         const bool direct = std::none_of(types.begin(), types.end(), [&](EntityId u) {
           return u != t && below(u, t) && !below(t, u);
         });
-        if (direct) c.add(Axiom::class_assertion(a, t));
+        if (direct || options.closure) c.add(Axiom::class_assertion(a, t));
       }
     }
   }
-  if (has(InferredPart::SubObjectProperty)) {
+  if (has(InferredPart::SubObjectProperty) && !drawn) {
     const auto records = working.entities().records();
     for (uint32_t i = 0; i < records.size(); ++i) {
       const EntityId p(i);
@@ -260,7 +363,7 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
       }
     }
   }
-  if (has(InferredPart::PropertyAssertion)) {
+  if (has(InferredPart::PropertyAssertion) && !drawn) {
     const absl::flat_hash_set<EntityId> named_ind(individuals.begin(), individuals.end());
     for (EntityId a : individuals) {
       for (const auto& [p, o] : working.object_assertions_of(a)) {
@@ -275,7 +378,7 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
           v.id(0), v.id(1), trelvanic_core::DataLiteral{std::string(v.literal().lexical), std::string(v.literal().datatype)}));
     }
   }
-  if (has(InferredPart::SameIndividual)) {
+  if (has(InferredPart::SameIndividual) && !drawn) {
     absl::flat_hash_set<EntityId> done;
     for (EntityId a : individuals) {
       const trelvanic_core::EntitySet* same = working.same_as(a);

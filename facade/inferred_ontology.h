@@ -21,7 +21,11 @@
 //   - SameIndividual: each group of equal named individuals;
 //   - SubDataProperty: the rules only close the told data property
 //     hierarchy under transitivity, which adds no direct edge (nothing is
-//     added; the merged result keeps the told ones).
+//     added; the merged result keeps the told ones);
+//   - Other: every axiom the rules drew of a kind no part above names
+//     (domains, ranges, property characteristics, inverses, existentials,
+//     disjointness, difference, negative assertions), which has no direct
+//     form (all of them, with or without `closure`).
 // No tautology is written (C ⊑ C, C ⊑ owl:Thing, owl:Nothing ⊑ C). With
 // `only_new` an axiom the source states (told) is left out; otherwise the
 // source's told axioms come first, whole. With `mark_inferred` every axiom
@@ -29,6 +33,24 @@
 // ClassAssertion asks `instance_of` of every named individual and class. A
 // part the route does not decide fails with
 // `Error::message` naming it; the caller checks the taxonomy is whole.
+//
+// With `closure` each part gives every entailed axiom of its kind rather
+// than the direct ones. From a materialisation that is exactly what the
+// rules drew (the working ontology's inferred axioms), read by kind:
+// SubClassOf to SubClass (to Unsatisfiable when the superclass is
+// owl:Nothing), EquivalentClasses to EquivalentClass, ClassAssertion to
+// ClassAssertion, SubObjectPropertyOf and EquivalentObjectProperties
+// to SubObjectProperty, object and data property assertions to
+// PropertyAssertion, SameIndividual to SameIndividual, every other kind to
+// Other; anonymous individuals are kept. No taxonomy is needed there: each
+// axiom is one the rules proved (where the ontology is outside what the
+// rules decide, it is not every entailment). On a route with a taxonomy:
+// SubClass gives SubClassOf(C D) for every named D that C reaches by the
+// edges and clusters (C satisfiable; an unsatisfiable class is below
+// everything, which the Unsatisfiable part says once), EquivalentClass and
+// Unsatisfiable as without it, ClassAssertion every named class
+// `instance_of` answers for each named individual; the property parts are
+// refused as without it.
 #pragma once
 
 #include <functional>
@@ -51,11 +73,12 @@ enum class InferredPart : uint8_t {
   SubDataProperty,
   PropertyAssertion,
   SameIndividual,
+  Other,
 };
 
 // The part of each name: "SubClass", "EquivalentClass", "Unsatisfiable",
 // "ClassAssertion", "SubObjectProperty", "SubDataProperty",
-// "PropertyAssertion", "SameIndividual"; none for any other text.
+// "PropertyAssertion", "SameIndividual", "Other"; none for any other text.
 [[nodiscard]] std::optional<InferredPart> inferred_part_from_name(std::string_view name);
 [[nodiscard]] std::string_view inferred_part_name(InferredPart part);
 
@@ -65,6 +88,8 @@ struct InferredOptions {
   // Added axioms carry the store's inferred mark (a writer may annotate
   // them); otherwise they are told axioms of the result like the rest.
   bool mark_inferred = false;
+  // Every entailed axiom of each part, not only the direct ones (above).
+  bool closure = false;
   // individual ∈ class, decided by the route, for ClassAssertion where the
   // ontology is no materialisation; none: ClassAssertion is refused there.
   std::function<Result<bool>(trelvanic_core::EntityId, trelvanic_core::EntityId)> instance_of = {};

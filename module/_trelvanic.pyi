@@ -281,15 +281,25 @@ class Reasoner:
         include: Optional[Sequence[str]] = ("SubClass", "EquivalentClass"),
         only_new: bool = True,
         annotate_inferred: bool = False,
+        closure: bool = False,
     ) -> Ontology:
         """What the last classification entails (classifying first if needed)
         as an Ontology: `include` names "SubClass", "EquivalentClass",
         "Unsatisfiable", "ClassAssertion", and on the RL and RDFS routes
         "SubObjectProperty", "SubDataProperty", "PropertyAssertion",
-        "SameIndividual"; told axioms left out (`only_new`) or kept; with
+        "SameIndividual", "Other" (every other kind of axiom the rules
+        derive: domains, ranges, characteristics, inverses, disjointness,
+        difference); told axioms left out (`only_new`) or kept; with
         `annotate_inferred` the added axioms carry the inferred mark the
-        writers annotate. Raises IncompleteReasoningError where the route
-        left the taxonomy undecided, ValueError for an unknown name."""
+        writers annotate. Without `closure` each kind gives its direct
+        axioms; with it, every entailed one: on the RL and RDFS routes
+        exactly what the rules derived (all types, the whole class and
+        property hierarchies, ...; written with the told axioms, the
+        materialisation), which needs no decided taxonomy; on the EL and DL
+        routes every SubClassOf between named classes and every named class
+        of each named individual. Raises IncompleteReasoningError where the
+        route left the taxonomy undecided (and `closure` does not read it
+        from a materialisation), ValueError for an unknown name."""
     def profile_report(self) -> _ProfileReport:
         """The detected OWL 2 profile and, for each of EL, QL and RL, the
         constructs that keep the ontology out of it, each with the first

@@ -80,7 +80,8 @@ constexpr Signature kIsEntailed{"is_entailed",
                                  {"object", false, true}}};
 constexpr Signature kQuery{"query", {{"query", true}}};
 constexpr Signature kInferredOntology{
-    "inferred_ontology", {{"include", false, true}, {"only_new", false, true}, {"annotate_inferred", false, true}}};
+    "inferred_ontology",
+    {{"include", false, true}, {"only_new", false, true}, {"annotate_inferred", false, true}, {"closure", false, true}}};
 
 }  // namespace
 
@@ -438,8 +439,13 @@ PyMethodDef kMethods[] = {
                "the ontology is in that profile)."),
     method_def("inferred_ontology", method<PyReasoner, kInferredOntology, inferred_ontology, kMut>,
                "inferred_ontology($self, *, include=('SubClass', 'EquivalentClass'), only_new=True, "
-               "annotate_inferred=False)\n--\n\n"
-               "The axioms the last classification entails, as an `Ontology` (classifying first if needed)."),
+               "annotate_inferred=False, closure=False)\n--\n\n"
+               "The axioms the last classification entails, as an `Ontology` (classifying first if needed). "
+               "With `closure`, every entailed axiom of each included kind rather than the direct ones: on "
+               "the RL and RDFS routes exactly what the rules derived (all types, the whole class and "
+               "property hierarchies, property assertions, sameAs, and the other axioms they draw with "
+               "\"SubObjectProperty\"), needing no decided taxonomy; on the EL and DL routes every subclass "
+               "pair between named classes and every named class of each named individual."),
     method_def("query", method<PyReasoner, kQuery, query, kMut>,
                "query($self, query)\n--\n\n"
                "Answer a conjunctive query after classification "

@@ -90,6 +90,8 @@ Result<Ref> inferred_ontology(PyReasoner& self, const trelvanic_binding::Args& a
   // The writers read the store's inferred marks: the added axioms carry one.
   auto annotate = args.flag(2, false);
   if (!annotate) return std::unexpected(std::move(annotate.error()));
+  auto closure = args.flag(3, false);
+  if (!closure) return std::unexpected(std::move(closure.error()));
   auto classified = classify(self, nullptr);
   if (!classified) return classified;
   const trelvanic_core::Ontology& working = self.reasoner.ontology();
@@ -117,13 +119,16 @@ Result<Ref> inferred_ontology(PyReasoner& self, const trelvanic_binding::Args& a
     const bool wants_taxonomy = std::any_of(parts->begin(), parts->end(), [](InferredPart p) {
       return p == InferredPart::SubClass || p == InferredPart::EquivalentClass || p == InferredPart::Unsatisfiable;
     });
-    if (decided != Py_True && wants_taxonomy) {
+    // The closure of a materialisation is what the rules drew, each axiom
+    // proved: it needs no decided taxonomy.
+    if (decided != Py_True && wants_taxonomy && !*closure) {
       return std::unexpected(Error::lazy(exceptions::incomplete_reasoning_error,
                                          "classification incomplete: this route did not decide the taxonomy "
                                          "(classify() says taxonomy_complete: False)"));
     }
   }
   trelvanic_facade::InferredOptions options{*parts, *only_new, *annotate};
+  options.closure = *closure;
   options.instance_of = [&](trelvanic_core::EntityId a, trelvanic_core::EntityId c) -> trelvanic_facade::Result<bool> {
     auto individual = working.entity_iri(a);
     auto cls = working.entity_iri(c);

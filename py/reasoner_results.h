@@ -20,12 +20,13 @@ namespace _trelvanic::reasoner {
     const trelvanic_facade::ClassifyOutcome& outcome);
 
 // `Reasoner.inferred_ontology(*, include=("SubClass", "EquivalentClass"),
-// only_new=True, annotate_inferred=False)`: `classify` (the method) runs
-// first, or answers from what it kept; its failure is raised as it is.
-// A name not among facade/inferred_ontology.h's raises ValueError; a
-// taxonomy part on a route that left the taxonomy undecided raises
-// IncompleteReasoningError, as the other routes' classify() does; a part the
-// route does not give raises RuntimeError.
+// only_new=True, annotate_inferred=False, closure=False)`: `classify` (the
+// method) runs first, or answers from what it kept; its failure is raised
+// as it is. A name not among facade/inferred_ontology.h's raises
+// ValueError; a taxonomy part on a route that left the taxonomy undecided
+// raises IncompleteReasoningError, as the other routes' classify() does,
+// unless `closure` reads it from a materialisation (what the rules drew);
+// a part the route does not give raises RuntimeError.
 [[nodiscard]] trelvanic_binding::Result<trelvanic_binding::Ref> inferred_ontology(
     PyReasoner& self, const trelvanic_binding::Args& args,
     trelvanic_binding::Result<trelvanic_binding::Ref> (*classify)(PyReasoner&, PyObject*));

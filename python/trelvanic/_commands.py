@@ -71,7 +71,7 @@ def _inferred(reasoner: Any, args: argparse.Namespace, default_include: Sequence
     inferred_ontology = need(reasoner, "inferred_ontology", "writing inferred axioms")
     include = tuple(args.include) if args.include else tuple(default_include)
     return inferred_ontology(include=include, only_new=not args.merge,
-                             annotate_inferred=args.annotate_inferred)
+                             annotate_inferred=args.annotate_inferred, closure=args.closure)
 
 
 def _write(progress: Progress, ontology: Any, args: argparse.Namespace, default_format: Optional[str] = None) -> None:
@@ -171,8 +171,10 @@ def run_consistency(args: argparse.Namespace, progress: Progress) -> int:
 
 # --- materialize ----------------------------------------------------------
 
-MATERIALIZED = ("SubClass", "EquivalentClass", "ClassAssertion", "SubObjectProperty", "SubDataProperty",
-                "PropertyAssertion", "SameIndividual")
+# Every kind the rules derive: with --closure (the default) the output is
+# the materialisation itself, told and derived.
+MATERIALIZED = ("SubClass", "EquivalentClass", "Unsatisfiable", "ClassAssertion", "SubObjectProperty",
+                "SubDataProperty", "PropertyAssertion", "SameIndividual", "Other")
 
 
 def run_materialize(args: argparse.Namespace, progress: Progress) -> int:
@@ -181,6 +183,12 @@ def run_materialize(args: argparse.Namespace, progress: Progress) -> int:
         result = dict(reasoner.classify())
     if _inconsistent(reasoner, result, progress):
         raise Failure(NEGATIVE, "inconsistent: " + "; ".join(result.get("clashes", [])[:5]))
+    if args.closure and result.get("taxonomy_complete") is False:
+        # Each derived axiom holds; the rules just do not reach every
+        # entailment of this ontology.
+        print("trelvanic: note: the ontology is partly outside what the rules decide "
+              "(classify() says taxonomy_complete: False): the closure holds what they derive, "
+              "not every entailment", file=sys.stderr, flush=True)
     _write(progress, _inferred(reasoner, args, MATERIALIZED), args, default_format="nt")
     return OK
 

@@ -46,7 +46,7 @@ exit codes:
 PROFILES = ("auto", "el", "rl", "rdfs", "dl", "alc", "dl-preview", "dl_preview", "swrl")
 FORMATS = ("ofn", "owx", "rdf", "ttl", "nt", "functional", "owlxml", "rdfxml", "turtle", "ntriples")
 INCLUDE = ("SubClass", "EquivalentClass", "Unsatisfiable", "ClassAssertion", "SubObjectProperty",
-           "SubDataProperty", "PropertyAssertion", "SameIndividual")
+           "SubDataProperty", "PropertyAssertion", "SameIndividual", "Other")
 
 
 def _positive_int(text: str) -> int:
@@ -108,12 +108,19 @@ def _output_options(p: argparse.ArgumentParser, *, default_note: str) -> None:
                    help="syntax of OUT: " + ", ".join(FORMATS[:5]) + " (default: from OUT's extension)")
 
 
-def _inference_options(p: argparse.ArgumentParser, *, merge_default: bool) -> None:
+def _inference_options(p: argparse.ArgumentParser, *, merge_default: bool, closure_default: bool) -> None:
     g = p.add_mutually_exclusive_group()
     g.add_argument("--only-new", dest="merge", action="store_false", default=merge_default,
                    help="write the inferred axioms alone" + ("" if merge_default else " (default)"))
     g.add_argument("--merge", dest="merge", action="store_true",
                    help="write the told axioms and the inferred ones" + (" (default)" if merge_default else ""))
+    g = p.add_mutually_exclusive_group()
+    g.add_argument("--closure", dest="closure", action="store_true", default=closure_default,
+                   help="every entailed axiom of each kind: on the RL and RDFS routes all that the rules "
+                        "derive" + (" (default)" if closure_default else ""))
+    g.add_argument("--direct", dest="closure", action="store_false",
+                   help="only the direct axioms of each kind (no subclass, type or subproperty implied by "
+                        "others)" + ("" if closure_default else " (default)"))
     p.add_argument("--include", type=_include_names, action="append", metavar="KINDS",
                    help="comma-separated kinds of inferred axioms to write: " + ", ".join(INCLUDE))
     p.add_argument("--annotate-inferred", action="store_true", help="mark every inferred axiom as inferred")
@@ -146,11 +153,11 @@ def build_parser() -> argparse.ArgumentParser:
                        + "; '-' for standard input")
         made[name] = p
     _output_options(made["classify"], default_note="without it, the taxonomy is printed")
-    _inference_options(made["classify"], merge_default=False)
+    _inference_options(made["classify"], merge_default=False, closure_default=False)
     made["classify"].add_argument("--fail-on-unsatisfiable", action="store_true",
                                   help="exit 1 when a class is unsatisfiable, listing them")
     _output_options(made["materialize"], default_note="without it, N-Triples on standard output")
-    _inference_options(made["materialize"], merge_default=True)
+    _inference_options(made["materialize"], merge_default=True, closure_default=True)
     _output_options(made["realize"], default_note="without it, one line per individual")
     _output_options(made["convert"], default_note="without it, standard output")
     for p in (made["entails"], made["explain"]):

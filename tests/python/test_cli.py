@@ -294,6 +294,60 @@ def test_materialize_writes_the_closure(tmp_path):
     assert f"<{EX}ann> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <{EX}Owner> ." in triples
 
 
+# A small RL ontology in Turtle, and its closure under the OWL 2 RL rules
+# worked out by hand: class and property hierarchies closed, every type of
+# x (through the hierarchy and q's domain), the assertions through the
+# subproperties and the inverse, and all of it again for z, the same as x.
+RL_CLOSURE_INPUT = """
+@prefix : <http://example.org/t#> .
+:A a owl:Class ; rdfs:subClassOf :B .
+:B a owl:Class ; rdfs:subClassOf :C .
+:C a owl:Class .
+:D a owl:Class .
+:p a owl:ObjectProperty ; rdfs:subPropertyOf :q .
+:q a owl:ObjectProperty ; rdfs:subPropertyOf :r ; rdfs:domain :D .
+:r a owl:ObjectProperty .
+:s a owl:ObjectProperty ; owl:inverseOf :p .
+:x a owl:NamedIndividual, :A ; :p :y ; owl:sameAs :z .
+:y a owl:NamedIndividual .
+:z a owl:NamedIndividual .
+"""
+RL_TOLD = ["A subClassOf B", "B subClassOf C", "p subPropertyOf q", "q subPropertyOf r", "q domain D",
+           "p inverseOf s", "x type A", "x p y", "x sameAs z"]
+RL_DERIVED = ["A subClassOf C", "p subPropertyOf r", "p domain D",
+              "x type B", "x type C", "x type D", "x q y", "x r y", "y s x",
+              "z type A", "z type B", "z type C", "z type D", "z p y", "z q y", "z r y", "y s z"]
+VOCABULARY = {"type": "http://www.w3.org/1999/02/22-rdf-syntax-ns#type",
+              "subClassOf": "http://www.w3.org/2000/01/rdf-schema#subClassOf",
+              "subPropertyOf": "http://www.w3.org/2000/01/rdf-schema#subPropertyOf",
+              "domain": "http://www.w3.org/2000/01/rdf-schema#domain",
+              "inverseOf": "http://www.w3.org/2002/07/owl#inverseOf",
+              "sameAs": "http://www.w3.org/2002/07/owl#sameAs"}
+
+
+def _triples(lines):
+    return {" ".join(f"<{VOCABULARY.get(t, EX + t)}>" for t in line.split()) + " ." for line in lines}
+
+
+@pytest.mark.parametrize("options, expected", [
+    ((), RL_TOLD + RL_DERIVED),
+    (("--only-new",), RL_DERIVED),
+    # The direct types and subclasses alone: no x ∈ B, C, no A ⊑ C.
+    (("--only-new", "--direct", "--include", "ClassAssertion,PropertyAssertion"),
+     ["x type D", "x q y", "x r y", "y s x", "z type A", "z type D", "z p y", "z q y", "z r y", "y s z"]),
+])
+def test_materialize_writes_the_rl_closure(tmp_path, options, expected):
+    path = write_text(tmp_path, "rl.ttl", "@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
+                      "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n" + RL_CLOSURE_INPUT)
+    out = tmp_path / "closure.nt"
+    done = run("materialize", path, "--profile", "rl", *options, "-o", out)
+    assert done.returncode == 0, done.stderr
+    # Every triple but the declarations (typed with an OWL class).
+    written = {line for line in out.read_text().splitlines()
+               if "#type> <http://www.w3.org/2002/07/owl#" not in line}
+    assert written == _triples(expected)
+
+
 @pytest.mark.parametrize("fmt, marker", [("ofn", "Ontology("), ("ttl", "@prefix"), ("owx", "<Ontology")])
 def test_convert(tmp_path, fmt, marker):
     out = tmp_path / f"zoo.{fmt}"

@@ -1,5 +1,7 @@
 """Reasoner.inferred_ontology: the entailed axioms of a classification as an
 Ontology of their own; the parts each route decides, and refusals."""
+import json
+
 import pytest
 
 from _trelvanic import IncompleteReasoningError, Ontology, Reasoner
@@ -35,6 +37,37 @@ def test_the_rl_route_gives_assertions_and_says_when_the_taxonomy_is_open(tmp_pa
     # a ∈ A (direct; B above it is left out) and q(a, b).
     assert reasoner.inferred_ontology(include=["ClassAssertion"]).axiom_count == 1
     assert reasoner.inferred_ontology(include=("PropertyAssertion",)).axiom_count == 1
+
+
+def _axioms(ontology):
+    return sorted(json.dumps(a, sort_keys=True) for a in ontology.to_dict()["axioms"])
+
+
+def _expected(subclasses=(), types=()):
+    return sorted([json.dumps({"SubClassOf": {"subclass": EX + a, "superclass": EX + b}}, sort_keys=True)
+                   for a, b in subclasses]
+                  + [json.dumps({"ClassAssertion": {"individual": EX + i, "class": EX + c}}, sort_keys=True)
+                     for i, c in types])
+
+
+def test_the_rl_closure_needs_no_decided_taxonomy(tmp_path):
+    body = "SubClassOf(:A :B) SubClassOf(:B :C) ClassAssertion(:A :a) SubClassOf(:E ObjectUnionOf(:A :B))"
+    reasoner = Reasoner(path=write_ofn(tmp_path, body), trusted=True, profile="rl")
+    assert reasoner.classify()["taxonomy_complete"] is False
+    closure = reasoner.inferred_ontology(include=["SubClass", "ClassAssertion"], closure=True)
+    # What the rules drew: A ⊑ C, a ∈ B, a ∈ C; nothing about E.
+    assert _axioms(closure) == _expected([("A", "C")], [("a", "B"), ("a", "C")])
+
+
+@pytest.mark.parametrize("profile", ["el", "dl"])
+def test_the_closure_on_a_taxonomy_route(tmp_path, profile):
+    reasoner = Reasoner(path=write_ofn(tmp_path, EL + " ClassAssertion(:A :x)"), trusted=True, profile=profile)
+    closure = reasoner.inferred_ontology(include=["SubClass", "ClassAssertion"], closure=True)
+    # A ⊑ C and D ⊑ E are new; x is in B and C besides its told A.
+    assert _axioms(closure) == _expected([("A", "C"), ("D", "E")], [("x", "B"), ("x", "C")])
+    # The property parts stay the materialisation's.
+    with pytest.raises(Exception, match="PropertyAssertion is not decided on this route"):
+        reasoner.inferred_ontology(include=["PropertyAssertion"], closure=True)
 
 
 @pytest.mark.parametrize("include, error, text", [

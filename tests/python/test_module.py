@@ -126,7 +126,8 @@ MEMBERS = [
      "object=None, k=1)", ...),
     ("Reasoner", "profile_report", "method", "($self)", ...),
     ("Reasoner", "inferred_ontology", "method",
-     "($self, *, include=('SubClass', 'EquivalentClass'), only_new=True, annotate_inferred=False)", ...),
+     "($self, *, include=('SubClass', 'EquivalentClass'), only_new=True, annotate_inferred=False, "
+     "closure=False)", ...),
     ("Ontology", "from_json", "classmethod", "($cls, json)", ...),
     ("Ontology", "from_json_with_limits", "classmethod",
      "($cls, json, *, max_json_bytes=None, max_entities=None, max_axioms=None, max_iri_len=None)",

@@ -54,6 +54,7 @@ struct Case {
   std::vector<InferredPart> parts;
   bool only_new;
   std::vector<std::string> expected;  // sorted
+  bool closure = false;
 };
 
 TEST(InferredOntology, EachPartOnEachRoute) {
@@ -84,6 +85,28 @@ TEST(InferredOntology, EachPartOnEachRoute) {
        {"DataPropertyAssertion a u 1", "ObjectPropertyAssertion a q b", "ObjectPropertyAssertion a s b",
         "SameIndividual c d"}},
       {"rl property hierarchy", Profile::Rl, rl, {P::SubObjectProperty, P::SubDataProperty}, true, {}},
+      // The closure: every subsumption between named classes, the
+      // unsatisfiable U left to its own part.
+      {"el closure", Profile::El, el, {P::SubClass}, true,
+       {"SubClassOf A C", "SubClassOf D E", "SubClassOf D F", "SubClassOf F E", "SubClassOf F G"}, true},
+      {"el closure, merged", Profile::El, el, {P::SubClass, P::Unsatisfiable}, false,
+       {"SubClassOf A B", "SubClassOf A C", "SubClassOf B C", "SubClassOf D E", "SubClassOf D F", "SubClassOf D G",
+        "SubClassOf F E", "SubClassOf F G", "SubClassOf U A", "SubClassOf U Nothing", "SubClassOfExistential D r A"},
+       true},
+      // Of a materialisation: what the rules drew, every type (x ∈ C
+      // through B, a ∈ A, B, C through p's domain), the domain carried up
+      // the hierarchy (Other).
+      {"rl closure", Profile::Rl, rl,
+       {P::SubClass, P::ClassAssertion, P::SubObjectProperty, P::PropertyAssertion, P::SameIndividual, P::Other}, true,
+       {"ClassAssertion a A", "ClassAssertion a B", "ClassAssertion a C", "ClassAssertion b D", "ClassAssertion x C",
+        "DataPropertyAssertion a u 1", "ObjectPropertyAssertion a q b", "ObjectPropertyAssertion a s b",
+        "ObjectPropertyDomain p B", "ObjectPropertyDomain p C", "SameIndividual c d", "SubClassOf A C",
+        "SubObjectPropertyOf p s"},
+       true},
+      // Parts left out stay out: the types alone.
+      {"rl closure, one part", Profile::Rl, rl, {P::ClassAssertion}, true,
+       {"ClassAssertion a A", "ClassAssertion a B", "ClassAssertion a C", "ClassAssertion b D", "ClassAssertion x C"},
+       true},
   };
   for (const Case& c : cases) {
     SmallOntology s{testing::load_ofn(c.body)};
@@ -99,7 +122,9 @@ TEST(InferredOntology, EachPartOnEachRoute) {
       shown = materialisation_taxonomy(answers, c.profile, r.ontology(), *outcome).taxonomy;
       taxonomy = shown ? &*shown : nullptr;
     }
-    auto made = inferred_ontology(r.ontology(), taxonomy, materialised, {c.parts, c.only_new, true});
+    InferredOptions options{c.parts, c.only_new, true};
+    options.closure = c.closure;
+    auto made = inferred_ontology(r.ontology(), taxonomy, materialised, options);
     ASSERT_TRUE(made) << c.name << ": " << made.error().message();
     EXPECT_EQ(render(*made, false), c.expected) << c.name;
     if (c.only_new) {
@@ -115,11 +140,15 @@ TEST(InferredOntology, PartsARouteDoesNotGiveAreRefused) {
   ASSERT_TRUE(outcome);
   const auto* taxonomy = std::get_if<trelvanic_core::Taxonomy>(&*outcome);
   ASSERT_NE(taxonomy, nullptr);
-  for (InferredPart part : {InferredPart::PropertyAssertion,
-                            InferredPart::SameIndividual, InferredPart::SubDataProperty}) {
-    auto made = inferred_ontology(r.ontology(), taxonomy, false, {{part}, true});
-    ASSERT_FALSE(made) << inferred_part_name(part);
-    EXPECT_NE(made.error().message().find(std::string(inferred_part_name(part))), std::string::npos);
+  for (InferredPart part : {InferredPart::PropertyAssertion, InferredPart::SameIndividual,
+                            InferredPart::SubDataProperty, InferredPart::Other}) {
+    for (bool closure : {false, true}) {
+      InferredOptions options{{part}, true};
+      options.closure = closure;
+      auto made = inferred_ontology(r.ontology(), taxonomy, false, options);
+      ASSERT_FALSE(made) << inferred_part_name(part);
+      EXPECT_NE(made.error().message().find(std::string(inferred_part_name(part))), std::string::npos);
+    }
   }
   EXPECT_FALSE(inferred_ontology(r.ontology(), nullptr, true, {{InferredPart::SubClass}, true}));
   // ClassAssertion off a materialisation needs the route's instance test.
