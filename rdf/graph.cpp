@@ -22,6 +22,16 @@ void Graph::reserve(std::size_t triples, std::size_t terms) {
   terms_.reserve(terms);
 }
 
+void Graph::set_prefix(std::string_view name, std::string_view ns) {
+  for (auto& [have, iri] : prefixes_) {
+    if (have == name) {
+      iri = ns;
+      return;
+    }
+  }
+  prefixes_.emplace_back(name, ns);
+}
+
 void Graph::truncate(std::size_t triples, std::size_t terms) {
   if (triples < triples_.size()) {
     triples_.resize(triples);

@@ -13,6 +13,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rdf/term.h"
@@ -61,6 +64,12 @@ class Graph {
   [[nodiscard]] TermId object(TermId subject, TermId predicate) const;
   [[nodiscard]] std::size_t count(TermId subject, TermId predicate) const;
 
+  // The prefixes the document declared (name without ':', namespace IRI),
+  // in the order first declared; a name declared again takes the later
+  // namespace. Kept so that the document can be written with them again.
+  void set_prefix(std::string_view name, std::string_view ns);
+  [[nodiscard]] const std::vector<std::pair<std::string, std::string>>& prefixes() const { return prefixes_; }
+
  private:
   static void build_index(const std::vector<TripleIds>& triples, std::size_t term_count,
                           TermId TripleIds::*field, std::vector<std::uint32_t>& offsets,
@@ -71,6 +80,7 @@ class Graph {
 
   TermTable terms_;
   std::vector<TripleIds> triples_;
+  std::vector<std::pair<std::string, std::string>> prefixes_;
   bool indexed_ = false;
   std::vector<std::uint32_t> subject_offsets_;
   std::vector<std::uint32_t> subject_positions_;

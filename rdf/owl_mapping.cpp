@@ -949,6 +949,7 @@ std::expected<MappingResult, Error> map_graph_to_owl(Graph& graph, const std::at
   MappingResult result;
   detail::Mapper mapper(graph, result.ontology, result.incomplete);
   if (!mapper.run(cancel)) return make_error(ErrorKind::Internal, kCancelledText);
+  for (const auto& [name, ns] : graph.prefixes()) result.ontology.set_prefix(name, ns);
   return result;
 } catch (const std::bad_alloc&) {
   return make_error(ErrorKind::Internal, "out of memory while mapping RDF to OWL");

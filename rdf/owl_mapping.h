@@ -19,6 +19,9 @@
 // links; it is declared so, with a note. A triple whose property kind stays
 // unknown is not guessed but recorded as incomplete.
 //
+// The prefixes the document declared (`Graph::prefixes`) become the
+// ontology's, for writing it out again.
+//
 // Besides the IncompleteParse, the mapping leaves notes in the ontology for
 // the loader (`Ontology::source_notes`): each problem and each property
 // declared by its use as a warning, and each unmapped triple (with the

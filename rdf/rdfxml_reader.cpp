@@ -103,6 +103,15 @@ class Reader {
       return;
     }
     if (!read_attributes(nb_attributes, attributes)) return;
+    // The document element's namespace declarations are the document's
+    // prefixes (the default namespace as the empty name).
+    if (frames_.empty()) {
+      for (int i = 0; i < nb_namespaces; ++i) {
+        const xmlChar* name = namespaces[2 * i];
+        const xmlChar* ns = namespaces[2 * i + 1];
+        if (ns != nullptr && *ns != 0) graph_.set_prefix(name == nullptr ? std::string_view() : sv(name), sv(ns));
+      }
+    }
     const std::optional<FrameKind> parent = frames_.empty() ? std::nullopt : std::optional(frames_.back().kind);
     Frame f{};
     if (attrs_.base) {

@@ -78,6 +78,7 @@ class Sink {
     std::optional<std::string> ns = expand_uri(uri);
     if (!ns) return SERD_ERR_BAD_ARG;
     serd_env_set_prefix(env_, name, uri);
+    graph_.set_prefix(node_text(name), *ns);
     auto it = prefixes_.find(node_text(name));
     if (it != prefixes_.end()) {
       it->second = std::move(*ns);

@@ -394,6 +394,7 @@ Graph apply_vocabulary_rewrite(Graph&& graph, const VocabularyRewrite& rewrite) 
   }
   for (const TripleIds& t : rewrite.added) out.add(t.subject, t.predicate, t.object);
   out.terms() = std::move(graph.terms());
+  for (const auto& [name, ns] : graph.prefixes()) out.set_prefix(name, ns);
   out.build_indexes();
   return out;
 }

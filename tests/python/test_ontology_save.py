@@ -66,3 +66,48 @@ def test_a_failed_save_keeps_the_file_that_was_there(tmp_path):
         Ontology.parse(SYNTAXES[0][1]).save(tmp_path / "blocked", format="ofn")
     assert target.read_text() == "kept"
     assert sorted(p.name for p in tmp_path.iterdir()) == ["blocked", "out.ofn"]
+
+
+# One ontology whose documents declare `ex:` for its own names (which the
+# writers would otherwise put under the empty prefix) and `foaf:` for a
+# property.
+PREFIXED = [
+    ("ttl", """@prefix ex: <http://x/> .
+@prefix foaf: <http://xmlns.com/foaf/0.1/> .
+@prefix owl: <http://www.w3.org/2002/07/owl#> .
+@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .
+ex:A a owl:Class ; rdfs:subClassOf ex:B .
+ex:B a owl:Class .
+foaf:knows a owl:ObjectProperty .
+ex:a foaf:knows ex:b .
+"""),
+    ("rdf", """<?xml version="1.0"?>
+<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"
+         xmlns:rdfs="http://www.w3.org/2000/01/rdf-schema#"
+         xmlns:owl="http://www.w3.org/2002/07/owl#"
+         xmlns:ex="http://x/" xmlns:foaf="http://xmlns.com/foaf/0.1/">
+  <owl:Class rdf:about="http://x/A"><rdfs:subClassOf rdf:resource="http://x/B"/></owl:Class>
+  <owl:Class rdf:about="http://x/B"/>
+  <owl:ObjectProperty rdf:about="http://xmlns.com/foaf/0.1/knows"/>
+  <rdf:Description rdf:about="http://x/a"><foaf:knows rdf:resource="http://x/b"/></rdf:Description>
+</rdf:RDF>
+"""),
+]
+# RDF/XML declares the namespaces of the property elements it writes.
+DECLARED = {"ttl": ["@prefix ex: <http://x/> .", "@prefix foaf: <http://xmlns.com/foaf/0.1/> .", "ex:A"],
+            "rdf": ['xmlns:foaf="http://xmlns.com/foaf/0.1/"', "<foaf:knows"]}
+
+
+@pytest.mark.parametrize("suffix,text", PREFIXED, ids=[s for s, _ in PREFIXED])
+@pytest.mark.parametrize("out", ["ttl", "rdf"])
+def test_the_prefixes_a_document_declares_are_written_again(tmp_path, suffix, text, out):
+    path = tmp_path / f"o.{suffix}"
+    path.write_text(text, encoding="utf-8")
+    original = Ontology.load(path, trusted=True)
+    written = original.serialize(out)
+    for part in DECLARED[out]:
+        assert part in written
+    # Read back, the same axioms and the same prefixes.
+    back = Ontology.parse(written, format=out)
+    assert axioms(back) == axioms(original)
+    assert back.serialize(out) == written

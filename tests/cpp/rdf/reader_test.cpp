@@ -4,6 +4,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -45,6 +47,40 @@ TEST(TurtleReaderTest, ExpandsPrefixesBaseAndLiterals) {
       "<http://e.org/ns#a> <http://e.org/ns#q> \"u\"",
   };
   EXPECT_EQ(lines(g), expected);
+}
+
+// The prefixes a document declares, kept for writing it out again: in the
+// order first declared, a name declared again with its later namespace;
+// in RDF/XML those of the document element (the default namespace as the
+// empty name), not the ones a nested element declares for itself.
+TEST(ReaderPrefixTest, DocumentsKeepTheirPrefixes) {
+  using Prefixes = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* name;
+    RdfSyntax syntax;
+    const char* doc;
+    Prefixes expected;
+  } cases[] = {
+      {"turtle", RdfSyntax::Turtle,
+       "@prefix ex: <http://e.org/1#> .\n@prefix : <http://e.org/d#> .\nPREFIX ex: <http://e.org/2#>\n"
+       "ex:a :p ex:b .\n",
+       {{"ex", "http://e.org/2#"}, {"", "http://e.org/d#"}}},
+      {"n-triples", RdfSyntax::NTriples, "<http://e.org/a> <http://e.org/p> <http://e.org/b> .\n", {}},
+      {"rdf/xml", RdfSyntax::RdfXml,
+       R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" xmlns="http://e.org/d#"
+                   xmlns:ex="http://e.org/1#">
+            <rdf:Description rdf:about="http://e.org/a" xmlns:in="http://e.org/in#">
+              <in:p rdf:resource="http://e.org/b"/><ex:q rdf:resource="http://e.org/c"/>
+            </rdf:Description>
+          </rdf:RDF>)",
+       {{"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"}, {"", "http://e.org/d#"}, {"ex", "http://e.org/1#"}}},
+  };
+  for (const auto& c : cases) {
+    Graph g;
+    auto r = read_rdf(c.doc, c.syntax, g);
+    ASSERT_TRUE(r) << c.name << ": " << r.error().message;
+    EXPECT_EQ(g.prefixes(), c.expected) << c.name;
+  }
 }
 
 TEST(TurtleReaderTest, DocumentBlankLabelsNeverMeetGeneratedOnes) {
