@@ -1003,8 +1003,6 @@ size_t told_threads() {
   return static_cast<size_t>(std::min<uint64_t>(n, kMaxThreads));
 }
 
-// Concepts per worker below which more threads cost more than they save.
-constexpr uint32_t kConceptsPerThread = 4096;
 
 // The threads a saturation of nf runs on. A trace records the steps in the
 // order they were made; with nominals, the loops through a nominal (for
@@ -1016,10 +1014,7 @@ size_t threads_for(const NormalForm& nf, const ElTrace* trace, size_t requested)
   if (trace != nullptr) return 1;
   if (nf.has_nominals() && !nf.self_left.empty()) return 1;
   if (!nf.universal_left.empty()) return 1;
-  if (requested != 0) return std::min(requested, kMaxThreads);
-  const size_t chosen = saturation_threads();
-  if (told_threads() != 0) return chosen;
-  return std::min<size_t>(chosen, 1 + nf.concept_count / kConceptsPerThread);
+  return saturation_threads_for(nf.concept_count, requested);
 }
 
 // Saturates on `threads` workers (the calling thread is the first):
@@ -1071,6 +1066,13 @@ SaturationStats saturate_concurrently(const NormalForm& nf, const RuleIndex& ind
 size_t saturation_threads() {
   const size_t told = told_threads();
   return told != 0 ? told : trelvanic_threads::usable_cores();
+}
+
+size_t saturation_threads_for(uint32_t concepts, size_t requested, uint32_t concepts_per_thread) {
+  if (requested != 0) return std::min(requested, kMaxThreads);
+  const size_t chosen = saturation_threads();
+  if (told_threads() != 0) return chosen;
+  return std::min<size_t>(chosen, 1 + concepts / std::max<uint32_t>(concepts_per_thread, 1));
 }
 
 std::vector<uint32_t> roots_of(const NormalForm& nf) {

@@ -68,6 +68,14 @@ std::vector<uint32_t> roots_of(const NormalForm& nf);
 // on the calling thread alone), else the processors the process may use.
 size_t saturation_threads();
 
+// The threads a saturation over about `concepts` contexts runs on:
+// `requested` when not 0, else saturation_threads() when
+// TRELVANIC_EL_THREADS is set, else that capped at one thread per
+// `concepts_per_thread` (below that, more threads cost more than they
+// save).
+// The Horn engine (horn/saturation.h) counts its threads here too.
+size_t saturation_threads_for(uint32_t concepts, size_t requested = 0, uint32_t concepts_per_thread = 4096);
+
 // Activates the roots and runs the rules to the fixpoint. With a trace, every
 // derived fact gets one step (the role closure's steps come first); a trace
 // with goals (ElTrace::stop_at) stops the run at the first subsumption step

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,9 @@
 
 #include "core/cancel.h"
 #include "core/progress.h"
+#include "el/context_queues.h"
+#include "el/engine.h"
+#include "threads/run.h"
 
 namespace trelvanic_horn {
 
@@ -84,7 +88,7 @@ struct Link {
 };
 
 struct Context {
-  std::vector<uint32_t> label;  // ascending
+  std::vector<uint32_t> label;  // ascending; fixed once made
   IdSet<uint32_t> subsumers;
   bool active = false;
   bool bottom = false;
@@ -95,6 +99,48 @@ struct Context {
   absl::flat_hash_set<uint64_t> out_keys;
 };
 
+// A conclusion about a context, waiting to be taken there. Sub: K ⊑ x.
+// Back: the link y ⊑ ∃x.K seen from its filler K, which files it among
+// its incoming links and answers with what its universals and ⊥ say of y.
+// Forward: y ⊑ ∃x.K and y ⊑ ∀S.z with S above x, seen from K, which
+// answers with Extend unless it holds z already. Extend: K ⊑ ∃x.(L ∪ {z})
+// for L = y's label.
+enum class Kind : uint8_t { Sub, Back, Forward, Extend };
+struct Message {
+  uint32_t x;
+  uint32_t y;
+  uint32_t z;
+  Kind kind;
+};
+struct Todo {
+  uint32_t context;
+  Message m;
+};
+
+using Queues = trelvanic_el::ContextQueues<Message>;
+constexpr uint32_t kNoContext = ~uint32_t{0};
+
+// Concepts per worker below which more threads cost more than they save:
+// the rounds between the at-most rules each start and stop the workers
+// (the undoctored GALEN, 6,700 contexts, saturates in 0.08 s on one
+// thread and in 0.17 s on two).
+constexpr uint32_t kConceptsPerThread = 65536;
+
+// What one thread holds while it saturates: its work stack, counts and the
+// contexts whose at-most rules it asks for, which are run between the
+// rounds of the workers (they read the neighbours' state).
+struct Worker {
+  std::vector<Todo> todo;
+  std::vector<Todo> later;  // about contexts made in this round: the next round's
+  std::vector<uint32_t> marks, mark_preds, mark_preds2;
+  uint32_t owned = kNoContext;  // on many threads: the context this worker owns
+  Queues::Worker* queue = nullptr;
+  HornStats stats;
+  trelvanic_core::CancelPoll cancel;
+  // Counts the conclusions taken into the phase the caller began.
+  trelvanic_core::ProgressTicker progress;
+};
+
 template <typename T>
 std::vector<std::vector<T>> by_concept(uint32_t n) {
   return std::vector<std::vector<T>>(n);
@@ -102,6 +148,14 @@ std::vector<std::vector<T>> by_concept(uint32_t n) {
 
 }  // namespace
 
+// The rules read and write the state of one context, the one a conclusion
+// is about; a conclusion about another context is sent there (on one
+// thread, onto the same stack). So several workers may saturate at once,
+// each owning one context at a time, as the EL engine's workers do
+// (el/context_queues.h). What they cannot do that way runs between their
+// rounds on one thread: the at-most rules, which read a context's
+// neighbours, and the making of the contexts new labels asked for (a
+// conclusion about one waits for the next round).
 class HornSaturation::Impl {
  public:
   explicit Impl(const HornNormalForm& nf)
@@ -126,18 +180,29 @@ class HornSaturation::Impl {
     for (uint32_t c = 0; c < nf.concept_count; ++c) contexts_[c].label = {c};
   }
 
-  HornStats run(bool classes) {
-    activate(kTop);
-    for (uint32_t i = 0; classes && i < nf_.class_count; ++i) activate(HornNormalForm::class_concept(i));
+  HornStats run(bool classes, size_t threads) {
+    threads = trelvanic_el::saturation_threads_for(nf_.concept_count, threads, kConceptsPerThread);
+    Worker seed;
+    push_sub(seed, kTop, kTop);
+    for (uint32_t i = 0; classes && i < nf_.class_count; ++i) {
+      const uint32_t c = HornNormalForm::class_concept(i);
+      push_sub(seed, c, c);
+    }
+    std::vector<Todo> work = std::move(seed.todo);
     while (!stats_.cancelled) {
-      drain();
+      // Rounds of the workers until no conclusion waits, then the at-most
+      // rules on one thread, whose conclusions start the next rounds.
+      while (!work.empty() && !stats_.cancelled) work = round(std::move(work), threads);
       if (dirty_.empty() || stats_.cancelled) break;
       std::vector<uint32_t> batch;
       batch.swap(dirty_);
+      Worker w;
       for (uint32_t k : batch) {
         contexts_[k].dirty = false;
-        check_at_most(k);
+        check_at_most(w, k);
       }
+      take(w);
+      work = std::move(w.todo);
     }
     stats_.contexts = contexts_.size();
     stats_.role_sets = roles_.size() - nf_.role_count;
@@ -153,19 +218,141 @@ class HornSaturation::Impl {
   bool unsatisfiable(uint32_t c) const { return contexts_[c].bottom; }
 
  private:
-  void activate(uint32_t k) {
+  // One round: the conclusions given, and all they lead to, taken on
+  // `threads` workers (on the calling thread alone when 1); returns the
+  // conclusions about contexts made meanwhile (on many threads), which
+  // exist from now on.
+  std::vector<Todo> round(std::vector<Todo> work, size_t threads) {
+    std::vector<Worker> workers(std::max<size_t>(threads, 1));
+    if (workers.size() == 1) {
+      // Contexts are made as they are asked for: one round takes all.
+      Worker& w = workers[0];
+      w.todo = std::move(work);
+      loop(w);
+    } else {
+      made_from_ = static_cast<uint32_t>(contexts_.size());
+      Queues queues(made_from_, workers.size());
+      queues_ = &queues;
+      for (size_t i = 0; i < workers.size(); ++i) workers[i].queue = &queues.worker(i);
+      for (const Todo& t : work) emit(workers[0], t.context, t.m);
+      queues.publish(queues.worker(0));
+      trelvanic_threads::run_on_threads(
+          workers.size(), [&](size_t i) { work_on(workers[i], queues); }, [&] { queues.stop(); });
+      if (queues.stopped()) stats_.cancelled = true;
+      queues_ = nullptr;
+    }
+    // The contexts new labels asked for.
+    for (std::vector<uint32_t>& label : made_) {
+      contexts_.emplace_back();
+      contexts_.back().label = std::move(label);
+    }
+    made_.clear();
+    made_from_ = kNoContext;
+    std::vector<Todo> next;
+    for (Worker& w : workers) {
+      take(w);
+      next.insert(next.end(), w.later.begin(), w.later.end());
+    }
+    return next;
+  }
+
+  // Counts a worker's conclusions and files the contexts whose at-most
+  // rules it asked for.
+  void take(Worker& w) {
+    stats_.subsumers += w.stats.subsumers;
+    stats_.links += w.stats.links;
+    stats_.cancelled = stats_.cancelled || w.stats.cancelled;
+    w.stats = {};
+    for (uint32_t k : w.marks) mark(k);
+    for (uint32_t k : w.mark_preds) mark_preds(k);
+    for (uint32_t k : w.mark_preds2) {
+      for (const Link& l : contexts_[k].in) {
+        mark(l.node);
+        mark_preds(l.node);
+      }
+    }
+    w.marks.clear();
+    w.mark_preds.clear();
+    w.mark_preds2.clear();
+  }
+
+  // One worker of a round on many threads: owns one context at a time and
+  // takes the conclusions queued there.
+  void work_on(Worker& w, Queues& queues) {
+    uint32_t c = 0;
+    while (queues.acquire(*w.queue, c)) {
+      w.owned = c;
+      do {
+        queues.drain(*w.queue, c, [&](const Message& m) { w.todo.push_back({c, m}); });
+        loop(w);
+        if (w.stats.cancelled) queues.stop();
+      } while (!queues.stopped() && !queues.release(*w.queue, c));
+      w.owned = kNoContext;
+    }
+    if (queues.stopped()) w.stats.cancelled = true;
+  }
+
+  void loop(Worker& w) {
+    while (!w.todo.empty()) {
+      if (w.cancel()) {
+        w.stats.cancelled = true;
+        w.todo.clear();
+        return;
+      }
+      const Todo t = w.todo.back();
+      w.todo.pop_back();
+      w.progress.tick();
+      Context& x = contexts_[t.context];
+      if (!x.active) activate(w, t.context);
+      switch (t.m.kind) {
+        case Kind::Sub:
+          fire_sub(w, t.context, t.m.x);
+          break;
+        case Kind::Back:
+          take_link(w, t.context, t.m.x, t.m.y);
+          break;
+        case Kind::Forward:
+          if (!x.subsumers.contains(t.m.z)) emit(w, t.m.y, {t.m.x, t.context, t.m.z, Kind::Extend});
+          break;
+        case Kind::Extend: {
+          std::vector<uint32_t> label = label_of(t.m.y);
+          label.push_back(t.m.z);
+          add_link(w, t.context, t.m.x, std::move(label));
+          break;
+        }
+      }
+    }
+  }
+
+  // The worker may read and write context k: on one thread any, on many
+  // the one it owns.
+  bool own(const Worker& w, uint32_t k) const { return queues_ == nullptr || k == w.owned; }
+
+  // A conclusion about k: onto the worker's stack when k is its own, to
+  // k's queue otherwise, and to the next round when k is made in this one.
+  void emit(Worker& w, uint32_t k, const Message& m) {
+    if (k >= made_from_) {
+      w.later.push_back({k, m});
+    } else if (own(w, k)) {
+      w.todo.push_back({k, m});
+    } else {
+      queues_->send(*w.queue, k, m);
+    }
+  }
+
+  void activate(Worker& w, uint32_t k) {
     Context& x = contexts_[k];
-    if (x.active) return;
     x.active = true;
-    for (uint32_t a : x.label) push_sub(k, a);
-    push_sub(k, kTop);
+    for (uint32_t a : x.label) push_sub(w, k, a);
+    push_sub(w, k, kTop);
   }
 
-  void push_sub(uint32_t k, uint32_t a) {
-    if (contexts_[k].subsumers.contains(a)) return;
-    todo_.push_back({k, a});
+  void push_sub(Worker& w, uint32_t k, uint32_t a) {
+    if (k < made_from_ && own(w, k) && contexts_[k].subsumers.contains(a)) return;
+    emit(w, k, {a, 0, 0, Kind::Sub});
   }
 
+  // Between rounds only.
   void mark(uint32_t k) {
     Context& x = contexts_[k];
     if (x.dirty) return;
@@ -176,117 +363,120 @@ class HornSaturation::Impl {
     for (const Link& l : contexts_[k].in) mark(l.node);
   }
 
-  void drain() {
-    while (!todo_.empty()) {
-      if (cancel_()) {
-        stats_.cancelled = true;
-        todo_.clear();
-        return;
-      }
-      const auto [k, a] = todo_.back();
-      todo_.pop_back();
-      progress_.tick();
-      fire_sub(k, a);
-    }
-  }
-
-  void fire_sub(uint32_t k, uint32_t a) {
-    if (!contexts_[k].subsumers.insert(a)) return;
-    ++stats_.subsumers;
+  void fire_sub(Worker& w, uint32_t k, uint32_t a) {
+    Context& x = contexts_[k];
+    if (!x.subsumers.insert(a)) return;
+    ++w.stats.subsumers;
     if (a == kBottom) {
-      contexts_[k].bottom = true;
-      for (const Link& l : contexts_[k].in) push_sub(l.node, kBottom);
+      x.bottom = true;
+      for (const Link& l : x.in) push_sub(w, l.node, kBottom);
       return;
     }
-    if (contexts_[k].bottom) return;
-    for (uint32_t b : subs_[a]) push_sub(k, b);
-    join_conjunctions(k, conjs_[a]);
-    for (const auto& [r, filler] : exists_[a]) add_link(k, r, {filler});
+    if (x.bottom) return;
+    for (uint32_t b : subs_[a]) push_sub(w, k, b);
+    join_conjunctions(w, k, conjs_[a]);
+    for (const auto& [r, filler] : exists_[a]) add_link(w, k, r, {filler});
     for (const auto& [s, c] : alls_[a]) {
-      contexts_[k].universals.push_back({s, c});
-      // Forward to every successor over a role below s (links made here
-      // are appended and met by the loop, already holding c).
-      for (size_t i = 0; i < contexts_[k].out.size(); ++i) {
-        const Link l = contexts_[k].out[i];
-        if (!roles_.up(l.roles, s) || contexts_[l.node].subsumers.contains(c)) continue;
+      x.universals.push_back({s, c});
+      // Forward to every successor over a role below s that does not
+      // hold c already (links made here are appended and met by the loop,
+      // already holding c); on many threads the successor is asked.
+      for (size_t i = 0; i < x.out.size(); ++i) {
+        const Link l = x.out[i];
+        if (!roles_.up(l.roles, s)) continue;
+        if (queues_ != nullptr) {
+          emit(w, l.node, {l.roles, k, c, Kind::Forward});
+          continue;
+        }
+        if (contexts_[l.node].subsumers.contains(c)) continue;
         std::vector<uint32_t> label = contexts_[l.node].label;
         label.push_back(c);
-        add_link(k, l.roles, std::move(label));
+        add_link(w, k, l.roles, std::move(label));
       }
       // Back to every predecessor over a role whose inverse is below s.
-      for (const Link& l : contexts_[k].in) {
-        if (roles_.inv_up(l.roles, s)) push_sub(l.node, c);
+      for (const Link& l : x.in) {
+        if (roles_.inv_up(l.roles, s)) push_sub(w, l.node, c);
       }
     }
     if (!counting_) return;
     if (!at_most_[a].empty()) {
-      Context& x = contexts_[k];
       x.at_most.insert(x.at_most.end(), at_most_[a].begin(), at_most_[a].end());
-      mark(k);
-      mark_preds(k);
+      w.marks.push_back(k);
+      w.mark_preds.push_back(k);
     }
     if (at_most_filler_[a] != 0) {
-      mark(k);
-      for (const Link& l : contexts_[k].in) {
-        mark(l.node);
-        mark_preds(l.node);
-      }
+      w.marks.push_back(k);
+      w.mark_preds2.push_back(k);
+    }
+  }
+
+  // L ⊑ ∃... is linked from k over q (L the context at hand): L files the
+  // link and tells k what its universals over q's inverse and ⊥ say.
+  void take_link(Worker& w, uint32_t l, uint32_t q, uint32_t k) {
+    Context& y = contexts_[l];
+    y.in.push_back({q, k});
+    if (y.bottom) push_sub(w, k, kBottom);
+    for (const auto& [s, c] : y.universals) {
+      if (roles_.inv_up(q, s)) push_sub(w, k, c);
     }
   }
 
   // K ⊑ A is new and A ⊓ X ⊑ B for each (X, B) of `list`: joined through
   // whichever side is smaller, the list or K's subsumers looked up in it.
-  void join_conjunctions(uint32_t k, const std::vector<Pair>& list) {
+  void join_conjunctions(Worker& w, uint32_t k, const std::vector<Pair>& list) {
     if (list.empty()) return;
     const IdSet<uint32_t>& held = contexts_[k].subsumers;
     if (list.size() <= held.size()) {
       for (const auto& [other, super] : list) {
-        if (held.contains(other)) push_sub(k, super);
+        if (held.contains(other)) push_sub(w, k, super);
       }
       return;
     }
-    scratch_.clear();
+    std::vector<uint32_t> found;
     held.for_each([&](uint32_t other) {
       auto it = std::lower_bound(list.begin(), list.end(), Pair{other, 0});
-      for (; it != list.end() && it->first == other; ++it) scratch_.push_back(it->second);
+      for (; it != list.end() && it->first == other; ++it) found.push_back(it->second);
     });
-    for (uint32_t super : scratch_) push_sub(k, super);
+    for (uint32_t super : found) push_sub(w, k, super);
   }
 
   // K ⊑ ∃Q.L with L the label given and what K's universals over the roles
-  // of Q add to it.
-  void add_link(uint32_t k, uint32_t q, std::vector<uint32_t> label) {
-    for (const auto& [s, c] : contexts_[k].universals) {
+  // of Q add to it. L learns of the link by a message.
+  void add_link(Worker& w, uint32_t k, uint32_t q, std::vector<uint32_t> label) {
+    Context& x = contexts_[k];
+    for (const auto& [s, c] : x.universals) {
       if (roles_.up(q, s)) label.push_back(c);
     }
     const uint32_t l = context_of(std::move(label));
-    Context& x = contexts_[k];
     if (!x.out_keys.insert((uint64_t{q} << 32) | l).second) return;
-    ++stats_.links;
+    ++w.stats.links;
     x.out.push_back({q, l});
-    contexts_[l].in.push_back({q, k});
-    activate(l);
-    const Context& y = contexts_[l];
-    if (y.bottom) push_sub(k, kBottom);
-    for (const auto& [s, c] : y.universals) {
-      if (roles_.inv_up(q, s)) push_sub(k, c);
-    }
+    emit(w, l, {q, k, 0, Kind::Back});
     if (counting_) {
-      mark(k);
-      mark_preds(k);
+      w.marks.push_back(k);
+      w.mark_preds.push_back(k);
     }
   }
 
+  // A context's label: fixed once made, so any worker may read it; a
+  // label made in this round is read under the lock that made it.
+  std::vector<uint32_t> label_of(uint32_t l) {
+    if (l < made_from_) return contexts_[l].label;
+    std::lock_guard<std::mutex> lock(labels_mutex_);
+    return made_[l - made_from_];
+  }
+
   // The context of a label: ascending, without repeats, ⊤ left out of a
-  // label of more; a member the first one's context holds already adds
-  // nothing and is left out.
+  // label of more. On one thread, a member the context of the member with
+  // the most known subsumers holds already adds nothing and is left out
+  // (on many, the other contexts' subsumers are not to be read). A label
+  // new in a round of the workers gets its id now and its context when
+  // the round is over.
   uint32_t context_of(std::vector<uint32_t> label) {
     std::sort(label.begin(), label.end());
     label.erase(std::unique(label.begin(), label.end()), label.end());
     if (label.size() > 1 && label[0] == kTop) label.erase(label.begin());
-    if (label.size() > 1) {
-      // Every label holds a concept below ⊤; take the one with the most
-      // subsumers known as the base.
+    if (label.size() > 1 && queues_ == nullptr) {
       uint32_t base = label[0];
       for (uint32_t a : label)
         if (contexts_[a].subsumers.size() > contexts_[base].subsumers.size()) base = a;
@@ -294,17 +484,25 @@ class HornSaturation::Impl {
       std::erase_if(label, [&](uint32_t a) { return a != base && known.contains(a); });
     }
     if (label.size() == 1) return label[0];
+    std::lock_guard<std::mutex> lock(labels_mutex_);
     if (auto it = ids_.find(label); it != ids_.end()) return it->second;
-    const uint32_t id = static_cast<uint32_t>(contexts_.size());
-    contexts_.emplace_back();
-    contexts_.back().label = label;
+    uint32_t id = 0;
+    if (made_from_ == kNoContext) {
+      id = static_cast<uint32_t>(contexts_.size());
+      contexts_.emplace_back();
+      contexts_.back().label = label;
+    } else {
+      id = made_from_ + static_cast<uint32_t>(made_.size());
+      made_.push_back(label);
+    }
     ids_.emplace(std::move(label), id);
     return id;
   }
 
   // The at-most rules with K as the element whose neighbours merge (merge)
   // and as the neighbour of a successor that merges with it (merge-up).
-  void check_at_most(uint32_t k) {
+  // Between rounds only: they read K's neighbours.
+  void check_at_most(Worker& w, uint32_t k) {
     ++stats_.checks;
     if (contexts_[k].bottom) return;
     auto holds = [&](uint32_t ctx, uint32_t c) { return c == kTop || contexts_[ctx].subsumers.contains(c); };
@@ -324,7 +522,7 @@ class HornSaturation::Impl {
         q = roles_.unite(q, l.roles);
         label.insert(label.end(), contexts_[l.node].label.begin(), contexts_[l.node].label.end());
       }
-      if (distinct || q != found[0].roles) add_link(k, q, std::move(label));
+      if (distinct || q != found[0].roles) add_link(w, k, q, std::move(label));
     }
     for (size_t i = 0; i < contexts_[k].out.size(); ++i) {
       const Link l = contexts_[k].out[i];
@@ -335,9 +533,9 @@ class HornSaturation::Impl {
         for (size_t n = 0; n < contexts_[l.node].out.size(); ++n) {
           const Link m = contexts_[l.node].out[n];
           if (!roles_.up(m.roles, s) || contexts_[m.node].bottom || !holds(m.node, c)) continue;
-          for (uint32_t a : contexts_[m.node].label) push_sub(k, a);
+          for (uint32_t a : contexts_[m.node].label) push_sub(w, k, a);
           const uint32_t q = roles_.unite(l.roles, roles_.inverse(m.roles));
-          if (q != l.roles) add_link(k, q, contexts_[l.node].label);
+          if (q != l.roles) add_link(w, k, q, contexts_[l.node].label);
         }
       }
     }
@@ -349,20 +547,20 @@ class HornSaturation::Impl {
   std::vector<std::vector<Pair>> conjs_, exists_, alls_, at_most_;
   std::vector<uint8_t> at_most_filler_;
   const bool counting_;
+  // Grows only between rounds (made_ holds what a round asked for).
   std::deque<Context> contexts_;
+  std::mutex labels_mutex_;  // guards ids_ and made_ during a round
   absl::flat_hash_map<std::vector<uint32_t>, uint32_t> ids_;
-  std::vector<Pair> todo_;
-  std::vector<uint32_t> scratch_;  // see join_conjunctions
+  std::vector<std::vector<uint32_t>> made_;
+  uint32_t made_from_ = kNoContext;  // during a round: the first id made in it
+  Queues* queues_ = nullptr;         // during a round on many threads
   std::vector<uint32_t> dirty_;
-  trelvanic_core::CancelPoll cancel_;
-  // Counts the conclusions taken into the phase the caller began.
-  trelvanic_core::ProgressTicker progress_;
   HornStats stats_;
 };
 
 HornSaturation::HornSaturation(const HornNormalForm& nf) : impl_(std::make_unique<Impl>(nf)) {}
 HornSaturation::~HornSaturation() = default;
-HornStats HornSaturation::run(bool classes) { return impl_->run(classes); }
+HornStats HornSaturation::run(bool classes, size_t threads) { return impl_->run(classes, threads); }
 const IdSet<uint32_t>& HornSaturation::subsumers(uint32_t c) const { return impl_->subsumers(c); }
 bool HornSaturation::unsatisfiable(uint32_t c) const { return impl_->unsatisfiable(c); }
 

@@ -57,8 +57,11 @@ class HornSaturation {
   HornSaturation& operator=(const HornSaturation&) = delete;
 
   // Saturates the contexts of ⊤ and of every named class (`classes`
-  // false: of ⊤ alone, which decides whether the ontology has a model).
-  HornStats run(bool classes = true);
+  // false: of ⊤ alone, which decides whether the ontology has a model),
+  // on `threads` threads (0: trelvanic_el::saturation_threads_for, so
+  // TRELVANIC_EL_THREADS sets it, else one per many thousand concepts).
+  // The subsumers of ⊤ and the classes are the same on any number.
+  HornStats run(bool classes = true, size_t threads = 0);
 
   // A concept's context (⊤ or a class after run()).
   [[nodiscard]] const trelvanic_el::IdSet<uint32_t>& subsumers(uint32_t node) const;

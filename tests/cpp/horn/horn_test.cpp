@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <span>
 #include <string>
 
 #include "horn/classify.h"
+#include "horn/normal_form.h"
+#include "horn/saturation.h"
 #include "parser/load.h"
 #include "profile/horn_capability.h"
 
@@ -272,6 +276,103 @@ TEST(HornClassify, UniversalPropertyInExistentials) {
   const auto none = horn_consistent(load(u + "SubClassOf(:B owl:Nothing) SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :A))"));
   ASSERT_TRUE(none.has_value()) << none.error();
   EXPECT_FALSE(*none);
+}
+
+// A random Horn-SHIQ ontology over classes C0.., properties r0..r3 (in a
+// hierarchy with inverses, r0 and r1 may be transitive, chains into r1)
+// and f0, f1 (simple: functional, inverse functional, at most one).
+std::string random_horn(std::mt19937& rng, int classes, int axioms) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto cls = [&] { return ":C" + std::to_string(pick(classes)); };
+  auto role = [&] {
+    const std::string r = (pick(3) == 0 ? ":f" + std::to_string(pick(2)) : ":r" + std::to_string(pick(4)));
+    return pick(3) == 0 ? "ObjectInverseOf(" + r + ")" : r;
+  };
+  std::function<std::string(int)> left = [&](int depth) -> std::string {
+    const int k = pick(100);
+    if (depth == 0 || k < 50) return cls();
+    if (k < 53) return "owl:Thing";
+    if (k < 68) return "ObjectIntersectionOf(" + left(depth - 1) + " " + left(depth - 1) + ")";
+    if (k < 76) return "ObjectUnionOf(" + left(depth - 1) + " " + left(depth - 1) + ")";
+    return "ObjectSomeValuesFrom(" + role() + " " + left(depth - 1) + ")";
+  };
+  std::function<std::string(int)> right = [&](int depth) -> std::string {
+    const int k = pick(100);
+    if (depth == 0 || k < 35) return cls();
+    if (k < 38) return "owl:Nothing";
+    if (k < 50) return "ObjectIntersectionOf(" + right(depth - 1) + " " + right(depth - 1) + ")";
+    if (k < 66) return "ObjectSomeValuesFrom(" + role() + " " + right(depth - 1) + ")";
+    if (k < 82) return "ObjectAllValuesFrom(" + role() + " " + right(depth - 1) + ")";
+    if (k < 88) return "ObjectComplementOf(" + left(depth - 1) + ")";
+    return "ObjectMaxCardinality(1 :f" + std::to_string(pick(2)) + " " + cls() + ")";
+  };
+  std::string out = "SubObjectPropertyOf(:r0 :r1) InverseObjectProperties(:r2 :r3) ";
+  if (pick(2) == 0) out += "TransitiveObjectProperty(:r1) ";
+  if (pick(2) == 0) out += "TransitiveObjectProperty(:r0) ";
+  if (pick(3) == 0) out += "SubObjectPropertyOf(ObjectPropertyChain(:r2 :r0) :r1) ";
+  if (pick(2) == 0) out += "SubObjectPropertyOf(:f1 ObjectInverseOf(:r2)) ";
+  out += "FunctionalObjectProperty(:f0) InverseFunctionalObjectProperty(:f1) ";
+  for (int i = 0; i < classes; ++i) out += "Declaration(Class(:C" + std::to_string(i) + ")) ";
+  for (int i = 0; i < axioms; ++i) {
+    const int k = pick(100);
+    if (k < 70) {
+      out += "SubClassOf(" + left(2) + " " + right(2) + ") ";
+    } else if (k < 82) {
+      out += "EquivalentClasses(" + cls() + " ObjectIntersectionOf(" + cls() + " ObjectSomeValuesFrom(" + role() + " " +
+             cls() + "))) ";
+    } else if (k < 88) {
+      out += "DisjointClasses(" + cls() + " " + cls() + ") ";
+    } else if (k < 94) {
+      out += "ObjectPropertyDomain(" + role() + " " + right(1) + ") ";
+    } else {
+      out += "ObjectPropertyRange(" + role() + " " + right(1) + ") ";
+    }
+  }
+  return out;
+}
+
+// What a saturation derived of ⊤ and the classes: per context, ⊥ alone
+// when unsatisfiable, else its named subsumers.
+std::vector<std::vector<uint32_t>> class_subsumers(const HornNormalForm& nf, size_t threads) {
+  HornSaturation s(nf);
+  EXPECT_FALSE(s.run(true, threads).cancelled);
+  std::vector<std::vector<uint32_t>> out;
+  for (uint32_t c = kTop; c < kFirstClass + nf.class_count; ++c) {
+    if (c == kBottom) continue;
+    std::vector<uint32_t> subs;
+    if (s.unsatisfiable(c)) {
+      subs.push_back(kBottom);
+    } else {
+      s.subsumers(c).for_each([&](uint32_t a) {
+        if (nf.is_class(a)) subs.push_back(a);
+      });
+      std::sort(subs.begin(), subs.end());
+    }
+    out.push_back(std::move(subs));
+  }
+  return out;
+}
+
+// The workers own one context at a time and the at-most rules run between
+// their rounds: on eight threads every class gets the subsumers it gets on
+// one.
+TEST(HornSaturation, EightThreadsDeriveWhatOneDoes) {
+  std::mt19937 rng(7);
+  int compared = 0;
+  for (int n = 0; n < 160; ++n) {
+    const bool large = n % 20 == 0;
+    const std::string body = random_horn(rng, large ? 300 : 12 + n % 25, large ? 700 : 10 + n % 40);
+    const Ontology o = load(body);
+    if (trelvanic_profile::horn_engine_refusal(o)) continue;
+    auto nf = normalize_horn(o);
+    if (!nf) continue;  // an irregular hierarchy
+    ++compared;
+    const auto one = class_subsumers(*nf, 1);
+    const auto eight = class_subsumers(*nf, 8);
+    ASSERT_EQ(one.size(), eight.size());
+    for (size_t c = 0; c < one.size(); ++c) EXPECT_EQ(one[c], eight[c]) << "context " << c << " of\n" << body;
+  }
+  EXPECT_GT(compared, 100);
 }
 
 TEST(HornClassify, UnsatisfiableThingIsAnInconsistentOntology) {
