@@ -140,6 +140,31 @@ Result<ProofGraph> build_proof_graph(const trelvanic_core::Ontology& ontology,
   return std::move(builder).finish();
 }
 
+ProofGraph restrict_to_goal(const ProofGraph& graph, uint32_t goal) {
+  constexpr uint32_t kOut = ~uint32_t{0};
+  std::vector<uint32_t> place(graph.nodes.size(), kOut);
+  std::vector<uint32_t> stack{goal};
+  place[goal] = 0;
+  while (!stack.empty()) {
+    const uint32_t n = stack.back();
+    stack.pop_back();
+    for (uint32_t p : graph.nodes[n].premises) {
+      if (p < place.size() && place[p] == kOut) {
+        place[p] = 0;
+        stack.push_back(p);
+      }
+    }
+  }
+  ProofGraph out;
+  for (uint32_t n = 0; n < graph.nodes.size(); ++n) {
+    if (place[n] == kOut) continue;
+    place[n] = static_cast<uint32_t>(out.nodes.size());
+    out.nodes.push_back(graph.nodes[n]);
+    for (uint32_t& p : out.nodes.back().premises) p = place[p];
+  }
+  return out;
+}
+
 namespace {
 
 enum class Mark : uint8_t { Unseen, OnPath, Finished };

@@ -68,6 +68,10 @@ class ProofGraphBuilder {
 [[nodiscard]] Result<ProofGraph> build_proof_graph(const trelvanic_core::Ontology& ontology,
                                                    const trelvanic_core::InferenceTrace& trace);
 
+// The nodes `goal` rests on (itself, its premises, theirs, ...) in their
+// order in `graph`, each premise renumbered to its new place.
+[[nodiscard]] ProofGraph restrict_to_goal(const ProofGraph& graph, uint32_t goal);
+
 // Fails with "proof graph contains a cycle" when premises loop. Walks with
 // an explicit stack: premise chains may be as long as the node list.
 [[nodiscard]] Result<void> validate_proof_acyclic(const std::vector<ProofNode>& nodes);

@@ -22,4 +22,8 @@ Error Error::el(trelvanic_el::Error e) {
   return out;
 }
 
+Error Error::no_proof(std::string_view sub, std::string_view sup) {
+  return Error(ErrorKind::NoProof, fmt::format("no proof of {} \u2291 {} in the EL trace", sub, sup));
+}
+
 }  // namespace trelvanic_explain

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/error.h"
 #include "el/error.h"
@@ -21,6 +22,9 @@ enum class ErrorKind : unsigned char {
   Core,
   // The EL engine's error, shown with its own text.
   El,
+  // "no proof of {sub} ⊑ {sup} in the EL trace": the subsumption holds by
+  // what the trace does not record (an inconsistency found apart).
+  NoProof,
 };
 
 class Error {
@@ -30,6 +34,7 @@ class Error {
   static Error unsupported_route(trelvanic_profile::RouteEngine engine);
   static Error core(trelvanic_core::Error e);
   static Error el(trelvanic_el::Error e);
+  static Error no_proof(std::string_view sub, std::string_view sup);
 
   [[nodiscard]] ErrorKind kind() const { return kind_; }
   [[nodiscard]] const std::string& message() const { return message_; }

@@ -42,4 +42,10 @@ trelvanic_explain::Result<trelvanic_explain::ProofGraph> explain(const trelvanic
   return trelvanic_explain::explain_with_profile(reasoner);
 }
 
+trelvanic_explain::Result<trelvanic_explain::ProofGraph> explain_subsumption(const trelvanic_core::Reasoner& reasoner,
+                                                                           trelvanic_core::EntityId sub,
+                                                                           trelvanic_core::EntityId sup) {
+  return trelvanic_explain::explain_subsumption(reasoner, sub, sup);
+}
+
 }  // namespace trelvanic_facade

@@ -3,7 +3,8 @@
 // `answer_query_text` parses the query, rewrites it along a taxonomy of the
 // reasoner's ontology and answers it; instance atoms are realised by the
 // routed engine (`instances_of`). `explain` gives the proof graph of the
-// reasoner's ontology under its profile.
+// reasoner's ontology under its profile, `explain_subsumption` the proof of
+// one subsumption that holds (explain/explain.h).
 #pragma once
 
 #include <optional>
@@ -33,5 +34,7 @@ struct QueryError {
     const trelvanic_core::Reasoner& reasoner, const trelvanic_core::Taxonomy& taxonomy, std::string_view text);
 
 [[nodiscard]] trelvanic_explain::Result<trelvanic_explain::ProofGraph> explain(const trelvanic_core::Reasoner& reasoner);
+[[nodiscard]] trelvanic_explain::Result<trelvanic_explain::ProofGraph> explain_subsumption(
+    const trelvanic_core::Reasoner& reasoner, trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
 
 }  // namespace trelvanic_facade

@@ -223,8 +223,12 @@ class Reasoner:
     def classify(self) -> _ClassifyResult:
         """Raises IncompleteReasoningError, ResourceLimitError, OntologyConflictError,
         and Exception when the route's engine refuses the ontology."""
-    def explain(self) -> _ProofGraph:
-        """Raises Exception on a route other than EL."""
+    def explain(self, *, sub: Optional[str] = None, sup: Optional[str] = None) -> _ProofGraph:
+        """The whole proof graph; with sub and sup, the proof of that one
+        subsumption alone (its node last; no nodes when it holds by itself).
+        Raises Exception on a route other than EL or when no step concludes
+        the subsumption, ValueError when it does not hold or only one of sub
+        and sup is given."""
     def add_subclass_of(self, subclass: str, superclass: str) -> None:
         """Raises Exception for an invalid IRI or a kind that conflicts,
         OntologyConflictError."""

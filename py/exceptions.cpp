@@ -200,6 +200,7 @@ Error map_explain_py_err(const trelvanic_explain::Error& error) {
     case ErrorKind::NotImplemented:
     case ErrorKind::Profile:
     case ErrorKind::UnsupportedRoute:
+    case ErrorKind::NoProof:
       break;
   }
   return Error::lazy(trelvanic_binding::exception_type, error.message());

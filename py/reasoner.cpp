@@ -306,7 +306,17 @@ Result<Ref> classify(PyReasoner& self, PyObject*) {
   return dict;
 }
 
-Result<Ref> explain(PyReasoner& self, PyObject*) {
+constexpr Signature kExplain{"explain", {{"sub", false, true}, {"sup", false, true}}};
+
+Result<Ref> explain(PyReasoner& self, PyObject*, const Args& args) {
+  auto sub = args.optional_str(0);
+  if (!sub) return std::unexpected(std::move(sub.error()));
+  auto sup = args.optional_str(1);
+  if (!sup) return std::unexpected(std::move(sup.error()));
+  if (sub->has_value() != sup->has_value()) {
+    return std::unexpected(Error::lazy([] { return PyExc_ValueError; }, "explain takes both sub and sup, or neither"));
+  }
+  if (*sub) return explain_subsumption(self, **sub, **sup);
   TRELVANIC_TRY(pull_shared(self));
   auto graph = trelvanic_facade::explain(self.reasoner);
   if (!graph) return std::unexpected(exceptions::map_explain_py_err(graph.error()));
@@ -392,11 +402,14 @@ PyMethodDef kMethods[] = {
                "equivalences, unsatisfiable classes), or on the RL and RDFS routes the materialisation "
                "report. Raises IncompleteReasoningError or ResourceLimitError when the route cannot decide "
                "the whole taxonomy; their `reason` says why."),
-    noargs_def("explain", method_noargs<PyReasoner, explain, kMut>,
-               "explain($self)\n--\n\n"
+    method_def("explain", method<PyReasoner, kExplain, explain, kMut>,
+               "explain($self, *, sub=None, sup=None)\n--\n\n"
                "The proof graph of the EL classification: the told axioms and the rule applications, each "
-               "node with the indexes of its premises. Raises Exception on a route other than EL; "
-               "`justify` answers on every route."),
+               "node with the indexes of its premises. With sub and sup, the proof of that one "
+               "subsumption: the nodes its conclusion rests on, its own node last (none when it holds by "
+               "itself), found from sub alone so that it costs what the question needs; ValueError when "
+               "it does not hold. Raises Exception on a route other than EL; `justify` answers on every "
+               "route."),
     method_def("add_subclass_of", method<PyReasoner, kSubclassPair, add_subclass_of, kMut>,
                "add_subclass_of($self, subclass, superclass)\n--\n\n"
                "Adds the told axiom SubClassOf(subclass, superclass), registering both IRIs as classes, to "

@@ -9,6 +9,8 @@
 #include "binding/pycall.h"
 #include "facade/entailment.h"
 #include "facade/justify.h"
+#include "facade/lookup.h"
+#include "facade/query.h"
 #include "py/convert.h"
 #include "py/exceptions.h"
 #include "py/reasoner_reasoning.h"
@@ -91,6 +93,30 @@ Result<Ref> justify(PyReasoner& self, PyObject*, const Args& args) {
     if (PyList_Append(list->get(), one->get()) < 0) return std::unexpected(Error::fetch());
   }
   return list;
+}
+
+Result<Ref> explain_subsumption(PyReasoner& self, const std::string& sub, const std::string& sup) {
+  const trelvanic_facade::EntailmentCheck check = trelvanic_facade::SubClassOfCheck{sub, sup};
+  if (auto pulled = pull_shared(self); !pulled) return std::unexpected(std::move(pulled.error()));
+  using Proof = std::optional<trelvanic_explain::ProofGraph>;
+  auto proof = run_on_core<Proof>(self, [&](trelvanic_core::Reasoner& core) -> Result<Proof> {
+    auto holds = trelvanic_facade::is_entailed_axiom(core, check);
+    if (!holds) return std::unexpected(exceptions::map_facade_py_err_in(holds.error(), core.ontology()));
+    if (!*holds) return Proof{};
+    auto a = trelvanic_facade::lookup_class(core.ontology(), sub);
+    if (!a) return std::unexpected(exceptions::map_facade_py_err_in(a.error(), core.ontology()));
+    auto b = trelvanic_facade::lookup_class(core.ontology(), sup);
+    if (!b) return std::unexpected(exceptions::map_facade_py_err_in(b.error(), core.ontology()));
+    auto graph = trelvanic_facade::explain_subsumption(core, *a, *b);
+    if (!graph) return std::unexpected(exceptions::map_explain_py_err(graph.error()));
+    return Proof(std::move(*graph));
+  });
+  if (!proof) return std::unexpected(std::move(proof.error()));
+  if (auto pushed = push_shared(self); !pushed) return std::unexpected(std::move(pushed.error()));
+  if (!*proof) return std::unexpected(Error::lazy(value_error_type, "not entailed: " + question_text(check)));
+  std::optional<trelvanic_core::ParseMetaSummary> summary;
+  if (const auto& meta = self.reasoner.ontology().parse_meta()) summary = meta->summary();
+  return convert::proof_graph_dict(self.reasoner.ontology(), **proof, summary);
 }
 
 }  // namespace _trelvanic::reasoner

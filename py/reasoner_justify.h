@@ -9,9 +9,17 @@
 // list of up to k such lists. An entailment that does not hold raises
 // ValueError "not entailed: {axiom}"; an undecided test raises the engine's
 // IncompleteReasoningError or ResourceLimitError.
+//
+// `explain_subsumption` is the body of `explain(sub=..., sup=...)`: the
+// proof of that one subsumption (explain/explain.h: explain_subsumption),
+// in the shape `explain()` gives the whole graph; the same ValueError when
+// the subsumption does not hold, the route's and the lookups' errors as
+// `is_entailed` and `explain()` raise them.
 #pragma once
 
 #include <Python.h>
+
+#include <string>
 
 #include "binding/args.h"
 #include "binding/error.h"
@@ -32,5 +40,8 @@ inline constexpr trelvanic_binding::Signature kJustify{"justify",
 
 [[nodiscard]] trelvanic_binding::Result<trelvanic_binding::Ref> justify(PyReasoner& self, PyObject*,
                                                                         const trelvanic_binding::Args& args);
+[[nodiscard]] trelvanic_binding::Result<trelvanic_binding::Ref> explain_subsumption(PyReasoner& self,
+                                                                                    const std::string& sub,
+                                                                                    const std::string& sup);
 
 }  // namespace _trelvanic::reasoner

@@ -109,7 +109,7 @@ MEMBERS = [
     ("Reasoner", "route", "property", None, ...),
     ("Reasoner", "profile", "property", None, ...),
     ("Reasoner", "classify", "method", "($self)", ...),
-    ("Reasoner", "explain", "method", "($self)", ...),
+    ("Reasoner", "explain", "method", "($self, *, sub=None, sup=None)", ...),
     ("Reasoner", "add_subclass_of", "method", "($self, subclass, superclass)", ...),
     ("Reasoner", "remove_subclass_of", "method", "($self, subclass, superclass)", ...),
     ("Reasoner", "add_axiom_json", "method", "($self, axiom)", ...),

@@ -125,6 +125,62 @@ def test_explain_without_parse_meta_and_on_other_routes(tmp_path):
         rl.explain()
 
 
+def backwards_from_last(nodes):
+    """The indexes the last node rests on, itself included."""
+    seen, stack = {len(nodes) - 1}, [len(nodes) - 1]
+    while stack:
+        for p in nodes[stack.pop()]["premises"]:
+            if p not in seen:
+                seen.add(p)
+                stack.append(p)
+    return seen
+
+
+NOTHING = "http://www.w3.org/2002/07/owl#Nothing"
+
+
+@pytest.mark.parametrize("sub, sup", [("B", "A"), ("U", "A"), ("U", "V")])
+def test_explaining_one_subsumption_gives_its_proof_alone(reasoner, sub, sup):
+    whole = reasoner.explain()
+    proof = reasoner.explain(sub=iri(sub), sup=iri(sup))
+    nodes = proof["nodes"]
+    assert list(proof) == list(whole) and proof["node_count"] == len(nodes) > 0
+    assert nodes[-1]["conclusion_sub"] in {(iri(sub), iri(sup)), (iri(sub), NOTHING)}
+    assert backwards_from_last(nodes) == set(range(len(nodes)))
+    for index, node in enumerate(nodes):
+        assert all(0 <= p < index for p in node["premises"])
+    # Every conclusion is one the whole graph draws too, with the same rule.
+    drawn = {(n["rule"], tuple(sorted((k, str(v)) for k, v in n.items() if k.startswith("conclusion_") and k != "conclusion_axiom"))) for n in whole["nodes"]}
+    for node in nodes:
+        if "conclusion_axiom" not in node:
+            assert (node["rule"], tuple(sorted((k, str(v)) for k, v in node.items() if k.startswith("conclusion_")))) in drawn
+    assert len(nodes) < whole["node_count"]
+
+
+def test_a_subsumption_that_holds_by_itself_has_an_empty_proof(reasoner):
+    assert reasoner.explain(sub=iri("A"), sup=iri("A"))["nodes"] == []
+
+
+@pytest.mark.parametrize("kwargs, error, text", [
+    (dict(sub=iri("A"), sup=iri("B")), ValueError, f"not entailed: SubClassOf(<{EX}A> <{EX}B>)"),
+    (dict(sub=iri("A")), ValueError, "explain takes both sub and sup, or neither"),
+    (dict(sup=iri("A")), ValueError, "explain takes both sub and sup, or neither"),
+    (dict(sub=iri("Nope"), sup=iri("A")), Exception, f"unknown class IRI: {EX}Nope"),
+    # U ⊑ D holds as U ⊑ owl:Nothing, a class this ontology does not name.
+    (dict(sub=iri("U"), sup=iri("D")), Exception, f"no proof of {EX}U ⊑ {EX}D in the EL trace"),
+])
+def test_explaining_what_does_not_hold_or_is_not_asked_right_raises(reasoner, kwargs, error, text):
+    with pytest.raises(error) as info:
+        reasoner.explain(**kwargs)
+    assert str(info.value) == text
+
+
+def test_one_subsumption_off_the_el_route_raises_as_explain_does(tmp_path):
+    r = _trelvanic.Reasoner.load_in(str(tmp_path), write_ofn(tmp_path, "SubClassOf(:A :B)"), profile="rl")
+    with pytest.raises(Exception, match=r"^explanation is only supported for OWL EL classification \(got Rl\)$"):
+        r.explain(sub=iri("A"), sup=iri("B"))
+
+
 def test_a_ten_thousand_step_derivation_is_explained(tmp_path):
     n = 10_000
     lines = [f"SubClassOf(:B{i} ObjectSomeValuesFrom(:r :B{i + 1}))" for i in range(n)]
@@ -139,6 +195,12 @@ def test_a_ten_thousand_step_derivation_is_explained(tmp_path):
             break
         at, depth = subs[0], depth + 1
     assert depth == n
+    # The proof of B0 ⊑ X alone walks the same n links, ending at its goal.
+    proof = _trelvanic.Reasoner.load_in(str(tmp_path), path, profile="el").explain(sub=iri("B0"), sup=iri("X"))
+    nodes = proof["nodes"]
+    assert nodes[-1]["conclusion_sub"] == (iri("B0"), iri("X"))
+    assert backwards_from_last(nodes) == set(range(len(nodes)))
+    assert sum(1 for node in nodes if node.get("conclusion_existential")) >= n
 
 
 def test_type_atoms_on_the_dl_route(tmp_path):
