@@ -263,6 +263,11 @@ class HornSaturation::Impl {
     stats_.links += w.stats.links;
     stats_.cancelled = stats_.cancelled || w.stats.cancelled;
     w.stats = {};
+    // Asked for once per link and subsumer: each context once here.
+    for (auto* list : {&w.marks, &w.mark_preds, &w.mark_preds2}) {
+      std::sort(list->begin(), list->end());
+      list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
     for (uint32_t k : w.marks) mark(k);
     for (uint32_t k : w.mark_preds) mark_preds(k);
     for (uint32_t k : w.mark_preds2) {
