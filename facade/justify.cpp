@@ -1,12 +1,13 @@
 #include "facade/justify.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <set>
 #include <span>
 #include <type_traits>
 #include <utility>
+
+#include <absl/container/flat_hash_set.h>
 
 #include "core/serialize_axiom.h"
 #include "el/derivation.h"
@@ -281,6 +282,36 @@ Result<std::optional<Set>> from_derivation(Tester& tester, const Ontology& o, co
   return std::optional<Set>(std::move(*shrunk));
 }
 
+
+// Expand from the question outwards before shrinking (Kalyanpur et al.'s
+// expansion, within the module): the module's axioms that mention a symbol
+// of the question, then those that mention a symbol of these, and so on,
+// each ring tested; the first that entails is shrunk, being smaller than
+// the module and so cheaper to test in. Rings that do not entail cost a
+// test each; the whole module is the last ring.
+Result<Set> shrink_from_around(Tester& tester, const LocalityIndex& index, const Set& module,
+                               std::span<const EntityId> signature) {
+  absl::flat_hash_set<uint32_t> symbols;
+  for (EntityId e : signature) symbols.insert(e.value);
+  Set ring;
+  while (true) {
+    Set next;
+    for (uint32_t n : module) {
+      const auto sig = index.signature(n);
+      if (std::any_of(sig.begin(), sig.end(), [&](uint32_t e) { return symbols.contains(e); })) next.push_back(n);
+    }
+    if (next.size() == module.size() || next.size() == ring.size()) break;
+    ring = std::move(next);
+    auto holds = tester.entails(ring);
+    if (!holds) return std::unexpected(std::move(holds.error()));
+    if (*holds) return shrink(tester, ring);
+    for (uint32_t n : ring) {
+      for (uint32_t e : index.signature(n)) symbols.insert(e);
+    }
+  }
+  return shrink(tester, module);
+}
+
 }  // namespace
 
 Result<JustifyOutcome> justify(Reasoner& reasoner, const EntailmentCheck& check, const JustifyOptions& options,
@@ -316,7 +347,7 @@ Result<JustifyOutcome> justify(Reasoner& reasoner, const EntailmentCheck& check,
     return *module;
   };
   if (!first) {
-    auto shrunk = shrink(tester, module_of());
+    auto shrunk = shrink_from_around(tester, index, module_of(), *signature);
     if (!shrunk) return std::unexpected(std::move(shrunk.error()));
     first = std::move(*shrunk);
   }

@@ -13,7 +13,10 @@
 //      (el/derivation.h), when they entail the question on their own (a
 //      test); else, and on every other route, the ⊥-locality module of the
 //      question's signature (profile/locality.h), which entails every
-//      axiom over that signature the ontology entails.
+//      axiom over that signature the ontology entails, taken in rings: its
+//      axioms that mention a symbol of the question, then those that
+//      mention a symbol of these, ..., the first ring that entails (a test
+//      each) going on to the shrink.
 //   3. Shrink by divide and conquer (Junker's QuickXplain): halves of the
 //      candidate set are dropped while the rest still entails. Each test
 //      is the same question asked of a fresh ontology holding the

@@ -21,6 +21,12 @@ UNION = """
 SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D)
 SubClassOf(:A ObjectAllValuesFrom(:r :E)) SubClassOf(:E :F)
 """
+# A ⊑ D needs X ⊑ Y, which mentions neither A nor D (an axiom two rings out
+# from the question), beside noise that mentions D.
+RINGS = """
+SubClassOf(:A ObjectSomeValuesFrom(:r :X)) SubClassOf(:X :Y) SubClassOf(ObjectSomeValuesFrom(:r :Y) :D)
+SubClassOf(:E ObjectUnionOf(:D :F)) SubClassOf(:Y ObjectAllValuesFrom(:s :G))
+"""
 # Irreflexive-transitive (outside OWL 2 DL): the tableau leaves the
 # whole undecided, yet a clash proves P ⊑ Q.
 RL = """
@@ -60,6 +66,8 @@ def check_minimal(tmp_path, found, question, profile):
     (EL, None, dict(individual=iri("a"), class_=iri("D")), 3),
     (EL, "dl", dict(sub=iri("A"), sup=iri("D")), 2),
     (UNION, None, dict(sub=iri("A"), sup=iri("D")), 3),
+    (RINGS, None, dict(sub=iri("A"), sup=iri("D")), 3),
+    (RINGS, "dl", dict(sub=iri("A"), sup=iri("D")), 3),
     (RL, "rl", dict(individual=iri("a"), class_=iri("B")), 2),
 ])
 def test_a_justification_entails_and_is_minimal(tmp_path, body, profile, question, size):
