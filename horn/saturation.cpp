@@ -123,8 +123,9 @@ constexpr uint32_t kNoContext = ~uint32_t{0};
 // Concepts per worker below which more threads cost more than they save:
 // the rounds between the at-most rules each start and stop the workers
 // (the undoctored GALEN, 6,700 contexts, saturates in 0.08 s on one
-// thread and in 0.17 s on two).
-constexpr uint32_t kConceptsPerThread = 65536;
+// thread and in 0.17 s on two; the SNOMED-shaped 10,000 with 0.1% of its
+// axioms replaced by Horn ones in 4.8 s on one and 2.6 s on three).
+constexpr uint32_t kConceptsPerThread = 16384;
 
 // What one thread holds while it saturates: its work stack, counts and the
 // contexts whose at-most rules it asks for, which are run between the
@@ -383,20 +384,12 @@ class HornSaturation::Impl {
     for (const auto& [r, filler] : exists_[a]) add_link(w, k, r, {filler});
     for (const auto& [s, c] : alls_[a]) {
       x.universals.push_back({s, c});
-      // Forward to every successor over a role below s that does not
-      // hold c already (links made here are appended and met by the loop,
-      // already holding c); on many threads the successor is asked.
+      // Forward to every successor over a role below s, which answers
+      // unless it holds c already (links made here are appended and met
+      // by the loop, already holding c).
       for (size_t i = 0; i < x.out.size(); ++i) {
         const Link l = x.out[i];
-        if (!roles_.up(l.roles, s)) continue;
-        if (queues_ != nullptr) {
-          emit(w, l.node, {l.roles, k, c, Kind::Forward});
-          continue;
-        }
-        if (contexts_[l.node].subsumers.contains(c)) continue;
-        std::vector<uint32_t> label = contexts_[l.node].label;
-        label.push_back(c);
-        add_link(w, k, l.roles, std::move(label));
+        if (roles_.up(l.roles, s)) emit(w, l.node, {l.roles, k, c, Kind::Forward});
       }
       // Back to every predecessor over a role whose inverse is below s.
       for (const Link& l : x.in) {
