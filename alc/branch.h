@@ -64,6 +64,13 @@ struct Edge {
   uint32_t dep;
 };
 
+// Folds v into the hash h, in order: the signatures blocking and the label
+// cache's lookups build from a world's hashes.
+inline uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h * 0xBF58476D1CE4E5B9ull;
+}
+
 struct World {
   uint32_t parent = kNoWorld;  // tree worlds only
   bool root = false;           // an individual's or a test's world

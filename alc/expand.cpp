@@ -89,7 +89,7 @@ const Expander::Rule Expander::kRules[kNodeKindCount] = {
 };
 
 Expander::Expander(const DlOntology& dl, DepSets& deps, Branch& branch, ExpandLimits limits)
-    : dl_(dl), deps_(deps), b_(branch), limits_(limits), pairwise_(dl.uses_at_most()) {}
+    : dl_(dl), deps_(deps), b_(branch), limits_(limits), blocking_(*this, blocking_strategy(dl)) {}
 
 uint32_t Expander::new_world(uint32_t parent, bool root) {
   const auto w = static_cast<uint32_t>(b_.worlds.size());
@@ -767,15 +767,6 @@ bool Expander::satisfied(const Pending& p, uint32_t skip) const {
   return false;
 }
 
-namespace {
-
-uint64_t mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  return h * 0xBF58476D1CE4E5B9ull;
-}
-
-}  // namespace
-
 // The model of the known set takes w's place: its root holds w's label and
 // more, and its other worlds hang under it. The parent then gains that root
 // as a neighbour, which only the root's ∀ and ≤ entries over the edge's
@@ -850,11 +841,11 @@ bool Expander::settled_by_cache(uint32_t w) const {
 // keeps every concept of its label (a ∀ or ≤ only gets easier with a
 // neighbour fewer), and without nominals nothing else reaches it.
 void Expander::record_satisfiable(LabelCache& cache) const {
-  const auto status = blocking();
+  const BlockingStatus status = blocking_.status();
   std::vector<uint32_t> label, looks;
   for (uint32_t w = 0; w < b_.worlds.size(); ++w) {
     const World& world = b_.worlds[w];
-    if (!world.alive || status[w] != 0) continue;
+    if (!world.alive || !status.expands(w)) continue;
     const uint32_t up = world.root ? kNoWorld : world.parent;
     const bool alone = std::all_of(world.edges.begin(), world.edges.end(), [&](const Edge& e) {
       const World& to = b_.worlds[e.to];
@@ -910,34 +901,6 @@ void Expander::record_unsatisfiable(LabelCache& cache) const {
   }
 }
 
-// Whether y may stand for w, its label being part of y's: whatever y's label
-// asks of w's neighbours over w's edges (its ∀ entries and automaton states
-// that w lacks) they already hold. A copy of y then takes w's place: the
-// neighbours' ∀ entries reach it through w's label, and nothing flows back
-// that they miss. An at-most restriction of a neighbour counts the copy as
-// it counts w (the choose rule has decided its filler in w's label, so in
-// y's alike); one of y's own may count its parent, which is why `blocking`
-// asks for equal labels of the two parents too where an at-most restriction
-// of either world counts its parent (`counts_parent`).
-//
-// The answer reads w's label and edges, y's label and the labels of w's
-// other neighbours than its successors (and itself). A sweep asks again
-// about the same pairs, mostly unchanged, so the answer is kept with the
-// versions of those worlds, where w has at most `ExpandMemo::kNeighbours` such
-// neighbours: while every version stays, so does the answer.
-bool Expander::subset_blocks(uint32_t w, uint32_t y) const {
-  const World& x = b_.worlds[w];
-  const World& wy = b_.worlds[y];
-  if (x.label.size() > wy.label.size()) return false;
-  for (size_t k = 0; k < x.label_bits.size(); ++k)
-    if ((x.label_bits[k] & ~wy.label_bits[k]) != 0) return false;
-  ExpandMemo::Versions now;
-  if (!world_versions(w, false, now)) return subset_blocks_uncached(w, y);
-  ExpandMemo::Subset& m = memo_->subset[(uint64_t{w} << 32) | y];
-  if (!(m.at == now) || m.y_version != wy.version) m = ExpandMemo::Subset{now, wy.version, subset_blocks_uncached(w, y)};
-  return m.blocks;
-}
-
 bool Expander::world_versions(uint32_t w, bool successors, ExpandMemo::Versions& out) const {
   const World& x = b_.worlds[w];
   out.count = 0;
@@ -948,41 +911,6 @@ bool Expander::world_versions(uint32_t w, bool successors, ExpandMemo::Versions&
     if (out.v[out.count - 1] == to.version) continue;
     if (out.count == out.v.size()) return false;
     out.v[out.count++] = to.version;
-  }
-  return true;
-}
-
-bool Expander::subset_blocks_uncached(uint32_t w, uint32_t y) const {
-  const World& x = b_.worlds[w];
-  const World& wy = b_.worlds[y];
-  const auto& lx = x.label;
-  const auto& ly = wy.label;
-  std::vector<uint32_t>& extra = scratch_;
-  extra.clear();
-  size_t i = 0;
-  for (const LabelEntry& e : ly) {
-    if (i < lx.size() && lx[i].ce == e.ce) {
-      ++i;
-      continue;
-    }
-    if (i < lx.size() && lx[i].ce < e.ce) return false;  // in w's label, not in y's
-    const NodeKind k = dl_.node(e.ce).kind;
-    if (k == NodeKind::All || k == NodeKind::AllState) extra.push_back(e.ce);
-  }
-  if (i < lx.size()) return false;
-  for (const Edge& e : x.edges) {
-    const World& to = b_.worlds[e.to];
-    if (e.to != w && !to.root && to.parent == w) continue;  // w's own successors leave the model
-    for (uint32_t c : extra) {
-      const Node& n = dl_.node(c);
-      const RoleAutomaton* a = dl_.roles().automaton(n.role);
-      if (a == nullptr) {
-        if (dl_.is_sub_role(e.role, n.role) && n.filler != dl_.top() && to.find(n.filler) == nullptr) return false;
-        continue;
-      }
-      for (const AllStep& t : dl_.all_steps(c))
-        if (dl_.is_sub_role(e.role, t.label) && (t.next == kNoConcept || to.find(t.next) == nullptr)) return false;
-    }
   }
   return true;
 }
@@ -1003,78 +931,6 @@ bool Expander::parent_counted(const World& x) const {
       if (e.to == x.parent && dl_.is_sub_role(e.role, n.role)) return true;
   }
   return false;
-}
-
-// Where an at-most restriction of y counts y's parent, the model does not
-// send w's parent to y itself (that would give y one neighbour more): it
-// hangs a copy of y and of the tree under it below w's parent, in w's place.
-// That copy is sound when w's parent serves y's entries over the edge as y's
-// parent does in the branch (`parent_fits`): equal parents do, and so does
-// any parent that
-//  - is counted by y's at-most restrictions no more than y's parent is: the
-//    filler is ⊤ (both count), w's parent holds its negation, or y's parent
-//    holds it;
-//  - meets each ∃ and ≥ of y that y's parent helps to meet: it holds the
-//    filler, over the same edge roles;
-//  - holds the fillers of y's ∀ entries over the edge: w's own entries reached
-//    it through w's label, and `subset_blocks` asks for the rest.
-// Nothing else of the copy reads its parent, and the parent reads the copy
-// through y's label, which holds w's. With nominals a tree world may have
-// other neighbours than its parent and successors, and the parents must be
-// equal.
-bool Expander::parent_fits(uint32_t w, uint32_t y) const {
-  const World& wy = b_.worlds[y];
-  const uint32_t p = b_.worlds[w].parent, q = wy.parent;
-  if (dl_.uses_nominals()) return label_equal(p, q);
-  const World& wp = b_.worlds[p];
-  const World& wq = b_.worlds[q];
-  auto over_parent = [&](Role s) {
-    return std::any_of(wy.edges.begin(), wy.edges.end(),
-                       [&](const Edge& e) { return e.to == q && dl_.is_sub_role(e.role, s); });
-  };
-  for (const LabelEntry& le : wy.label) {
-    const Node& n = dl_.node(le.ce);
-    if (n.kind == NodeKind::AtMost) {
-      if (n.filler == dl_.top() || !over_parent(n.role)) continue;
-      if (wp.find(dl_.node(n.filler).negation) == nullptr && wq.find(n.filler) == nullptr) return false;
-    } else if (n.kind == NodeKind::Some || n.kind == NodeKind::AtLeast) {
-      // One y does not meet yet waits: y is not blocked, so it meets every
-      // such entry once the branch is finished, and then this is asked again.
-      const Pending entry{y, le.ce, 0};
-      if (!over_parent(n.role) || satisfied(entry, q) || !satisfied(entry)) continue;
-      if (n.filler != dl_.top() && !holds(p, n.filler)) return false;
-    }
-  }
-  return true;
-}
-
-// Under reuse a blocked world's place goes to a copy of its blocker with
-// the blocker's edges to root worlds. That copy must keep every edge w has
-// to a root world other than its parent (a root's ∃ may rest on it); it
-// then has no neighbour but its parent that y lacks, so y's at-most
-// restrictions count in the copy as they count in y, its parent aside
-// (which `parent_fits` settles as without reuse). The roots gain the copy
-// as a neighbour only over y's edges that w lacks: over a role reuse may
-// take no at-most restriction counts them; any other such edge w must have
-// too.
-bool Expander::root_edges_shared(uint32_t w, uint32_t y) const {
-  if (!b_.reuse) return true;
-  const World& x = b_.worlds[w];
-  const World& wy = b_.worlds[y];
-  auto has = [](const World& world, const Edge& e) {
-    return std::any_of(world.edges.begin(), world.edges.end(),
-                       [&](const Edge& f) { return f.to == e.to && f.role == e.role; });
-  };
-  auto elsewhere = [&](const World& world, uint32_t self, const Edge& e) {
-    return e.to != self && e.to != world.parent && b_.worlds[e.to].root;
-  };
-  for (const Edge& e : x.edges)
-    if (elsewhere(x, w, e) && !has(wy, e)) return false;
-  for (const Edge& e : wy.edges) {
-    const bool reusable = reuse_roles_ != nullptr && (*reuse_roles_)[e.role] != 0;
-    if (elsewhere(wy, y, e) && !reusable && !has(x, e)) return false;
-  }
-  return true;
 }
 
 std::pair<uint32_t, uint32_t> Expander::reuse_world(uint32_t filler) const {
@@ -1098,124 +954,10 @@ bool Expander::at_most_full(uint32_t w, Role r) const {
   return false;
 }
 
-bool Expander::label_equal(uint32_t x, uint32_t y) const {
-  const auto& lx = b_.worlds[x].label;
-  const auto& ly = b_.worlds[y].label;
-  // Equal sets have equal hashes.
-  return b_.worlds[x].label_hash == b_.worlds[y].label_hash && lx.size() == ly.size() &&
-         std::equal(lx.begin(), lx.end(), ly.begin(), [](const LabelEntry& a, const LabelEntry& c) { return a.ce == c.ce; });
-}
-
-std::vector<uint8_t> Expander::blocking() const {
-  const size_t sets = satisfiable_sets_ ? cache_->satisfiable_sets() : 0;
-  BlockingMemo& m = blocking_memo_;
-  if (m.stamp != b_.worlds.stamp() || m.sets != sets) {
-    m.status = compute_blocking();
-    m.stamp = b_.worlds.stamp();
-    m.sets = sets;
-  }
-  return m.status;
-}
-
-std::vector<uint8_t> Expander::compute_blocking() const {
-  const auto count = static_cast<uint32_t>(b_.worlds.size());
-  std::vector<uint8_t> status(count, 0);
-  // A world's signature: its label, the roles of the edges from its parent
-  // (and of its self loops) and, where an at-most restriction of its label
-  // counts the parent, the parent's label. Hashes find the candidates without
-  // copying a label; equality of the sets decides. Where the parents differ,
-  // an earlier world with the same label and roles whose parent w's parent
-  // fits (`parent_fits`) blocks it too; the most recent few are asked.
-  // Failing that, a world whose label is part of an earlier one's is
-  // blocked by it (`subset_blocks`): the candidates are the earlier worlds
-  // with the same named classes and roles (and parent label).
-  auto roles_of = [&](uint32_t w, std::vector<Role>& v) {
-    v.clear();
-    const World& world = b_.worlds[w];
-    for (const Edge& e : world.edges)
-      if (e.to == world.parent) v.push_back(inverse(e.role));
-      else if (e.to == w) v.push_back(e.role | 0x80000000u);
-    std::sort(v.begin(), v.end());
-  };
-  // Subset candidates looked at per world, the most recent first.
-  constexpr size_t kSubsetCandidates = 32;
-  std::vector<Role> roles, other_roles;
-  absl::flat_hash_map<uint64_t, uint32_t> first;  // signature hash → latest unblocked world with it
-  std::vector<uint32_t> next(count, kNoWorld);     // the one before it with the same hash
-  absl::flat_hash_map<uint64_t, std::vector<uint32_t>> by_classes;  // named classes and roles → unblocked worlds
-  absl::flat_hash_map<uint64_t, std::vector<uint32_t>> same_label;  // label and roles → unblocked pairwise worlds
-  for (uint32_t w = 0; w < count; ++w) {
-    const World& world = b_.worlds[w];
-    if (!world.alive || world.root || world.parent == kNoWorld) continue;
-    if (status[world.parent] != 0) {
-      status[w] = 2;
-      continue;
-    }
-    roles_of(w, roles);
-    const bool pairwise = pairwise_ && counts_parent(w);
-    const uint64_t parent_key = pairwise ? b_.worlds[world.parent].label_hash : 0;
-    uint64_t h = mix(world.label_hash, parent_key);
-    uint64_t rh = 0;
-    for (Role r : roles) rh = mix(rh, r);
-    h = mix(h, rh);
-    auto it = first.find(h);
-    if (it != first.end()) {
-      for (uint32_t y = it->second; y != kNoWorld; y = next[y]) {
-        if (!label_equal(w, y) || (pairwise && !label_equal(world.parent, b_.worlds[y].parent)) ||
-            !root_edges_shared(w, y))
-          continue;
-        roles_of(y, other_roles);
-        if (roles == other_roles) {
-          status[w] = 1;
-          break;
-        }
-      }
-    }
-    // Failing equal parents, one that fits (without nominals): the most
-    // recent candidates with w's label and roles.
-    std::vector<uint32_t>* fitting = nullptr;
-    if (pairwise && !dl_.uses_nominals()) {
-      fitting = &same_label[mix(world.label_hash, rh)];
-      for (size_t k = fitting->size(), seen = 0; status[w] == 0 && k-- > 0 && seen < kSubsetCandidates; ++seen) {
-        const uint32_t y = (*fitting)[k];
-        if (!label_equal(w, y) || !parent_fits(w, y) || !root_edges_shared(w, y)) continue;
-        roles_of(y, other_roles);
-        if (roles == other_roles) status[w] = 1;
-      }
-    }
-    std::vector<uint32_t>& similar =
-        by_classes[mix(mix(world.class_hash, rh), parent_key)];
-    for (size_t k = similar.size(), seen = 0; status[w] == 0 && k-- > 0 && seen < kSubsetCandidates; ++seen) {
-      const uint32_t y = similar[k];
-      if (b_.worlds[y].label.size() < world.label.size() ||
-          ((pairwise || (pairwise_ && counts_parent(y))) && !label_equal(world.parent, b_.worlds[y].parent)))
-        continue;
-      roles_of(y, other_roles);
-      if (roles == other_roles && subset_blocks(w, y) && root_edges_shared(w, y)) status[w] = 1;
-    }
-    if (status[w] != 0) continue;
-    // A world the label cache settles is left unexpanded like a blocked
-    // one, and blocks no other.
-    if (satisfiable_sets_ && cached_satisfiable(w)) {
-      status[w] = 1;
-      continue;
-    }
-    if (it != first.end()) {
-      next[w] = it->second;
-      it->second = w;
-    } else {
-      first.emplace(h, w);
-    }
-    similar.push_back(w);
-    if (fitting != nullptr) fitting->push_back(w);
-  }
-  return status;
-}
-
-size_t Expander::prune_blocked(const std::vector<uint8_t>& status) {
+size_t Expander::prune_blocked(const BlockingStatus& status) {
   size_t died = 0;
   for (uint32_t w = 0; w < status.size(); ++w) {
-    if (status[w] != 1 || !b_.worlds[w].alive) continue;
+    if (!status.stands_by_label(w) || !b_.worlds[w].alive) continue;
     const std::vector<Edge> edges = b_.worlds[w].edges;
     for (const Edge& e : edges) {
       const World& y = b_.worlds[e.to];
@@ -1228,7 +970,7 @@ size_t Expander::prune_blocked(const std::vector<uint8_t>& status) {
 
 bool Expander::sweep_generators(bool& over, bool roots_only) {
   bool progress = false;
-  std::vector<uint8_t> blocked;
+  BlockingStatus blocked;
   bool pruned = false;
   size_t keep = 0;
   size_t live = 0;
@@ -1248,8 +990,8 @@ bool Expander::sweep_generators(bool& over, bool roots_only) {
         return true;
       }
     }
-    if (blocked.empty()) blocked = blocking();
-    if (p.world < blocked.size() && blocked[p.world] != 0) {
+    if (blocked.size() == 0) blocked = blocking_.status();
+    if (!blocked.expands(p.world)) {
       b_.generators[keep++] = p;  // deferred, never dropped
       continue;
     }
@@ -1308,7 +1050,7 @@ bool Expander::sweep_generators(bool& over, bool roots_only) {
 // ---- the check of an open branch
 
 bool Expander::verify_open_branch() const {
-  const auto status = blocking();
+  const BlockingStatus status = blocking_.status();
   // Membership in the world being checked is read from a mark per concept,
   // in other worlds by search.
   std::vector<uint32_t> mark(dl_.concept_count(), kNoWorld);
@@ -1320,7 +1062,7 @@ bool Expander::verify_open_branch() const {
   };
   for (uint32_t w = 0; w < b_.worlds.size(); ++w) {
     const World& world = b_.worlds[w];
-    if (!world.alive || status[w] == 2) continue;
+    if (!world.alive || !status.in_model(w)) continue;
     for (const LabelEntry& le : world.label)
       if (le.ce < mark.size()) mark[le.ce] = w;
     current = w;
@@ -1363,13 +1105,13 @@ bool Expander::verify_open_branch() const {
         case NodeKind::Or: {
           const auto ops = dl_.operands(n);
           if (std::none_of(ops.begin(), ops.end(), [&](uint32_t op) { return has(w, op) || holds(w, op); }) &&
-              !(status[w] == 1 && settled_by_cache(w)))
+              !(status.stands_by_label(w) && settled_by_cache(w)))
             return false;
           break;
         }
         case NodeKind::Some:
         case NodeKind::AtLeast:
-          if (status[w] == 0 && !satisfied(Pending{w, le.ce, 0})) return false;
+          if (status.expands(w) && !satisfied(Pending{w, le.ce, 0})) return false;
           break;
         case NodeKind::All:
         case NodeKind::AllState: {
@@ -1412,7 +1154,7 @@ bool Expander::verify_open_branch() const {
           break;
         case NodeKind::Everywhere:
           for (uint32_t y = 0; y < b_.worlds.size(); ++y)
-            if (b_.worlds[y].alive && status[y] != 2 && !has(y, n.filler)) return false;
+            if (b_.worlds[y].alive && status.in_model(y) && !has(y, n.filler)) return false;
           break;
         case NodeKind::Self:
         case NodeKind::NegSelf: {

@@ -18,6 +18,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "alc/blocking.h"
 #include "alc/branch.h"
 #include "alc/dl_ontology.h"
 #include "alc/label_cache.h"
@@ -63,7 +64,7 @@ struct ExpandMemo {
       return count == o.count && std::equal(v.begin(), v.begin() + count, o.v.begin());
     }
   };
-  // What `subset_blocks` found per pair (w, y), with the versions of w and
+  // What `Blocking::subset` found per pair (w, y), with the versions of w and
   // its neighbours other than its successors, and of y.
   struct Subset {
     Versions at;
@@ -134,19 +135,11 @@ class Expander {
   // the worlds above it whose part of the tree nothing else reached.
   void record_unsatisfiable(LabelCache& cache) const;
 
-  // The blocking status of every world of the branch (0 not blocked, 1
-  // directly, 2 indirectly); exposed for tests.
-  [[nodiscard]] std::vector<uint8_t> blocking() const;
-  // Whether the earlier world y may block w by label inclusion (see
-  // expand.cpp; where an at-most restriction counts a parent, `blocking`
-  // also compares the parents' labels).
-  [[nodiscard]] bool subset_blocks(uint32_t w, uint32_t y) const;
+  // Blocking over this branch (blocking.h): the status of every world, and
+  // the tests behind it.
+  [[nodiscard]] const Blocking& blocking() const { return blocking_; }
   // Whether an at-most restriction of w's label counts w's parent.
   [[nodiscard]] bool counts_parent(uint32_t w) const;
-  // Whether w's parent may stand for y's under a copy of y that takes w's
-  // place, where an at-most restriction of y counts y's parent (see
-  // expand.cpp).
-  [[nodiscard]] bool parent_fits(uint32_t w, uint32_t y) const;
   [[nodiscard]] uint64_t added() const { return added_; }
   // Checks the conditions of a finished open branch on the final graph
   // (every rule's premise met by its conclusion, no clash, directly blocked
@@ -191,11 +184,11 @@ class Expander {
   // lose a neighbour get their ∃ and ≥ entries pending again.
   size_t prune(uint32_t w);
   void pending_again(uint32_t w);
-  // Removes the successors of every directly blocked world (`status` as
-  // `blocking` gives it): the model repeats its blocker's successors
+  // Removes the successors of every world that stands by its label (blocked
+  // or settled, `Blocking::status`): the model repeats its blocker's successors
   // instead. The world's ∃ and ≥ entries are pending again, for the time it
   // is no longer blocked. How many worlds died.
-  size_t prune_blocked(const std::vector<uint8_t>& status);
+  size_t prune_blocked(const BlockingStatus& status);
 
   // Sweeps over the pending entries; each returns true when it changed the
   // branch or stopped it (clash or choice).
@@ -230,11 +223,11 @@ class Expander {
   // role's paths on a finished branch (null: such a role is unknown unless
   // an edge is shared).
   KeyMatch key_match(const Key& key, uint32_t x, uint32_t y, uint32_t* dep,
-                     const std::vector<uint8_t>* blocked = nullptr) const;
+                     const BlockingStatus* blocked = nullptr) const;
   // The named worlds the paths of r's automaton reach from x, each with what
   // one path rests on; false when a path meets a blocked world (whose copies
   // the model repeats, so more may be reached).
-  bool named_through(Role r, uint32_t x, const std::vector<uint8_t>& blocked,
+  bool named_through(Role r, uint32_t x, const BlockingStatus& blocked,
                      std::vector<std::pair<uint32_t, uint32_t>>& out) const;
   KeyMatch key_data_match(trelvanic_core::EntityId property, uint32_t x, uint32_t y, uint32_t* dep) const;
   // Every key holds on the finished branch (no pair the same or unknown).
@@ -260,13 +253,10 @@ class Expander {
   [[nodiscard]] bool tautology(const Node& n) const;
   [[nodiscard]] uint8_t alternative_cost(uint32_t w, uint32_t c) const;
   bool different(uint32_t a, uint32_t b, uint32_t* dep = nullptr) const;
-  // Whether worlds x and y hold the same concepts.
-  [[nodiscard]] bool label_equal(uint32_t x, uint32_t y) const;
   [[nodiscard]] bool parent_counted(const World& x) const;
   // The root world that meets ∃R.C for filler C under reuse, with what
   // standing there rests on; none before one is made.
   [[nodiscard]] std::pair<uint32_t, uint32_t> reuse_world(uint32_t filler) const;
-  [[nodiscard]] bool root_edges_shared(uint32_t w, uint32_t y) const;
   [[nodiscard]] bool at_most_full(uint32_t w, Role r) const;
   // Distinct R-neighbours of `w` with the dependency of one edge to each.
   std::vector<std::pair<uint32_t, uint32_t>> neighbours(uint32_t w, Role r) const;
@@ -275,12 +265,10 @@ class Expander {
   DepSets& deps_;
   Branch& b_;
   ExpandLimits limits_;
-  bool pairwise_;
   uint64_t added_ = 0;
   const LabelCache* cache_ = nullptr;
   bool satisfiable_sets_ = false;
   const std::vector<uint8_t>* reuse_roles_ = nullptr;
-  mutable std::vector<uint32_t> scratch_;  // subset_blocks' ∀ entries
   // Answers kept with the versions of the worlds they read (see
   // `ExpandMemo`): the expander's own, or one a caller keeps across
   // expansions (`use_memo`).
@@ -292,16 +280,10 @@ class Expander {
   [[nodiscard]] bool cached_satisfiable_uncached(uint32_t w) const;
   // `satisfied(p)` through that memo.
   bool met(const Pending& p);
-  [[nodiscard]] bool subset_blocks_uncached(uint32_t w, uint32_t y) const;
-  // The last blocking status, with the worlds' stamp and the number of
-  // satisfiable sets it was read with: it holds while both stay.
-  struct BlockingMemo {
-    std::pair<uint64_t, uint64_t> stamp{~uint64_t{0}, ~uint64_t{0}};
-    size_t sets = 0;
-    std::vector<uint8_t> status;
-  };
-  mutable BlockingMemo blocking_memo_;
-  [[nodiscard]] std::vector<uint8_t> compute_blocking() const;
+  // Blocking reads the rules' answers (`satisfied`, `holds`,
+  // `cached_satisfiable`), the cache, the reuse roles and the memo.
+  friend class Blocking;
+  Blocking blocking_;
 };
 
 }  // namespace trelvanic_alc

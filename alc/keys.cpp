@@ -69,7 +69,7 @@ Expander::KeyMatch Expander::key_data_match(trelvanic_core::EntityId d, uint32_t
   return unknown ? KeyMatch::Unknown : KeyMatch::Apart;
 }
 
-bool Expander::named_through(Role r, uint32_t x, const std::vector<uint8_t>& blocked,
+bool Expander::named_through(Role r, uint32_t x, const BlockingStatus& blocked,
                              std::vector<std::pair<uint32_t, uint32_t>>& out) const {
   const RoleAutomaton& a = *dl_.roles().automaton(r);
   struct Step {
@@ -81,7 +81,7 @@ bool Expander::named_through(Role r, uint32_t x, const std::vector<uint8_t>& blo
   while (!todo.empty()) {
     const Step s = todo.back();
     todo.pop_back();
-    if (s.world < blocked.size() && blocked[s.world] != 0) whole = false;
+    if (!blocked.expands(s.world)) whole = false;
     if (a.final[s.state] != 0 && std::find(b_.individual_worlds.begin(), b_.individual_worlds.end(), s.world) !=
                                      b_.individual_worlds.end())
       out.emplace_back(s.world, s.dep);
@@ -97,7 +97,7 @@ bool Expander::named_through(Role r, uint32_t x, const std::vector<uint8_t>& blo
 }
 
 Expander::KeyMatch Expander::key_match(const Key& key, uint32_t x, uint32_t y, uint32_t* dep,
-                                       const std::vector<uint8_t>* blocked) const {
+                                       const BlockingStatus* blocked) const {
   const LabelEntry* cx = b_.worlds[x].find(key.ce);
   const LabelEntry* cy = b_.worlds[y].find(key.ce);
   if ((cx == nullptr && key.ce != dl_.top()) || (cy == nullptr && key.ce != dl_.top())) return KeyMatch::Apart;
@@ -124,7 +124,7 @@ Expander::KeyMatch Expander::key_match(const Key& key, uint32_t x, uint32_t y, u
     // Paths of the graph are relations of every model the branch stands
     // for, so a named world both reach is a shared value.
     if (!dl_.roles().simple(r) && dl_.roles().automaton(r) != nullptr) {
-      static const std::vector<uint8_t> kNone;
+      static const BlockingStatus kNone;
       std::vector<std::pair<uint32_t, uint32_t>> from_x, from_y;
       const bool whole_x = named_through(r, x, blocked ? *blocked : kNone, from_x);
       const bool whole_y = named_through(r, y, blocked ? *blocked : kNone, from_y);
@@ -185,7 +185,7 @@ bool Expander::sweep_keys(Step& step) {
 
 bool Expander::keys_hold() const {
   if (dl_.keys().empty()) return true;
-  const std::vector<uint8_t> blocked = blocking();
+  const BlockingStatus blocked = blocking_.status();
   std::vector<uint32_t> named;
   for (uint32_t w : b_.individual_worlds)
     if (w != kNoWorld && b_.worlds[w].alive && std::find(named.begin(), named.end(), w) == named.end())

@@ -237,8 +237,8 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
       // The blocking status of the branch as it was expanded: once the
       // cache learns this branch's labels, a blocker may read as settled
       // by the cache and the world it blocked as unblocked.
-      std::vector<uint8_t> status;
-      if (keep_world_names_) status = ex.blocking();
+      BlockingStatus status;
+      if (keep_world_names_) status = ex.blocking().status();
       if (keep_model_ && !reuse) abox_model_ = fold_choices(cur);
       if (satisfiable_sets() && !reuse) ex.record_satisfiable(cache_);
       root_names_.clear();
@@ -312,7 +312,7 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
   }
 }
 
-void Tableau::read_world_names(const std::vector<uint8_t>& blocking, uint32_t test_world, const Branch& b) {
+void Tableau::read_world_names(const BlockingStatus& blocking, uint32_t test_world, const Branch& b) {
   // A world with a generator or a disjunction still waiting was not
   // expanded.
   std::vector<uint8_t> waiting(b.worlds.size(), 0);
@@ -320,7 +320,7 @@ void Tableau::read_world_names(const std::vector<uint8_t>& blocking, uint32_t te
     for (const Pending& p : *pending)
       if (p.world < waiting.size()) waiting[p.world] = 1;
   for (uint32_t w = 0; w < b.worlds.size(); ++w) {
-    if (w == test_world || w >= blocking.size() || blocking[w] != 0 || waiting[w] != 0 || !b.worlds[w].alive) continue;
+    if (w == test_world || w >= blocking.size() || !blocking.expands(w) || waiting[w] != 0 || !b.worlds[w].alive) continue;
     std::vector<EntityId> names;
     for (const LabelEntry& e : b.worlds[w].label)
       if (dl_.is_named(e.ce)) names.push_back(EntityId(dl_.node(e.ce).entity));

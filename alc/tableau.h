@@ -116,7 +116,7 @@ class Tableau {
   Branch fold_choices(const Branch& model);
   // The named classes of the worlds of an open branch `b` that stand in its
   // model as they are (`blocking` the branch's status), into world_names_.
-  void read_world_names(const std::vector<uint8_t>& blocking, uint32_t test_world, const Branch& b);
+  void read_world_names(const BlockingStatus& blocking, uint32_t test_world, const Branch& b);
   // The undecided answer: the budget error carrying `reason`.
   // `hit`: the limit that stopped the run, when one did.
   Result<bool> give_up(std::string reason, std::optional<LimitKind> hit = std::nullopt);

@@ -47,11 +47,11 @@ TEST(Blocking, OlderEqualWorldBlocksAndRootsNever) {
   Expander ex(c.dl, deps, b, ExpandLimits{});
   const auto w = grow(ex, c, c.a, 3);
   ex.add(w[0], c.a, 0);  // the root has the same label, yet never blocks nor is blocked
-  const auto st = ex.blocking();
-  EXPECT_EQ(st[w[0]], 0);
-  EXPECT_EQ(st[w[1]], 0);  // the oldest of the equal tree worlds
-  EXPECT_EQ(st[w[2]], 1);  // blocked by x1, never x1 by it
-  EXPECT_EQ(st[w[3]], 2);  // below a blocked world
+  const auto st = ex.blocking().status();
+  EXPECT_EQ(st[w[0]], BlockState::Open);
+  EXPECT_EQ(st[w[1]], BlockState::Open);  // the oldest of the equal tree worlds
+  EXPECT_EQ(st[w[2]], BlockState::Blocked);  // blocked by x1, never x1 by it
+  EXPECT_EQ(st[w[3]], BlockState::Indirect);  // below a blocked world
 }
 
 TEST(Blocking, AWorldUnblocksWhenItsLabelGrows) {
@@ -60,9 +60,9 @@ TEST(Blocking, AWorldUnblocksWhenItsLabelGrows) {
   Branch b;
   Expander ex(c.dl, deps, b, ExpandLimits{});
   const auto w = grow(ex, c, c.a, 2);
-  EXPECT_EQ(ex.blocking()[w[2]], 1);
+  EXPECT_EQ(ex.blocking().status()[w[2]], BlockState::Blocked);
   ex.add(w[2], c.b, 0);
-  EXPECT_EQ(ex.blocking()[w[2]], 0);
+  EXPECT_EQ(ex.blocking().status()[w[2]], BlockState::Open);
 }
 
 // Every tree world labelled A and B's at-most restriction on A: blocking
@@ -87,11 +87,11 @@ TEST_P(BlockingPairwise, ComparesTheParentsWhereAnAtMostCountsTheParent) {
   Expander ex(c.dl, deps, b, ExpandLimits{});
   const auto w = grow(ex, c, c.a, 3);
   for (size_t i = 1; i < w.size(); ++i) ex.add(w[i], at_most, 0);
-  const auto st = ex.blocking();
+  const auto st = ex.blocking().status();
   // x2 equals x1 but their parents differ (the root {} and x1); x3 and x2
   // agree on both.
-  EXPECT_EQ(st[w[2]], GetParam().pairwise ? 0 : 1);
-  EXPECT_EQ(st[w[3]], GetParam().pairwise ? 1 : 2);
+  EXPECT_EQ(st[w[2]], GetParam().pairwise ? BlockState::Open : BlockState::Blocked);
+  EXPECT_EQ(st[w[3]], GetParam().pairwise ? BlockState::Blocked : BlockState::Indirect);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,9 +137,9 @@ TEST(Blocking, ACountedParentIsSeenWhicheverComesFirst) {
       for (size_t i = 1; i < w.size(); ++i) ex.add(w[i], at_most, 0);
     ASSERT_FALSE(ex.counts_parent(w[0])) << k.what;  // a root has no parent
     ASSERT_TRUE(ex.counts_parent(w[1])) << k.what;
-    const auto st = ex.blocking();
-    EXPECT_EQ(st[w[2]], 0) << k.what;
-    EXPECT_EQ(st[w[3]], 1) << k.what;
+    const auto st = ex.blocking().status();
+    EXPECT_EQ(st[w[2]], BlockState::Open) << k.what;
+    EXPECT_EQ(st[w[3]], BlockState::Blocked) << k.what;
   }
 }
 
@@ -155,15 +155,15 @@ TEST(Blocking, TheStatusFollowsTheBranchThroughCopies) {
     Expander ex(c.dl, deps, b, ExpandLimits{});
     const auto w = grow(ex, c, c.a, 2);
     Branch before = b;
-    ASSERT_EQ(ex.blocking()[w[2]], 1);
+    ASSERT_EQ(ex.blocking().status()[w[2]], BlockState::Blocked);
     ex.add(w[2], c.b, 0);  // x2 no longer equals x1
-    ASSERT_EQ(ex.blocking()[w[2]], 0);
+    ASSERT_EQ(ex.blocking().status()[w[2]], BlockState::Open);
     if (move)
       b = std::move(before);
     else
       b = before;
     ex.add(w[0], c.b, 0);  // the root grows instead: x1 and x2 alike again
-    EXPECT_EQ(ex.blocking()[w[2]], 1) << (move ? "moved" : "copied");
+    EXPECT_EQ(ex.blocking().status()[w[2]], BlockState::Blocked) << (move ? "moved" : "copied");
   }
 }
 
@@ -180,20 +180,29 @@ Chain some_inverse_chain(const std::string& extra, uint32_t& some_inv, uint32_t&
 // Where an at-most restriction counts the parent, the parents need not be
 // equal: the younger world's parent must be counted no more than the older
 // one's (an unqualified restriction counts both), and must hold the filler
-// of each ∃ the older one's parent meets.
+// of each ∃ the older one's parent meets. With nominals a tree world may
+// have other neighbours than its parent and successors, and the parents
+// must be equal.
 TEST(Blocking, TheParentsNeedOnlyFit) {
   struct Case {
     const char* what;
-    bool d_on_x1;  // x1 (x2's parent) holds D, as the root (x1's parent) does
-    uint8_t expected;
+    bool d_on_x1;   // x1 (x2's parent) holds D, as the root (x1's parent) does
+    bool nominals;  // a nominal elsewhere in the ontology
+    BlockState expected;
   };
   const Case cases[] = {
-      {"x1's ∃q.D is met by the root alone, and x2's parent x1 lacks D", false, 0},
-      {"x2's parent x1 holds D as well", true, 1},
+      {"x1's ∃q.D is met by the root alone, and x2's parent x1 lacks D", false, false, BlockState::Open},
+      {"x2's parent x1 holds D as well", true, false, BlockState::Blocked},
+      {"x2's parent x1 holds D, yet with nominals the parents differ", true, true, BlockState::Open},
   };
   for (const Case& k : cases) {
     uint32_t some_inv = 0, d = 0;
-    Chain c = some_inverse_chain("SubClassOf(:B ObjectMaxCardinality(1 :q))", some_inv, d);
+    Chain c = some_inverse_chain(
+        std::string("SubClassOf(:B ObjectMaxCardinality(1 :q)) ") + (k.nominals ? "SubClassOf(:F ObjectOneOf(:i))" : ""),
+        some_inv, d);
+    ASSERT_EQ(blocking_strategy(c.dl),
+              k.nominals ? BlockingStrategy::PairwiseEqualParents : BlockingStrategy::PairwiseParentFit)
+        << k.what;
     const uint32_t at_most = c.dl.unfolding(c.b)[0];
     DepSets deps;
     Branch b;
@@ -208,8 +217,8 @@ TEST(Blocking, TheParentsNeedOnlyFit) {
       if (k.d_on_x1) ex.add(w[i], d, 0);
     }
     ASSERT_TRUE(ex.counts_parent(w[1])) << k.what;
-    EXPECT_EQ(ex.blocking()[w[2]], k.expected) << k.what;
-    EXPECT_EQ(ex.parent_fits(w[2], w[1]), k.expected == 1) << k.what;
+    EXPECT_EQ(ex.blocking().status()[w[2]], k.expected) << k.what;
+    EXPECT_EQ(ex.blocking().parent_fits(w[2], w[1]), k.expected == BlockState::Blocked) << k.what;
   }
 }
 
@@ -247,7 +256,7 @@ TEST(Blocking, UniversalOverTheInverseStillReachesTheParentOfABlockedWorld) {
   Branch b;
   Expander ex(c.dl, deps, b, ExpandLimits{});
   const auto w = grow(ex, c, c.a, 3);
-  ASSERT_EQ(ex.blocking()[w[2]], 1);
+  ASSERT_EQ(ex.blocking().status()[w[2]], BlockState::Blocked);
   ex.add(w[2], all_inv, 0);
   Choice ch;
   EXPECT_EQ(ex.expand(ch), Step::Open);
@@ -262,14 +271,15 @@ TEST(Blocking, PartOfAnOlderLabelBlocks) {
     const char* what;
     const char* extra;
     bool parent_holds;  // the root holds B, what x1's ∀q.B asks of it
-    uint8_t expected;
+    BlockState expected;
   };
   const Case cases[] = {
-      {"label part of the older one's", "", true, 1},
-      {"the older one's ∀ over the inverse asks what the parent lacks", "", false, 0},
-      {"with at-most restrictions, under parents alike", "SubClassOf(:B ObjectMaxCardinality(1 :r))", true, 1},
+      {"label part of the older one's", "", true, BlockState::Blocked},
+      {"the older one's ∀ over the inverse asks what the parent lacks", "", false, BlockState::Open},
+      {"with at-most restrictions, under parents alike", "SubClassOf(:B ObjectMaxCardinality(1 :r))", true,
+       BlockState::Blocked},
       {"... and not when the older one's ∀ asks what the parent lacks", "SubClassOf(:B ObjectMaxCardinality(1 :r))",
-       false, 0},
+       false, BlockState::Open},
   };
   for (const Case& k : cases) {
     uint32_t all_inv = 0;
@@ -278,8 +288,8 @@ TEST(Blocking, PartOfAnOlderLabelBlocks) {
     Branch b;
     Expander ex(c.dl, deps, b, ExpandLimits{});
     const auto [root, x1, x2] = older_and_younger(ex, c, all_inv, k.parent_holds);
-    EXPECT_EQ(ex.blocking()[x2], k.expected) << k.what;
-    EXPECT_EQ(ex.blocking()[x1], 0) << k.what;  // never by a younger world
+    EXPECT_EQ(ex.blocking().status()[x2], k.expected) << k.what;
+    EXPECT_EQ(ex.blocking().status()[x1], BlockState::Open) << k.what;  // never by a younger world
   }
 }
 
@@ -307,12 +317,12 @@ TEST(Blocking, ASubsetVerdictFollowsEveryWorldItReads) {
     Branch b;
     Expander ex(c.dl, deps, b, ExpandLimits{});
     const auto [root, x1, x2] = older_and_younger(ex, c, all_inv, k.parent_holds);
-    ASSERT_EQ(ex.subset_blocks(x2, x1), k.before) << k.what;
-    ASSERT_EQ(ex.subset_blocks(x2, x1), k.before) << k.what;  // asked again, unchanged
+    ASSERT_EQ(ex.blocking().subset(x2, x1), k.before) << k.what;
+    ASSERT_EQ(ex.blocking().subset(x2, x1), k.before) << k.what;  // asked again, unchanged
     if (k.change == 0) ex.add(root, c.b, 0);
     if (k.change == 1) ex.add(x2, all_inv, 0);
     if (k.change == 2) ex.add(x1, all_d, 0);
-    EXPECT_EQ(ex.subset_blocks(x2, x1), k.after) << k.what;
+    EXPECT_EQ(ex.blocking().subset(x2, x1), k.after) << k.what;
   }
 }
 
@@ -327,13 +337,13 @@ TEST(Blocking, OneMemoServesABranchAndItsCopies) {
   Expander ex(c.dl, deps, b, ExpandLimits{});
   ex.use_memo(&memo);
   const auto [root, x1, x2] = older_and_younger(ex, c, all_inv, false);
-  ASSERT_FALSE(ex.subset_blocks(x2, x1));  // the root lacks B
+  ASSERT_FALSE(ex.blocking().subset(x2, x1));  // the root lacks B
   Branch copy = b;
   Expander other(c.dl, deps, copy, ExpandLimits{});
   other.use_memo(&memo);
   other.add(root, c.b, 0);
-  EXPECT_TRUE(other.subset_blocks(x2, x1));
-  EXPECT_FALSE(ex.subset_blocks(x2, x1));
+  EXPECT_TRUE(other.blocking().subset(x2, x1));
+  EXPECT_FALSE(ex.blocking().subset(x2, x1));
 }
 
 // An ∃ of a blocked world found unmet is asked again at each sweep; once a
@@ -352,10 +362,10 @@ TEST(Blocking, AnExistentialUnmetWhileBlockedIsMetByANeighbourThatGrows) {
   for (size_t i = 1; i < w.size(); ++i) ex.add(w[i], some_inv, 0);
   Choice ch;
   ASSERT_EQ(ex.expand(ch), Step::Open);
-  ASSERT_EQ(ex.blocking()[w[2]], 1);
+  ASSERT_EQ(ex.blocking().status()[w[2]], BlockState::Blocked);
   ex.add(w[1], d, 0);  // x2's parent gains D: x2 now differs from x1, and its ∃q.D is met
   ASSERT_EQ(ex.expand(ch), Step::Open);
-  EXPECT_EQ(ex.blocking()[w[2]], 0);
+  EXPECT_EQ(ex.blocking().status()[w[2]], BlockState::Open);
   for (const Edge& e : b.worlds[w[2]].edges)
     EXPECT_TRUE(e.to == w[1] || b.worlds[e.to].find(d) == nullptr) << "a successor for an ∃ its parent meets";
   EXPECT_TRUE(ex.verify_open_branch());
@@ -381,9 +391,10 @@ TEST(Blocking, AWorldIsSettledByTheCacheOnceItsParentHoldsWhatTheSetAsks) {
   Expander ex(c.dl, deps, b, ExpandLimits{});
   ex.use_cache(&cache, true);
   const auto w = grow(ex, c, c.a, 1);
-  EXPECT_EQ(ex.blocking()[w[1]], 0);  // the root lacks B
+  EXPECT_EQ(ex.blocking().status()[w[1]], BlockState::Open);  // the root lacks B
   ex.add(w[0], c.b, 0);
-  EXPECT_EQ(ex.blocking()[w[1]], 1);
+  // Left unexpanded by the cache, not blocked by another world.
+  EXPECT_EQ(ex.blocking().status()[w[1]], BlockState::Settled);
 }
 
 // At the world limit the successors of blocked worlds make room: they are
@@ -397,7 +408,7 @@ TEST(Blocking, BlockedSubtreesMakeRoomAtTheWorldLimit) {
   // root, x1, x2, x3 and the s-successor the root needs: five worlds.
   Expander ex(c.dl, deps, b, ExpandLimits{4096, 5});
   const auto w = grow(ex, c, c.a, 3);
-  ASSERT_EQ(ex.blocking()[w[3]], 2);
+  ASSERT_EQ(ex.blocking().status()[w[3]], BlockState::Indirect);
   ex.add(w[0], d, 0);
   Choice ch;
   EXPECT_EQ(ex.expand(ch), Step::Open);

@@ -183,8 +183,8 @@ TEST(Search, TheSubtreesOfBlockedWorldsMakeRoomBeforeTheExpansionLimit) {
   DepSets deps;
   Branch b;
   ASSERT_EQ(expand_test_world(*dl, deps, b, ExpandLimits{}, dl->atom(entity(o, "R"))), Step::Open);
-  const auto status = Expander(*dl, deps, b, ExpandLimits{}).blocking();
-  EXPECT_GT(std::count(status.begin(), status.end(), uint8_t{2}), 0);
+  const auto status = Expander(*dl, deps, b, ExpandLimits{}).blocking().status();
+  EXPECT_GT(status.count(BlockState::Indirect), 0u);
   EXPECT_GT(b.expansions, kLimit);
   ::setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", std::to_string(kLimit).c_str(), 1);
   Tableau t(*dl);
