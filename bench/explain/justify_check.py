@@ -1,7 +1,9 @@
 """Justifications checked: every set Reasoner.justify returns entails its
 question (a fresh reasoner on the set alone) and no proper subset does (each
 one-axiom removal asked again), on real ontologies and on random ones of
-the DL differential; with the time of each call.
+the DL differential; with the time of each call (wall clock, and the
+process's processor time, which a machine busy with other work does not
+inflate).
 
     python bench/explain/justify_check.py [--per-ontology 30] [--random 200] [--galen 100]
         [--only pizza,koala,wine,galen,random]
@@ -70,24 +72,27 @@ class Checker:
 class Row:
     def __init__(self, name):
         self.name, self.asked, self.ok, self.failed, self.undecided, self.times, self.sizes = name, 0, 0, 0, 0, [], []
+        self.cpu = []  # the process's processor time per call: what a busy machine does not inflate
 
     def line(self):
         med = statistics.median(self.times) * 1000 if self.times else float("nan")
         p90 = sorted(self.times)[int(0.9 * (len(self.times) - 1))] * 1000 if self.times else float("nan")
         size = statistics.mean(self.sizes) if self.sizes else float("nan")
+        cpu = statistics.median(self.cpu) * 1000 if self.cpu else float("nan")
         return (f"| {self.name} | {self.asked} | {self.ok} | {self.failed} | {self.undecided} | {size:.1f} | "
-                f"{med:.1f} | {p90:.1f} |")
+                f"{med:.1f} | {p90:.1f} | {cpu:.1f} |")
 
 
 def justify_and_check(reasoner, question, checker, row, verify=True):
     row.asked += 1
-    t0 = time.perf_counter()
+    t0, c0 = time.perf_counter(), time.process_time()
     try:
         found = reasoner.justify(**question)
     except (_trelvanic.IncompleteReasoningError, _trelvanic.ResourceLimitError):
         row.undecided += 1
         return None
     row.times.append(time.perf_counter() - t0)
+    row.cpu.append(time.process_time() - c0)
     row.sizes.append(len(found))
     if not verify:
         row.ok += 1
@@ -190,8 +195,9 @@ def main():
         if "random" in only:
             rows.append(run_random(args.random, args.seed, tmp))
             print(rows[-1].line(), flush=True)
-    print("\n| ontology | asked | entail and minimal | failed | undecided | mean size | median ms | p90 ms |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("\n| ontology | asked | entail and minimal | failed | undecided | mean size | median ms | p90 ms "
+          "| median cpu ms |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for row in rows:
         print(row.line())
         failed += row.failed
