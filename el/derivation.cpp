@@ -211,42 +211,54 @@ class Backwards {
 
 }  // namespace
 
-std::expected<Derivation, Error> derive_from(const Ontology& ontology, EntityId sub, EntityId sup) {
+DerivationBase::DerivationBase(OntologyInput input, NormalForm nf)
+    : input_(std::move(input)), nf_(std::move(nf)), index_(nf_) {}
+
+std::expected<DerivationBase, Error> DerivationBase::build(const Ontology& ontology) {
   auto input = build_ontology_input(ontology);
   if (!input) return std::unexpected(Error{ErrorKind::NotEl, input.error().what});
+  auto nf = normalize(input->input);
+  if (!nf) return std::unexpected(nf.error());
+  return DerivationBase(std::move(*input), std::move(*nf));
+}
+
+std::expected<Derivation, Error> DerivationBase::derive(EntityId sub, EntityId sup) const {
   Derivation out;
-  const auto a = concept_of(*input, sub), b = concept_of(*input, sup);
+  const auto a = concept_of(input_, sub), b = concept_of(input_, sup);
   if (!a || !b) return out;
   if (*a == *b || *b == kTop) {
     out.derived = true;
     return out;
   }
-  auto nf = normalize(input->input);
-  if (!nf) return std::unexpected(nf.error());
-  const RuleIndex index(*nf);
-  CompletionGraph graph(nf->concept_count);
+  CompletionGraph graph(nf_.concept_count);
   ElTrace trace;
   const TraceFact goals[] = {TraceFact::sub(*a, *b), TraceFact::sub(*a, kBottom)};
   trace.stop_at(goals);
   const uint32_t roots[] = {*a};
-  if (saturate(*nf, index, graph, roots, &trace).cancelled) {
+  if (saturate(nf_, index_, graph, roots, &trace).cancelled) {
     return std::unexpected(Error{ErrorKind::Message, "classification cancelled"});
   }
   // The run stopped right after the step that concluded a goal.
   if (!trace.reached()) return out;
-  Backwards back(input->input, *nf, trace);
+  Backwards back(input_.input, nf_, trace);
   back.walk(trace.steps().back().conclusion);
   out.derived = true;
   for (uint32_t i : back.inputs()) {
-    if (i < input->told_source.size() && input->told_source[i]) out.told.push_back(*input->told_source[i]);
-    if (i < input->dl_source.size() && input->dl_source[i]) out.dl.push_back(*input->dl_source[i]);
+    if (i < input_.told_source.size() && input_.told_source[i]) out.told.push_back(*input_.told_source[i]);
+    if (i < input_.dl_source.size() && input_.dl_source[i]) out.dl.push_back(*input_.dl_source[i]);
   }
   std::sort(out.told.begin(), out.told.end());
   out.told.erase(std::unique(out.told.begin(), out.told.end()), out.told.end());
   std::sort(out.dl.begin(), out.dl.end());
   out.dl.erase(std::unique(out.dl.begin(), out.dl.end()), out.dl.end());
-  out.steps = core_trace_of(*input, *nf, trace, std::span<const uint32_t>(back.steps()));
+  out.steps = core_trace_of(input_, nf_, trace, std::span<const uint32_t>(back.steps()));
   return out;
+}
+
+std::expected<Derivation, Error> derive_from(const Ontology& ontology, EntityId sub, EntityId sup) {
+  auto base = DerivationBase::build(ontology);
+  if (!base) return std::unexpected(std::move(base.error()));
+  return base->derive(sub, sup);
 }
 
 }  // namespace trelvanic_el

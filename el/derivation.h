@@ -33,6 +33,7 @@
 #include "el/error.h"
 #include "el/normal_form.h"
 #include "el/ontology_input.h"
+#include "el/rule_index.h"
 #include "el/trace.h"
 
 namespace trelvanic_el {
@@ -49,8 +50,29 @@ struct Derivation {
   trelvanic_core::InferenceTrace steps;
 };
 
-// `sub` a class or an individual, `sup` a class (owl:Thing and owl:Nothing
-// included). Fails when the ontology has no EL translation.
+// What every derivation over one ontology starts from: its translation,
+// normal forms and rule index, made once (`build`) for a caller that asks
+// many questions of an unchanged ontology (facade/answers.h keeps one), so
+// that each question costs its own saturation alone.
+class DerivationBase {
+ public:
+  // Fails when the ontology has no EL translation.
+  [[nodiscard]] static std::expected<DerivationBase, Error> build(const trelvanic_core::Ontology& ontology);
+
+  // `sub` a class or an individual, `sup` a class (owl:Thing and
+  // owl:Nothing included), of the ontology the base was built from.
+  [[nodiscard]] std::expected<Derivation, Error> derive(trelvanic_core::EntityId sub,
+                                                        trelvanic_core::EntityId sup) const;
+
+ private:
+  DerivationBase(OntologyInput input, NormalForm nf);
+
+  OntologyInput input_;
+  NormalForm nf_;
+  RuleIndex index_;
+};
+
+// DerivationBase::build(ontology) and derive(sub, sup) in one.
 [[nodiscard]] std::expected<Derivation, Error> derive_from(const trelvanic_core::Ontology& ontology,
                                                            trelvanic_core::EntityId sub,
                                                            trelvanic_core::EntityId sup);

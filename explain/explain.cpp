@@ -33,11 +33,11 @@ std::optional<uint32_t> goal_node(const ProofGraph& graph, trelvanic_core::Entit
 }  // namespace
 
 Result<ProofGraph> explain_subsumption(const trelvanic_core::Reasoner& reasoner, trelvanic_core::EntityId sub,
-                                       trelvanic_core::EntityId sup) {
+                                       trelvanic_core::EntityId sup, const trelvanic_el::DerivationBase* base) {
   if (auto route = el_route(reasoner); !route) return std::unexpected(std::move(route.error()));
   const trelvanic_core::Ontology& o = reasoner.ontology();
   if (auto gate = trelvanic_el::validate_el_profile(o); !gate) return std::unexpected(Error::el(std::move(gate.error())));
-  auto derivation = trelvanic_el::derive_from(o, sub, sup);
+  auto derivation = base ? base->derive(sub, sup) : trelvanic_el::derive_from(o, sub, sup);
   if (!derivation) return std::unexpected(Error::el(std::move(derivation.error())));
   const auto nothing = trelvanic_core::StandardIds::of(o).nothing;
   if (derivation->derived && derivation->steps.empty()) return ProofGraph{};

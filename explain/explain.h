@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/reasoner.h"
+#include "el/derivation.h"
 #include "explain/build.h"
 #include "explain/error.h"
 
@@ -25,7 +26,9 @@ namespace trelvanic_explain {
 // that holds by an inconsistency found apart) is NoProof. A subsumption
 // with nothing to prove (sub ⊑ sub, sub ⊑ owl:Thing) has no nodes. When
 // sub is unsatisfiable, the proof is that of sub ⊑ owl:Nothing.
+// `base`, when given, was built from the reasoner's ontology as it is.
 [[nodiscard]] Result<ProofGraph> explain_subsumption(const trelvanic_core::Reasoner& reasoner,
-                                                     trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
+                                                     trelvanic_core::EntityId sub, trelvanic_core::EntityId sup,
+                                                     const trelvanic_el::DerivationBase* base = nullptr);
 
 }  // namespace trelvanic_explain

@@ -10,6 +10,7 @@
 #include "core/iri.h"
 
 #include "el/data_input.h"
+#include "el/derivation.h"
 #include "el/engine.h"
 #include "facade/instances.h"
 #include "facade/rl_subsumers.h"
@@ -73,6 +74,7 @@ struct EntailmentAnswers::State {
   absl::flat_hash_map<std::string, bool> decided;
   std::optional<std::optional<RlSubsumers>> rl_subsumers;  // outer: computed yet
   std::optional<std::optional<DlRealisation>> realisation;  // outer: computed yet
+  std::optional<std::optional<trelvanic_el::DerivationBase>> derivations;  // outer: built yet
   size_t refuted_assertions = 0;  // class assertions decided one by one
   // Entities whose IRI equals another's once "%23" is read as "#": a
   // taxonomy lists them under one of the two.
@@ -291,6 +293,17 @@ const EntailmentAnswers::Saturation* EntailmentAnswers::saturation_for(Profile p
   }
   if (!state.saturation || !state.saturation->usable) return nullptr;
   return &*state.saturation;
+}
+
+const trelvanic_el::DerivationBase* EntailmentAnswers::el_derivations(Profile profile, const Ontology& ontology) {
+  if (read_only_ && !holds_for(profile, ontology)) return nullptr;
+  State& state = state_for(profile, ontology);
+  if (!state.derivations && !read_only_) {
+    auto base = trelvanic_el::DerivationBase::build(ontology);
+    state.derivations.emplace(base ? std::optional(std::move(*base)) : std::nullopt);
+  }
+  if (!state.derivations || !*state.derivations) return nullptr;
+  return &**state.derivations;
 }
 
 Result<const Ontology*> EntailmentAnswers::materialised(Materialised which, Profile profile, const Ontology& ontology,

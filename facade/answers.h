@@ -20,7 +20,8 @@
 // did not number, an ontology the gate refuses) returns nullopt: the
 // engine decides it as before.
 //
-// Beside the saturation the answers keep, for the same ontology:
+// Beside the saturation the answers keep, for the same ontology (and,
+// asked by justifications and explanations, the EL derivations' base):
 //   - the taxonomy of a classification (`keep_taxonomy`), from which the
 //     DL, hybrid and SWRL routes answer subsumptions between named classes
 //     (a classification that gives up returns no taxonomy, so nothing
@@ -56,6 +57,10 @@
 #include "facade/outcome.h"
 #include "materializer/materializer.h"
 #include "profile/routing.h"
+
+namespace trelvanic_el {
+class DerivationBase;
+}
 
 namespace trelvanic_facade {
 
@@ -168,6 +173,13 @@ class EntailmentAnswers {
                                                    bool hybrid, std::optional<double> budget_secs);
   // How many realisations these answers made.
   [[nodiscard]] size_t realisations() const { return realisations_; }
+  // What the EL engine's derivations over `ontology` start from
+  // (el/derivation.h), built on the first ask per ontology, not in
+  // read-only mode; null when the ontology has no EL translation. Only
+  // questions on the EL route ask. The pointer stays valid until the next
+  // call that keeps or drops something.
+  [[nodiscard]] const trelvanic_el::DerivationBase* el_derivations(trelvanic_core::Profile profile,
+                                                                   const trelvanic_core::Ontology& ontology);
   // True when something is kept for exactly this ontology and profile.
   [[nodiscard]] bool holds_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology) const;
   void clear();

@@ -256,9 +256,10 @@ std::optional<uint32_t> number_of(const LocalityIndex& index, bool in_dl_store, 
 // leaves out); none then, and the caller searches the module.
 Result<std::optional<Set>> from_derivation(Tester& tester, const Ontology& o, const LocalityIndex& index,
                                            const EntailmentCheck& check, std::span<const EntityId> signature,
-                                           JustifyStats& stats) {
+                                           const trelvanic_el::DerivationBase* base, JustifyStats& stats) {
   if (std::holds_alternative<ObjectPropertyAssertionCheck>(check)) return std::nullopt;
-  auto derivation = trelvanic_el::derive_from(o, signature[0], signature[1]);
+  auto derivation = base ? base->derive(signature[0], signature[1])
+                         : trelvanic_el::derive_from(o, signature[0], signature[1]);
   if (!derivation) return std::unexpected(Error::el(std::move(derivation.error())));
   if (!derivation->derived) return std::nullopt;
   Set candidates;
@@ -315,13 +316,13 @@ Result<Set> shrink_from_around(Tester& tester, const LocalityIndex& index, const
 }  // namespace
 
 Result<JustifyOutcome> justify(Reasoner& reasoner, const EntailmentCheck& check, const JustifyOptions& options,
-                               JustifyStats* stats) {
+                               JustifyStats* stats, EntailmentAnswers* answers) {
   if (!reasoner.ontology().swrl_rules().empty()) {
     return std::unexpected(Error::swrl("justifications do not cover SWRL rules"));
   }
   auto signature = question_signature(reasoner.ontology(), check);
   if (!signature) return std::unexpected(std::move(signature.error()));
-  auto holds = is_entailed_axiom(reasoner, check);
+  auto holds = is_entailed_axiom(reasoner, check, answers);
   if (!holds) return std::unexpected(std::move(holds.error()));
   JustifyOutcome outcome;
   if (!*holds) return outcome;
@@ -336,7 +337,8 @@ Result<JustifyOutcome> justify(Reasoner& reasoner, const EntailmentCheck& check,
   JustifyStats seen;
   std::optional<Set> first;
   if (*profile == trelvanic_core::Profile::El) {
-    auto found = from_derivation(tester, o, index, check, *signature, seen);
+    const trelvanic_el::DerivationBase* base = answers ? answers->el_derivations(reasoner.profile(), o) : nullptr;
+    auto found = from_derivation(tester, o, index, check, *signature, base, seen);
     if (!found) return std::unexpected(std::move(found.error()));
     first = std::move(*found);
   }

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "core/reasoner.h"
+#include "facade/answers.h"
 #include "facade/entailment.h"
 #include "facade/error.h"
 
@@ -72,9 +73,13 @@ struct JustifyOutcome {
   std::vector<Justification> sets;  // empty when not entailed
 };
 
+// With `answers`, what they keep for the ontology serves the first question
+// and the EL route's derivations (answers.h: `el_derivations`), with the
+// same results as without.
 [[nodiscard]] Result<JustifyOutcome> justify(trelvanic_core::Reasoner& reasoner,
                                                          const EntailmentCheck& check,
                                                          const JustifyOptions& options = {},
-                                                         JustifyStats* stats = nullptr);
+                                                         JustifyStats* stats = nullptr,
+                                                         EntailmentAnswers* answers = nullptr);
 
 }  // namespace trelvanic_facade

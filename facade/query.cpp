@@ -44,8 +44,11 @@ trelvanic_explain::Result<trelvanic_explain::ProofGraph> explain(const trelvanic
 
 trelvanic_explain::Result<trelvanic_explain::ProofGraph> explain_subsumption(const trelvanic_core::Reasoner& reasoner,
                                                                            trelvanic_core::EntityId sub,
-                                                                           trelvanic_core::EntityId sup) {
-  return trelvanic_explain::explain_subsumption(reasoner, sub, sup);
+                                                                           trelvanic_core::EntityId sup,
+                                                                           EntailmentAnswers* answers) {
+  const trelvanic_el::DerivationBase* base =
+      answers ? answers->el_derivations(reasoner.profile(), reasoner.ontology()) : nullptr;
+  return trelvanic_explain::explain_subsumption(reasoner, sub, sup, base);
 }
 
 }  // namespace trelvanic_facade

@@ -15,6 +15,7 @@
 #include "core/reasoner.h"
 #include "core/taxonomy.h"
 #include "explain/explain.h"
+#include "facade/answers.h"
 #include "facade/error.h"
 #include "ql/query.h"
 
@@ -34,7 +35,9 @@ struct QueryError {
     const trelvanic_core::Reasoner& reasoner, const trelvanic_core::Taxonomy& taxonomy, std::string_view text);
 
 [[nodiscard]] trelvanic_explain::Result<trelvanic_explain::ProofGraph> explain(const trelvanic_core::Reasoner& reasoner);
+// With `answers`, the EL derivations' base they keep for the ontology.
 [[nodiscard]] trelvanic_explain::Result<trelvanic_explain::ProofGraph> explain_subsumption(
-    const trelvanic_core::Reasoner& reasoner, trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
+    const trelvanic_core::Reasoner& reasoner, trelvanic_core::EntityId sub, trelvanic_core::EntityId sup,
+    EntailmentAnswers* answers = nullptr);
 
 }  // namespace trelvanic_facade

@@ -77,7 +77,7 @@ Result<Ref> justify(PyReasoner& self, PyObject*, const Args& args) {
   if (auto pulled = pull_shared(self); !pulled) return std::unexpected(std::move(pulled.error()));
   auto found = run_on_core<trelvanic_facade::JustifyOutcome>(
       self, [&](trelvanic_core::Reasoner& core) -> Result<trelvanic_facade::JustifyOutcome> {
-        auto out = trelvanic_facade::justify(core, *check, {.max_sets = sets});
+        auto out = trelvanic_facade::justify(core, *check, {.max_sets = sets}, nullptr, &self.answers);
         if (!out) return std::unexpected(exceptions::map_facade_py_err_in(out.error(), core.ontology()));
         return std::move(*out);
       });
@@ -100,14 +100,14 @@ Result<Ref> explain_subsumption(PyReasoner& self, const std::string& sub, const 
   if (auto pulled = pull_shared(self); !pulled) return std::unexpected(std::move(pulled.error()));
   using Proof = std::optional<trelvanic_explain::ProofGraph>;
   auto proof = run_on_core<Proof>(self, [&](trelvanic_core::Reasoner& core) -> Result<Proof> {
-    auto holds = trelvanic_facade::is_entailed_axiom(core, check);
+    auto holds = trelvanic_facade::is_entailed_axiom(core, check, &self.answers);
     if (!holds) return std::unexpected(exceptions::map_facade_py_err_in(holds.error(), core.ontology()));
     if (!*holds) return Proof{};
     auto a = trelvanic_facade::lookup_class(core.ontology(), sub);
     if (!a) return std::unexpected(exceptions::map_facade_py_err_in(a.error(), core.ontology()));
     auto b = trelvanic_facade::lookup_class(core.ontology(), sup);
     if (!b) return std::unexpected(exceptions::map_facade_py_err_in(b.error(), core.ontology()));
-    auto graph = trelvanic_facade::explain_subsumption(core, *a, *b);
+    auto graph = trelvanic_facade::explain_subsumption(core, *a, *b, &self.answers);
     if (!graph) return std::unexpected(exceptions::map_explain_py_err(graph.error()));
     return Proof(std::move(*graph));
   });

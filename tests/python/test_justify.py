@@ -130,6 +130,22 @@ def test_up_to_k_justifications_are_each_minimal_and_different(tmp_path):
         check_minimal(tmp_path, s, question, None)
 
 
+def test_an_edit_between_two_questions_is_seen_by_the_second(tmp_path):
+    r = load(tmp_path, EL)
+    question = dict(sub=iri("A"), sup=iri("D"))
+    first = {a["functional"] for a in r.justify(**question)}
+    r.remove_subclass_of(iri("B"), iri("D"))
+    r.remove_subclass_of(iri("A"), iri("B"))
+    second = {a["functional"] for a in r.justify(**question)}
+    assert second == {f"SubClassOf(<{EX}A> ObjectSomeValuesFrom(<{EX}r> <{EX}C>))",
+                      f"SubClassOf(ObjectSomeValuesFrom(<{EX}r> <{EX}C>) <{EX}D>)"}
+    r.add_subclass_of(iri("A"), iri("D"))
+    assert [a["functional"] for a in r.justify(**question)] == [f"SubClassOf(<{EX}A> <{EX}D>)"]
+    assert first != second
+    proof = r.explain(**question)["nodes"]
+    assert proof[-1]["conclusion_sub"] == (iri("A"), iri("D"))
+
+
 def test_axioms_come_in_both_forms(tmp_path):
     found = load(tmp_path, EL).justify(iri("X"), iri("Z"))
     assert sorted(a["json"]["SubClassOf"]["subclass"] for a in found) == [iri("X"), iri("Y")]
