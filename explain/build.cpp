@@ -41,9 +41,31 @@ void ProofGraphBuilder::map_conclusion(const TraceConclusion& c, uint32_t index)
   }
 }
 
-void ProofGraphBuilder::add_told_axioms() {
+void ProofGraphBuilder::add_told_used_by(const trelvanic_core::InferenceTrace& trace) {
+  using Key = std::array<uint32_t, 4>;
+  auto key = [](const TraceConclusion& c) { return Key{static_cast<uint32_t>(c.kind), c.ids[0], c.ids[1], c.ids[2]}; };
+  absl::flat_hash_set<uint32_t> axioms;
+  absl::flat_hash_set<Key> facts, concluded;
+  for (size_t i = 0; i < trace.size(); ++i) {
+    const auto step = trace.step(i);
+    for (const TraceConclusion& p : step.premises) {
+      if (p.kind == TraceKind::Axiom) {
+        axioms.insert(p.ids[0]);
+      } else if (!concluded.contains(key(p))) {
+        facts.insert(key(p));
+      }
+    }
+    concluded.insert(key(step.conclusion));
+  }
+  add_told_where([&](uint32_t id) { return axioms.contains(id); },
+                 [&](const TraceConclusion& c) { return facts.contains(key(c)); });
+}
+
+template <class AxiomWanted, class FactWanted>
+void ProofGraphBuilder::add_told_where(AxiomWanted&& axiom_wanted, FactWanted&& fact_wanted) {
   const auto& store = ontology_.axioms();
   auto told = [&](TraceConclusion c, ProofNode node) {
+    if (!fact_wanted(c)) return;
     const bool known = c.kind == TraceKind::Sub            ? by_sub_.contains({c.ids[0], c.ids[1]})
                        : c.kind == TraceKind::SubProperty  ? by_subproperty_.contains({c.ids[0], c.ids[1]})
                                                            : by_existential_.contains({c.ids[0], c.ids[1], c.ids[2]});
@@ -51,7 +73,7 @@ void ProofGraphBuilder::add_told_axioms() {
   };
   store.for_each_live([&](AxiomId id, const AxiomView& axiom) {
     if (store.is_inferred(id)) return;  // materialised, not told
-    if (!by_axiom_.contains(id.value)) {
+    if (axiom_wanted(id.value) && !by_axiom_.contains(id.value)) {
       map_conclusion(TraceConclusion::axiom(id.value), push(ProofNode{kAsserted, {}, id, {}, {}, {}}));
     }
     const EntityId a = axiom.id(0), b = axiom.id(1), c = axiom.id(2);
@@ -70,6 +92,10 @@ void ProofGraphBuilder::add_told_axioms() {
         break;
     }
   });
+}
+
+void ProofGraphBuilder::add_told_axioms() {
+  add_told_where([](uint32_t) { return true; }, [](const TraceConclusion&) { return true; });
 }
 
 Result<uint32_t> ProofGraphBuilder::resolve_premise(const TraceConclusion& p) const {
@@ -127,17 +153,26 @@ Result<void> ProofGraphBuilder::add_step(const trelvanic_core::TraceStepView& st
   return {};
 }
 
+Result<ProofGraph> build_proof_graph_of_steps(const trelvanic_core::Ontology& ontology,
+                                              const trelvanic_core::InferenceTrace& trace) {
+  ProofGraphBuilder builder(ontology);
+  builder.add_told_used_by(trace);
+  return std::move(builder).steps_added(trace);
+}
+
+Result<ProofGraph> ProofGraphBuilder::steps_added(const trelvanic_core::InferenceTrace& trace) && {
+  for (size_t i = 0; i < trace.size(); ++i) {
+    if (auto added = add_step(trace.step(i)); !added) return std::unexpected(std::move(added.error()));
+  }
+  if (auto acyclic = validate_proof_acyclic(nodes_); !acyclic) return std::unexpected(std::move(acyclic.error()));
+  return std::move(*this).finish();
+}
+
 Result<ProofGraph> build_proof_graph(const trelvanic_core::Ontology& ontology,
                                      const trelvanic_core::InferenceTrace& trace) {
   ProofGraphBuilder builder(ontology);
   builder.add_told_axioms();
-  for (size_t i = 0; i < trace.size(); ++i) {
-    if (auto added = builder.add_step(trace.step(i)); !added) return std::unexpected(std::move(added.error()));
-  }
-  if (auto acyclic = validate_proof_acyclic(builder.nodes()); !acyclic) {
-    return std::unexpected(std::move(acyclic.error()));
-  }
-  return std::move(builder).finish();
+  return std::move(builder).steps_added(trace);
 }
 
 ProofGraph restrict_to_goal(const ProofGraph& graph, uint32_t goal) {

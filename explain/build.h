@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
 #include "core/ids.h"
 #include "core/ontology.h"
@@ -48,12 +49,25 @@ class ProofGraphBuilder {
   // One node per live told axiom, plus one per distinct told SubClassOf,
   // SubObjectPropertyOf and SubClassOfExistential fact.
   void add_told_axioms();
+  // The nodes add_told_axioms makes that the steps of `trace` use: a told
+  // axiom a premise names, and a told SubClassOf, SubObjectPropertyOf or
+  // SubClassOfExistential fact a premise names before any step concludes
+  // it; in the same order, so a graph of those steps reads as one built on
+  // every told node, less the nodes nothing uses.
+  void add_told_used_by(const trelvanic_core::InferenceTrace& trace);
   [[nodiscard]] Result<void> add_step(const trelvanic_core::TraceStepView& step);
   [[nodiscard]] Result<uint32_t> resolve_premise(const trelvanic_core::TraceConclusion& premise) const;
   [[nodiscard]] ProofGraph finish() && { return ProofGraph{std::move(nodes_)}; }
+  // Adds every step of `trace` and checks the graph acyclic: the graph, or
+  // the first error.
+  [[nodiscard]] Result<ProofGraph> steps_added(const trelvanic_core::InferenceTrace& trace) &&;
   [[nodiscard]] const std::vector<ProofNode>& nodes() const { return nodes_; }
 
  private:
+  // The told nodes whose axiom id `axiom_wanted` takes (any), and the told
+  // facts `fact_wanted` takes, in the order of the axioms.
+  template <class AxiomWanted, class FactWanted>
+  void add_told_where(AxiomWanted&& axiom_wanted, FactWanted&& fact_wanted);
   uint32_t push(ProofNode node);
   void map_conclusion(const trelvanic_core::TraceConclusion& c, uint32_t index);
 
@@ -67,6 +81,10 @@ class ProofGraphBuilder {
 
 [[nodiscard]] Result<ProofGraph> build_proof_graph(const trelvanic_core::Ontology& ontology,
                                                    const trelvanic_core::InferenceTrace& trace);
+// The same with the told nodes the steps use alone (add_told_used_by): for
+// the few steps of one proof, a graph that costs what they hold.
+[[nodiscard]] Result<ProofGraph> build_proof_graph_of_steps(const trelvanic_core::Ontology& ontology,
+                                                            const trelvanic_core::InferenceTrace& trace);
 
 // The nodes `goal` rests on (itself, its premises, theirs, ...) in their
 // order in `graph`, each premise renumbered to its new place.

@@ -41,15 +41,15 @@ Result<ProofGraph> explain_subsumption(const trelvanic_core::Reasoner& reasoner,
   if (!derivation) return std::unexpected(Error::el(std::move(derivation.error())));
   const auto nothing = trelvanic_core::StandardIds::of(o).nothing;
   if (derivation->derived && derivation->steps.empty()) return ProofGraph{};
-  auto proof_in = [&](const trelvanic_core::InferenceTrace& steps) -> Result<std::optional<ProofGraph>> {
-    auto graph = build::build_proof_graph(o, steps);
+  auto proof_in = [&](const trelvanic_core::InferenceTrace& steps, bool whole) -> Result<std::optional<ProofGraph>> {
+    auto graph = whole ? build::build_proof_graph(o, steps) : build::build_proof_graph_of_steps(o, steps);
     if (!graph) return std::unexpected(std::move(graph.error()));
     auto goal = goal_node(*graph, sub, sup, nothing);
     if (!goal) return std::nullopt;
     return build::restrict_to_goal(*graph, *goal);
   };
   if (derivation->derived) {
-    auto proof = proof_in(derivation->steps);
+    auto proof = proof_in(derivation->steps, false);
     if (!proof) return std::unexpected(std::move(proof.error()));
     if (*proof) return std::move(**proof);
   }
@@ -57,7 +57,7 @@ Result<ProofGraph> explain_subsumption(const trelvanic_core::Reasoner& reasoner,
   // class has no entity to show it by: the whole classification's trace.
   auto report = trelvanic_el::ElClassifier::classify_with_options(o, /*trace=*/true);
   if (!report) return std::unexpected(Error::el(std::move(report.error())));
-  auto proof = proof_in(report->trace);
+  auto proof = proof_in(report->trace, true);
   if (!proof) return std::unexpected(std::move(proof.error()));
   if (*proof) return std::move(**proof);
   auto iri = [&](trelvanic_core::EntityId e) { return std::string(o.entity_iri(e).value_or("?")); };

@@ -8,6 +8,7 @@
 #include "core/axiom.h"
 #include "core/ontology.h"
 #include "core/reasoner.h"
+#include "el/reasoner.h"
 #include "explain/build.h"
 #include "explain/explain.h"
 
@@ -144,6 +145,44 @@ TEST(ProofGraph, CyclesAreFoundAndLongChainsWalkedWithoutRecursion) {
   EXPECT_TRUE(build::validate_proof_acyclic(chain));
   chain.back().premises = {0};
   EXPECT_FALSE(build::validate_proof_acyclic(chain));
+}
+
+// A graph of some steps with the told nodes they use alone reads, for the
+// proof of each step's conclusion, exactly as the graph on every told node
+// does; the proof is the step's node last and the nodes it rests on.
+TEST(ProofGraph, TheToldNodesStepsUseGiveTheSameProofs) {
+  Fixture f;
+  const EntityId D = *f.ontology.entity_id("http://e.org/D", EntityKind::Class);
+  const EntityId E = *f.ontology.entity_id("http://e.org/E", EntityKind::Class);
+  f.add(Axiom::sub_class_of(f.A, f.B));
+  f.add(Axiom::sub_object_property_of(f.r, f.s));
+  f.add(Axiom::sub_class_of_existential(f.B, f.r, f.C));
+  f.add(Axiom::sub_class_of(f.C, D));
+  f.add(Axiom::sub_class_of(E, D));  // used by no step about A
+  f.add(Axiom::sub_class_of_existential(E, f.s, f.A));
+  auto report = trelvanic_el::ElClassifier::classify_with_options(f.ontology, /*trace=*/true);
+  ASSERT_TRUE(report) << report.error().message;
+  auto whole = build::build_proof_graph(f.ontology, report->trace);
+  auto used = build::build_proof_graph_of_steps(f.ontology, report->trace);
+  ASSERT_TRUE(whole && used);
+  const size_t steps = report->trace.size();
+  ASSERT_GT(steps, 0u);
+  ASSERT_LT(used->nodes.size(), whole->nodes.size());
+  for (size_t k = 0; k < steps; ++k) {
+    SCOPED_TRACE(k);
+    const auto a = build::restrict_to_goal(*whole, static_cast<uint32_t>(whole->nodes.size() - steps + k));
+    const auto b = build::restrict_to_goal(*used, static_cast<uint32_t>(used->nodes.size() - steps + k));
+    ASSERT_EQ(a.nodes.size(), b.nodes.size());
+    for (size_t i = 0; i < a.nodes.size(); ++i) {
+      EXPECT_EQ(a.nodes[i].rule, b.nodes[i].rule);
+      EXPECT_EQ(a.nodes[i].premises, b.nodes[i].premises);
+      EXPECT_EQ(a.nodes[i].conclusion_axiom, b.nodes[i].conclusion_axiom);
+      EXPECT_EQ(a.nodes[i].conclusion_sub, b.nodes[i].conclusion_sub);
+      EXPECT_EQ(a.nodes[i].conclusion_existential, b.nodes[i].conclusion_existential);
+      EXPECT_EQ(a.nodes[i].conclusion_subproperty, b.nodes[i].conclusion_subproperty);
+      for (uint32_t p : a.nodes[i].premises) EXPECT_LT(p, i);
+    }
+  }
 }
 
 TEST(Explain, OnlyTheElRouteIsExplained) {
