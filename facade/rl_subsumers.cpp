@@ -323,6 +323,19 @@ std::optional<RlSubsumers> rl_subsumers_from_run(const Ontology& materialised,
   const auto apart = closure_kept_apart(engine, told, fresh_iris);
   if (!apart) return std::nullopt;
   RlSubsumers out = individual_facts(materialised);
+  // The entity a term names, looked up once per term (the classes of many
+  // elements are the same few terms): 0 not looked up yet, 1 none, else
+  // the entity's id + 2.
+  std::vector<uint32_t> entity_of_term(dict.size() + 1, 0);
+  const auto entity_of = [&](TermId t) -> std::optional<EntityId> {
+    if (t.value >= entity_of_term.size()) return materialised.lookup_entity(dict.value(t));
+    uint32_t& known = entity_of_term[t.value];
+    if (known == 0) {
+      const auto e = materialised.lookup_entity(dict.value(t));
+      known = e ? e->value + 2 : 1;
+    }
+    return known == 1 ? std::nullopt : std::optional<EntityId>(EntityId(known - 2));
+  };
   // Each element's classes in the closure are its own probe's, which the
   // rules derive whole for an ontology in OWL 2 RL that they proved
   // consistent, with the probe's assertion, since no new problem came out.
@@ -330,7 +343,7 @@ std::optional<RlSubsumers> rl_subsumers_from_run(const Ontology& materialised,
     std::vector<EntityId> derived;
     if (auto it = apart->find(term); it != apart->end()) {
       for (TermId t : it->second) {
-        if (auto e = materialised.lookup_entity(dict.value(t))) derived.push_back(*e);
+        if (auto e = entity_of(t)) derived.push_back(*e);
       }
     }
     auto& supers = out.supers[cls];
