@@ -73,6 +73,9 @@ struct EntailmentAnswers::State {
   std::optional<ClassifyOutcome> classification;
   absl::flat_hash_map<std::string, bool> decided;
   std::optional<std::optional<RlSubsumers>> rl_subsumers;  // outer: computed yet
+  // The rule engine of the classification that materialised `ontology`,
+  // holding its closure, kept until the superclasses are first read from it.
+  std::optional<trelvanic_materializer::Materializer> rl_run;
   std::optional<std::optional<DlRealisation>> realisation;  // outer: computed yet
   std::optional<std::optional<trelvanic_el::DerivationBase>> derivations;  // outer: built yet
   size_t refuted_assertions = 0;  // class assertions decided one by one
@@ -167,11 +170,25 @@ void EntailmentAnswers::keep_decided(Profile profile, const Ontology& ontology, 
 const RlSubsumers* EntailmentAnswers::rl_subsumers_for(Profile profile, const Ontology& ontology) {
   if (read_only_ && !holds_for(profile, ontology)) return nullptr;
   State& state = state_for(profile, ontology);
+  read_rl_run(profile, ontology);
   if (!state.rl_subsumers) {
     if (read_only_) return nullptr;
     state.rl_subsumers = trelvanic_facade::rl_subsumers(ontology);
   }
   return *state.rl_subsumers ? &**state.rl_subsumers : nullptr;
+}
+
+void EntailmentAnswers::read_rl_run(Profile profile, const Ontology& ontology) {
+  if (read_only_ || !holds_for(profile, ontology) || !state_->rl_run) return;
+  State& state = *state_;
+  trelvanic_materializer::Materializer engine = std::move(*state.rl_run);
+  state.rl_run.reset();
+  auto read = rl_subsumers_from_run(ontology, engine);
+  if (read) {
+    state.rl_subsumers.emplace(std::move(*read));
+  } else {
+    state.rl_subsumers = trelvanic_facade::rl_subsumers(ontology);
+  }
 }
 
 const RlSubsumers* EntailmentAnswers::kept_rl_subsumers(Profile profile, const Ontology& ontology) const {
@@ -185,7 +202,7 @@ void EntailmentAnswers::prepare_rl(Profile profile, const Ontology& ontology) {
 
 void EntailmentAnswers::keep_rl_run(Profile profile, const Ontology& ontology,
                                     trelvanic_core::ConsistencyResult verdict,
-                                    trelvanic_materializer::Materializer* engine) {
+                                    std::optional<trelvanic_materializer::Materializer> engine) {
   if (read_only_) return;
   State& state = state_for(profile, ontology);
   state.materialised[static_cast<size_t>(Materialised::Rl)] = ontology.clone();
@@ -195,12 +212,8 @@ void EntailmentAnswers::keep_rl_run(Profile profile, const Ontology& ontology,
     state.rl_subsumers.emplace(std::nullopt);
     return;
   }
-  auto read = rl_subsumers_from_run(ontology, *engine);
-  if (read) {
-    state.rl_subsumers.emplace(std::move(*read));
-    return;
-  }
-  (void)rl_subsumers_for(profile, ontology);
+  state.rl_subsumers.reset();
+  state.rl_run = std::move(engine);
 }
 
 void EntailmentAnswers::prepare_aliases(Profile profile, const Ontology& ontology) {

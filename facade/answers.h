@@ -137,7 +137,8 @@ class EntailmentAnswers {
   [[nodiscard]] bool el_taxonomy_final(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
                                        trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
   // The named superclasses `rl_*` read from, when they were computed for
-  // `ontology` and hold for every class (null otherwise); computes nothing.
+  // `ontology` and hold for every class (null otherwise); computes nothing
+  // (`read_rl_run` first reads those a kept run holds).
   [[nodiscard]] const RlSubsumers* kept_rl_subsumers(trelvanic_core::Profile profile,
                                                      const trelvanic_core::Ontology& ontology) const;
   // Builds ahead the lookups `rl_*` and `el_taxonomy_final` read from for
@@ -148,12 +149,21 @@ class EntailmentAnswers {
   // one run, without a clash: keeps the ontology as its own closure (the
   // rules add nothing to what they wrote), the run's consistency verdict,
   // and, where the run proved the ontology consistent with every axiom in
-  // an OWL 2 RL form, the named superclasses read from the run's `engine`
-  // (rl_subsumers.h: `rl_subsumers_from_run`; where its tests fail they are
-  // computed as `prepare_rl` does). Null `engine`: nothing was proven, so
-  // no superclasses are read from one saturation.
+  // an OWL 2 RL form, the run's `engine` with its closure, from which the
+  // named superclasses are read when first needed: by `read_rl_run`, which
+  // the `rl_*` questions and the route's taxonomy call (rl_subsumers.h:
+  // `rl_subsumers_from_run`; where its tests fail they are computed as
+  // `prepare_rl` does). A classification whose taxonomy needs none (the
+  // load left axioms out) and is asked nothing after pays for none. No
+  // `engine`: nothing was proven, so no superclasses are read from one
+  // saturation.
   void keep_rl_run(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
-                   trelvanic_core::ConsistencyResult verdict, trelvanic_materializer::Materializer* engine);
+                   trelvanic_core::ConsistencyResult verdict,
+                   std::optional<trelvanic_materializer::Materializer> engine);
+  // Reads the named superclasses from the engine `keep_rl_run` kept for
+  // `ontology`, if one waits, and lets the engine go; nothing in read-only
+  // use (a question then needs an engine, and asks again with one).
+  void read_rl_run(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
   void prepare_aliases(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
   // How many whole-ontology EL saturations these answers ran.
   [[nodiscard]] size_t saturations() const { return saturations_; }

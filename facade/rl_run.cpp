@@ -36,7 +36,9 @@ void prepare_answers_from_run(trelvanic_core::Reasoner& reasoner, EntailmentAnsw
     verdict.complete = false;
     verdict.reason = left_out_reason(ontology);
   }
-  answers.keep_rl_run(reasoner.profile(), ontology, verdict, proven ? &session->materializer() : nullptr);
+  std::optional<trelvanic_materializer::Materializer> engine;
+  if (proven) engine.emplace(std::move(session->materializer()));
+  answers.keep_rl_run(reasoner.profile(), ontology, verdict, std::move(engine));
   session->clear();
 }
 

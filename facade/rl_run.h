@@ -11,9 +11,10 @@
 // closure, the consistency verdict the run proves (as `check_consistency`
 // gives it: a verdict from the report, else consistent; DifferentIndividuals
 // of one individual is inconsistent; a "consistent" after a load that held
-// less than its source is incomplete) and the named superclasses read from
-// the engine, which goes on from its closure (the session is cleared: an
-// engine that is not incremental starts afresh at the next run anyway).
+// less than its source is incomplete) and the engine itself, which goes on
+// from its closure when the named superclasses are first needed
+// (`EntailmentAnswers::keep_rl_run`); the session is cleared: an engine
+// that is not incremental starts afresh at the next run anyway.
 // Every other outcome prepares the answers as `prepare_answers` does.
 #pragma once
 

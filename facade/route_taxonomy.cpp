@@ -117,6 +117,7 @@ MaterialisationTaxonomy materialisation_taxonomy(EntailmentAnswers& answers, tre
   if (holds_less_than_source(ontology)) return out;
   // Kept superclasses were read from a saturation that proved the ontology
   // consistent with every axiom in an OWL 2 RL form (rl_subsumers.h).
+  answers.read_rl_run(profile, ontology);
   const RlSubsumers* supers = answers.kept_rl_subsumers(profile, ontology);
   if (!supers) return out;
   out.consistent = true;

@@ -89,6 +89,9 @@ TEST(RlRun, KeptAnswersAreTheFreshDecisions) {
       for (const auto& b : classes) asked.push_back(SubClassOfCheck{a, b});
     }
     if (c.read_from_run) {
+      // The superclasses are read from the run's kept engine when first
+      // needed; every subsumption is then answered without an engine.
+      answers.read_rl_run(Profile::Rl, r.ontology());
       for (const auto& q : asked) {
         auto core = trelvanic_core::ReasonerBuilder{.profile = Profile::Rl}.build(r.ontology().clone());
         ASSERT_TRUE(core);
