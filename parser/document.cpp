@@ -26,18 +26,23 @@ Error file_too_large(uint64_t size, uint64_t limit) {
       .with_limit(trelvanic_core::Setting::MaxFileBytes, limit);
 }
 
+// The mapping of a model read.
+Result<LoadedDocument> map_model(const trelvanic_owl::Ontology& model, const LoadLimits& limits, uint32_t document) {
+  if (trelvanic_core::cancel_requested()) return std::unexpected(Error::parse("cancelled"));
+  LoadedDocument out;
+  out.header = ontology_header(model);
+  auto mapped = map_to_core(model, limits, MapOptions{.document = document});
+  if (!mapped) return std::unexpected(std::move(mapped).error());
+  out.mapped = std::move(*mapped);
+  return out;
+}
+
 Result<LoadedDocument> read_and_map(ByteSource& source, OntologyFormat format, const LoadLimits& limits,
                                     uint32_t document, std::string_view turtle_base = {},
                                     std::optional<OlderVocabularyGraph>* older_vocabulary = nullptr) {
   auto model = read_owl_model(source, format, limits, turtle_base, older_vocabulary);
   if (!model) return std::unexpected(std::move(model).error());
-  if (trelvanic_core::cancel_requested()) return std::unexpected(Error::parse("cancelled"));
-  LoadedDocument out;
-  out.header = ontology_header(*model);
-  auto mapped = map_to_core(*model, limits, MapOptions{.document = document});
-  if (!mapped) return std::unexpected(std::move(mapped).error());
-  out.mapped = std::move(*mapped);
-  return out;
+  return map_model(*model, limits, document);
 }
 
 }  // namespace
@@ -97,15 +102,48 @@ Result<std::string> preprocess_rdf_xml_text(std::string text, uint64_t max_expan
   return text;
 }
 
-Result<LoadedDocument> load_preprocessed_rdf_xml(std::string_view text, const LoadLimits& limits,
-                                                 uint32_t document) {
-  TextSource source(text);
+Result<PreparedRdfXml> prepare_rdf_xml_text(std::string text, uint64_t max_expanded_bytes,
+                                            uint64_t max_preprocess_bytes) {
+  auto pre = preprocess_rdf_xml_text(std::move(text), max_expanded_bytes, max_preprocess_bytes);
+  if (!pre) return std::unexpected(std::move(pre).error());
+  PreparedRdfXml out{.text = std::move(*pre)};
+  out.prescan_estimate = prescan_estimate(out.text, OntologyFormat::RdfXml);
+  return out;
+}
+
+namespace {
+
+Result<RdfXmlReading> read_rdf_xml_scanned(std::string_view text, uint64_t prescan, const LoadLimits& limits) {
   // The graph is kept only when the supplements have something to recover
   // from it; they then read it instead of the text.
   std::optional<OlderVocabularyGraph> older_vocabulary;
-  auto doc = read_and_map(source, OntologyFormat::RdfXml, limits, document, {}, &older_vocabulary);
+  auto model = read_owl_model_text(text, prescan, OntologyFormat::RdfXml, limits, {}, &older_vocabulary);
+  if (!model) return std::unexpected(std::move(model).error());
+  return RdfXmlReading{.model = std::move(*model), .older_vocabulary = std::move(older_vocabulary)};
+}
+
+// An RDF/XML text through the text passes, with its pre-scan estimate:
+// read, mapped and supplemented.
+Result<LoadedDocument> load_rdf_xml_scanned(std::string_view text, uint64_t prescan, const LoadLimits& limits,
+                                            uint32_t document) {
+  auto reading = read_rdf_xml_scanned(text, prescan, limits);
+  if (!reading) return std::unexpected(std::move(reading).error());
+  return map_rdf_xml_reading(*reading, text, limits, document);
+}
+
+}  // namespace
+
+Result<RdfXmlReading> read_prepared_rdf_xml(const PreparedRdfXml& prepared, const LoadLimits& limits) {
+  return read_rdf_xml_scanned(prepared.text, prepared.prescan_estimate, limits);
+}
+
+Result<LoadedDocument> map_rdf_xml_reading(RdfXmlReading& reading, std::string_view text, const LoadLimits& limits,
+                                           uint32_t document) {
+  auto doc = map_model(reading.model, limits, document);
   if (!doc) return doc;
   auto& mapped = doc->mapped;
+  std::optional<OlderVocabularyGraph> older_vocabulary = std::move(reading.older_vocabulary);
+  reading.older_vocabulary.reset();
   if (auto r = supplement_rdf_dl_axioms(text, std::move(older_vocabulary), mapped.ontology, mapped.meta, limits,
                                         document);
       !r) {
@@ -114,15 +152,26 @@ Result<LoadedDocument> load_preprocessed_rdf_xml(std::string_view text, const Lo
   return doc;
 }
 
+Result<LoadedDocument> load_preprocessed_rdf_xml(std::string_view text, const LoadLimits& limits,
+                                                 uint32_t document) {
+  return load_rdf_xml_scanned(text, prescan_estimate(text, OntologyFormat::RdfXml), limits, document);
+}
+
+Result<LoadedDocument> load_prepared_rdf_xml(const PreparedRdfXml& prepared, const LoadLimits& limits,
+                                             uint32_t document) {
+  return load_rdf_xml_scanned(prepared.text, prepared.prescan_estimate, limits, document);
+}
+
 namespace {
 
-// An RDF/XML text read whole: the UTF-8 check, the text passes, the read.
+// An RDF/XML text read whole: the UTF-8 check, the text passes with the
+// pre-scan, the read.
 Result<LoadedDocument> load_rdf_xml_text(std::string text, const LoadLimits& limits, uint32_t document) {
   if (auto bad = utf8_error(text)) return std::unexpected(Error::parse(std::move(*bad)));
-  auto pre = preprocess_rdf_xml_text(std::move(text), limits.max_expanded_bytes, limits.max_preprocess_bytes);
-  if (!pre) return std::unexpected(std::move(pre).error());
+  auto prepared = prepare_rdf_xml_text(std::move(text), limits.max_expanded_bytes, limits.max_preprocess_bytes);
+  if (!prepared) return std::unexpected(std::move(prepared).error());
   if (trelvanic_core::cancel_requested()) return std::unexpected(Error::parse("cancelled"));
-  return load_preprocessed_rdf_xml(*pre, limits, document);
+  return load_prepared_rdf_xml(*prepared, limits, document);
 }
 
 }  // namespace

@@ -48,6 +48,43 @@ struct LoadedDocument {
 [[nodiscard]] Result<LoadedDocument> load_preprocessed_rdf_xml(std::string_view text, const LoadLimits& limits,
                                                                uint32_t document);
 
+// An RDF/XML text through the text passes, with the pre-scan's estimate of
+// the result: all one reading needs of the text, whatever its mode, so the
+// strict and the lenient reading of one text can share it.
+struct PreparedRdfXml {
+  std::string text;
+  uint64_t prescan_estimate = 0;  // prescan_estimate(text, OntologyFormat::RdfXml)
+};
+
+// `preprocess_rdf_xml_text` and the pre-scan's count over its result, each
+// made once.
+[[nodiscard]] Result<PreparedRdfXml> prepare_rdf_xml_text(std::string text, uint64_t max_expanded_bytes,
+                                                          uint64_t max_preprocess_bytes);
+
+// `load_preprocessed_rdf_xml` of a prepared text: the same size limit,
+// pre-scan refusal, read, mapping and supplements, without copying or
+// scanning the text again.
+[[nodiscard]] Result<LoadedDocument> load_prepared_rdf_xml(const PreparedRdfXml& prepared, const LoadLimits& limits,
+                                                           uint32_t document);
+
+// A prepared text read, before mapping: the model and, when its graph holds
+// statements in the older vocabulary, that graph for the supplements. The
+// reading depends on the read limits (size, axioms, expansion), never on
+// the mode, so the strict and the lenient mapping of one text can share it.
+struct RdfXmlReading {
+  trelvanic_owl::Ontology model;
+  std::optional<OlderVocabularyGraph> older_vocabulary;
+};
+[[nodiscard]] Result<RdfXmlReading> read_prepared_rdf_xml(const PreparedRdfXml& prepared, const LoadLimits& limits);
+
+// The reading of `text` mapped under `limits` with its supplements added:
+// `load_prepared_rdf_xml` when the reading was made under the same read
+// limits. The supplements take the older-vocabulary graph: a reading that
+// had one (`older_vocabulary` set) is mapped once; for another mapping it
+// is read again.
+[[nodiscard]] Result<LoadedDocument> map_rdf_xml_reading(RdfXmlReading& reading, std::string_view text,
+                                                         const LoadLimits& limits, uint32_t document);
+
 // The largest text one preprocessing run has produced, against its limit.
 struct PreprocessBudget {
   uint64_t limit = 0;

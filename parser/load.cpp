@@ -22,10 +22,13 @@ void set_logical_count(ParseMeta& meta) { meta.logical_axiom_count = meta.skippe
 
 }  // namespace
 
-Result<MappedOntology> load_rdf_xml_from_preprocessed(std::string_view text, const LoadLimits& limits,
-                                                      std::optional<std::string_view> path,
-                                                      std::optional<std::string_view> base, bool follow_imports) {
-  auto doc = load_preprocessed_rdf_xml(text, limits, 0);
+namespace {
+
+// The imports of a document read from a preprocessed RDF/XML text merged
+// (with a path and `follow_imports`), the counts set.
+Result<MappedOntology> with_rdf_xml_imports(Result<LoadedDocument> doc, const LoadLimits& limits,
+                                            std::optional<std::string_view> path,
+                                            std::optional<std::string_view> base, bool follow_imports) {
   if (!doc) return std::unexpected(std::move(doc).error());
   if (path && follow_imports) {
     auto normalized = validate_load_path(*path, base);
@@ -35,6 +38,27 @@ Result<MappedOntology> load_rdf_xml_from_preprocessed(std::string_view text, con
   }
   set_logical_count(doc->mapped.meta);
   return std::move(doc->mapped);
+}
+
+}  // namespace
+
+Result<MappedOntology> load_rdf_xml_from_preprocessed(std::string_view text, const LoadLimits& limits,
+                                                      std::optional<std::string_view> path,
+                                                      std::optional<std::string_view> base, bool follow_imports) {
+  return with_rdf_xml_imports(load_preprocessed_rdf_xml(text, limits, 0), limits, path, base, follow_imports);
+}
+
+Result<MappedOntology> load_rdf_xml_from_prepared(const PreparedRdfXml& prepared, const LoadLimits& limits,
+                                                  std::optional<std::string_view> path,
+                                                  std::optional<std::string_view> base, bool follow_imports) {
+  return with_rdf_xml_imports(load_prepared_rdf_xml(prepared, limits, 0), limits, path, base, follow_imports);
+}
+
+Result<MappedOntology> load_rdf_xml_from_reading(RdfXmlReading& reading, const PreparedRdfXml& prepared,
+                                                 const LoadLimits& limits, std::optional<std::string_view> path,
+                                                 std::optional<std::string_view> base, bool follow_imports) {
+  return with_rdf_xml_imports(map_rdf_xml_reading(reading, prepared.text, limits, 0), limits, path, base,
+                              follow_imports);
 }
 
 Result<Ontology> load_ontology_with_limits_and_base_inner(std::string_view path, const LoadLimits& limits,

@@ -65,5 +65,20 @@ namespace trelvanic_parser {
                                                                     std::optional<std::string_view> path,
                                                                     std::optional<std::string_view> base,
                                                                     bool follow_imports);
+// The same for a prepared text (document.h): the strict and the lenient
+// reading of one text share its text passes and pre-scan.
+[[nodiscard]] Result<MappedOntology> load_rdf_xml_from_prepared(const PreparedRdfXml& prepared,
+                                                                const LoadLimits& limits,
+                                                                std::optional<std::string_view> path,
+                                                                std::optional<std::string_view> base,
+                                                                bool follow_imports);
+// The same for a reading of the prepared text (document.h,
+// `read_prepared_rdf_xml`), made under the read limits of `limits`.
+[[nodiscard]] Result<MappedOntology> load_rdf_xml_from_reading(RdfXmlReading& reading,
+                                                               const PreparedRdfXml& prepared,
+                                                               const LoadLimits& limits,
+                                                               std::optional<std::string_view> path,
+                                                               std::optional<std::string_view> base,
+                                                               bool follow_imports);
 
 }  // namespace trelvanic_parser

@@ -363,12 +363,21 @@ Result<std::string> read_at_most(ByteSource& source, uint64_t max_bytes) {
   return bytes;
 }
 
+Result<void> check_input_size(uint64_t size, const LoadLimits& limits) {
+  if (size > limits.max_file_bytes) {
+    // Reading stops one byte past the limit: that is the size shown.
+    const uint64_t shown = std::min<uint64_t>(size, limits.max_file_bytes + 1);
+    return std::unexpected(
+        Error::parse(fmt::format("input size {} exceeds limit of {} bytes", shown, limits.max_file_bytes))
+            .with_limit(trelvanic_core::Setting::MaxFileBytes, limits.max_file_bytes));
+  }
+  return {};
+}
+
 Result<std::string> read_limited_input(ByteSource& source, const LoadLimits& limits) {
   auto bytes = read_at_most(source, limits.max_file_bytes);
-  if (bytes && bytes->size() > limits.max_file_bytes) {
-    return std::unexpected(
-        Error::parse(fmt::format("input size {} exceeds limit of {} bytes", bytes->size(), limits.max_file_bytes))
-            .with_limit(trelvanic_core::Setting::MaxFileBytes, limits.max_file_bytes));
+  if (bytes) {
+    if (auto r = check_input_size(bytes->size(), limits); !r) return std::unexpected(std::move(r).error());
   }
   return bytes;
 }
@@ -377,7 +386,10 @@ Result<void> prescan_axiom_estimate(std::string_view bytes, OntologyFormat forma
   // The Turtle estimate cannot pass half the size: each statement end takes
   // two bytes that are not line feeds, and four line feeds count one.
   if (format == OntologyFormat::Turtle && bytes.size() / 2 <= limits.max_axioms) return {};
-  uint64_t estimate = prescan_estimate(bytes, format);
+  return check_prescan_estimate(prescan_estimate(bytes, format), limits);
+}
+
+Result<void> check_prescan_estimate(uint64_t estimate, const LoadLimits& limits) {
   if (estimate > limits.max_axioms) {
     return std::unexpected(Error::parse(
         fmt::format("pre-scan estimate of {} components exceeds axiom limit of {}", estimate, limits.max_axioms))

@@ -127,6 +127,13 @@ using ModelReader =
 // `max_axioms`: "pre-scan estimate of {} components exceeds axiom limit of {}".
 [[nodiscard]] Result<void> prescan_axiom_estimate(std::string_view bytes, OntologyFormat format,
                                                   const LoadLimits& limits);
+// The same refusal for an estimate counted already.
+[[nodiscard]] Result<void> check_prescan_estimate(uint64_t estimate, const LoadLimits& limits);
+
+// The size limit on an input of `size` bytes, as `read_limited_input`
+// applies it (the size shown is at most `max_file_bytes` + 1, where reading
+// would have stopped).
+[[nodiscard]] Result<void> check_input_size(uint64_t size, const LoadLimits& limits);
 
 // A reader's error text as the loader's `Parse` error.
 [[nodiscard]] Error map_owl_model_error(std::string_view reader_message);
@@ -171,6 +178,19 @@ template <class Model>
   return std::move(*parsed);
 }
 
+// The guarded parse and the component-count limit, for bytes that passed
+// the size limit and the pre-scan.
+template <class Model>
+[[nodiscard]] Result<Model> read_checked_owl_model(std::string_view bytes, OntologyFormat format,
+                                                   const LoadLimits& limits, const ModelReader<Model>& reader) {
+  auto parsed = read_owl_model_from_bytes<Model>(bytes, format, reader);
+  if (!parsed) return std::unexpected(std::move(parsed).error());
+  if (auto count = check_component_count(parsed->component_count, limits); !count) {
+    return std::unexpected(std::move(count).error());
+  }
+  return std::move(parsed->model);
+}
+
 // The one entry for every caller: size limit, pre-scan, guarded parse,
 // component-count limit. Behaves the same for a file and for a text.
 template <class Model>
@@ -181,12 +201,17 @@ template <class Model>
   if (auto scan = prescan_axiom_estimate(*bytes, format, limits); !scan) {
     return std::unexpected(std::move(scan).error());
   }
-  auto parsed = read_owl_model_from_bytes<Model>(*bytes, format, reader);
-  if (!parsed) return std::unexpected(std::move(parsed).error());
-  if (auto count = check_component_count(parsed->component_count, limits); !count) {
-    return std::unexpected(std::move(count).error());
-  }
-  return std::move(parsed->model);
+  return read_checked_owl_model<Model>(*bytes, format, limits, reader);
+}
+
+// The same for a text in memory whose pre-scan estimate was counted
+// already: the text is neither copied nor scanned again.
+template <class Model>
+[[nodiscard]] Result<Model> read_owl_model_from_text(std::string_view bytes, uint64_t prescan, OntologyFormat format,
+                                                     const LoadLimits& limits, const ModelReader<Model>& reader) {
+  if (auto size = check_input_size(bytes.size(), limits); !size) return std::unexpected(std::move(size).error());
+  if (auto scan = check_prescan_estimate(prescan, limits); !scan) return std::unexpected(std::move(scan).error());
+  return read_checked_owl_model<Model>(bytes, format, limits, reader);
 }
 
 }  // namespace trelvanic_parser

@@ -108,6 +108,14 @@ Result<trelvanic_owl::Ontology> read_owl_model(ByteSource& source, OntologyForma
   return read_owl_model_from_reader<trelvanic_owl::Ontology>(source, format, limits, reader);
 }
 
+Result<trelvanic_owl::Ontology> read_owl_model_text(std::string_view bytes, uint64_t prescan, OntologyFormat format,
+                                                    const LoadLimits& limits, std::string_view turtle_base,
+                                                    std::optional<OlderVocabularyGraph>* older_vocabulary) {
+  const ModelReader<trelvanic_owl::Ontology> reader =
+      owl_model_reader(std::string(turtle_base), limits.max_expanded_bytes, older_vocabulary);
+  return read_owl_model_from_text<trelvanic_owl::Ontology>(bytes, prescan, format, limits, reader);
+}
+
 std::string file_iri(std::string_view absolute_path) {
   std::string out = "file://";
   for (char ch : absolute_path) {

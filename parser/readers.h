@@ -41,6 +41,12 @@ namespace trelvanic_parser {
                                                              std::string_view turtle_base = {},
                                                              std::optional<OlderVocabularyGraph>* older_vocabulary = nullptr);
 
+// The same for a text in memory with its pre-scan estimate counted already
+// (`read_owl_model_from_text`).
+[[nodiscard]] Result<trelvanic_owl::Ontology> read_owl_model_text(
+    std::string_view bytes, uint64_t prescan, OntologyFormat format, const LoadLimits& limits,
+    std::string_view turtle_base = {}, std::optional<OlderVocabularyGraph>* older_vocabulary = nullptr);
+
 // The file: IRI of an absolute path ("file:///dir/a%20b.ttl"): bytes other
 // than unreserved characters and "/" are percent-encoded.
 [[nodiscard]] std::string file_iri(std::string_view absolute_path);

@@ -79,6 +79,7 @@ class IdWalk {
       : text_(text),
         entities_(rdfxml::read_entity_declarations(text)),
         measures_(rdfxml::measure_entities(entities_)),
+        max_read_bytes_(max_read_bytes),
         budget_(max_read_bytes) {}
 
   // The text a value stands for; nothing, from then on, once the reads
@@ -96,6 +97,18 @@ class IdWalk {
   }
   // Whether a read was refused: the walk's answers are then incomplete.
   [[nodiscard]] bool exhausted() const { return exhausted_; }
+  // What the reads so far took of the budget.
+  [[nodiscard]] uint64_t spent() const { return max_read_bytes_ - budget_; }
+  // Takes `bytes` more of the budget, as reading texts of that length
+  // again would (exhausted when they do not fit).
+  void spend(uint64_t bytes) {
+    if (exhausted_) return;
+    if (bytes > budget_) {
+      exhausted_ = true;
+      return;
+    }
+    budget_ -= bytes;
+  }
 
   // A tag walk over the text (see rdfxml::TagWalker) whose xml:base values
   // are read through `read`; it refers to this IdWalk.
@@ -115,6 +128,7 @@ class IdWalk {
   std::string_view text_;
   rdfxml::EntityTable entities_;
   rdfxml::EntityMeasures measures_;
+  uint64_t max_read_bytes_;
   uint64_t budget_;
   bool exhausted_ = false;
 };
@@ -309,14 +323,37 @@ std::string normalize_invalid_rdf_ids(std::string text, uint64_t max_expanded_by
   IdWalk ids_walk(text, max_expanded_bytes);
   absl::flat_hash_set<std::string> ids;
   absl::flat_hash_map<std::string, std::string> invalid_iris;  // IRI -> the rdf:ID value naming it
+  // One walk finds the ids and notes the tags that may have to change with
+  // them: those with an rdf:ID, or with "#" or an entity reference that an
+  // rdf:about, rdf:resource or rdf:datatype value naming an id needs, each
+  // with the base in scope (an index into `bases`). Their attributes are
+  // read only when some id is renamed.
+  struct NotedTag {
+    Markup markup;
+    uint32_t base;
+  };
+  std::vector<NotedTag> noted;
+  std::vector<std::string> bases;
   ids_walk.walk([&](const rdfxml::TagWalker& walker, const Markup& m, ElementRole role) {
-    if (role != ElementRole::Node && role != ElementRole::Property) return;
-    const auto id = rdf_id_attribute(markup_text(text, m));
-    if (!id) return;
-    ids.insert(std::string(id->value));
-    if (!is_valid_rdf_id(id->value)) invalid_iris.emplace(rdf_id_iri(walker.base(), id->value), std::string(id->value));
+    if (role == ElementRole::Opaque) return;
+    const std::string_view tag = markup_text(text, m);
+    const bool has_id = rdfxml::find_text(tag, 0, "rdf:ID") != std::string_view::npos;
+    if (has_id && (role == ElementRole::Node || role == ElementRole::Property)) {
+      if (const auto id = rdfxml::find_attribute(tag, "rdf:ID")) {
+        ids.insert(std::string(id->value));
+        if (!is_valid_rdf_id(id->value)) {
+          invalid_iris.emplace(rdf_id_iri(walker.base(), id->value), std::string(id->value));
+        }
+      }
+    }
+    if (!has_id && rdfxml::find_either(tag, 0, '#', '&') == std::string_view::npos) return;
+    if (bases.empty() || bases.back() != walker.base()) bases.push_back(walker.base());
+    noted.push_back({.markup = m, .base = static_cast<uint32_t>(bases.size() - 1)});
   });
   if (invalid_iris.empty() || ids_walk.exhausted()) return text;
+  // The references are read as a second walk would read them, after the
+  // values of every xml:base once more.
+  ids_walk.spend(ids_walk.spent());
   std::vector<std::string> invalid;
   for (const auto& [iri, value] : invalid_iris) invalid.push_back(value);
   std::ranges::sort(invalid);  // new names do not depend on hash order
@@ -331,8 +368,8 @@ std::string normalize_invalid_rdf_ids(std::string text, uint64_t max_expanded_by
   }
 
   std::vector<Edit> edits;
-  ids_walk.walk([&](const rdfxml::TagWalker& walker, const Markup& m, ElementRole role) {
-    if (role == ElementRole::Opaque) return;
+  for (const NotedTag& t : noted) {
+    const Markup& m = t.markup;
     const std::string_view tag = markup_text(text, m);
     size_t pos = 0;
     while (const auto attr = rdfxml::next_attribute(tag, pos)) {
@@ -344,7 +381,7 @@ std::string normalize_invalid_rdf_ids(std::string text, uint64_t max_expanded_by
         const bool may_name_id = a.value.find_first_of("#&") != std::string_view::npos;
         const auto value = may_name_id ? ids_walk.read(a.value) : std::nullopt;
         if (!value) continue;
-        const auto hit = invalid_iris.find(trelvanic_owl::resolve_iri_reference(walker.base(), *value));
+        const auto hit = invalid_iris.find(trelvanic_owl::resolve_iri_reference(bases[t.base], *value));
         if (hit == invalid_iris.end()) continue;
         with = fmt::format("{}#{}", std::string_view(*value).substr(0, value->rfind('#')),
                            renames.find(hit->second)->second);
@@ -353,7 +390,7 @@ std::string normalize_invalid_rdf_ids(std::string text, uint64_t max_expanded_by
       const size_t at = m.begin + a.value_begin;
       edits.push_back({at, at + a.value.size(), std::move(*with)});
     }
-  });
+  }
   // A reference that could not be read might name a renamed id: renaming
   // the rest would leave it pointing elsewhere. The invalid values stay for
   // the reader to refuse.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cancel.h"
+#include "core/serialize.h"
 #include "parser/imports.h"
 #include "temp_tree.h"
 
@@ -512,6 +513,76 @@ TEST(Imports, EntityKindConflictsFailStrictAndAreLeftOutLenient) {
   EXPECT_TRUE(meta(*dl).warnings[1].starts_with("DL axioms of the merged ontology skipped: ")) << meta(*dl).warnings[1];
   // Left-out axioms count as skipped, so the answers over the rest know it.
   EXPECT_EQ(meta(*dl).skipped_axiom_count, 2u);
+}
+
+// One RDF/XML text through the text passes, the pre-scan and the read once,
+// then mapped strictly and leniently from what they made, loads as two
+// loads from the preprocessed text do: the same ontology or the same
+// refusal. The documents touch every pass (root tag over lines, entities, a
+// repeated and an invalid rdf:ID), an older-vocabulary statement whose
+// graph the supplements take, and the pre-scan's limit.
+TEST(Load, RdfXmlReadingSharedByStrictAndLenientMappings) {
+  const std::string head =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE rdf:RDF [ <!ENTITY e \"http://ex.org/\"> ]>\n"
+      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"\n"
+      "         xmlns:rdfs=\"http://www.w3.org/2000/01/rdf-schema#\"\n"
+      "         xmlns:owl=\"http://www.w3.org/2002/07/owl#\" xml:base=\"http://ex.org/o\">\n";
+  struct Case {
+    std::string body;
+    uint64_t max_axioms;
+    bool older;  // the reading keeps a graph for the supplements
+  };
+  const Case cases[] = {
+      {R"(<owl:Class rdf:ID="A"><rdfs:subClassOf rdf:resource="&e;B"/></owl:Class>)"
+       R"(<owl:Class rdf:ID="A"/><owl:Class rdf:ID="1c"><rdfs:subClassOf rdf:resource="#1c"/></owl:Class>)"
+       R"(<owl:Class rdf:about="&e;B"><rdfs:subClassOf rdf:resource="&e;C"/></owl:Class>)"
+       R"(<rdf:Description rdf:about="&e;x"><rdf:type rdf:resource="&e;Undeclared"/></rdf:Description>)",
+       1000, false},
+      {R"(<owl:ObjectProperty rdf:about="&e;p"><owl:disjointObjectProperties rdf:resource="&e;q"/>)"
+       R"(</owl:ObjectProperty><owl:ObjectProperty rdf:about="&e;q"/>)",
+       1000, true},
+      {R"(<owl:Class rdf:about="&e;A"><rdfs:subClassOf rdf:resource="&e;B"/></owl:Class>)", 2, false},
+  };
+  const auto snapshot = [](Result<MappedOntology> mapped, const LoadLimits& limits) -> std::string {
+    if (!mapped) return "refused: " + mapped.error().message();
+    auto o = finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), limits.strict,
+                                      limits.validate);
+    if (!o) return "refused: " + o.error().message();
+    return trelvanic_core::to_json(*o).value_or("unwritten");
+  };
+  for (const Case& c : cases) {
+    const std::string text = head + c.body + "</rdf:RDF>\n";
+    LoadLimits read_limits;
+    read_limits.max_axioms = c.max_axioms;
+    auto prepared = prepare_rdf_xml_text(text, read_limits.max_expanded_bytes, read_limits.max_preprocess_bytes);
+    ASSERT_TRUE(prepared) << c.body;
+    auto reading = read_prepared_rdf_xml(*prepared, read_limits);
+    if (reading) {
+      EXPECT_EQ(reading->older_vocabulary.has_value(), c.older) << c.body;
+    }
+    for (bool strict : {true, false}) {
+      LoadLimits limits = LoadLimits::with_mode(strict, strict);
+      limits.max_axioms = c.max_axioms;
+      auto pre = preprocess_rdf_xml_text(text, limits.max_expanded_bytes, limits.max_preprocess_bytes);
+      ASSERT_TRUE(pre);
+      const std::string alone =
+          snapshot(load_rdf_xml_from_preprocessed(*pre, limits, std::nullopt, std::nullopt, false), limits);
+      EXPECT_EQ(snapshot(load_rdf_xml_from_prepared(*prepared, limits, std::nullopt, std::nullopt, false), limits),
+                alone)
+          << c.body;
+      if (!reading) {
+        EXPECT_EQ("refused: " + reading.error().message(), alone) << c.body;
+        continue;
+      }
+      // A reading whose graph went to the first mapping's supplements is
+      // not mapped again.
+      if (c.older && !strict) continue;
+      EXPECT_EQ(snapshot(load_rdf_xml_from_reading(*reading, *prepared, limits, std::nullopt, std::nullopt, false),
+                         limits),
+                alone)
+          << c.body;
+    }
+  }
 }
 
 TEST(Load, SizeLimits) {

@@ -3,7 +3,8 @@
 // (Functional, OwlXml, Turtle or RdfXml), through the loader's own steps for
 // a text in memory: size limit, pre-scan, the guarded read, the mapping in
 // strict and in lenient mode and the finishing checks. RDF/XML first goes
-// through the UTF-8 check and the text passes, as a file would.
+// through the UTF-8 check and the text passes, as a file would; the passes
+// and the read are made once for both modes.
 //
 // Checked on every input, besides the absence of crashes and sanitizer
 // reports: a refusal is an error with a message, never an exception that
@@ -81,18 +82,32 @@ void check_loaded(const Ontology& o) {
   if (!rewritten || *rewritten != *written) fail("written snapshot reads back to another ontology");
 }
 
-void load_rdf_xml(std::string_view text, bool strict) {
-  const LoadLimits limits = limits_for(strict);
+// The text passes, the pre-scan and the read run once, as a load runs them;
+// the strict and the lenient mapping share what they made (the two modes
+// give them the same limits). A document in the older vocabulary gives its
+// graph to the first mapping's supplements: the second reads it again.
+void load_rdf_xml(std::string_view text) {
   if (trelvanic_parser::utf8_error(text)) return;
-  auto pre = trelvanic_parser::preprocess_rdf_xml_text(std::string(text), limits.max_expanded_bytes,
-                                                       limits.max_preprocess_bytes);
-  if (refused(pre)) return;
-  auto mapped = trelvanic_parser::load_rdf_xml_from_preprocessed(*pre, limits, std::nullopt, std::nullopt, false);
-  if (refused(mapped)) return;
-  auto o = trelvanic_parser::finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta),
-                                                      limits.strict, limits.validate);
-  if (refused(o)) return;
-  check_loaded(*o);
+  const LoadLimits read_limits = limits_for(true);
+  auto prepared = trelvanic_parser::prepare_rdf_xml_text(std::string(text), read_limits.max_expanded_bytes,
+                                                         read_limits.max_preprocess_bytes);
+  if (refused(prepared)) return;
+  auto reading = trelvanic_parser::read_prepared_rdf_xml(*prepared, read_limits);
+  if (refused(reading)) return;
+  const bool shared = !reading->older_vocabulary;
+  for (bool strict : {true, false}) {
+    const LoadLimits limits = limits_for(strict);
+    auto mapped =
+        strict || shared
+            ? trelvanic_parser::load_rdf_xml_from_reading(*reading, *prepared, limits, std::nullopt, std::nullopt,
+                                                          false)
+            : trelvanic_parser::load_rdf_xml_from_prepared(*prepared, limits, std::nullopt, std::nullopt, false);
+    if (refused(mapped)) continue;
+    auto o = trelvanic_parser::finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta),
+                                                        limits.strict, limits.validate);
+    if (refused(o)) continue;
+    check_loaded(*o);
+  }
 }
 
 void load_other(std::string_view text) {
@@ -115,8 +130,7 @@ void load_other(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if constexpr (kFormat == OntologyFormat::RdfXml) {
-    load_rdf_xml(text, true);
-    load_rdf_xml(text, false);
+    load_rdf_xml(text);
   } else {
     load_other(text);
   }
