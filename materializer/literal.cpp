@@ -13,10 +13,12 @@ using trelvanic_datatype::Dt;
 using trelvanic_datatype::Parsed;
 
 // The literal's value under its datatype. A language-tagged literal is read
-// as the rdf:langString form "text@tag".
+// as the rdf:langString form "text@tag"; a literal typed rdf:langString
+// without a tag of its own (as the ontology's axioms give one to the rules)
+// already holds that form.
 Parsed literal_value(const Dictionary& dict, TermId id) {
   const Dt dt = dict.datatype_named(dict.datatype(id));
-  if (dt == Dt::LangString)
+  if (dt == Dt::LangString && !dict.language(id).empty())
     return trelvanic_datatype::parse_value(std::string(dict.value(id)) + '@' + std::string(dict.language(id)), dt);
   return trelvanic_datatype::parse_value(dict.value(id), dt);
 }

@@ -57,6 +57,20 @@ TEST(LiteralTest, ValueSpaceMembershipAcrossDatatypes) {
   EXPECT_EQ(literal_in_datatype(d, d.literal("x", d.iri("http://example.org/myType")), xsd("string")), Membership::kUnknown);
 }
 
+// A language-tagged value reaches the rules in two forms: a tagged literal
+// of a graph, and "text@tag"^^rdf:langString from an ontology's axioms.
+TEST(LiteralTest, LanguageTaggedValuesInBothForms) {
+  Dictionary d;
+  const TermId lang_string = d.iri("http://www.w3.org/1999/02/22-rdf-syntax-ns#langString");
+  const TermId tagged = d.lang_literal("chat", "fr");
+  const TermId typed = d.literal("chat@fr", lang_string);
+  EXPECT_TRUE(literal_well_typed(d, tagged));
+  EXPECT_TRUE(literal_well_typed(d, typed));
+  EXPECT_EQ(same_data_value(d, tagged, typed), true);
+  EXPECT_EQ(same_data_value(d, typed, d.literal("chat@de", lang_string)), false);
+  EXPECT_FALSE(literal_well_typed(d, d.literal("chat", lang_string)));
+}
+
 TEST(LiteralTest, SameValueOnlyWhereTheDatatypeDecides) {
   Dictionary d;
   auto xsd = [&](const char* local) { return d.iri(std::string("http://www.w3.org/2001/XMLSchema#") + local); };
