@@ -1,0 +1,178 @@
+"""trelvanic.owlready2.sync_reasoner: the world's quads read from its
+quadstore, and what owlready2's own sync_reasoner (HermiT) writes back
+written back the same way."""
+import shutil
+import tempfile
+
+import pytest
+
+owlready2 = pytest.importorskip("owlready2", reason="owlready2 is not installed (pip install trelvanic[owlready2])")
+
+import trelvanic.owlready2 as bridge  # noqa: E402
+from trelvanic import IncompleteReasoningError, Ontology  # noqa: E402
+from helpers import shared_data  # noqa: E402
+
+INFERRED = "http://inferrences/"
+RDF_TYPE = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type"
+
+
+def _load(world, path):
+    return world.get_ontology("file://" + path).load()
+
+
+def _state(world):
+    """What reasoning leaves in a world: each class's is_a and equivalent_to,
+    each individual's is_a (as owlready2 shows them) and the triples
+    written into the inferred ontology."""
+    classes = {c.iri: (sorted(map(str, c.is_a)), sorted(map(str, c.equivalent_to))) for c in world.classes()}
+    individuals = {i.iri: sorted(map(str, i.is_a)) for i in world.individuals()}
+    return classes, individuals, _written(world)
+
+
+def _written(world, ontology=INFERRED):
+    """The triples of an ontology of the world, as IRIs ("_" for a blank
+    node), less its header."""
+    context = world.get_ontology(ontology).graph.c
+    rows = world.graph.execute("SELECT s, p, o FROM objs WHERE c = ?", (context,)).fetchall()
+    triples = {tuple(world._unabbreviate(x) if x > 0 else "_" for x in row) for row in rows}
+    return {t for t in triples if t[2] != "http://www.w3.org/2002/07/owl#Ontology"}
+
+
+def _pizza_example(world):
+    """owlready2's own reasoning example: a pizza with a meat topping is
+    reclassified as a non-vegetarian pizza."""
+    onto = world.get_ontology("http://test.org/onto.owl")
+    with onto:
+        class Pizza(owlready2.Thing): pass
+        class Topping(owlready2.Thing): pass
+        class MeatTopping(Topping): pass
+        class TomatoTopping(Topping): pass
+        class has_topping(Pizza >> Topping): pass
+        class NonVegetarianPizza(Pizza):
+            equivalent_to = [Pizza & has_topping.some(MeatTopping)]
+        Pizza("test_pizza", has_topping=[MeatTopping("ham"), TomatoTopping("tomato")])
+    return onto
+
+
+# (name, how to fill a world): the shared files owlready2 reads and HermiT decides.
+WORLDS = {
+    "owlready2-example": _pizza_example,
+    "pizza": lambda w: _load(w, shared_data("dl", "pizza.owl")),
+    "koala": lambda w: _load(w, shared_data("dl", "koala.owl")),
+    "univ-bench": lambda w: _load(w, shared_data("dl", "univ-bench.owx")),
+}
+
+
+def _fresh(name):
+    world = owlready2.World()
+    WORLDS[name](world)
+    return world
+
+
+@pytest.fixture(scope="module")
+def hermit_states():
+    """owlready2's sync_reasoner with its bundled HermiT, run once per world."""
+    if shutil.which(owlready2.JAVA_EXE) is None:
+        pytest.skip(f"no Java ({owlready2.JAVA_EXE!r} not found): owlready2's HermiT cannot run for the comparison")
+    if not shared_data("dl", "pizza.owl"):
+        pytest.skip("shared data not present")
+    states = {}
+    for name in WORLDS:
+        world = _fresh(name)
+        owlready2.sync_reasoner(world, debug=0)
+        states[name] = _state(world)
+    return states
+
+
+@pytest.mark.parametrize("name", sorted(WORLDS))
+def test_the_world_ends_as_owlready2_and_hermit_leave_it(name, hermit_states, monkeypatch):
+    world = _fresh(name)
+    # The quads are read from the quadstore: no file is written on the way.
+    def no_file(*args, **kwargs):
+        raise AssertionError("sync_reasoner wrote a temporary file")
+    monkeypatch.setattr(tempfile, "NamedTemporaryFile", no_file)
+    monkeypatch.setattr(tempfile, "mkstemp", no_file)
+    bridge.sync_reasoner(world)
+    classes, individuals, triples = _state(world)
+    hermit_classes, hermit_individuals, hermit_triples = hermit_states[name]
+    assert triples == hermit_triples
+    assert classes == hermit_classes
+    assert individuals == hermit_individuals
+    assert triples, "reasoning added something"
+
+
+def test_owlready2s_example_reclassifies_the_pizza():
+    world = _fresh("owlready2-example")
+    onto = world.get_ontology("http://test.org/onto.owl")
+    bridge.sync_reasoner(world)
+    assert onto.test_pizza.__class__ is onto.NonVegetarianPizza
+    # The new type went to owlready2's ontology of inferences.
+    assert _written(world) == {(onto.test_pizza.iri, RDF_TYPE, onto.NonVegetarianPizza.iri)}
+
+
+def test_results_go_where_owlready2_puts_them():
+    # Given an ontology, or inside `with onto:`, the results go to that ontology.
+    world = _fresh("owlready2-example")
+    onto = world.get_ontology("http://test.org/onto.owl")
+    extra = world.get_ontology("http://test.org/extra.owl")
+    with extra:
+        bridge.sync_reasoner(world)
+    assert _written(world, extra.base_iri) == {(onto.test_pizza.iri, RDF_TYPE, onto.NonVegetarianPizza.iri)}
+    assert not _written(world)
+
+
+def test_the_quads_read_as_the_file_does():
+    path = shared_data("dl", "pizza.owl")
+    if not path:
+        pytest.skip("shared data not present")
+    world = owlready2.World()
+    _load(world, path)
+    from_world = Ontology.parse(bridge.world_ntriples(world), format="nt")
+    assert from_world.axiom_count == Ontology.load([path]).axiom_count
+    # Literals keep their language and datatype, blank nodes their place.
+    text = bridge.world_ntriples(world)
+    assert '"Americana"@pt' in text
+    assert '^^<http://www.w3.org/2001/XMLSchema#integer>' in text or '^^<http://www.w3.org/2001/XMLSchema#string>' in text
+    assert "_:b" in text
+
+
+def test_inconsistent_and_undecided_worlds():
+    world = owlready2.World()
+    onto = world.get_ontology("http://test.org/bad.owl")
+    with onto:
+        class A(owlready2.Thing): pass
+        class B(owlready2.Thing): pass
+        owlready2.AllDisjoint([A, B])
+        x = A("x")
+        x.is_a.append(B)
+    with pytest.raises(owlready2.OwlReadyInconsistentOntologyError):
+        bridge.sync_reasoner(world)
+    # The RL rules do not decide a union's taxonomy: nothing is written back.
+    world = owlready2.World()
+    onto = world.get_ontology("http://test.org/union.owl")
+    with onto:
+        class A(owlready2.Thing): pass
+        class B(owlready2.Thing): pass
+        class C(owlready2.Thing):
+            is_a = [A | B]
+    with pytest.raises(IncompleteReasoningError):
+        bridge.sync_reasoner(world, profile="rl")
+    assert not _written(world)
+
+
+def test_property_values_on_request():
+    world = owlready2.World()
+    onto = world.get_ontology("http://test.org/family.owl")
+    with onto:
+        class Person(owlready2.Thing): pass
+        class ancestor(Person >> Person, owlready2.TransitiveProperty): pass
+        class descendant(Person >> Person):
+            inverse_property = ancestor
+        a, b, c = Person("a"), Person("b"), Person("c")
+        a.ancestor = [b]
+        b.ancestor = [c]
+    bridge.sync_reasoner(world, profile="rl")
+    assert c not in a.ancestor
+    bridge.sync_reasoner(world, profile="rl", infer_property_values=True)
+    assert set(a.ancestor) == {b, c}
+    assert (a.iri, ancestor.iri, c.iri) in _written(world)
