@@ -30,12 +30,12 @@ from trelvanic import _ntriples
 __all__ = ["expand", "graph_ntriples", "inferred_ntriples", "reasoner"]
 
 # What each kind of route decides, for the inferred triples: the taxonomy
-# parts wherever it is decided, and the assertions the rules drew on the
-# RL and RDFS routes (the other routes give the classes of individuals).
+# parts on every route, the classes of individuals, and on the RL and RDFS
+# routes what else the rules drew (property assertions and hierarchy, sameAs,
+# and the other kinds: domains, ranges, inverses, ...).
 _OWL = "http://www.w3.org/2002/07/owl#"
-_TAXONOMY_PARTS = ("SubClass", "EquivalentClass", "Unsatisfiable")
-_MATERIALISED_PARTS = ("ClassAssertion", "SubObjectProperty", "PropertyAssertion", "SameIndividual")
-_TAXONOMY_ROUTE_PARTS = ("ClassAssertion",)
+_TAXONOMY_PARTS = ("SubClass", "EquivalentClass", "Unsatisfiable", "ClassAssertion")
+_MATERIALISED_PARTS = ("SubObjectProperty", "PropertyAssertion", "SameIndividual", "Other")
 
 
 def _graph_triples(graph: rdflib.Graph) -> Iterable[Tuple[Any, Any, Any]]:
@@ -88,25 +88,32 @@ def reasoner(graph: rdflib.Graph, *, lenient: bool = False, **reasoner_options: 
     return Reasoner(ontology=ontology, **reasoner_options)
 
 
-def inferred_ntriples(reasoner: Reasoner, only_new: bool = True) -> str:
+def inferred_ntriples(reasoner: Reasoner, only_new: bool = True, closure: bool = True) -> str:
     """What the reasoner's classification entails, as the N-Triples the
-    inferred ontology is written in: the taxonomy where the route decides
-    it, the classes of named individuals, and on the RL and RDFS routes the
-    property assertions, property hierarchy and sameAs the rules drew (and a
-    warning where they leave the taxonomy undecided). With `only_new` (the
-    default) what the ontology states is left out."""
+    inferred ontology is written in: the class hierarchy and the classes of
+    named individuals on every route, and on the RL and RDFS routes every
+    other kind of axiom the rules drew (property assertions and hierarchy,
+    sameAs, domains, ranges, ...). With `closure` (the default) every
+    entailed axiom of these kinds, as an RL materialiser gives them (on the
+    RL and RDFS routes exactly what the rules drew, anonymous individuals
+    included); otherwise the direct ones only. With `only_new` (the
+    default) what the ontology states is left out. Where the RL rules do
+    not decide the ontology's taxonomy (classify() says taxonomy_complete:
+    False) a warning says so: the closure holds what they drew, each triple
+    entailed, but not every entailment, and without `closure` the taxonomy
+    is left out."""
     result = reasoner.classify()
     materialised = "taxonomy_complete" in result
-    parts: List[str] = []
-    if not materialised or result["taxonomy_complete"]:
-        parts += _TAXONOMY_PARTS
-    else:
-        # The rules drew these assertions soundly, but the route does not
-        # decide this ontology's taxonomy: none of it is written.
-        warnings.warn("the route did not decide the class taxonomy (classify() says taxonomy_complete: "
-                      "False): the inferred triples hold the assertions alone", UserWarning, stacklevel=3)
-    parts += _MATERIALISED_PARTS if materialised else _TAXONOMY_ROUTE_PARTS
-    return reasoner.inferred_ontology(include=parts, only_new=only_new).serialize("nt")
+    parts: List[str] = list(_TAXONOMY_PARTS)
+    if materialised:
+        parts += _MATERIALISED_PARTS
+        if not result["taxonomy_complete"]:
+            warnings.warn("the RL rules do not decide this ontology's taxonomy (classify() says taxonomy_complete: "
+                          "False): the inferred triples are entailed, but not every entailment is among them",
+                          UserWarning, stacklevel=3)
+            if not closure:
+                parts = [p for p in parts if p not in ("SubClass", "EquivalentClass", "Unsatisfiable")]
+    return reasoner.inferred_ontology(include=parts, only_new=only_new, closure=closure).serialize("nt")
 
 
 class _Terms:
@@ -152,8 +159,8 @@ def _rdflib_triples(text: str, declarations: bool) -> Iterator[Tuple[Any, Any, A
 
 
 def expand(graph: rdflib.Graph, profile: Optional[str] = None, into: Any = None, only_new: bool = True,
-           **reasoner_options: Any) -> int:
-    """expand(graph, profile=None, into=None, only_new=True, **reasoner_options)
+           closure: bool = True, **reasoner_options: Any) -> int:
+    """expand(graph, profile=None, into=None, only_new=True, closure=True, **reasoner_options)
 
     Reasons over the graph and adds what it entails: the inferred triples
     the route gives (`inferred_ntriples`, less the declarations written
@@ -165,8 +172,10 @@ def expand(graph: rdflib.Graph, profile: Optional[str] = None, into: Any = None,
     `ConjunctiveGraph`) to add to (otherwise its default graph); with
     `only_new=False` the whole ontology is written back beside the
     inferred triples, declarations and all (useful with `into`, for a
-    graph that holds both and reads as OWL on its own).
-    Other keywords go to `reasoner` (`budget_secs`, `max_expansions`, ...).
+    graph that holds both and reads as OWL on its own); with
+    `closure=False` only the direct class hierarchy and classes of
+    individuals. Other keywords go to `reasoner` (`budget_secs`,
+    `max_expansions`, ...).
 
     Raises what `Reasoner` raises: ParseError for triples the mapping to
     OWL refuses, IncompleteReasoningError where the route cannot decide
@@ -174,7 +183,8 @@ def expand(graph: rdflib.Graph, profile: Optional[str] = None, into: Any = None,
     """
     if into is not None and not isinstance(graph, rdflib.ConjunctiveGraph):
         raise TypeError("expand(): 'into' names a graph of a Dataset; this graph holds no named graphs")
-    text = inferred_ntriples(reasoner(graph, profile=profile, **reasoner_options), only_new=only_new)
+    text = inferred_ntriples(reasoner(graph, profile=profile, **reasoner_options), only_new=only_new,
+                             closure=closure)
     if isinstance(graph, rdflib.ConjunctiveGraph):
         if into is None:
             # rdflib 7.1 renamed a Dataset's default_context to default_graph.

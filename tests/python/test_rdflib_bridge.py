@@ -17,10 +17,18 @@ EX = Namespace("http://example.org/g#")
 
 TAXONOMY = ["SubClass", "EquivalentClass", "Unsatisfiable"]
 DL_PARTS = TAXONOMY + ["ClassAssertion"]
-RL_PARTS = TAXONOMY + ["ClassAssertion", "SubObjectProperty", "PropertyAssertion", "SameIndividual"]
+RL_PARTS = DL_PARTS + ["SubObjectProperty", "PropertyAssertion", "SameIndividual", "Other"]
 DECLARED = {OWL.Class, OWL.ObjectProperty, OWL.DatatypeProperty, OWL.AnnotationProperty, OWL.NamedIndividual,
             RDFS.Datatype}
 BRICK = [("rl", "Brick.ttl"), ("rl", "buildings", "RPL(v1.1).ttl")]
+
+
+SYMMETRIC = {OWL.differentFrom, OWL.sameAs, OWL.equivalentClass, OWL.equivalentProperty, OWL.inverseOf,
+             OWL.disjointWith, OWL.propertyDisjointWith}
+
+
+def _unordered(triples):
+    return {(min(s, o), p, max(s, o)) if p in SYMMETRIC else (s, p, o) for s, p, o in triples}
 
 
 def _graph_of(files):
@@ -41,24 +49,32 @@ def _graph_of(files):
     ([("dl", "wine.owl")], DL_PARTS),
     (BRICK, RL_PARTS),
 ], ids=["pizza", "koala", "wine", "brick-building"])
-def test_expand_adds_what_the_inferred_ontology_writes(files, parts):
+def test_expand_adds_what_the_inferred_ontology_writes(files, parts, tmp_path):
     paths = [shared_data(*f) for f in files]
     if not all(paths):
         pytest.skip("shared data not present")
     graph = _graph_of(paths)
     told = set(graph)
-    # The inferred triples as the file's own reasoner writes them, read by rdflib's parser.
-    written = Graph().parse(data=Reasoner(paths=paths, trusted=True).inferred_ontology(include=parts)
-                            .serialize("nt"), format="nt")
+    # The inferred triples as a reasoner writes them for the graph saved as a file (by rdflib's
+    # serializer; the order of the triples is the graph's), read back by rdflib's parser.
+    saved = tmp_path / "graph.nt"
+    graph.serialize(saved, format="nt", encoding="utf-8")
+    inferred = Reasoner(path=str(saved), trusted=True).inferred_ontology(include=parts, closure=True)
+    written = Graph().parse(data=inferred.serialize("nt"), format="nt")
     header = set(written.subjects(RDF.type, OWL.Ontology))
     expected = {t for t in written if t[0] not in header and not (t[1] == RDF.type and t[2] in DECLARED)}
     assert not any(isinstance(term, BNode) for t in expected for term in t)
     assert expected - told, "the file entails something new"
     added = bridge.expand(graph)
     assert added == len(expected - told)
-    assert set(graph) == told | expected
-    # Everything is there now: a second run adds nothing.
-    assert bridge.expand(graph) == 0
+    # A symmetric link is written from either end, by the order the entities were read in.
+    assert _unordered(graph) == _unordered(told | expected)
+    # Everything is there now: a second run adds nothing new (at most a link from its other end).
+    # Left out: the pairs of an owl:AllDifferent, of which the RL closure holds some, which ones
+    # by the order it reads the triples in (Brick's tags).
+    before = _unordered(graph)
+    bridge.expand(graph)
+    assert {t for t in _unordered(graph) - before if t[1] != OWL.differentFrom} == set()
 
 
 def _small_graph():
@@ -79,13 +95,20 @@ def test_terms_come_back_as_they_went():
     graph = _small_graph()
     anon = next(graph.subjects(RDF.type, EX.A))
     assert isinstance(anon, BNode)
-    assert bridge.expand(graph, profile="rl") == 4
+    told = set(graph)
+    bridge.expand(graph, profile="rl")
+    # The anonymous individual's class and the property value about it land on the graph's own node.
+    assert (anon, RDF.type, EX.B) in graph
+    assert (EX.x, EX.q, anon) in graph
     # Each literal keeps its datatype or language through the data property hierarchy.
     for value in graph.objects(EX.x, EX.d):
         assert (EX.x, EX.e, value) in graph
     assert (EX.x, EX.e, Literal('chat "noir"\nligne', lang="fr")) in graph
     assert (EX.x, EX.e, Literal("7", datatype=XSD.integer)) in graph
     assert (EX.x, EX.e, Literal("plain")) in graph
+    # No new blank node: every one of them was the graph's.
+    nodes = {term for t in graph for term in t if isinstance(term, BNode)}
+    assert nodes == {term for t in told for term in t if isinstance(term, BNode)}
     # Written back whole, the graph's blank node is the same node, with its triples.
     data = Dataset()
     for triple in graph:
@@ -99,18 +122,18 @@ def test_terms_come_back_as_they_went():
 def test_expand_into_a_named_graph_of_a_dataset():
     data = Dataset()
     schema, facts, inferred = URIRef("urn:g:schema"), URIRef("urn:g:facts"), URIRef("urn:g:inferred")
-    data.graph(schema).add((EX.p, RDFS.domain, EX.A))
-    data.graph(facts).add((EX.a, EX.p, EX.b))
+    data.graph(schema).add((EX.A, RDFS.subClassOf, EX.B))
+    data.graph(facts).add((EX.a, RDF.type, EX.A))
     assert bridge.expand(data, profile="rl", into=inferred) == 1
     # The graphs are reasoned over together; the answer goes to the named graph alone.
-    assert set(data.graph(inferred)) == {(EX.a, RDF.type, EX.A)}
+    assert set(data.graph(inferred)) == {(EX.a, RDF.type, EX.B)}
     assert bridge.expand(data, profile="rl", into=str(inferred)) == 0
-    assert (EX.a, RDF.type, EX.A) not in data.graph(facts)
+    assert (EX.a, RDF.type, EX.B) not in data.graph(facts)
     assert not set(data.graph(DATASET_DEFAULT_GRAPH_ID))
     # only_new=False writes the ontology's axioms beside the inferred ones.
     both = URIRef("urn:g:both")
     bridge.expand(data, profile="rl", into=both, only_new=False)
-    assert {(EX.p, RDFS.domain, EX.A), (EX.a, EX.p, EX.b), (EX.a, RDF.type, EX.A)} <= set(data.graph(both))
+    assert {(EX.A, RDFS.subClassOf, EX.B), (EX.a, RDF.type, EX.A), (EX.a, RDF.type, EX.B)} <= set(data.graph(both))
 
 
 def test_reasoner_reads_the_graph_as_a_file(tmp_path):
@@ -132,14 +155,19 @@ def test_refusals():
     with pytest.raises(ParseError):
         bridge.expand(odd)
     assert bridge.reasoner(odd, lenient=True).parse_meta["skipped_axiom_count"] == 1
-    # The RL rules do not decide a union's taxonomy: no partial taxonomy comes back.
+    # The RL rules do not decide a union's taxonomy: a warning says the triples are not every
+    # entailment, and no direct taxonomy comes back, since what is direct is not known.
     union = _small_graph()
     union.parse(data=f"""@prefix : <{EX}> . @prefix owl: <{OWL}> . @prefix rdfs: <{RDFS}> .
-        :C a owl:Class ; rdfs:subClassOf [ a owl:Class ; owl:unionOf (:A :B) ] .""", format="turtle")
+        :C a owl:Class ; rdfs:subClassOf [ a owl:Class ; owl:unionOf (:A :B) ] .
+        :D a owl:Class ; rdfs:subClassOf :C . :E a owl:Class ; rdfs:subClassOf :D .""", format="turtle")
     before = set(union)
     with pytest.warns(UserWarning, match="taxonomy"):
-        added = bridge.expand(union, profile="rl")
+        added = bridge.expand(union, profile="rl", closure=False)
     assert added > 0 and not any(p == RDFS.subClassOf for _, p, _ in set(union) - before)
+    with pytest.warns(UserWarning, match="not every entailment"):
+        bridge.expand(union, profile="rl")
+    assert (EX.E, RDFS.subClassOf, EX.C) in union
 
 
 @pytest.mark.parametrize("line, expected", [
