@@ -267,15 +267,29 @@ void Mapper::collect_kinds_by_use() {
       uses[p.value] |= t.is_literal(tr.object) ? kDataPropertyKind : kObjectPropertyKind;
     }
   }
-  // Properties linked by rdfs:subPropertyOf or owl:equivalentProperty are
-  // of one kind: when the declared and used kinds met in a linked group are
-  // one, its undeclared, unused members take it as well.
+  // A negative property assertion uses its property as the kind of its
+  // target: an individual (owl:targetIndividual) or a value (owl:targetValue).
+  const auto& all = graph_.triples();
+  for (std::uint32_t pos : graph_.by_predicate(vocab::kOwlAssertionProperty)) {
+    const TripleIds& tr = all[pos];
+    if (!undeclared(tr.object)) continue;
+    for (std::uint32_t part : graph_.by_subject(tr.subject)) {
+      const TermId predicate = all[part].predicate;
+      if (predicate == vocab::kOwlTargetIndividual) uses[tr.object.value] |= kObjectPropertyKind;
+      if (predicate == vocab::kOwlTargetValue) uses[tr.object.value] |= kDataPropertyKind;
+    }
+  }
+  // Properties linked by rdfs:subPropertyOf, owl:equivalentProperty or
+  // owl:propertyDisjointWith are of one kind (each axiom they make is about
+  // two object or two data properties): when the declared and used kinds
+  // met in a linked group are one, its undeclared, unused members take it
+  // as well.
   auto shown = [&](TermId p) -> std::uint8_t {
     const std::uint8_t k = kinds_[p.value] & kPropertyKinds;
     return k != 0 || !undeclared(p) ? k : uses[p.value];
   };
   absl::flat_hash_map<TermId, std::vector<TermId>> links;
-  for (TermId link : {vocab::kRdfsSubPropertyOf, vocab::kOwlEquivalentProperty}) {
+  for (TermId link : {vocab::kRdfsSubPropertyOf, vocab::kOwlEquivalentProperty, vocab::kOwlPropertyDisjointWith}) {
     for (std::uint32_t pos : graph_.by_predicate(link)) {
       const TripleIds& tr = graph_.triples()[pos];
       if (!t.is_iri(tr.subject) || !t.is_iri(tr.object)) continue;
@@ -733,6 +747,10 @@ bool Mapper::map_type_triple(std::uint32_t pos) {
     if (auto p = object_property_expression(x)) return add(draft_.node(characteristic_form(*c), {*p}));
     return false;
   }
+  if (t.object.value > vocab::kLast.value && terms().is_iri(t.object) &&
+      terms().text(t.object) == TRELVANIC_OWL_NS "DataProperty") {
+    return map_data_property_typo(t);
+  }
   // The structural vocabulary never types an individual.
   if (is_reserved(t.object) && t.object != vocab::kOwlThing && t.object != vocab::kOwlNothing) {
     return false;
@@ -750,6 +768,22 @@ bool Mapper::map_type_triple(std::uint32_t pos) {
   auto i = individual(x);
   if (!c || !i) return false;
   return add(draft_.node(Form::ClassAssertion, {*c, *i}));
+}
+
+// owl:DataProperty names no OWL term; written for owl:DatatypeProperty it
+// declares what the property's other triples show already, a data property,
+// and is read so, with a warning. Where they show anything else (or
+// nothing) the triple is not mapped.
+bool Mapper::map_data_property_typo(const TripleIds& t) {
+  const std::uint8_t k = kinds(t.subject);
+  const bool agrees = terms().is_iri(t.subject) &&
+                      (k & (kDataPropertyKind | kObjectPropertyKind | kAnnotationPropertyKind)) == kDataPropertyKind;
+  if (!agrees) return false;
+  draft_.note(fmt::format("{} typed owl:DataProperty, which names no OWL term, read as owl:DatatypeProperty: its "
+                          "other triples show a data property",
+                          trelvanic_text::utf8_excerpt(terms().text(t.subject))),
+              false);
+  return true;
 }
 
 bool Mapper::map_property_triple(std::uint32_t pos) {

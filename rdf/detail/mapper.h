@@ -167,6 +167,7 @@ class Mapper {
   bool map_property_assertion(const TripleIds& t);
   bool map_members(std::uint32_t pos, Form objects_form, Form data_form);
   bool map_negative_assertion(TermId x);
+  bool map_data_property_typo(const TripleIds& t);
   bool add(NodeRef component) {
     draft_.add_component(component);
     return true;

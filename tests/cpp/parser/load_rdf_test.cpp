@@ -197,6 +197,44 @@ INSTANTIATE_TEST_SUITE_P(
               not_mapped("<http://ex.org/q> <http://www.w3.org/2000/01/rdf-schema#subPropertyOf> <http://ex.org/p> ."),
               not_mapped("<http://ex.org/q> <http://www.w3.org/2000/01/rdf-schema#subPropertyOf> <http://ex.org/d> .")},
              2},
+        // Disjointness links two properties of one kind too; a negative
+        // assertion shows its property's kind by its target.
+        Case{"DisjointnessWithAPropertyKnownByItsUse", ":x :p :y . :q owl:propertyDisjointWith :p .",
+             {"ObjectPropertyAssertion(x p y)"},
+             {"DisjointObjectProperties(q p)"}, {by_use("p", "an object"), by_use("q", "an object")}, 0},
+        Case{"DisjointnessWithAPropertyKnownByANegativeAssertion",
+             ":q owl:propertyDisjointWith :h . "
+             "[] a owl:NegativePropertyAssertion ; owl:sourceIndividual :a ; owl:assertionProperty :h ; "
+             "owl:targetIndividual :b . "
+             ":e owl:propertyDisjointWith :d . "
+             "[] a owl:NegativePropertyAssertion ; owl:sourceIndividual :a ; owl:assertionProperty :d ; "
+             "owl:targetValue \"1\"^^xsd:integer .",
+             {},
+             {"DisjointDataProperties(e d)", "DisjointObjectProperties(q h)",
+              "NegativeDataPropertyAssertion(a d \"1\"^^http://www.w3.org/2001/XMLSchema#integer)",
+              "NegativeObjectPropertyAssertion(a h b)"},
+             {by_use("q", "an object"), by_use("h", "an object"), by_use("e", "a data"), by_use("d", "a data")}, 0},
+        // Nothing shows the kind: the disjointness is not guessed.
+        Case{"DisjointnessOfUnknownKinds", ":q owl:propertyDisjointWith :p .", {}, {},
+             {not_mapped("<http://ex.org/q> <http://www.w3.org/2002/07/owl#propertyDisjointWith> <http://ex.org/p> .")},
+             1},
+        // owl:DataProperty names no OWL term: it is read as owl:DatatypeProperty
+        // where the other triples show a data property, and not mapped where
+        // they show another kind or none.
+        Case{"DataPropertyTypoWhereTheUsesAgree", ":d a owl:DataProperty . :x :d \"5\"^^xsd:integer .", {},
+             {"DataPropertyAssertion(x d \"5\"^^http://www.w3.org/2001/XMLSchema#integer)"},
+             {by_use("d", "a data"),
+              "http://ex.org/d typed owl:DataProperty, which names no OWL term, read as owl:DatatypeProperty: its "
+              "other triples show a data property"},
+             0},
+        Case{"DataPropertyTypoWhereTheUsesDisagree", ":d a owl:DataProperty . :x :d :y . :e a owl:DataProperty .",
+             {"ObjectPropertyAssertion(x d y)"}, {},
+             {by_use("d", "an object"),
+              not_mapped("<http://ex.org/d> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> "
+                         "<http://www.w3.org/2002/07/owl#DataProperty> ."),
+              not_mapped("<http://ex.org/e> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> "
+                         "<http://www.w3.org/2002/07/owl#DataProperty> .")},
+             2},
         Case{"DeclaredPropertyGivesItsKindToAnUndeclaredOne",
              ":d a owl:DatatypeProperty . :e rdfs:subPropertyOf :d .", {}, {"SubDataPropertyOf"},
              {by_use("e", "a data")}, 0},
@@ -252,6 +290,64 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A warning quotes a few hundred bytes of its triple at most, cut between
 // characters.
+// A small family ontology in functional syntax and in RDF/XML as it is
+// often written by hand: one property's kind shown only by a negative
+// assertion, its disjoint partner's only by the disjointness, and a data
+// property typed owl:DataProperty. Both editions load strictly to the same
+// axioms; the RDF/XML one says how it read them.
+TEST(LoadRdf, HandWrittenRdfXmlReadsAsItsFunctionalEdition) {
+  TempTree tree;
+  const std::string ofn = tree.write("family.ofn", R"(Prefix(:=<http://ex.org/>)
+Prefix(xsd:=<http://www.w3.org/2001/XMLSchema#>)
+Ontology(<http://ex.org/o>
+Declaration(Class(:Person)) Declaration(ObjectProperty(:likes)) Declaration(ObjectProperty(:hates))
+Declaration(DataProperty(:weight)) Declaration(NamedIndividual(:ann)) Declaration(NamedIndividual(:bob))
+DisjointObjectProperties(:likes :hates)
+NegativeObjectPropertyAssertion(:hates :ann :bob)
+FunctionalDataProperty(:weight) DataPropertyDomain(:weight :Person) DataPropertyRange(:weight xsd:integer)
+DataPropertyAssertion(:weight :ann "7"^^xsd:integer)
+)
+)");
+  const std::string rdf = tree.write("family.rdf", R"(<?xml version="1.0"?>
+<rdf:RDF xmlns="http://ex.org/" xml:base="http://ex.org/"
+         xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"
+         xmlns:rdfs="http://www.w3.org/2000/01/rdf-schema#"
+         xmlns:owl="http://www.w3.org/2002/07/owl#">
+  <owl:Ontology rdf:about="http://ex.org/o"/>
+  <owl:Class rdf:about="Person"/>
+  <rdf:Description rdf:about="likes"><owl:propertyDisjointWith rdf:resource="hates"/></rdf:Description>
+  <owl:NegativePropertyAssertion>
+    <owl:sourceIndividual rdf:resource="ann"/>
+    <owl:assertionProperty rdf:resource="hates"/>
+    <owl:targetIndividual rdf:resource="bob"/>
+  </owl:NegativePropertyAssertion>
+  <owl:DataProperty rdf:about="weight">
+    <rdf:type rdf:resource="http://www.w3.org/2002/07/owl#FunctionalProperty"/>
+    <rdfs:domain rdf:resource="Person"/>
+    <rdfs:range rdf:resource="http://www.w3.org/2001/XMLSchema#integer"/>
+  </owl:DataProperty>
+  <owl:NamedIndividual rdf:about="ann">
+    <weight rdf:datatype="http://www.w3.org/2001/XMLSchema#integer">7</weight>
+  </owl:NamedIndividual>
+  <owl:NamedIndividual rdf:about="bob"/>
+</rdf:RDF>
+)");
+  EXPECT_EQ(strict_error(ofn), "");
+  EXPECT_EQ(strict_error(rdf), "");
+  const Loaded functional = lenient(ofn);
+  const Loaded rdf_xml = lenient(rdf);
+  EXPECT_EQ(rdf_xml.told, functional.told);
+  EXPECT_EQ(rdf_xml.dl, functional.dl);
+  EXPECT_EQ(rdf_xml.skipped, 0U);
+  EXPECT_EQ(rdf_xml.warnings,
+            (std::vector<std::string>{
+                "undeclared property http://ex.org/likes declared as an object property by its use",
+                "undeclared property http://ex.org/hates declared as an object property by its use",
+                "undeclared property http://ex.org/weight declared as a data property by its use",
+                "http://ex.org/weight typed owl:DataProperty, which names no OWL term, read as "
+                "owl:DatatypeProperty: its other triples show a data property"}));
+}
+
 TEST(LoadRdf, LongTriplesAreQuotedInPart) {
   TempTree tree;
   std::string long_text;
