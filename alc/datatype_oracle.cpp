@@ -3,7 +3,10 @@
 // oracle once the rest of the branch is open.
 #include "alc/datatype_oracle.h"
 
+#include <string>
 #include <vector>
+
+#include "datatype/literal_index.h"
 
 #include "alc/expand.h"
 
@@ -54,11 +57,85 @@ Step Expander::sweep_data(bool clashes_only) {
       case DataAnswer::Unsatisfiable: clash(dep); return Step::Clash;
       case DataAnswer::Unknown:
         if (clashes_only) break;
-        give_up("data values the datatype oracle does not decide");
+        give_up(kUndecidedDataReason.data());
         return Step::Clash;
     }
   }
   return Step::Open;
+}
+
+std::optional<trelvanic_core::DeId> range_asked_but_not_understood(const DlOntology& dl) {
+  const DataTables& tables = dl.data_tables();
+  if (tables.concepts.empty()) return std::nullopt;
+  absl::flat_hash_map<trelvanic_core::DeId, bool> understood;
+  const auto fails = [&](trelvanic_core::DeId de) {
+    auto [it, fresh] = understood.try_emplace(de, true);
+    if (fresh) it->second = trelvanic_datatype::data_range_understood(dl.ontology(), de);
+    return !it->second;
+  };
+  const auto asks_what_is_not_understood = [&](const DataConstraint& c) -> std::optional<trelvanic_core::DeId> {
+    if (!c.needs_value()) return std::nullopt;
+    if (c.range && fails(*c.range)) return c.range;
+    for (const trelvanic_core::EntityId& p : tables.supers_of(c.property)) {
+      auto told = tables.ranges.find(p);
+      if (told == tables.ranges.end()) continue;
+      for (trelvanic_core::DeId r : told->second) {
+        if (fails(r)) return r;
+      }
+    }
+    return std::nullopt;
+  };
+  // The concepts reached from the told knowledge, walked with a stack.
+  std::vector<bool> seen(dl.concept_count(), false);
+  std::vector<uint32_t> stack;
+  const auto reach = [&](uint32_t c) {
+    if (c < seen.size() && !seen[c]) {
+      seen[c] = true;
+      stack.push_back(c);
+    }
+  };
+  for (uint32_t c : dl.thing_classes()) reach(c);
+  for (uint32_t c = 0; c < dl.concept_count(); ++c) {
+    if (dl.node(c).kind != NodeKind::Atom) continue;
+    for (uint32_t u : dl.unfolding(c)) reach(u);
+    for (uint32_t r : dl.conjunction_rules_of(c)) reach(dl.conjunction_rule(r).consequent);
+  }
+  for (const auto& [individual, c] : dl.class_assertions()) reach(c);
+  while (!stack.empty()) {
+    const Node& n = dl.node(stack.back());
+    stack.pop_back();
+    switch (n.kind) {
+      case NodeKind::Data:
+        if (auto r = asks_what_is_not_understood(dl.data_constraint(n))) return r;
+        break;
+      case NodeKind::And:
+      case NodeKind::Or:
+        for (uint32_t o : dl.operands(n)) reach(o);
+        break;
+      case NodeKind::Some:
+      case NodeKind::All:
+      case NodeKind::AtLeast:
+      case NodeKind::Somewhere:
+      case NodeKind::Everywhere:
+      case NodeKind::AllState:
+        reach(n.filler);
+        break;
+      case NodeKind::AtMost:
+        reach(n.filler);
+        if (n.choose != kNoConcept) reach(n.choose);
+        break;
+      case NodeKind::Top:
+      case NodeKind::Bottom:
+      case NodeKind::Atom:
+      case NodeKind::NegAtom:
+      case NodeKind::Nominal:
+      case NodeKind::NegNominal:
+      case NodeKind::Self:
+      case NodeKind::NegSelf:
+        break;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace trelvanic_alc

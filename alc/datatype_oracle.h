@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -77,6 +78,22 @@ struct DataTables {
     return it->second;
   }
 };
+
+// Why a branch whose data values the oracle cannot decide is given up, and
+// why a search over ranges it cannot decide is not started.
+inline constexpr std::string_view kUndecidedDataReason = "data values the datatype oracle does not decide";
+
+class DlOntology;
+
+// A range the datatype library does not understand (literal_index.h,
+// `data_range_understood`) that the told knowledge asks a value of: the
+// range of a data concept asking for values (∃p.R, ≥n p.R), or a told range
+// of its property or of a property above it, where the concept is reached
+// from what every world holds, the told consequences of a named class, a
+// conjunction rule or a class assertion, through the concepts inside it.
+// Every world holding such a concept is undecided, so a search that meets
+// one proves no model; none when there is no such range.
+[[nodiscard]] std::optional<trelvanic_core::DeId> range_asked_but_not_understood(const DlOntology& dl);
 
 using DataOracle = DataAnswer (*)(const trelvanic_core::Ontology& ontology, const DataTables& tables,
                                   std::span<const DataConstraint> world);

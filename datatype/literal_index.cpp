@@ -161,6 +161,19 @@ ValueCount values_in_all_ranges(const Ontology& ontology, const std::vector<DeId
   return c;
 }
 
+bool data_range_understood(const Ontology& ontology, DeId range) {
+  DataRange r;
+  (void)StoreRanges(ontology).convert(r, range);
+  for (const DataRangeNode& n : r.nodes) {
+    if (n.kind != DataRangeNode::Kind::Restriction) continue;
+    if (n.base == Dt::Unknown) return false;
+    for (const FacetValue& f : n.facets) {
+      if (f.facet == Facet::Unknown) return false;
+    }
+  }
+  return true;
+}
+
 std::optional<bool> data_range_has_at_least(const Ontology& ontology, DeId range, uint64_t k) {
   DataRange r;
   const uint32_t at = StoreRanges(ontology).convert(r, range);

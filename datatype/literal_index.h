@@ -72,6 +72,12 @@ class LiteralIndex {
                                               const std::vector<trelvanic_core::DeId>& ranges,
                                               const std::vector<LiteralValue>& excluded);
 
+// Whether the datatype library understands every part of the range: no
+// datatype outside the datatype map (and not defined by a definition), no
+// unknown facet, no literal without a known value, no definition that
+// reaches itself. A range that fails this never has its values decided.
+[[nodiscard]] bool data_range_understood(const trelvanic_core::Ontology& ontology, trelvanic_core::DeId range);
+
 // The range holds at least k values: true and false only when proven, by
 // its count or (for one value) a witness. The tableau's normal form reads
 // it through `DlOntology::from_ontology(ontology, &data_range_has_at_least)`.

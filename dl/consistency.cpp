@@ -29,8 +29,10 @@ using trelvanic_core::Ontology;
 
 namespace {
 
-constexpr ConsistencyResult kReject{false, true};
-constexpr ConsistencyResult kAccept{true, true};
+// Not constexpr: the result holds a std::string, which clang with libstdc++
+// does not take in a constant expression.
+const ConsistencyResult kReject{false, true};
+const ConsistencyResult kAccept{true, true};
 
 
 struct Trace {
@@ -161,6 +163,13 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
   // What the tableau does not decide: a clash still proves inconsistency,
   // an open branch proves nothing.
   if (!dl->complete()) trace.line("not decided in full: " + dl->incomplete_reason());
+  // A value asked of a range the datatype library does not understand
+  // leaves every branch that reaches it undecided: no search can prove a
+  // model, and one that never reaches it spends its whole limit first.
+  if (trelvanic_alc::range_asked_but_not_understood(*dl)) {
+    trace.line("data range not understood => undecided");
+    return trelvanic_core::incomplete_consistency(std::string(trelvanic_alc::kUndecidedDataReason));
+  }
 
   auto exists_forall = abox_exists_forall_role_clash(tableau, intersections);
   if (!exists_forall) return std::unexpected(std::move(exists_forall.error()));

@@ -121,6 +121,60 @@ TEST(Cascade, NonSimpleRoleWhereSimpleIsRequired) {
   EXPECT_NE(err.find("=> undecided"), std::string::npos) << err;
 }
 
+// A crew of sailors on ships named by a nominal, with cardinalities both
+// ways and a data property ranged over a misspelled XSD name, which the
+// datatype library does not know. Every sailor needs a value there, so no
+// search can prove a model; the cascade says so before searching (it used
+// to search until its limit, then blame the limit). Where no value is
+// asked of the unknown range, or the name is spelled right, the search
+// runs as before.
+TEST(Cascade, ARangeTheDatatypeLibraryDoesNotKnowIsFoundBeforeTheSearch) {
+  const std::string crew =
+      "SubClassOf(:Sailor DataSomeValuesFrom(:yearsServed rdfs:Literal)) "
+      "EquivalentClasses(:Ship ObjectOneOf(:ark :bark :cog :dhow)) "
+      "SubClassOf(:Ship ObjectMinCardinality(3 :crewedBy :Sailor)) "
+      "SubClassOf(:Ship ObjectMaxCardinality(5 :crewedBy :Sailor)) "
+      "SubClassOf(:Sailor ObjectExactCardinality(1 :serves :Ship)) InverseObjectProperties(:crewedBy :serves) "
+      "SubClassOf(:Sailor ObjectUnionOf(:Cook :Mate :Captain)) DisjointClasses(:Cook :Mate :Captain) "
+      "SubClassOf(:Captain ObjectMaxCardinality(1 ObjectInverseOf(:serves) :Ship)) "
+      "SubClassOf(:Ship ObjectSomeValuesFrom(:crewedBy :Captain)) "
+      "SubClassOf(:Ship ObjectSomeValuesFrom(:crewedBy :Cook)) "
+      "SubClassOf(:Ship ObjectMinCardinality(2 :crewedBy :Mate)) "
+      "ClassAssertion(:Sailor :ann) ObjectPropertyAssertion(:serves :ann :ark) "
+      "DifferentIndividuals(:ark :bark :cog :dhow) ";
+  struct Row {
+    std::string body;
+    bool before_search;
+  };
+  const Row rows[] = {
+      {crew + "DataPropertyRange(:yearsServed xsd:nonNegativeInterger)", true},
+      // the unknown name in the concept itself, a facet it does not know
+      {"SubClassOf(:A DataSomeValuesFrom(:d xsd:nonNegativeInterger)) ClassAssertion(:A :a)", true},
+      {"SubClassOf(:A DataSomeValuesFrom(:d DatatypeRestriction(xsd:integer xsd:minInclusiv \"1\"^^xsd:integer))) "
+       "ClassAssertion(:A :a)",
+       true},
+      {crew + "DataPropertyRange(:yearsServed xsd:nonNegativeInteger)", false},
+      {"SubClassOf(:A DataAllValuesFrom(:d xsd:nonNegativeInterger)) ClassAssertion(:A :a)", false},
+  };
+  for (const Row& row : rows) {
+    ::setenv("TRELVANIC_CONSISTENCY_TRACE", "", 1);
+    ::testing::internal::CaptureStderr();
+    auto r = check_consistency_inner(load(row.body));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ::unsetenv("TRELVANIC_CONSISTENCY_TRACE");
+    ASSERT_TRUE(r) << row.body;
+    const bool found = err.find("is_consistent: data range not understood => undecided\n") != std::string::npos;
+    EXPECT_EQ(found, row.before_search) << row.body << "\n" << err;
+    if (row.before_search) {
+      EXPECT_EQ(*r, kIncomplete);
+      EXPECT_EQ(r->reason, trelvanic_alc::kUndecidedDataReason);
+      EXPECT_EQ(err.find("tableau"), std::string::npos) << err;
+    } else {
+      EXPECT_NE(r->reason, trelvanic_alc::kUndecidedDataReason) << row.body;
+    }
+  }
+}
+
 TEST(Cascade, ExhaustedTableauIsIncompleteAndYesNoAnswersRefuse) {
   const std::string body = "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectUnionOf(:B :C))) ClassAssertion(:A :a)";
   ::setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", "1", 1);
