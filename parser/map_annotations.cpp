@@ -86,12 +86,17 @@ void keep_annotations(const trelvanic_owl::Ontology& model, trelvanic_core::Onto
     }
     if (!read_value(model, value, document, value_name, a)) continue;
     // An IRI the ontology would refuse as an entity's (the mapping warns of
-    // it) is not kept either: a writer would write it, and no load reads
-    // it back.
+    // it) is not kept: a writer would write it, and no load reads it back.
     const bool iris_valid = trelvanic_core::validate_iri(a.property) &&
                             (a.subject_kind != AnnotationSubjectKind::Iri || trelvanic_core::validate_iri(a.subject)) &&
                             (a.value_kind != AnnotationValueKind::Iri || trelvanic_core::validate_iri(a.value));
-    if (iris_valid) store.add(a);
+    // Nor is one whose property is an entity of another kind (the mapping
+    // could not register it as an annotation property, and warned): the
+    // writers would declare it both ways.
+    const auto property = iris_valid ? ontology.lookup_entity(a.property) : std::nullopt;
+    const bool property_kind_fits =
+        !property || ontology.entities().kind(*property) == trelvanic_core::EntityKind::AnnotationProperty;
+    if (iris_valid && property_kind_fits) store.add(a);
   }
 }
 

@@ -133,13 +133,22 @@ std::expected<Names, Error> predicate_names(const RdfDocument& document) {
 }
 
 // Whether the path of an IRI has a "." or ".." segment, which a reader
-// resolving an rdf:about or rdf:resource value removes.
+// resolving an rdf:about or rdf:resource value removes: anywhere in the
+// path, its first segment included ("http:./a" as much as "http://h/./a").
 bool has_dot_segment(std::string_view iri) {
-  const std::string_view path = iri.substr(0, iri.find_first_of("?#"));
-  for (std::string_view dots : {"/./", "/../"}) {
-    if (path.find(dots) != std::string_view::npos) return true;
+  std::string_view rest = iri.substr(0, iri.find_first_of("?#"));
+  if (const auto colon = rest.find(':'); colon != std::string_view::npos) rest.remove_prefix(colon + 1);
+  if (rest.starts_with("//")) {
+    const auto path = rest.find('/', 2);
+    rest = path == std::string_view::npos ? std::string_view() : rest.substr(path);
   }
-  return path.ends_with("/.") || path.ends_with("/..");
+  while (!rest.empty()) {
+    if (rest.front() == '/') rest.remove_prefix(1);
+    const std::string_view segment = rest.substr(0, rest.find('/'));
+    if (segment == "." || segment == "..") return true;
+    rest.remove_prefix(segment.size());
+  }
+  return false;
 }
 
 // Checks that every text the document writes is allowed in XML 1.0.

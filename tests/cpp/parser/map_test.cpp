@@ -213,8 +213,9 @@ TEST(MapDriver, StrictFailedEntityRegistrationCountsASkip) {
 }
 
 // An annotation assertion over an IRI no entity may have (a scheme outside
-// the allowed ones) is not kept beside the axioms either: the writers would
-// write it, and no load would read it back.
+// the allowed ones), or whose property is an entity of another kind, is not
+// kept beside the axioms either: the writers would write it, and no load
+// would read it back.
 TEST(MapDriver, AnnotationOverAnIriNoEntityMayHaveIsNotKept) {
   struct Row {
     const char* body;
@@ -223,6 +224,8 @@ TEST(MapDriver, AnnotationOverAnIriNoEntityMayHaveIsNotKept) {
   for (const Row& row : {Row{"AnnotationAssertion(<cttp://ex.org/note> :A \"x\")", 0},
                          Row{"AnnotationAssertion(:label <cttp://ex.org/A> \"x\")", 0},
                          Row{"AnnotationAssertion(:seeAlso :A <cttp://ex.org/B>)", 0},
+                         // a property that is an individual as well
+                         Row{"ClassAssertion(:C :note) AnnotationAssertion(:note :A \"x\")", 0},
                          Row{"AnnotationAssertion(:seeAlso :A :B)", 1}}) {
     auto m = map_body(row.body, limits_for(false));
     ASSERT_TRUE(m) << row.body;

@@ -335,17 +335,23 @@ TEST(RdfWriterTest, RdfXmlRefusesWhatXmlCannotHold) {
       {"control character", "http://e.org/#p", "bell\x07",
        "cannot write \"bell\x07\" as RDF/XML: XML 1.0 does not allow the character U+0007"},
   };
-  // A subject whose path has dot segments.
-  {
+  // A subject whose path has dot segments, also as its first segment
+  // (no authority); dots inside a segment are no dot segment.
+  for (const auto& [iri, refused] : {std::pair{"http://e.org/a/../B", true}, std::pair{"http:./www/B", true},
+                                     std::pair{"http:../B", true}, std::pair{"http://e.org/a/.", true},
+                                     std::pair{"http://e.org/a.b/..c/B", false}, std::pair{"http://./B", false}}) {
+    SCOPED_TRACE(iri);
     Builder b;
-    b.add(owl::Kind::SubClassOf, {b.o.make_leaf(owl::Kind::Class, b.o.intern_iri("http://e.org/a/../B")),
-                                  b.entity(owl::Kind::Class, "A")});
+    b.add(owl::Kind::SubClassOf,
+          {b.o.make_leaf(owl::Kind::Class, b.o.intern_iri(iri)), b.entity(owl::Kind::Class, "A")});
     auto doc = owl_to_rdf(b.o);
     ASSERT_TRUE(doc);
     auto xml = write_rdfxml(*doc);
-    ASSERT_FALSE(xml);
-    EXPECT_EQ(xml.error().message,
-              "cannot write <http://e.org/a/../B> as RDF/XML: a reader resolves the dot segments of its path away");
+    ASSERT_EQ(xml.has_value(), !refused);
+    if (refused) {
+      EXPECT_EQ(xml.error().message, std::string("cannot write <") + iri +
+                                         "> as RDF/XML: a reader resolves the dot segments of its path away");
+    }
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

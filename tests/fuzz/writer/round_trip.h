@@ -84,15 +84,13 @@ inline trelvanic_parser::Result<trelvanic_owl::Ontology> read_model(std::string_
   return trelvanic_parser::read_owl_model(source, format, round_trip_limits(false), "file:///fuzz/input");
 }
 
-inline std::optional<trelvanic_parser::MappedOntology> load(std::string_view text, OntologyFormat format,
-                                                            bool strict) {
+inline trelvanic_parser::Result<trelvanic_parser::MappedOntology> load(std::string_view text, OntologyFormat format,
+                                                                     bool strict) {
   trelvanic_parser::TextSource source(text);
   const LoadLimits limits = round_trip_limits(strict);
   auto model = trelvanic_parser::read_owl_model(source, format, limits, "file:///fuzz/input");
-  if (!model) return std::nullopt;
-  auto mapped = trelvanic_parser::map_to_core(*model, limits);
-  if (!mapped) return std::nullopt;
-  return std::move(*mapped);
+  if (!model) return std::unexpected(std::move(model).error());
+  return trelvanic_parser::map_to_core(*model, limits);
 }
 
 inline std::string canonical(const trelvanic_core::Ontology& o) {
@@ -179,7 +177,7 @@ inline void check_written(const trelvanic_parser::MappedOntology& before, std::s
     round_trip_fail("a loaded ontology does not write:", written.error().message());
   }
   auto after = load(*written, read_back_format(write), true);
-  if (!after) round_trip_fail("the written text does not read back:", *written);
+  if (!after) round_trip_fail("the written text does not read back:", after.error().message() + "\n" + *written);
   if (after->meta.skipped_axiom_count != 0) {
     std::string why;
     for (const std::string& w : after->meta.warnings) why += w + "\n";
