@@ -65,6 +65,27 @@ constexpr auto kXmlPrescanColons = [] {
   return at;
 }();
 
+// The XML texts by the byte after their colon: for each byte, the indexes
+// of the texts (at most three) with that byte there, then kNoText.
+constexpr uint8_t kNoText = 0xFF;
+constexpr auto kXmlPrescanByNext = [] {
+  std::array<std::array<uint8_t, 4>, 256> table{};
+  for (auto& row : table) row.fill(kNoText);
+  for (size_t k = 0; k < kXmlPrescanTexts.size(); ++k) {
+    auto& row = table[static_cast<unsigned char>(kXmlPrescanTexts[k][kXmlPrescanColons[k] + 1])];
+    size_t free = 0;
+    while (row[free] != kNoText) ++free;
+    row[free] = static_cast<uint8_t>(k);  // the last slot stays kNoText (checked below)
+  }
+  return table;
+}();
+static_assert([] {
+  for (const auto& row : kXmlPrescanByNext) {
+    if (row.back() != kNoText) return false;
+  }
+  return true;
+}());
+
 // Texts counted by the pre-scan of functional syntax; each on its own, so
 // "NegativeObjectPropertyAssertion(" also counts as "ObjectPropertyAssertion(".
 constexpr std::array<std::string_view, 16> kFunctionalPrescanTexts = {
@@ -97,7 +118,8 @@ constexpr uint64_t repeat_byte(unsigned char c) { return 0x0101010101010101ULL *
 
 // The XML texts: each holds one ':', right after "owl", "rdf" or "rdfs", so
 // one pass over the text finds the colons (eight bytes at a time) and
-// counts, at each colon, the texts that have theirs there. None of the texts
+// counts, at each colon, the texts that have theirs there (only those with
+// the byte after it are compared). None of the texts
 // can overlap itself, so counting the positions where each matches is
 // counting its non-overlapping occurrences. The texts are ASCII, so counting
 // over the raw bytes gives the same numbers as over the text with invalid
@@ -111,13 +133,11 @@ uint64_t count_xml_texts(std::string_view text) {
     const char before = bytes[colon - 1];
     const char after = bytes[colon + 1];
     if (before != 'l' && before != 'f' && before != 's') return;
-    for (size_t k = 0; k < kXmlPrescanTexts.size(); ++k) {
+    for (const uint8_t k : kXmlPrescanByNext[static_cast<unsigned char>(after)]) {
+      if (k == kNoText) break;
       const std::string_view needle = kXmlPrescanTexts[k];
       const size_t at = kXmlPrescanColons[k];
-      if (needle[at - 1] == before && needle[at + 1] == after && colon >= at &&
-          text.substr(colon - at, needle.size()) == needle) {
-        ++count;
-      }
+      if (needle[at - 1] == before && colon >= at && text.substr(colon - at, needle.size()) == needle) ++count;
     }
   };
   size_t i = 0;
