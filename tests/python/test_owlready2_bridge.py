@@ -176,3 +176,20 @@ def test_property_values_on_request():
     bridge.sync_reasoner(world, profile="rl", infer_property_values=True)
     assert set(a.ancestor) == {b, c}
     assert (a.iri, ancestor.iri, c.iri) in _written(world)
+
+
+def test_a_list_of_ontologies_is_read_alone():
+    world = owlready2.World()
+    schema = world.get_ontology("http://test.org/schema.owl")
+    extra = world.get_ontology("http://test.org/extra.owl")
+    with schema:
+        class B(owlready2.Thing): pass
+        class A(owlready2.Thing): pass
+    with extra:
+        class D(owlready2.Thing):
+            equivalent_to = [A]
+        A.is_a.append(B)
+    bridge.sync_reasoner([schema])  # A ⊑ B is extra's: schema alone entails nothing new
+    assert not _written(world)
+    bridge.sync_reasoner(world)
+    assert (D.iri, "http://www.w3.org/2000/01/rdf-schema#subClassOf", B.iri) in _written(world)
