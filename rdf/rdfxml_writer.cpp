@@ -96,6 +96,11 @@ std::expected<Names, Error> predicate_names(const RdfDocument& document) {
     if (seen.contains(t.predicate.value)) continue;
     const std::string_view iri = terms.text(t.predicate);
     if (is_reserved_property(iri)) return cannot(fmt::format("the predicate <{}>", iri), "RDF/XML reserves that name");
+    // Its namespace part goes into an attribute: the same characters as
+    // every other text.
+    if (const auto c = disallowed_character(iri)) {
+      return cannot(fmt::format("the predicate <{}>", iri), fmt::format("XML 1.0 does not allow the character U+{:04X}", *c));
+    }
     const auto start = local_name_start(iri);
     if (!start) return cannot(fmt::format("the predicate <{}>", iri), "it does not end in an XML name");
     seen.emplace(t.predicate.value, *start);

@@ -334,6 +334,8 @@ TEST(RdfWriterTest, RdfXmlRefusesWhatXmlCannotHold) {
        "that name"},
       {"control character", "http://e.org/#p", "bell\x07",
        "cannot write \"bell\x07\" as RDF/XML: XML 1.0 does not allow the character U+0007"},
+      {"control character in a predicate", "http://e.org/a\x01" "b#p", "x",
+       "cannot write the predicate <http://e.org/a\x01" "b#p> as RDF/XML: XML 1.0 does not allow the character U+0001"},
   };
   // A subject whose path has dot segments, also as its first segment
   // (no authority); dots inside a segment are no dot segment.

@@ -44,8 +44,10 @@ using trelvanic_parser::OntologyFormat;
 using trelvanic_writer::OutputFormat;
 
 [[noreturn]] inline void round_trip_fail(const char* what, std::string_view detail = {}) {
-  std::fprintf(stderr, "writer fuzz invariant broken: %s\n%.*s\n", what, static_cast<int>(detail.size()),
-               detail.data());
+  // The detail may hold any byte, NUL included.
+  std::fprintf(stderr, "writer fuzz invariant broken: %s\n", what);
+  std::fwrite(detail.data(), 1, detail.size(), stderr);
+  std::fputc('\n', stderr);
   std::abort();
 }
 
