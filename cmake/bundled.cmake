@@ -55,3 +55,12 @@ target_include_directories(trelvanic_zlib SYSTEM PUBLIC "${deps}/zlib")
 target_compile_definitions(trelvanic_zlib PRIVATE HAVE_UNISTD_H HAVE_STDARG_H)
 set_target_properties(trelvanic_zlib PROPERTIES C_VISIBILITY_PRESET hidden)
 add_library(ZLIB::ZLIB ALIAS trelvanic_zlib)
+
+# Their licences travel with the module they are linked into: each one's
+# notice goes into the wheel's metadata folder, beside the project's own.
+if(DEFINED SKBUILD_METADATA_DIR)
+  foreach(notice abseil/LICENSE fmt/LICENSE.rst serd/COPYING libxml2/Copyright zlib/LICENSE)
+    get_filename_component(dep "${notice}" DIRECTORY)
+    install(FILES "${deps}/${notice}" DESTINATION "${SKBUILD_METADATA_DIR}/licenses/${dep}")
+  endforeach()
+endif()
