@@ -97,6 +97,11 @@ struct Context {
   std::vector<Pair> at_most;     // (S, C): K ⊑ ≤1 S.C
   std::vector<Link> out, in;
   absl::flat_hash_set<uint64_t> out_keys;
+  // Links asked for and not made yet: (Q, y) for K ⊑ ∃Q.L, L = y's label
+  // with what K's universals over Q add to it (made once K's queue is
+  // empty, so a successor takes at once the universals K has by then
+  // rather than one more context per universal that arrives later).
+  std::vector<Pair> pending;
 };
 
 // A conclusion about a context, waiting to be taken there. Sub: K ⊑ x.
@@ -134,6 +139,7 @@ struct Worker {
   std::vector<Todo> todo;
   std::vector<Todo> later;  // about contexts made in this round: the next round's
   std::vector<uint32_t> marks, mark_preds, mark_preds2;
+  std::vector<uint32_t> pending;  // contexts with links asked for
   uint32_t owned = kNoContext;  // on many threads: the context this worker owns
   Queues::Worker* queue = nullptr;
   HornStats stats;
@@ -209,7 +215,9 @@ class HornSaturation::Impl {
     stats_.role_sets = roles_.size() - nf_.role_count;
     for (const Context& c : contexts_) {
       stats_.memory_bytes += sizeof(Context) + c.label.capacity() * 4 + c.subsumers.memory_bytes() +
-                             (c.universals.capacity() + c.at_most.capacity() + c.out.capacity() + c.in.capacity()) * 8 +
+                             (c.universals.capacity() + c.at_most.capacity() + c.out.capacity() + c.in.capacity() +
+                              c.pending.capacity()) *
+                                 8 +
                              c.out_keys.capacity() * 9;
     }
     return stats_;
@@ -298,7 +306,35 @@ class HornSaturation::Impl {
     if (queues.stopped()) w.stats.cancelled = true;
   }
 
+  // Takes the worker's stack and then the links its contexts asked for,
+  // until neither has work.
   void loop(Worker& w) {
+    do {
+      take_todo(w);
+      make_pending(w);
+    } while (!w.todo.empty());
+  }
+
+  void make_pending(Worker& w) {
+    std::vector<uint32_t> ks;
+    ks.swap(w.pending);
+    for (uint32_t k : ks) {
+      std::vector<Pair> asked;
+      asked.swap(contexts_[k].pending);
+      if (contexts_[k].bottom || w.stats.cancelled) continue;
+      std::sort(asked.begin(), asked.end());
+      asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+      for (const auto& [q, y] : asked) add_link(w, k, q, label_of(y));
+    }
+  }
+
+  void ask_link(Worker& w, uint32_t k, uint32_t q, uint32_t y) {
+    Context& x = contexts_[k];
+    if (x.pending.empty()) w.pending.push_back(k);
+    x.pending.push_back({q, y});
+  }
+
+  void take_todo(Worker& w) {
     while (!w.todo.empty()) {
       if (w.cancel()) {
         w.stats.cancelled = true;
@@ -320,12 +356,10 @@ class HornSaturation::Impl {
         case Kind::Forward:
           if (!x.subsumers.contains(t.m.z)) emit(w, t.m.y, {t.m.x, t.context, t.m.z, Kind::Extend});
           break;
-        case Kind::Extend: {
-          std::vector<uint32_t> label = label_of(t.m.y);
-          label.push_back(t.m.z);
-          add_link(w, t.context, t.m.x, std::move(label));
+        case Kind::Extend:
+          // z is among K's universals over x, which the link takes.
+          ask_link(w, t.context, t.m.x, t.m.y);
           break;
-        }
       }
     }
   }
@@ -381,7 +415,8 @@ class HornSaturation::Impl {
     if (x.bottom) return;
     for (uint32_t b : subs_[a]) push_sub(w, k, b);
     join_conjunctions(w, k, conjs_[a]);
-    for (const auto& [r, filler] : exists_[a]) add_link(w, k, r, {filler});
+    // The context of a single concept has that concept's id.
+    for (const auto& [r, filler] : exists_[a]) ask_link(w, k, r, filler);
     for (const auto& [s, c] : alls_[a]) {
       x.universals.push_back({s, c});
       // Forward to every successor over a role below s, which answers
