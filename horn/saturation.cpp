@@ -126,11 +126,15 @@ using Queues = trelvanic_el::ContextQueues<Message>;
 constexpr uint32_t kNoContext = ~uint32_t{0};
 
 // Concepts per worker below which more threads cost more than they save:
-// the rounds between the at-most rules each start and stop the workers
-// (the undoctored GALEN, 6,700 contexts, saturates in 0.08 s on one
-// thread and in 0.17 s on two; the SNOMED-shaped 10,000 with 0.1% of its
-// axioms replaced by Horn ones in 4.8 s on one and 2.6 s on three).
-constexpr uint32_t kConceptsPerThread = 16384;
+// the rounds between the at-most rules each start and stop the workers,
+// and on one thread a new label leaves out what its largest member's
+// context holds already, which makes far fewer contexts (the undoctored
+// GALEN, 6,700 contexts, saturates in 0.08 s on one thread and in 0.17 s
+// on two; the SNOMED-shaped 10,000 with 0.1% of its axioms replaced by
+// Horn ones is classified in 0.9 s on one, with 54,000 contexts, and in
+// 1.8 s on two, with 119,000; GALEN-EL with 0.1% so replaced in about 1 s
+// on either).
+constexpr uint32_t kConceptsPerThread = 65536;
 
 // What one thread holds while it saturates: its work stack, counts and the
 // contexts whose at-most rules it asks for, which are run between the
