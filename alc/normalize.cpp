@@ -188,11 +188,11 @@ class Normalizer {
       case CeKind::Or:
       case CeKind::Some:
       case CeKind::All:
-      case CeKind::MinCardinality:
-      case CeKind::MaxCardinality:
-      case CeKind::ExactCardinality: return true;
-      default: return false;
+      TRELVANIC_CE_CARDINALITY_CASES return true;
+      TRELVANIC_CE_LEAF_CASES
+      TRELVANIC_CE_DATA_CASES return false;  // no class expression inside
     }
+    return true;  // a kind unknown here is walked into, so that the depth cut applies
   }
   bool nests(const ClassExpr& e) const {
     if (e.kind != CeKind::Not) return walks_on(e.kind);
@@ -480,14 +480,24 @@ class Normalizer {
     RoleExpr r;
     const char* where = "a number restriction";
     switch (v.kind) {
-      case CeKind::MinCardinality:
-      case CeKind::MaxCardinality:
-      case CeKind::ExactCardinality: r = v.role(); break;
+      TRELVANIC_CE_CARDINALITY_CASES r = v.role(); break;
       case CeKind::HasSelf:
         r = RoleExpr::atomic(v.entity());
         where = "a self restriction";
         break;
-      default: return;
+      // No other kind restricts a role's count or self loops (a data
+      // restriction's property is no role).
+      case CeKind::Top:
+      case CeKind::Bottom:
+      case CeKind::Atomic:
+      case CeKind::Not:
+      case CeKind::And:
+      case CeKind::Or:
+      case CeKind::Some:
+      case CeKind::All:
+      case CeKind::OneOf:
+      case CeKind::HasValue:
+      TRELVANIC_CE_DATA_CASES return;
     }
     if (is_top_property(r.property) || is_bottom_property(r.property)) return;
     d_.simple_required_.emplace_back(role_of(r), where);
@@ -537,8 +547,17 @@ class Normalizer {
         for (CeId x : e.operands())
           if (absorbable(x.value, depth + 1)) return true;
         return false;
-      default: return false;
+      // Anything else is internalised: never wrong, only slower.
+      case CeKind::Top:
+      case CeKind::Bottom:
+      case CeKind::Not:
+      case CeKind::All:
+      case CeKind::HasValue:
+      case CeKind::HasSelf:
+      TRELVANIC_CE_CARDINALITY_CASES
+      TRELVANIC_CE_DATA_CASES return false;
     }
+    return false;
   }
 
   // C ⊑ D over NNF concepts, absorbed where a named conjunct allows it.
@@ -769,6 +788,7 @@ class Normalizer {
       case AxiomKind::DataPropertyAssertion: return told_data_value(a, false);
       case AxiomKind::NegativeDataPropertyAssertion: return told_data_value(a, true);
     }
+    incomplete("an axiom of a kind the tableau does not know");
   }
 
   void thing(uint32_t c) {
@@ -983,8 +1003,10 @@ class Normalizer {
           }
         return;
       }
-      default: return;
+      // Read by the data oracle from the store itself.
+      case DlAxiomKind::DatatypeDefinition: return;
     }
+    incomplete("an axiom of a kind the tableau does not know");
   }
 
   // Pairwise disjoint roles: no edge may carry two of them (an edge x –R⁻→ y
@@ -1161,7 +1183,12 @@ class Normalizer {
         d_.data_.concepts.push_back(dc);
         break;
       }
-      default: break;
+      // Negation normal form rewrites these before any is decoded; one that
+      // got here would read as ⊤, which no answer may rest on.
+      case CeKind::HasValue:
+      case CeKind::ExactCardinality:
+      case CeKind::DataHasValue:
+      case CeKind::DataExactCardinality: incomplete("a class expression outside negation normal form"); break;
     }
     d_.nodes_[c] = n;
   }

@@ -29,6 +29,31 @@ enum class CeKind : uint8_t {
 };
 inline constexpr int kCeKindCount = 20;
 
+// Groups of class expression kinds as `case` labels (the last one without a
+// body), so that a switch names a whole group where it treats it alike.
+// The kinds that hold no other expression (names, nominals, a value, a self
+// restriction):
+#define TRELVANIC_CE_LEAF_CASES               \
+  case ::trelvanic_core::CeKind::Top:         \
+  case ::trelvanic_core::CeKind::Bottom:      \
+  case ::trelvanic_core::CeKind::Atomic:      \
+  case ::trelvanic_core::CeKind::OneOf:       \
+  case ::trelvanic_core::CeKind::HasValue:    \
+  case ::trelvanic_core::CeKind::HasSelf:
+// The object number restrictions:
+#define TRELVANIC_CE_CARDINALITY_CASES           \
+  case ::trelvanic_core::CeKind::MinCardinality: \
+  case ::trelvanic_core::CeKind::MaxCardinality: \
+  case ::trelvanic_core::CeKind::ExactCardinality:
+// The restrictions over data properties:
+#define TRELVANIC_CE_DATA_CASES                      \
+  case ::trelvanic_core::CeKind::DataAll:            \
+  case ::trelvanic_core::CeKind::DataSome:           \
+  case ::trelvanic_core::CeKind::DataHasValue:       \
+  case ::trelvanic_core::CeKind::DataMinCardinality: \
+  case ::trelvanic_core::CeKind::DataMaxCardinality: \
+  case ::trelvanic_core::CeKind::DataExactCardinality:
+
 enum class DeKind : uint8_t { Top, Datatype, Facet, And, Or, Literal, Not };
 inline constexpr int kDeKindCount = 7;
 
