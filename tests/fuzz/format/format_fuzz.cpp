@@ -6,8 +6,8 @@
 // Checked on every input, besides the absence of crashes and sanitizer
 // reports:
 //  - detection from the bytes agrees with the detection a load makes for a
-//    name without an extension, and with the functional-syntax test (which
-//    comes first);
+//    name without an extension (on a text within the sniffed window), and
+//    with the functional-syntax test (which comes first);
 //  - text that opens no known syntax (and is not gzip-compressed) does not
 //    load;
 //  - loading with the detected syntax and loading with that syntax named
@@ -39,8 +39,15 @@ void run(std::string_view bytes) {
     trelvanic_fuzz::broken("format", "functional syntax by its own test but not by detection");
   }
   const auto resolved = trelvanic_parser::resolve_text_format("input", bytes);
-  if (resolved ? detected != *resolved : detected.has_value()) {
-    trelvanic_fuzz::broken("format", "the load's detection differs from detection on the bytes");
+  // A load sniffs the first kSniffBytes (more while a prolog runs on): the
+  // two see the same bytes when the text fits in that window.
+  const bool same_window = bytes.size() <= trelvanic_parser::kSniffBytes;
+  if (same_window && (resolved ? detected != *resolved : detected.has_value())) {
+    const auto name = [](std::optional<OntologyFormat> f) {
+      return f ? std::string(trelvanic_parser::format_name(*f)) : std::string("none");
+    };
+    trelvanic_fuzz::broken("format", "the load's detection differs from detection on the bytes:",
+                           name(resolved ? std::optional(*resolved) : std::nullopt) + " against " + name(detected));
   }
   if (!resolved && resolved.error().message().empty()) trelvanic_fuzz::broken("format", "refusal without a message");
   if (trelvanic_parser::describe_content(bytes).empty()) trelvanic_fuzz::broken("format", "content described as nothing");
@@ -51,11 +58,11 @@ void run(std::string_view bytes) {
     trelvanic_fuzz::broken("format", "load error without a message");
   }
   if (trelvanic_parser::is_gzip(bytes)) return;
-  if (!detected) {
+  if (!resolved) {
     if (by_detection) trelvanic_fuzz::broken("format", "a text of no detected syntax loaded:", outcome_text(by_detection));
     return;
   }
-  auto by_name = trelvanic_parser::load_ontology_text(std::string(bytes), *detected, limits);
+  auto by_name = trelvanic_parser::load_ontology_text(std::string(bytes), *resolved, limits);
   const std::string a = outcome_text(by_detection);
   const std::string b = outcome_text(by_name);
   if (by_detection.has_value() != by_name.has_value() || (by_detection && a != b)) {
