@@ -332,7 +332,16 @@ class HornSaturation::Impl {
     }
   }
 
+  // On many threads the link is made at once: a label made late takes
+  // every universal K has by then, which only one thread can prune
+  // (context_of), and the contexts multiply (the SNOMED-shaped 100,000
+  // with 0.1% of its axioms replaced by Horn ones: 4.3 GB in 6 s, against
+  // 1.5 GB in 30 s made at once).
   void ask_link(Worker& w, uint32_t k, uint32_t q, uint32_t y) {
+    if (queues_ != nullptr) {
+      add_link(w, k, q, label_of(y));
+      return;
+    }
     Context& x = contexts_[k];
     if (x.pending.empty()) w.pending.push_back(k);
     x.pending.push_back({q, y});
