@@ -565,13 +565,16 @@ class ModelWriter {
         case DlAxiomKind::EquivalentClasses:
         case DlAxiomKind::DisjointClasses: {
           // Over named classes (a disjoint union of one class, a loaded
-          // disjointness) the axiom store holds it when read back: written
-          // as a set of names, as a told one is.
+          // disjointness; owl:Thing and owl:Nothing are names too) the axiom
+          // store holds it when read back: written as a set of names, as a
+          // told one is, so that a copy of a told axiom is written once.
           const Kind kind =
               a.kind == DlAxiomKind::EquivalentClasses ? Kind::EquivalentClasses : Kind::DisjointClasses;
           const auto ops = a.classes();
           const bool named = std::all_of(ops.begin(), ops.end(), [&](CeId c) {
-            return dl.has_ce(c) && dl.ce(c).kind == CeKind::Atomic;
+            if (!dl.has_ce(c)) return false;
+            const CeKind k = dl.ce(c).kind;
+            return k == CeKind::Atomic || k == CeKind::Top || k == CeKind::Bottom;
           });
           add(named ? name_set(kind, ops, ce) : list(kind, ops, ce), false);
           break;

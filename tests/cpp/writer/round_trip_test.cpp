@@ -59,6 +59,14 @@ const Case kCases[] = {
     {"EquivalentClassesComplex", "EquivalentClasses(:A ObjectIntersectionOf(:B :C))",
      "EquivalentClasses(ex:A ObjectIntersectionOf(ex:B ex:C))"},
     {"DisjointClassesNamed", "DisjointClasses(:C :A :B)", "DisjointClasses(ex:A ex:B ex:C)"},
+    // owl:Nothing and owl:Thing are names too: the axiom is one set, written once
+    // whatever order the loaded text gave.
+    {"DisjointClassesWithNothing", "DisjointClasses(<http://www.w3.org/2002/07/owl#Nothing> :A)",
+     "DisjointClasses(ex:A <http://www.w3.org/2002/07/owl#Nothing>)",
+     "DisjointClasses(<http://www.w3.org/2002/07/owl#Nothing> ex:A)"},
+    {"EquivalentClassesWithThing", "EquivalentClasses(<http://www.w3.org/2002/07/owl#Thing> :A)",
+     "EquivalentClasses(ex:A <http://www.w3.org/2002/07/owl#Thing>)",
+     "EquivalentClasses(<http://www.w3.org/2002/07/owl#Thing> ex:A)"},
     {"DisjointClassesComplex", "DisjointClasses(:A ObjectSomeValuesFrom(:r :B))",
      "DisjointClasses(ex:A ObjectSomeValuesFrom(ex:r ex:B))"},
     {"DisjointUnion", "DisjointUnion(:A :B :C)", "EquivalentClasses(ex:A ObjectUnionOf(ex:B ex:C))"},
