@@ -167,7 +167,9 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
   // leaves every branch that reaches it undecided: no search can prove a
   // model, and one that never reaches it spends its whole limit first.
   if (trelvanic_alc::range_asked_but_not_understood(*dl)) {
-    trace.line("data range not understood => undecided");
+    // The reason closes the trace as every other undecided answer's does.
+    trace.line("data range not understood");
+    trace.line("=> undecided: " + std::string(trelvanic_alc::kUndecidedDataReason));
     return trelvanic_core::incomplete_consistency(std::string(trelvanic_alc::kUndecidedDataReason));
   }
 

@@ -163,7 +163,8 @@ TEST(Cascade, ARangeTheDatatypeLibraryDoesNotKnowIsFoundBeforeTheSearch) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     ::unsetenv("TRELVANIC_CONSISTENCY_TRACE");
     ASSERT_TRUE(r) << row.body;
-    const bool found = err.find("is_consistent: data range not understood => undecided\n") != std::string::npos;
+    const bool found = err.find(std::string("is_consistent: data range not understood\nis_consistent: => undecided: ") +
+                                       std::string(trelvanic_alc::kUndecidedDataReason) + "\n") != std::string::npos;
     EXPECT_EQ(found, row.before_search) << row.body << "\n" << err;
     if (row.before_search) {
       EXPECT_EQ(*r, kIncomplete);
