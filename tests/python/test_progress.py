@@ -77,14 +77,19 @@ def workload(request, tmp_path_factory):
 
 
 class Recorder:
-    def __init__(self, delay=0.0, raise_on=None):
+    """Records every report; with `raise_in`, raises once, at the first report
+    of a phase it accepts."""
+
+    def __init__(self, delay=0.0, raise_in=None):
         self.calls = []
         self.delay = delay
-        self.raise_on = raise_on
+        self.raise_in = raise_in
+        self.raised = False
 
     def __call__(self, phase, done, total):
         self.calls.append((time.monotonic(), phase, done, total))
-        if self.raise_on is not None and len(self.calls) == self.raise_on:
+        if self.raise_in is not None and not self.raised and self.raise_in(phase):
+            self.raised = True
             raise LookupError("stop here")
         if self.delay:
             time.sleep(self.delay)
@@ -125,18 +130,20 @@ def test_a_slow_callback_does_not_change_the_answer(workload):
 
 
 @pytest.mark.parametrize("workload", MISBEHAVING, indirect=True)
-@pytest.mark.parametrize("raise_on", [2])
-def test_a_raising_callback_stops_the_call_and_leaves_the_reasoner_as_it_was(workload, raise_on):
-    path, kwargs, _, expected = workload
-    raising = Recorder(raise_on=raise_on)
+def test_a_raising_callback_stops_the_call_and_leaves_the_reasoner_as_it_was(workload):
+    path, kwargs, engine_phase, expected = workload
+    # Raised inside the engine's own work, however fast the machine runs it:
+    # the first report of an engine phase, not the n-th report of the call.
+    raising = Recorder(raise_in=engine_phase)
     reasoner = _trelvanic.Reasoner(path=path, trusted=True, progress=raising, **kwargs)
     raising.calls.clear()
     with pytest.raises(LookupError, match="stop here"):
         reasoner.classify()
     assert reasoner.taxonomy is None
+    stopped_at = len(raising.calls)
     # The same reasoner, its callback quiet now, answers as one never stopped.
     assert reasoner.classify() == expected
-    assert len(raising.calls) > raise_on
+    assert len(raising.calls) > stopped_at
 
 
 @pytest.mark.parametrize("value", [42, "phase", object()])
