@@ -33,9 +33,13 @@ struct LoadArgs {
 };
 
 // max_file_bytes, max_entities, max_axioms, imports, then max_expansions,
-// max_worlds.
+// max_worlds: the rows of a call's signature, keyword-only, in that order.
 inline constexpr std::size_t kLoadArgCount = 4;
 inline constexpr std::size_t kTableauArgCount = 2;
+#define TRELVANIC_LOAD_LIMIT_PARAMS                                                             \
+  {"max_file_bytes", false, true}, {"max_entities", false, true}, {"max_axioms", false, true}, \
+      {"imports", false, true}
+#define TRELVANIC_TABLEAU_LIMIT_PARAMS {"max_expansions", false, true}, {"max_worlds", false, true}
 
 [[nodiscard]] trelvanic_binding::Result<LoadArgs> read_load_args(const trelvanic_binding::Args& args,
                                                                  std::size_t first, bool tableau);

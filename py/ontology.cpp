@@ -33,10 +33,7 @@ constexpr Signature kFromDict{"from_dict", {{"data", true}}};
 constexpr Signature kLoadIn{"load_in",
                             {{"base", true},
                              {"path", true},
-                             {"max_file_bytes", false, true},
-                             {"max_entities", false, true},
-                             {"max_axioms", false, true},
-                             {"imports", false, true}}};
+                             TRELVANIC_LOAD_LIMIT_PARAMS}};
 
 // Reads a snapshot under `limits`, which then govern later additions to
 // the ontology.

@@ -39,20 +39,14 @@ constexpr Signature kParse{"parse",
                            {{"data", true},
                             {"format"},
                             {"lenient"},
-                            {"max_file_bytes", false, true},
-                            {"max_entities", false, true},
-                            {"max_axioms", false, true},
-                            {"imports", false, true}}};
+                            TRELVANIC_LOAD_LIMIT_PARAMS}};
 constexpr Signature kSave{"save", {{"path", true}, {"format"}}};
 constexpr Signature kSerialize{"serialize", {{"format", true}}};
 constexpr Signature kLoad{"load",
                           {{"path_or_paths", true},
                            {"trusted", false, true},
                            {"lenient", false, true},
-                           {"max_file_bytes", false, true},
-                           {"max_entities", false, true},
-                           {"max_axioms", false, true},
-                           {"imports", false, true}}};
+                           TRELVANIC_LOAD_LIMIT_PARAMS}};
 
 Result<Ref> annotations_of(const PyOntology& self, PyObject*, const Args& args) {
   auto iri = args.str(0);

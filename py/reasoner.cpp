@@ -46,12 +46,8 @@ constexpr Signature kNew{"Reasoner",
                           {"lenient"},
                           {"progress", false, true},
                           {"paths", false, true},
-                          {"max_file_bytes", false, true},
-                          {"max_entities", false, true},
-                          {"max_axioms", false, true},
-                          {"imports", false, true},
-                          {"max_expansions", false, true},
-                          {"max_worlds", false, true}}};
+                          TRELVANIC_LOAD_LIMIT_PARAMS,
+                          TRELVANIC_TABLEAU_LIMIT_PARAMS}};
 constexpr Signature kLoadIn{"load_in",
                             {{"base", true},
                              {"path", true},
@@ -60,12 +56,8 @@ constexpr Signature kLoadIn{"load_in",
                              {"budget_secs", false, true},
                              {"lenient", false, true},
                              {"progress", false, true},
-                             {"max_file_bytes", false, true},
-                             {"max_entities", false, true},
-                             {"max_axioms", false, true},
-                             {"imports", false, true},
-                             {"max_expansions", false, true},
-                             {"max_worlds", false, true}}};
+                             TRELVANIC_LOAD_LIMIT_PARAMS,
+                             TRELVANIC_TABLEAU_LIMIT_PARAMS}};
 constexpr Signature kSubclassPair{"add_subclass_of", {{"subclass", true}, {"superclass", true}}};
 constexpr Signature kRemoveSubclassPair{"remove_subclass_of",
                                         {{"subclass", true}, {"superclass", true}}};
