@@ -1,0 +1,128 @@
+"""The RL route at data scale beside reasonable, on LUBM-style universities (bench/rl/lubm.py).
+
+For each size (default 1, 5, 20 and 50 universities) writes one N-Triples file, the univ-bench
+schema's triples and then the data (cached under --work, beside a `.ttl` link to it for
+reasonable, which reads Turtle by that name only), and runs each tool on it in a fresh
+process, one after the other:
+
+- trelvanic: `Reasoner(path=FILE, trusted=True, profile="rl", <limits raised>)` then `classify()`;
+- reasonable (from the benchmark environment): `PyReasoner().load_file(FILE)` then `reason()`.
+
+Prints one Markdown table: input triples, load and materialisation seconds, input triples per
+second end to end (load and materialisation), the process's peak resident memory and that per
+input triple, and what each tool reports it derived (trelvanic: inferred axioms; reasonable:
+the closure's triples).
+
+    python3 bench/rl/lubm_bench.py [--sizes 1 5 20 50] [--tools trelvanic reasonable]
+                                   [--threads N] [--work DIR] [--venv /tmp/bench-venv]
+
+Run it with a Python that imports `_trelvanic`; `--threads` sets TRELVANIC_RL_THREADS for
+trelvanic's process. Times are wall-clock on whatever else the machine runs.
+"""
+
+from __future__ import annotations
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
+
+import lubm  # noqa: E402
+from run import default_data_dir  # noqa: E402
+
+SCHEMA = os.path.join(default_data_dir(), "dl", "univ-bench.owx")
+
+TRELVANIC = r"""
+import json, resource, sys, time
+import _trelvanic
+big = 1 << 40
+start = time.perf_counter()
+reasoner = _trelvanic.Reasoner(path=sys.argv[1], trusted=True, profile="rl", max_file_bytes=big,
+                               max_entities=big, max_axioms=big)
+loaded = time.perf_counter()
+result = reasoner.classify()
+done = time.perf_counter()
+print(json.dumps({"load": loaded - start, "reason": done - loaded, "derived": result["inferred_axioms"],
+                  "rss": resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024}))
+"""
+
+REASONABLE = r"""
+import json, resource, sys, time
+import reasonable
+start = time.perf_counter()
+reasoner = reasonable.PyReasoner()
+reasoner.load_file(sys.argv[1])
+loaded = time.perf_counter()
+closure = reasoner.reason()
+done = time.perf_counter()
+print(json.dumps({"load": loaded - start, "reason": done - loaded, "derived": len(closure),
+                  "rss": resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024}))
+"""
+
+
+def data_file(work: str, universities: int, seed: int, schema: str) -> tuple[str, int]:
+    """The cached input for `universities` and its triple count (written once)."""
+    path = os.path.join(work, f"lubm-{universities}-s{seed}.nt")
+    count_path = path + ".count"
+    if not (os.path.exists(path) and os.path.exists(count_path)):
+        count = lubm.write(universities, path, seed, schema)
+        with open(count_path, "w", encoding="utf-8") as f:
+            f.write(str(count))
+    # reasonable picks its parser by the file's extension and reads N-Triples as Turtle.
+    turtle = path[:-3] + ".ttl"
+    if not os.path.exists(turtle):
+        os.symlink(os.path.basename(path), turtle)
+    with open(count_path, encoding="utf-8") as f:
+        return path, int(f.read())
+
+
+def run(tool: str, path: str, python: str, env: dict) -> dict:
+    program = TRELVANIC if tool == "trelvanic" else REASONABLE
+    done = subprocess.run([python, "-c", program, path], capture_output=True, text=True, env=env)
+    if done.returncode != 0:
+        return {"error": (done.stderr.strip().splitlines() or [f"exit {done.returncode}"])[-1][:120]}
+    return json.loads(done.stdout.strip().splitlines()[-1])
+
+
+def main(argv=None) -> int:
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--sizes", type=int, nargs="+", default=[1, 5, 20, 50])
+    parser.add_argument("--tools", nargs="+", default=["trelvanic", "reasonable"])
+    parser.add_argument("--seed", type=int, default=0)
+    parser.add_argument("--threads", type=int, help="TRELVANIC_RL_THREADS for trelvanic's process")
+    parser.add_argument("--work", default="/tmp/trelvanic-lubm")
+    parser.add_argument("--schema", default=SCHEMA)
+    parser.add_argument("--venv", default="/tmp/bench-venv")
+    args = parser.parse_args(argv)
+    os.makedirs(args.work, exist_ok=True)
+    print("| tool | universities | triples | load s | materialise s | triples/s | peak MiB | B/triple | derived |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for size in args.sizes:
+        path, triples = data_file(args.work, size, args.seed, args.schema)
+        for tool in args.tools:
+            env = dict(os.environ)
+            python = sys.executable
+            if tool == "trelvanic":
+                if args.threads:
+                    env["TRELVANIC_RL_THREADS"] = str(args.threads)
+            else:
+                python = os.path.join(args.venv, "bin", "python")
+            r = run(tool, path if tool == "trelvanic" else path[:-3] + ".ttl", python, env)
+            if "error" in r:
+                print(f"| {tool} | {size} | {triples:,} | failed: {r['error']} | | | | | |", flush=True)
+                continue
+            total = r["load"] + r["reason"]
+            print(f"| {tool} | {size} | {triples:,} | {r['load']:.2f} | {r['reason']:.2f} | "
+                  f"{triples / total:,.0f} | {r['rss'] / 2**20:,.0f} | {r['rss'] / triples:,.0f} | "
+                  f"{r['derived']:,} |", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
