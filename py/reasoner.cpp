@@ -124,8 +124,9 @@ Result<Settings> read_settings(const Args& args, std::size_t profile, std::size_
 
 Result<Ref> create(PyTypeObject* cls, trelvanic_core::Reasoner reasoner, trelvanic_facade::SharedLink link,
                    std::shared_ptr<ProgressCallback> progress, std::string source = {}) {
-  return NativeReasoner::create_in(cls, PyReasoner{std::move(reasoner), std::nullopt, std::move(link), {},
-                                                   std::move(progress), std::move(source)});
+  return NativeReasoner::create_in(
+      cls, PyReasoner{trelvanic_facade::Session(std::move(reasoner), std::move(link), std::move(source)),
+                      std::move(progress)});
 }
 
 Result<Ref> construct(PyTypeObject* cls, const Args& args) {
@@ -233,69 +234,37 @@ Result<Ref> load_in(PyTypeObject* cls, const Args& args) {
 }
 
 Result<Ref> parse_meta(const PyReasoner& self, PyObject*) {
-  const auto& meta = self.reasoner.ontology().parse_meta();
+  const auto& meta = self.session.ontology().parse_meta();
   if (!meta) return std::unexpected(convert::py_err("ontology has no parse metadata"));
   return convert::parse_meta_dict(meta->summary());
 }
 
 Result<Ref> taxonomy(const PyReasoner& self, PyObject*) {
-  if (!self.taxonomy) return Ref::none();
-  return convert::taxonomy_classify_dict(self.reasoner.ontology(), *self.taxonomy);
+  const trelvanic_core::Taxonomy* shown = self.session.taxonomy();
+  if (!shown) return Ref::none();
+  return convert::taxonomy_classify_dict(self.session.ontology(), *shown);
 }
 
 Result<Ref> classify(PyReasoner& self, PyObject*) {
-  TRELVANIC_TRY(pull_shared(self));
-  const trelvanic_core::Profile profile = self.reasoner.profile();
-  // An unchanged ontology keeps its classification.
-  if (const trelvanic_core::Taxonomy* kept = self.answers.taxonomy(profile, self.reasoner.ontology())) {
-    auto dict = convert::taxonomy_classify_dict(self.reasoner.ontology(), *kept);
-    if (!dict) return dict;
-    self.taxonomy = *kept;
-    TRELVANIC_TRY(push_shared(self));
-    return dict;
-  }
-  // A materialisation run again on what it left, as when nothing changed
-  // since the last classify(), is known without the run.
-  std::optional<trelvanic_facade::ClassifyOutcome> known;
-  if (const trelvanic_facade::ClassifyOutcome* again = self.answers.classification(profile, self.reasoner.ontology())) {
-    known = *again;
-  }
-  auto done = known ? Result<trelvanic_facade::ClassifyOutcome>(std::move(*known))
-                    : run_on_core<trelvanic_facade::ClassifyOutcome>(
-                          self, [&](trelvanic_core::Reasoner& core) -> Result<trelvanic_facade::ClassifyOutcome> {
-                            auto outcome = trelvanic_facade::classify(core);
-                            if (!outcome) return std::unexpected(exceptions::map_facade_py_err(outcome.error()));
-                            // The questions after a classification find what they read ready.
-                            trelvanic_facade::prepare_answers_from_run(core, self.answers, *outcome);
-                            return std::move(*outcome);
-                          });
-  if (!done) return std::unexpected(std::move(done.error()));
-
-  const trelvanic_core::Ontology& working = self.reasoner.ontology();
-  if (const auto* taxonomy = std::get_if<trelvanic_core::Taxonomy>(&*done)) {
-    self.answers.keep_taxonomy(profile, working, *taxonomy);
-  } else if (auto again = trelvanic_facade::classification_again(*done)) {
-    self.answers.keep_classification(profile, working, std::move(*again));
-  }
-  Result<Ref> dict = std::visit(
-      [&](auto& outcome) -> Result<Ref> {
-        using T = std::decay_t<decltype(outcome)>;
-        if constexpr (std::is_same_v<T, trelvanic_core::Taxonomy>) {
-          auto made = convert::taxonomy_classify_dict(working, outcome);
-          if (made) self.taxonomy = std::move(outcome);
-          return made;
-        } else if constexpr (std::is_same_v<T, trelvanic_facade::RdfsOutcome>) {
-          self.taxonomy.reset();
-          return with_route_taxonomy(convert::rdfs_classify_dict(working, outcome.report), self, *done);
-        } else {
-          self.taxonomy.reset();
-          return with_route_taxonomy(convert::rl_classify_dict(working, outcome.report), self, *done);
-        }
-      },
-      *done);
-  if (!dict) return dict;
-  TRELVANIC_TRY(push_shared(self));
-  return dict;
+  SessionCall call(self);
+  auto present = [&](const trelvanic_facade::ClassifyOutcome& done) -> Result<Ref> {
+    const trelvanic_core::Ontology& working = self.session.ontology();
+    return std::visit(
+        [&](const auto& outcome) -> Result<Ref> {
+          using T = std::decay_t<decltype(outcome)>;
+          if constexpr (std::is_same_v<T, trelvanic_core::Taxonomy>) {
+            return convert::taxonomy_classify_dict(working, outcome);
+          } else if constexpr (std::is_same_v<T, trelvanic_facade::RdfsOutcome>) {
+            return with_route_taxonomy(convert::rdfs_classify_dict(working, outcome.report), self, done);
+          } else {
+            return with_route_taxonomy(convert::rl_classify_dict(working, outcome.report), self, done);
+          }
+        },
+        done);
+  };
+  auto dict = self.session.classify<Ref, Error>(call.runner(), present, exceptions::map_facade_py_err);
+  if (!dict) return std::unexpected(call.error(std::move(dict.error())));
+  return std::move(*dict);
 }
 
 constexpr Signature kExplain{"explain", {{"sub", false, true}, {"sup", false, true}}};
@@ -309,13 +278,17 @@ Result<Ref> explain(PyReasoner& self, PyObject*, const Args& args) {
     return std::unexpected(Error::lazy([] { return PyExc_ValueError; }, "explain takes both sub and sup, or neither"));
   }
   if (*sub) return explain_subsumption(self, **sub, **sup);
-  TRELVANIC_TRY(pull_shared(self));
-  auto graph = trelvanic_facade::explain(self.reasoner);
-  if (!graph) return std::unexpected(exceptions::map_explain_py_err(graph.error()));
+  SessionCall call(self);
+  using Graph = trelvanic_explain::ProofGraph;
+  auto graph = self.session.read<Graph, Error>([](const trelvanic_core::Reasoner& core) -> Result<Graph> {
+    auto made = trelvanic_facade::explain(core);
+    if (!made) return std::unexpected(exceptions::map_explain_py_err(made.error()));
+    return std::move(*made);
+  });
+  if (!graph) return std::unexpected(call.error(std::move(graph.error())));
   std::optional<trelvanic_core::ParseMetaSummary> summary;
-  if (const auto& meta = self.reasoner.ontology().parse_meta()) summary = meta->summary();
-  TRELVANIC_TRY(push_shared(self));
-  return convert::proof_graph_dict(self.reasoner.ontology(), *graph, summary);
+  if (const auto& meta = self.session.ontology().parse_meta()) summary = meta->summary();
+  return convert::proof_graph_dict(self.session.ontology(), *graph, summary);
 }
 
 // add_subclass_of, remove_subclass_of, add_axiom_json: py/reasoner_edits.h;
@@ -324,26 +297,22 @@ Result<Ref> explain(PyReasoner& self, PyObject*, const Args& args) {
 Result<Ref> query(PyReasoner& self, PyObject* unused, const Args& args) {
   auto text = args.str(0);
   if (!text) return std::unexpected(std::move(text.error()));
-  TRELVANIC_TRY(pull_shared(self));
+  if (auto pulled = self.session.pull(); !pulled) return std::unexpected(sync_error(pulled.error()));
   // A classification kept for the unchanged ontology serves as it is; only
   // without one does classify() run (its result dictionary goes unused).
-  if (const trelvanic_core::Taxonomy* kept = self.answers.taxonomy(self.reasoner.profile(), self.reasoner.ontology());
-      kept && !self.taxonomy) {
-    self.taxonomy = *kept;
-  }
-  if (!self.taxonomy) {
+  if (!self.session.taxonomy_at_hand()) {
     TRELVANIC_TRY(classify(self, unused));
-    if (!self.taxonomy) return std::unexpected(convert::py_err("query requires taxonomy classification outcome"));
+    if (!self.session.taxonomy()) return std::unexpected(convert::py_err("query requires taxonomy classification outcome"));
   }
-  const trelvanic_core::Ontology& working = self.reasoner.ontology();
+  const trelvanic_core::Ontology& working = self.session.ontology();
   // Answered with the interpreter lock released; an engine failure reaches
   // Python as the facade's error, every other as a query error.
   auto answers = trelvanic_binding::allow_threads([&]() -> Result<std::vector<trelvanic_ql::query::QueryAnswer>> {
-    auto out = trelvanic_facade::answer_query_text(self.reasoner, *self.taxonomy, *text);
+    auto out = trelvanic_facade::answer_query_text(self.session.reasoner(), *self.session.taxonomy(), *text);
     if (!out && out.error().engine) return std::unexpected(exceptions::map_facade_py_err(*out.error().engine));
     if (!out && out.error().unknown_iri) {
-      return std::unexpected(exceptions::with_unknown_iri_note(convert::py_err(out.error().message),
-                                                               self.reasoner.ontology(), *out.error().unknown_iri));
+      return std::unexpected(exceptions::with_unknown_iri_note(convert::py_err(out.error().message), working,
+                                                               *out.error().unknown_iri));
     }
     if (!out) return std::unexpected(convert::py_err(out.error().message));
     return std::move(*out);
@@ -366,7 +335,7 @@ Result<Ref> query(PyReasoner& self, PyObject* unused, const Args& args) {
     }
     if (PyList_Append(list->get(), dict->get()) < 0) return std::unexpected(Error::fetch());
   }
-  TRELVANIC_TRY(push_shared(self));
+  if (auto pushed = self.session.push(); !pushed) return std::unexpected(sync_error(pushed.error()));
   return list;
 }
 

@@ -1,9 +1,10 @@
-// The Python class `Reasoner`: a working ontology with reasoning settings,
-// made from a file (`Reasoner(path=...)`, `Reasoner.load_in`) or linked to
-// a shared `Ontology` (`Reasoner(ontology=...)`), with the one core
-// reasoner its calls run on. Objects are bound to
-// their creating thread; methods take an exclusive borrow, the properties a
-// shared one.
+// Python binding: the class `Reasoner`, a front end to one facade session
+// (facade/session.h), made from a file (`Reasoner(path=...)`,
+// `Reasoner.load_in`) or linked to a shared `Ontology`
+// (`Reasoner(ontology=...)`). Its methods convert arguments and results and
+// map errors; the session keeps the state and orders the steps. Objects are
+// bound to their creating thread; methods take an exclusive borrow, the
+// properties a shared one.
 #pragma once
 
 #include <Python.h>
@@ -16,9 +17,7 @@
 #include "binding/error.h"
 #include "binding/native.h"
 #include "core/reasoner.h"
-#include "core/taxonomy.h"
-#include "facade/answers.h"
-#include "facade/shared.h"
+#include "facade/session.h"
 #include "py/progress.h"
 
 namespace _trelvanic::reasoner {
@@ -26,25 +25,13 @@ namespace _trelvanic::reasoner {
 struct PyReasoner {
   static constexpr const char* kTypeName = "_trelvanic::reasoner::PyReasoner";
   static constexpr const char* kPythonName = "Reasoner";
-  // The one core reasoner of this object: the working ontology, the
-  // settings, and the engine state kept between calls (the session of an
-  // incremental or materialising engine, the cached classification). Every
-  // call runs on it in place; a run that does not finish leaves it as it
-  // was (reasoner_sync.h: `run_on_core`).
-  trelvanic_core::Reasoner reasoner;
-  // The taxonomy of the last classification that gave one.
-  std::optional<trelvanic_core::Taxonomy> taxonomy;
-  // The shared ontology and the revision last in step with it; empty for
-  // a reasoner made from a file.
-  trelvanic_facade::SharedLink link;
-  // What classifications and questions keep for the ontology they were
-  // asked on.
-  trelvanic_facade::EntailmentAnswers answers;
+  // Everything the object keeps between calls (facade/session.h): the core
+  // reasoner with the working ontology and its settings, the shared
+  // ontology's link, the kept answers and the last taxonomy. Every call
+  // runs on it; a run that does not finish leaves it as it was.
+  trelvanic_facade::Session session;
   // The `progress` callable's reporter (py/progress.h); null without one.
   std::shared_ptr<ProgressCallback> progress;
-  // The file or files it was loaded from, as given (", " between several);
-  // empty for one linked to an `Ontology`.
-  std::string source;
 };
 
 using NativeReasoner = trelvanic_binding::Native<PyReasoner>;

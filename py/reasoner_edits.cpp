@@ -75,16 +75,21 @@ Result<void> add_told(Ontology& ontology, Axiom axiom) {
   return {};
 }
 
-// Makes `edit` on a copy of the working ontology and keeps the copy only
-// when the edit succeeds; then the taxonomy goes and the change is pushed.
+// Makes `edit` on a draft of the working ontology and commits the draft
+// only when the edit succeeds (the session drops the shown taxonomy and
+// pushes the change).
 template <class Edit>
 Result<Ref> edit_working(PyReasoner& self, Edit&& edit) {
-  Ontology copy = self.reasoner.ontology().clone();
+  Ontology copy = self.session.draft();
   if (auto done = edit(copy); !done) return std::unexpected(std::move(done.error()));
-  self.reasoner.ontology_mut() = std::move(copy);
-  self.taxonomy.reset();
-  if (auto pushed = push_shared(self); !pushed) return std::unexpected(std::move(pushed.error()));
+  if (auto pushed = self.session.commit(std::move(copy)); !pushed) return std::unexpected(sync_error(pushed.error()));
   return Ref::none();
+}
+
+// The working ontology in step with the shared one.
+Result<void> pulled(PyReasoner& self) {
+  if (auto done = self.session.pull(); !done) return std::unexpected(sync_error(done.error()));
+  return {};
 }
 
 Result<std::array<std::string, 2>> two_strings(const Args& args) {
@@ -156,7 +161,7 @@ Result<void> apply_snapshot_axiom(Ontology& ontology, const trelvanic_json::Valu
 
 Result<Ref> add_axiom_json(PyReasoner& self, PyObject*, const Args& args) {
   PyObject* axiom = args.get(0);
-  if (auto pulled = pull_shared(self); !pulled) return std::unexpected(std::move(pulled.error()));
+  if (auto in_step = pulled(self); !in_step) return std::unexpected(std::move(in_step.error()));
   auto text = trelvanic_binding::json_dumps(axiom);
   if (!text) return std::unexpected(std::move(text.error()));
   if (text->size() > kMaxAxiomJsonBytes) {
@@ -171,7 +176,7 @@ Result<Ref> add_axiom_json(PyReasoner& self, PyObject*, const Args& args) {
 Result<Ref> add_subclass_of(PyReasoner& self, PyObject*, const Args& args) {
   auto iris = two_strings(args);
   if (!iris) return std::unexpected(std::move(iris.error()));
-  if (auto pulled = pull_shared(self); !pulled) return std::unexpected(std::move(pulled.error()));
+  if (auto in_step = pulled(self); !in_step) return std::unexpected(std::move(in_step.error()));
   return edit_working(self, [&](Ontology& o) -> Result<void> {
     auto sub = resolve(o, (*iris)[0], EntityKind::Class);
     if (!sub) return std::unexpected(std::move(sub.error()));
@@ -184,8 +189,8 @@ Result<Ref> add_subclass_of(PyReasoner& self, PyObject*, const Args& args) {
 Result<Ref> remove_subclass_of(PyReasoner& self, PyObject*, const Args& args) {
   auto iris = two_strings(args);
   if (!iris) return std::unexpected(std::move(iris.error()));
-  if (auto pulled = pull_shared(self); !pulled) return std::unexpected(std::move(pulled.error()));
-  const Ontology& working = self.reasoner.ontology();
+  if (auto in_step = pulled(self); !in_step) return std::unexpected(std::move(in_step.error()));
+  const Ontology& working = self.session.ontology();
   auto sub = registered(working, (*iris)[0]);
   if (!sub) return std::unexpected(std::move(sub.error()));
   auto sup = registered(working, (*iris)[1]);

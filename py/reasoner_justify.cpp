@@ -74,15 +74,16 @@ Result<Ref> justify(PyReasoner& self, PyObject*, const Args& args) {
   if (!k) return std::unexpected(std::move(k.error()));
   const std::size_t sets = k->value_or(1);
   if (sets == 0) return std::unexpected(Error::lazy(value_error_type, "k must be at least 1"));
-  if (auto pulled = pull_shared(self); !pulled) return std::unexpected(std::move(pulled.error()));
-  auto found = run_on_core<trelvanic_facade::JustifyOutcome>(
-      self, [&](trelvanic_core::Reasoner& core) -> Result<trelvanic_facade::JustifyOutcome> {
-        auto out = trelvanic_facade::justify(core, *check, {.max_sets = sets}, nullptr, &self.answers);
+  SessionCall call(self);
+  auto found = self.session.call<trelvanic_facade::JustifyOutcome, Error>(
+      call.runner(),
+      [&](trelvanic_core::Reasoner& core,
+          trelvanic_facade::EntailmentAnswers& answers) -> Result<trelvanic_facade::JustifyOutcome> {
+        auto out = trelvanic_facade::justify(core, *check, {.max_sets = sets}, nullptr, &answers);
         if (!out) return std::unexpected(exceptions::map_facade_py_err_in(out.error(), core.ontology()));
         return std::move(*out);
       });
-  if (!found) return std::unexpected(std::move(found.error()));
-  if (auto pushed = push_shared(self); !pushed) return std::unexpected(std::move(pushed.error()));
+  if (!found) return std::unexpected(call.error(std::move(found.error())));
   if (!found->entailed) return std::unexpected(Error::lazy(value_error_type, "not entailed: " + question_text(*check)));
   if (sets == 1) return axiom_list(found->sets.front());
   auto list = trelvanic_binding::checked(PyList_New(0));
@@ -97,26 +98,26 @@ Result<Ref> justify(PyReasoner& self, PyObject*, const Args& args) {
 
 Result<Ref> explain_subsumption(PyReasoner& self, const std::string& sub, const std::string& sup) {
   const trelvanic_facade::EntailmentCheck check = trelvanic_facade::SubClassOfCheck{sub, sup};
-  if (auto pulled = pull_shared(self); !pulled) return std::unexpected(std::move(pulled.error()));
   using Proof = std::optional<trelvanic_explain::ProofGraph>;
-  auto proof = run_on_core<Proof>(self, [&](trelvanic_core::Reasoner& core) -> Result<Proof> {
-    auto holds = trelvanic_facade::is_entailed_axiom(core, check, &self.answers);
-    if (!holds) return std::unexpected(exceptions::map_facade_py_err_in(holds.error(), core.ontology()));
-    if (!*holds) return Proof{};
-    auto a = trelvanic_facade::lookup_class(core.ontology(), sub);
-    if (!a) return std::unexpected(exceptions::map_facade_py_err_in(a.error(), core.ontology()));
-    auto b = trelvanic_facade::lookup_class(core.ontology(), sup);
-    if (!b) return std::unexpected(exceptions::map_facade_py_err_in(b.error(), core.ontology()));
-    auto graph = trelvanic_facade::explain_subsumption(core, *a, *b, &self.answers);
-    if (!graph) return std::unexpected(exceptions::map_explain_py_err(graph.error()));
-    return Proof(std::move(*graph));
-  });
-  if (!proof) return std::unexpected(std::move(proof.error()));
-  if (auto pushed = push_shared(self); !pushed) return std::unexpected(std::move(pushed.error()));
+  SessionCall call(self);
+  auto proof = self.session.call<Proof, Error>(
+      call.runner(), [&](trelvanic_core::Reasoner& core, trelvanic_facade::EntailmentAnswers& answers) -> Result<Proof> {
+        auto holds = trelvanic_facade::is_entailed_axiom(core, check, &answers);
+        if (!holds) return std::unexpected(exceptions::map_facade_py_err_in(holds.error(), core.ontology()));
+        if (!*holds) return Proof{};
+        auto a = trelvanic_facade::lookup_class(core.ontology(), sub);
+        if (!a) return std::unexpected(exceptions::map_facade_py_err_in(a.error(), core.ontology()));
+        auto b = trelvanic_facade::lookup_class(core.ontology(), sup);
+        if (!b) return std::unexpected(exceptions::map_facade_py_err_in(b.error(), core.ontology()));
+        auto graph = trelvanic_facade::explain_subsumption(core, *a, *b, &answers);
+        if (!graph) return std::unexpected(exceptions::map_explain_py_err(graph.error()));
+        return Proof(std::move(*graph));
+      });
+  if (!proof) return std::unexpected(call.error(std::move(proof.error())));
   if (!*proof) return std::unexpected(Error::lazy(value_error_type, "not entailed: " + question_text(check)));
   std::optional<trelvanic_core::ParseMetaSummary> summary;
-  if (const auto& meta = self.reasoner.ontology().parse_meta()) summary = meta->summary();
-  return convert::proof_graph_dict(self.reasoner.ontology(), **proof, summary);
+  if (const auto& meta = self.session.ontology().parse_meta()) summary = meta->summary();
+  return convert::proof_graph_dict(self.session.ontology(), **proof, summary);
 }
 
 }  // namespace _trelvanic::reasoner

@@ -1,4 +1,5 @@
 #include "py/reasoner_profile.h"
+#include "py/reasoner_sync.h"
 
 #include <string>
 
@@ -22,9 +23,9 @@ namespace {
 
 // The file a reasoner was loaded from, as Python shows a str, or <memory>.
 std::string file_text(const PyReasoner& self) {
-  if (self.source.empty()) return "<memory>";
+  if (self.session.source().empty()) return "<memory>";
   std::string out = "'";
-  for (char c : self.source) {
+  for (char c : self.session.source()) {
     if (c == '\\' || c == '\'') out += '\\';
     out += c;
   }
@@ -68,7 +69,7 @@ std::string report_json(const trelvanic_facade::ProfileReport& report) {
 // The route's name, with the interpreter lock released: the first ask on
 // an ontology outside EL and RL may split it into modules.
 Result<std::string_view> route_name(const PyReasoner& self) {
-  const trelvanic_core::Reasoner& core = self.reasoner;
+  const trelvanic_core::Reasoner& core = self.session.reasoner();
   return trelvanic_binding::allow_threads([&]() -> Result<std::string_view> {
     auto route = trelvanic_profile::resolve_route(core.profile(), core.ontology());
     if (!route) return std::unexpected(exceptions::map_facade_py_err(trelvanic_facade::Error::el_profile(route.error())));
@@ -79,7 +80,7 @@ Result<std::string_view> route_name(const PyReasoner& self) {
 // The detected profile's name, with the interpreter lock released (the
 // first ask scans the axioms).
 Result<std::string_view> profile_name(const PyReasoner& self) {
-  const trelvanic_core::Ontology& ontology = self.reasoner.ontology();
+  const trelvanic_core::Ontology& ontology = self.session.ontology();
   return trelvanic_binding::allow_threads(
       [&]() -> Result<std::string_view> { return trelvanic_facade::detected_profile(ontology); });
 }
@@ -89,7 +90,7 @@ Result<std::string> repr_text(const PyReasoner& self) {
   if (!route) return std::unexpected(std::move(route.error()));
   auto profile = profile_name(self);
   if (!profile) return std::unexpected(std::move(profile.error()));
-  const trelvanic_core::Ontology& ontology = self.reasoner.ontology();
+  const trelvanic_core::Ontology& ontology = self.session.ontology();
   return fmt::format("<Reasoner file={} route='{}' profile='{}' axioms={} entities={}>", file_text(self), *route,
                      *profile, ontology.axiom_count(), ontology.entity_count());
 }
@@ -123,8 +124,8 @@ PyObject* reasoner_repr(PyObject* self) {
 }
 
 Result<Ref> profile_report(PyReasoner& self, PyObject*) {
-  TRELVANIC_TRY(pull_shared(self));
-  const trelvanic_core::Ontology& ontology = self.reasoner.ontology();
+  if (auto pulled = self.session.pull(); !pulled) return std::unexpected(sync_error(pulled.error()));
+  const trelvanic_core::Ontology& ontology = self.session.ontology();
   auto text = trelvanic_binding::allow_threads([&]() -> Result<std::string> {
     auto report = trelvanic_facade::profile_report(ontology);
     if (!report) return std::unexpected(exceptions::map_facade_py_err(report.error()));

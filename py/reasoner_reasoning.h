@@ -1,10 +1,10 @@
 // The bodies of `Reasoner.check_consistency`, `Reasoner.is_consistent` and
 // `Reasoner.is_entailed`, called from the class's method table.
 //
-// Each pulls a newer shared ontology and asks the facade on the object's
-// core reasoner: from what is kept for the unchanged ontology where that
-// answers, else with the interpreter lock released (reasoner_sync.h:
-// `run_on_core`). The consistency methods leave the working ontology and
+// Python binding. Each hands the question to the object's session
+// (facade/session.h), which answers from what is kept for the unchanged
+// ontology where that decides, else runs the engines with the interpreter
+// lock released (reasoner_sync.h: `SessionCall`). The consistency methods leave the working ontology and
 // the taxonomy alone (`check_consistency` returns {"consistent": bool,
 // "complete": bool} in that order; `is_consistent` raises
 // IncompleteReasoningError "consistency check incomplete" for an

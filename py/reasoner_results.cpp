@@ -19,9 +19,9 @@ using trelvanic_binding::Result;
 
 Result<Ref> with_route_taxonomy(Result<Ref> report, PyReasoner& self, const trelvanic_facade::ClassifyOutcome& outcome) {
   if (!report) return report;
-  const trelvanic_core::Ontology& working = self.reasoner.ontology();
-  const auto shown =
-      trelvanic_facade::materialisation_taxonomy(self.answers, self.reasoner.profile(), working, outcome);
+  const trelvanic_core::Ontology& working = self.session.ontology();
+  const auto shown = trelvanic_facade::materialisation_taxonomy(self.session.answers(),
+                                                                self.session.reasoner().profile(), working, outcome);
   PyObject* d = report->get();
   if (shown.taxonomy) {
     auto taxonomy = convert::taxonomy_classify_dict(working, *shown.taxonomy);
@@ -94,14 +94,14 @@ Result<Ref> inferred_ontology(PyReasoner& self, const trelvanic_binding::Args& a
   if (!closure) return std::unexpected(std::move(closure.error()));
   auto classified = classify(self, nullptr);
   if (!classified) return classified;
-  const trelvanic_core::Ontology& working = self.reasoner.ontology();
-  const trelvanic_core::Taxonomy* taxonomy = self.taxonomy ? &*self.taxonomy : nullptr;
+  const trelvanic_core::Ontology& working = self.session.ontology();
+  const trelvanic_core::Taxonomy* taxonomy = self.session.taxonomy();
   std::optional<trelvanic_core::Taxonomy> shown;
   bool materialised = false;
   if (PyObject* decided = PyDict_GetItemString(classified->get(), "taxonomy_complete")) {
     materialised = true;
     // The taxonomy the dictionary gives, read again from what was kept.
-    auto route = self.answers.route(self.reasoner.profile(), working);
+    auto route = self.session.answers().route(self.session.reasoner().profile(), working);
     trelvanic_facade::MaterializationReport report;
     if (PyObject* clashes = PyDict_GetItemString(classified->get(), "clashes")) {
       for (Py_ssize_t i = 0; i < PyList_GET_SIZE(clashes); ++i) {
@@ -114,7 +114,9 @@ Result<Ref> inferred_ontology(PyReasoner& self, const trelvanic_binding::Args& a
     const trelvanic_facade::ClassifyOutcome outcome =
         rdfs ? trelvanic_facade::ClassifyOutcome(trelvanic_facade::RdfsOutcome{report})
              : trelvanic_facade::ClassifyOutcome(trelvanic_facade::RlOutcome{report});
-    shown = trelvanic_facade::materialisation_taxonomy(self.answers, self.reasoner.profile(), working, outcome).taxonomy;
+    shown = trelvanic_facade::materialisation_taxonomy(self.session.answers(), self.session.reasoner().profile(), working,
+                                                       outcome)
+                .taxonomy;
     taxonomy = shown ? &*shown : nullptr;
     const bool wants_taxonomy = std::any_of(parts->begin(), parts->end(), [](InferredPart p) {
       return p == InferredPart::SubClass || p == InferredPart::EquivalentClass || p == InferredPart::Unsatisfiable;
@@ -133,8 +135,8 @@ Result<Ref> inferred_ontology(PyReasoner& self, const trelvanic_binding::Args& a
     auto individual = working.entity_iri(a);
     auto cls = working.entity_iri(c);
     if (!individual || !cls) return std::unexpected(trelvanic_facade::Error::core(individual ? cls.error() : individual.error()));
-    return trelvanic_facade::is_entailed_axiom(
-        self.reasoner, trelvanic_facade::ClassAssertionCheck{std::string(*individual), std::string(*cls)}, &self.answers);
+    return self.session.is_entailed_within_call(
+        trelvanic_facade::ClassAssertionCheck{std::string(*individual), std::string(*cls)});
   };
   auto made = trelvanic_facade::inferred_ontology(working, taxonomy, materialised, options);
   if (!made) return std::unexpected(exceptions::map_facade_py_err(made.error()));

@@ -1,37 +1,74 @@
-// What goes around a call on a `Reasoner`, as Python errors:
-//   pull_shared  replaces the working copy by a newer shared ontology; what
-//                was kept for the replaced one goes (the taxonomy, the kept
-//                answers, the core reasoner's session and cache), to be
-//                made again for the new one when a call needs it;
-//   push_shared  writes a changed working copy back, or raises the
-//                conflict;
-//   run_on_core  runs the engine work on the object's core reasoner.
-// The first two do nothing for a reasoner made from a file. Interpreter
-// lock held.
+// Python binding: how a `Reasoner` hands a call to its session
+// (facade/session.h) and maps what fails.
+//
+//   SessionCall call(self);
+//   auto done = self.session.classify(call.runner());
+//   if (!done) return std::unexpected(call.error(std::move(done.error())));
+//
+// The runner runs the engine work through `run_cancellable` (interpreter
+// lock released, Ctrl-C heeded) while the object's progress callback, when
+// it has one, hears of it. `error` maps the session's failure: the
+// facade's error to its Python exception, the shared ontology's to its
+// own, and a stop to the exception that stopped the run.
 #pragma once
 
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include <absl/functional/function_ref.h>
+
 #include "binding/error.h"
-#include "facade/shared.h"
+#include "facade/session.h"
 #include "py/cancel.h"
+#include "py/exceptions.h"
 #include "py/progress.h"
 #include "py/reasoner.h"
 
 namespace _trelvanic::reasoner {
 
-[[nodiscard]] trelvanic_binding::Result<void> pull_shared(PyReasoner& self);
-[[nodiscard]] trelvanic_binding::Result<void> push_shared(PyReasoner& self);
+class SessionCall {
+ public:
+  explicit SessionCall(PyReasoner& self) : reporting_(self.progress.get()) {}
+  SessionCall(const SessionCall&) = delete;
+  SessionCall& operator=(const SessionCall&) = delete;
 
-// `body(core)` on the object's core reasoner, through `run_cancellable`
-// (interpreter lock released, Ctrl-C heeded). A run that fails leaves the
-// core reasoner as it was (facade/shared.h: `RunScope`); the kept answers
-// need no such care, as they are kept per ontology and only final.
-template <class T, class Body>
-trelvanic_binding::Result<T> run_on_core(PyReasoner& self, Body&& body) {
-  trelvanic_facade::RunScope scope(self.reasoner);
-  ActiveProgress reporting(self.progress.get());
-  auto out = run_cancellable([&]() -> trelvanic_binding::Result<T> { return body(self.reasoner); });
-  if (out) scope.keep();
-  return out;
+  [[nodiscard]] trelvanic_facade::Runner runner() { return trelvanic_facade::Runner(*this); }
+  bool operator()(absl::FunctionRef<void()> work) const {
+    auto done = run_cancellable([&]() -> trelvanic_binding::Result<void> {
+      work();
+      return {};
+    });
+    if (done) return true;
+    stopped_ = std::move(done.error());
+    return false;
+  }
+
+  // A failure whose own error is already Python's.
+  [[nodiscard]] trelvanic_binding::Error error(trelvanic_facade::SessionError<trelvanic_binding::Error> failed) {
+    return std::visit([this](auto& e) { return map(std::move(e)); }, failed);
+  }
+  // A failure with the facade's error, mapped without the ontology.
+  [[nodiscard]] trelvanic_binding::Error error(trelvanic_facade::SessionError<trelvanic_facade::Error> failed) {
+    return std::visit([this](auto& e) { return map(std::move(e)); }, failed);
+  }
+
+ private:
+  trelvanic_binding::Error map(trelvanic_binding::Error e) { return e; }
+  trelvanic_binding::Error map(const trelvanic_facade::Error& e) { return exceptions::map_facade_py_err(e); }
+  trelvanic_binding::Error map(const trelvanic_facade::SyncError& e) { return exceptions::map_sync_py_err(e); }
+  trelvanic_binding::Error map(trelvanic_facade::Stopped) {
+    if (stopped_) return std::move(*stopped_);
+    return trelvanic_binding::Error::panic("native code stopped without an error");
+  }
+
+  ActiveProgress reporting_;
+  mutable std::optional<trelvanic_binding::Error> stopped_;
+};
+
+// A shared ontology's error as Python's.
+[[nodiscard]] inline trelvanic_binding::Error sync_error(const trelvanic_facade::SyncError& e) {
+  return exceptions::map_sync_py_err(e);
 }
 
 }  // namespace _trelvanic::reasoner

@@ -1,0 +1,126 @@
+// The session of a reasoner: a stopped run keeps nothing, the shown
+// taxonomy follows classifications, edits and questions, and a pull of a
+// moved shared ontology drops what was kept for the replaced copy while a
+// push over it conflicts.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "core/axiom.h"
+#include "core/ontology.h"
+#include "core/reasoner.h"
+#include "facade/session.h"
+#include "facade/shared.h"
+#include "small_ontology.h"
+
+namespace trelvanic_facade {
+namespace {
+
+using trelvanic_core::Axiom;
+using trelvanic_core::EntityKind;
+using trelvanic_core::Ontology;
+using trelvanic_core::ReasonerBuilder;
+
+bool run_here(absl::FunctionRef<void()> work) {
+  work();
+  return true;
+}
+// A front end that stops the call after the work ran: nothing of it may stay.
+bool stop_after(absl::FunctionRef<void()> work) {
+  work();
+  return false;
+}
+
+Ontology chain() {
+  testing::SmallOntology s;
+  s.add(Axiom::sub_class_of(s.cls("A"), s.cls("B"))).add(Axiom::sub_class_of(s.cls("B"), s.cls("C")));
+  return std::move(s.o);
+}
+
+// `draft` with SubClassOf(name, A) added.
+Ontology with_subclass(Ontology draft, const char* name) {
+  auto c = draft.entity_id(std::string("http://ex.org/") + name, EntityKind::Class);
+  auto a = draft.entity_id("http://ex.org/A", EntityKind::Class);
+  EXPECT_TRUE(c && a);
+  EXPECT_TRUE(draft.add_axiom(Axiom::sub_class_of(*c, *a)));
+  return draft;
+}
+
+Session session_on(Ontology o, SharedLink link = {}) {
+  auto r = ReasonerBuilder{}.build(std::move(o));
+  EXPECT_TRUE(r);
+  return Session(std::move(*r), std::move(link));
+}
+
+SessionResult<bool> classify(Session& s, Runner run) {
+  return s.classify<bool, Error>(
+      run, [](const ClassifyOutcome&) -> Result<bool> { return true; }, [](const Error& e) { return e; });
+}
+
+const SubClassOfCheck kAC{"http://ex.org/A", "http://ex.org/C"};
+
+TEST(Session, StoppedRunKeepsNothingAndTheNextCallRunsAgain) {
+  Session s = session_on(chain());
+  const size_t axioms = s.ontology().axiom_count();
+  auto stopped = classify(s, stop_after);
+  ASSERT_FALSE(stopped);
+  EXPECT_TRUE(std::holds_alternative<Stopped>(stopped.error()));
+  EXPECT_EQ(s.taxonomy(), nullptr);
+  EXPECT_EQ(s.answers().taxonomy(s.reasoner().profile(), s.ontology()), nullptr);
+  EXPECT_EQ(s.ontology().axiom_count(), axioms);
+
+  auto done = classify(s, run_here);
+  ASSERT_TRUE(done);
+  ASSERT_NE(s.taxonomy(), nullptr);
+  // Kept for the unchanged ontology: the next classification needs no run.
+  auto again = classify(s, stop_after);
+  ASSERT_TRUE(again);
+  EXPECT_NE(s.taxonomy(), nullptr);
+}
+
+TEST(Session, TheShownTaxonomyGoesWithAnEditOrAQuestionAndAQueryTakesTheKeptOne) {
+  Session s = session_on(chain());
+  ASSERT_TRUE(classify(s, run_here));
+  ASSERT_NE(s.taxonomy(), nullptr);
+  auto yes = s.is_entailed<Error>(kAC, run_here, [](const Error& e, const Ontology&) { return e; });
+  ASSERT_TRUE(yes);
+  EXPECT_TRUE(*yes);
+  EXPECT_EQ(s.taxonomy(), nullptr);
+  // The classification is still kept for the unchanged ontology.
+  EXPECT_NE(s.taxonomy_at_hand(), nullptr);
+
+  ASSERT_TRUE(s.commit(with_subclass(s.draft(), "D")));
+  EXPECT_EQ(s.taxonomy(), nullptr);
+  EXPECT_EQ(s.taxonomy_at_hand(), nullptr);
+}
+
+TEST(Session, APullOfAMovedSharedOntologyDropsWhatWasKeptAndAPushOverItConflicts) {
+  auto shared = std::make_shared<SharedOntology>(chain());
+  auto copy = link_shared(shared);
+  ASSERT_TRUE(copy);
+  Session s = session_on(std::move(copy->working), std::move(copy->link));
+  ASSERT_TRUE(classify(s, run_here));
+  ASSERT_NE(s.taxonomy(), nullptr);
+
+  auto other = link_shared(shared);
+  ASSERT_TRUE(other);
+  Session t = session_on(std::move(other->working), std::move(other->link));
+  ASSERT_TRUE(t.commit(with_subclass(t.draft(), "E")));
+
+  ASSERT_TRUE(s.pull());
+  EXPECT_EQ(s.taxonomy(), nullptr);
+  EXPECT_FALSE(s.answers().holds_for(s.reasoner().profile(), s.ontology()));
+  EXPECT_TRUE(s.ontology().try_lookup_entity("http://ex.org/E").value().has_value());
+
+  // t's copy is behind s's next edit: its push conflicts and changes nothing.
+  ASSERT_TRUE(s.commit(with_subclass(s.draft(), "F")));
+  auto pushed = t.commit(with_subclass(t.draft(), "G"));
+  ASSERT_FALSE(pushed);
+  EXPECT_EQ(pushed.error().kind, SyncErrorKind::Conflict);
+  EXPECT_FALSE((*shared->lock())->try_lookup_entity("http://ex.org/G").value().has_value());
+}
+
+}  // namespace
+}  // namespace trelvanic_facade
