@@ -16,6 +16,7 @@
 #include <absl/container/flat_hash_set.h>
 #include <fmt/format.h>
 
+#include "alc/datatype_oracle.h"
 #include "alc/tableau.h"
 #include "core/cancel.h"
 #include "horn/classify.h"
@@ -326,6 +327,15 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_prof
   auto dl = timings.timed(timings.clausify_s,
                           [&] { return trelvanic_alc::DlOntology::from_ontology(work, facts.standard); });
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
+  // A value asked of a range the datatype library does not understand
+  // leaves every test whose worlds reach it undecided, and the told
+  // knowledge reaches it: the consistency check's answer (incomplete, for
+  // the datatype), given before any test instead of at the search limit.
+  if (trelvanic_alc::range_asked_but_not_understood(*dl)) {
+    if (trelvanic_core::setting_on(trelvanic_core::Setting::ConsistencyTrace))
+      std::fprintf(stderr, "classify: incomplete: %s\n", trelvanic_alc::kUndecidedDataReason.data());
+    return std::unexpected(Error::incomplete(std::string(trelvanic_alc::kUndecidedDataReason)));
+  }
   // Subsumptions the saturation proves, and those of the EL part, need no
   // tableau test.
   auto seed = timings.timed(timings.saturation_s, [&] { return saturation::saturate(work, *facts.told_roles); });

@@ -224,6 +224,54 @@ TEST(Classifier, UnionsAndPreview) {
   EXPECT_GE(inconsistent->unsatisfiable().size(), 5u);  // every class
 }
 
+// Bands named by a nominal, players counted both ways, and a seat number
+// ranged over a misspelled XSD name that the datatype library does not
+// know. Every player needs a seat value, so no test can prove a model; the
+// classification stopped at its search limit and blamed the limit. It now
+// gives the consistency check's answer before any test: incomplete, for the
+// datatype. With the name spelled right, or where no value is asked of the
+// unknown range, the ontology is classified.
+TEST(Classifier, ARangeTheDatatypeLibraryDoesNotKnowStopsItBeforeAnyTest) {
+  const std::string bands =
+      "SubClassOf(:Player DataSomeValuesFrom(:seat rdfs:Literal)) "
+      "EquivalentClasses(:Band ObjectOneOf(:north :south :east)) DifferentIndividuals(:north :south :east) "
+      "SubClassOf(:Band ObjectMinCardinality(4 :hasPlayer :Player)) "
+      "SubClassOf(:Band ObjectMaxCardinality(6 :hasPlayer :Player)) "
+      "SubClassOf(:Player ObjectExactCardinality(1 :playsIn :Band)) InverseObjectProperties(:hasPlayer :playsIn) "
+      "SubClassOf(:Player ObjectUnionOf(:Strings :Winds :Brass :Drums)) DisjointClasses(:Strings :Winds :Brass :Drums) "
+      "SubClassOf(:Band ObjectSomeValuesFrom(:hasPlayer :Drums)) "
+      "SubClassOf(:Band ObjectMinCardinality(2 :hasPlayer :Strings)) "
+      "SubClassOf(:Drums ObjectMaxCardinality(1 ObjectInverseOf(:playsIn) :Band)) "
+      "ClassAssertion(:Player :kim) ObjectPropertyAssertion(:playsIn :kim :north) ";
+  struct Row {
+    std::string body;
+    bool stopped;
+  };
+  const Row rows[] = {
+      {bands + "DataPropertyRange(:seat xsd:postiveInteger)", true},
+      // the unknown name in the restriction itself, no individual
+      {"SubClassOf(:A DataSomeValuesFrom(:d xsd:postiveInteger)) SubClassOf(:B :A)", true},
+      {bands + "DataPropertyRange(:seat xsd:positiveInteger)", false},
+      {"SubClassOf(:A DataAllValuesFrom(:d xsd:postiveInteger)) SubClassOf(:B :A)", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.body);
+    const auto o = load(row.body);
+    auto t = DlClassifier{}.classify(o);
+    if (!row.stopped) {
+      ASSERT_TRUE(t) << t.error().message();
+      continue;
+    }
+    ASSERT_FALSE(t);
+    EXPECT_EQ(t.error().kind(), ErrorKind::Incomplete) << t.error().message();
+    EXPECT_EQ(t.error().detail(), trelvanic_alc::kUndecidedDataReason);
+    // the same answer as the consistency check's
+    auto c = check_consistency_inner(o);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->reason, trelvanic_alc::kUndecidedDataReason);
+  }
+}
+
 // The facts a caller hands in only save work: without the EL part (its
 // bound spares tableau tests) or without the told closure (asked of the
 // analysis then), the taxonomy is the same.
