@@ -192,6 +192,21 @@ class Translator {
     return terms_.iri(o_.iri_text(n));
   }
 
+  // Marks the entities inside `root` used, writing nothing.
+  void mention(NodeId root) {
+    std::vector<NodeId> todo{root};
+    while (!todo.empty()) {
+      const NodeId n = todo.back();
+      todo.pop_back();
+      if (!n) continue;
+      const Kind kind = o_.kind(n);
+      if (owl::kind_role(kind) == owl::KindRole::Entity) used_.insert(n.value);
+      if (is_leaf_kind(kind)) continue;
+      const auto words = o_.words(n);
+      for (std::size_t i = first_operand(kind); i < words.size(); ++i) todo.push_back(NodeId(words[i]));
+    }
+  }
+
   // The term of a node of this component, translating it and what it is made
   // of bottom-up on an explicit stack.
   TermId term(NodeId root) {
@@ -480,9 +495,15 @@ class Translator {
     annotate(x, annotations);
   }
 
-  // EquivalentClasses and kin: the pairs of neighbours.
+  // EquivalentClasses and kin: the pairs of neighbours. A lone operand
+  // (which a lenient read lets through) has no pair: it says no more than
+  // the kinds of the names in it, which the typing of used names carries.
   void pairs(NodeId n, TermId predicate, NodeId annotations) {
     const auto ops = o_.operands(n);
+    if (ops.size() == 1) {
+      mention(ops[0]);
+      return mention(annotations);
+    }
     for (std::size_t i = 0; i + 1 < ops.size(); ++i) {
       const TermId a = term(ops[i]);
       const TermId b = term(ops[i + 1]);

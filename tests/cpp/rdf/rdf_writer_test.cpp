@@ -373,6 +373,32 @@ TEST(RdfWriterTest, RdfXmlRefusesWhatXmlCannotHold) {
   }
 }
 
+// An equivalence with one operand (a lenient read lets it through; the
+// fuzz target made one of "EquivalentDataProperties(:p:q)" with a control
+// character between the names) has no pair to write, but the names in it
+// are still the ontology's, of their kinds: they come back from every
+// syntax.
+TEST(RdfWriterTest, ALoneOperandOfAnEquivalenceKeepsItsNames) {
+  for (const char* axiom : {"EquivalentDataProperties(:dp)", "EquivalentObjectProperties(ObjectInverseOf(:p))",
+                            "EquivalentClasses(ObjectSomeValuesFrom(:p :B))",
+                            "EquivalentClasses(Annotation(:note \"why\") :A)", "SameIndividual(:a)"}) {
+    SCOPED_TRACE(axiom);
+    expect_round_trip(
+        functional(std::string("Prefix(:=<http://e.org/#>) Ontology(<http://e.org/o> ") + axiom + ")"));
+  }
+  // The name the fuzz target made: typed, so RDF/XML refuses it rather than
+  // losing it.
+  Builder b;
+  b.add(owl::Kind::EquivalentDataProperties,
+        {b.o.make_leaf(owl::Kind::DataProperty, b.o.intern_iri("http://e.org/#p\x1c:q"))});
+  auto doc = owl_to_rdf(b.o);
+  ASSERT_TRUE(doc);
+  auto xml = write_rdfxml(*doc);
+  ASSERT_FALSE(xml);
+  EXPECT_EQ(xml.error().message,
+            "cannot write <http://e.org/#p\x1c:q> as RDF/XML: XML 1.0 does not allow the character U+001C");
+}
+
 // A relative reference has no RDF form that reads back as itself: refused.
 TEST(RdfWriterTest, RelativeIrisAreRefused) {
   Builder b;

@@ -181,7 +181,9 @@ class Normaliser {
       if (!n || !visited_.insert(n.value).second) continue;
       const owl::Kind kind = o_.kind(n);
       if (owl::kind_role(kind) == owl::KindRole::Entity) {
-        if (o_.kind(root) == owl::Kind::Declaration) continue;
+        // A declaration's own entity has its line; a name in its
+        // annotations is used like any other.
+        if (o_.kind(root) == owl::Kind::Declaration && n == o_.operand(root, 0)) continue;
         if (kind != owl::Kind::NamedIndividual && !builtin_name(o_.iri_text(n))) {
           implicit_declarations_.insert("Declaration(" + std::string(owl::kind_name(kind)) + "(<" +
                                         std::string(o_.iri_text(n)) + ">))");
