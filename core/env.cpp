@@ -92,6 +92,7 @@ std::string_view setting_keyword(Setting s) {
     case Setting::BridgePerf:
     case Setting::HybridPerf:
     case Setting::ElThreads:
+    case Setting::RlThreads:
       return {};
   }
   return {};

@@ -39,7 +39,8 @@
   X(ConsistencyTrace, "TRELVANIC_CONSISTENCY_TRACE", Trace)            \
   X(BridgePerf, "TRELVANIC_BRIDGE_PERF", Switch)                       \
   X(HybridPerf, "TRELVANIC_HYBRID_PERF", Switch)                       \
-  X(ElThreads, "TRELVANIC_EL_THREADS", Number)
+  X(ElThreads, "TRELVANIC_EL_THREADS", Number)                         \
+  X(RlThreads, "TRELVANIC_RL_THREADS", Number)
 
 namespace trelvanic_core {
 

@@ -4,18 +4,57 @@
 #include <iterator>
 #include <utility>
 
+#include "core/env.h"
 #include "core/progress.h"
 #include "materializer/literal.h"
 #include "materializer/vocabulary.h"
+#include "threads/cores.h"
+#include "threads/run.h"
 
 namespace trelvanic_materializer {
 
 namespace {
 constexpr std::uint64_t kPollEvery = 4096;  // processed triples between cancellation polls
 constexpr std::size_t kMaxListLength = 1u << 20;
+constexpr std::uint32_t kMaxThreads = 64;
+
+// What a round's worker derives, in the order it processed the round's
+// triples: `source` is the position in the round of the triple that
+// derived it.
+struct Derived {
+  Triple triple;
+  std::uint8_t flags;
+  std::uint32_t source;
+};
+struct RoundBuffer {
+  std::vector<Derived> out;
+  std::uint32_t source = 0;
+};
+// The buffer of the round this thread works on, or null off a round.
+thread_local RoundBuffer* tl_round = nullptr;
+
+std::uint32_t resolve_threads(std::uint32_t asked) {
+  std::uint64_t n = asked;
+  if (n == 0) n = trelvanic_core::setting_number(trelvanic_core::Setting::RlThreads).value_or(0);
+  if (n == 0) n = trelvanic_threads::usable_cores();
+  return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(n, 1, kMaxThreads));
+}
 }  // namespace
 
-Engine::Engine(Dictionary& dict, Options options) : dict_(dict), options_(options) {}
+thread_local std::uint32_t Engine::older_than_ = kNoTriple;
+
+Engine::Engine(Dictionary& dict, Options options)
+    : dict_(dict), options_(options), threads_(resolve_threads(options.threads)) {}
+
+void Engine::unite_later(TermId a, TermId b) {
+  if (tl_round) [[unlikely]] {
+    tl_round->out.push_back(Derived{Triple{a, vocab::owl_sameAs, b}, 0, tl_round->source});
+    return;
+  }
+  pending_merges_.push_back({a, b});
+}
+
+bool Engine::on_round_worker() { return tl_round != nullptr; }
 
 void Engine::grow_flags(TermId t) {
   term_flags_.resize(std::max<std::size_t>(t.value + 1, term_flags_.size() * 2), 0);
@@ -109,6 +148,16 @@ void Engine::add(const Triple& t) {
 
 void Engine::derive(TermId s, TermId p, TermId o, std::uint8_t flags) {
   Triple t{find(s), find(p), find(o)};
+  if (tl_round) {
+    // On a round's worker: the store is read only. A triple stored already
+    // changes nothing (as below), the others wait for the round's end.
+    if (t.predicate != vocab::owl_sameAs) {
+      const std::uint32_t known = store_.find(t);
+      if (known != kNoTriple && ((flags & kByTransitivity) || !(store_.flags(known) & kByTransitivity))) return;
+    }
+    tl_round->out.push_back(Derived{t, flags, tl_round->source});
+    return;
+  }
   if (t.predicate == vocab::owl_sameAs) {
     if (t.subject != t.object) unite_later(t.subject, t.object);
     return;
@@ -196,6 +245,7 @@ std::expected<void, Error> Engine::saturate() {
       merge_now(a, b);
       continue;
     }
+    if (threads_ > 1 && queue_.size() - queue_head_ >= options_.round_batch && round(threads_)) continue;
     if (queue_head_ < queue_.size()) {
       std::uint32_t index = queue_[queue_head_++];
       if (queue_head_ == queue_.size()) {
@@ -368,9 +418,14 @@ struct Engine::Dispatch {
 
 void Engine::process(std::uint32_t index) {
   if (store_.dead(index)) return;
-  const Triple t = store_.at(index);
   older_than_ = (store_.flags(index) & kRevisit) ? kNoTriple : index;
   store_.clear_flags(index, kRevisit);
+  fire(index);
+  older_than_ = kNoTriple;
+}
+
+void Engine::fire(std::uint32_t index) {
+  const Triple t = store_.at(index);
   // The predicate's data-rule flags (kSchemaUse and the class flags fire nothing here).
   static_assert([] {
     for (const auto& e : Dispatch::kData)
@@ -405,7 +460,96 @@ void Engine::process(std::uint32_t index) {
     if (Dispatch::SchemaSides sides = kSchemaByPredicate[t.predicate.value])
       sides(*this, index, t, store_.flags(index));
   }
-  older_than_ = kNoTriple;
+}
+
+bool Engine::parallel_safe(const Triple& t) const {
+  if (t.predicate == vocab::rdf_type) {
+    for (const auto& side : Dispatch::kVocabularyTyping)
+      if (t.object == side.type) return false;
+    return true;
+  }
+  // The schema sides change the engine's tables, and prp-trp its base edges.
+  return t.predicate.value > vocab::kLast.value && !(flags_of(t.predicate) & kPropTransitive);
+}
+
+bool Engine::round(std::uint32_t threads) {
+  if (!eq_.trivial() || !pending_merges_.empty()) return false;
+  std::vector<std::uint32_t> data(queue_.begin() + static_cast<std::ptrdiff_t>(queue_head_), queue_.end());
+  queue_.clear();
+  queue_head_ = 0;
+  // The triples that fire schema rules, one by one in queue order, until
+  // none is left: each may give a predicate the flags that make another
+  // triple fire schema rules.
+  std::vector<std::uint32_t> rest;
+  for (bool again = true; again;) {
+    again = false;
+    rest.clear();
+    for (std::size_t k = 0; k < data.size(); ++k) {
+      const std::uint32_t index = data[k];
+      if (store_.dead(index)) continue;
+      if (parallel_safe(store_.at(index))) {
+        rest.push_back(index);
+        continue;
+      }
+      process(index);
+      again = true;
+      if (!eq_.trivial() || !pending_merges_.empty()) {
+        // Equality first, as the loop does: what is left goes back to the
+        // front of the queue, in queue order.
+        rest.insert(rest.end(), data.begin() + static_cast<std::ptrdiff_t>(k + 1), data.end());
+        rest.insert(rest.end(), queue_.begin(), queue_.end());
+        queue_ = std::move(rest);
+        return true;
+      }
+    }
+    data.swap(rest);
+  }
+  // The partners each triple joins with (the first visit of a triple
+  // joins only with older ones), read and reset here, as `process` does.
+  std::vector<std::uint32_t> older(data.size());
+  std::vector<std::uint8_t> bucket_of(data.size());
+  std::vector<std::vector<std::uint32_t>> positions(threads);
+  for (std::size_t k = 0; k < data.size(); ++k) {
+    const std::uint32_t index = data[k];
+    older[k] = (store_.flags(index) & kRevisit) ? kNoTriple : index;
+    store_.clear_flags(index, kRevisit);
+    // By subject: a typing notes its subject's signature (note_typing),
+    // which only that subject's typings touch.
+    const std::uint64_t h = std::uint64_t{store_.at(index).subject.value} * 0x9E3779B97F4A7C15ull;
+    const auto b = static_cast<std::uint32_t>((h >> 32) % threads);
+    bucket_of[k] = static_cast<std::uint8_t>(b);
+    positions[b].push_back(static_cast<std::uint32_t>(k));
+  }
+  // The tables the workers write a row of, sized before they start.
+  if (type_signatures_.size() <= dict_.size()) type_signatures_.resize(dict_.size() + 1, Signature{});
+  std::vector<RoundBuffer> buffers(threads);
+  std::atomic<std::uint32_t> next{0};
+  trelvanic_threads::run_on_threads(threads, [&](std::size_t) {
+    // Buckets are taken from a counter, so a thread the system did not
+    // start leaves its bucket to the others.
+    for (std::uint32_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < threads;) {
+      RoundBuffer& buffer = buffers[b];
+      tl_round = &buffer;
+      for (std::uint32_t k : positions[b]) {
+        buffer.source = k;
+        older_than_ = older[k];
+        fire(data[k]);
+      }
+    }
+    tl_round = nullptr;
+    older_than_ = kNoTriple;
+  });
+  // What the workers derived, in the order of the triples it came from.
+  std::vector<std::size_t> cursor(threads, 0);
+  for (std::size_t k = 0; k < data.size(); ++k) {
+    RoundBuffer& buffer = buffers[bucket_of[k]];
+    std::size_t& c = cursor[bucket_of[k]];
+    for (; c < buffer.out.size() && buffer.out[c].source == k; ++c) {
+      const Derived& d = buffer.out[c];
+      derive(d.triple.subject, d.triple.predicate, d.triple.object, d.flags);
+    }
+  }
+  return true;
 }
 
 bool Engine::read_list(TermId head, std::vector<TermId>& items) const {

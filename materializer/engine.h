@@ -19,6 +19,17 @@
 // its terms' classes and lists the owl:sameAs pairs of every class. Names
 // that are also classes or properties are not united (kSchemaUse).
 //
+// Rounds on many threads: with more than one thread, a long queue is taken
+// whole as a round. Its triples that fire schema rules (a vocabulary
+// predicate, a typing by a vocabulary class, a transitive property) are
+// processed first, one by one, as above; the others are split by subject
+// over the threads, which read the store and buffer what they derive, and
+// the buffers are inserted afterwards in the order of the triples that
+// derived them. Every triple of a round is stored before the round starts,
+// so each combination of premises is still joined when its last premise is
+// processed; the closure is the one-thread closure, and the order of the
+// output depends on the round boundaries only, never on the thread count.
+//
 // Rules whose conclusion is "false" (inconsistency) derive nothing, so
 // they run once over the closure at the end of `run` and record problems.
 //
@@ -61,6 +72,12 @@ struct Options {
   // owl:Nothing bounds of scm-cls, p rdfs:subPropertyOf p, x rdf:type
   // owl:Thing. They are always derived and used internally.
   bool emit_tautologies = false;
+  // Threads of the rule rounds: 0 reads TRELVANIC_RL_THREADS, else the
+  // usable cores. One thread processes the queue triple by triple.
+  std::uint32_t threads = 0;
+  // With more than one thread, a queue of at least this many triples is
+  // processed as one round split over the threads (see `Engine::round`).
+  std::uint32_t round_batch = 1u << 16;
 };
 
 struct Problem {
@@ -107,7 +124,7 @@ class Engine {
   // Whether a rule met two data values it could not tell equal or apart
   // (see `same_data_value`): a rule may then have missed a consequence or a
   // clash, and the closure decides nothing that needs the whole of them.
-  [[nodiscard]] bool values_undecided() const { return values_undecided_; }
+  [[nodiscard]] bool values_undecided() const { return values_undecided_.load(std::memory_order_relaxed); }
 
  private:
   enum PropFlag : std::uint32_t {
@@ -188,7 +205,7 @@ class Engine {
   bool has_type(TermId x, TermId c) const;
   // Adds a derived triple (canonicalised); owl:sameAs unites instead.
   void derive(TermId s, TermId p, TermId o, std::uint8_t flags = 0);
-  void unite_later(TermId a, TermId b) { pending_merges_.push_back({a, b}); }
+  void unite_later(TermId a, TermId b);
   void problem(std::string rule, std::string message);
   std::string show(TermId t) const { return dict_.display(t); }
   // Reads a well-formed rdf:List; no value for a broken or unfinished one.
@@ -202,6 +219,18 @@ class Engine {
   void grow_flags(TermId t);
 
   void process(std::uint32_t index);
+  // The rules triple `index` fires (process's dispatch, for the partners
+  // `older_than_` names).
+  void fire(std::uint32_t index);
+  // Whether this thread is a round's worker (its derivations are buffered).
+  static bool on_round_worker();
+  // Processes the queue as one round split over `threads` threads (see the
+  // file comment); false when the round was not taken (too short, or
+  // equality has united terms), and the caller goes on triple by triple.
+  bool round(std::uint32_t threads);
+  // Whether triple t fires only rules that read the store and derive:
+  // safe on a round's worker thread.
+  bool parallel_safe(const Triple& t) const;
   // Term flags, when a triple is first stored with these flags.
   void note_schema(const Triple& t, std::uint8_t flags);
   // The same, inline in engine.cpp, where add and derive run it for every
@@ -312,8 +341,10 @@ class Engine {
   Equality eq_;
   std::vector<std::uint32_t> term_flags_;
   std::vector<std::uint32_t> queue_;
-  // Partners of the triple being processed: stored before this index.
-  std::uint32_t older_than_ = kNoTriple;
+  // Partners of the triple being processed: stored before this index. Per
+  // thread, as a round's workers process triples at once.
+  static thread_local std::uint32_t older_than_;
+  std::uint32_t threads_ = 1;  // resolved from Options::threads
   std::size_t queue_head_ = 0;
   std::vector<std::pair<TermId, TermId>> pending_merges_;
   std::vector<TermId> changed_cells_;
@@ -325,16 +356,16 @@ class Engine {
   std::uint64_t steps_ = 0;
   std::vector<Problem> problems_;
   absl::flat_hash_set<std::pair<std::string, std::string>> problem_seen_;
-  mutable bool values_undecided_ = false;
+  mutable std::atomic<bool> values_undecided_ = false;
   // `literals_equal` and `literals_differ` that note an undecided pair.
   bool same_value_seen(TermId a, TermId b) const {
     const std::optional<bool> same = same_data_value(dict_, a, b);
-    if (!same) values_undecided_ = true;
+    if (!same) values_undecided_.store(true, std::memory_order_relaxed);
     return same == true;
   }
   bool different_value_seen(TermId a, TermId b) const {
     const std::optional<bool> same = same_data_value(dict_, a, b);
-    if (!same) values_undecided_ = true;
+    if (!same) values_undecided_.store(true, std::memory_order_relaxed);
     return same == false;
   }
 

@@ -64,7 +64,8 @@ void Engine::cls_int1(TermId x, TermId c) {
       if (((*sig)[0] & mask[0]) != mask[0] || ((*sig)[1] & mask[1]) != mask[1]) continue;
     }
     // The operands are a set: the one that failed last moves to the
-    // front, as it is the likeliest to fail for the next individual.
+    // front, as it is the likeliest to fail for the next individual (not
+    // on a round's worker, where other threads read the list).
     std::vector<TermId>& items = intersections_[i].items;
     std::size_t failed = items.size();
     for (std::size_t k = 0; k < items.size(); ++k)
@@ -73,7 +74,7 @@ void Engine::cls_int1(TermId x, TermId c) {
         break;
       }
     if (failed == items.size()) derive(x, vocab::rdf_type, intersections_[i].owner);
-    else std::swap(items[0], items[failed]);
+    else if (!on_round_worker()) std::swap(items[0], items[failed]);
   }
 }
 

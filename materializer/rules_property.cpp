@@ -222,7 +222,10 @@ void Engine::chain_from(std::uint32_t chain, std::size_t position, TermId u, Ter
       if (backwards) store_.for_subjects(find(prop), w, [&](TermId x) { next.insert(x); });
       else store_.for_objects(find(prop), w, [&](TermId x) { next.insert(x); });
     }
+    // In id order: a hash set's order can follow where its memory lies,
+    // and the output order must not.
     frontier.assign(next.begin(), next.end());
+    std::sort(frontier.begin(), frontier.end(), [](TermId a, TermId b) { return a.value < b.value; });
   };
   for (std::size_t i = position; i-- > 0 && !left.empty();) step(left, props[i], true);
   for (std::size_t i = position + 1; i < props.size() && !right.empty(); ++i) step(right, props[i], false);

@@ -44,12 +44,17 @@ inline std::vector<TermTriple> parse(const std::vector<Text>& texts) {
   return out;
 }
 
-// The closure as a set of texts, for membership and equality checks.
-inline std::set<std::string> closure_set(const Materializer& m) {
-  std::set<std::string> out;
+// The closure as texts in output order, and as a set for membership and
+// equality checks.
+inline std::vector<std::string> closure_list(const Materializer& m) {
+  std::vector<std::string> out;
   const Dictionary& d = m.dictionary();
-  for (const Triple& t : m.triples()) out.insert(d.display(t.subject) + " " + d.display(t.predicate) + " " + d.display(t.object));
+  for (const Triple& t : m.triples()) out.push_back(d.display(t.subject) + " " + d.display(t.predicate) + " " + d.display(t.object));
   return out;
+}
+inline std::set<std::string> closure_set(const Materializer& m) {
+  const std::vector<std::string> list = closure_list(m);
+  return {list.begin(), list.end()};
 }
 
 inline std::string key(const Text& t) {

@@ -242,6 +242,95 @@ TEST(IncrementalTest, EveryLoadOrderGivesTheFullClosure) {
   }
 }
 
+// A campus with many people: class and property hierarchies, domains and
+// ranges, inverses, a transitive part-of, classes defined by an
+// intersection with an existential, a universal and a value restriction,
+// a chain, a functional property that unites some names and a disjointness
+// some of them break: every family of data rule at once, over enough
+// triples to split.
+std::vector<Text> campus_ontology() {
+  std::vector<Text> t = {
+      {"ex:Professor", "rdfs:subClassOf", "ex:Faculty"}, {"ex:Faculty", "rdfs:subClassOf", "ex:Person"},
+      {"ex:Student", "rdfs:subClassOf", "ex:Person"},    {"ex:teaches", "rdfs:domain", "ex:Faculty"},
+      {"ex:teaches", "rdfs:range", "ex:Course"},         {"ex:takes", "rdfs:range", "ex:Course"},
+      {"ex:taughtBy", "owl:inverseOf", "ex:teaches"},    {"ex:partOf", "rdf:type", "owl:TransitiveProperty"},
+      {"ex:memberOf", "rdfs:subPropertyOf", "ex:partOf"}, {"ex:worksFor", "rdfs:subPropertyOf", "ex:memberOf"},
+      {"ex:Busy", "owl:equivalentClass", "_:bi"},        {"_:bi", "owl:intersectionOf", "_:b1"},
+      {"_:b1", "rdf:first", "ex:Person"},                {"_:b1", "rdf:rest", "_:b2"},
+      {"_:b2", "rdf:first", "_:bs"},                     {"_:b2", "rdf:rest", "rdf:nil"},
+      {"_:bs", "owl:onProperty", "ex:takes"},            {"_:bs", "owl:someValuesFrom", "ex:Course"},
+      {"ex:Mentored", "rdfs:subClassOf", "_:ma"},        {"_:ma", "owl:onProperty", "ex:advisor"},
+      {"_:ma", "owl:allValuesFrom", "ex:Professor"},     {"_:hv", "owl:onProperty", "ex:worksFor"},
+      {"_:hv", "owl:hasValue", "ex:u0"},                 {"_:hv", "rdfs:subClassOf", "ex:Staff"},
+      {"ex:colleague", "owl:propertyChainAxiom", "_:c1"}, {"_:c1", "rdf:first", "ex:worksFor"},
+      {"_:c1", "rdf:rest", "_:c2"},                      {"_:c2", "rdf:first", "ex:employs"},
+      {"_:c2", "rdf:rest", "rdf:nil"},                   {"ex:employs", "owl:inverseOf", "ex:worksFor"},
+      {"ex:id", "rdf:type", "owl:FunctionalProperty"},   {"ex:Student", "owl:disjointWith", "ex:Professor"},
+  };
+  for (int d = 0; d < 6; ++d) {
+    const std::string dept = ex("d" + std::to_string(d));
+    t.push_back({dept, "ex:partOf", ex("u" + std::to_string(d % 2))});
+    for (int f = 0; f < 8; ++f) {
+      const std::string prof = dept + "p" + std::to_string(f);
+      t.push_back({prof, "rdf:type", "ex:Professor"});
+      t.push_back({prof, "ex:worksFor", f % 3 == 0 ? "ex:u0" : dept});
+      t.push_back({prof, "ex:teaches", dept + "c" + std::to_string(f)});
+    }
+    for (int s = 0; s < 30; ++s) {
+      const std::string student = dept + "s" + std::to_string(s);
+      t.push_back({student, "rdf:type", s % 5 == 0 ? "ex:Mentored" : "ex:Student"});
+      t.push_back({student, "ex:memberOf", dept});
+      t.push_back({student, "ex:takes", dept + "c" + std::to_string(s % 8)});
+      t.push_back({student, "ex:advisor", dept + "p" + std::to_string(s % 8)});
+      // Two students of each department are the one identifier's value: the names unite.
+      if (s < 2) t.push_back({ex("n" + std::to_string(d)), "ex:id", student});
+    }
+  }
+  t.push_back({"ex:d0s7", "rdf:type", "ex:Professor"});  // a student who is a professor: cax-dw
+  return t;
+}
+
+// Rounds over many threads give the closure and the problems of one thread,
+// and the same output, in the same order, whatever the number of threads.
+TEST(RoundTest, ManyThreadsGiveTheOneThreadClosure) {
+  const std::pair<const char*, std::vector<Text> (*)()> cases[] = {
+      {"campus", campus_ontology},
+      {"mixed", mixed_ontology},
+      {"tagged", tagged_ontology},
+      {"late schema", late_schema_ontology},
+  };
+  for (const auto& [name, ontology] : cases) {
+    std::vector<Text> input = ontology();
+    Options one;
+    one.threads = 1;
+    Materializer single = run(input, one);
+    const auto expected = testing::closure_set(single);
+    std::vector<std::string> first_order;
+    for (std::uint32_t threads : {2u, 3u, 8u}) {
+      Options many;
+      many.threads = threads;
+      many.round_batch = 1;
+      Materializer m = run(input, many);
+      EXPECT_EQ(testing::closure_set(m), expected) << name << " on " << threads << " threads";
+      EXPECT_EQ(testing::rule_names(m), testing::rule_names(single)) << name << " on " << threads << " threads";
+      if (first_order.empty()) first_order = testing::closure_list(m);
+      else EXPECT_EQ(testing::closure_list(m), first_order) << name << " on " << threads << " threads";
+    }
+  }
+  // The campus breaks its disjointness and unites the students that share
+  // an identifier: the rounds meet equality and problems both.
+  Options many;
+  many.threads = 4;
+  many.round_batch = 1;
+  Materializer m = run(campus_ontology(), many);
+  EXPECT_EQ(testing::rule_names(m), std::vector<std::string>{"cax-dw"});
+  auto closure = testing::closure_set(m);
+  EXPECT_TRUE(closure.contains(testing::key({"ex:d3s0", "owl:sameAs", "ex:d3s1"})));
+  EXPECT_TRUE(closure.contains(testing::key({"ex:d2s6", "rdf:type", "ex:Busy"})));
+  EXPECT_TRUE(closure.contains(testing::key({"ex:d4p1", "ex:colleague", "ex:d4p2"})));
+  EXPECT_TRUE(closure.contains(testing::key({"ex:d1s3", "ex:partOf", "ex:u1"})));
+}
+
 TEST(IncrementalTest, ProblemsFollowTheWholeClosure) {
   Materializer m;
   ASSERT_TRUE(m.load_terms(testing::parse({{"ex:A", "owl:disjointWith", "ex:B"}, {"ex:x", "rdf:type", "ex:A"}})));
