@@ -14,10 +14,10 @@ input triple, and what each tool reports it derived (trelvanic: inferred axioms;
 the closure's triples).
 
     python3 bench/rl/lubm_bench.py [--sizes 1 5 20 50] [--tools trelvanic reasonable]
-                                   [--threads N] [--work DIR] [--venv /tmp/bench-venv]
+                                   [--threads N ...] [--work DIR] [--venv /tmp/bench-venv]
 
-Run it with a Python that imports `_trelvanic`; `--threads` sets TRELVANIC_RL_THREADS for
-trelvanic's process. Times are wall-clock on whatever else the machine runs.
+Run it with a Python that imports `_trelvanic`; `--threads 1 8` runs trelvanic twice a size,
+with TRELVANIC_RL_THREADS set to each. Times are wall-clock on whatever else the machine runs.
 """
 
 from __future__ import annotations
@@ -95,7 +95,8 @@ def main(argv=None) -> int:
     parser.add_argument("--sizes", type=int, nargs="+", default=[1, 5, 20, 50])
     parser.add_argument("--tools", nargs="+", default=["trelvanic", "reasonable"])
     parser.add_argument("--seed", type=int, default=0)
-    parser.add_argument("--threads", type=int, help="TRELVANIC_RL_THREADS for trelvanic's process")
+    parser.add_argument("--threads", type=int, nargs="+", default=[0],
+                        help="TRELVANIC_RL_THREADS for trelvanic's process, one row each (0: its default)")
     parser.add_argument("--work", default="/tmp/trelvanic-lubm")
     parser.add_argument("--schema", default=SCHEMA)
     parser.add_argument("--venv", default="/tmp/bench-venv")
@@ -105,20 +106,23 @@ def main(argv=None) -> int:
     print("|---|---|---|---|---|---|---|---|---|")
     for size in args.sizes:
         path, triples = data_file(args.work, size, args.seed, args.schema)
-        for tool in args.tools:
+        runs = [(tool, threads) for tool in args.tools for threads in (args.threads if tool == "trelvanic" else [0])]
+        for tool, threads in runs:
             env = dict(os.environ)
             python = sys.executable
+            label = tool
             if tool == "trelvanic":
-                if args.threads:
-                    env["TRELVANIC_RL_THREADS"] = str(args.threads)
+                if threads:
+                    env["TRELVANIC_RL_THREADS"] = str(threads)
+                    label = f"trelvanic ({threads} thread{'s' if threads > 1 else ''})"
             else:
                 python = os.path.join(args.venv, "bin", "python")
             r = run(tool, path if tool == "trelvanic" else path[:-3] + ".ttl", python, env)
             if "error" in r:
-                print(f"| {tool} | {size} | {triples:,} | failed: {r['error']} | | | | | |", flush=True)
+                print(f"| {label} | {size} | {triples:,} | failed: {r['error']} | | | | | |", flush=True)
                 continue
             total = r["load"] + r["reason"]
-            print(f"| {tool} | {size} | {triples:,} | {r['load']:.2f} | {r['reason']:.2f} | "
+            print(f"| {label} | {size} | {triples:,} | {r['load']:.2f} | {r['reason']:.2f} | "
                   f"{triples / total:,.0f} | {r['rss'] / 2**20:,.0f} | {r['rss'] / triples:,.0f} | "
                   f"{r['derived']:,} |", flush=True)
     return 0
