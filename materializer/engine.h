@@ -215,6 +215,9 @@ class Engine {
   // Reads a well-formed rdf:List; no value for a broken or unfinished one.
   bool read_list(TermId head, std::vector<TermId>& items) const;
 
+  // Reads the compiled schema for a join plan (join_plan.h).
+  friend struct JoinPlanReader;
+
   std::uint32_t flags_of(TermId t) const { return t.value < term_flags_.size() ? term_flags_[t.value] : 0; }
   void add_flags(TermId t, std::uint32_t f) {
     if (t.value >= term_flags_.size()) [[unlikely]] grow_flags(t);

@@ -75,6 +75,7 @@ class Materializer {
   [[nodiscard]] bool values_undecided() const { return engine_->values_undecided(); }
 
  private:
+  friend struct JoinPlanReader;  // join_plan.h
   std::unique_ptr<Dictionary> dict_;
   std::unique_ptr<Engine> engine_;
 };

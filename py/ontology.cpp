@@ -9,6 +9,7 @@
 #include "py/convert.h"
 #include "py/exceptions.h"
 #include "py/ontology_io.h"
+#include "py/ontology_join_plan.h"
 #include "py/load_args.h"
 
 namespace _trelvanic::ontology {
@@ -168,6 +169,8 @@ PyMethodDef kMethods[] = {
     class_method_def("load", ontology_io::load, ontology_io::kLoadDoc),
     method_def("save", ontology_io::save, ontology_io::kSaveDoc),
     method_def("serialize", ontology_io::serialize, ontology_io::kSerializeDoc),
+    method_def("rl_join_plan", ontology_join_plan::rl_join_plan, ontology_join_plan::kRlJoinPlanDoc),
+    method_def("rl_closure", ontology_join_plan::rl_closure, ontology_join_plan::kRlClosureDoc),
     kMethodEnd,
 };
 

@@ -1,0 +1,36 @@
+// The methods of the Python class `Ontology` that hand its RL rules to an
+// evaluator outside this process (trelvanic.spark): the join plan of the
+// ontology taken as a schema, and the in-process closure of the schema
+// with data to check such an evaluator against. The method table entries
+// sit in py/ontology.cpp with the others.
+#pragma once
+
+#include <Python.h>
+
+namespace _trelvanic::ontology_join_plan {
+
+// rl_join_plan($self, extra_ntriples=None)
+PyObject* rl_join_plan(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+// rl_closure($self, data_ntriples=None)
+PyObject* rl_closure(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+
+inline constexpr const char* kRlJoinPlanDoc =
+    "rl_join_plan($self, extra_ntriples=None)\n--\n\n"
+    "The OWL 2 RL rules this ontology, taken as a schema, makes fire on data, as the\n"
+    "rule engine compiles them: a dict with \"rules\" (each a \"name\", a \"kind\",\n"
+    "\"derive\" or \"same_as\", \"params\" and their \"rows\" of constants, \"body\" and\n"
+    "\"head\" triple patterns with \"?variables\" and N-Triples constants, \"distinct\"\n"
+    "and \"not_literal\" variables), \"schema_closure\" (the schema's closure as term\n"
+    "triples), \"reasons\" (why evaluating the rules alone would not give the engine's\n"
+    "closure; empty when it does), \"schema_predicates\" and \"schema_classes\" (data\n"
+    "triples of these belong to the schema), \"literal_subject_predicates\",\n"
+    "\"hidden_when_derived\" and \"same_as\". `extra_ntriples` (N-Triples text) adds\n"
+    "schema triples to the ontology's. Raises RuntimeError for text that does not read.";
+
+inline constexpr const char* kRlClosureDoc =
+    "rl_closure($self, data_ntriples=None)\n--\n\n"
+    "The rule engine's closure of this ontology's triples together with the data\n"
+    "(N-Triples text), as N-Triples text in the engine's order, and the clashes it\n"
+    "found: a dict with \"ntriples\" and \"problems\" (each \"rule: message\").";
+
+}  // namespace _trelvanic::ontology_join_plan
