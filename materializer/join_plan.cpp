@@ -296,6 +296,7 @@ struct JoinPlanReader {
     plan.literal_subject_predicates = {type()};
     plan.hidden_when_derived = {{"", type(), text(vocab::owl_Thing)}};
     plan.same_as = text(vocab::owl_sameAs);
+    plan.type = type();
     std::vector<Triple> closure;
     e.output(closure);
     plan.schema_closure.reserve(closure.size());

@@ -73,8 +73,9 @@ struct JoinPlan {
   // Derived triples of this form (an empty term matches any) are used by
   // the rules but not output; told ones are.
   std::vector<std::array<std::string, 3>> hidden_when_derived;
-  // The predicate of equality, told or concluded.
+  // The predicate of equality, told or concluded, and of typings.
   std::string same_as;
+  std::string type;
 };
 
 // The plan of the schema the materializer has reasoned over (nothing else

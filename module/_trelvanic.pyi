@@ -393,6 +393,14 @@ class Ontology:
     def annotations(self, iri: str) -> List[_Annotation]:
         """The annotation assertions about `iri` (the ontology's IRI for its own
         annotations), in the order they were read."""
+    def rl_join_plan(self, extra_ntriples: Optional[str] = None) -> Dict[str, Any]:
+        """The OWL 2 RL rules this ontology, as a schema, makes fire on data, as
+        the rule engine compiles them (rules with parameter rows, the schema's
+        closure, the reasons the rules alone fall short); `extra_ntriples` adds
+        schema triples. Raises RuntimeError for text that does not read."""
+    def rl_closure(self, data_ntriples: Optional[str] = None) -> Dict[str, Any]:
+        """The rule engine's closure of this ontology with the data, as
+        N-Triples text ("ntriples"), and its clashes ("problems")."""
     @classmethod
     def load_in(
         cls,

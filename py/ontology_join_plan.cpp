@@ -97,6 +97,8 @@ std::string plan_json(const JoinPlan& plan) {
   w.end_array();
   w.key("same_as");
   w.string(plan.same_as);
+  w.key("type");
+  w.string(plan.type);
   w.end_object();
   return text;
 }

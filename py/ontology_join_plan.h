@@ -24,7 +24,7 @@ inline constexpr const char* kRlJoinPlanDoc =
     "triples), \"reasons\" (why evaluating the rules alone would not give the engine's\n"
     "closure; empty when it does), \"schema_predicates\" and \"schema_classes\" (data\n"
     "triples of these belong to the schema), \"literal_subject_predicates\",\n"
-    "\"hidden_when_derived\" and \"same_as\". `extra_ntriples` (N-Triples text) adds\n"
+    "\"hidden_when_derived\", \"same_as\" and \"type\". `extra_ntriples` (N-Triples text) adds\n"
     "schema triples to the ontology's. Raises RuntimeError for text that does not read.";
 
 inline constexpr const char* kRlClosureDoc =

@@ -1,0 +1,455 @@
+"""OWL 2 RL materialisation of triples held in Apache Spark (`pip install trelvanic[spark]`).
+
+    from trelvanic.spark import materialize, read_ntriples
+
+    triples = read_ntriples(spark, "hdfs:///kg/*.nt")          # DataFrame of (s, p, o)
+    result = materialize(triples, "schema.ttl")                 # or an _trelvanic.Ontology
+    result.closure.write.parquet("hdfs:///kg-closure")
+    if not result.complete:
+        print(result.reasons)
+
+The reasoning is the rule engine's own: `Ontology.rl_join_plan` compiles the schema into the
+rules it makes fire on data, with the schema's constants in parameter rows, exactly as the
+engine compiles them in process. This module only executes that plan: each rule's body
+patterns become DataFrame joins, and rounds of semi-naive evaluation (every rule joined once
+with at least one premise among the previous round's new triples) run until a round derives
+nothing new. What the plan says the joins cannot do (equality with owl:sameAs, values compared
+by value) makes the result incomplete, with its reasons; it is never reported complete.
+
+Terms are N-Triples texts ("<iri>", "_:label", '"lexical"^^<datatype>', '"text"@lang'), in the
+form the engine writes them: xsd:string literals plain, language tags in lower case;
+`read_ntriples` and `frame` write them so.
+"""
+
+from __future__ import annotations
+
+import logging
+import re
+import time
+import warnings
+from dataclasses import dataclass, field
+from typing import Iterable, List, Optional, Sequence, Tuple, Union
+
+try:
+    from pyspark.sql import DataFrame, SparkSession
+    from pyspark.sql import functions as F
+    from pyspark.sql.types import StringType, StructField, StructType
+except ImportError as missing:  # pragma: no cover - depends on the environment
+    raise ImportError("trelvanic.spark needs pyspark: pip install trelvanic[spark]") from missing
+
+import _trelvanic
+
+_log = logging.getLogger(__name__)
+
+TRIPLE_SCHEMA = StructType([StructField(c, StringType(), False) for c in ("s", "p", "o")])
+
+# More schema triples than this among the data are refused: they go through the engine in the
+# driver, and a schema this large belongs in the schema argument.
+MAX_SCHEMA_TRIPLES_IN_DATA = 1_000_000
+
+
+class IncompleteClosureWarning(UserWarning):
+    """The closure misses what the rules would derive beyond the joins (see `reasons`)."""
+
+
+@dataclass
+class SparkClosure:
+    """What `materialize` gives back.
+
+    `closure`: the told and derived triples (s, p, o); `complete`: whether it is the whole
+    closure the rule engine would give; `reasons`: why not; `same_as`: how many owl:sameAs
+    pairs the data states or the rules conclude, which the engine would apply by rewriting;
+    `rounds`: the semi-naive rounds run. Clashes (inconsistencies) are not checked here.
+    """
+
+    closure: DataFrame
+    complete: bool
+    reasons: List[str] = field(default_factory=list)
+    same_as: int = 0
+    rounds: int = 0
+
+
+# ---------------------------------------------------------------------------------------------
+# Terms and input
+
+_LITERAL_TAIL = re.compile(r'"(\^\^<http://www\.w3\.org/2001/XMLSchema#string>|@([A-Za-z0-9-]+))$')
+_NT_LINE = re.compile(
+    r'^\s*(<[^>]*>|_:\S+)\s+(<[^>]*>)\s+(<[^>]*>|_:[^\s]+|"(?:[^"\\]|\\.)*"(?:@[A-Za-z0-9-]+|\^\^<[^>]*>)?)\s*\.\s*$'
+)
+
+
+def canonical_term(term: str) -> str:
+    """A term in the engine's form: an xsd:string literal written plain, a language tag in
+    lower case; any other term as given."""
+    if not term.startswith('"'):
+        return term
+    m = _LITERAL_TAIL.search(term)
+    if not m:
+        return term
+    if m.group(2) is not None:
+        return term[: m.start(2)] + m.group(2).lower()
+    return term[: m.start(1)]
+
+
+def _split_line(line: str) -> Optional[Tuple[str, str, str]]:
+    m = _NT_LINE.match(line)
+    if not m:
+        return None
+    return m.group(1), m.group(2), canonical_term(m.group(3))
+
+
+def ntriples_rows(text: str) -> List[Tuple[str, str, str]]:
+    """(s, p, o) of every triple line of an N-Triples text (comments and blank lines skipped);
+    ValueError names the first line that is none of these."""
+    rows = []
+    for number, line in enumerate(text.splitlines(), 1):
+        stripped = line.strip()
+        if not stripped or stripped.startswith("#"):
+            continue
+        row = _split_line(stripped)
+        if row is None:
+            raise ValueError(f"line {number} is not an N-Triples triple: {stripped[:200]}")
+        rows.append(row)
+    return rows
+
+
+def frame(spark: SparkSession, rows: Iterable[Sequence[str]], partitions: Optional[int] = None) -> DataFrame:
+    """A triples DataFrame from (s, p, o) rows already in N-Triples form (objects made canonical)."""
+    data = [(s, p, canonical_term(o)) for s, p, o in rows]
+    df = spark.createDataFrame(data, TRIPLE_SCHEMA)
+    return df.repartition(partitions) if partitions else df
+
+
+def read_ntriples(spark: SparkSession, paths: Union[str, Sequence[str]]) -> DataFrame:
+    """The triples of N-Triples files (any path Spark reads, globs too), one per line, as a
+    DataFrame of (s, p, o); lines that are no triple (comments, blank lines) are skipped."""
+    lines = spark.read.text(paths if isinstance(paths, str) else list(paths))
+    term = r'(<[^>]*>|_:\S+|"(?:[^"\\]|\\.)*"(?:@[A-Za-z0-9-]+|\^\^<[^>]*>)?)'
+    pattern = r"^\s*" + term + r"\s+" + term + r"\s+" + term + r"\s*\.\s*$"
+    parts = [F.regexp_extract("value", pattern, i) for i in (1, 2, 3)]
+    df = lines.select(parts[0].alias("s"), parts[1].alias("p"), parts[2].alias("o")).filter(F.col("s") != "")
+    # The engine's form of literals (see canonical_term).
+    o = F.regexp_replace("o", r'"\^\^<http://www\.w3\.org/2001/XMLSchema#string>$', '"')
+    tag = F.regexp_extract("o", r'"@([A-Za-z0-9-]+)$', 1)
+    o = F.when(tag != "", F.concat(F.regexp_replace(o, r"@[A-Za-z0-9-]+$", "@"), F.lower(tag))).otherwise(o)
+    return df.select("s", "p", o.alias("o"))
+
+
+# ---------------------------------------------------------------------------------------------
+# Executing the plan
+
+
+def _column(variable: str) -> str:
+    return "v_" + variable[1:]
+
+
+def _is_variable(term: Optional[str]) -> bool:
+    return term is not None and term.startswith("?")
+
+
+def _atom_bindings(triples: DataFrame, atom: Sequence[str]) -> DataFrame:
+    """The bindings of an atom's variables over the triples: constants filtered, a variable
+    named twice kept equal."""
+    df = triples
+    seen = {}
+    for col, term in zip(("s", "p", "o"), atom):
+        if not _is_variable(term):
+            df = df.filter(F.col(col) == term)
+        elif term in seen:
+            df = df.filter(F.col(col) == F.col(seen[term]))
+        else:
+            seen[term] = col
+    return df.select([F.col(col).alias(_column(var)) for var, col in seen.items()])
+
+
+def _join(left: DataFrame, right: DataFrame, small_right: bool = False) -> DataFrame:
+    shared = sorted(set(left.columns) & set(right.columns))
+    right = F.broadcast(right) if small_right else right
+    return left.join(right, on=shared, how="inner") if shared else left.crossJoin(right)
+
+
+class _Rule:
+    """One rule of the plan, joined atom by atom."""
+
+    def __init__(self, spark: SparkSession, rule: dict):
+        self.name = rule["name"]
+        self.kind = rule["kind"]
+        self.body = [tuple(a) for a in rule["body"]]
+        self.head = [tuple(a) for a in rule["head"]]
+        self.distinct = [tuple(d) for d in rule["distinct"]]
+        self.not_literal = list(rule["not_literal"])
+        columns = [_column(p) for p in rule["params"]]
+        schema = StructType([StructField(c, StringType(), False) for c in columns])
+        self.params = spark.createDataFrame([tuple(r) for r in rule["rows"]], schema) if columns else None
+
+    def bindings(self, delta: Optional[DataFrame], full: DataFrame, first: int) -> DataFrame:
+        """The body joined with atom `first` over `delta` (None: over `full`), the others over
+        `full`: the delta atom first, then the parameter rows, then each atom sharing a bound
+        variable with what is joined so far."""
+        df = _atom_bindings(delta if delta is not None else full, self.body[first])
+        if self.params is not None:
+            df = _join(df, self.params, small_right=True)
+        rest = [a for i, a in enumerate(self.body) if i != first]
+        while rest:
+            bound = set(df.columns)
+            pick = next((a for a in rest if {_column(t) for t in a if _is_variable(t)} & bound), rest[0])
+            rest.remove(pick)
+            df = _join(df, _atom_bindings(full, pick))
+        for a, b in self.distinct:
+            df = df.filter(F.col(_column(a)) != F.col(_column(b)))
+        for v in self.not_literal:
+            df = df.filter(~F.col(_column(v)).startswith('"'))
+        return df
+
+    def heads(self, bindings: DataFrame) -> DataFrame:
+        out = None
+        for atom in self.head:
+            cols = [F.col(_column(t)) if _is_variable(t) else F.lit(t) for t in atom]
+            one = bindings.select(cols[0].alias("s"), cols[1].alias("p"), cols[2].alias("o"))
+            out = one if out is None else out.unionByName(one)
+        return out
+
+    def derive(self, delta: DataFrame, full: DataFrame) -> DataFrame:
+        """Every head the rule derives with at least one premise in `delta`."""
+        out = None
+        for first in range(len(self.body)):
+            one = self.heads(self.bindings(delta, full, first))
+            out = one if out is None else out.unionByName(one)
+        return out
+
+
+def _bind(row: Sequence[str], params: Sequence[str], term: str) -> str:
+    """A term of a pattern with the row's parameters put in; other variables stay."""
+    return row[params.index(term)] if term in params else term
+
+
+def _resolve(marker_col: str, values: dict):
+    """The column a head position takes: a variable's column where the marker names one (a
+    key of `values`), else the constant the marker is."""
+    out = None
+    for variable, col in values.items():
+        cond = F.col(marker_col) == variable
+        out = F.when(cond, col) if out is None else out.when(cond, col)
+    return out.otherwise(F.col(marker_col))
+
+
+class _Triggers:
+    """Rules of one premise, each keyed by the premise's predicate (and object, where the plan
+    binds it), merged into two lookup tables: one join of the new triples with each table
+    fires them all. A rule fits when its premise's subject is a variable, its predicate is bound
+    and its object is a variable of its own or bound; its heads then read only the premise's
+    subject and object and the row's constants."""
+
+    def __init__(self, spark: SparkSession):
+        self.spark = spark
+        self.by_p: List[Tuple[str, str, str, str]] = []
+        self.by_po: List[Tuple[str, str, str, str, str]] = []
+
+    def take(self, rule: dict) -> bool:
+        if rule["kind"] != "derive" or len(rule["body"]) != 1 or rule["distinct"] or rule["not_literal"]:
+            return False
+        s, p, o = rule["body"][0]
+        params = rule["params"]
+        if not _is_variable(s) or s in params or (_is_variable(p) and p not in params):
+            return False
+        object_free = _is_variable(o) and o not in params
+        if object_free and o == s:
+            return False
+        local = {s: "?s"} if not object_free else {s: "?s", o: "?o"}
+        for atom in rule["head"]:
+            if any(_is_variable(t) and t not in params and t not in local for t in atom):
+                return False
+        for row in rule["rows"] or [()]:
+            kp = _bind(row, params, p)
+            for atom in rule["head"]:
+                h = [local.get(t) or _bind(row, params, t) for t in atom]
+                if object_free:
+                    self.by_p.append((kp, h[0], h[1], h[2]))
+                else:
+                    self.by_po.append((kp, _bind(row, params, o), h[0], h[1], h[2]))
+        return True
+
+    def tables(self) -> List[Tuple[DataFrame, List[str]]]:
+        if not hasattr(self, "_tables"):
+            self._tables = [(self.spark.createDataFrame(rows, keys + ["hs", "hp", "ho"]).cache(), keys)
+                            for rows, keys in ((self.by_p, ["kp"]), (self.by_po, ["kp", "ko"])) if rows]
+        return self._tables
+
+    def derive(self, delta: DataFrame) -> Optional[DataFrame]:
+        values = {"?s": F.col("s"), "?o": F.col("o")}
+        out = None
+        for table, keys in self.tables():
+            cond = [delta["p"] == table["kp"]] + ([delta["o"] == table["ko"]] if len(keys) == 2 else [])
+            joined = delta.join(F.broadcast(table), on=cond, how="inner")
+            one = joined.select(*(_resolve(h, values).alias(c) for h, c in (("hs", "s"), ("hp", "p"), ("ho", "o"))))
+            out = one if out is None else out.unionByName(one)
+        return out
+
+
+class _Stars:
+    """Rules whose body is a star: two or more premises with one subject variable and one
+    constant predicate, each object bound by the rule's rows (as an intersection's operands).
+    The rules of one predicate are merged: a new triple of it picks the rows it is an operand
+    of, and each candidate subject's set of objects must hold all the row's operands."""
+
+    def __init__(self, spark: SparkSession):
+        self.spark = spark
+        self.rows: dict = {}  # predicate -> list of (rid, operands, hs, hp, ho)
+
+    def take(self, rule: dict) -> bool:
+        body, params = rule["body"], rule["params"]
+        if rule["kind"] != "derive" or len(body) < 2 or rule["distinct"] or rule["not_literal"]:
+            return False
+        subjects = {a[0] for a in body}
+        predicates = {a[1] for a in body}
+        objects = [a[2] for a in body]
+        if len(subjects) != 1 or len(predicates) != 1 or len(set(objects)) != len(objects):
+            return False
+        (subject,), (predicate,) = subjects, predicates
+        if not _is_variable(subject) or subject in params or _is_variable(predicate) or not set(objects) <= set(params):
+            return False
+        for atom in rule["head"]:
+            if any(_is_variable(t) and t not in params and t != subject for t in atom):
+                return False
+        table = self.rows.setdefault(predicate, [])
+        for row in rule["rows"]:
+            rid = sum(len(t) for t in self.rows.values())
+            operands = sorted({_bind(row, params, t) for t in objects})
+            for atom in rule["head"]:
+                h = ["?x" if t == subject else _bind(row, params, t) for t in atom]
+                table.append((rid, operands, h[0], h[1], h[2]))
+        return True
+
+    def tables(self) -> dict:
+        if not hasattr(self, "_tables"):
+            self._tables = {}
+            for predicate, rows in self.rows.items():
+                heads = self.spark.createDataFrame(rows, "rid long, operands array<string>, hs string, hp string, ho string")
+                ops = heads.select("rid", F.explode("operands").alias("operand")).distinct()
+                self._tables[predicate] = (heads.cache(), ops.cache())
+        return self._tables
+
+    def derive(self, delta: DataFrame, objects_of) -> Optional[DataFrame]:
+        out = None
+        for predicate, (heads, ops) in self.tables().items():
+            new = delta.filter(F.col("p") == predicate).select(F.col("s").alias("x"), F.col("o").alias("operand"))
+            cand = new.join(F.broadcast(ops), on="operand").select("x", "rid").distinct()
+            full = objects_of(predicate).withColumnRenamed("v_s", "x")
+            met = (cand.join(full, on="x").join(F.broadcast(heads), on="rid")
+                   .filter(F.size(F.array_except("operands", "objects")) == 0))
+            values = {"?x": F.col("x")}
+            one = met.select(*(_resolve(h, values).alias(c) for h, c in (("hs", "s"), ("hp", "p"), ("ho", "o"))))
+            out = one if out is None else out.unionByName(one)
+        return out
+
+
+def _load_schema(schema) -> "_trelvanic.Ontology":
+    if isinstance(schema, _trelvanic.Ontology):
+        return schema
+    if isinstance(schema, (str, bytes)) or hasattr(schema, "__fspath__"):
+        return _trelvanic.Ontology.load(schema, trusted=True)
+    if isinstance(schema, (list, tuple)):
+        return _trelvanic.Ontology.load(list(schema), trusted=True)
+    raise TypeError("schema must be an _trelvanic.Ontology or the path(s) of its file(s)")
+
+
+def _schema_triples_condition(plan: dict):
+    return F.col("p").isin(plan["schema_predicates"]) | (
+        (F.col("p") == plan["type"]) & F.col("o").isin(plan["schema_classes"])
+    )
+
+
+def _pattern_condition(pattern: Sequence[Optional[str]]):
+    cond = F.lit(True)
+    for col, term in zip(("s", "p", "o"), pattern):
+        if term is not None:
+            cond = cond & (F.col(col) == term)
+    return cond
+
+
+def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None) -> SparkClosure:
+    """The OWL 2 RL closure of `triples` (a DataFrame of s, p, o in N-Triples form) under
+    `schema` (an `_trelvanic.Ontology`, or the path or paths of its files, loaded trusted).
+
+    Schema triples found among the data (class and property axioms, declarations) join the
+    schema before it is compiled. The result's `closure` holds the told triples, the schema's
+    closure and every triple the rules derive, as the rule engine would give them for the schema
+    and the data together, when `complete` is true. `max_rounds` stops the rounds early (the
+    result is then incomplete). Warns with IncompleteClosureWarning when incomplete."""
+    spark = triples.sparkSession
+    ontology = _load_schema(schema)
+    triples = triples.select("s", "p", "o")
+    plan = ontology.rl_join_plan()
+    schema_like = triples.filter(_schema_triples_condition(plan))
+    found = schema_like.limit(MAX_SCHEMA_TRIPLES_IN_DATA + 1).collect()
+    if len(found) > MAX_SCHEMA_TRIPLES_IN_DATA:
+        raise ValueError(
+            f"the data holds more than {MAX_SCHEMA_TRIPLES_IN_DATA} schema triples (class and property "
+            "axioms, declarations): pass them as the schema")
+    if found:
+        plan = ontology.rl_join_plan("".join(f"{r.s} {r.p} {r.o} .\n" for r in found))
+    reasons = list(plan["reasons"])
+
+    data = triples.filter(~_schema_triples_condition(plan)).distinct()
+    told_same = data.filter((F.col("p") == plan["same_as"]) & (F.col("s") != F.col("o"))).count()
+    if told_same:
+        reasons.append(f"the data states {told_same} owl:sameAs triples: equality is not applied by the joins")
+
+    seed_schema = spark.createDataFrame([tuple(t) for t in plan["schema_closure"]], TRIPLE_SCHEMA)
+    told = data.unionByName(seed_schema).distinct().localCheckpoint()
+    triggers, stars = _Triggers(spark), _Stars(spark)
+    joined = [_Rule(spark, r) for r in plan["rules"] if r["kind"] != "derive" or not (triggers.take(r) or stars.take(r))]
+    derive_rules = [r for r in joined if r.kind == "derive"]
+
+    literal_kept = F.col("p").isin(plan["literal_subject_predicates"])
+    full = told
+    delta = data.localCheckpoint()
+    rounds = 0
+    while True:
+        if max_rounds is not None and rounds >= max_rounds:
+            reasons.append(f"stopped after {rounds} rounds with new triples still to join")
+            break
+        rounds += 1
+        started = time.perf_counter()
+        grouped = {}
+
+        def objects_of(predicate):
+            if predicate not in grouped:
+                grouped[predicate] = (full.filter(F.col("p") == predicate).groupBy(F.col("s").alias("v_s"))
+                                      .agg(F.collect_set("o").alias("objects")))
+            return grouped[predicate]
+
+        parts = [triggers.derive(delta), stars.derive(delta, objects_of)]
+        parts += [rule.derive(delta, full) for rule in derive_rules]
+        parts = [p for p in parts if p is not None]
+        if not parts:
+            break
+        new = parts[0]
+        for part in parts[1:]:
+            new = new.unionByName(part)
+        new = new.filter(~F.col("s").startswith('"') | literal_kept).distinct()
+        new = new.join(full, on=["s", "p", "o"], how="left_anti").localCheckpoint()
+        _log.debug("round %d: %.2f s", rounds, time.perf_counter() - started)
+        if new.isEmpty():
+            break
+        full = full.unionByName(new)
+        delta = new
+
+    same_as = told_same
+    for rule in joined:
+        if rule.kind != "same_as":
+            continue
+        pairs = rule.heads(rule.bindings(None, full, 0)).distinct().count()
+        if pairs:
+            same_as += pairs
+            reasons.append(f"{rule.name} concludes {pairs} owl:sameAs pairs: equality is not applied by the joins")
+
+    hidden = F.lit(False)
+    for pattern in plan["hidden_when_derived"]:
+        hidden = hidden | _pattern_condition(pattern)
+    shown = full.filter(~F.col("s").startswith('"') & ~hidden)
+    closure = shown.unionByName(told.filter(hidden))
+    complete = not reasons
+    if not complete:
+        warnings.warn("the Spark closure is incomplete: " + "; ".join(reasons), IncompleteClosureWarning, stacklevel=2)
+    return SparkClosure(closure=closure, complete=complete, reasons=reasons, same_as=same_as, rounds=rounds)

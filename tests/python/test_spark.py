@@ -1,0 +1,256 @@
+"""trelvanic.spark: the rule engine's join plan run as DataFrame joins in Spark's local mode gives
+the closure the engine gives in process, and says when it cannot (equality, rounds cut short).
+
+The Spark tests share one local session (`local[2]`); they are skipped, with the reason, where
+pyspark or a Java runtime is missing (`bash scripts/install-deps` installs both)."""
+import os
+import shutil
+import sys
+import warnings
+
+import pytest
+
+from trelvanic import Ontology
+from helpers import REPO, shared_data
+
+BRICK = shared_data("rl", "Brick.ttl")
+BUILDINGS = ["RPL(v1.1).ttl", "AQUA(v1.1).ttl", "THOR(v1.1).ttl", "C113(v1.1).ttl"]
+UNIV_BENCH = shared_data("dl", "univ-bench.owx")
+# Five universities (about 0.5 M triples) give the same closure as the engine, in some minutes
+# of local Spark; CI runs two to keep its time. TRELVANIC_SPARK_UNIVERSITIES asks for more.
+UNIVERSITIES = int(os.environ.get("TRELVANIC_SPARK_UNIVERSITIES", "2"))
+
+
+def _schema(ttl):
+    return Ontology.parse(PREFIXES + ttl, format="ttl")
+
+
+PREFIXES = """@prefix : <http://example.org/s#> .
+@prefix owl: <http://www.w3.org/2002/07/owl#> .
+@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .
+@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .
+@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .
+"""
+
+S = "http://example.org/s#"
+TYPE = "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type>"
+
+
+def _n(name):
+    return f"<{S}{name}>"
+
+
+# --- the plan alone (no Spark) -------------------------------------------------------------------
+
+# (schema, schema triples met among the data, a rule name the plan must hold with a row, or None;
+#  a reason the plan must give, or None)
+PLANS = [
+    # The closed hierarchy: one cax-sco step from A reaches C.
+    (":A rdfs:subClassOf :B . :B rdfs:subClassOf :C .", "", ("cax-sco", [_n("A"), _n("C")]), None),
+    (":p a owl:TransitiveProperty .", "", ("prp-trp", [_n("p")]), None),
+    (":q owl:propertyChainAxiom (:p :r) .", "", ("prp-spo2", [_n("q"), _n("p"), _n("r")]), None),
+    (":C owl:intersectionOf (:A :B) .", "", ("cls-int1", [_n("A"), _n("B")]), None),
+    (":f a owl:FunctionalProperty .", "", ("prp-fp", [_n("f")]), None),
+    (":C owl:hasKey (:p) .", "", None, "owl:hasKey"),
+    (":C owl:equivalentClass [ a owl:Restriction ; owl:onProperty :d ; owl:hasValue 1 ] .", "", None, "owl:hasValue"),
+    (":C owl:equivalentClass [ a owl:Restriction ; owl:onProperty :d ; owl:someValuesFrom xsd:integer ] .", "",
+     None, "datatype <http://www.w3.org/2001/XMLSchema#integer>"),
+    # Data typed by a vocabulary class through a range would change the plan as it is read.
+    ("", f"{_n('p')} <http://www.w3.org/2000/01/rdf-schema#range> <http://www.w3.org/2002/07/owl#TransitiveProperty> .\n",
+     None, "derives schema triples"),
+]
+
+
+@pytest.mark.parametrize("schema,extra,row,reason", PLANS)
+def test_plan_rows_and_reasons(schema, extra, row, reason):
+    plan = _schema(schema).rl_join_plan(extra)
+    if row is not None:
+        name, values = row
+        # A row ends with these constants (an intersection's owner is the export's own node).
+        assert any(r["name"] == name and any(row[-len(values):] == values for row in r["rows"])
+                   for r in plan["rules"]), plan["rules"]
+        assert plan["reasons"] == []
+    if reason is not None:
+        assert any(reason in why for why in plan["reasons"]), plan["reasons"]
+
+
+# --- Spark ---------------------------------------------------------------------------------------
+
+def _spark_missing():
+    try:
+        import pyspark  # noqa: F401
+    except ImportError:
+        return "pyspark is not installed (pip install trelvanic[spark], or bash scripts/install-deps)"
+    if not (shutil.which("java") or os.environ.get("JAVA_HOME")):
+        return "no Java runtime for Spark (bash scripts/install-deps installs one)"
+    return None
+
+
+needs_spark = pytest.mark.skipif(_spark_missing() is not None, reason=str(_spark_missing()))
+
+
+@pytest.fixture(scope="module")
+def spark():
+    from pyspark.sql import SparkSession
+
+    session = (SparkSession.builder.master("local[2]").appName("trelvanic-tests")
+               .config("spark.sql.shuffle.partitions", "4").config("spark.ui.enabled", "false")
+               .config("spark.ui.showConsoleProgress", "false").getOrCreate())
+    session.sparkContext.setLogLevel("ERROR")
+    yield session
+    session.stop()
+
+
+def _lines(df):
+    return {f"{r.s} {r.p} {r.o} ." for r in df.collect()}
+
+
+def _run(spark, schema, data_nt, **kwargs):
+    from trelvanic import spark as ts
+
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        result = ts.materialize(ts.frame(spark, ts.ntriples_rows(data_nt)), schema, **kwargs)
+    warned = [w for w in caught if issubclass(w.category, ts.IncompleteClosureWarning)]
+    assert bool(warned) == (not result.complete)
+    return result
+
+
+def _engine(schema, data_nt):
+    return set(schema.rl_closure(data_nt)["ntriples"].splitlines())
+
+
+def _lubm(universities):
+    sys.path.insert(0, str(REPO / "bench" / "rl"))
+    try:
+        import lubm
+    finally:
+        sys.path.pop(0)
+    lines = []
+    lubm.generate(universities, 0, out=lines.append)
+    return "".join(lines)
+
+
+REAL = [pytest.param("building", b, id=b.split("(")[0]) for b in BUILDINGS]
+REAL.append(pytest.param("universities", UNIVERSITIES, id=f"lubm-{UNIVERSITIES}"))
+
+
+@needs_spark
+@pytest.mark.parametrize("kind,which", REAL)
+def test_real_data_closure_is_the_engines(spark, kind, which):
+    if kind == "building":
+        building = shared_data("rl", "buildings", which)
+        if not (BRICK and building):
+            pytest.skip("the shared Brick data is not beside the repository")
+        schema = Ontology.load(BRICK, trusted=True)
+        data_nt = Ontology.load(building, trusted=True, lenient=True).serialize("nt")
+        expected_reasons = []
+    else:
+        if not UNIV_BENCH:
+            pytest.skip("univ-bench is not beside the repository")
+        schema = Ontology.load(UNIV_BENCH, trusted=True)
+        data_nt = _lubm(which)
+        # univ-bench has axioms outside OWL 2 RL; the engine in process does not decide them either.
+        expected_reasons = ["8 axioms of the schema have no OWL 2 RL form: the rules do not decide them"]
+    result = _run(spark, schema, data_nt)
+    assert result.reasons == expected_reasons
+    assert _lines(result.closure) == _engine(schema, data_nt)
+
+
+# One schema that makes every kind of rule of the plan fire, with data that meets each.
+SMALL_SCHEMA = """
+:Employee rdfs:subClassOf :Person .
+:worksFor rdfs:domain :Employee ; rdfs:range :Org .
+:age a owl:DatatypeProperty ; rdfs:range xsd:integer .
+:headOf rdfs:subPropertyOf :worksFor .
+:employs owl:inverseOf :worksFor .
+:partOf a owl:TransitiveProperty .
+:knows a owl:SymmetricProperty .
+:colleagueOf owl:propertyChainAxiom (:worksFor :employs) .
+[ owl:intersectionOf (:Person [ a owl:Restriction ; owl:onProperty :headOf ; owl:someValuesFrom :Org ]) ]
+    rdfs:subClassOf :Boss .
+:Big owl:equivalentClass [ a owl:Restriction ; owl:onProperty :size ; owl:hasValue :large ] .
+:Big rdfs:subClassOf [ a owl:Restriction ; owl:onProperty :partOf ; owl:allValuesFrom :Big ] .
+"""
+
+SMALL_DATA = f"""{_n("ann")} {_n("headOf")} {_n("acme")} .
+{_n("bob")} {_n("worksFor")} {_n("acme")} .
+{_n("bob")} {_n("age")} "42"^^<http://www.w3.org/2001/XMLSchema#integer> .
+{_n("bob")} {_n("knows")} {_n("ann")} .
+{_n("acme")} {_n("size")} {_n("large")} .
+{_n("lab")} {_n("partOf")} {_n("dept")} .
+{_n("dept")} {_n("partOf")} {_n("acme")} .
+{_n("x")} {_n("partOf")} {_n("lab")} .
+{_n("lab")} {TYPE} {_n("Big")} .
+{_n("Intern")} <http://www.w3.org/2000/01/rdf-schema#subClassOf> {_n("Employee")} .
+{_n("cy")} {TYPE} {_n("Intern")} .
+{_n("cy")} {_n("name")} "Cy"^^<http://www.w3.org/2001/XMLSchema#string> .
+{_n("cy")} {_n("motto")} "Hi"@EN .
+"""
+
+
+@needs_spark
+def test_every_rule_kind_and_schema_triples_in_the_data(spark):
+    """Each rule kind of the plan fires (a schema triple in the data joins the schema), literals
+    keep their subject out, and the closure is the engine's whole."""
+    schema = _schema(SMALL_SCHEMA)
+    result = _run(spark, schema, SMALL_DATA)
+    got = _lines(result.closure)
+    assert result.complete and result.reasons == [] and result.same_as == 0
+    for line in [
+        f"{_n('ann')} {TYPE} {_n('Boss')} .",             # cls-svf1, then cls-int1
+        f"{_n('bob')} {_n('colleagueOf')} {_n('ann')} .",  # prp-spo1, prp-inv, prp-spo2
+        f"{_n('x')} {_n('partOf')} {_n('acme')} .",         # prp-trp
+        f"{_n('ann')} {_n('knows')} {_n('bob')} .",        # prp-symp
+        f"{_n('acme')} {TYPE} {_n('Big')} .",               # cls-hv2, and cls-avf down the parts
+        f"{_n('dept')} {TYPE} {_n('Big')} .",
+        f"{_n('cy')} {TYPE} {_n('Person')} .",              # the data's own subclass axiom
+    ]:
+        assert line in got
+    assert not any(line.startswith('"') for line in got)
+    assert got == _engine(schema, SMALL_DATA)
+
+
+@needs_spark
+def test_read_ntriples_writes_terms_as_the_engine_does(spark, tmp_path):
+    from trelvanic import spark as ts
+
+    path = tmp_path / "data.nt"
+    path.write_text("# a comment\n\n" + SMALL_DATA, encoding="utf-8")
+    read = _lines(ts.read_ntriples(spark, str(path)))
+    assert read == {f"{s} {p} {o} ." for s, p, o in ts.ntriples_rows(SMALL_DATA)}
+    assert f'{_n("cy")} {_n("name")} "Cy" .' in read and f'{_n("cy")} {_n("motto")} "Hi"@en .' in read
+
+
+# Equality the engine would apply by uniting terms: the closure is never reported complete.
+EQUALITY = [
+    (":f a owl:FunctionalProperty .", f"{_n('a')} {_n('f')} {_n('b')} .\n{_n('a')} {_n('f')} {_n('c')} .\n", "prp-fp"),
+    (":g owl:inverseOf :h .", f"{_n('a')} <http://www.w3.org/2002/07/owl#sameAs> {_n('b')} .\n", "owl:sameAs triples"),
+    (":C rdfs:subClassOf [ a owl:Restriction ; owl:onProperty :f ; owl:maxCardinality 1 ] .",
+     f"{_n('a')} {TYPE} {_n('C')} .\n{_n('a')} {_n('f')} {_n('b')} .\n{_n('a')} {_n('f')} {_n('c')} .\n", "cls-maxc2"),
+]
+
+
+@needs_spark
+@pytest.mark.parametrize("schema,data,why", EQUALITY)
+def test_equality_makes_the_closure_incomplete(spark, schema, data, why):
+    result = _run(spark, _schema(schema), data)
+    assert not result.complete and result.same_as > 0
+    assert any(why in reason for reason in result.reasons), result.reasons
+
+
+@needs_spark
+def test_functional_values_that_never_meet_stay_complete(spark):
+    data = f'{_n("a")} {_n("f")} "1" .\n{_n("a")} {_n("f")} "2" .\n{_n("b")} {_n("f")} {_n("c")} .\n'
+    schema = _schema(":f a owl:FunctionalProperty .")
+    result = _run(spark, schema, data)
+    assert result.complete and result.same_as == 0
+    assert _lines(result.closure) == _engine(schema, data)
+
+
+@needs_spark
+def test_rounds_cut_short_are_incomplete(spark):
+    schema = _schema(SMALL_SCHEMA)
+    result = _run(spark, schema, SMALL_DATA, max_rounds=1)
+    assert not result.complete and result.rounds == 1
+    assert _lines(result.closure) < _engine(schema, SMALL_DATA)
