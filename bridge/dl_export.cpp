@@ -362,10 +362,7 @@ Result<bool> TripleExporter::dl_axiom_form(const DlAxiomView& a, size_t index) {
     case DlAxiomKind::FunctionalDataProperty: return typed_property(a.property(), v::owl_FunctionalProperty);
     // Transitivity and symmetry hold of a property exactly when of its
     // inverse, so the named property of an inverse is typed as well.
-    case DlAxiomKind::InverseFunctionalObjectProperty:
-    case DlAxiomKind::IrreflexiveObjectProperty:
-    case DlAxiomKind::TransitiveObjectProperty:
-    case DlAxiomKind::SymmetricObjectProperty:
+    TRELVANIC_DL_CHARACTERISTIC_CASES
       return typed_property(a.property(), trelvanic_rdf::characteristic_type(*characteristic_of(a.kind)));
     case DlAxiomKind::EquivalentDataProperties: return entities_from_first(a, v::owl_equivalentProperty);
     case DlAxiomKind::DisjointDataProperties:

@@ -275,7 +275,7 @@ Result<std::vector<TermTriple>> axiom_to_triples(const Ontology& ontology, const
 }
 
 std::optional<uint64_t> axiom_entity_key(const AxiomView& a) {
-  uint8_t tag;
+  uint8_t tag = 0;
   int n = 2;
   switch (a.kind()) {
     case AxiomKind::SubClassOf: tag = 0; break;
@@ -284,7 +284,15 @@ std::optional<uint64_t> axiom_entity_key(const AxiomView& a) {
     case AxiomKind::ObjectPropertyRange: tag = 3; break;
     case AxiomKind::ClassAssertion: tag = 4; break;
     case AxiomKind::ObjectPropertyAssertion: tag = 5; n = 3; break;
-    default: return std::nullopt;
+    TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+    TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
+    TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
+    case AxiomKind::EquivalentClasses:
+    case AxiomKind::DisjointClasses:
+    case AxiomKind::InverseObjectProperties:
+    case AxiomKind::SubClassOfExistential:
+    case AxiomKind::EquivalentObjectProperties:
+    case AxiomKind::DataPropertyAssertion: return std::nullopt;
   }
   trelvanic_core::SipHasher13 h;
   h.write_u8(tag);

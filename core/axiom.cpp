@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/characteristic.h"
 #include "core/fold_hash.h"
 #include "core/iri.h"
 #include "core/name_table.h"
@@ -296,5 +297,35 @@ Result<void> validate_with_limits(const AxiomView& a, const EntityRegistry& reg,
     return {};
   return validate_fully(a, reg, limits);
 }
+
+namespace {
+// Every told kind in exactly one group of axiom.h: a kind in none leaves
+// this switch short of one (a warning, an error under -Werror), a kind in
+// two repeats a label.
+[[maybe_unused]] constexpr bool axiom_kind_grouped(AxiomKind k) {
+  switch (k) {
+    TRELVANIC_TOLD_CLASS_AXIOM_CASES
+    TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
+    TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+    TRELVANIC_TOLD_ASSERTION_CASES
+    TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
+    TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES return true;
+  }
+  return false;
+}
+// The two halves of the characteristics together are all seven.
+[[maybe_unused]] constexpr bool characteristic_halves(AxiomKind k) {
+  switch (k) {
+    TRELVANIC_CHARACTERISTIC_EDGE_AXIOM_CASES
+    TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES
+    TRELVANIC_TOLD_CLASS_AXIOM_CASES
+    TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
+    TRELVANIC_TOLD_ASSERTION_CASES
+    TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
+    TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES return true;
+  }
+  return false;
+}
+}  // namespace
 
 }  // namespace trelvanic_core

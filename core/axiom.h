@@ -63,13 +63,55 @@ namespace trelvanic_core {
   X(NegativeObjectPropertyAssertion, 3, Fixed, ObjAssert, ObjectPropertyAssertion, Negative, "")                 \
   X(NegativeDataPropertyAssertion, 2, Literal, DataAssert, DataPropertyAssertion, Negative, "")                  \
   X(SameIndividual, 0, Nary, IndOps, IndividualEquality, Pairs, TRELVANIC_OWL_NS "sameAs")                       \
-  X(DifferentIndividuals, 0, Nary, IndOps, IndividualEquality, Pairs, TRELVANIC_OWL_NS "differentFrom")
+  X(DifferentIndividuals, 0, Nary, IndOps, IndividualEquality, Pairs, TRELVANIC_OWL_NS "differentFrom")         \
+  TRELVANIC_DUMMY_TOLD_AXIOM_KIND(X)
+
+// A build with TRELVANIC_DUMMY_AXIOM_KIND defined (tests only) has one more
+// kind, in no group below, that no code handles: every switch over the kinds
+// that would pass over it fails to compile (scripts/check-new-kind).
+#ifdef TRELVANIC_DUMMY_AXIOM_KIND
+#define TRELVANIC_DUMMY_TOLD_AXIOM_KIND(X) X(DummyAxiomKind, 0, Nary, ClassOps, SubClassOfNamed, Pairs, "")
+#else
+#define TRELVANIC_DUMMY_TOLD_AXIOM_KIND(X)
+#endif
 
 enum class AxiomKind : uint8_t {
 #define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) name,
   TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };
+
+// The told kinds in groups, as `case` labels (the last one without a
+// body), so that a switch that treats a group alike names the group and
+// stays exhaustive without a `default`; the seven characteristics are
+// `TRELVANIC_CHARACTERISTIC_AXIOM_CASES` (core/characteristic.h). Every kind
+// is in exactly one group (axiom.cpp checks it).
+// Class axioms over named classes:
+#define TRELVANIC_TOLD_CLASS_AXIOM_CASES                   \
+  case ::trelvanic_core::AxiomKind::SubClassOf:            \
+  case ::trelvanic_core::AxiomKind::EquivalentClasses:     \
+  case ::trelvanic_core::AxiomKind::DisjointClasses:       \
+  case ::trelvanic_core::AxiomKind::SubClassOfExistential:
+// Object property axioms other than the characteristics:
+#define TRELVANIC_TOLD_PROPERTY_AXIOM_CASES                     \
+  case ::trelvanic_core::AxiomKind::ObjectPropertyDomain:       \
+  case ::trelvanic_core::AxiomKind::ObjectPropertyRange:        \
+  case ::trelvanic_core::AxiomKind::SubObjectPropertyOf:        \
+  case ::trelvanic_core::AxiomKind::InverseObjectProperties:    \
+  case ::trelvanic_core::AxiomKind::EquivalentObjectProperties:
+// Assertions about individuals, positive:
+#define TRELVANIC_TOLD_ASSERTION_CASES                       \
+  case ::trelvanic_core::AxiomKind::ClassAssertion:          \
+  case ::trelvanic_core::AxiomKind::ObjectPropertyAssertion: \
+  case ::trelvanic_core::AxiomKind::DataPropertyAssertion:
+// Assertions about individuals, negative:
+#define TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES                      \
+  case ::trelvanic_core::AxiomKind::NegativeObjectPropertyAssertion: \
+  case ::trelvanic_core::AxiomKind::NegativeDataPropertyAssertion:
+// Equality and inequality of individuals:
+#define TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES    \
+  case ::trelvanic_core::AxiomKind::SameIndividual: \
+  case ::trelvanic_core::AxiomKind::DifferentIndividuals:
 
 inline constexpr int kAxiomKindCount = 0
 #define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) +1

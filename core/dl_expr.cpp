@@ -61,6 +61,24 @@ constexpr std::array<std::span<const FieldSpec>, kDlAxiomKindCount> kAxFields = 
 #undef TRELVANIC_X
 };
 
+// Every kind in exactly one group of dl_expr.h: a kind in none leaves this
+// switch short of one (a warning, an error under -Werror), a kind in two
+// repeats a label.
+[[maybe_unused]] constexpr bool dl_axiom_kind_grouped(DlAxiomKind k) {
+  switch (k) {
+    TRELVANIC_DL_CLASS_AXIOM_CASES
+    TRELVANIC_DL_DOMAIN_RANGE_CASES
+    TRELVANIC_DL_ROLE_INCLUSION_CASES
+    TRELVANIC_DL_CHARACTERISTIC_CASES
+    TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+    TRELVANIC_DL_ASSERTION_CASES
+    TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+    TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+    TRELVANIC_DL_OTHER_AXIOM_CASES return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view ce_kind_name(CeKind k) { return table_name(kCeNames, k); }

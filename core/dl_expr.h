@@ -94,13 +94,82 @@ inline constexpr int kDeKindCount = 7;
   X(SwrlRule, NoFields, None, SwrlRule)                                            \
   X(InverseFunctionalObjectProperty, Entity0, OP, InverseFunctionalObjectProperty) \
   X(IrreflexiveObjectProperty, Entity0, OP, IrreflexiveObjectProperty)             \
-  X(DisjointRoles, ListRole, TwoOP, DisjointObjectProperties)
+  X(DisjointRoles, ListRole, TwoOP, DisjointObjectProperties)                      \
+  TRELVANIC_DUMMY_DL_AXIOM_KIND(X)
+
+// A build with TRELVANIC_DUMMY_AXIOM_KIND defined (tests only) has one more
+// kind, in no group below, that no code handles: every switch over the kinds
+// that would pass over it fails to compile (scripts/check-new-kind).
+#ifdef TRELVANIC_DUMMY_AXIOM_KIND
+#define TRELVANIC_DUMMY_DL_AXIOM_KIND(X) X(DummyAxiomKind, NoFields, None, None)
+#else
+#define TRELVANIC_DUMMY_DL_AXIOM_KIND(X)
+#endif
 
 enum class DlAxiomKind : uint8_t {
 #define TRELVANIC_X(name, fields, entities, construct) name,
   TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };
+
+// The kinds in groups, as `case` labels (the last one without a body), so
+// that a switch that treats a group alike names the group rather than each
+// kind, and stays exhaustive without a `default`. Every kind is in exactly
+// one group (dl_expr.cpp checks it).
+// Class axioms:
+#define TRELVANIC_DL_CLASS_AXIOM_CASES                \
+  case ::trelvanic_core::DlAxiomKind::SubClassOf:        \
+  case ::trelvanic_core::DlAxiomKind::EquivalentClasses: \
+  case ::trelvanic_core::DlAxiomKind::DisjointClasses:
+// The domain and range of an object property:
+#define TRELVANIC_DL_DOMAIN_RANGE_CASES                   \
+  case ::trelvanic_core::DlAxiomKind::ObjectPropertyDomain: \
+  case ::trelvanic_core::DlAxiomKind::ObjectPropertyRange:
+// Inclusions and disjointness of object properties:
+#define TRELVANIC_DL_ROLE_INCLUSION_CASES                       \
+  case ::trelvanic_core::DlAxiomKind::SubObjectPropertyChain:   \
+  case ::trelvanic_core::DlAxiomKind::SubObjectPropertyOf:      \
+  case ::trelvanic_core::DlAxiomKind::DisjointObjectProperties: \
+  case ::trelvanic_core::DlAxiomKind::DisjointRoles:
+// The characteristics the expression store has a form for, in the two
+// halves of core/characteristic.h: those that add edges to a model, and
+// those that only forbid edges or merge their ends.
+#define TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES                  \
+  case ::trelvanic_core::DlAxiomKind::TransitiveObjectProperty: \
+  case ::trelvanic_core::DlAxiomKind::SymmetricObjectProperty:
+#define TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES                   \
+  case ::trelvanic_core::DlAxiomKind::InverseFunctionalObjectProperty: \
+  case ::trelvanic_core::DlAxiomKind::IrreflexiveObjectProperty:
+#define TRELVANIC_DL_CHARACTERISTIC_CASES \
+  TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES  \
+  TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
+// Data property axioms:
+#define TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES                  \
+  case ::trelvanic_core::DlAxiomKind::DataPropertyDomain:       \
+  case ::trelvanic_core::DlAxiomKind::DataPropertyRange:        \
+  case ::trelvanic_core::DlAxiomKind::SubDataPropertyOf:        \
+  case ::trelvanic_core::DlAxiomKind::FunctionalDataProperty:   \
+  case ::trelvanic_core::DlAxiomKind::EquivalentDataProperties: \
+  case ::trelvanic_core::DlAxiomKind::DisjointDataProperties:
+// Assertions about individuals, positive:
+#define TRELVANIC_DL_ASSERTION_CASES                           \
+  case ::trelvanic_core::DlAxiomKind::ClassAssertion:          \
+  case ::trelvanic_core::DlAxiomKind::ObjectPropertyAssertion: \
+  case ::trelvanic_core::DlAxiomKind::DataPropertyAssertion:
+// Assertions about individuals, negative:
+#define TRELVANIC_DL_NEGATIVE_ASSERTION_CASES                          \
+  case ::trelvanic_core::DlAxiomKind::NegativeObjectPropertyAssertion: \
+  case ::trelvanic_core::DlAxiomKind::NegativeDataPropertyAssertion:
+// Equality and inequality of individuals:
+#define TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES        \
+  case ::trelvanic_core::DlAxiomKind::SameIndividual: \
+  case ::trelvanic_core::DlAxiomKind::DifferentIndividuals:
+// The kinds no group above holds: keys, datatype definitions, rules.
+#define TRELVANIC_DL_OTHER_AXIOM_CASES                    \
+  case ::trelvanic_core::DlAxiomKind::HasKey:             \
+  case ::trelvanic_core::DlAxiomKind::DatatypeDefinition: \
+  case ::trelvanic_core::DlAxiomKind::SwrlRule:
+
 inline constexpr int kDlAxiomKindCount = 0
 #define TRELVANIC_X(name, fields, entities, construct) +1
     TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/reach.h"
 
@@ -73,7 +74,14 @@ RoleClosure RoleClosure::told(const Ontology& ontology, std::span<const EntityId
           for (EntityId q : axiom.operands())
             if (p != q) roles.add({p, false}, {q, false});
         break;
-      default:
+      TRELVANIC_TOLD_CLASS_AXIOM_CASES
+      TRELVANIC_TOLD_ASSERTION_CASES
+      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES
+      case AxiomKind::ObjectPropertyDomain:
+      case AxiomKind::ObjectPropertyRange:
+      case AxiomKind::ReflexiveObjectProperty:
         break;
     }
   });

@@ -117,9 +117,21 @@ bool abox_bottom_property_clash(const Ontology& ontology, const AboxFacts& facts
       case CeKind::DataMinCardinality:
       case CeKind::DataExactCardinality:
         return bottom_data && e.n() >= 1 && e.property() == *bottom_data;
-      default:
+      case CeKind::Top:
+      case CeKind::Bottom:
+      case CeKind::Atomic:
+      case CeKind::Not:
+      case CeKind::And:
+      case CeKind::Or:
+      case CeKind::All:
+      case CeKind::OneOf:
+      case CeKind::HasSelf:
+      case CeKind::MaxCardinality:
+      case CeKind::DataAll:
+      case CeKind::DataMaxCardinality:
         return false;
     }
+    return false;
   });
 }
 
@@ -255,7 +267,14 @@ bool abox_complement_existential_property_clash(const Ontology& ontology, const 
       case DlAxiomKind::ObjectPropertyRange:
         if (auto a = atomic(axiom.range())) implied_by_successor[a->value].push_back({axiom.property(), true});
         break;
-      default:
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES
+      case DlAxiomKind::DisjointClasses:
         break;
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/axiom.h"
+#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 
@@ -70,7 +71,12 @@ ClassIndex index_class_consequences(const Ontology& ontology) {
       case AxiomKind::SubClassOfExistential:
         index[axiom.id(0).value].exists.emplace_back(axiom.id(1), axiom.id(2));
         break;
-      default:
+      TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
+      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+      TRELVANIC_TOLD_ASSERTION_CASES
+      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
+      case AxiomKind::DisjointClasses:
         break;
     }
   });
@@ -114,7 +120,16 @@ class TypeWalk {
         case CeKind::And:
           for (CeId op : expr.operands()) exprs.push_back(op);
           break;
-        default:
+        TRELVANIC_CE_CARDINALITY_CASES
+        TRELVANIC_CE_DATA_CASES
+        case CeKind::Bottom:
+        case CeKind::Not:
+        case CeKind::Or:
+        case CeKind::Some:
+        case CeKind::All:
+        case CeKind::OneOf:
+        case CeKind::HasValue:
+        case CeKind::HasSelf:
           out.exprs.push_back(x);
           break;
       }
@@ -235,7 +250,15 @@ AboxFacts AboxFacts::collect(const Ontology& ontology, const trelvanic_core::Sta
       case DlAxiomKind::ClassAssertion:
         asserted_exprs.push_back({axiom.individual(), {axiom.class_expr()}});
         break;
-      default:
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES
+      case DlAxiomKind::DataPropertyAssertion:
+      case DlAxiomKind::SameIndividual:
         break;
     }
   }
@@ -250,7 +273,12 @@ AboxFacts AboxFacts::collect(const Ontology& ontology, const trelvanic_core::Sta
       case AxiomKind::ClassAssertion:
         asserted_named.emplace_back(axiom.id(0), axiom.id(1));
         break;
-      default:
+      TRELVANIC_TOLD_CLASS_AXIOM_CASES
+      TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
+      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
+      case AxiomKind::DataPropertyAssertion:
+      case AxiomKind::SameIndividual:
         break;
     }
   });

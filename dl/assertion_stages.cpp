@@ -174,7 +174,14 @@ bool abox_has_interacting_assertions(const Ontology& ontology) {
       case DlAxiomKind::SameIndividual:
       case DlAxiomKind::DifferentIndividuals:
         return true;
-      default:
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES
+      case DlAxiomKind::ClassAssertion:
         break;
     }
   }

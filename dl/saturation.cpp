@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/cancel.h"
+#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/role_closure.h"
@@ -41,7 +42,14 @@ class Clauses {
                      dl_.intern_ce(ClassExpr::some(RoleExpr::atomic(a.property()), named(a.filler()))));
       case AxiomKind::ObjectPropertyDomain: return domain(RoleExpr::atomic(a.property()), named(a.domain()));
       case AxiomKind::ObjectPropertyRange: return domain(RoleExpr::inverse(a.property()), named(a.range()));
-      default: return;
+      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+      TRELVANIC_TOLD_ASSERTION_CASES
+      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
+      case AxiomKind::DisjointClasses:
+      case AxiomKind::SubObjectPropertyOf:
+      case AxiomKind::InverseObjectProperties:
+      case AxiomKind::EquivalentObjectProperties: return;
     }
   }
 
@@ -51,7 +59,14 @@ class Clauses {
       case DlAxiomKind::EquivalentClasses: return equivalent(a.classes().to_vector());
       case DlAxiomKind::ObjectPropertyDomain: return domain(RoleExpr::atomic(a.property()), a.domain());
       case DlAxiomKind::ObjectPropertyRange: return domain(RoleExpr::inverse(a.property()), a.range());
-      default: return;
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES
+      case DlAxiomKind::DisjointClasses: return;
     }
   }
 

@@ -57,7 +57,16 @@ std::expected<void, std::string> DataInput::read_properties() {
         if (!fresh) it->second = trelvanic_datatype::el_range_meet(it->second, *r);
         break;
       }
-      default: break;
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES
+      case DlAxiomKind::DataPropertyDomain:
+      case DlAxiomKind::DisjointDataProperties: break;
     }
   }
   return {};

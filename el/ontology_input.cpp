@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/axiom.h"
+#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/entity_kind.h"
 #include "core/standard_ids.h"
@@ -316,12 +317,9 @@ class Translator {
       case AxiomKind::SameIndividual:
       case AxiomKind::DifferentIndividuals:
         return individuals_axiom(ax.kind() == AxiomKind::SameIndividual, ax.operands());
+      TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES
       case AxiomKind::InverseObjectProperties:
       case AxiomKind::SymmetricObjectProperty:
-      case AxiomKind::FunctionalObjectProperty:
-      case AxiomKind::InverseFunctionalObjectProperty:
-      case AxiomKind::IrreflexiveObjectProperty:
-      case AxiomKind::AsymmetricObjectProperty:
         return refuse(std::string(trelvanic_core::axiom_kind_name(ax.kind())));
       case AxiomKind::DataPropertyAssertion:
       case AxiomKind::NegativeDataPropertyAssertion: {
@@ -366,7 +364,12 @@ class Translator {
             if (!ce.filler()) return refuse("existential restriction without filler");
             stack.push_back({*ce.filler(), false});
             break;
-          default:
+          TRELVANIC_CE_LEAF_CASES
+          TRELVANIC_CE_CARDINALITY_CASES
+          TRELVANIC_CE_DATA_CASES
+          case CeKind::Not:
+          case CeKind::Or:
+          case CeKind::All:
             break;
         }
         continue;
@@ -586,7 +589,12 @@ class Translator {
           // Read where the datatype is used: it stands for its definition.
           if (!data_->ranges().takes_definition(ax.datatype())) return refuse("a data range outside OWL 2 EL");
           break;
-        default:
+        TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
+        case DlAxiomKind::DisjointDataProperties:
+        case DlAxiomKind::DisjointObjectProperties:
+        case DlAxiomKind::SymmetricObjectProperty:
+        case DlAxiomKind::SwrlRule:
+        case DlAxiomKind::DisjointRoles:
           return refuse(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
       }
       out_.dl_source.resize(in.axioms().size(), static_cast<uint32_t>(i));

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "core/characteristic.h"
+
 namespace trelvanic_explain::build {
 
 using trelvanic_core::AxiomId;
@@ -88,7 +90,16 @@ void ProofGraphBuilder::add_told_where(AxiomWanted&& axiom_wanted, FactWanted&& 
         told(TraceConclusion::existential(a.value, b.value, c.value),
              ProofNode{kAsserted, {}, {}, EntityTriple{a, b, c}, {}, {}});
         break;
-      default:
+      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+      TRELVANIC_TOLD_ASSERTION_CASES
+      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
+      case AxiomKind::EquivalentClasses:
+      case AxiomKind::DisjointClasses:
+      case AxiomKind::ObjectPropertyDomain:
+      case AxiomKind::ObjectPropertyRange:
+      case AxiomKind::InverseObjectProperties:
+      case AxiomKind::EquivalentObjectProperties:
         break;
     }
   });

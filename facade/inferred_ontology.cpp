@@ -10,6 +10,7 @@
 
 #include "core/axiom.h"
 #include "core/axiom_index.h"
+#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/graph.h"
 #include "core/vocabulary.h"
@@ -175,16 +176,13 @@ std::optional<InferredPart> closure_part(const trelvanic_core::AxiomView& v,
     case AxiomKind::ObjectPropertyRange:
       if (v.id(1) == standard.thing) return std::nullopt;
       return InferredPart::Other;
+    TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES
     case AxiomKind::InverseObjectProperties:
     case AxiomKind::DisjointClasses:
     case AxiomKind::TransitiveObjectProperty:
     case AxiomKind::SubClassOfExistential:
     case AxiomKind::SymmetricObjectProperty:
     case AxiomKind::ReflexiveObjectProperty:
-    case AxiomKind::FunctionalObjectProperty:
-    case AxiomKind::InverseFunctionalObjectProperty:
-    case AxiomKind::IrreflexiveObjectProperty:
-    case AxiomKind::AsymmetricObjectProperty:
     case AxiomKind::NegativeObjectPropertyAssertion:
     case AxiomKind::NegativeDataPropertyAssertion:
     case AxiomKind::DifferentIndividuals:

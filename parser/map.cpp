@@ -202,7 +202,19 @@ void Mapper::push_dl_axiom(const DlAxiom& axiom) {
       if (axiom.list.size() < 2)
         return skip(fmt::format("{} with fewer than two operands", trelvanic_core::dl_axiom_kind_name(axiom.kind)));
       break;
-    default: break;
+    TRELVANIC_DL_DOMAIN_RANGE_CASES
+    TRELVANIC_DL_CHARACTERISTIC_CASES
+    TRELVANIC_DL_ASSERTION_CASES
+    TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+    TRELVANIC_DL_OTHER_AXIOM_CASES
+    case DK::SubClassOf:
+    case DK::SubObjectPropertyChain:
+    case DK::SubObjectPropertyOf:
+    case DK::DisjointRoles:
+    case DK::DataPropertyDomain:
+    case DK::DataPropertyRange:
+    case DK::SubDataPropertyOf:
+    case DK::FunctionalDataProperty: break;
   }
   trelvanic_core::DlStore& dl = ontology_.dl_mut();
   note_dl_axiom_constructs(dl, axiom, meta_, noted_expressions_);

@@ -160,8 +160,7 @@ void note_dl_axiom_constructs(const trelvanic_core::DlStore& store, const DlAxio
       inverse_role(a.role());
       break;
     case DlAxiomKind::SwrlRule: note(OwlConstruct::SwrlRule); break;
-    case DlAxiomKind::InverseFunctionalObjectProperty:
-    case DlAxiomKind::IrreflexiveObjectProperty: note(characteristic_row(*characteristic_of(a.kind)).construct); break;
+    TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES note(characteristic_row(*characteristic_of(a.kind)).construct); break;
     case DlAxiomKind::DisjointRoles:
       note(OwlConstruct::DisjointObjectProperties);
       for (size_t i = 0; i < a.roles().size(); ++i) inverse_role(a.roles()[i]);

@@ -241,7 +241,16 @@ Result<void> validate_ontology_datatypes(const Ontology& ontology) {
       case DlAxiomKind::DifferentIndividuals:
         if (auto r = check_individual_mix(ontology, axiom.entities()); !r) return r;
         break;
-      default:
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      case DlAxiomKind::EquivalentClasses:
+      case DlAxiomKind::DisjointClasses:
+      case DlAxiomKind::HasKey:
+      case DlAxiomKind::SwrlRule:
         break;
     }
   }

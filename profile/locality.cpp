@@ -5,6 +5,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "core/characteristic.h"
 #include "profile/analysis.h"
 #include "profile/el_capability.h"
 #include "profile/scanner.h"
@@ -131,13 +132,10 @@ class FormulaBuilder {
       case AxiomKind::ObjectPropertyDomain:
       case AxiomKind::ObjectPropertyRange:
         return both(symbol(a.property()), named(a.domain()).second);
+      TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES
       case AxiomKind::SubObjectPropertyOf:
       case AxiomKind::TransitiveObjectProperty:
       case AxiomKind::SymmetricObjectProperty:
-      case AxiomKind::FunctionalObjectProperty:
-      case AxiomKind::InverseFunctionalObjectProperty:
-      case AxiomKind::IrreflexiveObjectProperty:
-      case AxiomKind::AsymmetricObjectProperty:
         return symbol(a.property());
       case AxiomKind::InverseObjectProperties:
         return make(N::Or, {symbol(a.left()), symbol(a.right())});
@@ -193,10 +191,7 @@ class FormulaBuilder {
       case DlAxiomKind::DataPropertyRange:
       case DlAxiomKind::FunctionalDataProperty:
         return symbol(a.property());
-      case DlAxiomKind::TransitiveObjectProperty:
-      case DlAxiomKind::SymmetricObjectProperty:
-      case DlAxiomKind::InverseFunctionalObjectProperty:
-      case DlAxiomKind::IrreflexiveObjectProperty:
+      TRELVANIC_DL_CHARACTERISTIC_CASES
         return symbol(a.role().property);
       case DlAxiomKind::EquivalentDataProperties: {
         std::vector<uint32_t> syms;

@@ -98,7 +98,12 @@ bool RlCapability::told_axiom_decided(const AxiomView& a) const {
         for (EntityId c : a.operands())
           if (c == *thing_id_) return false;
         break;
-      default: break;
+      TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
+      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+      TRELVANIC_TOLD_ASSERTION_CASES
+      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
+      case AxiomKind::SubClassOfExistential: break;
     }
   }
   if (!any_special_) [[likely]]
@@ -126,8 +131,11 @@ bool RlCapability::told_axiom_decided(const AxiomView& a) const {
     case AxiomKind::DataPropertyAssertion: return special(a.property()) != Special::BottomData;
     case AxiomKind::NegativeObjectPropertyAssertion: return special(a.property()) != Special::TopObject;
     case AxiomKind::NegativeDataPropertyAssertion: return special(a.property()) != Special::TopData;
-    default: return true;
+    TRELVANIC_TOLD_CLASS_AXIOM_CASES
+    TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
+    case AxiomKind::ClassAssertion: return true;
   }
+  return true;
 }
 
 bool RlCapability::rl_class(CeId id, Position pos, int depth) const {
@@ -169,7 +177,18 @@ bool RlCapability::rl_class(CeId id, Position pos, int depth) const {
     case CeKind::DataMaxCardinality:
       if (special_property(c.property()) || !known(c.property())) return false;
       break;
-    default: break;
+    case CeKind::Top:
+    case CeKind::Bottom:
+    case CeKind::Atomic:
+    case CeKind::Not:
+    case CeKind::And:
+    case CeKind::Or:
+    case CeKind::OneOf:
+    case CeKind::HasSelf:
+    case CeKind::MinCardinality:
+    case CeKind::ExactCardinality:
+    case CeKind::DataMinCardinality:
+    case CeKind::DataExactCardinality: break;
   }
   switch (c.kind) {
     case CeKind::Atomic: {
@@ -274,11 +293,8 @@ bool RlCapability::dl_form(const DlAxiomView& a) {
     case DlAxiomKind::ObjectPropertyAssertion:
       // An assertion of inverse(p) from s to o is p from o to s.
       return known(a.role().property) && known(a.subject()) && known(a.object());
-    case DlAxiomKind::FunctionalDataProperty:
-    case DlAxiomKind::InverseFunctionalObjectProperty:
-    case DlAxiomKind::IrreflexiveObjectProperty:
-    case DlAxiomKind::TransitiveObjectProperty:
-    case DlAxiomKind::SymmetricObjectProperty: return known(a.property());
+    TRELVANIC_DL_CHARACTERISTIC_CASES
+    case DlAxiomKind::FunctionalDataProperty: return known(a.property());
     case DlAxiomKind::EquivalentDataProperties:
     case DlAxiomKind::DisjointDataProperties:
     case DlAxiomKind::DisjointObjectProperties:
@@ -341,8 +357,7 @@ bool RlCapability::dl_properties_decided(const DlAxiomView& a) const {
     case DlAxiomKind::NegativeDataPropertyAssertion: return special(a.property()) != Special::TopData;
     case DlAxiomKind::TransitiveObjectProperty:
     case DlAxiomKind::SymmetricObjectProperty: return !special_property(a.role().property);
-    case DlAxiomKind::InverseFunctionalObjectProperty:
-    case DlAxiomKind::IrreflexiveObjectProperty:
+    TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
     case DlAxiomKind::FunctionalDataProperty: return !special_property(a.property());
     case DlAxiomKind::EquivalentDataProperties:
     case DlAxiomKind::DisjointDataProperties:
@@ -353,8 +368,13 @@ bool RlCapability::dl_properties_decided(const DlAxiomView& a) const {
       return true;
     }
     case DlAxiomKind::HasKey: return none_special(a.object_properties()) && none_special(a.data_properties());
-    default: return true;
+    TRELVANIC_DL_CLASS_AXIOM_CASES
+    TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+    case DlAxiomKind::ClassAssertion:
+    case DlAxiomKind::DatatypeDefinition:
+    case DlAxiomKind::SwrlRule: return true;
   }
+  return true;
 }
 
 bool RlCapability::dl_axiom_decided(size_t index) {

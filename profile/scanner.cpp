@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/characteristic.h"
 #include "core/vocabulary.h"
 #include "datatype/el_range.h"
 #include "datatype/literal.h"
@@ -238,7 +239,13 @@ std::optional<std::string> data_beyond_el_engine(const Ontology& ontology) {
         if (universal(e.property())) return kUniversal;
         if (!el_range(e.value())) return "a literal without a known data value";
         break;
-      default: break;
+      TRELVANIC_CE_LEAF_CASES
+      TRELVANIC_CE_CARDINALITY_CASES
+      case CeKind::Not:
+      case CeKind::And:
+      case CeKind::Or:
+      case CeKind::Some:
+      case CeKind::All: break;
     }
   }
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
@@ -275,7 +282,15 @@ std::optional<std::string> data_beyond_el_engine(const Ontology& ontology) {
       case DlAxiomKind::NegativeDataPropertyAssertion:
         if (!el_range(a.value())) return "a literal without a known data value";
         break;
-      default: break;
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      case DlAxiomKind::ClassAssertion:
+      case DlAxiomKind::NegativeObjectPropertyAssertion:
+      case DlAxiomKind::ObjectPropertyAssertion:
+      case DlAxiomKind::SwrlRule: break;
     }
   }
   return std::nullopt;
@@ -297,7 +312,18 @@ bool uses_universal_role_beyond_inclusions(const Ontology& ontology) {
         return;  // true of any two individuals; its negation of none
       case AxiomKind::SubClassOfExistential:
         return;  // A ⊑ ∃U.B: the engine takes existentials over it
-      default:
+      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
+      case AxiomKind::SubClassOf:
+      case AxiomKind::EquivalentClasses:
+      case AxiomKind::DisjointClasses:
+      case AxiomKind::ObjectPropertyDomain:
+      case AxiomKind::ObjectPropertyRange:
+      case AxiomKind::InverseObjectProperties:
+      case AxiomKind::EquivalentObjectProperties:
+      case AxiomKind::ClassAssertion:
+      case AxiomKind::DataPropertyAssertion:
+      case AxiomKind::NegativeDataPropertyAssertion:
         trelvanic_core::for_each_axiom_entity(a, [&](trelvanic_core::EntityId e) { found = found || special(e); });
     }
   });
@@ -320,16 +346,22 @@ bool uses_universal_role_beyond_inclusions(const Ontology& ontology) {
       case CeKind::HasSelf:
         if (special(e.entity())) return true;
         break;
-      default: break;
+      TRELVANIC_CE_DATA_CASES
+      case CeKind::Top:
+      case CeKind::Bottom:
+      case CeKind::Atomic:
+      case CeKind::Not:
+      case CeKind::And:
+      case CeKind::Or:
+      case CeKind::OneOf: break;
     }
   }
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     const auto a = dl.axiom(i);
     switch (a.kind) {
+      TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
       case DlAxiomKind::ObjectPropertyDomain:
       case DlAxiomKind::ObjectPropertyRange:
-      case DlAxiomKind::InverseFunctionalObjectProperty:
-      case DlAxiomKind::IrreflexiveObjectProperty:
         if (special(a.property())) return true;
         break;
       case DlAxiomKind::TransitiveObjectProperty:
@@ -355,7 +387,13 @@ bool uses_universal_role_beyond_inclusions(const Ontology& ontology) {
         for (trelvanic_core::EntityId e : a.object_properties())
           if (special(e)) return true;
         break;
-      default: break;
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      case DlAxiomKind::DatatypeDefinition:
+      case DlAxiomKind::SwrlRule: break;
     }
   }
   return false;

@@ -11,6 +11,7 @@
 
 #include "core/vocabulary.h"
 #include "owl/functional_writer.h"
+#include "rdf/characteristic.h"
 #include "rdf/vocab.h"
 
 namespace trelvanic_rdf {
@@ -419,13 +420,7 @@ class Translator {
       case Kind::InverseObjectProperties:
       case Kind::ObjectPropertyDomain:
       case Kind::ObjectPropertyRange:
-      case Kind::FunctionalObjectProperty:
-      case Kind::InverseFunctionalObjectProperty:
-      case Kind::ReflexiveObjectProperty:
-      case Kind::IrreflexiveObjectProperty:
-      case Kind::SymmetricObjectProperty:
-      case Kind::AsymmetricObjectProperty:
-      case Kind::TransitiveObjectProperty:
+      TRELVANIC_CHARACTERISTIC_FORM_CASES
       case Kind::SubDataPropertyOf:
       case Kind::EquivalentDataProperties:
       case Kind::DisjointDataProperties:
@@ -609,14 +604,9 @@ class Translator {
       case Kind::ObjectPropertyRange:
       case Kind::DataPropertyRange:
       case Kind::AnnotationPropertyRange: return binary(n, vocab::kRdfsRange, ann);
-      case Kind::FunctionalObjectProperty:
       case Kind::FunctionalDataProperty: return typed(n, vocab::kOwlFunctionalProperty, ann);
-      case Kind::InverseFunctionalObjectProperty: return typed(n, vocab::kOwlInverseFunctionalProperty, ann);
-      case Kind::ReflexiveObjectProperty: return typed(n, vocab::kOwlReflexiveProperty, ann);
-      case Kind::IrreflexiveObjectProperty: return typed(n, vocab::kOwlIrreflexiveProperty, ann);
-      case Kind::SymmetricObjectProperty: return typed(n, vocab::kOwlSymmetricProperty, ann);
-      case Kind::AsymmetricObjectProperty: return typed(n, vocab::kOwlAsymmetricProperty, ann);
-      case Kind::TransitiveObjectProperty: return typed(n, vocab::kOwlTransitiveProperty, ann);
+      TRELVANIC_CHARACTERISTIC_FORM_CASES
+        return typed(n, characteristic_type(*characteristic_of_form(o_.kind(n))), ann);
       case Kind::DatatypeDefinition: return binary(n, vocab::kOwlEquivalentClass, ann);
       case Kind::HasKey: {
         const TermId cls = op(n, 0);

@@ -13,11 +13,13 @@
 
 #include "core/annotation_store.h"
 #include "core/axiom.h"
+#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/entity_kind.h"
 #include "core/swrl.h"
 #include "core/vocabulary.h"
+#include "rdf/characteristic.h"
 
 namespace trelvanic_writer {
 
@@ -46,6 +48,12 @@ constexpr std::string_view kXsdBoolean = TRELVANIC_XSD_NS "boolean";
 constexpr std::string_view kAnonymousPrefix = "file:/c/test.owl#_";
 constexpr std::string_view kFurtherAnonymousStart = "file:/c/";
 constexpr std::string_view kFurtherAnonymousMiddle = "/test.owl#_";
+
+// The structural kind that states the characteristic of an expression
+// store axiom.
+Kind characteristic_kind(DlAxiomKind k) {
+  return trelvanic_rdf::characteristic_form(*trelvanic_core::characteristic_of(k));
+}
 
 bool label_char(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -646,18 +654,12 @@ class ModelWriter {
           break;
         case DlAxiomKind::SameIndividual: add(list(Kind::SameIndividual, a.entities(), ind), false); break;
         case DlAxiomKind::DifferentIndividuals: add(list(Kind::DifferentIndividuals, a.entities(), ind), false); break;
-        case DlAxiomKind::TransitiveObjectProperty:
-          add(m_.make(Kind::TransitiveObjectProperty, {role(a.role()).value}), false);
-          break;
-        case DlAxiomKind::SymmetricObjectProperty:
-          add(m_.make(Kind::SymmetricObjectProperty, {role(a.role()).value}), false);
+        TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES
+          add(m_.make(characteristic_kind(a.kind), {role(a.role()).value}), false);
           break;
         case DlAxiomKind::SwrlRule: break;  // the rule itself is in the rule list (swrl_rules)
-        case DlAxiomKind::InverseFunctionalObjectProperty:
-          add(m_.make(Kind::InverseFunctionalObjectProperty, {object_property(a.property()).value}), false);
-          break;
-        case DlAxiomKind::IrreflexiveObjectProperty:
-          add(m_.make(Kind::IrreflexiveObjectProperty, {object_property(a.property()).value}), false);
+        TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
+          add(m_.make(characteristic_kind(a.kind), {object_property(a.property()).value}), false);
           break;
         case DlAxiomKind::DisjointRoles:
           add(list(Kind::DisjointObjectProperties, a.roles().to_vector(), [&](RoleExpr r) { return role(r); }), false);
@@ -695,13 +697,9 @@ class ModelWriter {
           // A symmetric pair: the store puts the smaller id first.
           add(name_set(Kind::InverseObjectProperties, std::array{a.left(), a.right()}, op), inferred);
           break;
-        case AxiomKind::TransitiveObjectProperty: characteristic(Kind::TransitiveObjectProperty); break;
-        case AxiomKind::SymmetricObjectProperty: characteristic(Kind::SymmetricObjectProperty); break;
-        case AxiomKind::ReflexiveObjectProperty: characteristic(Kind::ReflexiveObjectProperty); break;
-        case AxiomKind::FunctionalObjectProperty: characteristic(Kind::FunctionalObjectProperty); break;
-        case AxiomKind::InverseFunctionalObjectProperty: characteristic(Kind::InverseFunctionalObjectProperty); break;
-        case AxiomKind::IrreflexiveObjectProperty: characteristic(Kind::IrreflexiveObjectProperty); break;
-        case AxiomKind::AsymmetricObjectProperty: characteristic(Kind::AsymmetricObjectProperty); break;
+        TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+          characteristic(trelvanic_rdf::characteristic_form(*trelvanic_core::characteristic_of(a.kind())));
+          break;
         case AxiomKind::SubClassOfExistential: {
           if (!inferred && split_.contains({a.subclass().value, a.property().value, a.filler().value, 1})) break;
           const NodeId some = m_.make(Kind::ObjectSomeValuesFrom, {op(a.property()).value, cls(a.filler()).value});

@@ -13,6 +13,7 @@
 
 #include "alc/world_values.h"
 #include "core/axiom.h"
+#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/role_closure.h"
@@ -102,7 +103,16 @@ class DataFacts {
               if (x != y) disjoint_[ops[x]].push_back(ops[y]);
           break;
         }
-        default:
+        TRELVANIC_DL_CLASS_AXIOM_CASES
+        TRELVANIC_DL_DOMAIN_RANGE_CASES
+        TRELVANIC_DL_ROLE_INCLUSION_CASES
+        TRELVANIC_DL_CHARACTERISTIC_CASES
+        TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+        TRELVANIC_DL_OTHER_AXIOM_CASES
+        case DlAxiomKind::ClassAssertion:
+        case DlAxiomKind::DataPropertyDomain:
+        case DlAxiomKind::NegativeObjectPropertyAssertion:
+        case DlAxiomKind::ObjectPropertyAssertion:
           break;
       }
     }
@@ -327,7 +337,16 @@ class IndividualRestrictions {
         case DlAxiomKind::FunctionalDataProperty:
           if (!top_ || a.property() != *top_) tables_.functional.insert(a.property());
           break;
-        default: break;
+        TRELVANIC_DL_CLASS_AXIOM_CASES
+        TRELVANIC_DL_DOMAIN_RANGE_CASES
+        TRELVANIC_DL_ROLE_INCLUSION_CASES
+        TRELVANIC_DL_CHARACTERISTIC_CASES
+        TRELVANIC_DL_ASSERTION_CASES
+        TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+        TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+        TRELVANIC_DL_OTHER_AXIOM_CASES
+        case DlAxiomKind::DataPropertyDomain:
+        case DlAxiomKind::DisjointDataProperties: break;
       }
     }
     for (auto [p, q] : consistency::disjoint_data_property_pairs(dl_))
@@ -384,7 +403,15 @@ class IndividualRestrictions {
               : DataConstraint{DataConstraint::Kind::All, a.property(), a.value(), 1, true});
           break;
         }
-        default: break;
+        TRELVANIC_DL_DOMAIN_RANGE_CASES
+        TRELVANIC_DL_ROLE_INCLUSION_CASES
+        TRELVANIC_DL_CHARACTERISTIC_CASES
+        TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+        TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+        TRELVANIC_DL_OTHER_AXIOM_CASES
+        case DlAxiomKind::DisjointClasses:
+        case DlAxiomKind::NegativeObjectPropertyAssertion:
+        case DlAxiomKind::ObjectPropertyAssertion: break;
       }
     }
     o_.axioms().for_each_live([&](trelvanic_core::AxiomId, const trelvanic_core::AxiomView& a) {
@@ -405,7 +432,13 @@ class IndividualRestrictions {
           (a.kind() == AxiomKind::DataPropertyAssertion ? f.values : f.excluded).emplace_back(a.property(), std::move(v));
           break;
         }
-        default: break;
+        TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
+        TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+        TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
+        case AxiomKind::DisjointClasses:
+        case AxiomKind::SubClassOfExistential:
+        case AxiomKind::ObjectPropertyAssertion:
+        case AxiomKind::NegativeObjectPropertyAssertion: break;
       }
     });
   }

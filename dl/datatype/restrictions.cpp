@@ -87,7 +87,16 @@ std::vector<PropertyRestriction> restrictions_from_ce(const DlStore& store, cons
       case CeKind::DataExactCardinality:
         out.push_back({e.property(), {K::DataExact, DeId(0), e.n(), e.range()}});
         break;
-      default: break;
+      TRELVANIC_CE_CARDINALITY_CASES
+      case CeKind::Top:
+      case CeKind::Bottom:
+      case CeKind::Not:
+      case CeKind::Or:
+      case CeKind::Some:
+      case CeKind::All:
+      case CeKind::OneOf:
+      case CeKind::HasValue:
+      case CeKind::HasSelf: break;
     }
   }
   return out;

@@ -98,7 +98,10 @@ ElRepairs ElRepairs::read(const trelvanic_core::Ontology& ontology, const trelva
         if (auto f = named(dl, *sup.filler(), thing, nothing))
           out.universals_.push_back({sub->value, sup.role().property.value, f->value});
         break;
-      default: break;
+      TRELVANIC_CE_LEAF_CASES
+      TRELVANIC_CE_DATA_CASES
+      case CeKind::And:
+      case CeKind::Some: break;
     }
   }
   std::sort(out.universals_.begin(), out.universals_.end(),

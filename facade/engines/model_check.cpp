@@ -193,7 +193,13 @@ class Checker {
           case DlAxiomKind::ObjectPropertyRange:
             if (!readable(a.range())) return false;
             break;
-          default: break;
+          TRELVANIC_DL_ROLE_INCLUSION_CASES
+          TRELVANIC_DL_CHARACTERISTIC_CASES
+          TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+          TRELVANIC_DL_ASSERTION_CASES
+          TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+          TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+          TRELVANIC_DL_OTHER_AXIOM_CASES break;
         }
         continue;
       }
@@ -643,11 +649,8 @@ class Checker {
         fails_with_edges(sub);
         return true;
       }
+      TRELVANIC_DL_CHARACTERISTIC_CASES
       case DlAxiomKind::SubObjectPropertyChain:
-      case DlAxiomKind::TransitiveObjectProperty:
-      case DlAxiomKind::SymmetricObjectProperty:
-      case DlAxiomKind::InverseFunctionalObjectProperty:
-      case DlAxiomKind::IrreflexiveObjectProperty:
       case DlAxiomKind::DisjointObjectProperties:
       case DlAxiomKind::DisjointRoles:
         fails_with_edges(ix_.signature(n));
