@@ -12,6 +12,10 @@ namespace trelvanic_rdf {
 
 namespace {
 
+// Texts are stored in chunks that grow from the first size to the last: a
+// small document (a fuzz input, one read of many) takes a few kilobytes,
+// not a megabyte.
+constexpr std::size_t kFirstChunkBytes = std::size_t{4} << 10;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
 }  // namespace
@@ -92,7 +96,9 @@ std::string term_to_string(const Term& term) {
 
 TermTable::TermTable() {
   records_.push_back(Record{"", 0, TermKind::Iri, {}, "", 0});  // id 0: no term
-  for (std::string_view text : vocab::kIris) iri(text);
+  // The vocabulary's texts are constants: recorded where they are.
+  iris_.reserve(vocab::kIris.size());
+  for (std::string_view text : vocab::kIris) iris_.try_emplace(text, add(TermKind::Iri, text, {}, {}));
 }
 
 TermTable::TermTable(TermTable&&) noexcept = default;
@@ -102,7 +108,8 @@ TermTable::~TermTable() = default;
 std::string_view TermTable::store(std::string_view text) {
   if (text.empty()) return {};
   if (text.size() > chunk_left_) {
-    const std::size_t size = text.size() > kChunkBytes / 4 ? text.size() : kChunkBytes;
+    const std::size_t grown = std::min(kChunkBytes, kFirstChunkBytes << std::min<std::size_t>(chunks_.size(), 8));
+    const std::size_t size = text.size() > grown / 4 ? text.size() : grown;
     chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
     if (size == text.size()) {
       // A large text gets a chunk of its own; the current chunk stays open.
