@@ -29,6 +29,8 @@ struct LibXml {
   decltype(&::xmlCtxtUseOptions) ctxt_use_options;
   decltype(&::xmlParseDocument) parse_document;
   decltype(&::xmlParseChunk) parse_chunk;
+  // Stops a parse from inside its callbacks (not libxml2's xmlStopParser,
+  // which frees the input the parser still reads: libxml.cpp).
   decltype(&::xmlStopParser) stop_parser;
   decltype(&::xmlFreeParserCtxt) free_parser_ctxt;
   decltype(&::xmlSAX2GetLineNumber) sax2_get_line_number;

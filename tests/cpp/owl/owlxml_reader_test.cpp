@@ -57,6 +57,10 @@ TEST(OwlXmlReader, MalformedInputGivesMessageAndPosition) {
        ErrorKind::Syntax, "ObjectMinCardinality needs a non-negative cardinality attribute", 3},
       {"not OWL", "<?xml version=\"1.0\"?>\n<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>",
        ErrorKind::Syntax, "the root element is not an OWL Ontology but 'RDF'", 2},
+      // libxml2 2.9 reads on after reporting it: stopped there, the parser
+      // once read the input it had freed (found under ASan with libxml2
+      // built for the fuzz targets)
+      {"end of CDATA in text", "<Ontology xmlns=\"http://www.w3.org/2002/07/owl#\">]]>", ErrorKind::Xml, "", 1},
       {"not XML", "Ontology(<http://x/o>)", ErrorKind::Xml, "", 1},
       {"empty", "", ErrorKind::Xml, "", 1},
   };
