@@ -27,25 +27,7 @@ set(FMT_TEST OFF)
 set(FMT_DOC OFF)
 add_subdirectory("${deps}/fmt" "${CMAKE_BINARY_DIR}/deps/fmt" EXCLUDE_FROM_ALL SYSTEM)
 
-# libxml2 for reading from memory alone: no network, compression, ICU,
-# loadable modules or programs. Encodings other than UTF-8 and UTF-16 go
-# through the C library's iconv, as with the system's build.
-foreach(feature FTP HTTP ICU LZMA ZLIB MODULES PROGRAMS PYTHON TESTS DEBUG DOCB)
-  set(LIBXML2_WITH_${feature} OFF)
-endforeach()
-add_subdirectory("${deps}/libxml2" "${CMAKE_BINARY_DIR}/deps/libxml2" EXCLUDE_FROM_ALL SYSTEM)
-
-# serd is a handful of C files: compiled here rather than through its own
-# build (meson).
-enable_language(C)
-file(GLOB serd_sources "${deps}/serd/src/*.c")
-list(REMOVE_ITEM serd_sources "${deps}/serd/src/serdi.c")
-add_library(trelvanic_serd STATIC ${serd_sources})
-target_include_directories(trelvanic_serd SYSTEM PUBLIC "${deps}/serd/include")
-target_include_directories(trelvanic_serd PRIVATE "${deps}/serd/src")
-target_compile_definitions(trelvanic_serd PUBLIC SERD_STATIC PRIVATE SERD_INTERNAL _POSIX_C_SOURCE=200809L)
-set_target_properties(trelvanic_serd PROPERTIES C_STANDARD 99 C_VISIBILITY_PRESET hidden)
-add_library(PkgConfig::SERD ALIAS trelvanic_serd)
+include(cmake/bundled_xml.cmake)
 
 # zlib likewise: its library is the C files at the top of its tree.
 file(GLOB zlib_sources "${deps}/zlib/*.c")

@@ -28,6 +28,7 @@
 #include "parser/load.h"
 #include "parser/map.h"
 #include "parser/readers.h"
+#include "tests/fuzz/reader/reader_limits.h"
 
 #ifndef TRELVANIC_FUZZ_FORMAT
 #error "TRELVANIC_FUZZ_FORMAT names the syntax of the target"
@@ -48,18 +49,7 @@ constexpr OntologyFormat kFormat = OntologyFormat::TRELVANIC_FUZZ_FORMAT;
   std::abort();
 }
 
-// Small limits: a fuzz input is small, and what the defaults would let grow
-// to gigabytes is not this target's business.
-LoadLimits limits_for(bool strict) {
-  LoadLimits limits = LoadLimits::with_mode(strict, strict);
-  limits.max_file_bytes = 1 << 20;
-  limits.max_axioms = 20'000;
-  limits.max_entities = 20'000;
-  limits.max_expanded_bytes = 8 << 20;
-  limits.max_preprocess_bytes = 16 << 20;
-  limits.max_harvested_assertions = 1'000;
-  return limits;
-}
+LoadLimits limits_for(bool strict) { return trelvanic_fuzz::reader_limits(strict); }
 
 template <class T>
 bool refused(const Result<T>& r) {
