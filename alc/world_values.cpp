@@ -42,6 +42,7 @@ constexpr uint64_t kMaxPicks = 4096;
 
 enum class Verdict : uint8_t { Yes, No, Unknown };
 
+
 uint64_t add_capped(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 // `k` pairwise distinct values wanted in `range`.
@@ -355,7 +356,13 @@ Verdict WorldValues::values_exist(const std::vector<Item>& items, const Matrix& 
 // block of its own; Yes as soon as one way of sharing is proven, No when
 // every way fails.
 Verdict WorldValues::share(size_t s) {
-  if (s == successor_group_.size()) return judge_sharing();
+  if (s == successor_group_.size()) {
+    // The conjunctions and complements one way of sharing builds are read
+    // by no later question; kept, they would grow the arena (and every
+    // count over it) with each way looked at.
+    DataRangeScratch scratch(range_);
+    return judge_sharing();
+  }
   if (++sharings_ > kMaxSharings) return Verdict::Unknown;
   const uint32_t g = successor_group_[s];
   Verdict result = Verdict::No;
@@ -371,7 +378,12 @@ Verdict WorldValues::share(size_t s) {
     if (clash) continue;
     std::vector<uint32_t> ranges{group_range_[g]};
     for (uint32_t t : blocks_[b]) ranges.push_back(group_range_[successor_group_[t]]);
-    if (proven_empty(conjunction(std::move(ranges)))) continue;
+    bool empty = false;
+    {
+      DataRangeScratch scratch(range_);
+      empty = proven_empty(conjunction(std::move(ranges)));
+    }
+    if (empty) continue;
     blocks_[b].push_back(static_cast<uint32_t>(s));
     const bool done = fold(share(s + 1));
     blocks_[b].pop_back();
@@ -428,6 +440,7 @@ Verdict WorldValues::judge_sharing() {
   if (choices.size() > kMaxFillerChoices) return Verdict::Unknown;
   Verdict result = Verdict::No;
   for (uint64_t mask = 0; mask < (uint64_t{1} << choices.size()); ++mask) {
+    DataRangeScratch scratch(range_);
     std::vector<std::vector<uint32_t>> ranges = base;
     std::vector<uint64_t> inside = fixed;
     for (size_t c = 0; c < choices.size(); ++c) {

@@ -63,6 +63,24 @@ struct DataRange {
   uint32_t add_not(uint32_t member);
 };
 
+// Nodes added to `range` while this lives are scratch: they are dropped
+// when it goes out of scope, the nodes before it are kept. For questions
+// that build conjunctions and complements no later question reads; an
+// index taken inside the scope is not to be used after it.
+class DataRangeScratch {
+ public:
+  explicit DataRangeScratch(DataRange& range) : range_(range), mark_(range.nodes.size()) {}
+  DataRangeScratch(const DataRangeScratch&) = delete;
+  DataRangeScratch& operator=(const DataRangeScratch&) = delete;
+  ~DataRangeScratch() {
+    if (range_.nodes.size() > mark_) range_.nodes.resize(mark_);
+  }
+
+ private:
+  DataRange& range_;
+  size_t mark_;
+};
+
 // Whether v lies in the restriction of base by the facets.
 [[nodiscard]] std::optional<bool> satisfies_restriction(const DataValue& v, Dt base,
                                                         const std::vector<FacetValue>& facets);

@@ -136,6 +136,28 @@ TEST(Facets, DataRangeCombinations) {
     EXPECT_EQ(show(satisfies(val(c.lexical, c.dt), r, c.range)), show(c.expected)) << c.lexical << " in " << c.range;
 }
 
+// A question that tries many ways (the data oracle's ways of sharing
+// values) builds its nodes in a scratch scope: they are gone afterwards,
+// nested scopes drop only their own, and what was built before still
+// answers as it did.
+TEST(Facets, ScratchNodesAreDroppedWithTheirScope) {
+  DataRange r;
+  const uint32_t small = r.add_restriction(Dt::Integer, {{Facet::MaxInclusive, "10"}});
+  const size_t kept = r.nodes.size();
+  for (int way = 0; way < 1000; ++way) {
+    DataRangeScratch outer(r);
+    const uint32_t not_five = r.add_not(r.add_one_of({val("5", Dt::Integer)}));
+    {
+      DataRangeScratch inner(r);
+      r.add_and({small, r.add_not(small)});
+    }
+    ASSERT_EQ(r.nodes.size(), kept + 2);
+    EXPECT_EQ(satisfies(val("5", Dt::Integer), r, r.add_and({small, not_five})), kNo);
+  }
+  EXPECT_EQ(r.nodes.size(), kept);
+  EXPECT_EQ(satisfies(val("7", Dt::Integer), r, small), kYes);
+}
+
 TEST(Facets, DeepNestingIsCutNotFollowed) {
   DataRange r;
   uint32_t at = r.add_top();
