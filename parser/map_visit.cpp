@@ -29,6 +29,9 @@ using trelvanic_owl::NodeId;
 namespace {
 
 constexpr std::string_view kDataPropertyAxiomText = "data property axiom not mapped in v0.2";
+// A node of a kind that is no component of an ontology, skipped so that the
+// answers say what they could not read.
+constexpr std::string_view kNotComponentText = "node that is not an ontology component not mapped";
 
 const CharacteristicRow& characteristic(Kind k) {
   return trelvanic_core::characteristic_row(*trelvanic_rdf::characteristic_of_form(k));
@@ -107,7 +110,7 @@ void Mapper::visit(trelvanic_owl::Component component) {
       return push_dl_axiom(DlAxiom::negative_data_property_assertion(*a, *dp, value));
     }
     case Kind::DLSafeRule: return visit_swrl_rule(n);
-    default: return;  // not a component kind
+    default: return skip(kNotComponentText);  // the readers hand over components only
   }
 }
 
@@ -320,7 +323,7 @@ void Mapper::visit_data_property_axiom(NodeId n) {
     case Kind::FunctionalDataProperty:
       if (auto p = dp(m.operand(n, 0))) return push_dl_axiom(DlAxiom::functional_data_property(*p));
       break;
-    default: return;
+    default: break;  // visit() sends the data property axioms only
   }
   skip(kDataPropertyAxiomText);
 }
