@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/axiom.h"
+#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 
@@ -70,13 +71,17 @@ std::optional<DirectedRole> has_successor_role(const Ontology& ontology, const A
 
 bool abox_property_characteristic_clash(const Ontology& ontology, const AboxFacts& facts) {
   std::vector<EntityId> irreflexive, asymmetric;
+  using trelvanic_core::characteristic_of;
+  using trelvanic_core::PropertyCharacteristic;
   ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    if (axiom.kind() == AxiomKind::IrreflexiveObjectProperty) irreflexive.push_back(axiom.id(0));
-    if (axiom.kind() == AxiomKind::AsymmetricObjectProperty) asymmetric.push_back(axiom.id(0));
+    const auto c = characteristic_of(axiom.kind());
+    if (c == PropertyCharacteristic::Irreflexive) irreflexive.push_back(axiom.id(0));
+    if (c == PropertyCharacteristic::Asymmetric) asymmetric.push_back(axiom.id(0));
   });
   const DlStore& dl = ontology.dl();
   for (size_t i = 0; i < dl.axiom_count(); ++i)
-    if (dl.axiom(i).kind == DlAxiomKind::IrreflexiveObjectProperty) irreflexive.push_back(dl.axiom(i).property());
+    if (characteristic_of(dl.axiom_kind(i)) == PropertyCharacteristic::Irreflexive)
+      irreflexive.push_back(dl.axiom(i).property());
 
   for (EntityId p : irreflexive) {
     const DirectedRole r{p, false};
