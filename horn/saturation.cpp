@@ -82,9 +82,16 @@ class RoleSets {
   absl::flat_hash_map<std::vector<uint32_t>, uint32_t> ids_;
 };
 
+constexpr uint32_t kNoParent = ~uint32_t{0};
+
 struct Link {
   uint32_t roles;  // a role set
   uint32_t node;   // a context
+  bool inherited;  // an outgoing link of the parent (see Context)
+  // An outgoing link whose successor asked for an extended one, not made
+  // yet (Context::pending): that one takes every universal K has when it
+  // is made, so none is forwarded along this link meanwhile.
+  bool asked = false;
 };
 
 struct Context {
@@ -96,12 +103,26 @@ struct Context {
   std::vector<Pair> universals;  // (S, C): K ⊑ ∀S.C
   std::vector<Pair> at_most;     // (S, C): K ⊑ ≤1 S.C
   std::vector<Link> out, in;
-  absl::flat_hash_set<uint64_t> out_keys;
+  absl::flat_hash_map<uint64_t, uint32_t> out_keys;  // (Q, L) -> its index in out
   // Links asked for and not made yet: (Q, y) for K ⊑ ∃Q.L, L = y's label
   // with what K's universals over Q add to it (made once K's queue is
   // empty, so a successor takes at once the universals K has by then
   // rather than one more context per universal that arrives later).
   std::vector<Pair> pending;
+  // A context made for a label L ∪ F from the context of L (its parent:
+  // the filler of an existential, or the successor a link extends) starts
+  // with the parent's subsumers, universals and outgoing links, and takes
+  // each one the parent derives later (Inherit, InheritLink): L ∪ F ⊑ L,
+  // so they hold here too, and the rules the parent ran for them need not
+  // run again. Only what reaches this context's own neighbours runs here:
+  // an inherited universal goes back to its predecessors and forward along
+  // its own links, an inherited conjunct joins its own subsumers, and its
+  // own universals go forward along the inherited links too. One thread
+  // only and without at-most restrictions (whose rules read the
+  // neighbours of every link).
+  std::vector<uint32_t> children;
+  uint32_t parent = kNoParent;
+  std::vector<Pair> own_universals;  // with a parent: those of its own subsumers
 };
 
 // A conclusion about a context, waiting to be taken there. Sub: K ⊑ x.
@@ -110,7 +131,9 @@ struct Context {
 // Forward: y ⊑ ∃x.K and y ⊑ ∀S.z with S above x, seen from K, which
 // answers with Extend unless it holds z already. Extend: K ⊑ ∃x.(L ∪ {z})
 // for L = y's label.
-enum class Kind : uint8_t { Sub, Back, Forward, Extend };
+// Inherit: K's parent derived x. InheritLink: K's parent links over x to
+// y.
+enum class Kind : uint8_t { Sub, Back, Forward, Extend, Inherit, InheritLink };
 struct Message {
   uint32_t x;
   uint32_t y;
@@ -222,7 +245,8 @@ class HornSaturation::Impl {
                              (c.universals.capacity() + c.at_most.capacity() + c.out.capacity() + c.in.capacity() +
                               c.pending.capacity()) *
                                  8 +
-                             c.out_keys.capacity() * 9;
+                             c.children.capacity() * 4 +
+                             c.out_keys.capacity() * 13;
     }
     return stats_;
   }
@@ -328,7 +352,10 @@ class HornSaturation::Impl {
       if (contexts_[k].bottom || w.stats.cancelled) continue;
       std::sort(asked.begin(), asked.end());
       asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
-      for (const auto& [q, y] : asked) add_link(w, k, q, label_of(y));
+      for (const auto& [q, y] : asked) {
+        if (Link* l = out_link(k, q, y)) l->asked = false;
+      }
+      for (const auto& [q, y] : asked) add_link(w, k, q, label_of(y), y);
     }
   }
 
@@ -339,8 +366,12 @@ class HornSaturation::Impl {
   // 1.5 GB in 30 s made at once).
   void ask_link(Worker& w, uint32_t k, uint32_t q, uint32_t y) {
     if (queues_ != nullptr) {
-      add_link(w, k, q, label_of(y));
+      add_link(w, k, q, label_of(y), y);
       return;
+    }
+    if (Link* l = out_link(k, q, y)) {
+      if (l->asked) return;
+      l->asked = true;
     }
     Context& x = contexts_[k];
     if (x.pending.empty()) w.pending.push_back(k);
@@ -367,14 +398,41 @@ class HornSaturation::Impl {
           take_link(w, t.context, t.m.x, t.m.y);
           break;
         case Kind::Forward:
-          if (!x.subsumers.contains(t.m.z)) emit(w, t.m.y, {t.m.x, t.context, t.m.z, Kind::Extend});
+          if (!derives(t.context, t.m.z)) emit(w, t.m.y, {t.m.x, t.context, t.m.z, Kind::Extend});
           break;
         case Kind::Extend:
           // z is among K's universals over x, which the link takes.
           ask_link(w, t.context, t.m.x, t.m.y);
           break;
+        case Kind::Inherit:
+          fire_inherited(w, t.context, t.m.x);
+          break;
+        case Kind::InheritLink:
+          inherit_link(w, t.context, t.m.x, t.m.y);
+          break;
       }
     }
+  }
+
+  static uint64_t link_key(uint32_t q, uint32_t l) { return (uint64_t{q} << 32) | l; }
+  Link* out_link(uint32_t k, uint32_t q, uint32_t l) {
+    Context& x = contexts_[k];
+    auto it = x.out_keys.find(link_key(q, l));
+    return it == x.out_keys.end() ? nullptr : &x.out[it->second];
+  }
+
+  // Whether K holds `a` or will derive it: on one thread, also when a
+  // context whose label K's includes (a member's own, or K's parent) holds
+  // it already, since K derives at least what that one does.
+  bool derives(uint32_t k, uint32_t a) const {
+    const Context& x = contexts_[k];
+    if (x.subsumers.contains(a)) return true;
+    if (queues_ != nullptr || x.label.size() < 2) return false;
+    if (x.parent != kNoParent && contexts_[x.parent].subsumers.contains(a)) return true;
+    for (uint32_t m : x.label) {
+      if (contexts_[m].subsumers.contains(a)) return true;
+    }
+    return false;
   }
 
   // The worker may read and write context k: on one thread any, on many
@@ -416,34 +474,48 @@ class HornSaturation::Impl {
     for (const Link& l : contexts_[k].in) mark(l.node);
   }
 
-  void fire_sub(Worker& w, uint32_t k, uint32_t a) {
+  // K ⊑ A inserted: false when K held A already, or is (now) ⊥, which
+  // its predecessors learn. Either way K's children learn what is new.
+  bool insert_sub(Worker& w, uint32_t k, uint32_t a) {
     Context& x = contexts_[k];
-    if (!x.subsumers.insert(a)) return;
+    if (!x.subsumers.insert(a)) return false;
     ++w.stats.subsumers;
+    for (uint32_t child : x.children) emit(w, child, {a, 0, 0, Kind::Inherit});
     if (a == kBottom) {
       x.bottom = true;
       for (const Link& l : x.in) push_sub(w, l.node, kBottom);
-      return;
     }
-    if (x.bottom) return;
+    return !x.bottom;
+  }
+
+  // K ⊑ ∀S.C, K's own or inherited (then the parent forwards it along the
+  // links K inherited).
+  void take_universal(Worker& w, uint32_t k, uint32_t s, uint32_t c, bool own) {
+    Context& x = contexts_[k];
+    x.universals.push_back({s, c});
+    if (own && x.parent != kNoParent) x.own_universals.push_back({s, c});
+    // Forward to every successor over a role below s, which answers
+    // unless it holds c already (links made here are appended and met by
+    // the loop, already holding c).
+    for (size_t i = 0; i < x.out.size(); ++i) {
+      const Link l = x.out[i];
+      if ((own || !l.inherited) && !l.asked && roles_.up(l.roles, s))
+        emit(w, l.node, {l.roles, k, c, Kind::Forward});
+    }
+    // Back to every predecessor over a role whose inverse is below s.
+    for (const Link& l : x.in) {
+      if (roles_.inv_up(l.roles, s)) push_sub(w, l.node, c);
+    }
+  }
+
+  void fire_sub(Worker& w, uint32_t k, uint32_t a) {
+    if (!insert_sub(w, k, a)) return;
+    Context& x = contexts_[k];
     for (uint32_t b : subs_[a]) push_sub(w, k, b);
     join_conjunctions(w, k, conjs_[a]);
     // The context of a single concept has that concept's id.
     for (const auto& [r, filler] : exists_[a]) ask_link(w, k, r, filler);
-    for (const auto& [s, c] : alls_[a]) {
-      x.universals.push_back({s, c});
-      // Forward to every successor over a role below s, which answers
-      // unless it holds c already (links made here are appended and met
-      // by the loop, already holding c).
-      for (size_t i = 0; i < x.out.size(); ++i) {
-        const Link l = x.out[i];
-        if (roles_.up(l.roles, s)) emit(w, l.node, {l.roles, k, c, Kind::Forward});
-      }
-      // Back to every predecessor over a role whose inverse is below s.
-      for (const Link& l : x.in) {
-        if (roles_.inv_up(l.roles, s)) push_sub(w, l.node, c);
-      }
-    }
+    for (const auto& [s, c] : alls_[a]) take_universal(w, k, s, c, true);
     if (!counting_) return;
     if (!at_most_[a].empty()) {
       x.at_most.insert(x.at_most.end(), at_most_[a].begin(), at_most_[a].end());
@@ -460,7 +532,7 @@ class HornSaturation::Impl {
   // link and tells k what its universals over q's inverse and ⊥ say.
   void take_link(Worker& w, uint32_t l, uint32_t q, uint32_t k) {
     Context& y = contexts_[l];
-    y.in.push_back({q, k});
+    y.in.push_back({q, k, false});
     if (y.bottom) push_sub(w, k, kBottom);
     for (const auto& [s, c] : y.universals) {
       if (roles_.inv_up(q, s)) push_sub(w, k, c);
@@ -488,15 +560,16 @@ class HornSaturation::Impl {
 
   // K ⊑ ∃Q.L with L the label given and what K's universals over the roles
   // of Q add to it. L learns of the link by a message.
-  void add_link(Worker& w, uint32_t k, uint32_t q, std::vector<uint32_t> label) {
+  void add_link(Worker& w, uint32_t k, uint32_t q, std::vector<uint32_t> label, uint32_t parent = kNoParent) {
     Context& x = contexts_[k];
     for (const auto& [s, c] : x.universals) {
       if (roles_.up(q, s)) label.push_back(c);
     }
-    const uint32_t l = context_of(std::move(label));
-    if (!x.out_keys.insert((uint64_t{q} << 32) | l).second) return;
+    const uint32_t l = context_of(std::move(label), parent);
+    if (!x.out_keys.try_emplace(link_key(q, l), static_cast<uint32_t>(x.out.size())).second) return;
     ++w.stats.links;
-    x.out.push_back({q, l});
+    x.out.push_back({q, l, false});
+    for (uint32_t child : x.children) emit(w, child, {q, l, 0, Kind::InheritLink});
     emit(w, l, {q, k, 0, Kind::Back});
     if (counting_) {
       w.marks.push_back(k);
@@ -518,7 +591,7 @@ class HornSaturation::Impl {
   // (on many, the other contexts' subsumers are not to be read). A label
   // new in a round of the workers gets its id now and its context when
   // the round is over.
-  uint32_t context_of(std::vector<uint32_t> label) {
+  uint32_t context_of(std::vector<uint32_t> label, uint32_t parent = kNoParent) {
     std::sort(label.begin(), label.end());
     label.erase(std::unique(label.begin(), label.end()), label.end());
     if (label.size() > 1 && label[0] == kTop) label.erase(label.begin());
@@ -537,12 +610,58 @@ class HornSaturation::Impl {
       id = static_cast<uint32_t>(contexts_.size());
       contexts_.emplace_back();
       contexts_.back().label = label;
+      if (parent != kNoParent && !counting_ && queues_ == nullptr) seed(id, parent);
     } else {
       id = made_from_ + static_cast<uint32_t>(made_.size());
       made_.push_back(label);
     }
     ids_.emplace(std::move(label), id);
     return id;
+  }
+
+  // A new context for a label whose conjunction is below the parent's
+  // (Context::children): what the parent holds now, and a child's place to
+  // take what it derives later. Made on one thread, before any rule ran in
+  // the child.
+  void seed(uint32_t k, uint32_t parent) {
+    Context& x = contexts_[k];
+    Context& p = contexts_[parent];
+    x.parent = parent;
+    p.subsumers.for_each([&](uint32_t a) { x.subsumers.insert(a); });
+    x.bottom = p.bottom;
+    x.universals = p.universals;
+    for (const Link& l : p.out) {
+      x.out_keys.try_emplace(link_key(l.roles, l.node), static_cast<uint32_t>(x.out.size()));
+      x.out.push_back({l.roles, l.node, true});
+    }
+    p.children.push_back(k);
+  }
+
+  // The parent derived A (a new subsumer here): the parent ran the rules
+  // that read A alone, whose conclusions reach here as its own; what is
+  // left reads this context's own neighbours and subsumers.
+  void fire_inherited(Worker& w, uint32_t k, uint32_t a) {
+    if (!insert_sub(w, k, a)) return;
+    const Context& x = contexts_[k];
+    // A conjunct the parent holds too met A there.
+    const IdSet<uint32_t>& inherited = contexts_[x.parent].subsumers;
+    for (const auto& [other, super] : conjs_[a]) {
+      if (x.subsumers.contains(other) && !inherited.contains(other)) push_sub(w, k, super);
+    }
+    for (const auto& [s, c] : alls_[a]) take_universal(w, k, s, c, false);
+  }
+
+  // The parent links over q to l: so does K, and l is asked whether it
+  // holds what K's own universals over q say of it.
+  void inherit_link(Worker& w, uint32_t k, uint32_t q, uint32_t l) {
+    Context& x = contexts_[k];
+    if (!x.out_keys.try_emplace(link_key(q, l), static_cast<uint32_t>(x.out.size())).second) return;
+    x.out.push_back({q, l, true});
+    for (uint32_t child : x.children) emit(w, child, {q, l, 0, Kind::InheritLink});
+    if (x.bottom) return;
+    for (const auto& [s, c] : x.own_universals) {
+      if (roles_.up(q, s)) emit(w, l, {q, k, c, Kind::Forward});
+    }
   }
 
   // The at-most rules with K as the element whose neighbours merge (merge)

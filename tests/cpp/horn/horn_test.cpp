@@ -280,8 +280,9 @@ TEST(HornClassify, UniversalPropertyInExistentials) {
 
 // A random Horn-SHIQ ontology over classes C0.., properties r0..r3 (in a
 // hierarchy with inverses, r0 and r1 may be transitive, chains into r1)
-// and f0, f1 (simple: functional, inverse functional, at most one).
-std::string random_horn(std::mt19937& rng, int classes, int axioms) {
+// and f0, f1 (simple: functional, inverse functional, at most one; with
+// `counting` false, none of these three).
+std::string random_horn(std::mt19937& rng, int classes, int axioms, bool counting = true) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   auto cls = [&] { return ":C" + std::to_string(pick(classes)); };
   auto role = [&] {
@@ -304,6 +305,7 @@ std::string random_horn(std::mt19937& rng, int classes, int axioms) {
     if (k < 66) return "ObjectSomeValuesFrom(" + role() + " " + right(depth - 1) + ")";
     if (k < 82) return "ObjectAllValuesFrom(" + role() + " " + right(depth - 1) + ")";
     if (k < 88) return "ObjectComplementOf(" + left(depth - 1) + ")";
+    if (!counting) return "ObjectAllValuesFrom(" + role() + " " + cls() + ")";
     return "ObjectMaxCardinality(1 :f" + std::to_string(pick(2)) + " " + cls() + ")";
   };
   std::string out = "SubObjectPropertyOf(:r0 :r1) InverseObjectProperties(:r2 :r3) ";
@@ -311,7 +313,7 @@ std::string random_horn(std::mt19937& rng, int classes, int axioms) {
   if (pick(2) == 0) out += "TransitiveObjectProperty(:r0) ";
   if (pick(3) == 0) out += "SubObjectPropertyOf(ObjectPropertyChain(:r2 :r0) :r1) ";
   if (pick(2) == 0) out += "SubObjectPropertyOf(:f1 ObjectInverseOf(:r2)) ";
-  out += "FunctionalObjectProperty(:f0) InverseFunctionalObjectProperty(:f1) ";
+  if (counting) out += "FunctionalObjectProperty(:f0) InverseFunctionalObjectProperty(:f1) ";
   for (int i = 0; i < classes; ++i) out += "Declaration(Class(:C" + std::to_string(i) + ")) ";
   for (int i = 0; i < axioms; ++i) {
     const int k = pick(100);
@@ -355,13 +357,16 @@ std::vector<std::vector<uint32_t>> class_subsumers(const HornNormalForm& nf, siz
 
 // The workers own one context at a time and the at-most rules run between
 // their rounds: on eight threads every class gets the subsumers it gets on
-// one.
+// one. Without at-most restrictions one thread makes a context for a
+// larger label from a smaller one's (inheriting what that one derives),
+// eight make each afresh: the same subsumers again.
 TEST(HornSaturation, EightThreadsDeriveWhatOneDoes) {
   std::mt19937 rng(7);
   int compared = 0;
-  for (int n = 0; n < 160; ++n) {
+  for (int n = 0; n < 240; ++n) {
     const bool large = n % 20 == 0;
-    const std::string body = random_horn(rng, large ? 300 : 12 + n % 25, large ? 700 : 10 + n % 40);
+    const std::string body =
+        random_horn(rng, large ? 300 : 12 + n % 25, large ? 700 : 10 + n % 40, /*counting=*/n % 3 != 0);
     const Ontology o = load(body);
     if (trelvanic_profile::horn_engine_refusal(o)) continue;
     auto nf = normalize_horn(o);
