@@ -23,6 +23,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "alc/dl_ontology.h"
+#include "core/chunked_vector.h"
 
 namespace trelvanic_alc {
 
@@ -132,10 +133,11 @@ class Worlds {
 
   [[nodiscard]] size_t size() const { return items_.size(); }
   [[nodiscard]] bool empty() const { return items_.empty(); }
-  const World& operator[](size_t i) const { return *items_[i]; }
+  const World& operator[](size_t i) const { return *std::as_const(items_)[i]; }
   World& mut(size_t i) {
     ++writes_;
     auto& p = items_[i];
+    // Two owners: this chunk and a copy of it that another branch holds.
     if (p.use_count() > 1) p = std::make_shared<World>(*p);
     p->version = next_version();
     return *p;
@@ -157,25 +159,26 @@ class Worlds {
     using difference_type = std::ptrdiff_t;
     using pointer = const World*;
     using reference = const World&;
-    explicit Iterator(std::vector<std::shared_ptr<World>>::const_iterator it) : it_(it) {}
-    const World& operator*() const { return **it_; }
-    const World* operator->() const { return it_->get(); }
+    Iterator(const Worlds* worlds, size_t i) : worlds_(worlds), i_(i) {}
+    const World& operator*() const { return (*worlds_)[i_]; }
+    const World* operator->() const { return &(*worlds_)[i_]; }
     Iterator& operator++() {
-      ++it_;
+      ++i_;
       return *this;
     }
     Iterator operator++(int) {
       Iterator old = *this;
-      ++it_;
+      ++i_;
       return old;
     }
     bool operator==(const Iterator&) const = default;
 
    private:
-    std::vector<std::shared_ptr<World>>::const_iterator it_;
+    const Worlds* worlds_;
+    size_t i_;
   };
-  [[nodiscard]] Iterator begin() const { return Iterator(items_.begin()); }
-  [[nodiscard]] Iterator end() const { return Iterator(items_.end()); }
+  [[nodiscard]] Iterator begin() const { return Iterator(this, 0); }
+  [[nodiscard]] Iterator end() const { return Iterator(this, items_.size()); }
 
  private:
   static uint64_t next_lineage() {
@@ -194,7 +197,10 @@ class Worlds {
     }
     return next++;
   }
-  std::vector<std::shared_ptr<World>> items_;
+  // Chunks of world pointers that copies share: a search keeps a copy of
+  // the branch per open choice, and thousands of choices over thousands of
+  // worlds would otherwise copy every pointer each time.
+  trelvanic_core::ChunkedVector<std::shared_ptr<World>, 6> items_;
   uint64_t lineage_ = next_lineage();
   uint64_t writes_ = 0;
 };
@@ -204,6 +210,42 @@ struct Pending {
   uint32_t world;
   uint32_t ce;
   uint32_t dep;
+};
+
+// Pending entries in the order they came, in chunks that the copies of a
+// branch share: a search keeps one copy per open choice, and a branch holds
+// thousands of entries that wait (those of blocked worlds, for as long as
+// the blocks last). An entry done with is crossed out where it stands
+// (`kGone`), which writes its chunk alone; the list is closed up once half
+// of it is crossed out.
+struct PendingList {
+  static constexpr uint32_t kGone = 0xFFFFFFFFu;
+  trelvanic_core::ChunkedVector<Pending, 8> items;
+  size_t gone = 0;
+
+  [[nodiscard]] size_t size() const { return items.size(); }
+  // Entry i, or one crossed out (`ce == kGone`).
+  [[nodiscard]] const Pending& operator[](size_t i) const { return std::as_const(items)[i]; }
+  void push_back(const Pending& p) { items.push_back(p); }
+  void cross_out(size_t i) {
+    items[i].ce = kGone;
+    ++gone;
+  }
+  void close_up() {
+    if (gone * 2 <= items.size()) return;
+    trelvanic_core::ChunkedVector<Pending, 8> kept;
+    for (size_t i = 0; i < items.size(); ++i)
+      if ((*this)[i].ce != kGone) kept.push_back((*this)[i]);
+    items.swap(kept);
+    gone = 0;
+  }
+};
+
+// The ∃ and ≥ entries not yet met. Root worlds' entries have a list of
+// their own: they are swept before every choice, the others once the
+// choices are made.
+struct Generators {
+  PendingList roots, trees;
 };
 
 // An append-only list shared by the copies of a branch: a copy costs one
@@ -240,12 +282,13 @@ struct Branch {
   Worlds worlds;
   std::vector<Pending> queue;  // label entries not yet processed
   size_t queue_head = 0;
-  std::vector<Pending> disjunctions, generators;
+  PendingList disjunctions;  // ⊔ entries without a true disjunct when last swept
+  Generators generators;
   SharedLog<Pending> at_most;  // every ≤ entry, in order; worlds index it
   // Worlds whose at-most entries may apply since the last sweep over them
   // found nothing: a new entry, an edge, or a neighbour's label that grew
   // while some entry has a filler other than ⊤ (`qualified_at_most`).
-  std::vector<uint8_t> at_most_dirty;
+  trelvanic_core::ChunkedVector<uint8_t, 9> at_most_dirty;
   std::vector<uint32_t> at_most_todo;  // the worlds marked, in order
   uint32_t qualified_at_most = 0;
   std::vector<Pending> everywhere;  // ∀ over the universal role: fillers every world gets
@@ -253,7 +296,7 @@ struct Branch {
   std::vector<uint32_t> individual_deps;    // what each of those rests on (merges)
   // Per world, the label and parent signature of the last lookup in the
   // label cache that found nothing: the same one is not looked up again.
-  std::vector<uint64_t> cache_missed;
+  trelvanic_core::ChunkedVector<uint64_t, 9> cache_missed;
   uint32_t expansions = 0;  // label entries of the live worlds
   // Reuse of worlds: an ∃R.C over a role whose inverse no at-most
   // restriction counts is met by one root world per filler C, shared by

@@ -1,6 +1,7 @@
 #include "alc/expand.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <absl/hash/hash.h>
 
@@ -201,7 +202,7 @@ void Expander::rule_generating(uint32_t w, uint32_t c, const Node& n, uint32_t d
       }
     }
   }
-  b_.generators.push_back(Pending{w, c, dep});
+  push_generator(Pending{w, c, dep});
 }
 
 void Expander::rule_at_most(uint32_t w, uint32_t c, const Node& n, uint32_t dep) {
@@ -375,7 +376,7 @@ void Expander::pending_again(uint32_t w) {
   if (!b_.worlds[w].alive) return;
   for (const LabelEntry& le : b_.worlds[w].label) {
     const NodeKind k = dl_.node(le.ce).kind;
-    if (k == NodeKind::Some || k == NodeKind::AtLeast) b_.generators.push_back(Pending{w, le.ce, le.dep});
+    if (k == NodeKind::Some || k == NodeKind::AtLeast) push_generator(Pending{w, le.ce, le.dep});
   }
 }
 
@@ -485,7 +486,7 @@ void Expander::merge_neighbours(uint32_t x, uint32_t a, uint32_t b, uint32_t dep
 
 void Expander::touch(uint32_t w) {
   if (w >= b_.at_most_dirty.size()) b_.at_most_dirty.resize(size_t{w} + 1, 0);
-  if (b_.at_most_dirty[w] != 0) return;
+  if (std::as_const(b_.at_most_dirty)[w] != 0) return;
   b_.at_most_dirty[w] = 1;
   b_.at_most_todo.push_back(w);
 }
@@ -672,18 +673,27 @@ bool Expander::holds(uint32_t w, uint32_t op) const {
 // disjunction of a world the label cache does not settle, its alternatives
 // in `alternative_cost` order.
 bool Expander::sweep_disjunctions(Choice& out, Step& step) {
-  size_t keep = 0;
   bool progress = false;
   constexpr size_t kNone = ~size_t{0};
   size_t first_open = kNone;
   std::vector<uint32_t> viable;
-  for (size_t i = 0; i < b_.disjunctions.size(); ++i) {
-    const Pending p = b_.disjunctions[i];
+  PendingList& list = b_.disjunctions;
+  // Those decided are crossed out; the others stay as they are (see
+  // `PendingList`).
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Pending p = list[i];
+    if (p.ce == PendingList::kGone) continue;
     const World& w = b_.worlds[p.world];
-    if (!w.alive) continue;
+    if (!w.alive) {
+      list.cross_out(i);
+      continue;
+    }
     const Node& n = dl_.node(p.ce);
     const auto ops = dl_.operands(n);
-    if (std::any_of(ops.begin(), ops.end(), [&](uint32_t op) { return holds(p.world, op); })) continue;
+    if (std::any_of(ops.begin(), ops.end(), [&](uint32_t op) { return holds(p.world, op); })) {
+      list.cross_out(i);
+      continue;
+    }
     viable.clear();
     uint32_t d = p.dep;
     for (uint32_t op : ops) {
@@ -696,21 +706,22 @@ bool Expander::sweep_disjunctions(Choice& out, Step& step) {
     if (viable.empty()) {
       clash(d, p.world);
       step = Step::Clash;
-      for (size_t j = i; j < b_.disjunctions.size(); ++j) b_.disjunctions[keep++] = b_.disjunctions[j];
-      b_.disjunctions.resize(keep);
       return true;
     }
     if (viable.size() == 1) {
       add(p.world, viable[0], d);
+      list.cross_out(i);
       progress = true;
       continue;
     }
-    if (first_open == kNone && (tautology(n) || !settled_by_cache(p.world))) first_open = keep;
-    b_.disjunctions[keep++] = p;
+    if (first_open == kNone && (tautology(n) || !settled_by_cache(p.world))) first_open = i;
   }
-  b_.disjunctions.resize(keep);
-  if (progress || first_open == kNone) return progress;
-  const Pending p = b_.disjunctions[first_open];
+  if (progress || first_open == kNone) {
+    list.close_up();
+    return progress;
+  }
+  const Pending p = list[first_open];
+  list.close_up();
   viable.clear();
   uint32_t d = p.dep;
   for (uint32_t op : dl_.operands(dl_.node(p.ce))) {
@@ -795,7 +806,7 @@ bool Expander::cached_satisfiable_uncached(uint32_t w) const {
   const uint32_t x = world.parent;
   const World& parent = b_.worlds[x];
   const uint64_t signature = mix(mix(world.label_hash, world.label.size()), parent.label_hash);
-  if (w < b_.cache_missed.size() && b_.cache_missed[w] == signature) return false;
+  if (w < b_.cache_missed.size() && std::as_const(b_.cache_missed)[w] == signature) return false;
   auto accept = [&](std::span<const uint32_t> looks) {
     for (uint32_t c : looks) {
       const Node& n = dl_.node(c);
@@ -968,82 +979,94 @@ size_t Expander::prune_blocked(const BlockingStatus& status) {
   return died;
 }
 
+void Expander::push_generator(const Pending& p) {
+  (b_.worlds[p.world].root ? b_.generators.roots : b_.generators.trees).push_back(p);
+}
+
 bool Expander::sweep_generators(bool& over, bool roots_only) {
   bool progress = false;
   BlockingStatus blocked;
   bool pruned = false;
-  size_t keep = 0;
+  // The live worlds, counted when a world is to be made.
   size_t live = 0;
-  for (const World& w : b_.worlds) live += w.alive ? 1 : 0;
-  const size_t count = b_.generators.size();
-  for (size_t i = 0; i < count; ++i) {
-    const Pending p = b_.generators[i];
-    if (roots_only && b_.worlds[p.world].alive && !b_.worlds[p.world].root) {
-      b_.generators[keep++] = p;
-      continue;
-    }
-    if (!b_.worlds[p.world].alive || met(p)) continue;
-    if (satisfiable_sets_ && cache_->has_unsatisfiable_sets()) {
-      uint32_t d = 0;
-      if (cache_->find_unsatisfiable(b_.worlds[p.world].label, &d, deps_)) {
-        clash(d, p.world);
-        return true;
+  bool counted = false;
+  for (PendingList* g : {&b_.generators.roots, &b_.generators.trees}) {
+    if (roots_only && g == &b_.generators.trees) break;
+    // Entries met or made are crossed out; those deferred stay as they
+    // are, so that the chunks a copy of the branch shares stay shared.
+    const size_t count = g->size();
+    for (size_t i = 0; i < count && !over; ++i) {
+      const Pending p = (*g)[i];
+      if (p.ce == PendingList::kGone) continue;
+      if (!b_.worlds[p.world].alive || met(p)) {
+        g->cross_out(i);
+        continue;
       }
-    }
-    if (blocked.size() == 0) blocked = blocking_.status();
-    if (!blocked.expands(p.world)) {
-      b_.generators[keep++] = p;  // deferred, never dropped
-      continue;
-    }
-    const Node& n = dl_.node(p.ce);
-    // Under reuse the ∃ goes to its filler's shared world, made once.
-    const bool shared = reuse_roles_ != nullptr && n.kind == NodeKind::Some && (*reuse_roles_)[n.role] != 0 &&
-                        dl_.node(n.filler).kind != NodeKind::Nominal && !at_most_full(p.world, n.role);
-    const auto [at, via] = shared ? reuse_world(n.filler) : std::pair<uint32_t, uint32_t>{kNoWorld, 0};
-    const uint32_t copies = shared ? (at == kNoWorld ? 1 : 0) : n.kind == NodeKind::Some ? 1 : n.n;
-    // At the world limit, or once the branch holds half the label entries
-    // it may, the subtrees of blocked worlds make room first: a world found
-    // blocked after its successors were made keeps them otherwise, and their
-    // entries count toward the expansion limit as the model's own do.
-    if (copies > 0 && !pruned &&
-        (live + copies >= limits_.worlds || b_.expansions >= limits_.expansions / 2)) {
-      live -= prune_blocked(blocked);
-      pruned = true;
-    }
-    // Each new world gets its label's first entries here (the concepts on
-    // every world, the parent's ∀ fillers): a sweep that makes thousands of
-    // worlds stops at the expansion limit too, not only the queue after it.
-    if (copies > 0 && (live + copies >= limits_.worlds || b_.expansions > limits_.expansions)) {
-      over = true;
-      for (size_t j = i; j < count; ++j) b_.generators[keep++] = b_.generators[j];
-      break;
-    }
-    live += copies;
-    if (shared) {
-      uint32_t o = at;
-      if (o == kNoWorld) {
-        o = new_world(kNoWorld, true);
-        add(o, n.filler, p.dep);
-        b_.reuse_worlds[n.filler] = {o, 0};
+      if (satisfiable_sets_ && cache_->has_unsatisfiable_sets()) {
+        uint32_t d = 0;
+        if (cache_->find_unsatisfiable(b_.worlds[p.world].label, &d, deps_)) {
+          clash(d, p.world);
+          return true;
+        }
       }
-      add_edge(p.world, n.role, o, deps_.join(p.dep, via));
+      if (blocked.size() == 0) blocked = blocking_.status();
+      if (!blocked.expands(p.world)) continue;  // deferred, never dropped
+      const Node& n = dl_.node(p.ce);
+      // Under reuse the ∃ goes to its filler's shared world, made once.
+      const bool shared = reuse_roles_ != nullptr && n.kind == NodeKind::Some && (*reuse_roles_)[n.role] != 0 &&
+                          dl_.node(n.filler).kind != NodeKind::Nominal && !at_most_full(p.world, n.role);
+      const auto [at, via] = shared ? reuse_world(n.filler) : std::pair<uint32_t, uint32_t>{kNoWorld, 0};
+      const uint32_t copies = shared ? (at == kNoWorld ? 1 : 0) : n.kind == NodeKind::Some ? 1 : n.n;
+      if (copies > 0 && !counted) {
+        for (const World& w : b_.worlds) live += w.alive ? 1 : 0;
+        counted = true;
+      }
+      // At the world limit, or once the branch holds half the label entries
+      // it may, the subtrees of blocked worlds make room first: a world found
+      // blocked after its successors were made keeps them otherwise, and their
+      // entries count toward the expansion limit as the model's own do.
+      if (copies > 0 && !pruned &&
+          (live + copies >= limits_.worlds || b_.expansions >= limits_.expansions / 2)) {
+        live -= prune_blocked(blocked);
+        pruned = true;
+      }
+      // Each new world gets its label's first entries here (the concepts on
+      // every world, the parent's ∀ fillers): a sweep that makes thousands of
+      // worlds stops at the expansion limit too, not only the queue after it.
+      // The n worlds of one ≥ are told apart pairwise: their n(n-1)/2 marks
+      // count against the expansion limit as entries do.
+      const uint64_t marks = uint64_t{copies} * (copies - (copies > 0 ? 1 : 0)) / 2;
+      if (copies > 0 && (live + copies >= limits_.worlds || b_.expansions > limits_.expansions ||
+                         b_.expansions + marks > limits_.expansions)) {
+        over = true;
+        break;
+      }
+      live += copies;
+      g->cross_out(i);
+      if (shared) {
+        uint32_t o = at;
+        if (o == kNoWorld) {
+          o = new_world(kNoWorld, true);
+          add(o, n.filler, p.dep);
+          b_.reuse_worlds[n.filler] = {o, 0};
+        }
+        add_edge(p.world, n.role, o, deps_.join(p.dep, via));
+        progress = true;
+        continue;
+      }
+      std::vector<uint32_t> made;
+      for (uint32_t k = 0; k < copies; ++k) {
+        const uint32_t y = new_world(p.world, false);
+        add_edge(p.world, n.role, y, p.dep);
+        add(y, n.filler, p.dep);
+        made.push_back(y);
+      }
+      for (size_t a = 0; a < made.size(); ++a)
+        for (size_t c = a + 1; c < made.size(); ++c) mark_different(made[a], made[c], p.dep);
       progress = true;
-      continue;
     }
-    std::vector<uint32_t> made;
-    for (uint32_t k = 0; k < copies; ++k) {
-      const uint32_t y = new_world(p.world, false);
-      add_edge(p.world, n.role, y, p.dep);
-      add(y, n.filler, p.dep);
-      made.push_back(y);
-    }
-    for (size_t a = 0; a < made.size(); ++a)
-      for (size_t c = a + 1; c < made.size(); ++c) mark_different(made[a], made[c], p.dep);
-    progress = true;
+    g->close_up();
   }
-  // Entries appended while generating stay after the kept ones.
-  for (size_t i = count; i < b_.generators.size(); ++i) b_.generators[keep++] = b_.generators[i];
-  b_.generators.resize(keep);
   return progress;
 }
 

@@ -209,6 +209,8 @@ class Expander {
   // at-least restriction asks for up to 2^32 - 1 at once) or the branch
   // holds more label entries than the expansion limit.
   bool sweep_generators(bool& over, bool roots_only);
+  // Files an ∃ or ≥ entry under its world's kind (`Generators`).
+  void push_generator(const Pending& p);
   // One generating sweep (over root worlds only, or over every world); true
   // when it made worlds or reached the world limit (`step` then Budget).
   bool generate(bool roots_only, Step& step);

@@ -1,11 +1,13 @@
 #include "alc/limits.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <fmt/format.h>
 
 #include "alc/error.h"
 #include "core/env.h"
+#include "memory/process_memory.h"
 
 namespace trelvanic_alc {
 
@@ -25,11 +27,20 @@ uint32_t clamp32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v
 
 }  // namespace
 
+uint64_t default_memory_limit() {
+  uint64_t limit = trelvanic_memory::physical_memory_bytes() / kMemoryShareDivisor;
+  if (const uint64_t as = trelvanic_memory::address_space_limit(); as != 0)
+    limit = limit == 0 ? as / 2 : std::min(limit, as / 2);
+  return limit;
+}
+
 SearchLimits default_search_limits(const DlOntology& dl) {
   const uint64_t facts = dl.class_assertions().size() + dl.role_assertions().size() + dl.individual_count();
   SearchLimits out;
-  out.expansions = std::max(kExpansionFloor, clamp32(kExpansionsPerConcept * dl.concept_count() +
-                                                     kExpansionsPerFact * facts));
+  out.memory = default_memory_limit();
+  out.expansions = std::max({kExpansionFloor, clamp32(kExpansionsPerConcept * dl.concept_count() +
+                                                      kExpansionsPerFact * facts),
+                             clamp32(out.memory / kBytesPerEntry)});
   out.worlds = std::max(kWorldFloor, clamp32(kWorldFloor + kWorldsPerIndividual * dl.individual_count() +
                                              kWorldsPerConcept * dl.concept_count()));
   out.search = uint64_t{out.expansions} * kSearchFactor;
@@ -40,6 +51,8 @@ SearchLimits search_limits(const DlOntology& dl) {
   SearchLimits out = default_search_limits(dl);
   out.expansions = trelvanic_core::setting_u32(trelvanic_core::Setting::TableauMaxExpansions, out.expansions);
   out.worlds = trelvanic_core::setting_u32(trelvanic_core::Setting::TableauMaxWorlds, out.worlds);
+  if (auto mb = trelvanic_core::setting_number(trelvanic_core::Setting::TableauMaxMemoryMb))
+    out.memory = *mb > (UINT64_MAX >> 20) ? UINT64_MAX : *mb << 20;
   // A limit the caller set for the ontology comes before the variable.
   if (const auto& set = dl.ontology().limits()) {
     if (set->max_expansions) out.expansions = *set->max_expansions;
@@ -47,6 +60,12 @@ SearchLimits search_limits(const DlOntology& dl) {
   }
   out.search = uint64_t{out.expansions} * kSearchFactor;
   return out;
+}
+
+bool MemoryGuard::over() {
+  if (limit_ == 0 || ++steps_ < kEvery) return false;
+  steps_ = 0;
+  return trelvanic_memory::resident_bytes() > limit_;
 }
 
 std::string limit_reason(LimitKind kind, const SearchLimits& limits) {
@@ -61,6 +80,9 @@ std::string limit_reason(LimitKind kind, const SearchLimits& limits) {
       return fmt::format("the search limit ({} expansions and alternatives, {} times the expansion limit; "
                          "TRELVANIC_TABLEAU_MAX_EXPANSIONS raises it)",
                          limits.search, kSearchFactor);
+    case LimitKind::Memory:
+      return fmt::format("the memory limit ({} MiB held by the process; TRELVANIC_TABLEAU_MAX_MEMORY_MB raises it)",
+                         limits.memory >> 20);
   }
   return {};
 }

@@ -3,12 +3,24 @@
 //   const SearchLimits limits = search_limits(dl);
 //
 // Each limit comes from its variable when set (TRELVANIC_TABLEAU_MAX_EXPANSIONS,
-// TRELVANIC_TABLEAU_MAX_WORLDS); unset, it grows with the input: the
-// expansions with the normal form and the ABox, the worlds with the number of
-// individuals and the normal form, never below the fixed floors 4096 and 256. The whole search
-// gets `kSearchFactor` times the expansion limit; the depth of open choices
-// is bounded by that search limit alone. A run that stops on a limit names
-// it and the variable that raises it (`limit_reason`).
+// TRELVANIC_TABLEAU_MAX_WORLDS, TRELVANIC_TABLEAU_MAX_MEMORY_MB); unset:
+//  - memory: the search may leave the process holding a quarter of the
+//    physical memory (as a JVM's default heap), no more than half an
+//    address-space limit;
+//  - expansions: the label entries that memory takes at what one costs a
+//    branch (`kBytesPerEntry`), never fewer than the input asks (entries
+//    with the normal form and the ABox, above the floor 4096);
+//  - worlds: grows with the input (the individuals and the normal form,
+//    above the floor 256). It stays the input's: a branch that keeps
+//    making worlds without blocking them costs more at each step the more
+//    it holds (the family ontology's rewritten edition runs past a minute
+//    where 507 worlds end it in a second).
+// The whole search gets `kSearchFactor` times the expansion limit; the depth
+// of open choices is bounded by that search limit alone. The memory the
+// process holds is looked at as the search runs (`MemoryGuard`), so a
+// search whose copies outgrow the estimate stops before the machine runs
+// out. A run that stops on a limit names it and the variable that raises it
+// (`limit_reason`).
 #pragma once
 
 #include <cstdint>
@@ -21,12 +33,24 @@ namespace trelvanic_alc {
 inline constexpr uint32_t kExpansionFloor = 4096;
 inline constexpr uint32_t kWorldFloor = 256;
 inline constexpr uint64_t kSearchFactor = 16;
+// What one label entry costs a branch, measured on the broad models of
+// bench/dl/hard_alc.py (a branching tree of 2^14 leaves: about 27 bytes an
+// entry, its world's record and edges included), rounded up. A search's
+// copies at its open choices cost more, which the memory guard watches.
+inline constexpr uint64_t kBytesPerEntry = 32;
+// The share of physical memory a search may leave the process holding.
+inline constexpr uint64_t kMemoryShareDivisor = 4;
 
 struct SearchLimits {
   uint32_t expansions = kExpansionFloor;  // label entries one branch may hold
   uint32_t worlds = kWorldFloor;          // live worlds of one branch
   uint64_t search = kExpansionFloor * kSearchFactor;  // expansions and alternatives of one search
+  uint64_t memory = 0;  // bytes the process may hold while the search runs; 0: not looked at
 };
+
+// The memory limit without a variable: a share of physical memory, and no
+// more than half the address space the process may take (0: unknown).
+[[nodiscard]] uint64_t default_memory_limit();
 
 // The defaults for `dl` without any variable set.
 [[nodiscard]] SearchLimits default_search_limits(const DlOntology& dl);
@@ -35,7 +59,20 @@ struct SearchLimits {
 [[nodiscard]] SearchLimits search_limits(const DlOntology& dl);
 
 // What ended a run, for the trace of an incomplete answer.
-enum class LimitKind : uint8_t { Expansions, Worlds, Search };
+enum class LimitKind : uint8_t { Expansions, Worlds, Search, Memory };
 [[nodiscard]] std::string limit_reason(LimitKind kind, const SearchLimits& limits);
+
+// Looks at the process's resident memory every `kEvery` steps of a search:
+// true once it holds more than the limit.
+class MemoryGuard {
+ public:
+  static constexpr uint32_t kEvery = 64;
+  explicit MemoryGuard(uint64_t limit) : limit_(limit) {}
+  [[nodiscard]] bool over();
+
+ private:
+  uint64_t limit_;
+  uint32_t steps_ = 0;
+};
 
 }  // namespace trelvanic_alc

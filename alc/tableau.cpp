@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "alc/expand.h"
 #include "alc/limits.h"
@@ -63,10 +64,21 @@ Result<bool> Tableau::give_up(std::string reason, std::optional<LimitKind> hit) 
   reason_ = std::move(reason);
   Error error = Error::budget_exhausted(limits_in_force_.expansions, reason_);
   if (hit) {
-    const bool worlds = *hit == LimitKind::Worlds;
-    error.limit_setting =
-        worlds ? trelvanic_core::Setting::TableauMaxWorlds : trelvanic_core::Setting::TableauMaxExpansions;
-    error.limit_value = worlds ? limits_in_force_.worlds : limits_in_force_.expansions;
+    switch (*hit) {
+      case LimitKind::Worlds:
+        error.limit_setting = trelvanic_core::Setting::TableauMaxWorlds;
+        error.limit_value = limits_in_force_.worlds;
+        break;
+      case LimitKind::Memory:
+        error.limit_setting = trelvanic_core::Setting::TableauMaxMemoryMb;
+        error.limit_value = limits_in_force_.memory >> 20;
+        break;
+      case LimitKind::Expansions:
+      case LimitKind::Search:
+        error.limit_setting = trelvanic_core::Setting::TableauMaxExpansions;
+        error.limit_value = limits_in_force_.expansions;
+        break;
+    }
   }
   return std::unexpected(std::move(error));
 }
@@ -187,6 +199,7 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
   // no label entry are bounded too. That also bounds the depth of open
   // choices.
   const uint64_t search_start = stats_.expansions + stats_.branches;
+  MemoryGuard memory(search.memory);
   for (;;) {
     // A caller that stopped waiting (a timed-out bounded job) ends the run
     // as an exhausted budget: undecided, never a verdict.
@@ -211,13 +224,23 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
     if (step == Step::Budget && (cur.expansions > limits.expansions || !over_search)) {
       stats_.limit = "branch expansions or worlds";
       limit_hit_ = true;
-      const LimitKind hit = cur.expansions > limits.expansions ? LimitKind::Expansions : LimitKind::Worlds;
+      size_t live = 0;
+      for (const World& w : cur.worlds) live += w.alive ? 1 : 0;
+      const LimitKind hit =
+          cur.expansions > limits.expansions || live < limits.worlds / 2 ? LimitKind::Expansions : LimitKind::Worlds;
       return give_up(limit_reason(hit, search), hit);
     }
     if (over_search) {
       stats_.limit = "search expansions";
       limit_hit_ = true;
       return give_up(limit_reason(LimitKind::Search, search), LimitKind::Search);
+    }
+    // The copies a search keeps at its choices may outgrow what the
+    // expansion limit foresees: the process's memory decides.
+    if (memory.over()) {
+      stats_.limit = "memory";
+      limit_hit_ = true;
+      return give_up(limit_reason(LimitKind::Memory, search), LimitKind::Memory);
     }
     if (step == Step::Open && nominal_inverse_at_most(cur)) {
       cur.gave_up = true;
@@ -316,9 +339,11 @@ void Tableau::read_world_names(const BlockingStatus& blocking, uint32_t test_wor
   // A world with a generator or a disjunction still waiting was not
   // expanded.
   std::vector<uint8_t> waiting(b.worlds.size(), 0);
-  for (const auto* pending : {&b.generators, &b.disjunctions})
-    for (const Pending& p : *pending)
-      if (p.world < waiting.size()) waiting[p.world] = 1;
+  for (const PendingList* list : {&b.generators.roots, &b.generators.trees, &b.disjunctions})
+    for (size_t i = 0; i < list->size(); ++i) {
+      const Pending& p = (*list)[i];
+      if (p.ce != PendingList::kGone && p.world < waiting.size()) waiting[p.world] = 1;
+    }
   for (uint32_t w = 0; w < b.worlds.size(); ++w) {
     if (w == test_world || w >= blocking.size() || !blocking.expands(w) || waiting[w] != 0 || !b.worlds[w].alive) continue;
     std::vector<EntityId> names;
@@ -359,8 +384,10 @@ Branch Tableau::fold_choices(const Branch& model) {
     for (Edge& e : world.edges) fold(e.dep);
     for (auto& [u, d] : world.different) fold(d);
   }
-  for (auto* pending : {&out.queue, &out.disjunctions, &out.generators, &out.everywhere})
+  for (auto* pending : {&out.queue, &out.everywhere})
     for (Pending& p : *pending) fold(p.dep);
+  for (PendingList* list : {&out.generators.roots, &out.generators.trees, &out.disjunctions})
+    for (size_t i = 0; i < list->size(); ++i) fold(list->items[i].dep);
   for (size_t i = 0; i < out.at_most.size(); ++i) fold(out.at_most.mut(i).dep);
   for (uint32_t& d : out.individual_deps) fold(d);
   return out;

@@ -83,6 +83,7 @@ std::string_view setting_keyword(Setting s) {
       return "max_worlds";
     case Setting::DlBudgetSecs:
       return "budget_secs";
+    case Setting::TableauMaxMemoryMb:
     case Setting::TableauPerf:
     case Setting::KbTrace:
     case Setting::CeTrace:

@@ -30,6 +30,7 @@
   X(MaxAxioms, "TRELVANIC_MAX_AXIOMS", Number)                         \
   X(TableauMaxExpansions, "TRELVANIC_TABLEAU_MAX_EXPANSIONS", Number)  \
   X(TableauMaxWorlds, "TRELVANIC_TABLEAU_MAX_WORLDS", Number)          \
+  X(TableauMaxMemoryMb, "TRELVANIC_TABLEAU_MAX_MEMORY_MB", Number)     \
   X(TableauPerf, "TRELVANIC_TABLEAU_PERF", Switch)                     \
   X(KbTrace, "TRELVANIC_KB_TRACE", Trace)                              \
   X(CeTrace, "TRELVANIC_CE_TRACE", Trace)                              \

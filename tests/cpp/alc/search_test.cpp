@@ -14,17 +14,18 @@ namespace {
 // Runs `f` with the tableau limit variables unset, restoring them after.
 template <class F>
 void with_default_limits(F f) {
-  const char* names[] = {"TRELVANIC_TABLEAU_MAX_EXPANSIONS", "TRELVANIC_TABLEAU_MAX_WORLDS"};
-  std::string saved[2];
-  bool had[2];
-  for (int i = 0; i < 2; ++i) {
+  const char* names[] = {"TRELVANIC_TABLEAU_MAX_EXPANSIONS", "TRELVANIC_TABLEAU_MAX_WORLDS",
+                         "TRELVANIC_TABLEAU_MAX_MEMORY_MB"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
     const char* v = std::getenv(names[i]);
     had[i] = v != nullptr;
     if (had[i]) saved[i] = v;
     ::unsetenv(names[i]);
   }
   f();
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 3; ++i)
     if (had[i]) ::setenv(names[i], saved[i].c_str(), 1);
 }
 
@@ -110,6 +111,41 @@ TEST(Search, DefaultLimitsGrowWithTheIndividuals) {
   EXPECT_EQ(r.error().message(),
             "tableau expansion budget exhausted (" + std::to_string(r.error().limit) + " expansions)");
   EXPECT_EQ(t.undecided_reason(), r.error().reason);
+}
+
+// The defaults fit the machine: a small input gets the label entries a
+// share of physical memory holds, not a count its size gives.
+// The memory the process holds is looked at as the search runs: a limit
+// below it stops a search of a few hundred choices, and names itself.
+TEST(Search, DefaultLimitsFollowTheMachinesMemory) {
+  std::string body;
+  for (int i = 0; i < 200; ++i)
+    body += "SubClassOf(:A ObjectUnionOf(:B" + std::to_string(i) + " :C" + std::to_string(i) + ")) ";
+  auto o = load(body);
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl) << dl.error().message();
+  with_default_limits([&] {
+    const SearchLimits limits = search_limits(*dl);
+    const uint64_t memory = default_memory_limit();
+    EXPECT_EQ(limits.memory, memory);
+    if (memory != 0) {
+      EXPECT_GE(uint64_t{limits.expansions}, std::min<uint64_t>(memory / kBytesPerEntry, 0x7FFFFFFF));
+    }
+    Tableau t(*dl);
+    EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, "A"))), Verdict::True);
+    EXPECT_GE(t.stats().branches, 200u);
+
+    ::setenv("TRELVANIC_TABLEAU_MAX_MEMORY_MB", "1", 1);
+    EXPECT_EQ(search_limits(*dl).memory, uint64_t{1} << 20);
+    Tableau small(*dl);
+    auto r = small.is_class_satisfiable(entity(o, "A"));
+    ::unsetenv("TRELVANIC_TABLEAU_MAX_MEMORY_MB");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, ErrorKind::BudgetExhausted);
+    EXPECT_EQ(r.error().reason, "the memory limit (1 MiB held by the process; TRELVANIC_TABLEAU_MAX_MEMORY_MB raises it)");
+    EXPECT_EQ(r.error().limit_setting, trelvanic_core::Setting::TableauMaxMemoryMb);
+    EXPECT_EQ(r.error().limit_value, 1u);
+  });
 }
 
 // The expansion limit bounds the label entries a branch holds: eight
