@@ -16,6 +16,7 @@ from __future__ import annotations
 import argparse
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -35,10 +36,15 @@ def engine_answer(engine: list[str], path: str, timeout: float) -> tuple[bool | 
     """(satisfiable or None, wall seconds, peak MiB) of one engine run."""
     with tempfile.NamedTemporaryFile("r", suffix=".time") as peak_file:
         start = time.monotonic()
+        # In a session of its own: at the timeout the engine goes with /usr/bin/time.
+        proc = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", peak_file.name, *engine, path,
+                                 "--library-limits"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                text=True, start_new_session=True)
         try:
-            p = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak_file.name, *engine, path, "--library-limits"],
-                               capture_output=True, text=True, timeout=timeout)
+            stdout, _ = proc.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.communicate()
             return None, time.monotonic() - start, float("nan")
         wall = time.monotonic() - start
         try:
@@ -46,7 +52,7 @@ def engine_answer(engine: list[str], path: str, timeout: float) -> tuple[bool | 
         except (ValueError, IndexError):
             peak_mib = float("nan")
     try:
-        out = json.loads(p.stdout.strip().splitlines()[-1])
+        out = json.loads(stdout.strip().splitlines()[-1])
     except (ValueError, IndexError):
         return None, wall, peak_mib
     if out.get("unsatisfiable") is None:
