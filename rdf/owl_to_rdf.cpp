@@ -817,7 +817,12 @@ class Translator {
     for (std::uint32_t id = 1; id < count; ++id) {
       if (!in_use[id]) continue;
       ids.push_back(id);
-      if (!relative_ && terms_.is_iri(TermId{id}) && !has_scheme(terms_.text(TermId{id}))) relative_ = TermId{id};
+      if (relative_) continue;
+      // A literal's datatype is written beside it (rdf:datatype, ^^<...>)
+      // and read back resolved like any other IRI.
+      TermId written{id};
+      if (terms_.is_literal(written) && terms_.datatype(written)) written = terms_.datatype(written);
+      if (terms_.is_iri(written) && !has_scheme(terms_.text(written))) relative_ = written;
     }
     const TermTable& t = terms_;
     auto order_of = [&](std::uint32_t id) -> std::uint32_t { return id < blank_order_.size() ? blank_order_[id] : 0; };

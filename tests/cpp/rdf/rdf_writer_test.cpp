@@ -399,15 +399,30 @@ TEST(RdfWriterTest, ALoneOperandOfAnEquivalenceKeepsItsNames) {
             "cannot write <http://e.org/#p\x1c:q> as RDF/XML: XML 1.0 does not allow the character U+001C");
 }
 
-// A relative reference has no RDF form that reads back as itself: refused.
+// A relative reference has no RDF form that reads back as itself: refused,
+// as a name and as a literal's datatype (which RDF/XML's reader resolved
+// against the document's base, so the value came back with another type).
 TEST(RdfWriterTest, RelativeIrisAreRefused) {
-  Builder b;
-  b.add(owl::Kind::SubClassOf, {b.entity(owl::Kind::Class, "A"),
-                                b.o.make_leaf(owl::Kind::Class, b.o.intern_iri("relative/B"))});
-  auto doc = owl_to_rdf(b.o);
-  ASSERT_FALSE(doc);
-  EXPECT_EQ(doc.error().kind, ErrorKind::InvalidIri);
-  EXPECT_EQ(doc.error().message, "cannot write the IRI <relative/B> as RDF: it is not absolute");
+  {
+    Builder b;
+    b.add(owl::Kind::SubClassOf, {b.entity(owl::Kind::Class, "A"),
+                                  b.o.make_leaf(owl::Kind::Class, b.o.intern_iri("relative/B"))});
+    auto doc = owl_to_rdf(b.o);
+    ASSERT_FALSE(doc);
+    EXPECT_EQ(doc.error().kind, ErrorKind::InvalidIri);
+    EXPECT_EQ(doc.error().message, "cannot write the IRI <relative/B> as RDF: it is not absolute");
+  }
+  for (const char* datatype : {"ht/t:p/www.w3.org/2001/XMLSchema#double", "relative#type"}) {
+    SCOPED_TRACE(datatype);
+    Builder b;
+    b.add(owl::Kind::DataPropertyAssertion, {b.entity(owl::Kind::DataProperty, "d"),
+                                             b.entity(owl::Kind::NamedIndividual, "i"),
+                                             b.literal("2.5e1", {}, datatype)});
+    auto doc = owl_to_rdf(b.o);
+    ASSERT_FALSE(doc);
+    EXPECT_EQ(doc.error().kind, ErrorKind::InvalidIri);
+    EXPECT_EQ(doc.error().message, std::string("cannot write the IRI <") + datatype + "> as RDF: it is not absolute");
+  }
 }
 
 // Expressions nested past the depth Turtle writes inside [ ] (and within
