@@ -148,6 +148,8 @@ MEMBERS = [
     ("Ontology", "to_dict", "method", "($self)", ...),
     ("Ontology", "axiom_count", "property", None, ...),
     ("Ontology", "entity_count", "property", None, ...),
+    ("Ontology", "rl_join_plan", "method", "($self, extra_ntriples=None)", ...),
+    ("Ontology", "rl_closure", "method", "($self, data_ntriples=None)", ...),
     ("OntologyBuilder", "add_class", "method", "($self, iri)", ...),
     ("OntologyBuilder", "individual", "method", "($self, iri)", ...),
     ("OntologyBuilder", "object_property", "method", "($self, iri)", ...),
