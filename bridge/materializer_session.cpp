@@ -1,8 +1,6 @@
 #include "bridge/materializer_session.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -69,7 +67,8 @@ class Phase {
 // The steps of one run, with access to the session's state.
 struct Driver {
   static Result<MaterializeOutcome> run(Ontology& ontology, MaterializerSession& s, bool incremental,
-                                        size_t max_axioms, size_t max_entities, bool perf, uint32_t rl_threads) {
+                                        size_t max_axioms, size_t max_entities) {
+    const bool perf = perf_enabled();
     const Clock::time_point start = perf ? Clock::now() : Clock::time_point{};
     BridgePerfTimings timings;
 
@@ -94,7 +93,7 @@ struct Driver {
     // then the export's).
     std::vector<uint32_t> known_terms;
     if (full) {
-      trelvanic_materializer::Materializer engine(trelvanic_materializer::Options{.threads = rl_threads});
+      trelvanic_materializer::Materializer engine;
       std::vector<Triple> triples;
       ExportSummary summary;
       {
@@ -177,10 +176,9 @@ struct Driver {
 };
 
 MaterializeRun materialize_with_session(Ontology& ontology, std::unique_ptr<MaterializerSession> session,
-                                        bool incremental, size_t max_axioms, size_t max_entities, bool perf,
-                                        uint32_t rl_threads) {
+                                        bool incremental, size_t max_axioms, size_t max_entities) {
   if (!session) session = std::make_unique<MaterializerSession>();
-  auto outcome = Driver::run(ontology, *session, incremental, max_axioms, max_entities, perf, rl_threads);
+  auto outcome = Driver::run(ontology, *session, incremental, max_axioms, max_entities);
   return MaterializeRun{std::move(session), std::move(outcome)};
 }
 
@@ -188,10 +186,7 @@ Result<MaterializeOutcome> materialize_in_reasoner(trelvanic_core::Reasoner& rea
                                                    size_t max_axioms, size_t max_entities) {
   auto session = take_materializer_session(reasoner, profile);
   auto run = materialize_with_session(reasoner.ontology_mut(), std::move(session), reasoner.incremental(), max_axioms,
-                                      max_entities, reasoner.environment().on(trelvanic_core::Setting::BridgePerf),
-                                      static_cast<uint32_t>(std::min<uint64_t>(
-                                          reasoner.environment().number(trelvanic_core::Setting::RlThreads).value_or(0),
-                                          UINT32_MAX)));
+                                      max_entities);
   reasoner.set_session(std::move(run.session));
   return std::move(run.outcome);
 }

@@ -94,7 +94,6 @@ struct ModuleTests {
                                                      std::span<const trelvanic_core::EntityId> tested,
                                                      std::span<const trelvanic_core::EntityId> top_only,
                                                      std::span<const trelvanic_core::EntityId> maybe_top,
-                                                     const Bounds& bounds, ModuleTests& tests,
-                                                     const trelvanic_core::Environment& env);
+                                                     const Bounds& bounds, ModuleTests& tests);
 
 }  // namespace trelvanic_dl

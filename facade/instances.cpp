@@ -8,7 +8,6 @@
 
 #include "core/dl.h"
 #include "core/dl_expr.h"
-#include "el/engine.h"
 #include "el/reasoner.h"
 #include "facade/engines/calls.h"
 #include "facade/engines/hybrid.h"
@@ -39,7 +38,7 @@ bool has_complex_class_assertion(const trelvanic_core::Ontology& ontology) {
 
 // One refutation per named individual through the DL pipeline; an
 // undecided one makes the whole answer undecided.
-Result<std::vector<EntityId>> dl_instances(const trelvanic_core::Ontology& ontology, EntityId cls, const trelvanic_core::Environment& env) {
+Result<std::vector<EntityId>> dl_instances(const trelvanic_core::Ontology& ontology, EntityId cls) {
   std::vector<EntityId> members;
   const auto records = ontology.entities().records();
   for (uint32_t i = 0; i < records.size(); ++i) {
@@ -47,16 +46,16 @@ Result<std::vector<EntityId>> dl_instances(const trelvanic_core::Ontology& ontol
     if (k != EntityKind::Individual && k != EntityKind::ClassIndividual && k != EntityKind::ObjectPropertyIndividual) {
       continue;
     }
-    auto yes = dl_entails_class_assertion(ontology, EntityId(i), cls, env);
+    auto yes = dl_entails_class_assertion(ontology, EntityId(i), cls);
     if (!yes) return std::unexpected(std::move(yes.error()));
     if (*yes) members.push_back(EntityId(i));
   }
   return members;
 }
 
-Result<std::vector<EntityId>> el_instances(const trelvanic_core::Ontology& ontology, EntityId cls, const trelvanic_core::Environment& env) {
-  if (has_complex_class_assertion(ontology)) return dl_instances(ontology, cls, env);
-  auto members = trelvanic_el::ElClassifier::instances(ontology, cls, trelvanic_el::told_threads(env));
+Result<std::vector<EntityId>> el_instances(const trelvanic_core::Ontology& ontology, EntityId cls) {
+  if (has_complex_class_assertion(ontology)) return dl_instances(ontology, cls);
+  auto members = trelvanic_el::ElClassifier::instances(ontology, cls);
   if (!members) return std::unexpected(Error::el(std::move(members.error())));
   return std::move(*members);
 }
@@ -74,7 +73,7 @@ std::optional<bool> DlRealisation::instance_of(EntityId individual, EntityId cls
 }
 
 std::optional<DlRealisation> dl_realise(const trelvanic_core::Ontology& ontology, bool hybrid,
-                                        std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
+                                        std::optional<double> budget_secs) {
   constexpr std::string_view kFreshPrefix = "urn:trelvanic:realisation:";
   trelvanic_core::Ontology copy = ontology.clone();
   DlRealisation out;
@@ -98,9 +97,9 @@ std::optional<DlRealisation> dl_realise(const trelvanic_core::Ontology& ontology
     out.class_of.emplace(EntityId(i), *cls);
   }
   if (out.class_of.empty()) return std::nullopt;
-  auto taxonomy = hybrid        ? classify_hybrid_modules(copy, budget_secs, env)
-                  : budget_secs ? dl_classify_bounded(*budget_secs, std::move(copy), false, env)
-                                : dl_classify(copy, false, env);
+  auto taxonomy = hybrid        ? classify_hybrid_modules(copy, budget_secs)
+                  : budget_secs ? dl_classify_bounded(*budget_secs, std::move(copy), false)
+                                : dl_classify(copy, false);
   if (!taxonomy) return std::nullopt;
   out.taxonomy = std::move(*taxonomy);
   const auto unsat = out.taxonomy.unsatisfiable();
@@ -113,7 +112,7 @@ std::optional<DlRealisation> dl_realise(const trelvanic_core::Ontology& ontology
 namespace rows {
 
 Result<std::vector<EntityId>> instances_el(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
-  return el_instances(reasoner.ontology(), cls, reasoner.environment());
+  return el_instances(reasoner.ontology(), cls);
 }
 
 Result<std::vector<EntityId>> instances_none(const trelvanic_core::Reasoner&, EntityId) {
@@ -121,18 +120,17 @@ Result<std::vector<EntityId>> instances_none(const trelvanic_core::Reasoner&, En
 }
 
 Result<std::vector<EntityId>> instances_dl(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
-  return dl_instances(reasoner.ontology(), cls, reasoner.environment());
+  return dl_instances(reasoner.ontology(), cls);
 }
 
 // The members in the rule-extended clone, when the rules saw every entailed
 // fact; the EL engine answers when it takes the clone.
 Result<std::vector<EntityId>> instances_swrl(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
-  const trelvanic_core::Environment& env = reasoner.environment();
-  auto extended = swrl_extend(reasoner.ontology(), env);
+  auto extended = swrl_extend(reasoner.ontology());
   if (!extended) return std::unexpected(std::move(extended.error()));
   if (!extended->complete) return std::unexpected(Error::core(trelvanic_core::Error::consistency_incomplete()));
-  if (trelvanic_profile::el_engine_accepts(extended->ontology)) return el_instances(extended->ontology, cls, env);
-  return dl_instances(extended->ontology, cls, env);
+  if (trelvanic_profile::el_engine_accepts(extended->ontology)) return el_instances(extended->ontology, cls);
+  return dl_instances(extended->ontology, cls);
 }
 
 }  // namespace rows

@@ -57,8 +57,7 @@ struct SameAsClashes {
 [[nodiscard]] SameAsClashes collect_same_as_clashes(const trelvanic_core::Ontology& ontology);
 
 // Saturates a clone with an RL engine; true when no sameAs clash remains.
-// `perf`: the materialisation writes the bridge's timing line.
-[[nodiscard]] Result<bool> is_abox_consistent(const trelvanic_core::Ontology& ontology, bool perf = false);
+[[nodiscard]] Result<bool> is_abox_consistent(const trelvanic_core::Ontology& ontology);
 
 struct AboxMaterialization {
   std::vector<std::vector<trelvanic_core::EntityId>> classes;
@@ -73,8 +72,7 @@ struct AboxMaterialization {
 [[nodiscard]] Result<std::vector<trelvanic_core::EntityId>> object_property_values(
     trelvanic_core::Ontology& ontology, trelvanic_core::EntityId individual, trelvanic_core::EntityId property);
 [[nodiscard]] Result<std::vector<trelvanic_core::EntityId>> rdfs_object_property_values(
-    trelvanic_core::Ontology& ontology, trelvanic_core::EntityId individual, trelvanic_core::EntityId property,
-    bool perf = false);
+    trelvanic_core::Ontology& ontology, trelvanic_core::EntityId individual, trelvanic_core::EntityId property);
 
 // The same over the ontology as it is, through its sameAs cluster and, with
 // `include_inverse`, assertions of inverse and symmetric properties.

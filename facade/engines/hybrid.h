@@ -53,7 +53,6 @@ struct HybridStats {
 
 [[nodiscard]] Result<trelvanic_core::Taxonomy> classify_hybrid_modules(const trelvanic_core::Ontology& ontology,
                                                                       std::optional<double> budget_secs,
-                                                                      const trelvanic_core::Environment& env,
                                                                       HybridStats* stats = nullptr);
 
 }  // namespace trelvanic_facade

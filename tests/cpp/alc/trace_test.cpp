@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/env.h"
 #include "fixture.h"
 
 namespace trelvanic_alc {
@@ -19,7 +18,7 @@ TEST(TableauTrace, LinesOnlyWhenSwitchedOn) {
   {
     auto dl = DlOntology::from_ontology(o);
     ASSERT_TRUE(dl);
-    Tableau t(*dl, trelvanic_core::Environment::read());
+    Tableau t(*dl);
     ASSERT_TRUE(t.is_consistent());
     ASSERT_TRUE(t.classify());
   }
@@ -30,7 +29,7 @@ TEST(TableauTrace, LinesOnlyWhenSwitchedOn) {
   ::testing::internal::CaptureStderr();
   auto dl = DlOntology::from_ontology(o);
   ASSERT_TRUE(dl);
-  Tableau t(*dl, trelvanic_core::Environment::read());
+  Tableau t(*dl);
   ASSERT_TRUE(t.is_consistent());
   auto c = t.classify();
   const std::string err = ::testing::internal::GetCapturedStderr();
