@@ -77,9 +77,14 @@ TEST(Derivation, ItsAxiomsAloneEntailTheSubsumption) {
     ASSERT_TRUE(taxonomy.has_value()) << taxonomy.error().message;
     const auto a = part.lookup_entity("http://ex.org/t#A"), sup = part.lookup_entity("http://ex.org/t#D");
     ASSERT_TRUE(a.has_value());
-    // D may be missing from a part that makes A unsatisfiable.
-    EXPECT_TRUE(sup ? taxonomy->is_subsumed(*a, *sup) : taxonomy->is_subsumed(*a, *part.lookup_entity(
-                                                                "http://www.w3.org/2002/07/owl#Nothing")));
+    // D may be missing from a part that makes A unsatisfiable (so may
+    // owl:Nothing, which the part names nowhere): then A is among the
+    // unsatisfiable classes.
+    if (sup) {
+      EXPECT_TRUE(taxonomy->is_subsumed(*a, *sup));
+    } else {
+      EXPECT_TRUE(std::ranges::find(taxonomy->unsatisfiable(), *a) != taxonomy->unsatisfiable().end());
+    }
   }
 }
 
