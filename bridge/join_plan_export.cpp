@@ -1,7 +1,11 @@
 #include "bridge/join_plan_export.h"
 
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <absl/container/flat_hash_set.h>
 
 #include "bridge/triples.h"
 #include "rdf/graph.h"
@@ -15,13 +19,19 @@ using trelvanic_materializer::Materializer;
 
 // The ontology's triples, then the text's, in one engine that has reasoned.
 Result<std::size_t> fill(Materializer& m, const trelvanic_core::Ontology& ontology, std::string_view ntriples) {
-  std::vector<Triple> triples;
-  ExportSummary summary = TRELVANIC_BRIDGE_TRY(export_ontology(ontology, m.dictionary(), triples));
+  trelvanic_rdf::Graph graph;
   if (!ntriples.empty()) {
-    trelvanic_rdf::Graph graph;
     auto read = trelvanic_rdf::read_rdf(ntriples, trelvanic_rdf::RdfSyntax::NTriples, graph);
     if (!read) return std::unexpected(Error::message_text(read.error().text()));
-    const trelvanic_rdf::TermTable& terms = graph.terms();
+  }
+  const trelvanic_rdf::TermTable& terms = graph.terms();
+  // The data's blank nodes keep their labels; the schema's nodes keep clear of them.
+  absl::flat_hash_set<std::string> data_blanks;
+  for (std::uint32_t i = 1; i < terms.size(); ++i)
+    if (terms.is_blank(trelvanic_rdf::TermId{i})) data_blanks.emplace(terms.text(trelvanic_rdf::TermId{i}));
+  std::vector<Triple> triples;
+  ExportSummary summary = TRELVANIC_BRIDGE_TRY(export_ontology(ontology, m.dictionary(), triples, &data_blanks));
+  if (graph.size() != 0) {
     // Graph term id -> engine term id, interned once each.
     std::vector<TermId> ids(terms.size(), TermId{});
     auto id = [&](trelvanic_rdf::TermId t) {

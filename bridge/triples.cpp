@@ -197,10 +197,19 @@ Result<void> TripleExporter::told_axiom(const AxiomView& a) {
   return {};
 }
 
-Result<ExportSummary> export_ontology(const Ontology& ontology, Dictionary& dict, std::vector<Triple>& out) {
+TermId TripleExporter::clear_blank(std::string_view label) {
+  std::string moved(label);
+  do moved += 'x';
+  while (taken_->contains(moved));
+  return dict_.blank(moved);
+}
+
+Result<ExportSummary> export_ontology(const Ontology& ontology, Dictionary& dict, std::vector<Triple>& out,
+                                      const absl::flat_hash_set<std::string>* taken) {
   const size_t start = out.size();
   ExportSummary summary;
   TripleExporter ex(ontology, dict, out);
+  ex.keep_clear_of(taken);
   const size_t n = ontology.entity_count();
   // A term per entity and about two per class expression (its node and a
   // list cell), so that the dictionary's tables do not grow step by step

@@ -39,6 +39,8 @@
 #include <utility>
 #include <vector>
 
+#include <absl/container/flat_hash_set.h>
+
 #include "bridge/error.h"
 #include "core/axiom.h"
 #include "core/ids.h"
@@ -68,6 +70,11 @@ struct ExportSummary {
 class TripleExporter {
  public:
   TripleExporter(const trelvanic_core::Ontology& ontology, Dictionary& dict, std::vector<Triple>& out);
+
+  // Blank-node labels that belong to other triples in the same dictionary
+  // (data read beside the ontology): the export's own nodes keep clear of
+  // them. The set must outlive the export.
+  void keep_clear_of(const absl::flat_hash_set<std::string>* taken) { taken_ = taken; }
 
   // The entity's IRI term: resolved through the registry and IRI pool,
   // validated ("invalid IRI {}: {}"), then cached for the whole export.
@@ -135,7 +142,15 @@ class TripleExporter {
   // An rdf:first / rdf:rest list of the items with nodes labelled
   // "{label}_{k}".
   TermId list(std::span<const TermId> items, std::string_view label);
-  TermId blank(std::string_view label) { return dict_.blank(label); }
+  // The export's node `label`: its own labels all end in a digit, so one
+  // that others hold is moved to the first of `label`x, `label`xx, ... that
+  // nobody holds, which no other node of the export can be labelled.
+  TermId blank(std::string_view label) {
+    if (taken_ == nullptr || !taken_->contains(absl::string_view(label.data(), label.size()))) [[likely]]
+      return dict_.blank(label);
+    return clear_blank(label);
+  }
+  [[gnu::noinline]] TermId clear_blank(std::string_view label);
 
   // DL-store axioms by kind (dl_export.cpp), each answering whether the
   // axiom was written whole; `index` names the blank nodes ("dl_{index}").
@@ -182,13 +197,17 @@ class TripleExporter {
   trelvanic_core::EntityId last_datatype_entity_;
   TermId last_datatype_entity_term_;  // none before the first DL-store literal
   trelvanic_profile::RlCapability rl_;
+  const absl::flat_hash_set<std::string>* taken_ = nullptr;  // see keep_clear_of
 };
 
 // Declarations of every registered entity (ascending id, four kinds), the
 // live told axioms (ascending id, inferred ones left out), then every
 // DL-store axiom in list order.
+// `taken`: blank-node labels of other triples in `dict` that the export's
+// own nodes must not take (see `TripleExporter::keep_clear_of`).
 [[nodiscard]] Result<ExportSummary> export_ontology(const trelvanic_core::Ontology& ontology, Dictionary& dict,
-                                                    std::vector<Triple>& out);
+                                                    std::vector<Triple>& out,
+                                                    const absl::flat_hash_set<std::string>* taken = nullptr);
 // The triples of the listed told axioms (a removed or unknown id is the
 // core error of the store), then the declarations of the entities they
 // mention (classes, individuals and object properties).

@@ -74,6 +74,24 @@ def test_plan_rows_and_reasons(schema, extra, row, reason):
         assert any(reason in why for why in plan["reasons"]), plan["reasons"]
 
 
+def test_the_datas_blank_nodes_stay_apart_from_the_schemas():
+    # The schema's own nodes (the intersection and its list) are blank; data that happens to use
+    # the same labels names other nodes, in the closure and in the plan.
+    schema = _schema(":A owl:equivalentClass [ owl:intersectionOf (:B :C) ] .")
+    INTERSECTION = "<http://www.w3.org/2002/07/owl#intersectionOf>"
+    own = [line.split()[0] for line in schema.rl_closure("")["ntriples"].splitlines()
+           if line.split()[0].startswith("_:")]
+    assert own
+    data = "".join(f"{label} {_n('q')} {_n('v')} .\n" for label in sorted(set(own)))
+    closure = [line.split(maxsplit=2) for line in schema.rl_closure(data)["ntriples"].splitlines()]
+    with_q = {s for s, p, _ in closure if p == _n("q")}
+    assert with_q == set(own)
+    assert not [t for t in closure if t[0] in with_q and t[1] != _n("q")]
+    assert any(p == INTERSECTION for _, p, _ in closure)
+    plan = schema.rl_join_plan(data)
+    assert not {v for r in plan["rules"] for row in r["rows"] for v in row} & set(own)
+
+
 # --- Spark ---------------------------------------------------------------------------------------
 
 def _spark_missing():
