@@ -23,10 +23,33 @@ def _load(world, path):
 def _state(world):
     """What reasoning leaves in a world: each class's is_a and equivalent_to,
     each individual's is_a (as owlready2 shows them) and the triples
-    written into the inferred ontology."""
-    classes = {c.iri: (sorted(map(str, c.is_a)), sorted(map(str, c.equivalent_to))) for c in world.classes()}
-    individuals = {i.iri: sorted(map(str, i.is_a)) for i in world.individuals()}
-    return classes, individuals, _written(world)
+    written into the inferred ontology.
+
+    Only one member of a group of equivalent classes is given the group's
+    superclasses, and HermiT picks it by an order of its own (not the IRIs'),
+    so each group is read as one: its members' is_a and equivalent_to merged
+    under its first IRI, and every named class in a triple or an is_a replaced
+    by its group's first IRI."""
+    names = {str(c): c.iri for c in world.classes()}
+    group = {iri: {iri} for iri in names.values()}
+    for c in world.classes():
+        for other in c.equivalent_to:
+            if str(other) in names:
+                merged = group[c.iri] | group[names[str(other)]]
+                for iri in merged:
+                    group[iri] = merged
+    first = {iri: min(members) for iri, members in group.items()}
+    shown = {str(c): str(world[first[c.iri]]) for c in world.classes()}
+    classes = {}
+    for c in world.classes():
+        is_a, equivalent_to = classes.setdefault(first[c.iri], (set(), set()))
+        is_a.update(shown.get(str(x), str(x)) for x in c.is_a)
+        equivalent_to.update(shown.get(str(x), str(x)) for x in c.equivalent_to)
+    classes = {iri: (sorted(is_a - {shown[str(world[iri])]}), sorted(eq - {shown[str(world[iri])]}))
+               for iri, (is_a, eq) in classes.items()}
+    individuals = {i.iri: sorted(shown.get(str(x), str(x)) for x in i.is_a) for i in world.individuals()}
+    triples = {(first.get(s, s), p, first.get(o, o)) for s, p, o in _written(world)}
+    return classes, individuals, triples
 
 
 def _written(world, ontology=INFERRED):
