@@ -1,5 +1,7 @@
 #include "bridge/triples.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include <absl/container/flat_hash_set.h>
@@ -283,26 +285,26 @@ Result<std::vector<TermTriple>> axiom_to_triples(const Ontology& ontology, const
   return as_texts(dict, out);
 }
 
+namespace {
+// The six forms with an entity key: the tag and the number of ids hashed.
+struct EntityKeyForm {
+  AxiomKind kind;
+  uint8_t tag;
+  int ids;
+};
+constexpr EntityKeyForm kEntityKeyForms[] = {
+    {AxiomKind::SubClassOf, 0, 2},           {AxiomKind::SubObjectPropertyOf, 1, 2},
+    {AxiomKind::ObjectPropertyDomain, 2, 2}, {AxiomKind::ObjectPropertyRange, 3, 2},
+    {AxiomKind::ClassAssertion, 4, 2},       {AxiomKind::ObjectPropertyAssertion, 5, 3},
+};
+}  // namespace
+
 std::optional<uint64_t> axiom_entity_key(const AxiomView& a) {
-  uint8_t tag = 0;
-  int n = 2;
-  switch (a.kind()) {
-    case AxiomKind::SubClassOf: tag = 0; break;
-    case AxiomKind::SubObjectPropertyOf: tag = 1; break;
-    case AxiomKind::ObjectPropertyDomain: tag = 2; break;
-    case AxiomKind::ObjectPropertyRange: tag = 3; break;
-    case AxiomKind::ClassAssertion: tag = 4; break;
-    case AxiomKind::ObjectPropertyAssertion: tag = 5; n = 3; break;
-    TRELVANIC_CHARACTERISTIC_AXIOM_CASES
-    TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
-    TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
-    case AxiomKind::EquivalentClasses:
-    case AxiomKind::DisjointClasses:
-    case AxiomKind::InverseObjectProperties:
-    case AxiomKind::SubClassOfExistential:
-    case AxiomKind::EquivalentObjectProperties:
-    case AxiomKind::DataPropertyAssertion: return std::nullopt;
-  }
+  const auto form = std::find_if(std::begin(kEntityKeyForms), std::end(kEntityKeyForms),
+                                 [&](const EntityKeyForm& f) { return f.kind == a.kind(); });
+  if (form == std::end(kEntityKeyForms)) return std::nullopt;
+  const uint8_t tag = form->tag;
+  const int n = form->ids;
   trelvanic_core::SipHasher13 h;
   h.write_u8(tag);
   for (int i = 0; i < n; ++i) h.write_u32_le(a.id(i).value);

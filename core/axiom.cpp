@@ -22,27 +22,33 @@ constexpr std::array<std::string_view, kAxiomKindCount> kNames = {
 
 struct FieldCheck {
   EntityKind kind;
-  std::string_view role;
+  std::string_view role;  // in messages
+  std::string_view name = {};  // the field's name in a snapshot; none for the operands of an n-ary form
 };
 
-// Expected kind and message role of each inline field, in field order.
-constexpr FieldCheck kSub[] = {{EntityKind::Class, "subclass"}, {EntityKind::Class, "superclass"}};
-constexpr FieldCheck kDomain[] = {{EntityKind::ObjectProperty, "property"}, {EntityKind::Class, "domain"}};
-constexpr FieldCheck kRange[] = {{EntityKind::ObjectProperty, "property"}, {EntityKind::Class, "range"}};
-constexpr FieldCheck kSubProp[] = {{EntityKind::ObjectProperty, "sub_property"},
-                                   {EntityKind::ObjectProperty, "super_property"}};
-constexpr FieldCheck kInverse[] = {{EntityKind::ObjectProperty, "left property"},
-                                   {EntityKind::ObjectProperty, "right property"}};
-constexpr FieldCheck kProp[] = {{EntityKind::ObjectProperty, "property"}};
-constexpr FieldCheck kExist[] = {{EntityKind::Class, "subclass"},
-                                 {EntityKind::ObjectProperty, "property"},
-                                 {EntityKind::Class, "filler"}};
-constexpr FieldCheck kClassAssert[] = {{EntityKind::Individual, "individual"}, {EntityKind::Class, "class"}};
-constexpr FieldCheck kObjAssert[] = {{EntityKind::Individual, "subject"},
-                                     {EntityKind::ObjectProperty, "property"},
-                                     {EntityKind::Individual, "object"}};
-constexpr FieldCheck kDataAssert[] = {{EntityKind::Individual, "individual"},
-                                      {EntityKind::DataProperty, "property"}};
+// Expected kind, message role and snapshot name of each inline field, in
+// field order.
+constexpr FieldCheck kSub[] = {{EntityKind::Class, "subclass", "subclass"},
+                               {EntityKind::Class, "superclass", "superclass"}};
+constexpr FieldCheck kDomain[] = {{EntityKind::ObjectProperty, "property", "property"},
+                                  {EntityKind::Class, "domain", "domain"}};
+constexpr FieldCheck kRange[] = {{EntityKind::ObjectProperty, "property", "property"},
+                                 {EntityKind::Class, "range", "range"}};
+constexpr FieldCheck kSubProp[] = {{EntityKind::ObjectProperty, "sub_property", "sub_property"},
+                                   {EntityKind::ObjectProperty, "super_property", "super_property"}};
+constexpr FieldCheck kInverse[] = {{EntityKind::ObjectProperty, "left property", "left"},
+                                   {EntityKind::ObjectProperty, "right property", "right"}};
+constexpr FieldCheck kProp[] = {{EntityKind::ObjectProperty, "property", "property"}};
+constexpr FieldCheck kExist[] = {{EntityKind::Class, "subclass", "subclass"},
+                                 {EntityKind::ObjectProperty, "property", "property"},
+                                 {EntityKind::Class, "filler", "filler"}};
+constexpr FieldCheck kClassAssert[] = {{EntityKind::Individual, "individual", "individual"},
+                                       {EntityKind::Class, "class", "class"}};
+constexpr FieldCheck kObjAssert[] = {{EntityKind::Individual, "subject", "subject"},
+                                     {EntityKind::ObjectProperty, "property", "property"},
+                                     {EntityKind::Individual, "object", "object"}};
+constexpr FieldCheck kDataAssert[] = {{EntityKind::Individual, "individual", "individual"},
+                                      {EntityKind::DataProperty, "property", "property"}};
 
 // The one check of every operand of an n-ary form.
 constexpr FieldCheck kClassOps[] = {{EntityKind::Class, "class operand"}};
@@ -287,6 +293,11 @@ EntityKind axiom_kind_field_kind(AxiomKind k, int field) {
   return checks[axiom_kind_is_nary(k) ? 0 : static_cast<size_t>(field)].kind;
 }
 
+std::string_view axiom_kind_field_name(AxiomKind k, int field) {
+  if (axiom_kind_is_nary(k) || field < 0 || field >= axiom_kind_arity(k)) return {};
+  return field_checks(k)[static_cast<size_t>(field)].name;
+}
+
 Result<void> validate_with_limits(const AxiomView& a, const EntityRegistry& reg,
                                   const OntologyLimits& limits) {
   // The common case, a form of entity fields only whose fields pass, ends
@@ -299,33 +310,32 @@ Result<void> validate_with_limits(const AxiomView& a, const EntityRegistry& reg,
 }
 
 namespace {
-// Every told kind in exactly one group of axiom.h: a kind in none leaves
-// this switch short of one (a warning, an error under -Werror), a kind in
-// two repeats a label.
-[[maybe_unused]] constexpr bool axiom_kind_grouped(AxiomKind k) {
-  switch (k) {
-    TRELVANIC_TOLD_CLASS_AXIOM_CASES
-    TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
-    TRELVANIC_CHARACTERISTIC_AXIOM_CASES
-    TRELVANIC_TOLD_ASSERTION_CASES
-    TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
-    TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES return true;
-  }
-  return false;
+// Every told kind in exactly one group of axiom.h, counted from the groups'
+// lists: a kind in none (a new row not yet placed) or in two stops the build.
+constexpr bool each_kind_in_one_group() {
+  std::array<int, kAxiomKindCount> groups{};
+#define TRELVANIC_X(name) ++groups[static_cast<size_t>(AxiomKind::name)];
+  TRELVANIC_TOLD_CLASS_AXIOMS(TRELVANIC_X)
+  TRELVANIC_TOLD_PROPERTY_AXIOMS(TRELVANIC_X)
+  TRELVANIC_TOLD_ASSERTIONS(TRELVANIC_X)
+  TRELVANIC_TOLD_NEGATIVE_ASSERTIONS(TRELVANIC_X)
+  TRELVANIC_TOLD_INDIVIDUAL_EQUALITIES(TRELVANIC_X)
+#undef TRELVANIC_X
+  for (const CharacteristicRow& row : kCharacteristics) ++groups[static_cast<size_t>(row.told)];
+  return std::ranges::all_of(groups, [](int n) { return n == 1; });
 }
-// The two halves of the characteristics together are all seven.
-[[maybe_unused]] constexpr bool characteristic_halves(AxiomKind k) {
-  switch (k) {
-    TRELVANIC_CHARACTERISTIC_EDGE_AXIOM_CASES
-    TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES
-    TRELVANIC_TOLD_CLASS_AXIOM_CASES
-    TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
-    TRELVANIC_TOLD_ASSERTION_CASES
-    TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
-    TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES return true;
-  }
-  return false;
+static_assert(each_kind_in_one_group(), "every told axiom kind is in exactly one group of axiom.h");
+
+// The two halves of the characteristics together are all seven, each once.
+constexpr bool each_characteristic_in_one_half() {
+  std::array<int, kCharacteristicCount> halves{};
+#define TRELVANIC_X(name) ++halves[static_cast<size_t>(PropertyCharacteristic::name)];
+  TRELVANIC_CHARACTERISTIC_EDGES(TRELVANIC_X)
+  TRELVANIC_CHARACTERISTIC_CONSTRAINTS(TRELVANIC_X)
+#undef TRELVANIC_X
+  return std::ranges::all_of(halves, [](int n) { return n == 1; });
 }
+static_assert(each_characteristic_in_one_half(), "every characteristic is in one half of characteristic.h");
 }  // namespace
 
 }  // namespace trelvanic_core

@@ -81,37 +81,30 @@ enum class AxiomKind : uint8_t {
 #undef TRELVANIC_X
 };
 
-// The told kinds in groups, as `case` labels (the last one without a
+// The told kinds in groups, each listed once as X(name); the `..._CASES`
+// form of a group is its kinds as `case` labels (the last one without a
 // body), so that a switch that treats a group alike names the group and
 // stays exhaustive without a `default`; the seven characteristics are
 // `TRELVANIC_CHARACTERISTIC_AXIOM_CASES` (core/characteristic.h). Every kind
 // is in exactly one group (axiom.cpp checks it).
+#define TRELVANIC_TOLD_AXIOM_CASE(name) case ::trelvanic_core::AxiomKind::name:
 // Class axioms over named classes:
-#define TRELVANIC_TOLD_CLASS_AXIOM_CASES                   \
-  case ::trelvanic_core::AxiomKind::SubClassOf:            \
-  case ::trelvanic_core::AxiomKind::EquivalentClasses:     \
-  case ::trelvanic_core::AxiomKind::DisjointClasses:       \
-  case ::trelvanic_core::AxiomKind::SubClassOfExistential:
+#define TRELVANIC_TOLD_CLASS_AXIOMS(X) X(SubClassOf) X(EquivalentClasses) X(DisjointClasses) X(SubClassOfExistential)
+#define TRELVANIC_TOLD_CLASS_AXIOM_CASES TRELVANIC_TOLD_CLASS_AXIOMS(TRELVANIC_TOLD_AXIOM_CASE)
 // Object property axioms other than the characteristics:
-#define TRELVANIC_TOLD_PROPERTY_AXIOM_CASES                     \
-  case ::trelvanic_core::AxiomKind::ObjectPropertyDomain:       \
-  case ::trelvanic_core::AxiomKind::ObjectPropertyRange:        \
-  case ::trelvanic_core::AxiomKind::SubObjectPropertyOf:        \
-  case ::trelvanic_core::AxiomKind::InverseObjectProperties:    \
-  case ::trelvanic_core::AxiomKind::EquivalentObjectProperties:
+#define TRELVANIC_TOLD_PROPERTY_AXIOMS(X)                                               \
+  X(ObjectPropertyDomain) X(ObjectPropertyRange) X(SubObjectPropertyOf) X(InverseObjectProperties) \
+  X(EquivalentObjectProperties)
+#define TRELVANIC_TOLD_PROPERTY_AXIOM_CASES TRELVANIC_TOLD_PROPERTY_AXIOMS(TRELVANIC_TOLD_AXIOM_CASE)
 // Assertions about individuals, positive:
-#define TRELVANIC_TOLD_ASSERTION_CASES                       \
-  case ::trelvanic_core::AxiomKind::ClassAssertion:          \
-  case ::trelvanic_core::AxiomKind::ObjectPropertyAssertion: \
-  case ::trelvanic_core::AxiomKind::DataPropertyAssertion:
+#define TRELVANIC_TOLD_ASSERTIONS(X) X(ClassAssertion) X(ObjectPropertyAssertion) X(DataPropertyAssertion)
+#define TRELVANIC_TOLD_ASSERTION_CASES TRELVANIC_TOLD_ASSERTIONS(TRELVANIC_TOLD_AXIOM_CASE)
 // Assertions about individuals, negative:
-#define TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES                      \
-  case ::trelvanic_core::AxiomKind::NegativeObjectPropertyAssertion: \
-  case ::trelvanic_core::AxiomKind::NegativeDataPropertyAssertion:
+#define TRELVANIC_TOLD_NEGATIVE_ASSERTIONS(X) X(NegativeObjectPropertyAssertion) X(NegativeDataPropertyAssertion)
+#define TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES TRELVANIC_TOLD_NEGATIVE_ASSERTIONS(TRELVANIC_TOLD_AXIOM_CASE)
 // Equality and inequality of individuals:
-#define TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES    \
-  case ::trelvanic_core::AxiomKind::SameIndividual: \
-  case ::trelvanic_core::AxiomKind::DifferentIndividuals:
+#define TRELVANIC_TOLD_INDIVIDUAL_EQUALITIES(X) X(SameIndividual) X(DifferentIndividuals)
+#define TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES TRELVANIC_TOLD_INDIVIDUAL_EQUALITIES(TRELVANIC_TOLD_AXIOM_CASE)
 
 inline constexpr int kAxiomKindCount = 0
 #define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) +1
@@ -190,6 +183,9 @@ inline constexpr std::array<AxiomKindRdf, kAxiomKindCount> kAxiomKindRdf = {{
 // (0 <= field < axiom_kind_arity), or of every operand of an n-ary form
 // (`field` not read).
 [[nodiscard]] EntityKind axiom_kind_field_kind(AxiomKind k, int field);
+// The name of inline field `field` of a form in a snapshot (`subclass`,
+// `property`, ...); empty for the operands of an n-ary form.
+[[nodiscard]] std::string_view axiom_kind_field_name(AxiomKind k, int field);
 
 struct DataLiteral {
   std::string lexical;

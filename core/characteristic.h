@@ -41,20 +41,17 @@
 #define TRELVANIC_CHARACTERISTIC_AXIOM_CASE(name, local) case ::trelvanic_core::AxiomKind::name##ObjectProperty:
 // The seven told kinds as `case` labels (the last one without a body).
 #define TRELVANIC_CHARACTERISTIC_AXIOM_CASES TRELVANIC_PROPERTY_CHARACTERISTICS(TRELVANIC_CHARACTERISTIC_AXIOM_CASE)
-// The same in two halves: the characteristics that add edges to a model
-// (transitive, symmetric and reflexive properties), and those that only
-// forbid edges or merge their ends (functional, inverse functional,
-// irreflexive and asymmetric properties). Each told kind is in one half
-// (axiom.cpp checks it).
-#define TRELVANIC_CHARACTERISTIC_EDGE_AXIOM_CASES              \
-  case ::trelvanic_core::AxiomKind::TransitiveObjectProperty: \
-  case ::trelvanic_core::AxiomKind::SymmetricObjectProperty:  \
-  case ::trelvanic_core::AxiomKind::ReflexiveObjectProperty:
-#define TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES               \
-  case ::trelvanic_core::AxiomKind::FunctionalObjectProperty:        \
-  case ::trelvanic_core::AxiomKind::InverseFunctionalObjectProperty: \
-  case ::trelvanic_core::AxiomKind::IrreflexiveObjectProperty:       \
-  case ::trelvanic_core::AxiomKind::AsymmetricObjectProperty:
+// The same in two halves, each listed once as X(name): the
+// characteristics that add edges to a model (transitive, symmetric and
+// reflexive properties), and those that only forbid edges or merge their
+// ends (functional, inverse functional, irreflexive and asymmetric
+// properties). Each characteristic is in one half (axiom.cpp checks it).
+#define TRELVANIC_CHARACTERISTIC_EDGES(X) X(Transitive) X(Symmetric) X(Reflexive)
+#define TRELVANIC_CHARACTERISTIC_CONSTRAINTS(X) X(Functional) X(InverseFunctional) X(Irreflexive) X(Asymmetric)
+#define TRELVANIC_CHARACTERISTIC_HALF_CASE(name) case ::trelvanic_core::AxiomKind::name##ObjectProperty:
+#define TRELVANIC_CHARACTERISTIC_EDGE_AXIOM_CASES TRELVANIC_CHARACTERISTIC_EDGES(TRELVANIC_CHARACTERISTIC_HALF_CASE)
+#define TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES \
+  TRELVANIC_CHARACTERISTIC_CONSTRAINTS(TRELVANIC_CHARACTERISTIC_HALF_CASE)
 
 namespace trelvanic_core {
 

@@ -1,5 +1,6 @@
 #include "core/dl_expr.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/name_table.h"
@@ -61,23 +62,25 @@ constexpr std::array<std::span<const FieldSpec>, kDlAxiomKindCount> kAxFields = 
 #undef TRELVANIC_X
 };
 
-// Every kind in exactly one group of dl_expr.h: a kind in none leaves this
-// switch short of one (a warning, an error under -Werror), a kind in two
-// repeats a label.
-[[maybe_unused]] constexpr bool dl_axiom_kind_grouped(DlAxiomKind k) {
-  switch (k) {
-    TRELVANIC_DL_CLASS_AXIOM_CASES
-    TRELVANIC_DL_DOMAIN_RANGE_CASES
-    TRELVANIC_DL_ROLE_INCLUSION_CASES
-    TRELVANIC_DL_CHARACTERISTIC_CASES
-    TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
-    TRELVANIC_DL_ASSERTION_CASES
-    TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
-    TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
-    TRELVANIC_DL_OTHER_AXIOM_CASES return true;
-  }
-  return false;
+// Every kind in exactly one group of dl_expr.h, counted from the groups'
+// lists: a kind in none (a new row not yet placed) or in two stops the build.
+constexpr bool each_kind_in_one_group() {
+  std::array<int, kDlAxiomKindCount> groups{};
+#define TRELVANIC_X(name) ++groups[static_cast<size_t>(DlAxiomKind::name)];
+  TRELVANIC_DL_CLASS_AXIOMS(TRELVANIC_X)
+  TRELVANIC_DL_DOMAIN_RANGES(TRELVANIC_X)
+  TRELVANIC_DL_ROLE_INCLUSIONS(TRELVANIC_X)
+  TRELVANIC_DL_EDGE_CHARACTERISTICS(TRELVANIC_X)
+  TRELVANIC_DL_CONSTRAINT_CHARACTERISTICS(TRELVANIC_X)
+  TRELVANIC_DL_DATA_PROPERTY_AXIOMS(TRELVANIC_X)
+  TRELVANIC_DL_ASSERTIONS(TRELVANIC_X)
+  TRELVANIC_DL_NEGATIVE_ASSERTIONS(TRELVANIC_X)
+  TRELVANIC_DL_INDIVIDUAL_EQUALITIES(TRELVANIC_X)
+  TRELVANIC_DL_OTHER_AXIOMS(TRELVANIC_X)
+#undef TRELVANIC_X
+  return std::ranges::all_of(groups, [](int n) { return n == 1; });
 }
+static_assert(each_kind_in_one_group(), "every expression axiom kind is in exactly one group of dl_expr.h");
 
 }  // namespace
 

@@ -112,63 +112,49 @@ enum class DlAxiomKind : uint8_t {
 #undef TRELVANIC_X
 };
 
-// The kinds in groups, as `case` labels (the last one without a body), so
+// The kinds in groups, each listed once as X(name); the `..._CASES` form of
+// a group is its kinds as `case` labels (the last one without a body), so
 // that a switch that treats a group alike names the group rather than each
 // kind, and stays exhaustive without a `default`. Every kind is in exactly
 // one group (dl_expr.cpp checks it).
+#define TRELVANIC_DL_AXIOM_CASE(name) case ::trelvanic_core::DlAxiomKind::name:
 // Class axioms:
-#define TRELVANIC_DL_CLASS_AXIOM_CASES                \
-  case ::trelvanic_core::DlAxiomKind::SubClassOf:        \
-  case ::trelvanic_core::DlAxiomKind::EquivalentClasses: \
-  case ::trelvanic_core::DlAxiomKind::DisjointClasses:
+#define TRELVANIC_DL_CLASS_AXIOMS(X) X(SubClassOf) X(EquivalentClasses) X(DisjointClasses)
+#define TRELVANIC_DL_CLASS_AXIOM_CASES TRELVANIC_DL_CLASS_AXIOMS(TRELVANIC_DL_AXIOM_CASE)
 // The domain and range of an object property:
-#define TRELVANIC_DL_DOMAIN_RANGE_CASES                   \
-  case ::trelvanic_core::DlAxiomKind::ObjectPropertyDomain: \
-  case ::trelvanic_core::DlAxiomKind::ObjectPropertyRange:
+#define TRELVANIC_DL_DOMAIN_RANGES(X) X(ObjectPropertyDomain) X(ObjectPropertyRange)
+#define TRELVANIC_DL_DOMAIN_RANGE_CASES TRELVANIC_DL_DOMAIN_RANGES(TRELVANIC_DL_AXIOM_CASE)
 // Inclusions and disjointness of object properties:
-#define TRELVANIC_DL_ROLE_INCLUSION_CASES                       \
-  case ::trelvanic_core::DlAxiomKind::SubObjectPropertyChain:   \
-  case ::trelvanic_core::DlAxiomKind::SubObjectPropertyOf:      \
-  case ::trelvanic_core::DlAxiomKind::DisjointObjectProperties: \
-  case ::trelvanic_core::DlAxiomKind::DisjointRoles:
+#define TRELVANIC_DL_ROLE_INCLUSIONS(X) \
+  X(SubObjectPropertyChain) X(SubObjectPropertyOf) X(DisjointObjectProperties) X(DisjointRoles)
+#define TRELVANIC_DL_ROLE_INCLUSION_CASES TRELVANIC_DL_ROLE_INCLUSIONS(TRELVANIC_DL_AXIOM_CASE)
 // The characteristics the expression store has a form for, in the two
 // halves of core/characteristic.h: those that add edges to a model, and
 // those that only forbid edges or merge their ends.
-#define TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES                  \
-  case ::trelvanic_core::DlAxiomKind::TransitiveObjectProperty: \
-  case ::trelvanic_core::DlAxiomKind::SymmetricObjectProperty:
-#define TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES                   \
-  case ::trelvanic_core::DlAxiomKind::InverseFunctionalObjectProperty: \
-  case ::trelvanic_core::DlAxiomKind::IrreflexiveObjectProperty:
+#define TRELVANIC_DL_EDGE_CHARACTERISTICS(X) X(TransitiveObjectProperty) X(SymmetricObjectProperty)
+#define TRELVANIC_DL_CONSTRAINT_CHARACTERISTICS(X) X(InverseFunctionalObjectProperty) X(IrreflexiveObjectProperty)
+#define TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES TRELVANIC_DL_EDGE_CHARACTERISTICS(TRELVANIC_DL_AXIOM_CASE)
+#define TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES TRELVANIC_DL_CONSTRAINT_CHARACTERISTICS(TRELVANIC_DL_AXIOM_CASE)
 #define TRELVANIC_DL_CHARACTERISTIC_CASES \
   TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES  \
   TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
 // Data property axioms:
-#define TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES                  \
-  case ::trelvanic_core::DlAxiomKind::DataPropertyDomain:       \
-  case ::trelvanic_core::DlAxiomKind::DataPropertyRange:        \
-  case ::trelvanic_core::DlAxiomKind::SubDataPropertyOf:        \
-  case ::trelvanic_core::DlAxiomKind::FunctionalDataProperty:   \
-  case ::trelvanic_core::DlAxiomKind::EquivalentDataProperties: \
-  case ::trelvanic_core::DlAxiomKind::DisjointDataProperties:
+#define TRELVANIC_DL_DATA_PROPERTY_AXIOMS(X)                                                        \
+  X(DataPropertyDomain) X(DataPropertyRange) X(SubDataPropertyOf) X(FunctionalDataProperty) \
+  X(EquivalentDataProperties) X(DisjointDataProperties)
+#define TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES TRELVANIC_DL_DATA_PROPERTY_AXIOMS(TRELVANIC_DL_AXIOM_CASE)
 // Assertions about individuals, positive:
-#define TRELVANIC_DL_ASSERTION_CASES                           \
-  case ::trelvanic_core::DlAxiomKind::ClassAssertion:          \
-  case ::trelvanic_core::DlAxiomKind::ObjectPropertyAssertion: \
-  case ::trelvanic_core::DlAxiomKind::DataPropertyAssertion:
+#define TRELVANIC_DL_ASSERTIONS(X) X(ClassAssertion) X(ObjectPropertyAssertion) X(DataPropertyAssertion)
+#define TRELVANIC_DL_ASSERTION_CASES TRELVANIC_DL_ASSERTIONS(TRELVANIC_DL_AXIOM_CASE)
 // Assertions about individuals, negative:
-#define TRELVANIC_DL_NEGATIVE_ASSERTION_CASES                          \
-  case ::trelvanic_core::DlAxiomKind::NegativeObjectPropertyAssertion: \
-  case ::trelvanic_core::DlAxiomKind::NegativeDataPropertyAssertion:
+#define TRELVANIC_DL_NEGATIVE_ASSERTIONS(X) X(NegativeObjectPropertyAssertion) X(NegativeDataPropertyAssertion)
+#define TRELVANIC_DL_NEGATIVE_ASSERTION_CASES TRELVANIC_DL_NEGATIVE_ASSERTIONS(TRELVANIC_DL_AXIOM_CASE)
 // Equality and inequality of individuals:
-#define TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES        \
-  case ::trelvanic_core::DlAxiomKind::SameIndividual: \
-  case ::trelvanic_core::DlAxiomKind::DifferentIndividuals:
+#define TRELVANIC_DL_INDIVIDUAL_EQUALITIES(X) X(SameIndividual) X(DifferentIndividuals)
+#define TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES TRELVANIC_DL_INDIVIDUAL_EQUALITIES(TRELVANIC_DL_AXIOM_CASE)
 // The kinds no group above holds: keys, datatype definitions, rules.
-#define TRELVANIC_DL_OTHER_AXIOM_CASES                    \
-  case ::trelvanic_core::DlAxiomKind::HasKey:             \
-  case ::trelvanic_core::DlAxiomKind::DatatypeDefinition: \
-  case ::trelvanic_core::DlAxiomKind::SwrlRule:
+#define TRELVANIC_DL_OTHER_AXIOMS(X) X(HasKey) X(DatatypeDefinition) X(SwrlRule)
+#define TRELVANIC_DL_OTHER_AXIOM_CASES TRELVANIC_DL_OTHER_AXIOMS(TRELVANIC_DL_AXIOM_CASE)
 
 inline constexpr int kDlAxiomKindCount = 0
 #define TRELVANIC_X(name, fields, entities, construct) +1
@@ -188,6 +174,24 @@ inline constexpr std::array<std::optional<OwlConstruct>, kDlAxiomKindCount> kDlA
 #undef TRELVANIC_X
 };
 }  // namespace detail
+
+namespace detail {
+// The least number of operands of a kind's list, OWL 2's arity: two for the
+// rows whose entities column is one of the `Two...` rules, none otherwise.
+inline constexpr std::array<uint8_t, kDlAxiomKindCount> kDlAxiomLeastOperands = {
+#define TRELVANIC_X(name, fields, entities, construct) \
+  static_cast<uint8_t>(std::string_view(#entities).starts_with("Two") ? 2 : 0),
+    TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
+}  // namespace detail
+
+// The least number of operands of the list of an axiom of this kind (2 for
+// the class, property and individual lists; 0 for a kind without a list or
+// whose list may be empty, as a key's).
+[[nodiscard]] constexpr uint8_t dl_axiom_kind_least_operands(DlAxiomKind k) {
+  return detail::kDlAxiomLeastOperands[static_cast<size_t>(k)];
+}
 
 // The construct the profile checks record for an axiom of this kind itself;
 // none for the negative assertions.

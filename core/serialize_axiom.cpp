@@ -6,7 +6,6 @@
 #include <absl/hash/hash.h>
 #include <fmt/format.h>
 
-#include "core/characteristic.h"
 #include "json/record.h"
 #include "memory/prefetch.h"
 
@@ -33,28 +32,16 @@ struct Forms {
   std::array<Form, kAxiomKindCount> forms;
 };
 
+// The fields of a form written as a struct: its inline fields by name, and
+// "value" for the literal. A form of one entity (a characteristic) is
+// written as that entity, an n-ary one as its list: no struct.
 std::vector<std::string_view> struct_fields(AxiomKind k) {
-  using K = AxiomKind;
-  switch (k) {
-    case K::SubClassOf: return {"subclass", "superclass"};
-    case K::ObjectPropertyDomain: return {"property", "domain"};
-    case K::ObjectPropertyRange: return {"property", "range"};
-    case K::SubObjectPropertyOf: return {"sub_property", "super_property"};
-    case K::InverseObjectProperties: return {"left", "right"};
-    case K::SubClassOfExistential: return {"subclass", "property", "filler"};
-    case K::ClassAssertion: return {"individual", "class"};
-    case K::ObjectPropertyAssertion:
-    case K::NegativeObjectPropertyAssertion: return {"subject", "property", "object"};
-    case K::DataPropertyAssertion:
-    case K::NegativeDataPropertyAssertion: return {"individual", "property", "value"};
-    TRELVANIC_CHARACTERISTIC_AXIOM_CASES
-    case K::EquivalentClasses:
-    case K::DisjointClasses:
-    case K::EquivalentObjectProperties:
-    case K::SameIndividual:
-    case K::DifferentIndividuals: return {};
-  }
-  return {};
+  const int arity = axiom_kind_arity(k);
+  if (axiom_kind_is_nary(k) || (arity < 2 && !axiom_kind_has_literal(k))) return {};
+  std::vector<std::string_view> fields;
+  for (int i = 0; i < arity; ++i) fields.push_back(axiom_kind_field_name(k, i));
+  if (axiom_kind_has_literal(k)) fields.push_back("value");
+  return fields;
 }
 
 const Forms& forms() {

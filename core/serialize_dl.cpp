@@ -341,13 +341,19 @@ constexpr auto kDeRules = std::to_array<FormRule>({
 static_assert(kDeRules.size() == kDeKindCount);
 
 // What the fields of each axiom kind name (the `entities` of the rows of
-// dl_expr.h).
-constexpr FormRule kRuleNone{}, kRuleTwo{2}, kRuleOP{0, {kOP}}, kRuleOPOP{0, {kOP, kOP}}, kRuleKey{0, {kC, kOP, kDP}},
+// dl_expr.h). The least length of a list is the kind's
+// (dl_axiom_kind_least_operands).
+constexpr FormRule kRuleNone{}, kRuleTwo{}, kRuleOP{0, {kOP}}, kRuleOPOP{0, {kOP, kOP}}, kRuleKey{0, {kC, kOP, kDP}},
     kRuleI{0, {kI}}, kRuleDP{0, {kDP}}, kRuleDPDP{0, {kDP, kDP}}, kRuleIDP{0, {kI, kDP}}, kRuleIOPI{0, {kI, kOP, kI}},
-    kRuleDT{0, {kDT}}, kRuleTwoDP{2, {kDP}}, kRuleTwoOP{2, {kOP}}, kRuleTwoI{2, {kI}};
+    kRuleDT{0, {kDT}}, kRuleTwoDP{0, {kDP}}, kRuleTwoOP{0, {kOP}}, kRuleTwoI{0, {kI}};
+
+constexpr FormRule with_least_operands(FormRule rule, DlAxiomKind k) {
+  rule.min_list = dl_axiom_kind_least_operands(k);
+  return rule;
+}
 
 constexpr auto kAxiomRules = std::to_array<FormRule>({
-#define TRELVANIC_X(name, fields, entities, construct) kRule##entities,
+#define TRELVANIC_X(name, fields, entities, construct) with_least_operands(kRule##entities, DlAxiomKind::name),
     TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 });

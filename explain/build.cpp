@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "core/characteristic.h"
 
 namespace trelvanic_explain::build {
 
@@ -79,28 +78,14 @@ void ProofGraphBuilder::add_told_where(AxiomWanted&& axiom_wanted, FactWanted&& 
       map_conclusion(TraceConclusion::axiom(id.value), push(ProofNode{kAsserted, {}, id, {}, {}, {}}));
     }
     const EntityId a = axiom.id(0), b = axiom.id(1), c = axiom.id(2);
-    switch (axiom.kind()) {
-      case AxiomKind::SubClassOf:
-        told(TraceConclusion::sub(a.value, b.value), ProofNode{kAsserted, {}, {}, {}, EntityPair{a, b}, {}});
-        break;
-      case AxiomKind::SubObjectPropertyOf:
-        told(TraceConclusion::sub_property(a.value, b.value), ProofNode{kAsserted, {}, {}, {}, {}, EntityPair{a, b}});
-        break;
-      case AxiomKind::SubClassOfExistential:
-        told(TraceConclusion::existential(a.value, b.value, c.value),
-             ProofNode{kAsserted, {}, {}, EntityTriple{a, b, c}, {}, {}});
-        break;
-      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
-      TRELVANIC_TOLD_ASSERTION_CASES
-      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
-      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
-      case AxiomKind::EquivalentClasses:
-      case AxiomKind::DisjointClasses:
-      case AxiomKind::ObjectPropertyDomain:
-      case AxiomKind::ObjectPropertyRange:
-      case AxiomKind::InverseObjectProperties:
-      case AxiomKind::EquivalentObjectProperties:
-        break;
+    // The told forms a trace names as conclusions; no other kind is one.
+    if (axiom.kind() == AxiomKind::SubClassOf) {
+      told(TraceConclusion::sub(a.value, b.value), ProofNode{kAsserted, {}, {}, {}, EntityPair{a, b}, {}});
+    } else if (axiom.kind() == AxiomKind::SubObjectPropertyOf) {
+      told(TraceConclusion::sub_property(a.value, b.value), ProofNode{kAsserted, {}, {}, {}, {}, EntityPair{a, b}});
+    } else if (axiom.kind() == AxiomKind::SubClassOfExistential) {
+      told(TraceConclusion::existential(a.value, b.value, c.value),
+           ProofNode{kAsserted, {}, {}, EntityTriple{a, b, c}, {}, {}});
     }
   });
 }

@@ -9,6 +9,7 @@
 #include <absl/container/flat_hash_set.h>
 
 #include "core/axiom.h"
+#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/entity_kind.h"
 #include "alc/role_hierarchy.h"
@@ -28,6 +29,7 @@ using trelvanic_core::DlAxiomView;
 using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;
+using trelvanic_core::PropertyCharacteristic;
 using trelvanic_core::RoleExpr;
 
 namespace alc = trelvanic_alc;
@@ -179,6 +181,25 @@ class Normalizer {
   // ∃r.f ⊑ b.
   void exists_left(uint32_t r, uint32_t f, uint32_t b) { universal(f, HornNormalForm::inverse(r), b); }
 
+  void characteristic(PropertyCharacteristic c, const AxiomView& ax) {
+    switch (c) {
+      case PropertyCharacteristic::Functional:
+        nf_.at_most_one.push_back({kTop, role(ax.property()), kTop});
+        return;
+      case PropertyCharacteristic::InverseFunctional:
+        nf_.at_most_one.push_back({kTop, role(ax.property(), true), kTop});
+        return;
+      case PropertyCharacteristic::Transitive:
+      case PropertyCharacteristic::Symmetric:
+        return;  // read with the role closure
+      case PropertyCharacteristic::Reflexive:
+      case PropertyCharacteristic::Irreflexive:
+      case PropertyCharacteristic::Asymmetric:
+        fail(std::string(trelvanic_core::axiom_kind_name(ax.kind())));
+        return;
+    }
+  }
+
   void told(const AxiomView& ax) {
     switch (ax.kind()) {
       case AxiomKind::SubClassOf:
@@ -208,21 +229,11 @@ class Normalizer {
         nf_.existentials.push_back(
             {named(ax.subclass()), some_role(RoleExpr::atomic(ax.property())), named(ax.filler())});
         return;
-      case AxiomKind::FunctionalObjectProperty:
-        nf_.at_most_one.push_back({kTop, role(ax.property()), kTop});
-        return;
-      case AxiomKind::InverseFunctionalObjectProperty:
-        nf_.at_most_one.push_back({kTop, role(ax.property(), true), kTop});
-        return;
+      TRELVANIC_CHARACTERISTIC_AXIOM_CASES return characteristic(*trelvanic_core::characteristic_of(ax.kind()), ax);
       case AxiomKind::SubObjectPropertyOf:
       case AxiomKind::InverseObjectProperties:
       case AxiomKind::EquivalentObjectProperties:
-      case AxiomKind::TransitiveObjectProperty:
-      case AxiomKind::SymmetricObjectProperty:
         return;  // read with the role closure
-      case AxiomKind::ReflexiveObjectProperty:
-      case AxiomKind::IrreflexiveObjectProperty:
-      case AxiomKind::AsymmetricObjectProperty:
       case AxiomKind::ClassAssertion:
       case AxiomKind::ObjectPropertyAssertion:
       case AxiomKind::DataPropertyAssertion:

@@ -57,6 +57,14 @@ void note_told_constructs(Mapper& mapper, AxiomKind kind) {
   if (kind == AxiomKind::SubClassOfExistential) mapper.note_profile(OwlConstruct::ObjectSomeValuesFrom);
 }
 
+// The operands of the list of an axiom (its first list field; the kinds
+// with a least number of operands have one list).
+size_t dl_axiom_operand_count(const DlAxiom& axiom) {
+  for (const trelvanic_core::FieldSpec& f : trelvanic_core::dl_axiom_fields(axiom.kind))
+    if (trelvanic_core::is_list(f.type)) return axiom.slot[f.slot];
+  return 0;
+}
+
 }  // namespace
 
 std::optional<std::vector<EntityId>> collect_resolved(std::span<const Operand> operands) {
@@ -190,32 +198,9 @@ void Mapper::push_dl_axiom(const DlAxiom& axiom) {
   }
   // OWL 2 gives the list forms two operands at least; the readers take
   // shorter lists, which no stored axiom may hold.
-  using DK = trelvanic_core::DlAxiomKind;
-  switch (axiom.kind) {
-    case DK::EquivalentClasses:
-    case DK::DisjointClasses:
-    case DK::EquivalentDataProperties:
-    case DK::DisjointDataProperties:
-    case DK::DisjointObjectProperties:
-    case DK::SameIndividual:
-    case DK::DifferentIndividuals:
-      if (axiom.list.size() < 2)
-        return skip(fmt::format("{} with fewer than two operands", trelvanic_core::dl_axiom_kind_name(axiom.kind)));
-      break;
-    TRELVANIC_DL_DOMAIN_RANGE_CASES
-    TRELVANIC_DL_CHARACTERISTIC_CASES
-    TRELVANIC_DL_ASSERTION_CASES
-    TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
-    TRELVANIC_DL_OTHER_AXIOM_CASES
-    case DK::SubClassOf:
-    case DK::SubObjectPropertyChain:
-    case DK::SubObjectPropertyOf:
-    case DK::DisjointRoles:
-    case DK::DataPropertyDomain:
-    case DK::DataPropertyRange:
-    case DK::SubDataPropertyOf:
-    case DK::FunctionalDataProperty: break;
-  }
+  if (const size_t least = trelvanic_core::dl_axiom_kind_least_operands(axiom.kind);
+      least > 0 && dl_axiom_operand_count(axiom) < least)
+    return skip(fmt::format("{} with fewer than two operands", trelvanic_core::dl_axiom_kind_name(axiom.kind)));
   trelvanic_core::DlStore& dl = ontology_.dl_mut();
   note_dl_axiom_constructs(dl, axiom, meta_, noted_expressions_);
   dl.push_axiom(axiom);

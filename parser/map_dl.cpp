@@ -4,7 +4,6 @@
 #include <vector>
 
 
-#include "core/characteristic.h"
 #include "parser/map.h"
 
 namespace trelvanic_parser {
@@ -94,78 +93,14 @@ void note_class_expression_constructs(const trelvanic_core::DlStore& store, CeId
 
 void note_dl_axiom_constructs(const trelvanic_core::DlStore& store, const DlAxiom& a,
                               trelvanic_core::ParseMeta& meta, NotedExpressions& noted) {
-  auto note = [&](OwlConstruct c) { noted.note(meta, c); };
-  auto ce = [&](CeId id) { note_class_expression_constructs(store, id, meta, noted); };
-  auto inverse_role = [&](RoleExpr r) {
-    if (r.is_inverse()) note(OwlConstruct::InverseObjectProperties);
-  };
-  switch (a.kind) {
-    case DlAxiomKind::SubClassOf:
-      note(OwlConstruct::SubClassOfNamed);
-      ce(a.sub());
-      ce(a.sup());
-      break;
-    case DlAxiomKind::EquivalentClasses:
-      note(OwlConstruct::EquivalentClasses);
-      for (CeId c : a.classes()) ce(c);
-      break;
-    case DlAxiomKind::DisjointClasses:
-      note(OwlConstruct::DisjointClasses);
-      for (CeId c : a.classes()) ce(c);
-      break;
-    case DlAxiomKind::ObjectPropertyDomain:
-      note(OwlConstruct::ObjectPropertyDomain);
-      ce(a.domain());
-      break;
-    case DlAxiomKind::ObjectPropertyRange:
-      note(OwlConstruct::ObjectPropertyRange);
-      ce(a.range());
-      break;
-    case DlAxiomKind::SubObjectPropertyChain: note(OwlConstruct::SubObjectPropertyChain); break;
-    case DlAxiomKind::SubObjectPropertyOf:
-      note(OwlConstruct::SubObjectPropertyOf);
-      if (a.sub_role().is_inverse() || a.sup_role().is_inverse()) note(OwlConstruct::InverseObjectProperties);
-      break;
-    case DlAxiomKind::HasKey:
-      note(OwlConstruct::HasKey);
-      ce(a.class_expr());
-      break;
-    case DlAxiomKind::ClassAssertion:
-      note(OwlConstruct::ClassAssertion);
-      ce(a.class_expr());
-      break;
-    case DlAxiomKind::DataPropertyDomain:
-      note(OwlConstruct::Datatype);
-      ce(a.domain());
-      break;
-    case DlAxiomKind::DataPropertyRange:
-    case DlAxiomKind::DatatypeDefinition: note(OwlConstruct::Datatype); break;
-    case DlAxiomKind::SubDataPropertyOf:
-    case DlAxiomKind::FunctionalDataProperty:
-    case DlAxiomKind::EquivalentDataProperties:
-    case DlAxiomKind::DisjointDataProperties: note(OwlConstruct::DataPropertyAxiom); break;
-    case DlAxiomKind::DataPropertyAssertion: note(OwlConstruct::DataPropertyAssertion); break;
-    case DlAxiomKind::NegativeObjectPropertyAssertion:
-    case DlAxiomKind::NegativeDataPropertyAssertion: break;
-    case DlAxiomKind::ObjectPropertyAssertion:
-      note(OwlConstruct::ObjectPropertyAssertion);
-      inverse_role(a.role());
-      break;
-    case DlAxiomKind::DisjointObjectProperties: note(OwlConstruct::DisjointObjectProperties); break;
-    case DlAxiomKind::SameIndividual:
-    case DlAxiomKind::DifferentIndividuals: note(OwlConstruct::IndividualEquality); break;
-    case DlAxiomKind::TransitiveObjectProperty:
-    case DlAxiomKind::SymmetricObjectProperty:
-      note(characteristic_row(*characteristic_of(a.kind)).construct);
-      inverse_role(a.role());
-      break;
-    case DlAxiomKind::SwrlRule: note(OwlConstruct::SwrlRule); break;
-    TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES note(characteristic_row(*characteristic_of(a.kind)).construct); break;
-    case DlAxiomKind::DisjointRoles:
-      note(OwlConstruct::DisjointObjectProperties);
-      for (size_t i = 0; i < a.roles().size(); ++i) inverse_role(a.roles()[i]);
-      break;
-  }
+  // The kind's own construct (core/dl_expr.h), then what its class
+  // expressions and inverse roles add, field by field.
+  if (const auto own = trelvanic_core::dl_axiom_kind_construct(a.kind)) noted.note(meta, *own);
+  trelvanic_core::for_each_dl_axiom_part(
+      a, [&](CeId id) { note_class_expression_constructs(store, id, meta, noted); },
+      [&](RoleExpr r) {
+        if (r.is_inverse()) noted.note(meta, OwlConstruct::InverseObjectProperties);
+      });
 }
 
 // ---- class expressions

@@ -229,29 +229,15 @@ Result<void> validate_ontology_datatypes(const Ontology& ontology) {
   ExpressionWalker walker(ontology);
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     const auto axiom = dl.axiom(i);
-    switch (axiom.kind) {
-      case DlAxiomKind::SubClassOf:
-        if (auto r = walker.class_expression(axiom.sub()); !r) return r;
-        if (auto r = walker.class_expression(axiom.sup()); !r) return r;
-        break;
-      case DlAxiomKind::DatatypeDefinition:
-        if (auto r = walker.data_expression(axiom.data_range()); !r) return r;
-        break;
-      case DlAxiomKind::SameIndividual:
-      case DlAxiomKind::DifferentIndividuals:
-        if (auto r = check_individual_mix(ontology, axiom.entities()); !r) return r;
-        break;
-      TRELVANIC_DL_DOMAIN_RANGE_CASES
-      TRELVANIC_DL_ROLE_INCLUSION_CASES
-      TRELVANIC_DL_CHARACTERISTIC_CASES
-      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
-      TRELVANIC_DL_ASSERTION_CASES
-      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
-      case DlAxiomKind::EquivalentClasses:
-      case DlAxiomKind::DisjointClasses:
-      case DlAxiomKind::HasKey:
-      case DlAxiomKind::SwrlRule:
-        break;
+    // What is checked here: the expressions of subclass axioms, datatype
+    // definitions and the individuals of (in)equality axioms.
+    if (axiom.kind == DlAxiomKind::SubClassOf) {
+      if (auto r = walker.class_expression(axiom.sub()); !r) return r;
+      if (auto r = walker.class_expression(axiom.sup()); !r) return r;
+    } else if (axiom.kind == DlAxiomKind::DatatypeDefinition) {
+      if (auto r = walker.data_expression(axiom.data_range()); !r) return r;
+    } else if (axiom.kind == DlAxiomKind::SameIndividual || axiom.kind == DlAxiomKind::DifferentIndividuals) {
+      if (auto r = check_individual_mix(ontology, axiom.entities()); !r) return r;
     }
   }
   std::optional<Error> failure;

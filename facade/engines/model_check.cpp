@@ -6,6 +6,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/vocabulary.h"
@@ -23,6 +24,8 @@ using trelvanic_core::DlAxiomView;
 using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;
+using trelvanic_core::PropertyCharacteristic;
+using trelvanic_core::characteristic_of;
 using trelvanic_el::CanonicalModel;
 using trelvanic_profile::LocalityIndex;
 
@@ -542,6 +545,28 @@ class Checker {
     }
   }
 
+  bool told_characteristic(uint32_t n, PropertyCharacteristic c, const AxiomView& a) {
+    switch (c) {
+      case PropertyCharacteristic::Functional: {
+        const uint32_t r = a.property().value;
+        check_at(with_edges(r), [&](uint32_t x) { return !count_at_least(x, r, std::nullopt, 2, true, 0); });
+        return true;
+      }
+      case PropertyCharacteristic::Transitive:
+      case PropertyCharacteristic::Symmetric:
+        // With the inverse edges added these hold by construction.
+        if (!reversed_) fails_with_edges(ix_.signature(n));
+        return true;
+      case PropertyCharacteristic::InverseFunctional:
+      case PropertyCharacteristic::Irreflexive:
+      case PropertyCharacteristic::Asymmetric:
+        fails_with_edges(ix_.signature(n));
+        return true;
+      case PropertyCharacteristic::Reflexive: return false;
+    }
+    return false;
+  }
+
   bool told_axiom(uint32_t n, const AxiomView& a) {
     switch (a.kind()) {
       case AxiomKind::SubClassOf:
@@ -555,11 +580,6 @@ class Checker {
           for (EntityId c : a.operands()) held += sure_named(c, x, false) ? 0 : 1;
           return disjoint ? held <= 1 : held == 0 || held == a.operands().size();
         });
-        return true;
-      }
-      case AxiomKind::FunctionalObjectProperty: {
-        const uint32_t r = a.property().value;
-        check_at(with_edges(r), [&](uint32_t x) { return !count_at_least(x, r, std::nullopt, 2, true, 0); });
         return true;
       }
       case AxiomKind::ObjectPropertyDomain:
@@ -579,22 +599,15 @@ class Checker {
         fails_with_edges(sub);
         return true;
       }
-      case AxiomKind::TransitiveObjectProperty:
       case AxiomKind::InverseObjectProperties:
-      case AxiomKind::SymmetricObjectProperty:
-        // With the inverse edges added these hold by construction.
+        // With the inverse edges added this holds by construction.
         if (!reversed_) fails_with_edges(ix_.signature(n));
-        return true;
-      case AxiomKind::InverseFunctionalObjectProperty:
-      case AxiomKind::IrreflexiveObjectProperty:
-      case AxiomKind::AsymmetricObjectProperty:
-        fails_with_edges(ix_.signature(n));
         return true;
       case AxiomKind::EquivalentObjectProperties:
         fails_with_edges(ix_.signature(n));
         return true;
+      TRELVANIC_CHARACTERISTIC_AXIOM_CASES return told_characteristic(n, *characteristic_of(a.kind()), a);
       case AxiomKind::SubClassOfExistential:
-      case AxiomKind::ReflexiveObjectProperty:
       case AxiomKind::ClassAssertion:
       case AxiomKind::ObjectPropertyAssertion:
       case AxiomKind::DataPropertyAssertion:

@@ -256,7 +256,8 @@ TEST(MapRules, AxiomsOverInversesKeepTheInverseInTheProfile) {
        {"ObjectPropertyDomain(ObjectInverseOf(:r) :A)", "FunctionalObjectProperty(ObjectInverseOf(:r))",
         "ReflexiveObjectProperty(ObjectInverseOf(:r))", "EquivalentObjectProperties(:r ObjectInverseOf(:s))",
         "InverseObjectProperties(ObjectInverseOf(:r) :s)", "NegativeObjectPropertyAssertion(ObjectInverseOf(:r) :a :b)",
-        "SubClassOf(:A ObjectHasSelf(ObjectInverseOf(:r)))"}) {
+        "SubClassOf(:A ObjectHasSelf(ObjectInverseOf(:r)))",
+        "SubObjectPropertyOf(ObjectPropertyChain(ObjectInverseOf(:r) :s) :t)"}) {
     auto m = map_body(body);
     ASSERT_TRUE(m) << body;
     EXPECT_EQ(m->meta.skipped_axiom_count, 0u) << body;
