@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/reach.h"
 
@@ -55,34 +54,22 @@ RoleClosure RoleClosure::told(const Ontology& ontology, std::span<const EntityId
   RoleClosure roles;
   roles.built_in_.assign(built_in.begin(), built_in.end());
   ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    switch (axiom.kind()) {
-      case AxiomKind::SubObjectPropertyOf:
-        roles.add({axiom.sub_property(), false}, {axiom.super_property(), false});
-        break;
-      case AxiomKind::InverseObjectProperties:
-        roles.add({axiom.left(), false}, {axiom.right(), true});
-        roles.add({axiom.right(), true}, {axiom.left(), false});
-        break;
-      case AxiomKind::SymmetricObjectProperty:
-        roles.add({axiom.property(), false}, {axiom.property(), true});
-        break;
-      case AxiomKind::TransitiveObjectProperty:
-        roles.transitive_.insert(axiom.property());
-        break;
-      case AxiomKind::EquivalentObjectProperties:
-        for (EntityId p : axiom.operands())
-          for (EntityId q : axiom.operands())
-            if (p != q) roles.add({p, false}, {q, false});
-        break;
-      TRELVANIC_TOLD_CLASS_AXIOM_CASES
-      TRELVANIC_TOLD_ASSERTION_CASES
-      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
-      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
-      TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES
-      case AxiomKind::ObjectPropertyDomain:
-      case AxiomKind::ObjectPropertyRange:
-      case AxiomKind::ReflexiveObjectProperty:
-        break;
+    // The told axioms that state inclusions or transitivity (the header
+    // lists them); the others state none.
+    const AxiomKind k = axiom.kind();
+    if (k == AxiomKind::SubObjectPropertyOf) {
+      roles.add({axiom.sub_property(), false}, {axiom.super_property(), false});
+    } else if (k == AxiomKind::InverseObjectProperties) {
+      roles.add({axiom.left(), false}, {axiom.right(), true});
+      roles.add({axiom.right(), true}, {axiom.left(), false});
+    } else if (k == AxiomKind::SymmetricObjectProperty) {
+      roles.add({axiom.property(), false}, {axiom.property(), true});
+    } else if (k == AxiomKind::TransitiveObjectProperty) {
+      roles.transitive_.insert(axiom.property());
+    } else if (k == AxiomKind::EquivalentObjectProperties) {
+      for (EntityId p : axiom.operands())
+        for (EntityId q : axiom.operands())
+          if (p != q) roles.add({p, false}, {q, false});
     }
   });
   const DlStore& dl = ontology.dl();

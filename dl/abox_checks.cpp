@@ -255,32 +255,18 @@ bool abox_complement_existential_property_clash(const Ontology& ontology, const 
   };
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     auto axiom = dl.axiom(i);
-    switch (axiom.kind) {
-      case DlAxiomKind::EquivalentClasses:
-        for (CeId named : axiom.classes())
-          if (auto a = atomic(named))
-            for (CeId other : axiom.classes())
-              if (auto r = has_successor_role(ontology, facts, other)) implied_by_successor[a->value].push_back(*r);
-        break;
-      case DlAxiomKind::SubClassOf:
-        if (auto a = atomic(axiom.sup()))
-          if (auto r = has_successor_role(ontology, facts, axiom.sub())) implied_by_successor[a->value].push_back(*r);
-        break;
-      case DlAxiomKind::ObjectPropertyDomain:
-        if (auto a = atomic(axiom.domain())) implied_by_successor[a->value].push_back({axiom.property(), false});
-        break;
-      case DlAxiomKind::ObjectPropertyRange:
-        if (auto a = atomic(axiom.range())) implied_by_successor[a->value].push_back({axiom.property(), true});
-        break;
-      TRELVANIC_DL_ROLE_INCLUSION_CASES
-      TRELVANIC_DL_CHARACTERISTIC_CASES
-      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
-      TRELVANIC_DL_ASSERTION_CASES
-      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
-      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
-      TRELVANIC_DL_OTHER_AXIOM_CASES
-      case DlAxiomKind::DisjointClasses:
-        break;
+    if (axiom.kind == DlAxiomKind::EquivalentClasses) {
+      for (CeId named : axiom.classes())
+        if (auto a = atomic(named))
+          for (CeId other : axiom.classes())
+            if (auto r = has_successor_role(ontology, facts, other)) implied_by_successor[a->value].push_back(*r);
+    } else if (axiom.kind == DlAxiomKind::SubClassOf) {
+      if (auto a = atomic(axiom.sup()))
+        if (auto r = has_successor_role(ontology, facts, axiom.sub())) implied_by_successor[a->value].push_back(*r);
+    } else if (axiom.kind == DlAxiomKind::ObjectPropertyDomain) {
+      if (auto a = atomic(axiom.domain())) implied_by_successor[a->value].push_back({axiom.property(), false});
+    } else if (axiom.kind == DlAxiomKind::ObjectPropertyRange) {
+      if (auto a = atomic(axiom.range())) implied_by_successor[a->value].push_back({axiom.property(), true});
     }
   }
   ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/axiom.h"
-#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 
@@ -59,25 +58,14 @@ ClassIndex index_class_consequences(const Ontology& ontology) {
     }
   }
   ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    switch (axiom.kind()) {
-      case AxiomKind::SubClassOf:
-        index[axiom.id(0).value].named.push_back(axiom.id(1));
-        break;
-      case AxiomKind::EquivalentClasses:
-        for (EntityId c : axiom.operands())
-          for (EntityId d : axiom.operands())
-            if (c != d) index[c.value].named.push_back(d);
-        break;
-      case AxiomKind::SubClassOfExistential:
-        index[axiom.id(0).value].exists.emplace_back(axiom.id(1), axiom.id(2));
-        break;
-      TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
-      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
-      TRELVANIC_TOLD_ASSERTION_CASES
-      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
-      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
-      case AxiomKind::DisjointClasses:
-        break;
+    if (axiom.kind() == AxiomKind::SubClassOf) {
+      index[axiom.id(0).value].named.push_back(axiom.id(1));
+    } else if (axiom.kind() == AxiomKind::EquivalentClasses) {
+      for (EntityId c : axiom.operands())
+        for (EntityId d : axiom.operands())
+          if (c != d) index[c.value].named.push_back(d);
+    } else if (axiom.kind() == AxiomKind::SubClassOfExistential) {
+      index[axiom.id(0).value].exists.emplace_back(axiom.id(1), axiom.id(2));
     }
   });
   return index;
@@ -240,46 +228,21 @@ AboxFacts AboxFacts::collect(const Ontology& ontology, const trelvanic_core::Sta
   std::vector<std::pair<EntityId, EntityId>> asserted_named;
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     auto axiom = dl.axiom(i);
-    switch (axiom.kind) {
-      case DlAxiomKind::ObjectPropertyAssertion:
-        facts.add_edge(axiom.subject(), directed(axiom.role()), axiom.object());
-        break;
-      case DlAxiomKind::DifferentIndividuals:
-        add_group(axiom.entities());
-        break;
-      case DlAxiomKind::ClassAssertion:
-        asserted_exprs.push_back({axiom.individual(), {axiom.class_expr()}});
-        break;
-      TRELVANIC_DL_CLASS_AXIOM_CASES
-      TRELVANIC_DL_DOMAIN_RANGE_CASES
-      TRELVANIC_DL_ROLE_INCLUSION_CASES
-      TRELVANIC_DL_CHARACTERISTIC_CASES
-      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
-      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
-      TRELVANIC_DL_OTHER_AXIOM_CASES
-      case DlAxiomKind::DataPropertyAssertion:
-      case DlAxiomKind::SameIndividual:
-        break;
+    if (axiom.kind == DlAxiomKind::ObjectPropertyAssertion) {
+      facts.add_edge(axiom.subject(), directed(axiom.role()), axiom.object());
+    } else if (axiom.kind == DlAxiomKind::DifferentIndividuals) {
+      add_group(axiom.entities());
+    } else if (axiom.kind == DlAxiomKind::ClassAssertion) {
+      asserted_exprs.push_back({axiom.individual(), {axiom.class_expr()}});
     }
   }
   ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    switch (axiom.kind()) {
-      case AxiomKind::ObjectPropertyAssertion:
-        facts.add_edge(axiom.id(0), {axiom.id(1), false}, axiom.id(2));
-        break;
-      case AxiomKind::DifferentIndividuals:
-        add_group(axiom.operands());
-        break;
-      case AxiomKind::ClassAssertion:
-        asserted_named.emplace_back(axiom.id(0), axiom.id(1));
-        break;
-      TRELVANIC_TOLD_CLASS_AXIOM_CASES
-      TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
-      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
-      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
-      case AxiomKind::DataPropertyAssertion:
-      case AxiomKind::SameIndividual:
-        break;
+    if (axiom.kind() == AxiomKind::ObjectPropertyAssertion) {
+      facts.add_edge(axiom.id(0), {axiom.id(1), false}, axiom.id(2));
+    } else if (axiom.kind() == AxiomKind::DifferentIndividuals) {
+      add_group(axiom.operands());
+    } else if (axiom.kind() == AxiomKind::ClassAssertion) {
+      asserted_named.emplace_back(axiom.id(0), axiom.id(1));
     }
   });
 

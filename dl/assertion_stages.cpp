@@ -168,22 +168,10 @@ Result<bool> abox_atomic_class_unsatisfiable(const Ontology& ontology, trelvanic
 bool abox_has_interacting_assertions(const Ontology& ontology) {
   const DlStore& dl = ontology.dl();
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    switch (dl.axiom(i).kind) {
-      case DlAxiomKind::DataPropertyAssertion:
-      case DlAxiomKind::ObjectPropertyAssertion:
-      case DlAxiomKind::SameIndividual:
-      case DlAxiomKind::DifferentIndividuals:
-        return true;
-      TRELVANIC_DL_CLASS_AXIOM_CASES
-      TRELVANIC_DL_DOMAIN_RANGE_CASES
-      TRELVANIC_DL_ROLE_INCLUSION_CASES
-      TRELVANIC_DL_CHARACTERISTIC_CASES
-      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
-      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
-      TRELVANIC_DL_OTHER_AXIOM_CASES
-      case DlAxiomKind::ClassAssertion:
-        break;
-    }
+    const DlAxiomKind k = dl.axiom(i).kind;
+    if (k == DlAxiomKind::DataPropertyAssertion || k == DlAxiomKind::ObjectPropertyAssertion ||
+        k == DlAxiomKind::SameIndividual || k == DlAxiomKind::DifferentIndividuals)
+      return true;
   }
   bool found = false;
   ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/cancel.h"
-#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/role_closure.h"
@@ -33,41 +32,25 @@ class Clauses {
 
   std::vector<Pair> implications;
 
+  // The implications read are those of class inclusions, definitions,
+  // existential superclasses, domains and ranges; the seed is what follows
+  // from them alone, so any other axiom only leaves it smaller.
   void told(const AxiomView& a) {
-    switch (a.kind()) {
-      case AxiomKind::SubClassOf: return imply(named(a.subclass()), named(a.superclass()));
-      case AxiomKind::EquivalentClasses: return equivalent(named_list(a.operands()));
-      case AxiomKind::SubClassOfExistential:
-        return imply(named(a.subclass()),
-                     dl_.intern_ce(ClassExpr::some(RoleExpr::atomic(a.property()), named(a.filler()))));
-      case AxiomKind::ObjectPropertyDomain: return domain(RoleExpr::atomic(a.property()), named(a.domain()));
-      case AxiomKind::ObjectPropertyRange: return domain(RoleExpr::inverse(a.property()), named(a.range()));
-      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
-      TRELVANIC_TOLD_ASSERTION_CASES
-      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
-      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
-      case AxiomKind::DisjointClasses:
-      case AxiomKind::SubObjectPropertyOf:
-      case AxiomKind::InverseObjectProperties:
-      case AxiomKind::EquivalentObjectProperties: return;
-    }
+    const AxiomKind k = a.kind();
+    if (k == AxiomKind::SubClassOf) return imply(named(a.subclass()), named(a.superclass()));
+    if (k == AxiomKind::EquivalentClasses) return equivalent(named_list(a.operands()));
+    if (k == AxiomKind::SubClassOfExistential)
+      return imply(named(a.subclass()),
+                   dl_.intern_ce(ClassExpr::some(RoleExpr::atomic(a.property()), named(a.filler()))));
+    if (k == AxiomKind::ObjectPropertyDomain) return domain(RoleExpr::atomic(a.property()), named(a.domain()));
+    if (k == AxiomKind::ObjectPropertyRange) return domain(RoleExpr::inverse(a.property()), named(a.range()));
   }
 
   void dl_axiom(const trelvanic_core::DlAxiom& a) {
-    switch (a.kind) {
-      case DlAxiomKind::SubClassOf: return imply(a.sub(), a.sup());
-      case DlAxiomKind::EquivalentClasses: return equivalent(a.classes().to_vector());
-      case DlAxiomKind::ObjectPropertyDomain: return domain(RoleExpr::atomic(a.property()), a.domain());
-      case DlAxiomKind::ObjectPropertyRange: return domain(RoleExpr::inverse(a.property()), a.range());
-      TRELVANIC_DL_ROLE_INCLUSION_CASES
-      TRELVANIC_DL_CHARACTERISTIC_CASES
-      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
-      TRELVANIC_DL_ASSERTION_CASES
-      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
-      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
-      TRELVANIC_DL_OTHER_AXIOM_CASES
-      case DlAxiomKind::DisjointClasses: return;
-    }
+    if (a.kind == DlAxiomKind::SubClassOf) return imply(a.sub(), a.sup());
+    if (a.kind == DlAxiomKind::EquivalentClasses) return equivalent(a.classes().to_vector());
+    if (a.kind == DlAxiomKind::ObjectPropertyDomain) return domain(RoleExpr::atomic(a.property()), a.domain());
+    if (a.kind == DlAxiomKind::ObjectPropertyRange) return domain(RoleExpr::inverse(a.property()), a.range());
   }
 
  private:

@@ -30,43 +30,27 @@ std::expected<void, std::string> DataInput::read_properties() {
   const auto& dl = o_.dl();
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     const auto a = dl.axiom(i);
-    switch (a.kind) {
-      case DlAxiomKind::SubDataPropertyOf:
-        supers_[a.sub_data_property().value].push_back(a.sup_data_property());
-        break;
-      case DlAxiomKind::EquivalentDataProperties: {
-        const auto ps = a.entities();
-        for (size_t k = 0; k + 1 < ps.size(); ++k) {
-          supers_[ps[k].value].push_back(ps[k + 1]);
-          supers_[ps[k + 1].value].push_back(ps[k]);
-        }
-        break;
+    // The data property axioms the translation leaves to this reader
+    // (el/ontology_input.cpp): inclusions, functionality and ranges.
+    if (a.kind == DlAxiomKind::SubDataPropertyOf) {
+      supers_[a.sub_data_property().value].push_back(a.sup_data_property());
+    } else if (a.kind == DlAxiomKind::EquivalentDataProperties) {
+      const auto ps = a.entities();
+      for (size_t k = 0; k + 1 < ps.size(); ++k) {
+        supers_[ps[k].value].push_back(ps[k + 1]);
+        supers_[ps[k + 1].value].push_back(ps[k]);
       }
-      case DlAxiomKind::FunctionalDataProperty: {
-        const EntityId p = a.property();
-        if (is_universal(p)) return std::unexpected("owl:topDataProperty beyond inclusions and assertions");
-        // The empty property has no value to share.
-        if (bottom_ && p == *bottom_) break;
-        if (std::find(functional_.begin(), functional_.end(), p) == functional_.end()) functional_.push_back(p);
-        break;
-      }
-      case DlAxiomKind::DataPropertyRange: {
-        auto r = el_ranges_.of(a.data_range());
-        if (!r) return std::unexpected("a data range outside OWL 2 EL");
-        auto [it, fresh] = told_range_.try_emplace(a.property().value, *r);
-        if (!fresh) it->second = trelvanic_datatype::el_range_meet(it->second, *r);
-        break;
-      }
-      TRELVANIC_DL_CLASS_AXIOM_CASES
-      TRELVANIC_DL_DOMAIN_RANGE_CASES
-      TRELVANIC_DL_ROLE_INCLUSION_CASES
-      TRELVANIC_DL_CHARACTERISTIC_CASES
-      TRELVANIC_DL_ASSERTION_CASES
-      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
-      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
-      TRELVANIC_DL_OTHER_AXIOM_CASES
-      case DlAxiomKind::DataPropertyDomain:
-      case DlAxiomKind::DisjointDataProperties: break;
+    } else if (a.kind == DlAxiomKind::FunctionalDataProperty) {
+      const EntityId p = a.property();
+      if (is_universal(p)) return std::unexpected("owl:topDataProperty beyond inclusions and assertions");
+      // The empty property has no value to share.
+      if (bottom_ && p == *bottom_) continue;
+      if (std::find(functional_.begin(), functional_.end(), p) == functional_.end()) functional_.push_back(p);
+    } else if (a.kind == DlAxiomKind::DataPropertyRange) {
+      auto r = el_ranges_.of(a.data_range());
+      if (!r) return std::unexpected("a data range outside OWL 2 EL");
+      auto [it, fresh] = told_range_.try_emplace(a.property().value, *r);
+      if (!fresh) it->second = trelvanic_datatype::el_range_meet(it->second, *r);
     }
   }
   return {};

@@ -13,7 +13,6 @@
 
 #include "alc/world_values.h"
 #include "core/axiom.h"
-#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/role_closure.h"
@@ -66,54 +65,31 @@ class DataFacts {
     const auto& dl = o.dl();
     for (size_t i = 0; i < dl.axiom_count(); ++i) {
       auto a = dl.axiom(i);
-      switch (a.kind) {
-        case DlAxiomKind::DataPropertyAssertion:
-        case DlAxiomKind::NegativeDataPropertyAssertion: {
-          if (!dl.has_de(a.value())) break;
-          auto lit = dl.de(a.value());
-          if (lit.kind != DeKind::Literal) break;
-          Fact f{a.subject(), a.property(), parse_value(lit.lexical(), datatype_of(o, lit.datatype()))};
-          (a.kind == DlAxiomKind::DataPropertyAssertion ? positive_ : negative_).push_back(std::move(f));
-          break;
-        }
-        case DlAxiomKind::SubDataPropertyOf:
-          supers_[a.sub_data_property()].push_back(a.sup_data_property());
-          break;
-        case DlAxiomKind::EquivalentDataProperties: {
-          auto ops = a.entities().to_vector();
-          for (EntityId x : ops)
-            for (EntityId y : ops)
-              if (x != y) supers_[x].push_back(y);
-          break;
-        }
-        case DlAxiomKind::DataPropertyRange: {
-          if (!dl.has_de(a.data_range())) break;
-          auto range = dl.de(a.data_range());
-          if (range.kind == DeKind::Datatype) ranges_[a.property()].push_back(datatype_of(o, range.datatype()));
-          break;
-        }
-        case DlAxiomKind::FunctionalDataProperty:
-          functional_.insert(a.property());
-          break;
-        case DlAxiomKind::DisjointDataProperties: {
-          // By position: a property listed twice has no value at all.
-          auto ops = a.entities().to_vector();
-          for (size_t x = 0; x < ops.size(); ++x)
-            for (size_t y = 0; y < ops.size(); ++y)
-              if (x != y) disjoint_[ops[x]].push_back(ops[y]);
-          break;
-        }
-        TRELVANIC_DL_CLASS_AXIOM_CASES
-        TRELVANIC_DL_DOMAIN_RANGE_CASES
-        TRELVANIC_DL_ROLE_INCLUSION_CASES
-        TRELVANIC_DL_CHARACTERISTIC_CASES
-        TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
-        TRELVANIC_DL_OTHER_AXIOM_CASES
-        case DlAxiomKind::ClassAssertion:
-        case DlAxiomKind::DataPropertyDomain:
-        case DlAxiomKind::NegativeObjectPropertyAssertion:
-        case DlAxiomKind::ObjectPropertyAssertion:
-          break;
+      if (a.kind == DlAxiomKind::DataPropertyAssertion || a.kind == DlAxiomKind::NegativeDataPropertyAssertion) {
+        if (!dl.has_de(a.value())) continue;
+        auto lit = dl.de(a.value());
+        if (lit.kind != DeKind::Literal) continue;
+        Fact f{a.subject(), a.property(), parse_value(lit.lexical(), datatype_of(o, lit.datatype()))};
+        (a.kind == DlAxiomKind::DataPropertyAssertion ? positive_ : negative_).push_back(std::move(f));
+      } else if (a.kind == DlAxiomKind::SubDataPropertyOf) {
+        supers_[a.sub_data_property()].push_back(a.sup_data_property());
+      } else if (a.kind == DlAxiomKind::EquivalentDataProperties) {
+        auto ops = a.entities().to_vector();
+        for (EntityId x : ops)
+          for (EntityId y : ops)
+            if (x != y) supers_[x].push_back(y);
+      } else if (a.kind == DlAxiomKind::DataPropertyRange) {
+        if (!dl.has_de(a.data_range())) continue;
+        auto range = dl.de(a.data_range());
+        if (range.kind == DeKind::Datatype) ranges_[a.property()].push_back(datatype_of(o, range.datatype()));
+      } else if (a.kind == DlAxiomKind::FunctionalDataProperty) {
+        functional_.insert(a.property());
+      } else if (a.kind == DlAxiomKind::DisjointDataProperties) {
+        // By position: a property listed twice has no value at all.
+        auto ops = a.entities().to_vector();
+        for (size_t x = 0; x < ops.size(); ++x)
+          for (size_t y = 0; y < ops.size(); ++y)
+            if (x != y) disjoint_[ops[x]].push_back(ops[y]);
       }
     }
   }
@@ -322,31 +298,17 @@ class IndividualRestrictions {
     absl::flat_hash_map<EntityId, std::vector<EntityId>> told;
     for (size_t i = 0; i < dl_.axiom_count(); ++i) {
       const auto a = dl_.axiom(i);
-      switch (a.kind) {
-        case DlAxiomKind::SubDataPropertyOf: told[a.sub_data_property()].push_back(a.sup_data_property()); break;
-        case DlAxiomKind::EquivalentDataProperties: {
-          const auto ops = a.entities().to_vector();
-          for (EntityId x : ops)
-            for (EntityId y : ops)
-              if (x != y) told[x].push_back(y);
-          break;
-        }
-        case DlAxiomKind::DataPropertyRange:
-          if (dl_.has_de(a.data_range())) tables_.ranges[a.property()].push_back(a.data_range());
-          break;
-        case DlAxiomKind::FunctionalDataProperty:
-          if (!top_ || a.property() != *top_) tables_.functional.insert(a.property());
-          break;
-        TRELVANIC_DL_CLASS_AXIOM_CASES
-        TRELVANIC_DL_DOMAIN_RANGE_CASES
-        TRELVANIC_DL_ROLE_INCLUSION_CASES
-        TRELVANIC_DL_CHARACTERISTIC_CASES
-        TRELVANIC_DL_ASSERTION_CASES
-        TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
-        TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
-        TRELVANIC_DL_OTHER_AXIOM_CASES
-        case DlAxiomKind::DataPropertyDomain:
-        case DlAxiomKind::DisjointDataProperties: break;
+      if (a.kind == DlAxiomKind::SubDataPropertyOf) {
+        told[a.sub_data_property()].push_back(a.sup_data_property());
+      } else if (a.kind == DlAxiomKind::EquivalentDataProperties) {
+        const auto ops = a.entities().to_vector();
+        for (EntityId x : ops)
+          for (EntityId y : ops)
+            if (x != y) told[x].push_back(y);
+      } else if (a.kind == DlAxiomKind::DataPropertyRange) {
+        if (dl_.has_de(a.data_range())) tables_.ranges[a.property()].push_back(a.data_range());
+      } else if (a.kind == DlAxiomKind::FunctionalDataProperty) {
+        if (!top_ || a.property() != *top_) tables_.functional.insert(a.property());
       }
     }
     for (auto [p, q] : consistency::disjoint_data_property_pairs(dl_))
@@ -364,81 +326,52 @@ class IndividualRestrictions {
   void read_axioms() {
     for (size_t i = 0; i < dl_.axiom_count(); ++i) {
       const auto a = dl_.axiom(i);
-      switch (a.kind) {
-        case DlAxiomKind::SubClassOf: {
-          if (!dl_.has_ce(a.sub()) || !dl_.has_ce(a.sup())) break;
-          const auto sub = dl_.ce(a.sub());
-          if (sub.kind == CeKind::Atomic) collect_into_class(sub.entity(), a.sup());
-          const auto sup = dl_.ce(a.sup());
-          if (sub.kind == CeKind::DataSome && sup.kind == CeKind::Atomic)
-            some_implies_.emplace_back(sub.property(), *sub.range(), sup.entity());
-          break;
+      if (a.kind == DlAxiomKind::SubClassOf) {
+        if (!dl_.has_ce(a.sub()) || !dl_.has_ce(a.sup())) continue;
+        const auto sub = dl_.ce(a.sub());
+        if (sub.kind == CeKind::Atomic) collect_into_class(sub.entity(), a.sup());
+        const auto sup = dl_.ce(a.sup());
+        if (sub.kind == CeKind::DataSome && sup.kind == CeKind::Atomic)
+          some_implies_.emplace_back(sub.property(), *sub.range(), sup.entity());
+      } else if (a.kind == DlAxiomKind::EquivalentClasses) {
+        const auto ops = a.classes().to_vector();
+        for (CeId x : ops) {
+          if (!dl_.has_ce(x) || dl_.ce(x).kind != CeKind::Atomic) continue;
+          const EntityId cls = dl_.ce(x).entity();
+          for (CeId y : ops)
+            if (y != x) collect_into_class(cls, y);
         }
-        case DlAxiomKind::EquivalentClasses: {
-          const auto ops = a.classes().to_vector();
-          for (CeId x : ops) {
-            if (!dl_.has_ce(x) || dl_.ce(x).kind != CeKind::Atomic) continue;
-            const EntityId cls = dl_.ce(x).entity();
-            for (CeId y : ops)
-              if (y != x) collect_into_class(cls, y);
-          }
-          break;
+      } else if (a.kind == DlAxiomKind::ClassAssertion) {
+        Individual& ind = individuals_[a.individual()];
+        if (dl_.has_ce(a.class_expr())) {
+          const auto ce = dl_.ce(a.class_expr());
+          if (ce.kind == CeKind::Not && dl_.has_ce(ce.operand()) && dl_.ce(ce.operand()).kind == CeKind::Atomic)
+            ind.negated.push_back(dl_.ce(ce.operand()).entity());
         }
-        case DlAxiomKind::ClassAssertion: {
-          Individual& ind = individuals_[a.individual()];
-          if (dl_.has_ce(a.class_expr())) {
-            const auto ce = dl_.ce(a.class_expr());
-            if (ce.kind == CeKind::Not && dl_.has_ce(ce.operand()) && dl_.ce(ce.operand()).kind == CeKind::Atomic)
-              ind.negated.push_back(dl_.ce(ce.operand()).entity());
-          }
-          collect(a.class_expr(), ind.constraints, ind.named);
-          break;
-        }
-        case DlAxiomKind::DataPropertyAssertion:
-        case DlAxiomKind::NegativeDataPropertyAssertion: {
-          if (!dl_.has_de(a.value()) || dl_.de(a.value()).kind != DeKind::Literal) break;
-          const bool positive = a.kind == DlAxiomKind::DataPropertyAssertion;
-          individuals_[a.subject()].constraints.push_back(positive
-              ? DataConstraint{DataConstraint::Kind::Some, a.property(), a.value(), 1}
-              : DataConstraint{DataConstraint::Kind::All, a.property(), a.value(), 1, true});
-          break;
-        }
-        TRELVANIC_DL_DOMAIN_RANGE_CASES
-        TRELVANIC_DL_ROLE_INCLUSION_CASES
-        TRELVANIC_DL_CHARACTERISTIC_CASES
-        TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
-        TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
-        TRELVANIC_DL_OTHER_AXIOM_CASES
-        case DlAxiomKind::DisjointClasses:
-        case DlAxiomKind::NegativeObjectPropertyAssertion:
-        case DlAxiomKind::ObjectPropertyAssertion: break;
+        collect(a.class_expr(), ind.constraints, ind.named);
+      } else if (a.kind == DlAxiomKind::DataPropertyAssertion || a.kind == DlAxiomKind::NegativeDataPropertyAssertion) {
+        if (!dl_.has_de(a.value()) || dl_.de(a.value()).kind != DeKind::Literal) continue;
+        const bool positive = a.kind == DlAxiomKind::DataPropertyAssertion;
+        individuals_[a.subject()].constraints.push_back(positive
+            ? DataConstraint{DataConstraint::Kind::Some, a.property(), a.value(), 1}
+            : DataConstraint{DataConstraint::Kind::All, a.property(), a.value(), 1, true});
       }
     }
     o_.axioms().for_each_live([&](trelvanic_core::AxiomId, const trelvanic_core::AxiomView& a) {
-      switch (a.kind()) {
-        case AxiomKind::SubClassOf: classes_[key(a.subclass())].parents.push_back(key(a.superclass())); break;
-        case AxiomKind::EquivalentClasses:
-          for (EntityId x : a.operands())
-            for (EntityId y : a.operands())
-              if (x != y) classes_[key(x)].parents.push_back(key(y));
-          break;
-        case AxiomKind::ClassAssertion: individuals_[a.individual()].named.push_back(key(a.class_id())); break;
-        case AxiomKind::DataPropertyAssertion:
-        case AxiomKind::NegativeDataPropertyAssertion: {
-          LiteralFacts& f = individuals_[a.individual()].facts;
-          const auto dt = o_.lookup_entity(a.literal().datatype);
-          if (!dt) break;
-          LiteralValue v{std::string(a.literal().lexical), *dt};
-          (a.kind() == AxiomKind::DataPropertyAssertion ? f.values : f.excluded).emplace_back(a.property(), std::move(v));
-          break;
-        }
-        TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
-        TRELVANIC_CHARACTERISTIC_AXIOM_CASES
-        TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
-        case AxiomKind::DisjointClasses:
-        case AxiomKind::SubClassOfExistential:
-        case AxiomKind::ObjectPropertyAssertion:
-        case AxiomKind::NegativeObjectPropertyAssertion: break;
+      if (a.kind() == AxiomKind::SubClassOf) {
+        classes_[key(a.subclass())].parents.push_back(key(a.superclass()));
+      } else if (a.kind() == AxiomKind::EquivalentClasses) {
+        for (EntityId x : a.operands())
+          for (EntityId y : a.operands())
+            if (x != y) classes_[key(x)].parents.push_back(key(y));
+      } else if (a.kind() == AxiomKind::ClassAssertion) {
+        individuals_[a.individual()].named.push_back(key(a.class_id()));
+      } else if (a.kind() == AxiomKind::DataPropertyAssertion || a.kind() == AxiomKind::NegativeDataPropertyAssertion) {
+        LiteralFacts& f = individuals_[a.individual()].facts;
+        const auto dt = o_.lookup_entity(a.literal().datatype);
+        if (!dt) return;
+        LiteralValue v{std::string(a.literal().lexical), *dt};
+        (a.kind() == AxiomKind::DataPropertyAssertion ? f.values : f.excluded).emplace_back(a.property(), std::move(v));
       }
     });
   }
