@@ -230,7 +230,10 @@ struct PendingList {
   void cross_out(size_t i) {
     items[i].ce = kGone;
     ++gone;
+    while (head_ < items.size() && (*this)[head_].ce == kGone) ++head_;
   }
+  // Every entry before this one is crossed out.
+  [[nodiscard]] size_t head() const { return head_; }
   void close_up() {
     if (gone * 2 <= items.size()) return;
     trelvanic_core::ChunkedVector<Pending, 8> kept;
@@ -238,7 +241,11 @@ struct PendingList {
       if ((*this)[i].ce != kGone) kept.push_back((*this)[i]);
     items.swap(kept);
     gone = 0;
+    head_ = 0;
   }
+
+ private:
+  size_t head_ = 0;
 };
 
 // The ∃ and ≥ entries not yet met. Root worlds' entries have a list of
@@ -304,6 +311,9 @@ struct Branch {
   // what the merges that moved it there rest on.
   bool reuse = false;
   absl::flat_hash_map<uint32_t, std::pair<uint32_t, uint32_t>> reuse_worlds;
+  // (world, disjunction) pairs to look at again: a new disjunction, or one
+  // whose world gained the negation of a disjunct since the last sweep.
+  std::vector<std::pair<uint32_t, uint32_t>> disjunctions_touched;
   bool clash = false;
   uint32_t clash_dep = 0;
   uint32_t clash_world = kNoWorld;  // where the clash lies, when in one label

@@ -30,8 +30,13 @@ Step Expander::sweep_data(bool clashes_only) {
   if (tables.concepts.empty()) return Step::Open;
   std::vector<uint32_t> key;
   std::vector<DataConstraint> world;
-  for (const World& x : b_.worlds) {
-    if (!x.alive) continue;
+  // A world whose data concepts were found to have values keeps them while
+  // its version stays: only worlds written since are looked at again.
+  std::vector<uint64_t>& checked = memo_->data_checked;
+  if (checked.size() < b_.worlds.size()) checked.resize(b_.worlds.size(), 0);
+  for (uint32_t w = 0; w < b_.worlds.size(); ++w) {
+    const World& x = b_.worlds[w];
+    if (!x.alive || checked[w] == x.version) continue;
     key.clear();
     world.clear();
     uint32_t dep = 0;
@@ -44,7 +49,10 @@ Step Expander::sweep_data(bool clashes_only) {
       needs_value = needs_value || world.back().needs_value();
       dep = deps_.join(dep, le.dep);
     }
-    if (!needs_value) continue;
+    if (!needs_value) {
+      checked[w] = x.version;
+      continue;
+    }
     DataAnswer answer = DataAnswer::Unknown;
     if (auto it = tables.answers.find(key); it != tables.answers.end()) {
       answer = it->second;
@@ -53,7 +61,7 @@ Step Expander::sweep_data(bool clashes_only) {
       tables.answers.emplace(key, answer);
     }
     switch (answer) {
-      case DataAnswer::Satisfiable: break;
+      case DataAnswer::Satisfiable: checked[w] = x.version; break;
       case DataAnswer::Unsatisfiable: clash(dep); return Step::Clash;
       case DataAnswer::Unknown:
         if (clashes_only) break;

@@ -158,6 +158,12 @@ class DlOntology {
   [[nodiscard]] std::span<const uint32_t> unfolding(uint32_t atom_concept) const;
   [[nodiscard]] std::span<const uint32_t> conjunction_rules_of(uint32_t atom_concept) const;
   [[nodiscard]] const ConjunctionRule& conjunction_rule(uint32_t i) const { return conj_rules_[i]; }
+  // The disjunctions with a disjunct whose negation is `c`: a label that
+  // gains c may leave one of them a single disjunct, or none.
+  [[nodiscard]] std::span<const uint32_t> disjunctions_refuted_by(uint32_t c) const {
+    if (c >= refuting_.size()) return {};
+    return refuting_[c];
+  }
   [[nodiscard]] const std::vector<uint32_t>& thing_classes() const { return thing_classes_; }
   [[nodiscard]] const std::vector<Key>& keys() const { return keys_; }
 
@@ -255,6 +261,7 @@ class DlOntology {
   absl::flat_hash_map<uint32_t, std::vector<uint32_t>> unfold_;
   absl::flat_hash_map<uint32_t, std::vector<uint32_t>> conj_by_atom_;
   std::vector<ConjunctionRule> conj_rules_;
+  std::vector<std::vector<uint32_t>> refuting_;  // concept → disjunctions it refutes a disjunct of
   std::vector<uint32_t> thing_classes_;
   std::vector<Key> keys_;
 

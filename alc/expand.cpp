@@ -123,6 +123,9 @@ void Expander::add(uint32_t w, uint32_t ce, uint32_t dep) {
   b_.queue.push_back(Pending{w, ce, dep});
   ++b_.expansions;
   ++added_;
+  // A disjunction here with a disjunct ¬ce may have one disjunct left.
+  for (uint32_t o : dl_.disjunctions_refuted_by(ce))
+    if (b_.worlds[w].find(o) != nullptr) b_.disjunctions_touched.emplace_back(w, o);
 }
 
 // The entries of a world that leaves the branch no longer count toward its
@@ -185,6 +188,7 @@ void Expander::rule_and(uint32_t w, uint32_t, const Node& n, uint32_t dep) {
 
 void Expander::rule_or(uint32_t w, uint32_t c, const Node&, uint32_t dep) {
   b_.disjunctions.push_back(Pending{w, c, dep});
+  b_.disjunctions_touched.emplace_back(w, c);
 }
 
 // ∃R.{o} needs no new world: the edge goes to o's world at once, as a
@@ -666,42 +670,68 @@ bool Expander::holds(uint32_t w, uint32_t op) const {
   return i < b_.individual_worlds.size() && b_.individual_worlds[i] == w;
 }
 
-// Boolean constraint propagation over the pending disjunctions: those with
-// a true disjunct are dropped, one with every disjunct refuted closes the
-// branch, one with a single disjunct left adds it (every such one in this
-// pass). Only when none of that applies is a choice made: the oldest open
-// disjunction of a world the label cache does not settle, its alternatives
-// in `alternative_cost` order.
+// Whether some disjunct of the disjunction `c` at `w` (its entry resting on
+// `dep`) holds; when none does, `viable` gets those not refuted and `d` what
+// the refuted ones rest on, joined with `dep`.
+bool Expander::disjunct_holds(uint32_t w, uint32_t c, uint32_t dep, std::vector<uint32_t>& viable,
+                              uint32_t& d) const {
+  const auto ops = dl_.operands(dl_.node(c));
+  if (std::any_of(ops.begin(), ops.end(), [&](uint32_t op) { return holds(w, op); })) return true;
+  viable.clear();
+  d = dep;
+  for (uint32_t op : ops) {
+    uint32_t od = 0;
+    if (refuted(w, op, &od))
+      d = deps_.join(d, od);
+    else
+      viable.push_back(op);
+  }
+  return false;
+}
+
+// Boolean constraint propagation over the pending disjunctions, then the
+// choice. Only the disjunctions that may have changed are looked at: the
+// new ones, and those whose world gained the negation of a disjunct
+// (`Branch::disjunctions_touched`, filed by `add` and `rule_or`). One with
+// every disjunct refuted closes the branch, one with a single disjunct left
+// adds it (every such one in this pass). Only when none of that applies is
+// a choice made: the oldest open disjunction of a world the label cache
+// does not settle, its alternatives in `alternative_cost` order. That scan
+// crosses out the disjunctions it finds true, and decides afresh any it
+// meets that the touched ones missed (a merge or a nominal can refute a
+// disjunct without a label gaining its negation), so a branch is open only
+// once every disjunction was seen true or settled.
 bool Expander::sweep_disjunctions(Choice& out, Step& step) {
   bool progress = false;
-  constexpr size_t kNone = ~size_t{0};
-  size_t first_open = kNone;
   std::vector<uint32_t> viable;
+  uint32_t d = 0;
+  // New entries file new touched ones: those wait for the next sweep, after
+  // the rules of what this one adds.
+  std::vector<std::pair<uint32_t, uint32_t>> touched;
+  touched.swap(b_.disjunctions_touched);
+  for (auto [w, c] : touched) {
+    const World& world = b_.worlds[w];
+    if (!world.alive) continue;
+    const LabelEntry* e = world.find(c);
+    if (e == nullptr || disjunct_holds(w, c, e->dep, viable, d)) continue;
+    if (viable.empty()) {
+      clash(d, w);
+      step = Step::Clash;
+      return true;
+    }
+    if (viable.size() == 1) {
+      add(w, viable[0], d);
+      progress = true;
+    }
+  }
+  if (progress) return true;
   PendingList& list = b_.disjunctions;
-  // Those decided are crossed out; the others stay as they are (see
-  // `PendingList`).
-  for (size_t i = 0; i < list.size(); ++i) {
+  for (size_t i = list.head(); i < list.size(); ++i) {
     const Pending p = list[i];
     if (p.ce == PendingList::kGone) continue;
-    const World& w = b_.worlds[p.world];
-    if (!w.alive) {
+    if (!b_.worlds[p.world].alive || disjunct_holds(p.world, p.ce, p.dep, viable, d)) {
       list.cross_out(i);
       continue;
-    }
-    const Node& n = dl_.node(p.ce);
-    const auto ops = dl_.operands(n);
-    if (std::any_of(ops.begin(), ops.end(), [&](uint32_t op) { return holds(p.world, op); })) {
-      list.cross_out(i);
-      continue;
-    }
-    viable.clear();
-    uint32_t d = p.dep;
-    for (uint32_t op : ops) {
-      uint32_t od = 0;
-      if (refuted(p.world, op, &od))
-        d = deps_.join(d, od);
-      else
-        viable.push_back(op);
     }
     if (viable.empty()) {
       clash(d, p.world);
@@ -711,31 +741,20 @@ bool Expander::sweep_disjunctions(Choice& out, Step& step) {
     if (viable.size() == 1) {
       add(p.world, viable[0], d);
       list.cross_out(i);
-      progress = true;
-      continue;
+      list.close_up();
+      return true;
     }
-    if (first_open == kNone && (tautology(n) || !settled_by_cache(p.world))) first_open = i;
-  }
-  if (progress || first_open == kNone) {
+    if (!tautology(dl_.node(p.ce)) && settled_by_cache(p.world)) continue;
     list.close_up();
-    return progress;
+    std::stable_sort(viable.begin(), viable.end(), [&](uint32_t a, uint32_t c) {
+      return alternative_cost(p.world, a) < alternative_cost(p.world, c);
+    });
+    out = Choice{Choice::Kind::Or, p.world, std::move(viable), {}, d};
+    step = Step::Choice;
+    return true;
   }
-  const Pending p = list[first_open];
   list.close_up();
-  viable.clear();
-  uint32_t d = p.dep;
-  for (uint32_t op : dl_.operands(dl_.node(p.ce))) {
-    uint32_t od = 0;
-    if (refuted(p.world, op, &od))
-      d = deps_.join(d, od);
-    else
-      viable.push_back(op);
-  }
-  std::stable_sort(viable.begin(), viable.end(),
-                   [&](uint32_t a, uint32_t c) { return alternative_cost(p.world, a) < alternative_cost(p.world, c); });
-  out = Choice{Choice::Kind::Or, p.world, std::move(viable), {}, d};
-  step = Step::Choice;
-  return true;
+  return false;
 }
 
 // `satisfied` reads the world's edges, its neighbours' labels and their

@@ -88,6 +88,9 @@ struct ExpandMemo {
     bool settled = false;
   };
   std::vector<Settled> settled;
+  // Per world, the version at which `sweep_data` last found its data
+  // concepts to have values (or to ask for none).
+  std::vector<uint64_t> data_checked;
 };
 
 class Expander {
@@ -201,6 +204,7 @@ class Expander {
   void touch(uint32_t w);
   bool at_most_entry(const Pending& p, Choice& out, Step& step);
   bool sweep_disjunctions(Choice& out, Step& step);
+  bool disjunct_holds(uint32_t w, uint32_t c, uint32_t dep, std::vector<uint32_t>& viable, uint32_t& d) const;
   bool refuted(uint32_t w, uint32_t op, uint32_t* dep) const;
   bool holds(uint32_t w, uint32_t op) const;
   // Makes the successors of every unsatisfied, unblocked generator (of root

@@ -1266,6 +1266,15 @@ class Normalizer {
     } else {
       for (uint32_t c : decoded_) resolve_steps(c);
     }
+    for (uint32_t c : decoded_) {
+      const Node& n = d_.nodes_[c];
+      if (n.kind != NodeKind::Or) continue;
+      for (uint32_t op : d_.operands(n)) {
+        const uint32_t neg = d_.nodes_[op].negation;
+        if (neg >= d_.refuting_.size()) d_.refuting_.resize(d_.nodes_.size());
+        d_.refuting_[neg].push_back(c);
+      }
+    }
     check_simple();
     // Individuals met through nominals only are roots too.
     for (auto i = static_cast<uint32_t>(d_.rep_.size()); i < d_.individuals_.size(); ++i) d_.rep_.push_back(i);
