@@ -27,6 +27,10 @@ uint32_t clamp32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v
 
 }  // namespace
 
+bool worlds_local(const DlOntology& dl) {
+  return dl.individual_count() == 0 && !dl.uses_nominals() && !dl.uses_universal() && dl.data_tables().concepts.empty();
+}
+
 uint64_t default_memory_limit() {
   uint64_t limit = trelvanic_memory::physical_memory_bytes() / kMemoryShareDivisor;
   if (const uint64_t as = trelvanic_memory::address_space_limit(); as != 0)
@@ -43,6 +47,7 @@ SearchLimits default_search_limits(const DlOntology& dl) {
                              clamp32(out.memory / kBytesPerEntry)});
   out.worlds = std::max(kWorldFloor, clamp32(kWorldFloor + kWorldsPerIndividual * dl.individual_count() +
                                              kWorldsPerConcept * dl.concept_count()));
+  if (worlds_local(dl)) out.worlds = std::max(out.worlds, clamp32(out.memory / kBytesPerWorld));
   out.search = uint64_t{out.expansions} * kSearchFactor;
   return out;
 }

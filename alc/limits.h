@@ -10,8 +10,13 @@
 //  - expansions: the label entries that memory takes at what one costs a
 //    branch (`kBytesPerEntry`), never fewer than the input asks (entries
 //    with the normal form and the ABox, above the floor 4096);
-//  - worlds: grows with the input (the individuals and the normal form,
-//    above the floor 256). It stays the input's: a branch that keeps
+//  - worlds: where the rules look at worlds one neighbourhood at a time
+//    (`worlds_local`), the worlds that memory takes at what one costs
+//    (`kBytesPerWorld`): a tree of worlds, as a branching concept asks for,
+//    grows at a cost per world that stays the same. Elsewhere it grows with
+//    the input (the individuals and the normal form, above the floor 256):
+//    individuals, nominals, the universal role and data values bring sweeps
+//    over every world of the branch at each step, so a branch that keeps
 //    making worlds without blocking them costs more at each step the more
 //    it holds (the family ontology's rewritten edition runs past a minute
 //    where 507 worlds end it in a second).
@@ -38,6 +43,9 @@ inline constexpr uint64_t kSearchFactor = 16;
 // entry, its world's record and edges included), rounded up. A search's
 // copies at its open choices cost more, which the memory guard watches.
 inline constexpr uint64_t kBytesPerEntry = 32;
+// What one world costs a branch beside its label entries: its record, the
+// pointer the branch keeps to it and a few edges, rounded up.
+inline constexpr uint64_t kBytesPerWorld = 256;
 // The share of physical memory a search may leave the process holding.
 inline constexpr uint64_t kMemoryShareDivisor = 4;
 
@@ -51,6 +59,11 @@ struct SearchLimits {
 // The memory limit without a variable: a share of physical memory, and no
 // more than half the address space the process may take (0: unknown).
 [[nodiscard]] uint64_t default_memory_limit();
+
+// Whether `dl` has no individual, nominal, universal role or data value:
+// then no rule reads every world of a branch at each step, and the default
+// world limit is the memory's, not the input's.
+[[nodiscard]] bool worlds_local(const DlOntology& dl);
 
 // The defaults for `dl` without any variable set.
 [[nodiscard]] SearchLimits default_search_limits(const DlOntology& dl);

@@ -29,7 +29,7 @@ import hard_alc  # noqa: E402
 from hermit import Hermit  # noqa: E402
 
 TEST = "http://example.org/hard#Test"
-DEFAULT_SIZES = {"branch": [8, 10, 12], "d4": [6, 8, 10], "path": [10, 14, 18], "ph": [6, 7, 8]}
+DEFAULT_SIZES = {"branch": [8, 10, 12], "d4": [6, 8, 10], "path": [40, 64, 96], "ph": [6, 7, 8]}
 
 
 def engine_answer(engine: list[str], path: str, timeout: float) -> tuple[bool | None, float, float]:

@@ -148,6 +148,48 @@ TEST(Search, DefaultLimitsFollowTheMachinesMemory) {
   });
 }
 
+// A concept whose every model holds a full binary tree of depth 10 (2047
+// worlds, each with its own set of the Q_j: nothing blocks and no subtree
+// repeats another) is decided at the default limits: without individuals,
+// nominals or data values the world limit is the memory's, not the input's
+// few hundred. The unsatisfiable version refutes one leaf, so the search
+// that closes must reach it. An input with an individual keeps the world
+// limit its size gives.
+TEST(Search, ATreeOfWorldsTheMemoryHoldsIsDecidedAtTheDefaultLimits) {
+  constexpr int kDepth = 10;
+  std::string tree;
+  for (int i = 0; i < kDepth; ++i) {
+    const std::string l = ":L" + std::to_string(i), next = ":L" + std::to_string(i + 1), q = ":Q" + std::to_string(i);
+    tree += "SubClassOf(" + l + " ObjectSomeValuesFrom(:r ObjectIntersectionOf(" + next + " " + q + "))) ";
+    tree += "SubClassOf(" + l + " ObjectSomeValuesFrom(:r ObjectIntersectionOf(" + next + " ObjectComplementOf(" + q +
+            ")))) ";
+    for (int j = 0; j < i; ++j) {
+      const std::string qj = ":Q" + std::to_string(j);
+      tree += "SubClassOf(ObjectIntersectionOf(" + l + " " + qj + ") ObjectAllValuesFrom(:r " + qj + ")) ";
+      tree += "SubClassOf(ObjectIntersectionOf(" + l + " ObjectComplementOf(" + qj +
+              ")) ObjectAllValuesFrom(:r ObjectComplementOf(" + qj + "))) ";
+    }
+  }
+  std::string leaf = "SubClassOf(ObjectIntersectionOf(:L" + std::to_string(kDepth);
+  for (int j = 0; j < kDepth; ++j) leaf += " :Q" + std::to_string(j);
+  leaf += ") owl:Nothing) ";
+  const std::pair<std::string, Verdict> cases[] = {{tree, Verdict::True}, {tree + leaf, Verdict::False}};
+  with_default_limits([&] {
+    for (const auto& [body, expected] : cases) {
+      auto o = load(body);
+      auto dl = DlOntology::from_ontology(o);
+      ASSERT_TRUE(dl) << dl.error().message();
+      Tableau t(*dl);
+      EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, "L0"))), expected) << t.undecided_reason();
+      if (default_memory_limit() >= (uint64_t{1} << 30)) EXPECT_GE(search_limits(*dl).worlds, 1u << (kDepth + 1));
+    }
+    auto o = load(tree + "ClassAssertion(:L0 :a)");
+    auto dl = DlOntology::from_ontology(o);
+    ASSERT_TRUE(dl) << dl.error().message();
+    EXPECT_LT(search_limits(*dl).worlds, 1u << (kDepth + 1));
+  });
+}
+
 // The expansion limit bounds the label entries a branch holds: eight
 // r-successors merged into one under ≤1 r leave one world, and the entries
 // of the seven that went count no more. Each merge adds the gone world's
