@@ -181,7 +181,9 @@ TEST(Search, ATreeOfWorldsTheMemoryHoldsIsDecidedAtTheDefaultLimits) {
       ASSERT_TRUE(dl) << dl.error().message();
       Tableau t(*dl);
       EXPECT_EQ(verdict(t.is_class_satisfiable(entity(o, "L0"))), expected) << t.undecided_reason();
-      if (default_memory_limit() >= (uint64_t{1} << 30)) EXPECT_GE(search_limits(*dl).worlds, 1u << (kDepth + 1));
+      if (default_memory_limit() >= (uint64_t{1} << 30)) {
+        EXPECT_GE(search_limits(*dl).worlds, 1u << (kDepth + 1));
+      }
     }
     auto o = load(tree + "ClassAssertion(:L0 :a)");
     auto dl = DlOntology::from_ontology(o);
