@@ -209,6 +209,29 @@ class Backwards {
   bool reflexive_ = false;
 };
 
+// Whether the steps of a derivation made under the assumption that `root`
+// has an element (saturate_nonempty) conclude something that rests on it
+// about the root alone: a step of the rules that read an element (∃U.A ⊑ B,
+// the nominal merges and copies), or one with a premise such a step
+// concluded, holds of another context only where the root has an element,
+// and so is no step of a proof.
+bool only_root_assumed(const ElTrace& trace, const std::vector<uint32_t>& steps, uint32_t root) {
+  absl::flat_hash_set<FactKey> assumed;
+  for (uint32_t i : steps) {
+    const TraceStep& step = trace.steps()[i];
+    bool rests = step.rule == RuleId::UniversalLeft || step.rule == RuleId::NominalMerge ||
+                 step.rule == RuleId::NominalCopy;
+    for (const TraceFact& p : trace.premises(step)) rests = rests || assumed.contains(key_of(p));
+    if (!rests) continue;
+    const TraceFact& c = step.conclusion;
+    const bool about_root =
+        (c.kind == FactKind::Subsumption || c.kind == FactKind::Existential) && c.a == root;
+    if (!about_root) return false;
+    assumed.insert(key_of(c));
+  }
+  return true;
+}
+
 }  // namespace
 
 DerivationBase::DerivationBase(OntologyInput input, NormalForm nf)
@@ -239,9 +262,23 @@ std::expected<Derivation, Error> DerivationBase::derive(EntityId sub, EntityId s
     return std::unexpected(Error{ErrorKind::Message, "classification cancelled"});
   }
   // The run stopped right after the step that concluded a goal.
-  if (!trace.reached()) return out;
   Backwards back(input_.input, nf_, trace);
-  back.walk(trace.steps().back().conclusion);
+  if (trace.reached()) {
+    back.walk(trace.steps().back().conclusion);
+  } else {
+    // ∃U.A ⊑ B and nominals: sub may reach the goal only where it has an
+    // element, which is all a subsumption needs.
+    if (!nf_.tracks_elements()) return out;
+    graph = CompletionGraph(nf_.concept_count);
+    trace = ElTrace();
+    trace.stop_at(goals);
+    if (saturate_nonempty(nf_, index_, graph, *a, trace).cancelled) {
+      return std::unexpected(Error{ErrorKind::Message, "classification cancelled"});
+    }
+    if (!trace.reached()) return out;
+    back.walk(trace.steps().back().conclusion);
+    if (!only_root_assumed(trace, back.steps(), *a)) return out;
+  }
   out.derived = true;
   for (uint32_t i : back.inputs()) {
     if (i < input_.told_source.size() && input_.told_source[i]) out.told.push_back(*input_.told_source[i]);

@@ -75,7 +75,7 @@ class Saturator {
         selfs_(!nf.self_right.empty()), self_left_(!nf.self_left.empty()),
         sub_roles_(kTrace ? std::vector<uint64_t>() : sub_role_words(roles_)) {}
 
-  void run(std::span<const uint32_t> roots, bool trace_role_steps = true) {
+  void run(std::span<const uint32_t> roots, bool trace_role_steps = true, bool roots_nonempty = false) {
     todo_.reserve(size_t{1} << 16);
     if constexpr (kTrace) {
       if (trace_role_steps) trace_roles();
@@ -85,6 +85,9 @@ class Saturator {
       }
     }
     for (uint32_t c : roots) activate(c);
+    if (roots_nonempty) {
+      for (uint32_t c : roots) mark_nonempty(c);
+    }
     loop();
     settle_keys();
   }
@@ -1098,6 +1101,15 @@ SaturationStats saturate(const NormalForm& nf, const RuleIndex& index, Completio
   }
   Saturator<false> s(nf, index, graph, nullptr);
   s.run(roots);
+  return s.stats();
+}
+
+SaturationStats saturate_nonempty(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph, uint32_t root,
+                                  ElTrace& trace) {
+  graph.grow(nf.concept_count, nf.role_count);
+  Saturator<true> s(nf, index, graph, &trace);
+  const uint32_t roots[] = {root};
+  s.run(roots, true, true);
   return s.stats();
 }
 

@@ -87,6 +87,15 @@ size_t saturation_threads_for(uint32_t concepts, size_t requested = 0, uint32_t 
 SaturationStats saturate(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph,
                          std::span<const uint32_t> roots, ElTrace* trace, size_t threads = 0);
 
+// A traced run from `root` alone under the assumption that it has an
+// element: ∃U.A ⊑ B fires once the root reaches an A, and the nominals it
+// reaches merge with what reaches them. What it derives of the root holds
+// in every model (a class without an element is below every class); what
+// it derives of another context from those rules holds only where the
+// root has an element.
+SaturationStats saturate_nonempty(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph, uint32_t root,
+                                  ElTrace& trace);
+
 // Saturates `world` afresh under the assumption that `root` has an
 // element, on top of `base`, a saturation of the same normal forms: every
 // nominal takes part, starting from what it holds in `base`, and a context

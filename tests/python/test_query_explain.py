@@ -211,3 +211,34 @@ def test_type_atoms_on_the_dl_route(tmp_path):
     r = _trelvanic.Reasoner.load_in(str(tmp_path), write_ofn(tmp_path, body), profile="dl")
     assert r.query(f"Type(?i, {iri('D')})") == [{"i": iri("x")}, {"i": iri("y")}]
     assert r.query(f"Type(?i, {iri('B')})") == [{"i": iri("y")}]
+
+
+# ∃U.A ⊑ B over the universal property: once anything is an A, everything
+# is a B. Each subsumption below holds or fails as HermiT answers it; one
+# that holds only because its subclass, having an element, reaches an A
+# (the last two) was answered "no proof" when the derivation from the
+# subclass never took that element into account.
+UNIVERSAL = ("SubClassOf(ObjectSomeValuesFrom(owl:topObjectProperty :A) :B) SubClassOf(ObjectIntersectionOf(:B :C) :D) "
+             "Declaration(Class(:E)) Declaration(ObjectProperty(:r)) ")
+
+
+@pytest.mark.parametrize("extra, sub, sup, holds", [
+    ("SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :A))", "C", "D", True),  # A has an element in every model
+    ("ClassAssertion(:A :a)", "E", "B", True),                              # through an individual only
+    ("SubClassOf(:A owl:Nothing)", "C", "B", False),                        # A is empty
+    ("SubClassOf(:C ObjectSomeValuesFrom(:r :A))", "C", "D", True),         # C's element reaches an A
+    ("", "A", "B", True),                                                   # an A is one
+], ids=["nonempty everywhere", "through an individual", "empty", "reaching it", "the class itself"])
+def test_explaining_subsumptions_through_the_universal_property(tmp_path, extra, sub, sup, holds):
+    r = _trelvanic.Reasoner.load_in(str(tmp_path), write_ofn(tmp_path, UNIVERSAL + extra), profile="el")
+    assert r.is_entailed(sub=iri(sub), sup=iri(sup)) is holds
+    if not holds:
+        with pytest.raises(ValueError, match="^not entailed"):
+            r.explain(sub=iri(sub), sup=iri(sup))
+        return
+    nodes = r.explain(sub=iri(sub), sup=iri(sup))["nodes"]
+    assert nodes[-1]["conclusion_sub"] == (iri(sub), iri(sup))
+    # Every step of the proof is a subsumption that holds on its own.
+    for node in nodes:
+        if "conclusion_sub" in node:
+            assert r.is_entailed(sub=node["conclusion_sub"][0], sup=node["conclusion_sub"][1]) is True
