@@ -1271,6 +1271,7 @@ class Normalizer {
       if (n.kind != NodeKind::Or) continue;
       for (uint32_t op : d_.operands(n)) {
         const uint32_t neg = d_.nodes_[op].negation;
+        if (neg == kNoConcept) continue;  // nothing refutes it in a label
         if (neg >= d_.refuting_.size()) d_.refuting_.resize(d_.nodes_.size());
         d_.refuting_[neg].push_back(c);
       }
