@@ -118,6 +118,8 @@ enum class DlAxiomKind : uint8_t {
 // kind, and stays exhaustive without a `default`. Every kind is in exactly
 // one group (dl_expr.cpp checks it).
 #define TRELVANIC_DL_AXIOM_CASE(name) case ::trelvanic_core::DlAxiomKind::name:
+// A group's kinds as the items of an array: {TRELVANIC_DL_CLASS_AXIOMS(TRELVANIC_DL_AXIOM_ITEM)}.
+#define TRELVANIC_DL_AXIOM_ITEM(name) ::trelvanic_core::DlAxiomKind::name,
 // Class axioms:
 #define TRELVANIC_DL_CLASS_AXIOMS(X) X(SubClassOf) X(EquivalentClasses) X(DisjointClasses)
 #define TRELVANIC_DL_CLASS_AXIOM_CASES TRELVANIC_DL_CLASS_AXIOMS(TRELVANIC_DL_AXIOM_CASE)
@@ -499,6 +501,25 @@ void for_each_dl_axiom_part(const Axiom& a, OnClass&& on_class, OnRole&& on_role
       case FieldType::Text:
       case FieldType::ListDe:
       case FieldType::ListEntity: break;
+    }
+  }
+}
+
+// Calls `on_entity(EntityId)` for each entity an axiom's fields name
+// outright: entity fields, the property of each role, and the members of
+// entity and role lists, in field order (what its class expressions and data
+// ranges name is not looked into).
+template <class Axiom, class OnEntity>
+void for_each_dl_axiom_entity(const Axiom& a, OnEntity&& on_entity) {
+  const std::span<const FieldSpec> specs = dl_axiom_fields(a.kind);
+  for (size_t i = 0; i < specs.size(); ++i) {
+    const FieldSpec& f = specs[i];
+    if (f.type == FieldType::Entity || f.type == FieldType::Role) {
+      on_entity(EntityId(a.slot[f.slot]));
+    } else if (f.type == FieldType::ListEntity || f.type == FieldType::ListRole) {
+      const auto raw = list_field(a, specs, i);
+      const size_t stride = list_stride(f.type);  // a role is (kind, entity)
+      for (size_t j = stride - 1; j < raw.size(); j += stride) on_entity(EntityId(raw[j]));
     }
   }
 }

@@ -10,7 +10,6 @@
 
 #include "core/axiom.h"
 #include "core/axiom_index.h"
-#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/graph.h"
 #include "core/vocabulary.h"
@@ -153,42 +152,29 @@ bool materialised_below(const Ontology& o, EntityId sub, EntityId sup) {
 // range).
 std::optional<InferredPart> closure_part(const trelvanic_core::AxiomView& v,
                                          const trelvanic_core::StandardIds& standard) {
-  switch (v.kind()) {
-    case AxiomKind::SubClassOf:
-      if (v.id(0) == v.id(1) || v.id(1) == standard.thing || v.id(0) == standard.nothing) return std::nullopt;
-      return v.id(1) == standard.nothing ? InferredPart::Unsatisfiable : InferredPart::SubClass;
-    case AxiomKind::EquivalentClasses:
-      return InferredPart::EquivalentClass;
-    case AxiomKind::ClassAssertion:
-      if (v.id(1) == standard.thing) return std::nullopt;
-      return InferredPart::ClassAssertion;
-    case AxiomKind::ObjectPropertyAssertion:
-    case AxiomKind::DataPropertyAssertion:
-      return InferredPart::PropertyAssertion;
-    case AxiomKind::SameIndividual:
-      return InferredPart::SameIndividual;
-    case AxiomKind::SubObjectPropertyOf:
-      if (v.id(0) == v.id(1) || v.id(1) == standard.top_object_property) return std::nullopt;
-      return InferredPart::SubObjectProperty;
-    case AxiomKind::EquivalentObjectProperties:
-      return InferredPart::SubObjectProperty;
-    case AxiomKind::ObjectPropertyDomain:
-    case AxiomKind::ObjectPropertyRange:
-      if (v.id(1) == standard.thing) return std::nullopt;
-      return InferredPart::Other;
-    TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES
-    case AxiomKind::InverseObjectProperties:
-    case AxiomKind::DisjointClasses:
-    case AxiomKind::TransitiveObjectProperty:
-    case AxiomKind::SubClassOfExistential:
-    case AxiomKind::SymmetricObjectProperty:
-    case AxiomKind::ReflexiveObjectProperty:
-    case AxiomKind::NegativeObjectPropertyAssertion:
-    case AxiomKind::NegativeDataPropertyAssertion:
-    case AxiomKind::DifferentIndividuals:
-      return InferredPart::Other;
+  const AxiomKind k = v.kind();
+  if (k == AxiomKind::SubClassOf) {
+    if (v.id(0) == v.id(1) || v.id(1) == standard.thing || v.id(0) == standard.nothing) return std::nullopt;
+    return v.id(1) == standard.nothing ? InferredPart::Unsatisfiable : InferredPart::SubClass;
   }
-  return std::nullopt;
+  if (k == AxiomKind::EquivalentClasses) return InferredPart::EquivalentClass;
+  if (k == AxiomKind::ClassAssertion) {
+    if (v.id(1) == standard.thing) return std::nullopt;
+    return InferredPart::ClassAssertion;
+  }
+  if (k == AxiomKind::ObjectPropertyAssertion || k == AxiomKind::DataPropertyAssertion)
+    return InferredPart::PropertyAssertion;
+  if (k == AxiomKind::SameIndividual) return InferredPart::SameIndividual;
+  if (k == AxiomKind::SubObjectPropertyOf) {
+    if (v.id(0) == v.id(1) || v.id(1) == standard.top_object_property) return std::nullopt;
+    return InferredPart::SubObjectProperty;
+  }
+  if (k == AxiomKind::EquivalentObjectProperties) return InferredPart::SubObjectProperty;
+  if ((k == AxiomKind::ObjectPropertyDomain || k == AxiomKind::ObjectPropertyRange) && v.id(1) == standard.thing)
+    return std::nullopt;
+  // Every other kind (domains, ranges, characteristics, disjointness,
+  // inverses, existentials, negative assertions, differences) is Other.
+  return InferredPart::Other;
 }
 
 // Every axiom the rules drew, of the parts asked for, in store order.

@@ -174,5 +174,78 @@ TEST(Scanner, CyclicExpressionsTerminate) {
   EXPECT_EQ(fresh.mask(CeId(1)), memo.mask(CeId(0)));
 }
 
+// The EL engine takes the universal property as the super-property of an
+// inclusion or a chain, in assertions and in existentials; named anywhere
+// else, in either store, it sends the ontology past the engine.
+TEST(Scanner, UniversalPropertyBeyondInclusions) {
+  struct Case {
+    const char* what;
+    std::function<void(Fixture&, EntityId)> add;
+    bool beyond;
+  };
+  const auto named = [](EntityId p) { return RoleExpr::atomic(p); };
+  const std::vector<Case> cases = {
+      {"told r ⊑ U", [](Fixture& f, EntityId u) { f.add(Axiom::sub_object_property_of(f.prop("r"), u)); }, false},
+      {"told U ⊑ r", [](Fixture& f, EntityId u) { f.add(Axiom::sub_object_property_of(u, f.prop("r"))); }, true},
+      {"told A ⊑ ∃U.B",
+       [](Fixture& f, EntityId u) { f.add(Axiom::sub_class_of_existential(f.cls("A"), u, f.cls("B"))); }, false},
+      {"told U(a, b)",
+       [](Fixture& f, EntityId u) { f.add(Axiom::object_property_assertion(f.ind("a"), u, f.ind("b"))); }, false},
+      {"told ¬U(a, b)",
+       [](Fixture& f, EntityId u) { f.add(Axiom::negative_object_property_assertion(f.ind("a"), u, f.ind("b"))); },
+       false},
+      {"told domain of U", [](Fixture& f, EntityId u) { f.add(Axiom::object_property_domain(u, f.cls("A"))); }, true},
+      {"told U ≡ r", [](Fixture& f, EntityId u) { f.add(Axiom::equivalent_object_properties({u, f.prop("r")})); }, true},
+      {"r⁻ ⊑ U",
+       [&](Fixture& f, EntityId u) { f.dl(DlAxiom::sub_object_property_of(RoleExpr::inverse(f.prop("r")), named(u))); },
+       false},
+      {"U⁻ ⊑ r",
+       [&](Fixture& f, EntityId u) { f.dl(DlAxiom::sub_object_property_of(RoleExpr::inverse(u), named(f.prop("r")))); },
+       true},
+      {"r ∘ s ⊑ U",
+       [&](Fixture& f, EntityId u) {
+         f.dl(DlAxiom::sub_object_property_chain({named(f.prop("r")), named(f.prop("s"))}, named(u)));
+       },
+       false},
+      {"r ∘ U ⊑ s",
+       [&](Fixture& f, EntityId u) {
+         f.dl(DlAxiom::sub_object_property_chain({named(f.prop("r")), named(u)}, named(f.prop("s"))));
+       },
+       true},
+      {"range of U", [](Fixture& f, EntityId u) { f.dl(DlAxiom::object_property_range(u, f.atom("A"))); }, true},
+      {"U inverse functional", [](Fixture& f, EntityId u) { f.dl(DlAxiom::inverse_functional_object_property(u)); },
+       true},
+      {"U⁻ transitive",
+       [](Fixture& f, EntityId u) {
+         f.dl(DlAxiom::role_characteristic(DlAxiomKind::TransitiveObjectProperty, RoleExpr::inverse(u)));
+       },
+       true},
+      {"U and r disjoint",
+       [](Fixture& f, EntityId u) {
+         f.dl(DlAxiom::entity_list(DlAxiomKind::DisjointObjectProperties, {u, f.prop("r")}));
+       },
+       true},
+      {"U⁻ and r disjoint",
+       [&](Fixture& f, EntityId u) { f.dl(DlAxiom::disjoint_roles({RoleExpr::inverse(u), named(f.prop("r"))})); },
+       true},
+      {"a key over U", [](Fixture& f, EntityId u) { f.dl(DlAxiom::has_key(f.atom("A"), {u}, {})); }, true},
+      {"U⁻(a, b)",
+       [](Fixture& f, EntityId u) {
+         f.dl(DlAxiom::object_property_assertion(f.ind("a"), RoleExpr::inverse(u), f.ind("b")));
+       },
+       false},
+      {"A ⊑ ∀U.B",
+       [&](Fixture& f, EntityId u) { f.dl(DlAxiom::sub_class_of(f.atom("A"), f.ce(ClassExpr::all(named(u), f.atom("B"))))); },
+       true},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    auto u = f.o.entity_id("http://www.w3.org/2002/07/owl#topObjectProperty", EntityKind::ObjectProperty);
+    ASSERT_TRUE(u);
+    c.add(f, *u);
+    EXPECT_EQ(uses_universal_role_beyond_inclusions(f.o), c.beyond) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_profile::testing
