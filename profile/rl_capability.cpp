@@ -88,54 +88,43 @@ bool RlCapability::told_axiom_decided(const AxiomView& a) const {
   // owl:Thing may not stand on the left: the rules never type every
   // individual with it (owl:Thing below owl:Nothing, with no individual at
   // all, came out consistent).
+  const AxiomKind k = a.kind();
   if (thing_id_) {
-    switch (a.kind()) {
-      case AxiomKind::SubClassOf:
-        if (a.subclass() == *thing_id_) return false;
-        break;
-      case AxiomKind::EquivalentClasses:
-      case AxiomKind::DisjointClasses:
-        for (EntityId c : a.operands())
-          if (c == *thing_id_) return false;
-        break;
-      TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
-      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
-      TRELVANIC_TOLD_ASSERTION_CASES
-      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
-      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
-      case AxiomKind::SubClassOfExistential: break;
-    }
+    if (k == AxiomKind::SubClassOf && a.subclass() == *thing_id_) return false;
+    if (k == AxiomKind::EquivalentClasses || k == AxiomKind::DisjointClasses)
+      for (EntityId c : a.operands())
+        if (c == *thing_id_) return false;
   }
   if (!any_special_) [[likely]]
     return true;
-  switch (a.kind()) {
-    case AxiomKind::ObjectPropertyDomain:
-    case AxiomKind::ObjectPropertyRange: {
-      // Every individual has the universal property to every other, so its
-      // domain and range are all there is; the empty one has any.
-      if (special(a.property()) != Special::TopObject) return true;
-      const EntityId c = a.kind() == AxiomKind::ObjectPropertyDomain ? a.domain() : a.range();
-      return thing_kind(c) == kThing;
-    }
-    case AxiomKind::SubObjectPropertyOf:
-      if (special(a.sub_property()) == Special::BottomObject || special(a.super_property()) == Special::TopObject)
-        return true;
-      return !special_property(a.sub_property()) && !special_property(a.super_property());
-    case AxiomKind::InverseObjectProperties: return !special_property(a.left()) && !special_property(a.right());
-    case AxiomKind::EquivalentObjectProperties:
-      for (EntityId p : a.operands())
-        if (special_property(p)) return false;
-      return true;
-    TRELVANIC_CHARACTERISTIC_AXIOM_CASES { return !special_property(a.property()); }
-    case AxiomKind::ObjectPropertyAssertion: return special(a.property()) != Special::BottomObject;
-    case AxiomKind::DataPropertyAssertion: return special(a.property()) != Special::BottomData;
-    case AxiomKind::NegativeObjectPropertyAssertion: return special(a.property()) != Special::TopObject;
-    case AxiomKind::NegativeDataPropertyAssertion: return special(a.property()) != Special::TopData;
-    TRELVANIC_TOLD_CLASS_AXIOM_CASES
-    TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
-    case AxiomKind::ClassAssertion: return true;
+  if (k == AxiomKind::ObjectPropertyDomain || k == AxiomKind::ObjectPropertyRange) {
+    // Every individual has the universal property to every other, so its
+    // domain and range are all there is; the empty one has any.
+    if (special(a.property()) != Special::TopObject) return true;
+    const EntityId c = k == AxiomKind::ObjectPropertyDomain ? a.domain() : a.range();
+    return thing_kind(c) == kThing;
   }
-  return true;
+  if (k == AxiomKind::SubObjectPropertyOf) {
+    if (special(a.sub_property()) == Special::BottomObject || special(a.super_property()) == Special::TopObject)
+      return true;
+    return !special_property(a.sub_property()) && !special_property(a.super_property());
+  }
+  if (k == AxiomKind::InverseObjectProperties) return !special_property(a.left()) && !special_property(a.right());
+  if (k == AxiomKind::EquivalentObjectProperties) {
+    for (EntityId p : a.operands())
+      if (special_property(p)) return false;
+    return true;
+  }
+  if (trelvanic_core::characteristic_of(k)) return !special_property(a.property());
+  if (k == AxiomKind::ObjectPropertyAssertion) return special(a.property()) != Special::BottomObject;
+  if (k == AxiomKind::DataPropertyAssertion) return special(a.property()) != Special::BottomData;
+  if (k == AxiomKind::NegativeObjectPropertyAssertion) return special(a.property()) != Special::TopObject;
+  if (k == AxiomKind::NegativeDataPropertyAssertion) return special(a.property()) != Special::TopData;
+  // The kinds that name no property (class axioms, class assertions,
+  // equality) are decided; any kind not named here is not.
+  return k == AxiomKind::SubClassOf || k == AxiomKind::EquivalentClasses || k == AxiomKind::DisjointClasses ||
+         k == AxiomKind::SubClassOfExistential || k == AxiomKind::ClassAssertion ||
+         k == AxiomKind::SameIndividual || k == AxiomKind::DifferentIndividuals;
 }
 
 bool RlCapability::rl_class(CeId id, Position pos, int depth) const {
@@ -247,66 +236,60 @@ bool RlCapability::dl_form(const DlAxiomView& a) {
       if (!known(e)) return false;
     return true;
   };
-  switch (a.kind) {
-    case DlAxiomKind::SubClassOf: return rl_top(a.sub(), Position::Sub) && rl_top(a.sup(), Position::Super);
-    case DlAxiomKind::EquivalentClasses:
-      // Every member may stand on either side of every other.
-      for (CeId c : a.classes())
-        if (!rl_top(c, Position::Sub) || !rl_top(c, Position::Super)) return false;
-      return true;
-    case DlAxiomKind::DisjointClasses:
-      for (CeId c : a.classes())
-        if (!rl_top(c, Position::Sub)) return false;
-      return true;
-    case DlAxiomKind::ObjectPropertyDomain:
-    case DlAxiomKind::DataPropertyDomain: return known(a.property()) && rl_top(a.domain(), Position::Super);
-    case DlAxiomKind::ObjectPropertyRange: return known(a.property()) && rl_top(a.range(), Position::Super);
-    case DlAxiomKind::DataPropertyRange: return known(a.property()) && nameable_range(a.data_range());
-    case DlAxiomKind::SubObjectPropertyChain: {
-      if (!nameable(a.super_property())) return false;
-      const auto chain = a.chain().to_vector();
-      if (chain.empty()) return false;
-      for (RoleExpr r : chain)
-        if (!nameable(r)) return false;
-      return true;
-    }
-    case DlAxiomKind::SubObjectPropertyOf: {
-      RoleExpr sub = a.sub_role(), sup = a.sup_role();
-      // inverse(p) <= inverse(q) says p <= q.
-      if (sub.is_inverse() && sup.is_inverse()) {
-        sub = RoleExpr::atomic(sub.property);
-        sup = RoleExpr::atomic(sup.property);
-      }
-      return nameable(sub) && nameable(sup);
-    }
-    case DlAxiomKind::HasKey:
-      return all_known(a.object_properties()) && all_known(a.data_properties()) &&
-             rl_top(a.class_expr(), Position::Sub);
-    case DlAxiomKind::ClassAssertion: return known(a.individual()) && rl_top(a.class_expr(), Position::Super);
-    case DlAxiomKind::SubDataPropertyOf: return known(a.sub_data_property()) && known(a.sup_data_property());
-    case DlAxiomKind::DataPropertyAssertion:
-      return known(a.subject()) && known(a.property()) && nameable_literal(a.value());
-    case DlAxiomKind::NegativeObjectPropertyAssertion:
-      return known(a.subject()) && known(a.property()) && known(a.object());
-    case DlAxiomKind::NegativeDataPropertyAssertion:
-      return known(a.subject()) && known(a.property()) && nameable_literal(a.value());
-    case DlAxiomKind::ObjectPropertyAssertion:
-      // An assertion of inverse(p) from s to o is p from o to s.
-      return known(a.role().property) && known(a.subject()) && known(a.object());
-    TRELVANIC_DL_CHARACTERISTIC_CASES
-    case DlAxiomKind::FunctionalDataProperty: return known(a.property());
-    case DlAxiomKind::EquivalentDataProperties:
-    case DlAxiomKind::DisjointDataProperties:
-    case DlAxiomKind::DisjointObjectProperties:
-    case DlAxiomKind::SameIndividual:
-    case DlAxiomKind::DifferentIndividuals: return all_known(a.entities());
-    case DlAxiomKind::DisjointRoles:
-      for (size_t k = 0; k < a.roles().size(); ++k)
-        if (!nameable(a.roles()[k])) return false;
-      return true;
-    case DlAxiomKind::DatatypeDefinition:
-    case DlAxiomKind::SwrlRule: return false;
+  using K = DlAxiomKind;
+  const K k = a.kind;
+  if (k == K::SubClassOf) return rl_top(a.sub(), Position::Sub) && rl_top(a.sup(), Position::Super);
+  if (k == K::EquivalentClasses) {
+    // Every member may stand on either side of every other.
+    for (CeId c : a.classes())
+      if (!rl_top(c, Position::Sub) || !rl_top(c, Position::Super)) return false;
+    return true;
   }
+  if (k == K::DisjointClasses) {
+    for (CeId c : a.classes())
+      if (!rl_top(c, Position::Sub)) return false;
+    return true;
+  }
+  if (k == K::ObjectPropertyDomain || k == K::DataPropertyDomain)
+    return known(a.property()) && rl_top(a.domain(), Position::Super);
+  if (k == K::ObjectPropertyRange) return known(a.property()) && rl_top(a.range(), Position::Super);
+  if (k == K::DataPropertyRange) return known(a.property()) && nameable_range(a.data_range());
+  if (k == K::SubObjectPropertyChain) {
+    if (!nameable(a.super_property())) return false;
+    const auto chain = a.chain().to_vector();
+    if (chain.empty()) return false;
+    for (RoleExpr r : chain)
+      if (!nameable(r)) return false;
+    return true;
+  }
+  if (k == K::SubObjectPropertyOf) {
+    RoleExpr sub = a.sub_role(), sup = a.sup_role();
+    // inverse(p) <= inverse(q) says p <= q.
+    if (sub.is_inverse() && sup.is_inverse()) {
+      sub = RoleExpr::atomic(sub.property);
+      sup = RoleExpr::atomic(sup.property);
+    }
+    return nameable(sub) && nameable(sup);
+  }
+  if (k == K::HasKey)
+    return all_known(a.object_properties()) && all_known(a.data_properties()) && rl_top(a.class_expr(), Position::Sub);
+  if (k == K::ClassAssertion) return known(a.individual()) && rl_top(a.class_expr(), Position::Super);
+  if (k == K::SubDataPropertyOf) return known(a.sub_data_property()) && known(a.sup_data_property());
+  if (k == K::DataPropertyAssertion || k == K::NegativeDataPropertyAssertion)
+    return known(a.subject()) && known(a.property()) && nameable_literal(a.value());
+  if (k == K::NegativeObjectPropertyAssertion) return known(a.subject()) && known(a.property()) && known(a.object());
+  // An assertion of inverse(p) from s to o is p from o to s.
+  if (k == K::ObjectPropertyAssertion) return known(a.role().property) && known(a.subject()) && known(a.object());
+  if (trelvanic_core::characteristic_of(k) || k == K::FunctionalDataProperty) return known(a.property());
+  if (k == K::EquivalentDataProperties || k == K::DisjointDataProperties || k == K::DisjointObjectProperties ||
+      k == K::SameIndividual || k == K::DifferentIndividuals)
+    return all_known(a.entities());
+  if (k == K::DisjointRoles) {
+    for (size_t i = 0; i < a.roles().size(); ++i)
+      if (!nameable(a.roles()[i])) return false;
+    return true;
+  }
+  // Datatype definitions, rules and any kind not named here: no RL form.
   return false;
 }
 
@@ -319,62 +302,58 @@ bool RlCapability::dl_properties_decided(const DlAxiomView& a) const {
       if (special_property(e)) return false;
     return true;
   };
-  switch (a.kind) {
-    case DlAxiomKind::ObjectPropertyDomain:
-    case DlAxiomKind::ObjectPropertyRange:
-      // The universal property's domain and range are all there is; the
-      // empty property has any.
-      return special(a.property()) != Special::TopObject ||
-             is_thing_expression(a.kind == DlAxiomKind::ObjectPropertyDomain ? a.domain() : a.range());
-    case DlAxiomKind::DataPropertyDomain:
-      return special(a.property()) != Special::TopData || is_thing_expression(a.domain());
-    case DlAxiomKind::DataPropertyRange: {
-      if (special(a.property()) != Special::TopData) return true;
-      if (!dl.has_de(a.data_range())) return false;
-      const auto d = dl.de(a.data_range());
-      if (d.kind == DeKind::Top) return true;
-      if (d.kind != DeKind::Datatype) return false;
-      return literal_id_ == d.datatype();
-    }
-    case DlAxiomKind::SubObjectPropertyOf:
-      if (special(a.sub_role().property) == Special::BottomObject || special(a.sup_role().property) == Special::TopObject)
-        return true;
-      return !special_property(a.sub_role().property) && !special_property(a.sup_role().property);
-    case DlAxiomKind::SubObjectPropertyChain: {
-      if (special(a.super_property().property) == Special::TopObject) return true;
-      if (special_property(a.super_property().property)) return false;
-      for (RoleExpr r : a.chain().to_vector())
-        if (special_property(r.property)) return false;
-      return true;
-    }
-    case DlAxiomKind::SubDataPropertyOf:
-      if (special(a.sub_data_property()) == Special::BottomData || special(a.sup_data_property()) == Special::TopData)
-        return true;
-      return !special_property(a.sub_data_property()) && !special_property(a.sup_data_property());
-    case DlAxiomKind::ObjectPropertyAssertion: return special(a.role().property) != Special::BottomObject;
-    case DlAxiomKind::DataPropertyAssertion: return special(a.property()) != Special::BottomData;
-    case DlAxiomKind::NegativeObjectPropertyAssertion: return special(a.property()) != Special::TopObject;
-    case DlAxiomKind::NegativeDataPropertyAssertion: return special(a.property()) != Special::TopData;
-    case DlAxiomKind::TransitiveObjectProperty:
-    case DlAxiomKind::SymmetricObjectProperty: return !special_property(a.role().property);
-    TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
-    case DlAxiomKind::FunctionalDataProperty: return !special_property(a.property());
-    case DlAxiomKind::EquivalentDataProperties:
-    case DlAxiomKind::DisjointDataProperties:
-    case DlAxiomKind::DisjointObjectProperties: return none_special(a.entities());
-    case DlAxiomKind::DisjointRoles: {
-      for (RoleExpr r : a.roles().to_vector())
-        if (special_property(r.property)) return false;
-      return true;
-    }
-    case DlAxiomKind::HasKey: return none_special(a.object_properties()) && none_special(a.data_properties());
-    TRELVANIC_DL_CLASS_AXIOM_CASES
-    TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
-    case DlAxiomKind::ClassAssertion:
-    case DlAxiomKind::DatatypeDefinition:
-    case DlAxiomKind::SwrlRule: return true;
+  using K = DlAxiomKind;
+  const K k = a.kind;
+  if (k == K::ObjectPropertyDomain || k == K::ObjectPropertyRange)
+    // The universal property's domain and range are all there is; the
+    // empty property has any.
+    return special(a.property()) != Special::TopObject ||
+           is_thing_expression(k == K::ObjectPropertyDomain ? a.domain() : a.range());
+  if (k == K::DataPropertyDomain) return special(a.property()) != Special::TopData || is_thing_expression(a.domain());
+  if (k == K::DataPropertyRange) {
+    if (special(a.property()) != Special::TopData) return true;
+    if (!dl.has_de(a.data_range())) return false;
+    const auto d = dl.de(a.data_range());
+    if (d.kind == DeKind::Top) return true;
+    if (d.kind != DeKind::Datatype) return false;
+    return literal_id_ == d.datatype();
   }
-  return true;
+  if (k == K::SubObjectPropertyOf) {
+    if (special(a.sub_role().property) == Special::BottomObject || special(a.sup_role().property) == Special::TopObject)
+      return true;
+    return !special_property(a.sub_role().property) && !special_property(a.sup_role().property);
+  }
+  if (k == K::SubObjectPropertyChain) {
+    if (special(a.super_property().property) == Special::TopObject) return true;
+    if (special_property(a.super_property().property)) return false;
+    for (RoleExpr r : a.chain().to_vector())
+      if (special_property(r.property)) return false;
+    return true;
+  }
+  if (k == K::SubDataPropertyOf) {
+    if (special(a.sub_data_property()) == Special::BottomData || special(a.sup_data_property()) == Special::TopData)
+      return true;
+    return !special_property(a.sub_data_property()) && !special_property(a.sup_data_property());
+  }
+  if (k == K::ObjectPropertyAssertion) return special(a.role().property) != Special::BottomObject;
+  if (k == K::DataPropertyAssertion) return special(a.property()) != Special::BottomData;
+  if (k == K::NegativeObjectPropertyAssertion) return special(a.property()) != Special::TopObject;
+  if (k == K::NegativeDataPropertyAssertion) return special(a.property()) != Special::TopData;
+  if (trelvanic_core::characteristic_of(k) || k == K::FunctionalDataProperty)
+    return !special_property(a.property());  // the property of a characteristic's role too
+  if (k == K::EquivalentDataProperties || k == K::DisjointDataProperties || k == K::DisjointObjectProperties)
+    return none_special(a.entities());
+  if (k == K::DisjointRoles) {
+    for (RoleExpr r : a.roles().to_vector())
+      if (special_property(r.property)) return false;
+    return true;
+  }
+  if (k == K::HasKey) return none_special(a.object_properties()) && none_special(a.data_properties());
+  // The kinds that name no property (class axioms, class assertions,
+  // equality, datatype definitions, rules) are decided; any kind not named
+  // here is not.
+  return k == K::SubClassOf || k == K::EquivalentClasses || k == K::DisjointClasses || k == K::ClassAssertion ||
+         k == K::SameIndividual || k == K::DifferentIndividuals || k == K::DatatypeDefinition || k == K::SwrlRule;
 }
 
 bool RlCapability::dl_axiom_decided(size_t index) {

@@ -177,32 +177,21 @@ class Checker {
       if (ix_.axiom(n).el) continue;
       if (ix_.axiom(n).in_dl_store) {
         const DlAxiomView a = dl_.axiom(ix_.axiom(n).id);
-        switch (a.kind) {
-          case DlAxiomKind::SubClassOf:
-            if (counts_at_named(a)) {
-              at_most.push_back(n);
-              break;
-            }
-            if (!readable(a.sub()) || !readable(a.sup())) return false;
-            break;
-          case DlAxiomKind::EquivalentClasses:
-          case DlAxiomKind::DisjointClasses:
-            for (CeId c : a.classes())
-              if (!readable(c)) return false;
-            break;
-          case DlAxiomKind::ObjectPropertyDomain:
-            if (!readable(a.domain())) return false;
-            break;
-          case DlAxiomKind::ObjectPropertyRange:
-            if (!readable(a.range())) return false;
-            break;
-          TRELVANIC_DL_ROLE_INCLUSION_CASES
-          TRELVANIC_DL_CHARACTERISTIC_CASES
-          TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
-          TRELVANIC_DL_ASSERTION_CASES
-          TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
-          TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
-          TRELVANIC_DL_OTHER_AXIOM_CASES break;
+        // The class expressions of the kinds the check reads; it refuses
+        // every other kind when it comes to it (dl_axiom).
+        if (a.kind == DlAxiomKind::SubClassOf) {
+          if (counts_at_named(a)) {
+            at_most.push_back(n);
+          } else if (!readable(a.sub()) || !readable(a.sup())) {
+            return false;
+          }
+        } else if (a.kind == DlAxiomKind::EquivalentClasses || a.kind == DlAxiomKind::DisjointClasses) {
+          for (CeId c : a.classes())
+            if (!readable(c)) return false;
+        } else if (a.kind == DlAxiomKind::ObjectPropertyDomain) {
+          if (!readable(a.domain())) return false;
+        } else if (a.kind == DlAxiomKind::ObjectPropertyRange) {
+          if (!readable(a.range())) return false;
         }
         continue;
       }
@@ -567,123 +556,100 @@ class Checker {
     return false;
   }
 
+  // Checks a told axiom in the model; false for a kind the check does not
+  // read (existentials, assertions and any kind not named here): no verdict.
   bool told_axiom(uint32_t n, const AxiomView& a) {
-    switch (a.kind()) {
-      case AxiomKind::SubClassOf:
-        check_at(with_label_.of(a.subclass().value), [&](uint32_t x) { return sure_named(a.superclass(), x, true); });
-        return true;
-      case AxiomKind::EquivalentClasses:
-      case AxiomKind::DisjointClasses: {
-        const bool disjoint = a.kind() == AxiomKind::DisjointClasses;
-        check_everywhere([&](uint32_t x) {
-          size_t held = 0;
-          for (EntityId c : a.operands()) held += sure_named(c, x, false) ? 0 : 1;
-          return disjoint ? held <= 1 : held == 0 || held == a.operands().size();
-        });
-        return true;
-      }
-      case AxiomKind::ObjectPropertyDomain:
-      case AxiomKind::ObjectPropertyRange: {
-        const uint32_t r = a.property().value;
-        const bool domain = a.kind() == AxiomKind::ObjectPropertyDomain;
-        std::vector<uint32_t> ys;
-        check_at(with_edges(r), [&](uint32_t x) {
-          if (domain) return sure_named(a.domain(), x, true);
-          successors(x, r, true, ys);
-          return std::all_of(ys.begin(), ys.end(), [&](uint32_t y) { return sure_named(a.range(), y, true); });
-        });
-        return true;
-      }
-      case AxiomKind::SubObjectPropertyOf: {
-        const uint32_t sub[] = {a.sub_property().value};
-        fails_with_edges(sub);
-        return true;
-      }
-      case AxiomKind::InverseObjectProperties:
-        // With the inverse edges added this holds by construction.
-        if (!reversed_) fails_with_edges(ix_.signature(n));
-        return true;
-      case AxiomKind::EquivalentObjectProperties:
-        fails_with_edges(ix_.signature(n));
-        return true;
-      TRELVANIC_CHARACTERISTIC_AXIOM_CASES return told_characteristic(n, *characteristic_of(a.kind()), a);
-      case AxiomKind::SubClassOfExistential:
-      case AxiomKind::ClassAssertion:
-      case AxiomKind::ObjectPropertyAssertion:
-      case AxiomKind::DataPropertyAssertion:
-      case AxiomKind::NegativeObjectPropertyAssertion:
-      case AxiomKind::NegativeDataPropertyAssertion:
-      case AxiomKind::SameIndividual:
-      case AxiomKind::DifferentIndividuals: return false;
+    const AxiomKind k = a.kind();
+    if (k == AxiomKind::SubClassOf) {
+      check_at(with_label_.of(a.subclass().value), [&](uint32_t x) { return sure_named(a.superclass(), x, true); });
+      return true;
     }
+    if (k == AxiomKind::EquivalentClasses || k == AxiomKind::DisjointClasses) {
+      const bool disjoint = k == AxiomKind::DisjointClasses;
+      check_everywhere([&](uint32_t x) {
+        size_t held = 0;
+        for (EntityId c : a.operands()) held += sure_named(c, x, false) ? 0 : 1;
+        return disjoint ? held <= 1 : held == 0 || held == a.operands().size();
+      });
+      return true;
+    }
+    if (k == AxiomKind::ObjectPropertyDomain || k == AxiomKind::ObjectPropertyRange) {
+      const uint32_t r = a.property().value;
+      const bool domain = k == AxiomKind::ObjectPropertyDomain;
+      std::vector<uint32_t> ys;
+      check_at(with_edges(r), [&](uint32_t x) {
+        if (domain) return sure_named(a.domain(), x, true);
+        successors(x, r, true, ys);
+        return std::all_of(ys.begin(), ys.end(), [&](uint32_t y) { return sure_named(a.range(), y, true); });
+      });
+      return true;
+    }
+    if (k == AxiomKind::SubObjectPropertyOf) {
+      const uint32_t sub[] = {a.sub_property().value};
+      fails_with_edges(sub);
+      return true;
+    }
+    if (k == AxiomKind::InverseObjectProperties) {
+      // With the inverse edges added this holds by construction.
+      if (!reversed_) fails_with_edges(ix_.signature(n));
+      return true;
+    }
+    if (k == AxiomKind::EquivalentObjectProperties) {
+      fails_with_edges(ix_.signature(n));
+      return true;
+    }
+    if (const auto c = characteristic_of(k)) return told_characteristic(n, *c, a);
     return false;
   }
 
+  // Checks an expression axiom in the model; false for a kind the check
+  // does not read (keys, assertions, data axioms, rules and any kind not
+  // named here): no verdict.
   bool dl_axiom(uint32_t n, const DlAxiomView& a) {
-    switch (a.kind) {
-      case DlAxiomKind::SubClassOf: {
-        if (!readable(a.sub()) || !readable(a.sup())) return false;
-        const CeId sub[] = {a.sub()};
-        check_where(sub, [&](uint32_t x) { return sure(a.sub(), x, false) || sure(a.sup(), x, true); });
-        return true;
-      }
-      case DlAxiomKind::EquivalentClasses:
-      case DlAxiomKind::DisjointClasses: {
-        const std::vector<CeId> cs = a.classes().to_vector();
-        for (CeId c : cs)
-          if (!readable(c)) return false;
-        const bool disjoint = a.kind == DlAxiomKind::DisjointClasses;
-        check_where(cs, [&](uint32_t x) {
-          size_t maybe = 0, held = 0;
-          for (CeId c : cs) {
-            maybe += sure(c, x, false) ? 0 : 1;
-            if (!disjoint) held += sure(c, x, true) ? 1 : 0;
-          }
-          return disjoint ? maybe <= 1 : maybe == 0 || held == cs.size();
-        });
-        return true;
-      }
-      case DlAxiomKind::ObjectPropertyDomain:
-      case DlAxiomKind::ObjectPropertyRange: {
-        const CeId c = a.kind == DlAxiomKind::ObjectPropertyDomain ? a.domain() : a.range();
-        if (!readable(c) || (universal_ && a.property() == *universal_)) return false;
-        const uint32_t r = a.property().value;
-        const bool domain = a.kind == DlAxiomKind::ObjectPropertyDomain;
-        std::vector<uint32_t> ys;
-        check_at(with_edges(r), [&](uint32_t x) {
-          if (domain) return sure(c, x, true);
-          successors(x, r, true, ys);
-          return std::all_of(ys.begin(), ys.end(), [&](uint32_t y) { return sure(c, y, true); });
-        });
-        return true;
-      }
-      case DlAxiomKind::SubObjectPropertyOf: {
-        const uint32_t sub[] = {a.sub_role().property.value};
-        fails_with_edges(sub);
-        return true;
-      }
-      TRELVANIC_DL_CHARACTERISTIC_CASES
-      case DlAxiomKind::SubObjectPropertyChain:
-      case DlAxiomKind::DisjointObjectProperties:
-      case DlAxiomKind::DisjointRoles:
-        fails_with_edges(ix_.signature(n));
-        return true;
-      case DlAxiomKind::HasKey:
-      case DlAxiomKind::ClassAssertion:
-      case DlAxiomKind::DataPropertyDomain:
-      case DlAxiomKind::DataPropertyRange:
-      case DlAxiomKind::SubDataPropertyOf:
-      case DlAxiomKind::DataPropertyAssertion:
-      case DlAxiomKind::NegativeObjectPropertyAssertion:
-      case DlAxiomKind::NegativeDataPropertyAssertion:
-      case DlAxiomKind::ObjectPropertyAssertion:
-      case DlAxiomKind::DatatypeDefinition:
-      case DlAxiomKind::FunctionalDataProperty:
-      case DlAxiomKind::EquivalentDataProperties:
-      case DlAxiomKind::DisjointDataProperties:
-      case DlAxiomKind::SameIndividual:
-      case DlAxiomKind::DifferentIndividuals:
-      case DlAxiomKind::SwrlRule: return false;
+    const DlAxiomKind k = a.kind;
+    if (k == DlAxiomKind::SubClassOf) {
+      if (!readable(a.sub()) || !readable(a.sup())) return false;
+      const CeId sub[] = {a.sub()};
+      check_where(sub, [&](uint32_t x) { return sure(a.sub(), x, false) || sure(a.sup(), x, true); });
+      return true;
+    }
+    if (k == DlAxiomKind::EquivalentClasses || k == DlAxiomKind::DisjointClasses) {
+      const std::vector<CeId> cs = a.classes().to_vector();
+      for (CeId c : cs)
+        if (!readable(c)) return false;
+      const bool disjoint = k == DlAxiomKind::DisjointClasses;
+      check_where(cs, [&](uint32_t x) {
+        size_t maybe = 0, held = 0;
+        for (CeId c : cs) {
+          maybe += sure(c, x, false) ? 0 : 1;
+          if (!disjoint) held += sure(c, x, true) ? 1 : 0;
+        }
+        return disjoint ? maybe <= 1 : maybe == 0 || held == cs.size();
+      });
+      return true;
+    }
+    if (k == DlAxiomKind::ObjectPropertyDomain || k == DlAxiomKind::ObjectPropertyRange) {
+      const CeId c = k == DlAxiomKind::ObjectPropertyDomain ? a.domain() : a.range();
+      if (!readable(c) || (universal_ && a.property() == *universal_)) return false;
+      const uint32_t r = a.property().value;
+      const bool domain = k == DlAxiomKind::ObjectPropertyDomain;
+      std::vector<uint32_t> ys;
+      check_at(with_edges(r), [&](uint32_t x) {
+        if (domain) return sure(c, x, true);
+        successors(x, r, true, ys);
+        return std::all_of(ys.begin(), ys.end(), [&](uint32_t y) { return sure(c, y, true); });
+      });
+      return true;
+    }
+    if (k == DlAxiomKind::SubObjectPropertyOf) {
+      const uint32_t sub[] = {a.sub_role().property.value};
+      fails_with_edges(sub);
+      return true;
+    }
+    if (characteristic_of(k) || k == DlAxiomKind::SubObjectPropertyChain ||
+        k == DlAxiomKind::DisjointObjectProperties || k == DlAxiomKind::DisjointRoles) {
+      fails_with_edges(ix_.signature(n));
+      return true;
     }
     return false;
   }
