@@ -16,7 +16,7 @@
 // filler is one, has-value), superclass expressions (named classes,
 // owl:Nothing, intersections, complements of subclass expressions,
 // universals, has-value, max 0/1 cardinalities) and equivalence expressions
-// (both at once).
+// (both at once). An axiom of a kind neither test names is not decided.
 //
 //   RlCapability rl(ontology);
 //   if (!rl.told_axiom_decided(view)) ...
