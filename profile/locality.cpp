@@ -110,118 +110,86 @@ class FormulaBuilder {
     return pair;
   }
 
-  // The condition of a told axiom.
+  // The condition of a told axiom; `true` for a form not analysed
+  // (reflexivity, assertions, (in)equality of individuals and any kind not
+  // named here).
   uint32_t told(const AxiomView& a) {
     using N = LocalityIndex::Node;
-    switch (a.kind()) {
-      case AxiomKind::SubClassOf:
-        return both(named(a.subclass()).first, named(a.superclass()).second);
-      case AxiomKind::SubClassOfExistential:
-        return named(a.subclass()).first;  // ∃r.B is never ⊤-equivalent
-      case AxiomKind::EquivalentClasses:
-      case AxiomKind::DisjointClasses: {
-        std::vector<uint32_t> bots, tops;
-        for (EntityId e : a.operands()) {
-          const auto [b, t] = named(e);
-          bots.push_back(b);
-          tops.push_back(t);
-        }
-        if (a.kind() == AxiomKind::DisjointClasses) return make(N::AtLeastTwo, std::move(bots));
-        return both(make(N::Or, std::move(bots)), make(N::Or, std::move(tops)));
+    const AxiomKind k = a.kind();
+    if (k == AxiomKind::SubClassOf) return both(named(a.subclass()).first, named(a.superclass()).second);
+    if (k == AxiomKind::SubClassOfExistential) return named(a.subclass()).first;  // ∃r.B is never ⊤-equivalent
+    if (k == AxiomKind::EquivalentClasses || k == AxiomKind::DisjointClasses) {
+      std::vector<uint32_t> bots, tops;
+      for (EntityId e : a.operands()) {
+        const auto [b, t] = named(e);
+        bots.push_back(b);
+        tops.push_back(t);
       }
-      case AxiomKind::ObjectPropertyDomain:
-      case AxiomKind::ObjectPropertyRange:
-        return both(symbol(a.property()), named(a.domain()).second);
-      TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES
-      case AxiomKind::SubObjectPropertyOf:
-      case AxiomKind::TransitiveObjectProperty:
-      case AxiomKind::SymmetricObjectProperty:
-        return symbol(a.property());
-      case AxiomKind::InverseObjectProperties:
-        return make(N::Or, {symbol(a.left()), symbol(a.right())});
-      case AxiomKind::EquivalentObjectProperties: {
-        std::vector<uint32_t> syms;
-        for (EntityId e : a.operands()) syms.push_back(symbol(e));
-        return make(N::Or, std::move(syms));
-      }
-      case AxiomKind::ClassAssertion:
-        return named(a.class_id()).second;
-      case AxiomKind::ReflexiveObjectProperty:
-      case AxiomKind::ObjectPropertyAssertion:
-      case AxiomKind::DataPropertyAssertion:
-      case AxiomKind::NegativeObjectPropertyAssertion:
-      case AxiomKind::NegativeDataPropertyAssertion:
-      case AxiomKind::SameIndividual:
-      case AxiomKind::DifferentIndividuals:
-        return kTrue;
+      if (k == AxiomKind::DisjointClasses) return make(N::AtLeastTwo, std::move(bots));
+      return both(make(N::Or, std::move(bots)), make(N::Or, std::move(tops)));
     }
+    if (k == AxiomKind::ObjectPropertyDomain || k == AxiomKind::ObjectPropertyRange)
+      return both(symbol(a.property()), named(a.domain()).second);
+    // An inclusion, and every characteristic but reflexivity, is local when
+    // its (sub-)property is empty.
+    if (k == AxiomKind::SubObjectPropertyOf ||
+        (trelvanic_core::characteristic_of(k) && k != AxiomKind::ReflexiveObjectProperty))
+      return symbol(a.property());
+    if (k == AxiomKind::InverseObjectProperties) return make(N::Or, {symbol(a.left()), symbol(a.right())});
+    if (k == AxiomKind::EquivalentObjectProperties) {
+      std::vector<uint32_t> syms;
+      for (EntityId e : a.operands()) syms.push_back(symbol(e));
+      return make(N::Or, std::move(syms));
+    }
+    if (k == AxiomKind::ClassAssertion) return named(a.class_id()).second;
     return kTrue;
   }
 
-  // The condition of a DL axiom.
+  // The condition of a DL axiom; `true` for a form not analysed (keys,
+  // assertions but class assertions, (in)equality of individuals, datatype
+  // definitions, rules and any kind not named here).
   uint32_t dl(const DlAxiomView& a) {
     using N = LocalityIndex::Node;
-    switch (a.kind) {
-      case DlAxiomKind::SubClassOf:
-        return both(ce(a.sub()).first, ce(a.sup()).second);
-      case DlAxiomKind::EquivalentClasses:
-      case DlAxiomKind::DisjointClasses: {
-        std::vector<uint32_t> bots, tops;
-        for (CeId c : a.classes()) {
-          const auto [b, t] = ce(c);
-          bots.push_back(b);
-          tops.push_back(t);
-        }
-        if (a.kind == DlAxiomKind::DisjointClasses) return make(N::AtLeastTwo, std::move(bots));
-        return both(make(N::Or, std::move(bots)), make(N::Or, std::move(tops)));
+    const DlAxiomKind k = a.kind;
+    if (k == DlAxiomKind::SubClassOf) return both(ce(a.sub()).first, ce(a.sup()).second);
+    if (k == DlAxiomKind::EquivalentClasses || k == DlAxiomKind::DisjointClasses) {
+      std::vector<uint32_t> bots, tops;
+      for (CeId c : a.classes()) {
+        const auto [b, t] = ce(c);
+        bots.push_back(b);
+        tops.push_back(t);
       }
-      case DlAxiomKind::ObjectPropertyDomain:
-      case DlAxiomKind::ObjectPropertyRange:
-      case DlAxiomKind::DataPropertyDomain:
-        return both(symbol(a.property()), ce(a.domain()).second);
-      case DlAxiomKind::SubObjectPropertyChain: {
-        std::vector<uint32_t> links;
-        for (const auto& r : a.chain().to_vector()) links.push_back(symbol(r.property));
-        return make(N::And, std::move(links));
-      }
-      case DlAxiomKind::SubObjectPropertyOf:
-        return symbol(a.sub_role().property);
-      case DlAxiomKind::SubDataPropertyOf:
-        return symbol(a.sub_data_property());
-      case DlAxiomKind::DataPropertyRange:
-      case DlAxiomKind::FunctionalDataProperty:
-        return symbol(a.property());
-      TRELVANIC_DL_CHARACTERISTIC_CASES
-        return symbol(a.role().property);
-      case DlAxiomKind::EquivalentDataProperties: {
-        std::vector<uint32_t> syms;
-        for (EntityId e : a.entities()) syms.push_back(symbol(e));
-        return make(N::Or, std::move(syms));
-      }
-      case DlAxiomKind::DisjointDataProperties:
-      case DlAxiomKind::DisjointObjectProperties: {
-        std::vector<uint32_t> syms;
-        for (EntityId e : a.entities()) syms.push_back(symbol(e));
-        return make(N::AtLeastTwo, std::move(syms));
-      }
-      case DlAxiomKind::DisjointRoles: {
-        std::vector<uint32_t> syms;
-        for (const auto& r : a.roles().to_vector()) syms.push_back(symbol(r.property));
-        return make(N::AtLeastTwo, std::move(syms));
-      }
-      case DlAxiomKind::ClassAssertion:
-        return ce(a.class_expr()).second;
-      case DlAxiomKind::HasKey:
-      case DlAxiomKind::DataPropertyAssertion:
-      case DlAxiomKind::NegativeObjectPropertyAssertion:
-      case DlAxiomKind::NegativeDataPropertyAssertion:
-      case DlAxiomKind::ObjectPropertyAssertion:
-      case DlAxiomKind::DatatypeDefinition:
-      case DlAxiomKind::SameIndividual:
-      case DlAxiomKind::DifferentIndividuals:
-      case DlAxiomKind::SwrlRule:
-        return kTrue;
+      if (k == DlAxiomKind::DisjointClasses) return make(N::AtLeastTwo, std::move(bots));
+      return both(make(N::Or, std::move(bots)), make(N::Or, std::move(tops)));
     }
+    if (k == DlAxiomKind::ObjectPropertyDomain || k == DlAxiomKind::ObjectPropertyRange ||
+        k == DlAxiomKind::DataPropertyDomain)
+      return both(symbol(a.property()), ce(a.domain()).second);
+    if (k == DlAxiomKind::SubObjectPropertyChain) {
+      std::vector<uint32_t> links;
+      for (const auto& r : a.chain().to_vector()) links.push_back(symbol(r.property));
+      return make(N::And, std::move(links));
+    }
+    if (k == DlAxiomKind::SubObjectPropertyOf) return symbol(a.sub_role().property);
+    if (k == DlAxiomKind::SubDataPropertyOf) return symbol(a.sub_data_property());
+    if (k == DlAxiomKind::DataPropertyRange || k == DlAxiomKind::FunctionalDataProperty) return symbol(a.property());
+    if (trelvanic_core::characteristic_of(k)) return symbol(a.role().property);
+    if (k == DlAxiomKind::EquivalentDataProperties) {
+      std::vector<uint32_t> syms;
+      for (EntityId e : a.entities()) syms.push_back(symbol(e));
+      return make(N::Or, std::move(syms));
+    }
+    if (k == DlAxiomKind::DisjointDataProperties || k == DlAxiomKind::DisjointObjectProperties) {
+      std::vector<uint32_t> syms;
+      for (EntityId e : a.entities()) syms.push_back(symbol(e));
+      return make(N::AtLeastTwo, std::move(syms));
+    }
+    if (k == DlAxiomKind::DisjointRoles) {
+      std::vector<uint32_t> syms;
+      for (const auto& r : a.roles().to_vector()) syms.push_back(symbol(r.property));
+      return make(N::AtLeastTwo, std::move(syms));
+    }
+    if (k == DlAxiomKind::ClassAssertion) return ce(a.class_expr()).second;
     return kTrue;
   }
 
