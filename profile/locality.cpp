@@ -110,6 +110,23 @@ class FormulaBuilder {
     return pair;
   }
 
+  // The condition of a class equivalence or disjointness over `members`,
+  // from each member's {not_bot, not_top}: disjoint classes are non-local
+  // when two may be non-empty, equivalent ones when one may be non-empty and
+  // one may be other than everything.
+  template <class Members, class Pair>
+  uint32_t class_group(bool disjoint, const Members& members, Pair&& pair_of) {
+    using N = LocalityIndex::Node;
+    std::vector<uint32_t> bots, tops;
+    for (const auto m : members) {
+      const auto [b, t] = pair_of(m);
+      bots.push_back(b);
+      tops.push_back(t);
+    }
+    if (disjoint) return make(N::AtLeastTwo, std::move(bots));
+    return both(make(N::Or, std::move(bots)), make(N::Or, std::move(tops)));
+  }
+
   // The condition of a told axiom; `true` for a form not analysed
   // (reflexivity, assertions, (in)equality of individuals and any kind not
   // named here).
@@ -118,16 +135,8 @@ class FormulaBuilder {
     const AxiomKind k = a.kind();
     if (k == AxiomKind::SubClassOf) return both(named(a.subclass()).first, named(a.superclass()).second);
     if (k == AxiomKind::SubClassOfExistential) return named(a.subclass()).first;  // ∃r.B is never ⊤-equivalent
-    if (k == AxiomKind::EquivalentClasses || k == AxiomKind::DisjointClasses) {
-      std::vector<uint32_t> bots, tops;
-      for (EntityId e : a.operands()) {
-        const auto [b, t] = named(e);
-        bots.push_back(b);
-        tops.push_back(t);
-      }
-      if (k == AxiomKind::DisjointClasses) return make(N::AtLeastTwo, std::move(bots));
-      return both(make(N::Or, std::move(bots)), make(N::Or, std::move(tops)));
-    }
+    if (k == AxiomKind::EquivalentClasses || k == AxiomKind::DisjointClasses)
+      return class_group(k == AxiomKind::DisjointClasses, a.operands(), [&](EntityId e) { return named(e); });
     if (k == AxiomKind::ObjectPropertyDomain || k == AxiomKind::ObjectPropertyRange)
       return both(symbol(a.property()), named(a.domain()).second);
     // An inclusion, and every characteristic but reflexivity, is local when
@@ -152,16 +161,8 @@ class FormulaBuilder {
     using N = LocalityIndex::Node;
     const DlAxiomKind k = a.kind;
     if (k == DlAxiomKind::SubClassOf) return both(ce(a.sub()).first, ce(a.sup()).second);
-    if (k == DlAxiomKind::EquivalentClasses || k == DlAxiomKind::DisjointClasses) {
-      std::vector<uint32_t> bots, tops;
-      for (CeId c : a.classes()) {
-        const auto [b, t] = ce(c);
-        bots.push_back(b);
-        tops.push_back(t);
-      }
-      if (k == DlAxiomKind::DisjointClasses) return make(N::AtLeastTwo, std::move(bots));
-      return both(make(N::Or, std::move(bots)), make(N::Or, std::move(tops)));
-    }
+    if (k == DlAxiomKind::EquivalentClasses || k == DlAxiomKind::DisjointClasses)
+      return class_group(k == DlAxiomKind::DisjointClasses, a.classes(), [&](CeId c) { return ce(c); });
     if (k == DlAxiomKind::ObjectPropertyDomain || k == DlAxiomKind::ObjectPropertyRange ||
         k == DlAxiomKind::DataPropertyDomain)
       return both(symbol(a.property()), ce(a.domain()).second);
