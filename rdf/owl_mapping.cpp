@@ -172,13 +172,6 @@ void Mapper::collect_kinds() {
   for (std::string_view ap : trelvanic_core::kBuiltinAnnotationProperties) {
     if (auto id = t.find_iri(ap)) mark(*id, kAnnotationPropertyKind);
   }
-  // Every XSD datatype the document names; one pass over the terms in id
-  // order, which reads the term texts sequentially.
-  for (std::uint32_t id = 1; id < t.size(); ++id) {
-    if (!t.is_iri(TermId{id})) continue;
-    ++iri_terms_;
-    if (t.text(TermId{id}).starts_with(kXsdNs)) mark(TermId{id}, kDatatypeKind);
-  }
   for (std::uint32_t id = 1; id < t.size(); ++id) {
     if (!graph_.by_predicate(TermId{id}).empty()) predicates_.push_back(TermId{id});
   }
@@ -189,6 +182,18 @@ void Mapper::collect_kinds() {
     const TripleIds& tr = triples[at];
     mark(tr.subject, declared_kind(tr.object));
     if (object_only_characteristic(tr.object)) mark(tr.subject, kObjectPropertyKind);
+  }
+  // Every other name of the XSD namespace the document names is a
+  // datatype: the graph may name one without typing it. A name it types as
+  // a class, a property or an individual is that (a writer types such a
+  // name, which would read back as a datatype otherwise). One pass over the
+  // terms in id order, which reads the term texts sequentially.
+  constexpr std::uint8_t kOtherKinds =
+      kClassKind | kObjectPropertyKind | kDataPropertyKind | kAnnotationPropertyKind | kIndividualKind;
+  for (std::uint32_t id = 1; id < t.size(); ++id) {
+    if (!t.is_iri(TermId{id})) continue;
+    ++iri_terms_;
+    if ((kinds_[id] & kOtherKinds) == 0 && t.text(TermId{id}).starts_with(kXsdNs)) mark(TermId{id}, kDatatypeKind);
   }
   for (std::uint32_t at : graph_.by_predicate(vocab::kOwlInverseOf)) {
     mark(triples[at].subject, kObjectPropertyKind);
@@ -751,8 +756,11 @@ bool Mapper::map_type_triple(std::uint32_t pos) {
       terms().text(t.object) == TRELVANIC_OWL_NS "DataProperty") {
     return map_data_property_typo(t);
   }
-  // The structural vocabulary never types an individual.
-  if (is_reserved(t.object) && t.object != vocab::kOwlThing && t.object != vocab::kOwlNothing) {
+  // The structural vocabulary never types an individual; a name of the XSD
+  // namespace the graph types as a class does (it is no datatype then,
+  // collect_kinds).
+  if (is_reserved(t.object) && t.object != vocab::kOwlThing && t.object != vocab::kOwlNothing &&
+      !(terms().text(t.object).starts_with(kXsdNs) && (kinds_[t.object.value] & kClassKind))) {
     return false;
   }
   if (terms().is_blank(x)) {

@@ -24,9 +24,12 @@ using owl::NodeId;
 
 constexpr std::string_view kXsdNs = trelvanic_core::kXsdNamespaceIri;
 
-// Names whose kind OWL 2 fixes: they are never declared by their use.
-bool is_builtin_entity(std::string_view iri) {
-  if (iri.starts_with(kXsdNs)) return true;
+// Names whose kind OWL 2 fixes: they are never declared by their use. A
+// name of the XSD namespace is read as a datatype when no typing triple
+// says otherwise, so it goes undeclared only as one: as a class or a
+// property it is typed, or it would read back as a datatype.
+bool is_builtin_entity(std::string_view iri, Kind kind) {
+  if (iri.starts_with(kXsdNs)) return kind == Kind::Datatype;
   for (std::string_view name : {trelvanic_core::kOwlThing, trelvanic_core::kOwlNothing,
                                 trelvanic_core::kTopObjectProperty, trelvanic_core::kBottomObjectProperty,
                                 trelvanic_core::kTopDataProperty, trelvanic_core::kBottomDataProperty,
@@ -745,7 +748,7 @@ class Translator {
     std::vector<std::uint32_t> undeclared;
     for (std::uint32_t n : used_) {
       const Kind kind = o_.kind(NodeId(n));
-      if (kind == Kind::NamedIndividual || declared_.contains(n) || is_builtin_entity(o_.iri_text(NodeId(n)))) continue;
+      if (kind == Kind::NamedIndividual || declared_.contains(n) || is_builtin_entity(o_.iri_text(NodeId(n)), kind)) continue;
       undeclared.push_back(n);
     }
     std::sort(undeclared.begin(), undeclared.end());

@@ -399,6 +399,28 @@ TEST(RdfWriterTest, ALoneOperandOfAnEquivalenceKeepsItsNames) {
             "cannot write <http://e.org/#p\x1c:q> as RDF/XML: XML 1.0 does not allow the character U+001C");
 }
 
+// A name of the XSD namespace with no typing triple reads as a datatype:
+// as anything else the writer types it, and the typed name reads back as
+// what it was (a class also as the type of an individual); untyped, it is
+// a datatype as before.
+TEST(RdfWriterTest, NamesOfTheXsdNamespaceKeepTheirKind) {
+  for (const char* axioms : {
+           "SubClassOf(xsd:Foo :A)",
+           "ClassAssertion(xsd:Foo :a)",
+           "SubObjectPropertyOf(xsd:p :q)",
+           "DataPropertyRange(xsd:dp xsd:integer)",
+           "AnnotationAssertion(xsd:ap :x \"v\")",
+           "SubClassOf(:A DataSomeValuesFrom(:dp xsd:Foo))",
+           "Declaration(Class(xsd:Foo)) Declaration(Datatype(xsd:Foo)) ClassAssertion(xsd:Foo :a) "
+           "DataPropertyRange(:dp xsd:Foo)",
+       }) {
+    SCOPED_TRACE(axioms);
+    expect_round_trip(functional(std::string("Prefix(:=<http://e.org/#>) Prefix(xsd:=<" XSD ">) "
+                                             "Ontology(<http://e.org/o> ") +
+                                 axioms + ")"));
+  }
+}
+
 // A relative reference has no RDF form that reads back as itself: refused,
 // as a name and as a literal's datatype (which RDF/XML's reader resolved
 // against the document's base, so the value came back with another type).

@@ -14,7 +14,7 @@
 //  - a literal typed xsd:string is the plain literal, "text@tag" of
 //    rdf:PlainLiteral is "text"@tag, and language tags are lower case;
 //  - every class, datatype and property the ontology names (built-in names
-//    aside) counts as declared, and a datatype only where it is used;
+//    and datatypes of the XSD namespace aside) counts as declared, and a datatype only where it is used;
 //  - anonymous individuals are numbered by what the axioms say about them
 //    (colour refinement), not by their labels;
 //  - an ontology header without IRIs, document IRIs and duplicates go;
@@ -43,8 +43,10 @@ namespace round_trip_detail {
 
 namespace owl = trelvanic_owl;
 
-inline bool builtin_name(std::string_view iri) {
-  if (iri.starts_with(trelvanic_core::kXsdNamespaceIri)) return true;
+// A name of the XSD namespace goes undeclared as a datatype only: as a class
+// or a property RDF types it, or it reads back as a datatype.
+inline bool builtin_name(std::string_view iri, owl::Kind kind) {
+  if (iri.starts_with(trelvanic_core::kXsdNamespaceIri)) return kind == owl::Kind::Datatype;
   for (std::string_view name :
        {trelvanic_core::kOwlThing, trelvanic_core::kOwlNothing, trelvanic_core::kTopObjectProperty,
         trelvanic_core::kBottomObjectProperty, trelvanic_core::kTopDataProperty, trelvanic_core::kBottomDataProperty,
@@ -184,7 +186,7 @@ class Normaliser {
         // A declaration's own entity has its line; a name in its
         // annotations is used like any other.
         if (o_.kind(root) == owl::Kind::Declaration && n == o_.operand(root, 0)) continue;
-        if (kind != owl::Kind::NamedIndividual && !builtin_name(o_.iri_text(n))) {
+        if (kind != owl::Kind::NamedIndividual && !builtin_name(o_.iri_text(n), kind)) {
           implicit_declarations_.insert("Declaration(" + std::string(owl::kind_name(kind)) + "(<" +
                                         std::string(o_.iri_text(n)) + ">))");
         }
