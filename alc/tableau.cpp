@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "alc/datatype_oracle.h"
 #include "alc/expand.h"
 #include "alc/limits.h"
 #include "core/cancel.h"
@@ -40,6 +41,11 @@ struct Frame {
 // A named individual's world with an at-most restriction over the inverse
 // of an edge that a tree world (not its child) holds into it: the branch
 // would need the rules that make new nominals, which are not built.
+bool Tableau::data_range_asked() {
+  if (!data_range_asked_) data_range_asked_ = range_asked_but_not_understood(dl_).has_value();
+  return *data_range_asked_;
+}
+
 bool Tableau::nominal_inverse_at_most(const Branch& b) const {
   for (uint32_t o = 0; o < b.worlds.size(); ++o) {
     const World& w = b.worlds[o];
@@ -300,6 +306,16 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
       if (!dl_.complete()) {
         stats_.limit = "a branch the calculus cannot finish";
         return give_up(std::string("a branch the calculus cannot finish: ") + unfinished_why + "; the input is not decided in full: " + dl_.incomplete_reason());
+      }
+      // Nor can one go on where the told knowledge asks a value of a range
+      // the datatype library does not understand and this branch stopped
+      // on data values: every other branch that stays open meets such a
+      // value too (what every world holds, a class assertion, the told
+      // consequences of a named class), so the search can only end
+      // undecided, after trying every alternative first.
+      if (std::string_view(unfinished_why) == kUndecidedDataReason && data_range_asked()) {
+        stats_.limit = "a branch the calculus cannot finish";
+        return give_up(std::string("a branch the calculus cannot finish: ") + unfinished_why);
       }
       dep = deps_.all_below(static_cast<uint32_t>(stack.size()));
     }

@@ -128,6 +128,9 @@ class Tableau {
   [[nodiscard]] bool satisfiable_sets() const { return caching_ && !dl_.uses_nominals() && !dl_.uses_universal(); }
   Result<bool> satisfiable_uncached(uint32_t ce);
   bool nominal_inverse_at_most(const Branch& b) const;
+  // Whether the told knowledge asks a value of a range the datatype library
+  // does not understand (range_asked_but_not_understood), read once.
+  bool data_range_asked();
   std::vector<trelvanic_core::EntityId> told_subsumers(trelvanic_core::EntityId cls);
 
   DlOntology& dl_;
@@ -156,6 +159,7 @@ class Tableau {
   SearchLimits limits_in_force_;
   std::string reason_;
   std::optional<bool> consistent_;
+  std::optional<bool> data_range_asked_;
   std::vector<trelvanic_core::EntityId> root_names_;
   std::vector<trelvanic_core::EntityId> root_names_certain_;
   bool root_names_valid_ = false;

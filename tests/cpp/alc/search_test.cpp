@@ -361,6 +361,27 @@ TEST(Search, AnUnfinishedBranchEndsTheSearchOfAnInputNotDecidedInFull) {
   EXPECT_EQ(t.stats().branches, 1u);
 }
 
+
+// Where the told knowledge asks a value of a range the datatype library does
+// not understand (here for every A, and a is one), a branch stopped on data
+// values ends the search: the other alternative (a in C instead of B) meets
+// the same value and could not be a model either. A clash on every branch
+// still proves a subsumption.
+TEST(Search, ABranchStoppedOnAnUnknownRangeEndsTheSearch) {
+  auto o = load(
+      "ClassAssertion(:A :a) SubClassOf(:A DataSomeValuesFrom(:d xsd:postiveInteger)) "
+      "ClassAssertion(ObjectUnionOf(:B :C) :a) SubClassOf(:D :E)");
+  auto dl = DlOntology::from_ontology(o);
+  ASSERT_TRUE(dl) << dl.error().message();
+  ASSERT_TRUE(dl->complete());
+  Tableau t(*dl);
+  auto r = t.is_consistent();
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().reason.find(kUndecidedDataReason), std::string::npos) << r.error().reason;
+  EXPECT_EQ(t.stats().branches, 1u);
+  Tableau u(*dl);
+  EXPECT_EQ(verdict(u.is_subsumed(entity(o, "D"), entity(o, "E"))), Verdict::True);
+}
 }  // namespace
 }  // namespace trelvanic_alc::testing
 

@@ -243,20 +243,37 @@ TEST(Classifier, ARangeTheDatatypeLibraryDoesNotKnowStopsItBeforeAnyTest) {
       "SubClassOf(:Band ObjectMinCardinality(2 :hasPlayer :Strings)) "
       "SubClassOf(:Drums ObjectMaxCardinality(1 ObjectInverseOf(:playsIn) :Band)) "
       "ClassAssertion(:Player :kim) ObjectPropertyAssertion(:playsIn :kim :north) ";
+  // One subsumption question each, asked on its own: a clash still proves
+  // it (B ⊑ A is told); else it is undecided for the datatype
+  // (search_test: the first branch stopped on the range ends the search).
+  enum class Asked { Yes, No, Undecided };
   struct Row {
     std::string body;
     bool stopped;
+    const char* sub;
+    const char* sup;
+    Asked asked;
   };
   const Row rows[] = {
-      {bands + "DataPropertyRange(:seat xsd:postiveInteger)", true},
+      {bands + "DataPropertyRange(:seat xsd:postiveInteger)", true, "Drums", "Player", Asked::Undecided},
       // the unknown name in the restriction itself, no individual
-      {"SubClassOf(:A DataSomeValuesFrom(:d xsd:postiveInteger)) SubClassOf(:B :A)", true},
-      {bands + "DataPropertyRange(:seat xsd:positiveInteger)", false},
-      {"SubClassOf(:A DataAllValuesFrom(:d xsd:postiveInteger)) SubClassOf(:B :A)", false},
+      {"SubClassOf(:A DataSomeValuesFrom(:d xsd:postiveInteger)) SubClassOf(:B :A)", true, "B", "A", Asked::Yes},
+      {bands + "DataPropertyRange(:seat xsd:positiveInteger)", false, "Drums", "Player", Asked::No},
+      {"SubClassOf(:A DataAllValuesFrom(:d xsd:postiveInteger)) SubClassOf(:B :A)", false, "B", "A", Asked::Yes},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.body);
     const auto o = load(row.body);
+    auto asked = entails_subsumption(o, entity(o, row.sub), entity(o, row.sup));
+    if (row.asked == Asked::Undecided) {
+      ASSERT_FALSE(asked);
+      ASSERT_TRUE(asked.error().alc_error()) << asked.error().message();
+      EXPECT_NE(asked.error().alc_error()->reason.find(trelvanic_alc::kUndecidedDataReason), std::string::npos)
+          << asked.error().alc_error()->reason;
+    } else {
+      ASSERT_TRUE(asked) << asked.error().message();
+      EXPECT_EQ(*asked, row.asked == Asked::Yes);
+    }
     auto t = DlClassifier{}.classify(o);
     if (!row.stopped) {
       ASSERT_TRUE(t) << t.error().message();
