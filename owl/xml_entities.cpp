@@ -81,7 +81,12 @@ ExternalEntityGuard::~ExternalEntityGuard() {
   if (const trelvanic_xmllib::LibXml* lib = trelvanic_xmllib::libxml()) lib->set_external_entity_loader(previous_);
 }
 
-std::optional<std::string_view> entity_reference_at(std::string_view text, size_t pos, const EntityTable& table) {
+namespace {
+
+// The name of the entity a general reference at `pos` names, other than the
+// five XML predefines (which a parser never takes from a declaration) and a
+// character reference.
+std::optional<std::string_view> declared_reference_name(std::string_view text, size_t pos) {
   static constexpr std::array<std::string_view, 5> kPredefined = {"lt", "gt", "amp", "quot", "apos"};
   if (pos >= text.size() || text[pos] != '&') return std::nullopt;
   size_t end = pos + 1;
@@ -93,7 +98,15 @@ std::optional<std::string_view> entity_reference_at(std::string_view text, size_
   if (end >= text.size() || end == pos + 1) return std::nullopt;
   const std::string_view name = text.substr(pos + 1, end - pos - 1);
   if (std::ranges::find(kPredefined, name) != kPredefined.end()) return std::nullopt;
-  const auto it = table.find(map_key(name));
+  return name;
+}
+
+}  // namespace
+
+std::optional<std::string_view> entity_reference_at(std::string_view text, size_t pos, const EntityTable& table) {
+  const auto name = declared_reference_name(text, pos);
+  if (!name) return std::nullopt;
+  const auto it = table.find(map_key(*name));
   if (it == table.end()) return std::nullopt;
   return std::string_view(it->first);
 }
@@ -149,6 +162,15 @@ uint64_t xml_expanded_size(std::string_view text) {
   if (end == std::string_view::npos || text.substr(doctype, end - doctype).find("<!ENTITY") == std::string_view::npos) {
     return text.size();
   }
+  // Only a reference in the body brings anything in: a body without one
+  // (an RDF/XML text whose references the loader's passes expanded, say)
+  // needs no reading of the internal subset.
+  const std::string_view body = text.substr(end);
+  bool referenced = false;
+  for (size_t at = body.find('&'); at != std::string_view::npos && !referenced; at = body.find('&', at + 1)) {
+    referenced = declared_reference_name(body, at).has_value();
+  }
+  if (!referenced) return text.size();
   // libxml2 reads the prolog with a stand-in root element: it resolves
   // parameter entities in the internal subset and records each entity's
   // replacement text, general references left in place.
@@ -168,7 +190,6 @@ uint64_t xml_expanded_size(std::string_view text) {
   // reference in it counted as written besides what it brings in, so the
   // figure never falls short of what a parser builds; a cycle is unbounded.
   absl::flat_hash_map<std::string_view, uint64_t> uses;
-  const std::string_view body = text.substr(end);
   for (size_t at = body.find('&'); at != std::string_view::npos; at = body.find('&', at + 1)) {
     if (const auto ref = entity_reference_at(body, at, table)) ++uses[*ref];
   }
