@@ -49,6 +49,13 @@ endfunction()
 # Declares the static library `trelvanic_<name>` from every .cpp below the
 # calling folder. A folder without sources yet becomes an interface library,
 # so dependents can name it before it has code.
+#
+# TRELVANIC_UNITY compiles a library's sources eight to a translation unit
+# (CMake's unity build): an unoptimised build spends most of its time on what
+# every source instantiates again (the standard library's, abseil's and fmt's
+# templates), which a batch instantiates once. So that any batch compiles,
+# what one source keeps to itself (its anonymous namespace) is named apart
+# from what the other sources of its library keep.
 function(trelvanic_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -58,6 +65,16 @@ function(trelvanic_library name)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     trelvanic_reuse_pch(${target} trelvanic_pch)
+    if(TRELVANIC_UNITY)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC keeps quiet about a type with linkage holding a type of the
+        # anonymous namespace in the main file only: in a batch, the sources
+        # are included files, and the warning would be about nothing a header
+        # shares.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      endif()
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})

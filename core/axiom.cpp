@@ -14,7 +14,7 @@
 namespace trelvanic_core {
 namespace {
 
-constexpr std::array<std::string_view, kAxiomKindCount> kNames = {
+constexpr std::array<std::string_view, kAxiomKindCount> kAxiomKindNames = {
 #define TRELVANIC_X(name, arity, form, checks, construct, rdf, predicate) #name,
     TRELVANIC_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
@@ -161,10 +161,10 @@ constexpr uint64_t pack(uint32_t hi, uint32_t lo) { return fold_pack(hi, lo); }
 
 }  // namespace
 
-std::string_view axiom_kind_name(AxiomKind kind) { return table_name(kNames, kind); }
+std::string_view axiom_kind_name(AxiomKind kind) { return table_name(kAxiomKindNames, kind); }
 
 std::optional<AxiomKind> axiom_kind_from_name(std::string_view name) {
-  return table_lookup<AxiomKind>(kNames, name);
+  return table_lookup<AxiomKind>(kAxiomKindNames, name);
 }
 
 Axiom Axiom::from_view(const AxiomView& v) {

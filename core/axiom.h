@@ -12,6 +12,7 @@
 // `validate_with_limits` is the check every stored axiom passes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -348,6 +349,13 @@ class AxiomView : public AxiomFields<AxiomView> {
 
 // Same form and equal fields in order (operand order matters).
 [[nodiscard]] bool axioms_equal(const AxiomView& a, const AxiomView& b);
+
+// Whether `a` is in the form the axiom store keeps (AxiomStore::prepare):
+// n-ary operands ascending, the smaller id of an inverse pair first.
+[[nodiscard, gnu::always_inline]] inline bool axiom_is_canonical(const AxiomView& a) {
+  if (axiom_kind_is_nary(a.kind())) return std::ranges::is_sorted(a.operands());
+  return a.kind() != AxiomKind::InverseObjectProperties || !(a.id(1) < a.id(0));
+}
 
 // A 64-bit content hash of the form and its fields (the ids of the inline
 // fields, an operand list with its length, the literal texts): equal axioms

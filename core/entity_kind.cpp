@@ -7,7 +7,7 @@
 namespace trelvanic_core {
 namespace {
 
-constexpr std::array<std::string_view, kEntityKindCount> kNames = {
+constexpr std::array<std::string_view, kEntityKindCount> kEntityKindNames = {
     "Class",          "Individual",         "ObjectProperty",
     "DataProperty",   "AnnotationProperty", "Datatype",
     "ClassIndividual", "ClassObjectProperty", "ObjectPropertyIndividual"};
@@ -61,10 +61,10 @@ static_assert(satisfier_table_follows_parts());
 
 }  // namespace
 
-std::string_view entity_kind_name(EntityKind kind) { return table_name(kNames, kind); }
+std::string_view entity_kind_name(EntityKind kind) { return table_name(kEntityKindNames, kind); }
 
 std::optional<EntityKind> entity_kind_from_name(std::string_view name) {
-  return table_lookup<EntityKind>(kNames, name);
+  return table_lookup<EntityKind>(kEntityKindNames, name);
 }
 
 std::optional<EntityKind> merge_punning(EntityKind stored, EntityKind fresh) {

@@ -196,20 +196,9 @@ Result<AxiomId> Ontology::add_inferred_axiom(Axiom axiom) {
   return push(axiom, /*inferred=*/true);
 }
 
-namespace {
-
-// Whether `a` is what AxiomStore::prepare makes of it: n-ary operands
-// ascending, the smaller id of an inverse pair first.
-[[gnu::always_inline]] inline bool is_canonical(const AxiomView& a) {
-  if (axiom_kind_is_nary(a.kind())) return std::ranges::is_sorted(a.operands());
-  return a.kind() != AxiomKind::InverseObjectProperties || !(a.id(1) < a.id(0));
-}
-
-}  // namespace
-
 Result<AxiomId> Ontology::add_inferred_view(const AxiomView& axiom) {
   // A view in another order is brought into canonical form by the owning path.
-  if (!is_canonical(axiom)) [[unlikely]]
+  if (!axiom_is_canonical(axiom)) [[unlikely]]
     return add_inferred_axiom(axiom.to_axiom());
   unshare(axioms_);
   // A literal's texts are hashed once, for the fingerprint and the store's
@@ -222,7 +211,7 @@ Result<AxiomId> Ontology::add_inferred_view(const AxiomView& axiom) {
 }
 
 Result<std::optional<AxiomId>> Ontology::add_inferred_if_absent(const AxiomView& axiom) {
-  if (!is_canonical(axiom)) [[unlikely]] {
+  if (!axiom_is_canonical(axiom)) [[unlikely]] {
     Axiom owned = axiom.to_axiom();
     owned.canonicalize();
     return add_inferred_if_absent(owned.view());

@@ -7,7 +7,7 @@
 namespace trelvanic_core {
 namespace {
 
-constexpr std::array<std::string_view, kOwlConstructCount> kNames = {
+constexpr std::array<std::string_view, kOwlConstructCount> kConstructNames = {
 #define TRELVANIC_X(name) #name,
     TRELVANIC_OWL_CONSTRUCTS(TRELVANIC_X)
 #undef TRELVANIC_X
@@ -15,10 +15,10 @@ constexpr std::array<std::string_view, kOwlConstructCount> kNames = {
 
 }  // namespace
 
-std::string_view owl_construct_name(OwlConstruct c) { return table_name(kNames, c); }
+std::string_view owl_construct_name(OwlConstruct c) { return table_name(kConstructNames, c); }
 
 std::optional<OwlConstruct> owl_construct_from_name(std::string_view name) {
-  return table_lookup<OwlConstruct>(kNames, name);
+  return table_lookup<OwlConstruct>(kConstructNames, name);
 }
 
 void ParseMeta::warn(std::string text) {

@@ -3,7 +3,7 @@
 namespace trelvanic_core {
 namespace {
 
-thread_local ProgressSink slot;
+thread_local ProgressSink current_sink;
 
 }  // namespace
 
@@ -33,20 +33,20 @@ ProgressSnapshot ProgressState::snapshot() const {
   return now_;
 }
 
-void set_current_progress(ProgressSink sink) { slot = std::move(sink); }
+void set_current_progress(ProgressSink sink) { current_sink = std::move(sink); }
 
-ProgressSink current_progress() { return slot; }
+ProgressSink current_progress() { return current_sink; }
 
 void progress_begin(const char* phase, uint64_t total) {
-  if (slot) slot->begin(phase, total);
+  if (current_sink) current_sink->begin(phase, total);
 }
 
 void progress_set(uint64_t done) {
-  if (slot) slot->set(done);
+  if (current_sink) current_sink->set(done);
 }
 
 void progress_set(uint64_t done, uint64_t total) {
-  if (slot) slot->set(done, total);
+  if (current_sink) current_sink->set(done, total);
 }
 
 void ProgressState::add(uint64_t steps) {

@@ -221,13 +221,6 @@ Result<void> build_entities(const Document& doc, const OntologyLimits& limits, O
   return {};
 }
 
-// Whether canonicalizing leaves the axiom as it is (sorted operands, the
-// smaller property first in an inverse pair).
-bool is_canonical(const AxiomView& a) {
-  if (axiom_kind_is_nary(a.kind())) return std::is_sorted(a.operands().begin(), a.operands().end());
-  return a.kind() != AxiomKind::InverseObjectProperties || a.left() <= a.right();
-}
-
 Result<void> build_axioms(const Document& doc, const OntologyLimits& limits, Ontology& o,
                           const SnapshotEntityNames& names) {
   // `add_axiom` validates the canonical form under the default limits; where
@@ -254,7 +247,7 @@ Result<void> build_axioms(const Document& doc, const OntologyLimits& limits, Ont
       for (uint64_t h : hashes_of(i + kTextsAhead)) names.prefetch_text(h);
     const AxiomView a =
         TRELVANIC_TRY(resolve_snapshot_axiom(doc.axioms.get(i), o, ids, &names, hashes_of(i).data()));
-    if (!default_limits || !is_canonical(a)) TRELVANIC_TRY(validate_with_limits(a, o.entities(), limits));
+    if (!default_limits || !axiom_is_canonical(a)) TRELVANIC_TRY(validate_with_limits(a, o.entities(), limits));
     TRELVANIC_TRY(o.add_axiom(Axiom::from_view(a)));
   }
   return {};

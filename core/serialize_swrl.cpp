@@ -39,9 +39,9 @@ constexpr std::string_view kRangeFields[] = {"range", "arg"};
 constexpr js::RecordShape kRangeAtom{"struct variant SwrlAtom::DataRange",
                                      "struct variant SwrlAtom::DataRange with 2 elements", kRangeFields,
                                      js::UnknownFields::Skip};
-constexpr std::string_view kLiteralFields[] = {"lexical", "datatype"};
-constexpr js::RecordShape kLiteral{"struct variant SwrlDArg::Literal",
-                                   "struct variant SwrlDArg::Literal with 2 elements", kLiteralFields,
+constexpr std::string_view kLiteralArgFields[] = {"lexical", "datatype"};
+constexpr js::RecordShape kLiteralArg{"struct variant SwrlDArg::Literal",
+                                   "struct variant SwrlDArg::Literal with 2 elements", kLiteralArgFields,
                                    js::UnknownFields::Skip, 0b10};
 
 // {"Variable": name}, or the other form of the argument written by `other`.
@@ -136,7 +136,7 @@ js::Result<SwrlDArg> read_darg(js::Reader& r) {
       return {};
     }
     SwrlLiteral lit;
-    TRELVANIC_JSON_TRY(js::read_record(r, kLiteral, [&](size_t f) -> js::Result<void> {
+    TRELVANIC_JSON_TRY(js::read_record(r, kLiteralArg, [&](size_t f) -> js::Result<void> {
       if (f == 0) {
         lit.lexical = TRELVANIC_JSON_TRY(r.read_string());
       } else {
@@ -216,7 +216,8 @@ js::Result<void> read_atoms(js::Reader& r, std::vector<SwrlAtom>& out) {
 }
 
 // The first out-of-range id of an atom, as (what, id).
-std::optional<std::pair<std::string_view, uint32_t>> first_bad_id(const SwrlAtom& a, size_t entities, size_t ranges) {
+std::optional<std::pair<std::string_view, uint32_t>> first_bad_atom_id(const SwrlAtom& a, size_t entities,
+                                                                       size_t ranges) {
   std::optional<std::pair<std::string_view, uint32_t>> bad;
   auto entity = [&](EntityId e) {
     if (!bad && e.value >= entities) bad = {"entity", e.value};
@@ -276,7 +277,7 @@ Result<void> check_swrl_rule_ids(std::span<const SwrlRule> rules, size_t entity_
   for (size_t k = 0; k < rules.size(); ++k) {
     for (const auto* atoms : {&rules[k].body, &rules[k].head}) {
       for (const SwrlAtom& a : *atoms) {
-        if (auto bad = first_bad_id(a, entity_count, data_range_count)) {
+        if (auto bad = first_bad_atom_id(a, entity_count, data_range_count)) {
           const size_t count = bad->first == "entity" ? entity_count : data_range_count;
           return std::unexpected(Error::serialization(fmt::format("swrl_rules[{}] refers to {} {}, past the {} {}", k,
                                                                   bad->first, bad->second, count,

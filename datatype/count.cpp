@@ -13,8 +13,8 @@ namespace trelvanic_datatype {
 
 namespace {
 
-constexpr int kMaxDepth = 256;
-constexpr size_t kMaxSteps = 10000;
+constexpr int kMaxCountDepth = 256;
+constexpr size_t kMaxCountSteps = 10000;
 // Digit facets and string lengths past these are not expanded into digits.
 constexpr uint64_t kMaxScale = 4096;
 constexpr uint64_t kMaxExactLength = 256;
@@ -369,7 +369,7 @@ struct Counter {
   // The one family all values of a node lie in, when there is one.
   std::optional<Family> single_family(uint32_t at, int depth) {
     const DataRangeNode* n = node(at);
-    if (!n || depth > kMaxDepth || ++steps > kMaxSteps || active[at]) return std::nullopt;
+    if (!n || depth > kMaxCountDepth || ++steps > kMaxCountSteps || active[at]) return std::nullopt;
     active[at] = 1;
     Enter enter{active, at};
     switch (n->kind) {
@@ -405,7 +405,7 @@ struct Counter {
 
   ValueCount count(uint32_t at, int depth) {
     const DataRangeNode* n = node(at);
-    if (!n || depth > kMaxDepth || ++steps > kMaxSteps || active[at]) return ValueCount::unknown();
+    if (!n || depth > kMaxCountDepth || ++steps > kMaxCountSteps || active[at]) return ValueCount::unknown();
     active[at] = 1;
     Enter enter{active, at};
     switch (n->kind) {
@@ -435,7 +435,7 @@ struct Counter {
   // complement.
   bool covers_everything(uint32_t at, int depth) {
     const DataRangeNode* n = node(at);
-    if (!n || depth > kMaxDepth || ++steps > kMaxSteps) return false;
+    if (!n || depth > kMaxCountDepth || ++steps > kMaxCountSteps) return false;
     if (n->kind == Kind::Top) return true;
     if (n->kind == Kind::Restriction) return n->base == Dt::Literal && n->facets.empty();
     if (n->kind != Kind::Or) return false;

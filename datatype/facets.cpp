@@ -9,9 +9,9 @@ namespace trelvanic_datatype {
 
 namespace {
 
-constexpr int kMaxDepth = 256;
+constexpr int kMaxFacetDepth = 256;
 // Shared members make a range a graph; its walks are counted, not only deep.
-constexpr size_t kMaxSteps = 100000;
+constexpr size_t kMaxFacetSteps = 100000;
 
 // Unicode characters of a UTF-8 text.
 uint64_t code_points(std::string_view s) {
@@ -118,7 +118,7 @@ struct AllOf {
 };
 
 std::optional<bool> satisfies_at(const DataValue& v, const DataRange& r, uint32_t at, int depth, size_t& steps) {
-  if (at >= r.nodes.size() || depth > kMaxDepth || ++steps > kMaxSteps) return std::nullopt;
+  if (at >= r.nodes.size() || depth > kMaxFacetDepth || ++steps > kMaxFacetSteps) return std::nullopt;
   const DataRangeNode& n = r.nodes[at];
   switch (n.kind) {
     case DataRangeNode::Kind::Top: return true;

@@ -16,9 +16,9 @@ using trelvanic_core::DlStore;
 using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;
 
-constexpr int kMaxDepth = 200;
+constexpr int kMaxIndexDepth = 200;
 constexpr size_t kMaxChain = 64;
-constexpr size_t kMaxNodes = 100000;
+constexpr size_t kMaxIndexNodes = 100000;
 
 class Converter {
  public:
@@ -26,7 +26,7 @@ class Converter {
       : ontology_(ontology), store_(ontology.dl()), definitions_(definitions), out_(out) {}
 
   uint32_t convert(DeId de, int depth) {
-    if (!store_.has_de(de) || depth > kMaxDepth || out_.nodes.size() > kMaxNodes) return unknown();
+    if (!store_.has_de(de) || depth > kMaxIndexDepth || out_.nodes.size() > kMaxIndexNodes) return unknown();
     if (auto it = memo_.find(de); it != memo_.end()) return it->second;
     // A definition that leads back to a range being converted is a cycle.
     if (!on_path_.insert(de).second) return unknown();

@@ -21,7 +21,7 @@ Tri tri_or(Tri a, Tri b) { return a < b ? b : a; }
 Tri tri_of(bool b) { return b ? Tri::Yes : Tri::No; }
 
 constexpr size_t kMaxStates = 20000;
-constexpr int kMaxDepth = 64;
+constexpr int kMaxPatternDepth = 64;
 constexpr uint32_t kMaxRepeat = 1000;
 
 // The general category of an ASCII character, as two letters.
@@ -138,7 +138,7 @@ class Parser {
   uint32_t peek(size_t ahead = 0) const { return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : 0; }
 
   std::optional<Node> reg_exp(int depth) {
-    if (depth > kMaxDepth) return std::nullopt;
+    if (depth > kMaxPatternDepth) return std::nullopt;
     Node alt{Node::Kind::Alt};
     for (;;) {
       auto b = branch(depth);
@@ -309,7 +309,7 @@ class Parser {
 
   // '[' charGroup ']' with charGroup = '^'? items ('-' classExpr)?
   std::optional<CharClass> class_expr(int depth) {
-    if (depth > kMaxDepth) return std::nullopt;
+    if (depth > kMaxPatternDepth) return std::nullopt;
     ++pos_;  // '['
     CharClass cls;
     if (peek() == '^' && !at_end()) {
@@ -386,7 +386,7 @@ class Builder {
   // Compiles n so that it continues at `next`; returns its entry state.
   std::optional<uint32_t> build(const Node& n, uint32_t next, int depth) {
     // Empty bodies add no states, so the calls themselves are counted too.
-    if (depth > kMaxDepth * 4 || states_.size() > kMaxStates || ++calls_ > kMaxStates * 4) return std::nullopt;
+    if (depth > kMaxPatternDepth * 4 || states_.size() > kMaxStates || ++calls_ > kMaxStates * 4) return std::nullopt;
     switch (n.kind) {
       case Node::Kind::Atom:
         return add(State{static_cast<uint32_t>(n.cls), next, State::kNone});

@@ -12,7 +12,7 @@ namespace trelvanic_datatype {
 
 namespace {
 
-constexpr size_t kMaxNodes = 64;
+constexpr size_t kMaxWitnessNodes = 64;
 constexpr size_t kMaxCandidates = 256;
 constexpr uint64_t kMaxLength = 4096;
 
@@ -147,10 +147,10 @@ class Candidates {
 
 std::optional<DataValue> find_witness(const DataRange& range, uint32_t at) {
   Candidates c;
-  // The nodes under `at`, breadth first, at most kMaxNodes of them.
+  // The nodes under `at`, breadth first, at most kMaxWitnessNodes of them.
   std::vector<uint32_t> queue{at};
   std::vector<uint8_t> seen(range.nodes.size(), 0);
-  for (size_t i = 0; i < queue.size() && i < kMaxNodes; ++i) {
+  for (size_t i = 0; i < queue.size() && i < kMaxWitnessNodes; ++i) {
     const uint32_t n = queue[i];
     if (n >= range.nodes.size() || seen[n]) continue;
     seen[n] = 1;
@@ -163,7 +163,7 @@ std::optional<DataValue> find_witness(const DataRange& range, uint32_t at) {
       default: break;
     }
     for (uint32_t m : node.members)
-      if (queue.size() < 4 * kMaxNodes) queue.push_back(m);
+      if (queue.size() < 4 * kMaxWitnessNodes) queue.push_back(m);
   }
   // Something of a few families, for complements and the top range.
   c.add("0", Dt::Integer);

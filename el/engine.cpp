@@ -998,12 +998,12 @@ class Saturator {
   SaturationStats stats_;
 };
 
-constexpr size_t kMaxThreads = 256;
+constexpr size_t kMaxEngineThreads = 256;
 
 // TRELVANIC_EL_THREADS when it is a positive number, else 0.
 size_t told_threads() {
   const uint64_t n = trelvanic_core::setting_number(trelvanic_core::Setting::ElThreads).value_or(0);
-  return static_cast<size_t>(std::min<uint64_t>(n, kMaxThreads));
+  return static_cast<size_t>(std::min<uint64_t>(n, kMaxEngineThreads));
 }
 
 
@@ -1072,7 +1072,7 @@ size_t saturation_threads() {
 }
 
 size_t saturation_threads_for(uint32_t concepts, size_t requested, uint32_t concepts_per_thread) {
-  if (requested != 0) return std::min(requested, kMaxThreads);
+  if (requested != 0) return std::min(requested, kMaxEngineThreads);
   const size_t chosen = saturation_threads();
   if (told_threads() != 0) return chosen;
   return std::min<size_t>(chosen, 1 + concepts / std::max<uint32_t>(concepts_per_thread, 1));

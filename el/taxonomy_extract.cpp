@@ -35,7 +35,7 @@ class UnionFind {
   std::vector<uint32_t> parent_;
 };
 
-constexpr size_t kMaxThreads = 256;
+constexpr size_t kMaxExtractThreads = 256;
 
 // The EL graph as a source of subsumer sets.
 class GraphSource final : public SubsumerSource {
@@ -125,7 +125,8 @@ ClassTaxonomy extract_taxonomy(const SubsumerSource& g, size_t threads) {
     for (uint32_t y : parents) out.parent.push_back({i, y});
   };
   constexpr uint32_t kBlock = 512;
-  const size_t workers = std::min(threads != 0 ? threads : std::min<size_t>(saturation_threads(), 1 + n / (4 * kBlock)), kMaxThreads);
+  const size_t workers = std::min(threads != 0 ? threads : std::min<size_t>(saturation_threads(), 1 + n / (4 * kBlock)),
+                                  kMaxExtractThreads);
   std::vector<Found> found(workers);
   std::atomic<uint32_t> next{0};
   auto work = [&](size_t w) {

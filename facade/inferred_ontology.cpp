@@ -35,11 +35,6 @@ constexpr std::array<std::string_view, 9> kPartNames = {
 // Stands for owl:Nothing until the result registers it.
 constexpr EntityId kNothingSlot(~uint32_t{0});
 
-bool is_individual_kind(EntityKind kind) {
-  return kind == EntityKind::Individual || kind == EntityKind::ClassIndividual ||
-         kind == EntityKind::ObjectPropertyIndividual;
-}
-
 bool is_property_kind(EntityKind kind) {
   return kind == EntityKind::ObjectProperty || kind == EntityKind::ClassObjectProperty ||
          kind == EntityKind::ObjectPropertyIndividual;
@@ -134,7 +129,7 @@ std::vector<EntityId> named_individuals(const Ontology& o) {
   std::vector<EntityId> out;
   const auto records = o.entities().records();
   for (uint32_t i = 0; i < records.size(); ++i) {
-    if (is_individual_kind(records[i].kind) && !records[i].anonymous) out.push_back(EntityId(i));
+    if (kind_satisfies(records[i].kind, EntityKind::Individual) && !records[i].anonymous) out.push_back(EntityId(i));
   }
   return out;
 }

@@ -57,10 +57,6 @@ Saturated saturate(Ontology& ontology) {
   return out;
 }
 
-bool is_class_kind(EntityKind kind) {
-  return kind == EntityKind::Class || kind == EntityKind::ClassIndividual || kind == EntityKind::ClassObjectProperty;
-}
-
 }  // namespace
 
 std::optional<bool> RlSubsumers::subsumed(EntityId sub, EntityId sup) const {
@@ -83,11 +79,6 @@ std::optional<bool> RlSubsumers::related(EntityId subject, EntityId property, En
 
 namespace {
 
-bool is_individual_kind(EntityKind kind) {
-  return kind == EntityKind::Individual || kind == EntityKind::ClassIndividual ||
-         kind == EntityKind::ObjectPropertyIndividual;
-}
-
 // Every named individual stated to be in owl:Thing, which holds in every
 // model: a fresh element's link to an individual then derives nothing about
 // that individual that the ontology alone did not.
@@ -97,7 +88,7 @@ bool add_thing_types(Ontology& ontology) {
   const size_t count = ontology.entity_count();
   for (uint32_t i = 0; i < count; ++i) {
     auto record = ontology.entity(EntityId(i));
-    if (!record || !is_individual_kind(record->kind)) continue;
+    if (!record || !kind_satisfies(record->kind, EntityKind::Individual)) continue;
     if (!ontology.add_axiom(Axiom::class_assertion(EntityId(i), *thing))) return false;
   }
   return true;
@@ -237,7 +228,8 @@ bool individuals_kept_apart(const Ontology& batch, uint32_t first_fresh,
     for (EntityId e : trelvanic_core::axiom_signature(store.view(id))) {
       count += e.value >= first_fresh;
       auto record = batch.entity(e);
-      if (record && e.value < parent.size() && is_individual_kind(record->kind)) individuals.push_back(e.value);
+      if (record && e.value < parent.size() && kind_satisfies(record->kind, EntityKind::Individual))
+        individuals.push_back(e.value);
     }
     if (count > 1) return false;
     for (size_t k = 1; k < individuals.size(); ++k) parent[find(individuals[k])] = find(individuals[0]);
@@ -259,7 +251,7 @@ std::vector<EntityId> class_entities(const Ontology& ontology, std::vector<Entit
   const auto thing = trelvanic_profile::standard_ids(ontology).thing;
   std::erase_if(ids, [&](EntityId e) {
     auto record = ontology.entity(e);
-    return !record || !is_class_kind(record->kind) || e == thing;
+    return !record || !kind_satisfies(record->kind, EntityKind::Class) || e == thing;
   });
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -277,7 +269,7 @@ RlSubsumers individual_facts(const Ontology& base) {
   const auto records = base.entities().records();
   for (uint32_t i = 0; i < records.size(); ++i) {
     const EntityId a(i);
-    if (!is_individual_kind(records[i].kind)) continue;
+    if (!kind_satisfies(records[i].kind, EntityKind::Individual)) continue;
     if (const auto* same = base.same_as(a); same && same->size() > 1) continue;
     const auto classes = base.classes_of(a);
     out.types[a].insert(classes.begin(), classes.end());
@@ -306,7 +298,7 @@ std::optional<RlSubsumers> rl_subsumers_from_run(const Ontology& materialised,
   std::vector<EntityId> not_classes;
   uint64_t n = 0;
   for (uint32_t i = 0; i < records.size(); ++i) {
-    if (!is_class_kind(records[i].kind)) {
+    if (!kind_satisfies(records[i].kind, EntityKind::Class)) {
       not_classes.push_back(EntityId(i));
       continue;
     }
@@ -373,7 +365,7 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology) {
   uint64_t n = 0;
   std::vector<EntityId> not_classes;
   for (uint32_t i = 0; i < records.size(); ++i) {
-    if (!is_class_kind(records[i].kind)) {
+    if (!kind_satisfies(records[i].kind, EntityKind::Class)) {
       not_classes.push_back(EntityId(i));
       continue;
     }

@@ -20,10 +20,6 @@ using trelvanic_core::Taxonomy;
 
 namespace {
 
-bool is_class_kind(EntityKind kind) {
-  return kind == EntityKind::Class || kind == EntityKind::ClassIndividual || kind == EntityKind::ClassObjectProperty;
-}
-
 }  // namespace
 
 std::vector<EntityId> named_classes(const Ontology& ontology) {
@@ -33,7 +29,8 @@ std::vector<EntityId> named_classes(const Ontology& ontology) {
   std::vector<EntityId> out;
   for (uint32_t i = 0; i < records.size(); ++i) {
     const EntityId id(i);
-    if (!is_class_kind(records[i].kind) || records[i].anonymous || id == standard.thing || id == standard.nothing)
+    if (!kind_satisfies(records[i].kind, EntityKind::Class) || records[i].anonymous || id == standard.thing ||
+        id == standard.nothing)
       continue;
     if (!firsts.empty() && firsts[i] != i) continue;
     out.push_back(id);

@@ -45,7 +45,7 @@ std::string_view trim(std::string_view text) { return trim_xml_space(text); }
 constexpr uint64_t kMaxAmplification = 64;
 constexpr uint64_t kAmplificationSlack = uint64_t{16} << 20;
 
-struct Failure {
+struct XmlFailure {
   ErrorKind kind;
   std::string message;
 };
@@ -108,7 +108,7 @@ class OwlXmlReader {
   void on_start(uint32_t line, const xmlChar* local, const xmlChar* uri, int nb_attributes,
                 const xmlChar** attributes) {
     line_ = line;
-    if (cancelled_()) throw Failure{ErrorKind::Internal, std::string(kCancelledText)};
+    if (cancelled_()) throw XmlFailure{ErrorKind::Internal, std::string(kCancelledText)};
     if (skip_depth_ > 0) {
       ++skip_depth_;
       return;
@@ -120,7 +120,7 @@ class OwlXmlReader {
   // no positions: an error found on this road is reported by a second read
   // through libxml2).
   void on_plain_start(std::string_view name, std::span<const PlainAttribute> attributes) {
-    if (cancelled_()) throw Failure{ErrorKind::Internal, std::string(kCancelledText)};
+    if (cancelled_()) throw XmlFailure{ErrorKind::Internal, std::string(kCancelledText)};
     if (lookahead_) lookahead_->run(static_cast<size_t>(name.data() - document_.data()));
     start_element(kOwlNamespace, name, read_attributes(attributes));
     // Past the root, the base is known.
@@ -146,17 +146,17 @@ class OwlXmlReader {
   }
 
   Ontology finish() {
-    if (!seen_root_) throw Failure{ErrorKind::Syntax, "the document has no Ontology element"};
+    if (!seen_root_) throw XmlFailure{ErrorKind::Syntax, "the document has no Ontology element"};
     out_.finish_bulk_load();
     return std::move(out_);
   }
 
  private:
-  [[noreturn]] static void fail(std::string message) { throw Failure{ErrorKind::Syntax, std::move(message)}; }
+  [[noreturn]] static void fail(std::string message) { throw XmlFailure{ErrorKind::Syntax, std::move(message)}; }
   static void check(std::expected<void, std::string> r) {
     if (!r) {
       ErrorKind kind = r.error().starts_with("nesting deeper") ? ErrorKind::Limit : ErrorKind::Syntax;
-      throw Failure{kind, std::move(r.error())};
+      throw XmlFailure{kind, std::move(r.error())};
     }
   }
 
@@ -410,7 +410,7 @@ class OwlXmlReader {
 struct SaxState {
   xmlParserCtxtPtr ctxt = nullptr;
   OwlXmlReader* owl = nullptr;
-  std::optional<Failure> failure;
+  std::optional<XmlFailure> failure;
   uint32_t failure_line = 0;
   XmlError xml_error;
 
@@ -429,7 +429,7 @@ struct SaxState {
     }
     try {
       f();
-    } catch (Failure& e) {
+    } catch (XmlFailure& e) {
       failure = std::move(e);
       failure_line = owl->line();
       xml().stop_parser(static_cast<xmlParserCtxtPtr>(ctx));
@@ -490,7 +490,7 @@ std::optional<Ontology> read_plain(std::string_view text, const ReaderSettings& 
   PlainEvents events(owl);
   try {
     if (scan_plain_xml(text, kOwlNamespace, events) == PlainScan::Plain) return owl.finish();
-  } catch (const Failure&) {
+  } catch (const XmlFailure&) {
   }
   return std::nullopt;
 }
@@ -555,7 +555,7 @@ Result<Ontology> read_owlxml(std::string_view text, const ReaderSettings& settin
     if (rc != 0 || !ctxt->wellFormed) return std::unexpected(Error(ErrorKind::Xml, "malformed XML"));
     try {
       return owl.finish();
-    } catch (const Failure& f) {
+    } catch (const XmlFailure& f) {
       return std::unexpected(Error(f.kind, f.message, 0));
     }
   } catch (const std::bad_alloc&) {

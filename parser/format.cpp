@@ -234,7 +234,7 @@ PrologWalk walk_xml_prolog(std::string_view t) {
   }
 }
 
-constexpr std::string_view kRdfNamespace = trelvanic_core::kRdfNamespaceIri;
+using trelvanic_core::kRdfNamespaceIri;
 constexpr std::string_view kOwlNamespace = trelvanic_core::kOwlNamespaceIri;
 
 // Longest namespace value worked out through the internal subset's
@@ -272,7 +272,7 @@ std::optional<std::string> attribute_value(std::string_view value, std::string_v
 }
 
 // The attributes of a start tag, as (name, value as written) pairs.
-std::vector<std::pair<std::string_view, std::string_view>> tag_attributes(std::string_view tag) {
+std::vector<std::pair<std::string_view, std::string_view>> tag_attribute_pairs(std::string_view tag) {
   std::vector<std::pair<std::string_view, std::string_view>> out;
   size_t i = 1;
   while (i < tag.size() && !is_xml_space(tag[i]) && tag[i] != '>' && tag[i] != '/') ++i;
@@ -308,7 +308,7 @@ std::string_view local_of(std::string_view qname) {
 // tag does not bind, or binds through an entity the internal subset does
 // not declare, is taken by its usual name ("rdf").
 std::optional<OntologyFormat> format_of_root(const PrologWalk& walk) {
-  const auto attributes = tag_attributes(walk.root_tag);
+  const auto attributes = tag_attribute_pairs(walk.root_tag);
   auto namespace_of = [&](std::string_view prefix) -> std::optional<std::string> {
     const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
     for (const auto& [attr, value] : attributes) {
@@ -323,7 +323,7 @@ std::optional<OntologyFormat> format_of_root(const PrologWalk& walk) {
       return false;  // an unprefixed attribute is in no namespace
     }
     const auto ns = namespace_of(prefix);
-    return ns ? *ns == kRdfNamespace : prefix == "rdf";
+    return ns ? *ns == kRdfNamespaceIri : prefix == "rdf";
   };
   const std::string_view local = local_of(walk.root);
   if (in_rdf(walk.root)) return OntologyFormat::RdfXml;  // rdf:RDF, rdf:Description

@@ -25,12 +25,12 @@ using trelvanic_core::DlAxiomKind;
 using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;
 
-constexpr std::string_view kXsd = trelvanic_core::kXsdNamespaceIri;
+using trelvanic_core::kXsdNamespaceIri;
 
 // The range of an XML Schema integer type named by its exact IRI (no "%23"
 // reading here); none for every other datatype.
 const trelvanic_datatype::IntegerRange* integer_type_range(std::string_view datatype) {
-  if (!datatype.starts_with(kXsd)) return nullptr;
+  if (!datatype.starts_with(kXsdNamespaceIri)) return nullptr;
   return trelvanic_datatype::integer_range(trelvanic_datatype::datatype_of_iri(datatype));
 }
 

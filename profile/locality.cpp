@@ -29,7 +29,7 @@ namespace {
 constexpr uint32_t kFalse = 0;
 constexpr uint32_t kTrue = 1;
 // Deeper class expressions get the condition `true` (never ⊥-local).
-constexpr uint32_t kMaxDepth = 256;
+constexpr uint32_t kMaxLocalityDepth = 256;
 
 // The universal properties are never empty, the empty ones always are.
 
@@ -103,7 +103,7 @@ class FormulaBuilder {
 
   // {not_bot, not_top} of a class expression of the ontology's DL store.
   std::pair<uint32_t, uint32_t> ce(CeId id, uint32_t depth = 0) {
-    if (!dl_.has_ce(id) || depth > kMaxDepth) return {kTrue, kTrue};
+    if (!dl_.has_ce(id) || depth > kMaxLocalityDepth) return {kTrue, kTrue};
     if (auto it = memo_.find(id.value); it != memo_.end()) return it->second;
     const auto pair = ce_uncached(id, depth);
     memo_.emplace(id.value, pair);

@@ -24,7 +24,7 @@ using trelvanic_core::RoleExpr;
 namespace {
 
 // Deeper expressions have no RDF form: the export does not walk them.
-constexpr int kMaxDepth = 256;
+constexpr int kMaxCapabilityDepth = 256;
 
 }  // namespace
 
@@ -129,7 +129,7 @@ bool RlCapability::told_axiom_decided(const AxiomView& a) const {
 
 bool RlCapability::rl_class(CeId id, Position pos, int depth) const {
   const auto& dl = ontology_.dl();
-  if (depth > kMaxDepth || !dl.has_ce(id)) return false;
+  if (depth > kMaxCapabilityDepth || !dl.has_ce(id)) return false;
   const auto c = dl.ce(id);
   auto all = [&](Position p) {
     for (CeId op : c.operands())

@@ -30,7 +30,7 @@ namespace detail {
 
 namespace {
 
-constexpr std::string_view kXsdNs = trelvanic_core::kXsdNamespaceIri;
+using trelvanic_core::kXsdNamespaceIri;
 
 // How much of an unmapped triple (or a problem) a warning quotes.
 constexpr std::size_t kMaxQuotedTripleBytes = 300;
@@ -132,10 +132,10 @@ bool Mapper::is_reserved(TermId x) const {
   constexpr std::string_view kW3 = "http://www.w3.org/";
   static_assert(std::string_view(TRELVANIC_RDF_NS).starts_with(kW3) &&
                 std::string_view(TRELVANIC_RDFS_NS).starts_with(kW3) &&
-                std::string_view(TRELVANIC_OWL_NS).starts_with(kW3) && kXsdNs.starts_with(kW3));
+                std::string_view(TRELVANIC_OWL_NS).starts_with(kW3) && kXsdNamespaceIri.starts_with(kW3));
   if (!text.starts_with(kW3)) return false;
   for (std::string_view ns : {std::string_view(TRELVANIC_RDF_NS), std::string_view(TRELVANIC_RDFS_NS),
-                              std::string_view(TRELVANIC_OWL_NS), kXsdNs}) {
+                              std::string_view(TRELVANIC_OWL_NS), kXsdNamespaceIri}) {
     if (text.starts_with(ns)) return true;
   }
   return false;
@@ -193,7 +193,7 @@ void Mapper::collect_kinds() {
   for (std::uint32_t id = 1; id < t.size(); ++id) {
     if (!t.is_iri(TermId{id})) continue;
     ++iri_terms_;
-    if ((kinds_[id] & kOtherKinds) == 0 && t.text(TermId{id}).starts_with(kXsdNs)) mark(TermId{id}, kDatatypeKind);
+    if ((kinds_[id] & kOtherKinds) == 0 && t.text(TermId{id}).starts_with(kXsdNamespaceIri)) mark(TermId{id}, kDatatypeKind);
   }
   for (std::uint32_t at : graph_.by_predicate(vocab::kOwlInverseOf)) {
     mark(triples[at].subject, kObjectPropertyKind);
@@ -760,7 +760,7 @@ bool Mapper::map_type_triple(std::uint32_t pos) {
   // namespace the graph types as a class does (it is no datatype then,
   // collect_kinds).
   if (is_reserved(t.object) && t.object != vocab::kOwlThing && t.object != vocab::kOwlNothing &&
-      !(terms().text(t.object).starts_with(kXsdNs) && (kinds_[t.object.value] & kClassKind))) {
+      !(terms().text(t.object).starts_with(kXsdNamespaceIri) && (kinds_[t.object.value] & kClassKind))) {
     return false;
   }
   if (terms().is_blank(x)) {

@@ -22,14 +22,14 @@ namespace owl = trelvanic_owl;
 using owl::Kind;
 using owl::NodeId;
 
-constexpr std::string_view kXsdNs = trelvanic_core::kXsdNamespaceIri;
+using trelvanic_core::kXsdNamespaceIri;
 
 // Names whose kind OWL 2 fixes: they are never declared by their use. A
 // name of the XSD namespace is read as a datatype when no typing triple
 // says otherwise, so it goes undeclared only as one: as a class or a
 // property it is typed, or it would read back as a datatype.
 bool is_builtin_entity(std::string_view iri, Kind kind) {
-  if (iri.starts_with(kXsdNs)) return kind == Kind::Datatype;
+  if (iri.starts_with(kXsdNamespaceIri)) return kind == Kind::Datatype;
   for (std::string_view name : {trelvanic_core::kOwlThing, trelvanic_core::kOwlNothing,
                                 trelvanic_core::kTopObjectProperty, trelvanic_core::kBottomObjectProperty,
                                 trelvanic_core::kTopDataProperty, trelvanic_core::kBottomDataProperty,

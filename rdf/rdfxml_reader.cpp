@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::size_t kChunkSize = 1 << 16;
 constexpr const char* kDefaultBase = "urn:trelvanic:document";
-constexpr std::string_view kRdfNs = trelvanic_core::kRdfNamespaceIri;
+using trelvanic_core::kRdfNamespaceIri;
 constexpr std::string_view kXmlNs = trelvanic_core::kXmlNamespaceIri;
 constexpr std::string_view kRdfsNs = trelvanic_core::kRdfsNamespaceIri;
 
@@ -124,7 +124,7 @@ class Reader {
     }
     const std::string_view ns = sv(uri);
     const std::string_view name = sv(local);
-    if (!parent.has_value() && ns == kRdfNs && name == "RDF") {
+    if (!parent.has_value() && ns == kRdfNamespaceIri && name == "RDF") {
       f.kind = FrameKind::Root;
       frames_.push_back(f);
       return;
@@ -224,7 +224,7 @@ class Reader {
   }
 
   TermId rdf_iri(std::string_view local) {
-    scratch_.assign(kRdfNs);
+    scratch_.assign(kRdfNamespaceIri);
     scratch_.append(local);
     return terms_.iri(scratch_);
   }
@@ -344,7 +344,7 @@ class Reader {
       const std::string_view name = sv(at[0]);
       const std::string_view ns = sv(at[2]);
       const std::string_view value(reinterpret_cast<const char*>(at[3]), static_cast<std::size_t>(at[4] - at[3]));
-      if (ns == kRdfNs || (ns.empty() && at[2] == nullptr)) {
+      if (ns == kRdfNamespaceIri || (ns.empty() && at[2] == nullptr)) {
         if (name == "about") {
           attrs_.about = value;
         } else if (name == "ID") {
@@ -390,7 +390,7 @@ class Reader {
       const std::string_view ns = sv(at[2]);
       const std::string_view name = sv(at[0]);
       const std::string_view value(reinterpret_cast<const char*>(at[3]), static_cast<std::size_t>(at[4] - at[3]));
-      if (ns == kRdfNs && name == "type") {
+      if (ns == kRdfNamespaceIri && name == "type") {
         add(subject, rdf_type_, resolve(value));
       } else {
         const TermId p = element_iri(ns, name);
@@ -400,7 +400,7 @@ class Reader {
   }
 
   void start_node_element(Frame f, std::string_view ns, std::string_view name) {
-    if (ns == kRdfNs && (name == "li" || name == "RDF" || name == "ID" || name == "about" ||
+    if (ns == kRdfNamespaceIri && (name == "li" || name == "RDF" || name == "ID" || name == "about" ||
                          name == "parseType" || name == "resource" || name == "nodeID" ||
                          name == "datatype" || name == "aboutEach" || name == "bagID")) {
       frames_.push_back(f);
@@ -436,7 +436,7 @@ class Reader {
     frames_.push_back(f);
     if (options_.rdfs_class_as_owl_class && ns == kRdfsNs && name == "Class") {
       add(f.subject, rdf_type_, vocab::kOwlClass);
-    } else if (!(ns == kRdfNs && name == "Description")) {
+    } else if (!(ns == kRdfNamespaceIri && name == "Description")) {
       add(f.subject, rdf_type_, element_iri(ns, name));
     }
     property_attributes(f.subject, current_attributes_);
@@ -445,9 +445,9 @@ class Reader {
   void start_property_element(Frame f, std::string_view ns, std::string_view name, bool prefixed) {
     Frame& parent = frames_.back();
     f.subject = parent.object.value != 0 && parent.kind == FrameKind::Resource ? parent.object : parent.subject;
-    if (ns == kRdfNs && name == "li") {
+    if (ns == kRdfNamespaceIri && name == "li") {
       f.predicate = rdf_iri(fmt::format("_{}", ++parent.li));
-    } else if (ns == kRdfNs && (name == "RDF" || name == "Description" || name == "ID" || name == "about" ||
+    } else if (ns == kRdfNamespaceIri && (name == "RDF" || name == "Description" || name == "ID" || name == "about" ||
                                 name == "parseType" || name == "resource" || name == "nodeID" ||
                                 name == "datatype" || name == "aboutEach" || name == "bagID")) {
       frames_.push_back(f);
@@ -479,7 +479,7 @@ class Reader {
       f.kind = FrameKind::EmptyProperty;
       TermId object;
       if (attrs_.resource && options_.rdfs_class_as_owl_class && prefixed && attrs_.resource_prefixed &&
-          ns == kRdfNs && name == "type" && *attrs_.resource == vocab::iri_of(vocab::kRdfsClass)) {
+          ns == kRdfNamespaceIri && name == "type" && *attrs_.resource == vocab::iri_of(vocab::kRdfsClass)) {
         object = vocab::kOwlClass;
       } else if (attrs_.resource) {
         object = resolve(*attrs_.resource);
@@ -555,7 +555,7 @@ void on_characters(void* ctx, const xmlChar* ch, int len) {
   }
 }
 
-void on_error(void* ctx, xmlError* e) {
+void on_xml_error(void* ctx, xmlError* e) {
   auto* c = static_cast<xmlParserCtxtPtr>(ctx);
   if (c == nullptr || c->_private == nullptr) return;
   Reader* r = static_cast<Reader*>(c->_private);
@@ -650,7 +650,7 @@ std::expected<ReadStats, Error> read_rdfxml(std::string_view text, Graph& graph,
   trelvanic_owl::ExternalEntityGuard no_external_entities;
   Reader reader(graph, options, text.size());
 
-  xmlSAXHandler sax = trelvanic_owl::streaming_sax_handler(on_start, on_end, on_characters, on_error);
+  xmlSAXHandler sax = trelvanic_owl::streaming_sax_handler(on_start, on_end, on_characters, on_xml_error);
 
   // The push parser, unlike the pull one, puts no cap of its own on the
   // element depth (measured above); its cap on the length of names stays.

@@ -17,7 +17,7 @@ namespace trelvanic_rdf {
 
 namespace {
 
-constexpr std::string_view kRdfNs = trelvanic_core::kRdfNamespaceIri;
+using trelvanic_core::kRdfNamespaceIri;
 
 bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
@@ -35,8 +35,8 @@ std::optional<std::size_t> local_name_start(std::string_view iri) {
 // The names of the RDF namespace that RDF/XML gives a meaning of its own as
 // a property element.
 bool is_reserved_property(std::string_view iri) {
-  if (!iri.starts_with(kRdfNs)) return false;
-  const std::string_view local = iri.substr(kRdfNs.size());
+  if (!iri.starts_with(kRdfNamespaceIri)) return false;
+  const std::string_view local = iri.substr(kRdfNamespaceIri.size());
   for (std::string_view name : {"RDF", "ID", "about", "parseType", "resource", "nodeID", "datatype", "li",
                                 "Description", "aboutEach", "aboutEachPrefix", "bagID"}) {
     if (local == name) return true;
@@ -108,7 +108,7 @@ std::expected<Names, Error> predicate_names(const RdfDocument& document) {
   }
   std::map<std::string, bool, std::less<>> taken{{"rdf", true}};
   for (auto& [ns, prefix] : prefix_of) {
-    if (ns == kRdfNs) {
+    if (ns == kRdfNamespaceIri) {
       prefix = "rdf";
       continue;
     }
@@ -190,7 +190,7 @@ std::expected<std::string, Error> write_rdfxml(const RdfDocument& document) try 
   if (std::none_of(names->namespaces.begin(), names->namespaces.end(),
                    [](const auto& n) { return n.first == "rdf"; })) {
     xml.raw(" xmlns:rdf=\"");
-    xml.raw(kRdfNs);
+    xml.raw(kRdfNamespaceIri);
     xml.raw("\"");
   }
   xml.raw(">\n");

@@ -153,7 +153,7 @@ class DataFacts {
 
 // Class expressions are walked with an explicit stack, at most this many
 // nodes each.
-constexpr size_t kMaxWalk = 100000;
+constexpr size_t kMaxConsistencyWalk = 100000;
 
 // The data restrictions every individual is told to meet: those of its
 // asserted class expressions, of the named classes above them (through
@@ -278,7 +278,7 @@ class IndividualRestrictions {
       }
     }
     std::vector<CeId> stack{ce};
-    for (size_t walked = 0; !stack.empty() && walked < kMaxWalk; ++walked) {
+    for (size_t walked = 0; !stack.empty() && walked < kMaxConsistencyWalk; ++walked) {
       const CeId at = stack.back();
       stack.pop_back();
       if (!dl_.has_ce(at)) continue;

@@ -24,7 +24,7 @@ namespace {
 
 // Expression nodes visited by one walk; a walk cut there returns what it
 // found so far (fewer restrictions, never wrong ones).
-constexpr size_t kMaxWalk = 100000;
+constexpr size_t kMaxRestrictionWalk = 100000;
 
 std::optional<std::string> iri_of(const Ontology& ontology, EntityId e) {
   auto iri = ontology.entity_iri(e);
@@ -56,7 +56,7 @@ std::vector<PropertyRestriction> restrictions_from_ce(const DlStore& store, cons
   };
   std::vector<Frame> stack{{ce}};
   absl::flat_hash_set<EntityId> expanding;
-  for (size_t walked = 0; !stack.empty() && walked < kMaxWalk; ++walked) {
+  for (size_t walked = 0; !stack.empty() && walked < kMaxRestrictionWalk; ++walked) {
     const Frame f = stack.back();
     stack.pop_back();
     if (f.leave) {

@@ -43,10 +43,6 @@ double seconds_since(Clock::time_point t) { return std::chrono::duration<double>
 
 bool perf_enabled() { return trelvanic_core::setting_on(trelvanic_core::Setting::HybridPerf); }
 
-bool is_class_kind(EntityKind k) {
-  return k == EntityKind::Class || k == EntityKind::ClassIndividual || k == EntityKind::ClassObjectProperty;
-}
-
 // The part of `o` made of the axioms `keep` (profile/locality.h), with
 // `extra` told axioms and `merges` (C ⊑ ∃p.(D1 ⊓ .. ⊓ Dk)) added.
 std::optional<Ontology> part_with(const Ontology& o, const LocalityIndex& index, std::span<const uint32_t> keep,
@@ -166,7 +162,7 @@ trelvanic_dl::Bounds tableau_bounds(const Ontology& o, const trelvanic_core::Sta
   const auto records = o.entities().records();
   for (uint32_t i = 0; i < records.size(); ++i) {
     const EntityId c(i);
-    if (!is_class_kind(records[i].kind) || standard.thing == c || standard.nothing == c) continue;
+    if (!kind_satisfies(records[i].kind, EntityKind::Class) || standard.thing == c || standard.nothing == c) continue;
     if (unsatisfiable(c)) {
       bounds.unsatisfiable.push_back(c);
       continue;
@@ -187,7 +183,7 @@ trelvanic_dl::Bounds tableau_bounds(const Ontology& o, const trelvanic_core::Sta
 // subsumers, mutual subsumers form clusters, classes without a strict named
 // subsumer go under owl:Thing, and the classes equivalent to owl:Thing join
 // its cluster.
-Taxonomy taxonomy_of(const Ontology& o, const std::vector<std::vector<EntityId>>& subs,
+Taxonomy taxonomy_from_subsumers(const Ontology& o, const std::vector<std::vector<EntityId>>& subs,
                      const std::vector<uint8_t>& unsat, const std::vector<EntityId>& classes) {
   const auto ids = trelvanic_profile::standard_ids(o);
   const auto thing = ids.thing;
@@ -251,7 +247,7 @@ Taxonomy taxonomy_of(const Ontology& o, const std::vector<std::vector<EntityId>>
   return t;
 }
 
-void print_stats(const HybridStats& s) {
+void print_hybrid_stats(const HybridStats& s) {
   std::fprintf(stderr,
                "{\"whole_ontology\":%s,\"axioms\":%llu,\"el_classes\":%llu,\"tableau_classes\":%llu,"
                "\"mixed_classes\":%llu,\"model_classes\":%llu,\"module_axioms\":%llu,\"tableau_tests\":%llu,"
@@ -464,7 +460,7 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
   std::vector<EntityId> classes;
   const auto records = ontology.entities().records();
   for (uint32_t i = 0; i < records.size(); ++i)
-    if (is_class_kind(records[i].kind)) classes.push_back(EntityId(i));
+    if (kind_satisfies(records[i].kind, EntityKind::Class)) classes.push_back(EntityId(i));
   std::vector<uint8_t> unsat(entity_count, 0);
   std::vector<std::vector<EntityId>> subs(entity_count);
   for (EntityId c : classes) {
@@ -486,7 +482,7 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
     std::sort(s.begin(), s.end());
     s.erase(std::unique(s.begin(), s.end()), s.end());
   }
-  Taxonomy merged = taxonomy_of(ontology, subs, unsat, classes);
+  Taxonomy merged = taxonomy_from_subsumers(ontology, subs, unsat, classes);
   stats.merge_s = seconds_since(t0);
   return merged;
 }
@@ -500,7 +496,7 @@ Result<Taxonomy> classify_hybrid_modules(const Ontology& ontology, std::optional
   s = HybridStats{};
   if (!budget_secs) {
     auto result = classify_split(ontology, std::nullopt, s);
-    if (perf_enabled()) print_stats(s);
+    if (perf_enabled()) print_hybrid_stats(s);
     return result;
   }
   // Within the budget the whole split runs on the DL worker pool, on a
@@ -510,12 +506,12 @@ Result<Taxonomy> classify_hybrid_modules(const Ontology& ontology, std::optional
     auto r = classify_split(o, std::nullopt, *job_stats);
     // An undecided run shows its counts too, unless the budget cut it off
     // (the caller has stopped waiting for it).
-    if (!r && perf_enabled() && !trelvanic_core::cancel_requested()) print_stats(*job_stats);
+    if (!r && perf_enabled() && !trelvanic_core::cancel_requested()) print_hybrid_stats(*job_stats);
     return r;
   });
   if (result) {
     s = *job_stats;
-    if (perf_enabled()) print_stats(s);
+    if (perf_enabled()) print_hybrid_stats(s);
   }
   return result;
 }

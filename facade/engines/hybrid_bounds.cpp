@@ -19,7 +19,6 @@ using trelvanic_el::CanonicalModel;
 
 namespace {
 
-constexpr uint32_t kNone = CanonicalModel::kNone;
 
 // The named class an expression is, if it is one other than owl:Thing and
 // owl:Nothing.
@@ -121,10 +120,10 @@ ElRepairs::Needs ElRepairs::from_model(const CanonicalModel& m) {
   // only an exact one has an element at the end of every link.
   if (!m.exact || (universals_.empty() && at_most_.empty())) return out;
   // A named class of each element (the least entity id naming it), owl:Thing's excluded.
-  std::vector<uint32_t> name_of(m.element_count, kNone);
+  std::vector<uint32_t> name_of(m.element_count, CanonicalModel::kNone);
   for (uint32_t e = 0; e < m.element_of_entity.size(); ++e) {
     const uint32_t x = m.element_of_entity[e];
-    if (x != kNone && x != m.top && name_of[x] == kNone) name_of[x] = e;
+    if (x != CanonicalModel::kNone && x != m.top && name_of[x] == CanonicalModel::kNone) name_of[x] = e;
   }
   auto simple = [&](uint32_t r) { return r < m.simple.size() && m.simple[r] != 0; };
   // The universals by their named class (sorted by it in `read`).
@@ -139,11 +138,11 @@ ElRepairs::Needs ElRepairs::from_model(const CanonicalModel& m) {
     for (uint32_t a : m.labels(x)) {
       const auto [first, last] = by_sub(a);
       for (auto u = first; u != last; ++u) {
-        const bool merge = simple(u->role) && c != kNone;
+        const bool merge = simple(u->role) && c != CanonicalModel::kNone;
         for (const auto& edge : merge ? m.minimal(x) : m.links(x)) {
-          if (edge.role == kNone || !m.is_sub_role(edge.role, u->role)) continue;
+          if (edge.role == CanonicalModel::kNone || !m.is_sub_role(edge.role, u->role)) continue;
           const uint32_t d = name_of[edge.target];
-          if (d == kNone || m.has_label(edge.target, u->filler)) continue;
+          if (d == CanonicalModel::kNone || m.has_label(edge.target, u->filler)) continue;
           if (merge) {
             merges.push_back({c, edge.role, {std::min(d, u->filler), std::max(d, u->filler)}});
           } else {
@@ -152,19 +151,19 @@ ElRepairs::Needs ElRepairs::from_model(const CanonicalModel& m) {
         }
       }
     }
-    if (c == kNone) continue;
+    if (c == CanonicalModel::kNone) continue;
     for (const AtMost& q : at_most_) {
       if (q.sub != kAny && !m.has_label(x, q.sub)) continue;
       if (!simple(q.role)) continue;
-      Merge g{c, kNone, {}};
+      Merge g{c, CanonicalModel::kNone, {}};
       bool one_role = true;
       for (const auto& edge : m.minimal(x)) {
-        if (edge.role == kNone || !m.is_sub_role(edge.role, q.role)) continue;
+        if (edge.role == CanonicalModel::kNone || !m.is_sub_role(edge.role, q.role)) continue;
         if (q.filler != kAny && !m.has_label(edge.target, q.filler)) continue;
-        if (g.role != kNone && g.role != edge.role) one_role = false;
+        if (g.role != CanonicalModel::kNone && g.role != edge.role) one_role = false;
         g.role = edge.role;
         const uint32_t d = name_of[edge.target];
-        if (d == kNone) one_role = false;
+        if (d == CanonicalModel::kNone) one_role = false;
         g.fillers.push_back(d);
       }
       if (!one_role || g.fillers.size() < 2) continue;

@@ -17,7 +17,7 @@ using trelvanic_profile::LocalityIndex;
 
 namespace {
 
-void print_stats(const ModuleConsistencyStats& s) {
+void print_module_stats(const ModuleConsistencyStats& s) {
   std::fprintf(stderr,
                "{\"consistency_whole_ontology\":%s,\"axioms\":%llu,\"module_axioms\":%llu,\"el_axioms\":%llu,"
                "\"el_decided\":%s,\"tableau_axioms\":%llu}\n",
@@ -73,7 +73,7 @@ Result<ConsistencyResult> check_consistency_by_modules(const Ontology& ontology,
   ModuleConsistencyStats& s = stats != nullptr ? *stats : local;
   s = ModuleConsistencyStats{};
   auto verdict = by_modules(ontology, budget_secs, s);
-  if (trelvanic_core::setting_on(trelvanic_core::Setting::HybridPerf)) print_stats(s);
+  if (trelvanic_core::setting_on(trelvanic_core::Setting::HybridPerf)) print_module_stats(s);
   return verdict;
 }
 

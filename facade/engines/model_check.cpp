@@ -31,7 +31,6 @@ using trelvanic_profile::LocalityIndex;
 
 namespace {
 
-constexpr uint32_t kNone = CanonicalModel::kNone;
 // Deeper class expressions are not read (the axiom counts as failing).
 constexpr uint32_t kMaxDepth = 64;
 // Beyond this many evaluations of an axiom at an element the check gives up.
@@ -80,7 +79,7 @@ class Checker {
     pairs.clear();
     for (uint32_t x = 0; x < m.element_count; ++x)
       for (const auto& edge : m.links(x))
-        if (edge.role != kNone && edge.role < entities) pairs.emplace_back(edge.role, x);
+        if (edge.role != CanonicalModel::kNone && edge.role < entities) pairs.emplace_back(edge.role, x);
     with_role_ = ElementLists::from(std::move(pairs), entities);
     pred_offsets_.assign(m.element_count + 1, 0);
     for (uint32_t x = 0; x < m.element_count; ++x)
@@ -237,7 +236,7 @@ class Checker {
       std::vector<std::pair<uint32_t, uint32_t>> pairs;
       for (uint32_t x = 0; x < m_.element_count; ++x)
         for (const auto& e : ext_->out(x))
-          if (e.role != kNone && e.role < o_.entity_count()) pairs.emplace_back(e.role, x);
+          if (e.role != CanonicalModel::kNone && e.role < o_.entity_count()) pairs.emplace_back(e.role, x);
       with_role_ = ElementLists::from(std::move(pairs), o_.entity_count());
       affected_.assign(m_.simple.size(), 0);
       const auto& grown = ext_->grown();
@@ -279,7 +278,7 @@ class Checker {
   }
   // Some property at or above p is counted.
   bool counted(uint32_t p) const {
-    if (p == kNone || p + 1 >= m_.super_offsets.size()) return true;
+    if (p == CanonicalModel::kNone || p + 1 >= m_.super_offsets.size()) return true;
     for (uint32_t k = m_.super_offsets[p]; k < m_.super_offsets[p + 1]; ++k) {
       const uint32_t t = m_.super_ids[k];
       if (t < counted_.size() && counted_[t] != 0) return true;
@@ -298,7 +297,7 @@ class Checker {
       if (e.target != y) continue;
       if (counted(e.role)) return false;
       for (const auto& [a, r] : counted_at_)
-        if ((e.role == kNone || m_.is_sub_role(e.role, r)) && m_.has_label(x, a)) return false;
+        if ((e.role == CanonicalModel::kNone || m_.is_sub_role(e.role, r)) && m_.has_label(x, a)) return false;
     }
     for (const auto& e : m_.links(y))
       if (e.target == x) return false;
@@ -317,21 +316,22 @@ class Checker {
     out.clear();
     if (ext_) {
       for (const auto& e : ext_->out(x))
-        if (e.role != kNone && m_.is_sub_role(e.role, r)) out.push_back(e.other);
+        if (e.role != CanonicalModel::kNone && m_.is_sub_role(e.role, r)) out.push_back(e.other);
       std::sort(out.begin(), out.end());
       out.erase(std::unique(out.begin(), out.end()), out.end());
       return;
     }
     const auto edges = upper && !simple(r) ? m_.links(x) : m_.minimal(x);
     for (const auto& e : edges)
-      if (e.role != kNone && m_.is_sub_role(e.role, r)) out.push_back(e.target);
+      if (e.role != CanonicalModel::kNone && m_.is_sub_role(e.role, r)) out.push_back(e.target);
     // The inverse edges are not sure: their source may lie outside the
     // part reached from the class tested.
     if (upper && r < affected_.size() && affected_[r] != 0) {
       for (const auto& [a, b] : inverses_) {
         if (!m_.is_sub_role(b, r)) continue;
         for (uint32_t k = pred_offsets_[x]; k < pred_offsets_[x + 1]; ++k)
-          if (preds_[k].first != kNone && m_.is_sub_role(preds_[k].first, a)) out.push_back(preds_[k].second);
+          if (preds_[k].first != CanonicalModel::kNone && m_.is_sub_role(preds_[k].first, a))
+            out.push_back(preds_[k].second);
       }
     }
     std::sort(out.begin(), out.end());
@@ -713,10 +713,10 @@ ModelCheck check_el_model(const Ontology& ontology, const LocalityIndex& index, 
   out.repairable.assign(model.element_of_entity.size(), 0);
   for (uint32_t e = 0; e < model.element_of_entity.size(); ++e) {
     const uint32_t x = model.element_of_entity[e];
-    if (x != kNone && bad[x] == 0) out.complete[e] = 1;
-    if (x != kNone && stuck[x] == 0) out.repairable[e] = 1;
+    if (x != CanonicalModel::kNone && bad[x] == 0) out.complete[e] = 1;
+    if (x != CanonicalModel::kNone && stuck[x] == 0) out.repairable[e] = 1;
   }
-  out.top_complete = model.top != kNone && bad[model.top] == 0;
+  out.top_complete = model.top != CanonicalModel::kNone && bad[model.top] == 0;
   return out;
 }
 

@@ -10,7 +10,6 @@ using trelvanic_el::CanonicalModel;
 
 namespace {
 
-constexpr uint32_t kNone = CanonicalModel::kNone;
 // The chain rule may look at this many edges per edge allowed before the
 // closure gives up.
 constexpr size_t kWorkPerEdge = 8;
@@ -51,7 +50,7 @@ class Closure {
     bool grown;
   };
 
-  bool is_sub(uint32_t p, uint32_t r) const { return p != kNone && m_.is_sub_role(p, r); }
+  bool is_sub(uint32_t p, uint32_t r) const { return p != CanonicalModel::kNone && m_.is_sub_role(p, r); }
 
   // Every property at or above p (p itself when the model does not know it).
   std::span<const uint32_t> supers(const uint32_t& p) const {
@@ -63,7 +62,7 @@ class Closure {
     if (!seen_.try_emplace(std::tuple{x, a, y}, fresh).second) return;
     (*out_)[x].push_back({a, y});
     (*in_)[y].push_back({a, x});
-    if (a == kNone) return;
+    if (a == CanonicalModel::kNone) return;
     if (fresh) {
       for (uint32_t r : supers(a)) {
         if (grown_->size() <= r) grown_->resize(r + 1, 0);

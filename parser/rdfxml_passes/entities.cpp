@@ -19,10 +19,6 @@ constexpr uint64_t kMaxReplacements = 10'000;
 constexpr uint64_t kQuoteEscapeGrowth = 5;
 
 
-bool starts_with_at(std::string_view text, size_t pos, std::string_view prefix) {
-  return text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
-}
-
 // The DOCTYPE declaration before the document element, if any.
 std::optional<Markup> find_doctype(std::string_view text) {
   for (auto m = next_markup(text, 0); m; m = next_markup(text, m->end)) {

@@ -31,11 +31,11 @@ size_t tag_end(std::string_view text, size_t from) {
   }
 }
 
+}  // namespace
+
 bool starts_with_at(std::string_view text, size_t pos, std::string_view prefix) {
   return text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
 }
-
-}  // namespace
 
 size_t find_any(std::string_view text, size_t pos, char a, char b, char c) {
   const char* const d = text.data();

@@ -87,6 +87,9 @@ struct Attribute {
 // it is empty or an end tag. Nothing when the element is never closed.
 [[nodiscard]] std::optional<size_t> find_element_end(std::string_view text, size_t start);
 
+// Whether `text` holds `prefix` at `pos` (<= text.size()).
+[[nodiscard]] bool starts_with_at(std::string_view text, size_t pos, std::string_view prefix);
+
 // The first offset at or after `pos` holding `a`, `b` or `c`, or npos
 // (`find_any(text, pos, a, b, b)` for two bytes). Sixteen bytes are
 // compared at a time, so long runs of other bytes cost about what memchr

@@ -8,7 +8,7 @@
 namespace trelvanic_parser::rdfxml {
 namespace {
 
-constexpr std::string_view kRdfNamespace = trelvanic_core::kRdfNamespaceIri;
+using trelvanic_core::kRdfNamespaceIri;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ bool TagWalker::is_rdf_name(std::string_view qname, std::string_view local) cons
   if (colon == std::string_view::npos || qname.substr(colon + 1) != local) return false;
   const std::string_view prefix = qname.substr(0, colon);
   const auto ns = namespace_of(prefix);
-  return ns ? *ns == kRdfNamespace : prefix == "rdf";
+  return ns ? *ns == kRdfNamespaceIri : prefix == "rdf";
 }
 
 namespace {

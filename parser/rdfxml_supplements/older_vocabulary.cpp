@@ -21,11 +21,12 @@ using trelvanic_rdf::TripleIds;
 namespace vocab = trelvanic_rdf::vocab;
 
 constexpr std::string_view kOwl = trelvanic_core::kOwlNamespaceIri;
-constexpr std::string_view kXsd = trelvanic_core::kXsdNamespaceIri;
+using trelvanic_core::kXsdNamespaceIri;
 
 // Whether `local` is the local name of an XSD constraining facet.
 bool is_facet_name(std::string_view local) {
-  return trelvanic_datatype::facet_of_iri(std::string(kXsd) + std::string(local)) != trelvanic_datatype::Facet::Unknown;
+  return trelvanic_datatype::facet_of_iri(std::string(kXsdNamespaceIri) + std::string(local)) !=
+         trelvanic_datatype::Facet::Unknown;
 }
 
 // The unqualified cardinality predicates and their qualified forms.
@@ -183,10 +184,10 @@ class Finder {
   std::optional<TermId> facet_of(TermId predicate) {
     if (!graph_.terms().is_iri(predicate)) return std::nullopt;
     const std::string_view text = graph_.terms().text(predicate);
-    for (std::string_view ns : {kOwl, kXsd}) {
+    for (std::string_view ns : {kOwl, kXsdNamespaceIri}) {
       if (!text.starts_with(ns)) continue;
       const std::string_view local = text.substr(ns.size());
-      if (is_facet_name(local)) return graph_.terms().iri(std::string(kXsd) + std::string(local));
+      if (is_facet_name(local)) return graph_.terms().iri(std::string(kXsdNamespaceIri) + std::string(local));
     }
     return std::nullopt;
   }

@@ -4,7 +4,7 @@ namespace trelvanic_rdf::detail {
 
 namespace {
 
-std::string_view sv(const xmlChar* s) {
+std::string_view as_view(const xmlChar* s) {
   return s == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(s));
 }
 
@@ -38,27 +38,27 @@ void XmlLiteralWriter::start_element(const xmlChar* local, const xmlChar* prefix
                                      const xmlChar** attributes) {
   std::string qname;
   if (prefix != nullptr) {
-    qname.assign(sv(prefix));
+    qname.assign(as_view(prefix));
     qname.push_back(':');
   }
-  qname.append(sv(local));
+  qname.append(as_view(local));
   out_.push_back('<');
   out_.append(qname);
   marks_.push_back(declared_.size());
-  for (int i = 0; i < nb_namespaces; ++i) declare(sv(namespaces[2 * i]), sv(namespaces[2 * i + 1]));
-  declare(sv(prefix), sv(uri));
+  for (int i = 0; i < nb_namespaces; ++i) declare(as_view(namespaces[2 * i]), as_view(namespaces[2 * i + 1]));
+  declare(as_view(prefix), as_view(uri));
   for (int i = 0; i < nb_attributes; ++i) {
     const xmlChar** at = attributes + 5 * i;
-    if (at[1] != nullptr && sv(at[1]) != "xml") declare(sv(at[1]), sv(at[2]));
+    if (at[1] != nullptr && as_view(at[1]) != "xml") declare(as_view(at[1]), as_view(at[2]));
   }
   for (int i = 0; i < nb_attributes; ++i) {
     const xmlChar** at = attributes + 5 * i;
     out_.push_back(' ');
     if (at[1] != nullptr) {
-      out_.append(sv(at[1]));
+      out_.append(as_view(at[1]));
       out_.push_back(':');
     }
-    out_.append(sv(at[0]));
+    out_.append(as_view(at[0]));
     out_.append("=\"");
     append_escaped(std::string_view(reinterpret_cast<const char*>(at[3]), static_cast<std::size_t>(at[4] - at[3])),
                    true);
