@@ -9,6 +9,7 @@ namespace trelvanic_binding {
 
 PyObject* runtime_error_type() { return PyExc_RuntimeError; }
 PyObject* type_error_type() { return PyExc_TypeError; }
+PyObject* value_error_type() { return PyExc_ValueError; }
 PyObject* overflow_error_type() { return PyExc_OverflowError; }
 PyObject* not_implemented_error_type() { return PyExc_NotImplementedError; }
 PyObject* exception_type() { return PyExc_Exception; }

@@ -32,6 +32,7 @@ using ExceptionType = PyObject* (*)();
 
 PyObject* runtime_error_type();
 PyObject* type_error_type();
+PyObject* value_error_type();
 PyObject* overflow_error_type();
 PyObject* not_implemented_error_type();
 PyObject* exception_type();

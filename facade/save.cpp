@@ -16,10 +16,10 @@ namespace trelvanic_facade {
 
 namespace {
 
-using trelvanic_writer::Error;
+using WriteError = trelvanic_writer::Error;
 
-Error io_error(std::string_view path, int err) {
-  return Error::unwritable(fmt::format("{}: {}", path, std::strerror(err)));
+WriteError io_error(std::string_view path, int err) {
+  return WriteError::unwritable(fmt::format("{}: {}", path, std::strerror(err)));
 }
 
 // Writes `bytes` to a new file beside `path`, then renames it over `path`.
@@ -59,7 +59,7 @@ trelvanic_writer::Result<void> save_ontology(const trelvanic_core::Ontology& ont
   if (!format) format = trelvanic_writer::output_format_from_path(path);
   if (!format)
     return std::unexpected(
-        Error::unsupported_format(fmt::format("cannot tell the syntax from the path {}; name it", path)));
+        WriteError::unsupported_format(fmt::format("cannot tell the syntax from the path {}; name it", path)));
   auto text = trelvanic_writer::write_ontology(ontology, *format);
   if (!text) return std::unexpected(std::move(text).error());
   if (path.ends_with(".gz")) return write_whole(path, trelvanic_parser::gzip_compress(*text));

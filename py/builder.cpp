@@ -73,7 +73,7 @@ constexpr PyMethodDef step_def(const char* doc) {
 // The core builder step of each method, over the converted texts.
 #define TRELVANIC_STEP(call) [](CoreBuilder b, const Texts& a) { return std::move(b).call; }
 
-PyMethodDef kMethods[] = {
+PyMethodDef kBuilderMethods[] = {
     step_def<kAddClass, TRELVANIC_STEP(add_class(a[0]))>("add_class($self, iri)\n--\n\nDeclares `iri` a class."
         " Raises Exception for an IRI that is not valid or a kind that conflicts; a failed step leaves the builder as it was."),
     step_def<kIndividual, TRELVANIC_STEP(individual(a[0]))>("individual($self, iri)\n--\n\nDeclares `iri` a named individual."
@@ -109,7 +109,7 @@ PyMethodDef kMethods[] = {
 Result<PyObject*> ontology_builder_class() {
   return native_class<PyOntologyBuilder>(class_spec<PyOntologyBuilder>(
       "OntologyBuilder()\n--\n\nFluent builder for constructing ontologies in memory.",
-      constructor<kNew, construct>, kMethods, nullptr));
+      constructor<kNew, construct>, kBuilderMethods, nullptr));
 }
 
 }  // namespace _trelvanic::ontology

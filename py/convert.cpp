@@ -338,7 +338,7 @@ Result<Ref> iri_tuple(const trelvanic_core::Ontology& ontology, const std::array
   auto tuple = trelvanic_binding::checked(PyTuple_New(N));
   if (!tuple) return tuple;
   for (size_t i = 0; i < N; ++i) {
-    auto iri = entity_iri(ontology, ids[i]);
+    auto iri = convert::entity_iri(ontology, ids[i]);
     if (!iri) return std::unexpected(std::move(iri.error()));
     auto item = trelvanic_binding::to_py_str(*iri);
     if (!item) return item;

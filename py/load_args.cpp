@@ -10,15 +10,13 @@ using trelvanic_binding::Result;
 
 namespace {
 
-PyObject* value_error_type() { return PyExc_ValueError; }
-
 Result<std::optional<uint64_t>> positive(const trelvanic_binding::Args& args, std::size_t i, const char* name,
                                          uint64_t largest) {
   auto value = args.optional_u64(i);
   if (!value) return std::unexpected(std::move(value.error()));
   if (*value && (**value == 0 || **value > largest)) {
     return std::unexpected(Error::lazy(
-        value_error_type, std::string(name) + " must be a whole number from 1 to " + std::to_string(largest)));
+        trelvanic_binding::value_error_type, std::string(name) + " must be a whole number from 1 to " + std::to_string(largest)));
   }
   return *value;
 }
@@ -39,7 +37,7 @@ Result<LoadArgs> read_load_args(const trelvanic_binding::Args& args, std::size_t
   auto imports = args.optional_str(first + 3);
   if (!imports) return std::unexpected(std::move(imports.error()));
   if (*imports && **imports != "follow" && **imports != "ignore") {
-    return std::unexpected(Error::lazy(value_error_type, "imports must be \"follow\" or \"ignore\", not \"" + **imports + "\""));
+    return std::unexpected(Error::lazy(trelvanic_binding::value_error_type, "imports must be \"follow\" or \"ignore\", not \"" + **imports + "\""));
   }
   out.follow_imports = !*imports || **imports == "follow";
   if (!tableau) return out;

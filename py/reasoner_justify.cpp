@@ -25,8 +25,6 @@ using trelvanic_binding::Result;
 
 namespace {
 
-PyObject* value_error_type() { return PyExc_ValueError; }
-
 // The question as an axiom, for the message of a non-entailment.
 std::string question_text(const trelvanic_facade::EntailmentCheck& check) {
   return std::visit(
@@ -73,7 +71,7 @@ Result<Ref> justify(PyReasoner& self, PyObject*, const Args& args) {
   auto k = args.optional_usize(7);
   if (!k) return std::unexpected(std::move(k.error()));
   const std::size_t sets = k->value_or(1);
-  if (sets == 0) return std::unexpected(Error::lazy(value_error_type, "k must be at least 1"));
+  if (sets == 0) return std::unexpected(Error::lazy(trelvanic_binding::value_error_type, "k must be at least 1"));
   SessionCall call(self);
   auto found = self.session.call<trelvanic_facade::JustifyOutcome, Error>(
       call.runner(),
@@ -84,7 +82,7 @@ Result<Ref> justify(PyReasoner& self, PyObject*, const Args& args) {
         return std::move(*out);
       });
   if (!found) return std::unexpected(call.error(std::move(found.error())));
-  if (!found->entailed) return std::unexpected(Error::lazy(value_error_type, "not entailed: " + question_text(*check)));
+  if (!found->entailed) return std::unexpected(Error::lazy(trelvanic_binding::value_error_type, "not entailed: " + question_text(*check)));
   if (sets == 1) return axiom_list(found->sets.front());
   auto list = trelvanic_binding::checked(PyList_New(0));
   if (!list) return list;
@@ -114,7 +112,7 @@ Result<Ref> explain_subsumption(PyReasoner& self, const std::string& sub, const 
         return Proof(std::move(*graph));
       });
   if (!proof) return std::unexpected(call.error(std::move(proof.error())));
-  if (!*proof) return std::unexpected(Error::lazy(value_error_type, "not entailed: " + question_text(check)));
+  if (!*proof) return std::unexpected(Error::lazy(trelvanic_binding::value_error_type, "not entailed: " + question_text(check)));
   std::optional<trelvanic_core::ParseMetaSummary> summary;
   if (const auto& meta = self.session.ontology().parse_meta()) summary = meta->summary();
   return convert::proof_graph_dict(self.session.ontology(), **proof, summary);

@@ -50,8 +50,6 @@ Result<Ref> with_route_taxonomy(Result<Ref> report, PyReasoner& self, const trel
 
 namespace {
 
-PyObject* value_error_type() { return PyExc_ValueError; }
-
 // The include names, in the order given; the default when absent or None.
 Result<std::vector<trelvanic_facade::InferredPart>> read_parts(const trelvanic_binding::Args& args) {
   using trelvanic_facade::InferredPart;
@@ -70,7 +68,7 @@ Result<std::vector<trelvanic_facade::InferredPart>> read_parts(const trelvanic_b
     const std::string_view name(text, static_cast<size_t>(size));
     auto part = trelvanic_facade::inferred_part_from_name(name);
     if (!part) {
-      return std::unexpected(Error::lazy(value_error_type, "inferred_ontology(): unknown include name '" +
+      return std::unexpected(Error::lazy(trelvanic_binding::value_error_type, "inferred_ontology(): unknown include name '" +
                                                                std::string(name) + "'"));
     }
     if (std::find(out.begin(), out.end(), *part) == out.end()) out.push_back(*part);
