@@ -3,9 +3,9 @@
 #
 # TRELVANIC_DEPS_SOURCE_DIR holds one unpacked source tree per dependency, in
 # folders named abseil, fmt, serd, libxml2 and zlib. Each is added with
-# EXCLUDE_FROM_ALL, so only the parts the libraries link are compiled (of
-# abseil: the hash containers and what they need), and as SYSTEM, so their
-# headers raise no warnings here. The targets keep the names the system
+# EXCLUDE_FROM_ALL, so only the parts the libraries link are compiled, and as
+# SYSTEM, so their headers raise no warnings here (abseil is the exception:
+# a library of the few sources used, below). The targets keep the names the system
 # packages give them (absl::*, fmt::fmt, PkgConfig::SERD, LibXml2::LibXml2,
 # ZLIB::ZLIB),
 # so the libraries' CMakeLists.txt files read the same either way.
@@ -17,10 +17,24 @@ foreach(dep abseil fmt serd libxml2 zlib)
   endif()
 endforeach()
 
-set(ABSL_PROPAGATE_CXX_STD ON)
-set(ABSL_ENABLE_INSTALL OFF)
-set(ABSL_BUILD_TESTING OFF)
-add_subdirectory("${deps}/abseil" "${CMAKE_BINARY_DIR}/deps/abseil" EXCLUDE_FROM_ALL SYSTEM)
+# Of abseil, the hash containers, FunctionRef and InlinedVector are used: headers
+# but for the few sources below, one library. abseil's own CMake build is not
+# added: its targets depend on each other far beyond what is linked (the hash
+# table's sampler on the mutex, the clock and the time zones, the strings on
+# cords), and all of that would be compiled to link these. Should a library
+# come to use more of abseil, the link names the missing symbols and its
+# source joins the list.
+set(absl_sources
+  container/internal/raw_hash_set.cc  # the tables' control bytes, rehashing in place
+  hash/internal/hash.cc hash/internal/city.cc hash/internal/low_level_hash.cc  # absl::Hash
+  base/internal/throw_delegate.cc  # std::out_of_range and the like, thrown from the containers
+  base/internal/raw_logging.cc)  # the fatal message of a table grown past its size
+list(TRANSFORM absl_sources PREPEND "${deps}/abseil/absl/")
+add_library(trelvanic_absl STATIC ${absl_sources})
+target_include_directories(trelvanic_absl SYSTEM PUBLIC "${deps}/abseil")
+foreach(name flat_hash_map flat_hash_set hash function_ref inlined_vector)
+  add_library(absl::${name} ALIAS trelvanic_absl)
+endforeach()
 
 set(FMT_INSTALL OFF)
 set(FMT_TEST OFF)

@@ -101,6 +101,7 @@ function(trelvanic_test name)
     TRELVANIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TRELVANIC_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   trelvanic_reuse_pch(test_${name} trelvanic_test_pch)
+  target_compile_options(test_${name} PRIVATE ${TRELVANIC_TEST_COMPILE_OPTIONS})
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
