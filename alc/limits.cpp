@@ -52,11 +52,11 @@ SearchLimits default_search_limits(const DlOntology& dl) {
   return out;
 }
 
-SearchLimits search_limits(const DlOntology& dl) {
+SearchLimits search_limits(const DlOntology& dl, const trelvanic_core::Environment& env) {
   SearchLimits out = default_search_limits(dl);
-  out.expansions = trelvanic_core::setting_u32(trelvanic_core::Setting::TableauMaxExpansions, out.expansions);
-  out.worlds = trelvanic_core::setting_u32(trelvanic_core::Setting::TableauMaxWorlds, out.worlds);
-  if (auto mb = trelvanic_core::setting_number(trelvanic_core::Setting::TableauMaxMemoryMb))
+  out.expansions = env.u32(trelvanic_core::Setting::TableauMaxExpansions, out.expansions);
+  out.worlds = env.u32(trelvanic_core::Setting::TableauMaxWorlds, out.worlds);
+  if (auto mb = env.number(trelvanic_core::Setting::TableauMaxMemoryMb))
     out.memory = *mb > (UINT64_MAX >> 20) ? UINT64_MAX : *mb << 20;
   // A limit the caller set for the ontology comes before the variable.
   if (const auto& set = dl.ontology().limits()) {

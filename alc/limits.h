@@ -1,6 +1,6 @@
 // The limits of one tableau search, read in one place.
 //
-//   const SearchLimits limits = search_limits(dl);
+//   const SearchLimits limits = search_limits(dl, env);
 //
 // Each limit comes from its variable when set (TRELVANIC_TABLEAU_MAX_EXPANSIONS,
 // TRELVANIC_TABLEAU_MAX_WORLDS, TRELVANIC_TABLEAU_MAX_MEMORY_MB); unset:
@@ -32,6 +32,7 @@
 #include <string>
 
 #include "alc/dl_ontology.h"
+#include "core/env.h"
 
 namespace trelvanic_alc {
 
@@ -68,8 +69,8 @@ struct SearchLimits {
 // The defaults for `dl` without any variable set.
 [[nodiscard]] SearchLimits default_search_limits(const DlOntology& dl);
 // The limits in force: each limit the ontology carries (a caller set it),
-// else each variable that is set, else the default.
-[[nodiscard]] SearchLimits search_limits(const DlOntology& dl);
+// else each variable that is set in `env`, else the default.
+[[nodiscard]] SearchLimits search_limits(const DlOntology& dl, const trelvanic_core::Environment& env);
 
 // What ended a run, for the trace of an incomplete answer.
 enum class LimitKind : uint8_t { Expansions, Worlds, Search, Memory };

@@ -47,7 +47,9 @@ enum class Reuse : uint8_t { Off, AfterLimit, First };
 
 class Tableau {
  public:
-  explicit Tableau(DlOntology& dl) : dl_(dl) {}
+  // `env`: the settings' variables the search reads (its limits, traces and
+  // timings; core/env.h).
+  explicit Tableau(DlOntology& dl, const trelvanic_core::Environment& env = {}) : dl_(dl), env_(env) {}
 
   // Whether the ontology (TBox and ABox) has a model.
   Result<bool> is_consistent();
@@ -134,6 +136,8 @@ class Tableau {
   std::vector<trelvanic_core::EntityId> told_subsumers(trelvanic_core::EntityId cls);
 
   DlOntology& dl_;
+
+  trelvanic_core::Environment env_;
   DepSets deps_;
   SearchStats stats_;
   bool backjumping_ = true;

@@ -1,6 +1,8 @@
 #include "bridge/materializer_session.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -67,8 +69,7 @@ class Phase {
 // The steps of one run, with access to the session's state.
 struct Driver {
   static Result<MaterializeOutcome> run(Ontology& ontology, MaterializerSession& s, bool incremental,
-                                        size_t max_axioms, size_t max_entities) {
-    const bool perf = perf_enabled();
+                                        size_t max_axioms, size_t max_entities, bool perf, uint32_t rl_threads) {
     const Clock::time_point start = perf ? Clock::now() : Clock::time_point{};
     BridgePerfTimings timings;
 
@@ -93,7 +94,7 @@ struct Driver {
     // then the export's).
     std::vector<uint32_t> known_terms;
     if (full) {
-      trelvanic_materializer::Materializer engine;
+      trelvanic_materializer::Materializer engine(trelvanic_materializer::Options{.threads = rl_threads});
       std::vector<Triple> triples;
       ExportSummary summary;
       {
@@ -176,9 +177,10 @@ struct Driver {
 };
 
 MaterializeRun materialize_with_session(Ontology& ontology, std::unique_ptr<MaterializerSession> session,
-                                        bool incremental, size_t max_axioms, size_t max_entities) {
+                                        bool incremental, size_t max_axioms, size_t max_entities, bool perf,
+                                        uint32_t rl_threads) {
   if (!session) session = std::make_unique<MaterializerSession>();
-  auto outcome = Driver::run(ontology, *session, incremental, max_axioms, max_entities);
+  auto outcome = Driver::run(ontology, *session, incremental, max_axioms, max_entities, perf, rl_threads);
   return MaterializeRun{std::move(session), std::move(outcome)};
 }
 
@@ -186,7 +188,10 @@ Result<MaterializeOutcome> materialize_in_reasoner(trelvanic_core::Reasoner& rea
                                                    size_t max_axioms, size_t max_entities) {
   auto session = take_materializer_session(reasoner, profile);
   auto run = materialize_with_session(reasoner.ontology_mut(), std::move(session), reasoner.incremental(), max_axioms,
-                                      max_entities);
+                                      max_entities, reasoner.environment().on(trelvanic_core::Setting::BridgePerf),
+                                      static_cast<uint32_t>(std::min<uint64_t>(
+                                          reasoner.environment().number(trelvanic_core::Setting::RlThreads).value_or(0),
+                                          UINT32_MAX)));
   reasoner.set_session(std::move(run.session));
   return std::move(run.outcome);
 }

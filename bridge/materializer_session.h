@@ -84,14 +84,20 @@ struct MaterializeRun {
 [[nodiscard]] std::unique_ptr<MaterializerSession> take_materializer_session(trelvanic_core::Reasoner& reasoner,
                                                                              trelvanic_core::Profile profile);
 
+// `perf`: write the timing line (perf.h); `rl_threads`: the rule
+// engine's threads on a full run (materializer/engine.h: 0 the usable
+// cores).
 [[nodiscard]] MaterializeRun materialize_with_session(trelvanic_core::Ontology& ontology,
                                                       std::unique_ptr<MaterializerSession> session,
-                                                      bool incremental, size_t max_axioms, size_t max_entities);
+                                                      bool incremental, size_t max_axioms, size_t max_entities,
+                                                      bool perf = false, uint32_t rl_threads = 0);
 
 // `materialize_with_session` over the reasoner's ontology with the session
 // `take_materializer_session` gives for `profile`, handed back to the
 // reasoner's slot afterwards (also after a failure), so an incremental
-// reasoner continues from it on the next call.
+// reasoner continues from it on the next call; the timing line as the
+// reasoner's settings ask (TRELVANIC_BRIDGE_PERF), on the threads they
+// give (TRELVANIC_RL_THREADS).
 [[nodiscard]] Result<MaterializeOutcome> materialize_in_reasoner(trelvanic_core::Reasoner& reasoner,
                                                                  trelvanic_core::Profile profile, size_t max_axioms,
                                                                  size_t max_entities);

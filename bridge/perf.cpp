@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "core/env.h"
 
 namespace trelvanic_bridge {
 
@@ -12,6 +11,5 @@ std::string BridgePerfTimings::to_json() const {
       core_to_triples_s, rl_fixpoint_s, merge_s, postprocess_s, total_s);
 }
 
-bool perf_enabled() { return trelvanic_core::setting_on(trelvanic_core::Setting::BridgePerf); }
 
 }  // namespace trelvanic_bridge

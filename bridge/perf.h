@@ -1,6 +1,7 @@
-// The bridge's optional timing line: with TRELVANIC_BRIDGE_PERF set to "1"
-// or "true" (any letter case) each successful materialisation writes one
-// line of compact JSON with its phase times in seconds to standard error:
+// Bridge layer: the optional timing line. With TRELVANIC_BRIDGE_PERF set to
+// "1" or "true" (any letter case) in the settings a materialisation is given
+// (materializer_session.h: `perf`), each successful one writes one line of
+// compact JSON with its phase times in seconds to standard error:
 //   {"core_to_triples_s":…,"rl_fixpoint_s":…,"merge_s":…,"postprocess_s":…,"total_s":…}
 #pragma once
 
@@ -18,8 +19,5 @@ struct BridgePerfTimings {
   // The JSON object, keys in declared order.
   [[nodiscard]] std::string to_json() const;
 };
-
-// Reads the environment variable at each call.
-[[nodiscard]] bool perf_enabled();
 
 }  // namespace trelvanic_bridge

@@ -14,14 +14,6 @@ static_assert(
     }(),
     "kSettings is indexed by Setting");
 
-// The variable's value; none when it is unset.
-std::optional<std::string_view> raw_value(Setting s) {
-  // The names are literals of the table, so each is terminated.
-  const char* raw = std::getenv(setting_row(s).variable.data());
-  if (raw == nullptr) return std::nullopt;
-  return std::string_view(raw);
-}
-
 bool switch_text_on(std::string_view text) {
   if (text == "1") return true;
   constexpr std::string_view kTrue = "true";
@@ -49,24 +41,39 @@ std::optional<uint64_t> number_text_value(std::string_view text) {
 
 }  // namespace
 
-bool setting_on(Setting s) {
-  auto raw = raw_value(s);
-  if (!raw) return false;
-  switch (setting_row(s).kind) {
-    case SettingKind::Switch:
-      return switch_text_on(*raw);
-    case SettingKind::Trace:
-      return true;
-    case SettingKind::Number:
-      return number_text_value(*raw).has_value();
+Environment Environment::read() {
+  Environment out;
+  for (const SettingRow& row : kSettings) {
+    // The names are literals of the table, so each is terminated.
+    const char* raw = std::getenv(row.variable.data());
+    out.set(row.setting, raw ? std::optional<std::string_view>(raw) : std::nullopt);
   }
-  return false;
+  return out;
 }
 
-std::optional<uint64_t> setting_number(Setting s) {
-  auto raw = raw_value(s);
-  if (!raw) return std::nullopt;
-  return number_text_value(*raw);
+Environment& Environment::set(Setting s, std::optional<std::string_view> value) {
+  const size_t i = index(s);
+  number_[i] = value ? number_text_value(*value) : std::nullopt;
+  on_[i] = false;
+  if (value) {
+    switch (setting_row(s).kind) {
+      case SettingKind::Switch:
+        on_[i] = switch_text_on(*value);
+        break;
+      case SettingKind::Trace:
+        on_[i] = true;
+        break;
+      case SettingKind::Number:
+        on_[i] = number_[i].has_value();
+        break;
+    }
+  }
+  return *this;
+}
+
+uint32_t Environment::u32(Setting s, uint32_t fallback) const {
+  auto v = number(s);
+  return v && *v <= UINT32_MAX ? static_cast<uint32_t>(*v) : fallback;
 }
 
 std::string_view setting_keyword(Setting s) {
@@ -97,11 +104,6 @@ std::string_view setting_keyword(Setting s) {
       return {};
   }
   return {};
-}
-
-uint32_t setting_u32(Setting s, uint32_t fallback) {
-  auto v = setting_number(s);
-  return v && *v <= UINT32_MAX ? static_cast<uint32_t>(*v) : fallback;
 }
 
 }  // namespace trelvanic_core

@@ -1,5 +1,7 @@
-// The TRELVANIC_* environment variables the library reads, listed once, and
-// the one reader of their values.
+// Core layer: the table of settings — the TRELVANIC_* environment
+// variables the library knows, listed once — and `Environment`, the value
+// of every row read at one moment, which the code below the front ends
+// reads instead of the environment.
 //
 // Each row of `TRELVANIC_SETTINGS` names one variable and how its value
 // reads:
@@ -8,16 +10,19 @@
 //   Number  decimal digits after one optional "+", within 64 bits; unset,
 //           empty, spaced, signed "-", lettered or overflowing reads as none.
 // What a number means (a limit, a budget, a count) and what none gives stay
-// with the code that reads it. Every call reads the environment afresh, so a
-// change holds from the next call on.
+// with the code that reads it. A session reads the environment afresh at the
+// start of every call (`Environment::read`, the one reader of the
+// variables), so a change holds from the next call on, and hands the value
+// down with the call's settings:
 //
-//   if (setting_on(Setting::TableauPerf)) ...
-//   const size_t workers = setting_number(Setting::DlMaxWorkers).value_or(4);
-//   const uint32_t worlds = setting_u32(Setting::TableauMaxWorlds, 256);
+//   if (env.on(Setting::TableauPerf)) ...
+//   const size_t workers = env.number(Setting::DlMaxWorkers).value_or(4);
+//   const uint32_t worlds = env.u32(Setting::TableauMaxWorlds, 256);
 //
-// A new variable is one row here and one call where it is used.
+// A new variable is one row here and one read where it is used.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -67,15 +72,31 @@ inline constexpr SettingRow kSettings[] = {
 
 [[nodiscard]] constexpr const SettingRow& setting_row(Setting s) { return kSettings[static_cast<size_t>(s)]; }
 
-// A Switch or a Trace: whether it is on (a Number is on when it reads as
-// a number).
-[[nodiscard]] bool setting_on(Setting s);
+// The value of every row at one moment; default-made, every variable is
+// unset.
+class Environment {
+ public:
+  // Every row as the process environment holds it now.
+  [[nodiscard]] static Environment read();
+  // The row given the text `value` (none: unset), read by its kind.
+  Environment& set(Setting s, std::optional<std::string_view> value);
 
-// A Number's value; none when unset or not a number.
-[[nodiscard]] std::optional<uint64_t> setting_number(Setting s);
+  // A Switch or a Trace: whether it is on (a Number is on when it reads as
+  // a number).
+  [[nodiscard]] bool on(Setting s) const { return on_[index(s)]; }
+  // A Number's value; none when unset or not a number.
+  [[nodiscard]] std::optional<uint64_t> number(Setting s) const { return number_[index(s)]; }
+  // A Number's value when it fits 32 bits; `fallback` otherwise.
+  [[nodiscard]] uint32_t u32(Setting s, uint32_t fallback) const;
 
-// A Number's value when it fits 32 bits; `fallback` otherwise.
-[[nodiscard]] uint32_t setting_u32(Setting s, uint32_t fallback);
+  friend bool operator==(const Environment&, const Environment&) = default;
+
+ private:
+  static constexpr size_t index(Setting s) { return static_cast<size_t>(s); }
+  static constexpr size_t kRows = std::size(kSettings);
+  std::array<bool, kRows> on_{};
+  std::array<std::optional<uint64_t>, kRows> number_{};
+};
 
 // The keyword argument of the Python load and reasoner calls that sets the
 // same limit for one call ("max_file_bytes", "max_expansions", ...); empty

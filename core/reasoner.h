@@ -1,6 +1,6 @@
-// The core `Reasoner`: an `Ontology` with the configuration of one reasoning
-// call, the last classification cached under the ontology's revision, and a
-// slot for engine state kept between calls (a `ReasonerSession`).
+// Core layer: the `Reasoner`, an `Ontology` with the settings of its calls,
+// the last classification cached under the ontology's revision, and a slot
+// for engine state kept between calls (a `ReasonerSession`).
 //
 // It does no reasoning itself: the facade resolves a route from `profile`
 // and hands the reasoner to an engine. Make one with `ReasonerBuilder`:
@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/dirty.h"
+#include "core/env.h"
 #include "core/error.h"
 #include "core/ontology.h"
 #include "core/session.h"
@@ -23,12 +24,16 @@ inline constexpr uint32_t kMaxParallelism = 64;
 
 class Reasoner;
 
+// The settings of a reasoner's calls: what its maker gave (the front end's
+// keyword arguments), then the TRELVANIC_* variables (env.h) as read for
+// the call at hand. The engines take what they use from here.
 struct ReasonerBuilder {
   std::optional<double> budget_secs;
   uint32_t parallelism = 1;
   bool incremental = false;
   bool trace_enabled = false;
   Profile profile = Profile::Auto;
+  Environment environment;
 
   // Message "parallelism must be in 1..=64, got {}" outside 1..64 (the
   // ontology is dropped then).
@@ -55,6 +60,10 @@ class Reasoner {
   [[nodiscard]] bool trace_enabled() const { return settings_.trace_enabled; }
   [[nodiscard]] Profile profile() const { return settings_.profile; }
   [[nodiscard]] const ReasonerBuilder& settings() const { return settings_; }
+  [[nodiscard]] const Environment& environment() const { return settings_.environment; }
+  // The variables as read for the next call (a session reads them afresh
+  // at the start of each).
+  void set_environment(Environment environment) { settings_.environment = environment; }
 
   // Session slot. `set_session` replaces a held session without clearing it;
   // `clear_session` clears and drops it; `take_session` empties the slot.

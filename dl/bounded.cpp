@@ -22,10 +22,10 @@ struct Gate {
   size_t free = 0;
 };
 
-Gate& gate() {
-  static Gate* g = [] {
+Gate& gate(size_t workers) {
+  static Gate* g = [workers] {
     auto* made = new Gate;
-    made->free = dl_max_workers();
+    made->free = workers;
     return made;
   }();
   return *g;
@@ -58,11 +58,11 @@ void worker_loop(Pool* pool) {
 
 // The pool, started on first use. A pool whose threads could not be
 // started is not kept, so a later job tries again.
-Result<Pool*> pool() {
+Result<Pool*> pool(size_t workers) {
   std::lock_guard lock(g_pool_create);
   if (g_pool != nullptr) return g_pool;
   auto* made = new Pool;
-  const size_t n = dl_max_workers();
+  const size_t n = workers;
   for (size_t i = 0; i < n; ++i) {
     try {
       std::thread thread(worker_loop, made);
@@ -84,7 +84,7 @@ Result<Pool*> pool() {
 
 }  // namespace
 
-Result<Budget> resolve_budget_secs(std::optional<double> budget_secs) {
+Result<Budget> resolve_budget_secs(std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
   // Past this many seconds the nanoseconds of a steady-clock deadline would
   // overflow.
   constexpr double kLongest = static_cast<double>(INT64_MAX / 1'000'000'000);
@@ -97,14 +97,14 @@ Result<Budget> resolve_budget_secs(std::optional<double> budget_secs) {
     return Budget(std::max(std::chrono::nanoseconds(1), std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                             std::chrono::duration<double>(seconds))));
   }
-  auto env = trelvanic_core::setting_number(trelvanic_core::Setting::DlBudgetSecs);
-  if (!env || *env == 0) return Budget{};
+  auto given = env.number(trelvanic_core::Setting::DlBudgetSecs);
+  if (!given || *given == 0) return Budget{};
   return Budget(std::chrono::seconds(
-      static_cast<std::chrono::seconds::rep>(std::min<uint64_t>(*env, INT64_MAX / 1'000'000'000))));
+      static_cast<std::chrono::seconds::rep>(std::min<uint64_t>(*given, INT64_MAX / 1'000'000'000))));
 }
 
-size_t dl_max_workers() {
-  auto n = trelvanic_core::setting_number(trelvanic_core::Setting::DlMaxWorkers);
+size_t dl_max_workers(const trelvanic_core::Environment& env) {
+  auto n = env.number(trelvanic_core::Setting::DlMaxWorkers);
   if (!n || *n == 0) return 4;
   return static_cast<size_t>(std::min<uint64_t>(*n, kMaxWorkers));
 }
@@ -113,8 +113,8 @@ size_t orphan_count() { return g_orphans.load(); }
 
 namespace detail {
 
-Result<void> submit(std::function<void()> job) {
-  auto p = pool();
+Result<void> submit(std::function<void()> job, size_t workers) {
+  auto p = pool(workers);
   if (!p) return std::unexpected(std::move(p.error()));
   {
     std::lock_guard lock((*p)->mutex);
@@ -124,13 +124,12 @@ Result<void> submit(std::function<void()> job) {
   return {};
 }
 
-Result<void> acquire_permit() {
-  const size_t workers = dl_max_workers();
+Result<void> acquire_permit(size_t workers) {
   if (g_orphans.load() >= workers) {
     return std::unexpected(
         Error::incomplete(fmt::format("dl worker pool saturated ({} timed-out workers still running)", workers)));
   }
-  Gate& g = gate();
+  Gate& g = gate(workers);
   std::unique_lock lock(g.mutex);
   g.freed.wait(lock, [&] { return g.free > 0; });
   --g.free;
@@ -138,7 +137,8 @@ Result<void> acquire_permit() {
 }
 
 void release_permit() {
-  Gate& g = gate();
+  // The gate was made by the permit's acquisition.
+  Gate& g = gate(0);
   {
     std::lock_guard lock(g.mutex);
     ++g.free;

@@ -1,6 +1,7 @@
 // Bounded execution of DL work on a small process-wide pool of threads.
 //
-//   auto r = run_bounded(resolve_budget_secs(budget), [ontology = o.clone()] { return work(ontology); });
+//   auto r = run_bounded(*resolve_budget_secs(budget, env), dl_max_workers(env),
+//                        [ontology = o.clone()] { return work(ontology); });
 //
 // With a budget the work runs as a job on a pool thread ("trelvanic-dl-N")
 // while the caller waits at most the budget; when it runs out the caller
@@ -26,6 +27,7 @@
 #include <fmt/format.h>
 
 #include "core/cancel.h"
+#include "core/env.h"
 #include "core/progress.h"
 #include "dl/error.h"
 
@@ -36,14 +38,16 @@ namespace trelvanic_dl::bounded {
 using Budget = std::optional<std::chrono::nanoseconds>;
 
 // An explicit 0 (or less) is an error; none reads TRELVANIC_DL_BUDGET_SECS
-// (decimal digits after one optional "+"; anything else, or 0, is
+// in `env` (decimal digits after one optional "+"; anything else, or 0, is
 // unlimited). A budget past about 292 years is held at that.
-[[nodiscard]] Result<Budget> resolve_budget_secs(std::optional<double> budget_secs);
+[[nodiscard]] Result<Budget> resolve_budget_secs(std::optional<double> budget_secs, const trelvanic_core::Environment& env);
 
-// TRELVANIC_DL_MAX_WORKERS parsed like the budget; 0 or unparsable gives 4,
-// and at most kMaxWorkers threads are used.
+// TRELVANIC_DL_MAX_WORKERS in `env` parsed like the budget; 0 or unparsable
+// gives 4, and at most kMaxWorkers threads are used. The pool is made with
+// the count the first bounded run gives; each run's count bounds the
+// timed-out jobs it tolerates.
 inline constexpr size_t kMaxWorkers = 100;  // keeps "trelvanic-dl-N" within 15 bytes
-[[nodiscard]] size_t dl_max_workers();
+[[nodiscard]] size_t dl_max_workers(const trelvanic_core::Environment& env);
 
 // Timed-out jobs still running or queued.
 [[nodiscard]] size_t orphan_count();
@@ -61,21 +65,22 @@ struct Channel {
 
 // Queues `job` on the pool, creating the pool first when needed; an error
 // when no worker thread can run it.
-[[nodiscard]] Result<void> submit(std::function<void()> job);
+[[nodiscard]] Result<void> submit(std::function<void()> job, size_t workers);
 // The saturation test and the permit; the permit is returned by `release`.
-[[nodiscard]] Result<void> acquire_permit();
+[[nodiscard]] Result<void> acquire_permit(size_t workers);
 void release_permit();
 void orphan_added();
 void orphan_ended();
 
 }  // namespace detail
 
-// Runs `work` (a callable returning Result<T>) within `budget`.
+// Runs `work` (a callable returning Result<T>) within `budget`, on a pool
+// of `workers` threads (`dl_max_workers`).
 template <class Work>
-auto run_bounded(Budget budget, Work work) -> decltype(work()) {
+auto run_bounded(Budget budget, size_t workers, Work work) -> decltype(work()) {
   using R = decltype(work());
   if (!budget) return work();
-  if (auto permit = detail::acquire_permit(); !permit) return std::unexpected(std::move(permit.error()));
+  if (auto permit = detail::acquire_permit(workers); !permit) return std::unexpected(std::move(permit.error()));
   struct PermitGuard {
     bool held = true;
     void release() {
@@ -110,7 +115,7 @@ auto run_bounded(Budget budget, Work work) -> decltype(work()) {
     channel->sender_gone = true;
     channel->ready.notify_one();
   };
-  if (auto queued = detail::submit(std::move(job)); !queued) return std::unexpected(std::move(queued.error()));
+  if (auto queued = detail::submit(std::move(job), workers); !queued) return std::unexpected(std::move(queued.error()));
 
   // The caller waits in short slices so that its own cancellation (an
   // interrupt) reaches the job as well as the budget does.

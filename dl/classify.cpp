@@ -19,6 +19,7 @@
 #include "alc/datatype_oracle.h"
 #include "alc/tableau.h"
 #include "core/cancel.h"
+#include "el/engine.h"
 #include "horn/classify.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
@@ -101,8 +102,8 @@ trelvanic_alc::Result<std::vector<EntityId>> thing_equivalents(
 
 trelvanic_alc::Result<Verdicts> run_tableau(trelvanic_alc::DlOntology& dl,
                                             const absl::flat_hash_map<EntityId, CeId>& complement,
-                                            const Bounds& known) {
-  trelvanic_alc::Tableau tableau(dl);
+                                            const Bounds& known, const trelvanic_core::Environment& env) {
+  trelvanic_alc::Tableau tableau(dl, env);
   auto classes = classify_with_tests(tableau, dl, known);
   if (!classes) return std::unexpected(classes.error());
   Verdicts out{std::move(*classes), {}};
@@ -171,9 +172,10 @@ Result<T> on_tableau_thread(bool inline_run, std::function<trelvanic_alc::Result
 }
 
 Result<Verdicts> run_tableau_classify(trelvanic_alc::DlOntology& dl,
-                                      const absl::flat_hash_map<EntityId, CeId>& complement, const Bounds& known) {
+                                      const absl::flat_hash_map<EntityId, CeId>& complement, const Bounds& known,
+                                      const trelvanic_core::Environment& env) {
   return on_tableau_thread<Verdicts>(dl.named_classes().size() <= kInlineClassLimit,
-                                     [&] { return run_tableau(dl, complement, known); });
+                                     [&] { return run_tableau(dl, complement, known, env); });
 }
 
 // Edges between the satisfiable classes (every proven pair; equivalent
@@ -251,14 +253,14 @@ Taxonomy to_taxonomy(const Ontology& ontology, const trelvanic_core::StandardIds
 
 }  // namespace
 
-Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityId sup) {
+Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityId sup, const trelvanic_core::Environment& env) {
   auto dl = trelvanic_alc::DlOntology::from_ontology(ontology);
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   auto answer = on_tableau_thread<bool>(dl->named_classes().size() <= kInlineClassLimit, [&] {
-    trelvanic_alc::Tableau tableau(*dl);
+    trelvanic_alc::Tableau tableau(*dl, env);
     return tableau.is_subsumed(sub, sup);
   });
-  if (!answer && answer.error().is_budget_exhausted() && trelvanic_core::setting_on(trelvanic_core::Setting::ConsistencyTrace))
+  if (!answer && answer.error().is_budget_exhausted() && env.on(trelvanic_core::Setting::ConsistencyTrace))
     std::fprintf(stderr, "is_entailed: incomplete: %s\n", answer.error().alc_error()->reason.c_str());
   return answer;
 }
@@ -269,7 +271,8 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
 
 Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_profile::ClassifyFacts facts) const {
   Timings timings;
-  timings.on = trelvanic_core::setting_on(trelvanic_core::Setting::DlPerf);
+  timings.on = env.on(trelvanic_core::Setting::DlPerf);
+  const size_t threads = trelvanic_el::told_threads(env);
   if (timings.on) timings.start = Clock::now();
 
   // The caller's analysis worked out the preview's refusal and the EL
@@ -291,7 +294,7 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_prof
   // class.
   if (facts.el_engine_accepts) {
     auto el = timings.timed(timings.el_classify_s,
-                            [&] { return trelvanic_el::ElClassifier::classify_el_tbox(ontology, false); });
+                            [&] { return trelvanic_el::ElClassifier::classify_el_tbox(ontology, false, threads); });
     if (!el) return std::unexpected(Error::el(el.error().text()));
     timings.print();
     return std::move(el->taxonomy);
@@ -301,7 +304,7 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_prof
   // hierarchy its automata cannot be built for (irregular, too large) goes
   // on to the tableau.
   if (facts.horn_engine_accepts) {
-    auto horn = timings.timed(timings.horn_classify_s, [&] { return trelvanic_horn::classify_horn(ontology); });
+    auto horn = timings.timed(timings.horn_classify_s, [&] { return trelvanic_horn::classify_horn(ontology, threads); });
     if (!horn && trelvanic_core::cancel_requested())
       return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
     if (horn) {
@@ -332,7 +335,7 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_prof
   // knowledge reaches it: the consistency check's answer (incomplete, for
   // the datatype), given before any test instead of at the search limit.
   if (trelvanic_alc::range_asked_but_not_understood(*dl)) {
-    if (trelvanic_core::setting_on(trelvanic_core::Setting::ConsistencyTrace))
+    if (env.on(trelvanic_core::Setting::ConsistencyTrace))
       std::fprintf(stderr, "classify: incomplete: %s\n", trelvanic_alc::kUndecidedDataReason.data());
     return std::unexpected(Error::incomplete(std::string(trelvanic_alc::kUndecidedDataReason)));
   }
@@ -341,15 +344,15 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_prof
   auto seed = timings.timed(timings.saturation_s, [&] { return saturation::saturate(work, *facts.told_roles); });
   ElBound el;
   if (facts.el_part) {
-    el = timings.timed(timings.el_classify_s, [&] { return el_lower_bound(ontology, facts.standard, *facts.el_part); });
+    el = timings.timed(timings.el_classify_s, [&] { return el_lower_bound(ontology, facts.standard, *facts.el_part, threads); });
     facts.el_part.reset();
   }
   Bounds known{std::move(seed.subsumptions), std::move(el.unsatisfiable)};
   known.subsumptions.insert(known.subsumptions.end(), el.subsumptions.begin(), el.subsumptions.end());
-  auto verdicts = timings.timed(timings.tableau_s, [&] { return run_tableau_classify(*dl, complement, known); });
+  auto verdicts = timings.timed(timings.tableau_s, [&] { return run_tableau_classify(*dl, complement, known, env); });
   if (!verdicts) {
     // The trace of consistency answers names why a classification stopped too.
-    if (verdicts.error().is_budget_exhausted() && trelvanic_core::setting_on(trelvanic_core::Setting::ConsistencyTrace))
+    if (verdicts.error().is_budget_exhausted() && env.on(trelvanic_core::Setting::ConsistencyTrace))
       std::fprintf(stderr, "classify: incomplete: %s\n", verdicts.error().alc_error()->reason.c_str());
     return std::unexpected(std::move(verdicts.error()));
   }

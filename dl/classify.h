@@ -11,6 +11,7 @@
 // times to standard error.
 #pragma once
 
+#include "core/env.h"
 #include "core/ids.h"
 #include "core/ontology.h"
 #include "core/taxonomy.h"
@@ -25,10 +26,13 @@ namespace trelvanic_dl {
 // holds); "no" needs an open branch the calculus is complete for, as in
 // classification. Undecided: the expansion-budget error.
 [[nodiscard]] Result<bool> entails_subsumption(const trelvanic_core::Ontology& ontology,
-                                               trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
+                                               trelvanic_core::EntityId sub, trelvanic_core::EntityId sup,
+                                               const trelvanic_core::Environment& env);
 
 struct DlClassifier {
   bool preview = false;
+  // The settings' variables the tableau, its traces and timings read.
+  trelvanic_core::Environment env;
 
   // `facts`: what the ontology's analysis says (`trelvanic_profile::
   // classify_facts` with this `preview`), from the caller that routed it.

@@ -15,6 +15,7 @@
 #include "dl/assertion_stages.h"
 #include "dl/datatype/consistency.h"
 #include "dl/union_csp.h"
+#include "el/engine.h"
 #include "horn/classify.h"
 #include "profile/analysis.h"
 
@@ -102,7 +103,8 @@ constexpr std::pair<std::string_view, AboxCheck> kAboxStages[] = {
 };
 
 Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_core::StandardIds& standard,
-                                      const trelvanic_core::RoleClosure& told_roles, const Trace& trace) {
+                                      const trelvanic_core::RoleClosure& told_roles, const Trace& trace,
+                                      const trelvanic_core::Environment& env) {
   if (trelvanic_core::cancel_requested()) return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
 
   // A DifferentIndividuals axiom names one individual twice.
@@ -126,7 +128,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
   // An ontology the Horn engine decides whole has no individuals: it has a
   // model exactly when ⊤ is satisfiable in that engine's saturation.
   if (trelvanic_profile::Analysis(ontology).horn_engine_accepts()) {
-    auto horn = trelvanic_horn::horn_consistent(ontology);
+    auto horn = trelvanic_horn::horn_consistent(ontology, trelvanic_el::told_threads(env));
     if (!horn && trelvanic_core::cancel_requested())
       return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
     if (horn) {
@@ -159,7 +161,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
   // The copy only interns expressions: the built-in ids stay.
   auto dl = trelvanic_alc::DlOntology::from_ontology(with_intersections ? *with_intersections : ontology, standard);
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
-  trelvanic_alc::Tableau tableau(*dl);
+  trelvanic_alc::Tableau tableau(*dl, env);
   // What the tableau does not decide: a clash still proves inconsistency,
   // an open branch proves nothing.
   if (!dl->complete()) trace.line("not decided in full: " + dl->incomplete_reason());
@@ -228,16 +230,17 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
 
 }  // namespace
 
-Result<ConsistencyResult> check_consistency_inner(const Ontology& ontology) {
+Result<ConsistencyResult> check_consistency_inner(const Ontology& ontology, const trelvanic_core::Environment& env) {
   const trelvanic_profile::Analysis analysis(ontology);
-  return check_consistency_inner(ontology, analysis.standard(), analysis.told_roles());
+  return check_consistency_inner(ontology, analysis.standard(), analysis.told_roles(), env);
 }
 
 Result<ConsistencyResult> check_consistency_inner(const Ontology& ontology, const trelvanic_core::StandardIds& standard,
-                                                  const trelvanic_core::RoleClosure& told_roles) {
+                                                  const trelvanic_core::RoleClosure& told_roles,
+                                                  const trelvanic_core::Environment& env) {
   Trace trace;
-  trace.on = trelvanic_core::setting_on(trelvanic_core::Setting::ConsistencyTrace);
-  auto result = run_cascade(ontology, standard, told_roles, trace);
+  trace.on = env.on(trelvanic_core::Setting::ConsistencyTrace);
+  auto result = run_cascade(ontology, standard, told_roles, trace, env);
   if (result) return result;
   // An undecided stage, a cancellation and an exhausted tableau are the
   // incomplete answer; other errors are the caller's.

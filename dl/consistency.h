@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/session.h"
+#include "core/env.h"
 #include "core/ontology.h"
 #include "core/role_closure.h"
 #include "core/standard_ids.h"
@@ -24,8 +25,9 @@ namespace trelvanic_dl {
 // closure, as its analysis keeps them (profile/analysis.h).
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency_inner(
     const trelvanic_core::Ontology& ontology, const trelvanic_core::StandardIds& standard,
-    const trelvanic_core::RoleClosure& told_roles);
+    const trelvanic_core::RoleClosure& told_roles, const trelvanic_core::Environment& env);
 // The same, asking the ontology's analysis for them.
-[[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency_inner(const trelvanic_core::Ontology& ontology);
+[[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency_inner(const trelvanic_core::Ontology& ontology,
+                                                                                      const trelvanic_core::Environment& env);
 
 }  // namespace trelvanic_dl

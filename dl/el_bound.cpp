@@ -40,10 +40,10 @@ std::vector<uint8_t> aliased_entities(const Ontology& ontology) {
 }  // namespace
 
 ElBound el_lower_bound(const Ontology& ontology, const trelvanic_core::StandardIds& standard,
-                       const Ontology& part) {
+                       const Ontology& part, size_t threads) {
   ElBound out;
   // The part passed the EL engine's gate: its refusal would only be dropped.
-  auto taxonomy = trelvanic_el::ElClassifier::classify_el_tbox(part, false);
+  auto taxonomy = trelvanic_el::ElClassifier::classify_el_tbox(part, false, threads);
   if (!taxonomy) return out;
   out.applied = true;
 

@@ -4,7 +4,7 @@
 // the part (`trelvanic_profile::el_decided_part`, which the engine's gate
 // took) and the ontology's built-in ids.
 //
-//   ElBound b = trelvanic_dl::el_lower_bound(ontology, standard, part);
+//   ElBound b = trelvanic_dl::el_lower_bound(ontology, standard, part, threads);
 //   for (auto [sub, sup] : b.subsumptions) ...   // sub ⊑ sup holds
 //   for (EntityId c : b.unsatisfiable) ...       // c is empty in every model
 //
@@ -37,6 +37,6 @@ struct ElBound {
 
 [[nodiscard]] ElBound el_lower_bound(const trelvanic_core::Ontology& ontology,
                                      const trelvanic_core::StandardIds& standard,
-                                     const trelvanic_core::Ontology& part);
+                                     const trelvanic_core::Ontology& part, size_t threads);
 
 }  // namespace trelvanic_dl

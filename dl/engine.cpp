@@ -21,32 +21,35 @@ Error incomplete_answer(std::string reason) {
 
 }  // namespace
 
-Result<ConsistencyResult> check_consistency(const Ontology& ontology, std::optional<double> budget_secs) {
+Result<ConsistencyResult> check_consistency(const Ontology& ontology, std::optional<double> budget_secs,
+                                            const trelvanic_core::Environment& env) {
   const trelvanic_profile::Analysis analysis(ontology);
-  return check_consistency(ontology, budget_secs, analysis.standard(), analysis.told_roles_held());
+  return check_consistency(ontology, budget_secs, analysis.standard(), analysis.told_roles_held(), env);
 }
 
 Result<ConsistencyResult> check_consistency(const Ontology& ontology, std::optional<double> budget_secs,
                                             const trelvanic_core::StandardIds& standard,
-                                            std::shared_ptr<const trelvanic_core::RoleClosure> told_roles) {
-  auto budget = bounded::resolve_budget_secs(budget_secs);
+                                            std::shared_ptr<const trelvanic_core::RoleClosure> told_roles,
+                                            const trelvanic_core::Environment& env) {
+  auto budget = bounded::resolve_budget_secs(budget_secs, env);
   if (!budget) return std::unexpected(std::move(budget.error()));
   if (!told_roles) told_roles = trelvanic_profile::Analysis(ontology).told_roles_held();
-  if (!*budget) return check_consistency_inner(ontology, standard, *told_roles);
-  return bounded::run_bounded(*budget, [work = ontology.clone(), standard, roles = std::move(told_roles)] {
-    return check_consistency_inner(work, standard, *roles);
-  });
+  if (!*budget) return check_consistency_inner(ontology, standard, *told_roles, env);
+  return bounded::run_bounded(*budget, bounded::dl_max_workers(env),
+                              [work = ontology.clone(), standard, roles = std::move(told_roles), env] {
+                                return check_consistency_inner(work, standard, *roles, env);
+                              });
 }
 
-Result<bool> is_consistent(const Ontology& ontology) {
-  auto result = check_consistency(ontology, std::nullopt);
+Result<bool> is_consistent(const Ontology& ontology, const trelvanic_core::Environment& env) {
+  auto result = check_consistency(ontology, std::nullopt, env);
   if (!result) return std::unexpected(std::move(result.error()));
   if (!result->complete) return std::unexpected(incomplete_answer(std::move(result->reason)));
   return result->consistent;
 }
 
 Result<bool> entails_class_assertion(const Ontology& ontology, trelvanic_core::EntityId individual,
-                                     trelvanic_core::CeId cls) {
+                                     trelvanic_core::CeId cls, const trelvanic_core::Environment& env) {
   Ontology probe = ontology.clone();
   trelvanic_core::DlStore& dl = probe.dl_mut();
   if (!dl.has_ce(cls)) return false;
@@ -54,14 +57,14 @@ Result<bool> entails_class_assertion(const Ontology& ontology, trelvanic_core::E
   const trelvanic_core::CeId complement =
       expr.kind == trelvanic_core::CeKind::Not ? expr.operand() : dl.intern_ce(ClassExpr::complement_of(cls));
   dl.push_axiom(trelvanic_core::DlAxiom::class_assertion(individual, complement));
-  auto result = check_consistency(probe, std::nullopt);
+  auto result = check_consistency(probe, std::nullopt, env);
   if (!result) return std::unexpected(std::move(result.error()));
   if (!result->complete) return std::unexpected(incomplete_answer(std::move(result->reason)));
   return !result->consistent;
 }
 
-Result<trelvanic_core::Taxonomy> classify(const Ontology& ontology) {
-  return DlClassifier{.preview = false}.classify(ontology);
+Result<trelvanic_core::Taxonomy> classify(const Ontology& ontology, const trelvanic_core::Environment& env) {
+  return DlClassifier{.preview = false, .env = env}.classify(ontology);
 }
 
 }  // namespace trelvanic_dl

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/env.h"
 #include "core/ids.h"
 #include "core/ontology.h"
 #include "core/role_closure.h"
@@ -24,26 +25,30 @@
 namespace trelvanic_dl {
 
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(const trelvanic_core::Ontology& ontology,
-                                                                        std::optional<double> budget_secs);
+                                                                        std::optional<double> budget_secs,
+                                                                        const trelvanic_core::Environment& env);
 // The same with the ontology's built-in ids and told role closure handed in
 // by a caller that holds its analysis (a null closure is asked of it).
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(
     const trelvanic_core::Ontology& ontology, std::optional<double> budget_secs,
-    const trelvanic_core::StandardIds& standard, std::shared_ptr<const trelvanic_core::RoleClosure> told_roles);
+    const trelvanic_core::StandardIds& standard, std::shared_ptr<const trelvanic_core::RoleClosure> told_roles,
+    const trelvanic_core::Environment& env);
 // The complete answer, or Core "consistency check incomplete".
-[[nodiscard]] Result<bool> is_consistent(const trelvanic_core::Ontology& ontology);
+[[nodiscard]] Result<bool> is_consistent(const trelvanic_core::Ontology& ontology, const trelvanic_core::Environment& env);
 // Whether the ontology entails individual ∈ class, by refuting the
 // individual's membership in the complement.
 [[nodiscard]] Result<bool> entails_class_assertion(const trelvanic_core::Ontology& ontology,
-                                                   trelvanic_core::EntityId individual, trelvanic_core::CeId cls);
-[[nodiscard]] Result<trelvanic_core::Taxonomy> classify(const trelvanic_core::Ontology& ontology);
+                                                   trelvanic_core::EntityId individual, trelvanic_core::CeId cls,
+                                                   const trelvanic_core::Environment& env);
+[[nodiscard]] Result<trelvanic_core::Taxonomy> classify(const trelvanic_core::Ontology& ontology,
+                                                      const trelvanic_core::Environment& env);
 
 namespace engine {
 
 struct DlEngine {
   [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(
-      const trelvanic_core::Ontology& ontology, std::optional<double> budget_secs) const {
-    return trelvanic_dl::check_consistency(ontology, budget_secs);
+      const trelvanic_core::Ontology& ontology, std::optional<double> budget_secs, const trelvanic_core::Environment& env) const {
+    return trelvanic_dl::check_consistency(ontology, budget_secs, env);
   }
 };
 

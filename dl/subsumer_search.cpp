@@ -9,6 +9,7 @@
 
 #include "core/cancel.h"
 #include "core/progress.h"
+#include "el/engine.h"
 #include "horn/classify.h"
 #include "profile/analysis.h"
 
@@ -426,11 +427,11 @@ ModuleVerdicts verdicts_of(const trelvanic_horn::HornSubsumers& horn, std::span<
 Result<ModuleVerdicts> classify_module(trelvanic_core::Ontology module, const trelvanic_core::StandardIds& standard,
                                        std::span<const EntityId> tested, std::span<const EntityId> top_only,
                                        std::span<const EntityId> maybe_top, const Bounds& bounds,
-                                       ModuleTests& tests) {
+                                       ModuleTests& tests, const trelvanic_core::Environment& env) {
   // A module the Horn engine decides whole needs no test: one saturation
   // gives every tested class its subsumers.
   if (trelvanic_profile::Analysis(module).horn_engine_accepts()) {
-    auto horn = trelvanic_horn::horn_subsumers(module, tested);
+    auto horn = trelvanic_horn::horn_subsumers(module, tested, trelvanic_el::told_threads(env));
     if (!horn && trelvanic_core::cancel_requested())
       return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
     if (horn) return verdicts_of(*horn, tested, top_only, maybe_top);
@@ -443,7 +444,7 @@ Result<ModuleVerdicts> classify_module(trelvanic_core::Ontology module, const tr
   }
   auto dl = trelvanic_alc::DlOntology::from_ontology(module, standard);
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
-  Tableau tableau(*dl);
+  Tableau tableau(*dl, env);
   ModuleVerdicts out;
   auto classified = classify_with_tests(tableau, *dl, bounds, &tests.search);
   if (!classified) return std::unexpected(Error::alc(std::move(classified.error())));

@@ -94,6 +94,7 @@ struct ModuleTests {
                                                      std::span<const trelvanic_core::EntityId> tested,
                                                      std::span<const trelvanic_core::EntityId> top_only,
                                                      std::span<const trelvanic_core::EntityId> maybe_top,
-                                                     const Bounds& bounds, ModuleTests& tests);
+                                                     const Bounds& bounds, ModuleTests& tests,
+                                                     const trelvanic_core::Environment& env);
 
 }  // namespace trelvanic_dl

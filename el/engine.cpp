@@ -1000,11 +1000,6 @@ class Saturator {
 
 constexpr size_t kMaxEngineThreads = 256;
 
-// TRELVANIC_EL_THREADS when it is a positive number, else 0.
-size_t told_threads() {
-  const uint64_t n = trelvanic_core::setting_number(trelvanic_core::Setting::ElThreads).value_or(0);
-  return static_cast<size_t>(std::min<uint64_t>(n, kMaxEngineThreads));
-}
 
 
 // The threads a saturation of nf runs on. A trace records the steps in the
@@ -1066,16 +1061,16 @@ SaturationStats saturate_concurrently(const NormalForm& nf, const RuleIndex& ind
 
 }  // namespace
 
-size_t saturation_threads() {
-  const size_t told = told_threads();
-  return told != 0 ? told : trelvanic_threads::usable_cores();
+size_t told_threads(const trelvanic_core::Environment& env) {
+  const uint64_t n = env.number(trelvanic_core::Setting::ElThreads).value_or(0);
+  return static_cast<size_t>(std::min<uint64_t>(n, kMaxEngineThreads));
 }
+
+size_t saturation_threads(size_t told) { return told != 0 ? told : trelvanic_threads::usable_cores(); }
 
 size_t saturation_threads_for(uint32_t concepts, size_t requested, uint32_t concepts_per_thread) {
   if (requested != 0) return std::min(requested, kMaxEngineThreads);
-  const size_t chosen = saturation_threads();
-  if (told_threads() != 0) return chosen;
-  return std::min<size_t>(chosen, 1 + concepts / std::max<uint32_t>(concepts_per_thread, 1));
+  return std::min<size_t>(saturation_threads(0), 1 + concepts / std::max<uint32_t>(concepts_per_thread, 1));
 }
 
 std::vector<uint32_t> roots_of(const NormalForm& nf) {

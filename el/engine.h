@@ -37,6 +37,7 @@
 #include <span>
 #include <vector>
 
+#include "core/env.h"
 #include "el/graph.h"
 #include "el/normal_form.h"
 #include "el/rule_index.h"
@@ -63,16 +64,21 @@ struct SaturationStats {
 // The contexts classification needs: ⊤ and every class.
 std::vector<uint32_t> roots_of(const NormalForm& nf);
 
-// The threads a saturation runs on unless told otherwise: the count in
-// TRELVANIC_EL_THREADS when that is a positive number (1 gives the engine
-// on the calling thread alone), else the processors the process may use.
-size_t saturation_threads();
+// The thread count the settings tell the EL and Horn saturations:
+// TRELVANIC_EL_THREADS in `env` when it is a positive number (1 gives the
+// engine on the calling thread alone, at most kMaxThreads), else 0, which
+// leaves the count to the engine. The engines' entry points take it as
+// `threads`.
+size_t told_threads(const trelvanic_core::Environment& env);
+
+// The threads a saturation runs on: `told` when not 0, else the processors
+// the process may use.
+size_t saturation_threads(size_t told);
 
 // The threads a saturation over about `concepts` contexts runs on:
-// `requested` when not 0, else saturation_threads() when
-// TRELVANIC_EL_THREADS is set, else that capped at one thread per
-// `concepts_per_thread` (below that, more threads cost more than they
-// save).
+// `requested` (a told count) when not 0, else the processors capped at one
+// thread per `concepts_per_thread` (below that, more threads cost more than
+// they save).
 // The Horn engine (horn/saturation.h) counts its threads here too.
 size_t saturation_threads_for(uint32_t concepts, size_t requested = 0, uint32_t concepts_per_thread = 4096);
 
@@ -80,8 +86,8 @@ size_t saturation_threads_for(uint32_t concepts, size_t requested = 0, uint32_t 
 // derived fact gets one step (the role closure's steps come first); a trace
 // with goals (ElTrace::stop_at) stops the run at the first subsumption step
 // that concludes one, leaving the graph short of the fixpoint.
-// `threads` workers share the work (0: saturation_threads(), fewer for a
-// small input); the graph is the same on any number. Traced runs, and
+// `threads` workers share the work (0: the processors, fewer for a small
+// input); the graph is the same on any number. Traced runs, and
 // inputs with nominals and ∃r.Self on the left, saturate on the calling
 // thread alone; keys merge nominals on it after the workers are done.
 SaturationStats saturate(const NormalForm& nf, const RuleIndex& index, CompletionGraph& graph,

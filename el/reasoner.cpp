@@ -129,7 +129,7 @@ bool settle_nominals(const NormalForm& nf, const RuleIndex& index, CompletionGra
   return !classes || !complete_nominal_classes(nf, index, g).cancelled;
 }
 
-std::expected<Saturated, Error> saturate_ontology(const Ontology& ontology, bool trace) {
+std::expected<Saturated, Error> saturate_ontology(const Ontology& ontology, bool trace, size_t threads) {
   trelvanic_core::progress_begin("normalising");
   auto input = build_ontology_input(ontology);
   if (!input) return std::unexpected(not_el(ontology, input.error().what));
@@ -141,7 +141,7 @@ std::expected<Saturated, Error> saturate_ontology(const Ontology& ontology, bool
   s.graph = CompletionGraph(s.nf.concept_count);
   // Its steps are the conclusions taken, whose number is not known ahead.
   trelvanic_core::progress_begin("saturating");
-  if (saturate(s.nf, index, s.graph, roots_of(s.nf), trace ? &s.trace : nullptr).cancelled ||
+  if (saturate(s.nf, index, s.graph, roots_of(s.nf), trace ? &s.trace : nullptr, threads).cancelled ||
       !settle_nominals(s.nf, index, s.graph, true))
     return std::unexpected(cancelled());
   if (!data_classes_apart(s.input.data_first, s.input.data_end, s.graph)) {
@@ -186,39 +186,42 @@ std::expected<void, Error> validate_el_profile(const Ontology& ontology) {
   return std::unexpected(not_el(ontology));
 }
 
-std::expected<ElReport, Error> ElClassifier::classify_el_tbox(const Ontology& ontology, bool trace) {
-  auto s = saturate_ontology(ontology, trace);
+std::expected<ElReport, Error> ElClassifier::classify_el_tbox(const Ontology& ontology, bool trace, size_t threads) {
+  auto s = saturate_ontology(ontology, trace, threads);
   if (!s) return std::unexpected(s.error());
   trelvanic_core::progress_begin("extracting");
-  ClassTaxonomy t = extract_taxonomy(s->nf, s->graph);
+  ClassTaxonomy t = extract_taxonomy(s->nf, s->graph, 0, threads);
   ElReport report{to_taxonomy(*s, t), trace ? to_core_trace(*s) : InferenceTrace{}};
   release(std::move(*s));
   report.taxonomy.canonicalize_entity_aliases(ontology.iris(), ontology.entities());
   return report;
 }
 
-std::expected<ElModelReport, Error> ElClassifier::classify_el_tbox_with_model(const Ontology& ontology) {
-  auto s = saturate_ontology(ontology, false);
+std::expected<ElModelReport, Error> ElClassifier::classify_el_tbox_with_model(const Ontology& ontology,
+                                                                             size_t threads) {
+  auto s = saturate_ontology(ontology, false, threads);
   if (!s) return std::unexpected(s.error());
-  ClassTaxonomy t = extract_taxonomy(s->nf, s->graph);
+  ClassTaxonomy t = extract_taxonomy(s->nf, s->graph, 0, threads);
   ElModelReport report{to_taxonomy(*s, t), canonical_model_of(s->input, s->nf, s->graph)};
   report.taxonomy.canonicalize_entity_aliases(ontology.iris(), ontology.entities());
   return report;
 }
 
-std::expected<ElReport, Error> ElClassifier::classify_with_options(const Ontology& ontology, bool trace) {
+std::expected<ElReport, Error> ElClassifier::classify_with_options(const Ontology& ontology, bool trace,
+                                                                  size_t threads) {
   if (auto gate = validate_el_profile(ontology); !gate) return std::unexpected(gate.error());
-  return classify_el_tbox(ontology, trace);
+  return classify_el_tbox(ontology, trace, threads);
 }
 
-std::expected<Taxonomy, Error> ElClassifier::classify(const Ontology& ontology) {
-  auto report = classify_with_options(ontology, false);
+std::expected<Taxonomy, Error> ElClassifier::classify(const Ontology& ontology, size_t threads) {
+  auto report = classify_with_options(ontology, false, threads);
   if (!report) return std::unexpected(report.error());
   return std::move(report->taxonomy);
 }
 
-std::expected<std::vector<EntityId>, Error> ElClassifier::instances(const Ontology& ontology, EntityId cls) {
-  auto s = ElInstances::build(ontology);
+std::expected<std::vector<EntityId>, Error> ElClassifier::instances(const Ontology& ontology, EntityId cls,
+                                                                    size_t threads) {
+  auto s = ElInstances::build(ontology, threads);
   if (!s) return std::unexpected(s.error());
   return s->instances(cls);
 }
@@ -235,6 +238,8 @@ struct ElInstances::State {
   size_t removed = 0;
   size_t entities = 0;
   size_t dl_axioms = 0;
+  // The told thread count of the saturations (engine.h: `told_threads`).
+  size_t threads = 0;
 
   static constexpr uint32_t kNoIndex = UINT32_MAX;
 
@@ -251,7 +256,7 @@ ElInstances::ElInstances(ElInstances&&) noexcept = default;
 ElInstances& ElInstances::operator=(ElInstances&&) noexcept = default;
 ElInstances::~ElInstances() = default;
 
-std::expected<ElInstances, Error> ElInstances::build(const Ontology& ontology) {
+std::expected<ElInstances, Error> ElInstances::build(const Ontology& ontology, size_t threads) {
   if (auto gate = validate_el_profile(ontology); !gate) return std::unexpected(gate.error());
   auto input = build_ontology_input(ontology);
   if (!input) return std::unexpected(not_el(ontology, input.error().what));
@@ -263,7 +268,9 @@ std::expected<ElInstances, Error> ElInstances::build(const Ontology& ontology) {
   if (!nf.incomplete.empty()) return std::unexpected(not_el(ontology, {}, kRangeOnChain));
   RuleIndex index(nf);
   s.graph = CompletionGraph(nf.concept_count);
-  if (saturate(nf, index, s.graph, roots_of(nf), nullptr).cancelled || !settle_nominals(nf, index, s.graph, false))
+  s.threads = threads;
+  if (saturate(nf, index, s.graph, roots_of(nf), nullptr, threads).cancelled ||
+      !settle_nominals(nf, index, s.graph, false))
     return std::unexpected(cancelled());
   if (!data_classes_apart(s.input.data_first, s.input.data_end, s.graph)) {
     return std::unexpected(not_el(ontology, kDataMeetsIndividual));
@@ -342,7 +349,7 @@ std::expected<bool, Error> ElInstances::update(const Ontology& ontology) {
   const NormalForm& nf = s.builder.normal_form();
   if (*added != NormalFormBuilder::Added::Extended || !nf.incomplete.empty()) return false;
   RuleIndex index(nf);
-  if (saturate_additions(nf, s.builder.last_mark(), index, s.graph, nullptr).cancelled ||
+  if (saturate_additions(nf, s.builder.last_mark(), index, s.graph, nullptr, s.threads).cancelled ||
       !settle_nominals(nf, index, s.graph, false)) {
     return std::unexpected(cancelled());
   }
@@ -372,16 +379,16 @@ std::vector<EntityId> ElInstances::instances(EntityId cls) const {
   return out;
 }
 
-std::expected<bool, Error> ElEngine::is_consistent(const Ontology& ontology) {
+std::expected<bool, Error> ElEngine::is_consistent(const Ontology& ontology, size_t threads) {
   if (auto gate = validate_el_profile(ontology); !gate) return std::unexpected(gate.error());
-  return is_consistent_without_gate(ontology);
+  return is_consistent_without_gate(ontology, threads);
 }
 
-std::expected<bool, Error> ElEngine::is_consistent_without_gate(const Ontology& ontology) {
+std::expected<bool, Error> ElEngine::is_consistent_without_gate(const Ontology& ontology, size_t threads) {
   if (ontology.dl().has_individual_different_from_itself()) return false;  // DifferentIndividuals(a, a)
-  auto s = saturate_ontology(ontology, false);
+  auto s = saturate_ontology(ontology, false, threads);
   if (!s) return std::unexpected(s.error());
-  return !is_inconsistent(*s, extract_taxonomy(s->nf, s->graph));
+  return !is_inconsistent(*s, extract_taxonomy(s->nf, s->graph, 0, threads));
 }
 
 void ElSession::clear() {
@@ -406,9 +413,10 @@ std::unique_ptr<ElSession> take_el_session(trelvanic_core::Reasoner& reasoner) {
 
 std::expected<ElReport, Error> classify_routed(trelvanic_core::Reasoner& reasoner) {
   const bool trace = reasoner.trace_enabled();
+  const size_t threads = told_threads(reasoner.environment());
   if (auto gate = validate_el_profile(reasoner.ontology()); !gate) return std::unexpected(gate.error());
   if (!reasoner.incremental()) {
-    auto report = ElClassifier::classify_el_tbox(reasoner.ontology(), trace);
+    auto report = ElClassifier::classify_el_tbox(reasoner.ontology(), trace, threads);
     if (!report) return report;
     reasoner.clear_session();
     return report;
@@ -427,7 +435,7 @@ std::expected<ElReport, Error> classify_routed(trelvanic_core::Reasoner& reasone
   }
   // Anything changed since the session was stored: classify afresh, with
   // the same alias folding as the non-incremental route.
-  auto report = ElClassifier::classify_el_tbox(ontology, trace);
+  auto report = ElClassifier::classify_el_tbox(ontology, trace, threads);
   if (!report) return report;
   ontology.clear_dirty();
   auto fresh = std::make_unique<ElSession>();

@@ -39,23 +39,26 @@ struct ElReport {
 // The gate: passes when the engine decides every construct of the ontology.
 [[nodiscard]] std::expected<void, Error> validate_el_profile(const trelvanic_core::Ontology& ontology);
 
+// `threads` on every entry point: the saturation's told thread count
+// (engine.h: `told_threads` of the settings; 0 leaves it to the engine).
+// The answers are the same on any number.
 struct ElClassifier {
   [[nodiscard]] static std::expected<trelvanic_core::Taxonomy, Error> classify(
-      const trelvanic_core::Ontology& ontology);
+      const trelvanic_core::Ontology& ontology, size_t threads = 0);
   [[nodiscard]] static std::expected<ElReport, Error> classify_with_options(
-      const trelvanic_core::Ontology& ontology, bool trace);
+      const trelvanic_core::Ontology& ontology, bool trace, size_t threads = 0);
   // Classification without the construct gate; fails only when an axiom
   // cannot be translated.
   [[nodiscard]] static std::expected<ElReport, Error> classify_el_tbox(
-      const trelvanic_core::Ontology& ontology, bool trace);
+      const trelvanic_core::Ontology& ontology, bool trace, size_t threads = 0);
   // `classify_el_tbox` without a trace, keeping the saturation as a model.
   [[nodiscard]] static std::expected<ElModelReport, Error> classify_el_tbox_with_model(
-      const trelvanic_core::Ontology& ontology);
+      const trelvanic_core::Ontology& ontology, size_t threads = 0);
   // The named individuals entailed to be instances of `cls`, in registry
   // order: every individual for owl:Thing, and for every class when the
   // ontology is inconsistent. Passes the same gate as `classify`.
   [[nodiscard]] static std::expected<std::vector<trelvanic_core::EntityId>, Error> instances(
-      const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId cls);
+      const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId cls, size_t threads = 0);
 };
 
 // Instance retrieval over an ontology that grows by assertions: `build`
@@ -70,7 +73,8 @@ struct ElClassifier {
 class ElInstances {
  public:
   // Passes the same gate as `ElClassifier::classify`.
-  [[nodiscard]] static std::expected<ElInstances, Error> build(const trelvanic_core::Ontology& ontology);
+  [[nodiscard]] static std::expected<ElInstances, Error> build(const trelvanic_core::Ontology& ontology,
+                                                               size_t threads = 0);
 
   ElInstances(ElInstances&&) noexcept;
   ElInstances& operator=(ElInstances&&) noexcept;
@@ -96,11 +100,13 @@ class ElInstances {
 struct ElEngine {
   // True when the ontology has a model: owl:Thing is satisfiable and no
   // individual is forced into ⊥ by its assertions and the TBox.
-  [[nodiscard]] static std::expected<bool, Error> is_consistent(const trelvanic_core::Ontology& ontology);
+  [[nodiscard]] static std::expected<bool, Error> is_consistent(const trelvanic_core::Ontology& ontology,
+                                                                size_t threads = 0);
   // The same without the construct gate, for a caller that holds the
   // ontology's analysis and asked it; fails only when an axiom cannot be
   // translated.
-  [[nodiscard]] static std::expected<bool, Error> is_consistent_without_gate(const trelvanic_core::Ontology& ontology);
+  [[nodiscard]] static std::expected<bool, Error> is_consistent_without_gate(const trelvanic_core::Ontology& ontology,
+                                                                             size_t threads = 0);
 };
 
 // The EL engine's state kept in a core reasoner between calls.

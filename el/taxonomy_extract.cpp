@@ -53,11 +53,11 @@ class GraphSource final : public SubsumerSource {
 
 }  // namespace
 
-ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& g, size_t threads) {
-  return extract_taxonomy(GraphSource(nf, g), threads);
+ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& g, size_t threads, size_t told) {
+  return extract_taxonomy(GraphSource(nf, g), threads, told);
 }
 
-ClassTaxonomy extract_taxonomy(const SubsumerSource& g, size_t threads) {
+ClassTaxonomy extract_taxonomy(const SubsumerSource& g, size_t threads, size_t told) {
   ClassTaxonomy t;
   const uint32_t n = g.class_count();
   auto concept_of = [](uint32_t cls) { return NormalForm::class_concept(cls); };
@@ -125,7 +125,7 @@ ClassTaxonomy extract_taxonomy(const SubsumerSource& g, size_t threads) {
     for (uint32_t y : parents) out.parent.push_back({i, y});
   };
   constexpr uint32_t kBlock = 512;
-  const size_t workers = std::min(threads != 0 ? threads : std::min<size_t>(saturation_threads(), 1 + n / (4 * kBlock)),
+  const size_t workers = std::min(threads != 0 ? threads : std::min<size_t>(saturation_threads(told), 1 + n / (4 * kBlock)),
                                   kMaxExtractThreads);
   std::vector<Found> found(workers);
   std::atomic<uint32_t> next{0};

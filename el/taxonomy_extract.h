@@ -59,11 +59,13 @@ class SubsumerSource {
 };
 
 // Reads the sets on `threads` threads (0: as many as a saturation of this
-// many classes would use); the taxonomy is the same on any number.
-ClassTaxonomy extract_taxonomy(const SubsumerSource& source, size_t threads = 0);
+// many classes would use, of the `told` count when not 0: engine.h,
+// `told_threads`); the taxonomy is the same on any number.
+ClassTaxonomy extract_taxonomy(const SubsumerSource& source, size_t threads = 0, size_t told = 0);
 
 // The same, read from a saturated EL graph.
-ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& graph, size_t threads = 0);
+ClassTaxonomy extract_taxonomy(const NormalForm& nf, const CompletionGraph& graph, size_t threads = 0,
+                               size_t told = 0);
 
 // The taxonomy in entity ids: class i is classes[i] (indices past the
 // span, such as individuals, are left out); owl:Thing and owl:Nothing are

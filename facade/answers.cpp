@@ -173,7 +173,7 @@ const RlSubsumers* EntailmentAnswers::rl_subsumers_for(Profile profile, const On
   read_rl_run(profile, ontology);
   if (!state.rl_subsumers) {
     if (read_only_) return nullptr;
-    state.rl_subsumers = trelvanic_facade::rl_subsumers(ontology);
+    state.rl_subsumers = trelvanic_facade::rl_subsumers(ontology, env_.on(trelvanic_core::Setting::BridgePerf));
   }
   return *state.rl_subsumers ? &**state.rl_subsumers : nullptr;
 }
@@ -187,7 +187,7 @@ void EntailmentAnswers::read_rl_run(Profile profile, const Ontology& ontology) {
   if (read) {
     state.rl_subsumers.emplace(std::move(*read));
   } else {
-    state.rl_subsumers = trelvanic_facade::rl_subsumers(ontology);
+    state.rl_subsumers = trelvanic_facade::rl_subsumers(ontology, env_.on(trelvanic_core::Setting::BridgePerf));
   }
 }
 
@@ -247,7 +247,8 @@ std::optional<bool> EntailmentAnswers::rl_related(Profile profile, const Ontolog
 }
 
 std::optional<bool> EntailmentAnswers::dl_instance_of(Profile profile, const Ontology& ontology, EntityId individual,
-                                                      EntityId cls, bool hybrid, std::optional<double> budget_secs) {
+                                                      EntityId cls, bool hybrid, std::optional<double> budget_secs,
+                                                      const trelvanic_core::Environment& env) {
   if (read_only_ && !holds_for(profile, ontology)) return std::nullopt;
   State& state = state_for(profile, ontology);
   if (!state.aliased) {
@@ -264,7 +265,7 @@ std::optional<bool> EntailmentAnswers::dl_instance_of(Profile profile, const Ont
       return std::nullopt;
     }
     ++realisations_;
-    state.realisation = dl_realise(ontology, hybrid, budget_secs);
+    state.realisation = dl_realise(ontology, hybrid, budget_secs, env);
   }
   return *state.realisation ? (*state.realisation)->instance_of(individual, cls) : std::nullopt;
 }
@@ -302,7 +303,7 @@ const EntailmentAnswers::Saturation* EntailmentAnswers::saturation_for(Profile p
   State& state = state_for(profile, ontology);
   if (!state.saturation && !read_only_) {
     ++saturations_;
-    state.saturation = saturate(ontology);
+    state.saturation = saturate(ontology, trelvanic_el::told_threads(env_));
   }
   if (!state.saturation || !state.saturation->usable) return nullptr;
   return &*state.saturation;
@@ -320,12 +321,12 @@ const trelvanic_el::DerivationBase* EntailmentAnswers::el_derivations(Profile pr
 }
 
 Result<const Ontology*> EntailmentAnswers::materialised(Materialised which, Profile profile, const Ontology& ontology,
-                                                        Close close) {
+                                                        Close close, const trelvanic_core::Environment& env) {
   if (read_only_ && !holds_for(profile, ontology)) return std::unexpected(engine_needed());
   std::optional<Ontology>& kept = state_for(profile, ontology).materialised[static_cast<size_t>(which)];
   if (!kept) {
     if (read_only_) return std::unexpected(engine_needed());
-    auto made = close(ontology);
+    auto made = close(ontology, env);
     if (!made) return std::unexpected(std::move(made.error()));
     kept = std::move(*made);
   }
@@ -353,7 +354,7 @@ std::optional<bool> EntailmentAnswers::instance_of(Profile profile, const Ontolo
 
 // Saturates the ontology as the EL engine's consistency check does; nullopt
 // when the run was cancelled (nothing is kept then).
-std::optional<EntailmentAnswers::Saturation> EntailmentAnswers::saturate(const Ontology& ontology) {
+std::optional<EntailmentAnswers::Saturation> EntailmentAnswers::saturate(const Ontology& ontology, size_t threads) {
   using namespace trelvanic_el;
   EntailmentAnswers::Saturation out;
   if (!validate_el_profile(ontology)) return out;
@@ -363,7 +364,7 @@ std::optional<EntailmentAnswers::Saturation> EntailmentAnswers::saturate(const O
   if (!nf || !nf->incomplete.empty()) return out;
   RuleIndex index(*nf);
   out.graph = CompletionGraph(nf->concept_count);
-  if (trelvanic_el::saturate(*nf, index, out.graph, roots_of(*nf), nullptr).cancelled) return std::nullopt;
+  if (trelvanic_el::saturate(*nf, index, out.graph, roots_of(*nf), nullptr, threads).cancelled) return std::nullopt;
   // What nominals add beyond the shared saturation, as in the engine's own
   // runs: a contradicted negative property assertion leaves no model, and
   // the classes that reach a holder of a nominal without an element of its
@@ -371,7 +372,7 @@ std::optional<EntailmentAnswers::Saturation> EntailmentAnswers::saturate(const O
   const bool negative_clash = negative_link_holds(*nf, out.graph, nullptr);
   if (!negative_clash && complete_nominal_classes(*nf, index, out.graph).cancelled) return std::nullopt;
   if (!data_classes_apart(input->data_first, input->data_end, out.graph)) return out;
-  const ClassTaxonomy taxonomy = extract_taxonomy(*nf, out.graph);
+  const ClassTaxonomy taxonomy = extract_taxonomy(*nf, out.graph, 0, threads);
   const uint32_t classes = input->class_count;
   // The engine's verdict: owl:Thing unsatisfiable, an individual forced
   // into ⊥ or a negative assertion contradicted. DifferentIndividuals(a, a)

@@ -48,6 +48,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/env.h"
 #include "core/ids.h"
 #include "core/ontology.h"
 #include "core/reasoner.h"
@@ -89,11 +90,13 @@ class EntailmentAnswers {
   // `close` once per ontology and kind (errors are not kept). The pointer
   // stays valid until the next call.
   enum class Materialised : uint8_t { Rdfs, Rl };
-  using Close = Result<trelvanic_core::Ontology> (*)(const trelvanic_core::Ontology&);
+  // `close(ontology, env)`: `env` the settings' variables of the call.
+  using Close = Result<trelvanic_core::Ontology> (*)(const trelvanic_core::Ontology&,
+                                                     const trelvanic_core::Environment&);
   [[nodiscard]] Result<const trelvanic_core::Ontology*> materialised(Materialised which,
                                                                      trelvanic_core::Profile profile,
                                                                      const trelvanic_core::Ontology& ontology,
-                                                                     Close close);
+                                                                     Close close, const trelvanic_core::Environment& env);
   // The taxonomy kept for `ontology`, or null. The pointer stays valid
   // until the next call that keeps or drops something.
   [[nodiscard]] const trelvanic_core::Taxonomy* taxonomy(trelvanic_core::Profile profile,
@@ -173,14 +176,16 @@ class EntailmentAnswers {
                                                trelvanic_core::EntityId object);
   // On the DL and hybrid routes: individual ∈ cls read from one
   // realisation of the ontology (instances.h: `dl_realise`, by the hybrid
-  // classification with `hybrid`, within `budget_secs` when given), made
+  // classification with `hybrid`, within `budget_secs` when given, under
+  // the settings' variables `env`), made
   // once after the first `kRealiseAfter` class assertions asked of the
   // ontology; nullopt where it does not answer (a refutation decides then).
   static constexpr size_t kRealiseAfter = 16;
   [[nodiscard]] std::optional<bool> dl_instance_of(trelvanic_core::Profile profile,
                                                    const trelvanic_core::Ontology& ontology,
                                                    trelvanic_core::EntityId individual, trelvanic_core::EntityId cls,
-                                                   bool hybrid, std::optional<double> budget_secs);
+                                                   bool hybrid, std::optional<double> budget_secs,
+                                                   const trelvanic_core::Environment& env);
   // How many realisations these answers made.
   [[nodiscard]] size_t realisations() const { return realisations_; }
   // What the EL engine's derivations over `ontology` start from
@@ -193,6 +198,9 @@ class EntailmentAnswers {
   // True when something is kept for exactly this ontology and profile.
   [[nodiscard]] bool holds_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology) const;
   void clear();
+  // The settings' variables the runs these answers make read (a session
+  // sets them at the start of each call).
+  void set_environment(const trelvanic_core::Environment& env) { env_ = env; }
 
   // Switching the mode on or off forgets an earlier `needed_engine`.
   void set_read_only(bool on) {
@@ -210,9 +218,10 @@ class EntailmentAnswers {
   struct Saturation;
   State& state_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
   const RlSubsumers* rl_subsumers_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
-  static std::optional<Saturation> saturate(const trelvanic_core::Ontology& ontology);
+  static std::optional<Saturation> saturate(const trelvanic_core::Ontology& ontology, size_t threads);
   const Saturation* saturation_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
   std::unique_ptr<State> state_;
+  trelvanic_core::Environment env_;
   size_t saturations_ = 0;
   size_t realisations_ = 0;
   bool read_only_ = false;

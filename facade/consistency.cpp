@@ -3,6 +3,7 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/progress.h"
+#include "el/engine.h"
 #include "el/reasoner.h"
 #include "facade/engines/calls.h"
 #include "facade/engines/hybrid_consistency.h"
@@ -29,14 +30,15 @@ constexpr std::string_view kRdfsProvesNoModel =
     "the RDFS rules prove only inconsistency: a clash-free closure is no model under the OWL 2 Direct Semantics";
 
 Result<ConsistencyResult> dl_check(const Reasoner& reasoner) {
-  return dl_check_consistency(reasoner.ontology(), reasoner.budget_secs());
+  return dl_check_consistency(reasoner.ontology(), reasoner.budget_secs(), reasoner.environment());
 }
 
 // The EL engine decides class assertions of any EL expression: individuals
 // are nominals in its saturation.
 Result<ConsistencyResult> el_check(const Reasoner& reasoner) {
   const Ontology& ontology = reasoner.ontology();
-  auto consistent = trelvanic_el::ElEngine::is_consistent(ontology);
+  auto consistent =
+      trelvanic_el::ElEngine::is_consistent(ontology, trelvanic_el::told_threads(reasoner.environment()));
   // The EL engine refuses what it cannot decide; the answer then is
   // "unknown", never a verdict.
   if (!consistent) {
@@ -49,9 +51,9 @@ Result<ConsistencyResult> el_check(const Reasoner& reasoner) {
 // A clash-free RDFS closure proves nothing under the Direct Semantics (the
 // RDFS rules ignore disjointness, owl:Nothing and the rest), so only an
 // inconsistency is a verdict here.
-ConsistencyResult rdfs_check(const Ontology& ontology) {
+ConsistencyResult rdfs_check(const Ontology& ontology, const trelvanic_core::Environment& env) {
   Ontology work = ontology.clone();
-  auto report = trelvanic_rl::rdfs::RdfsEngine{}.materialize(work);
+  auto report = trelvanic_rl::rdfs::RdfsEngine{.perf = env.on(trelvanic_core::Setting::BridgePerf)}.materialize(work);
   if (!report) return trelvanic_core::incomplete_consistency("the RDFS rules stopped: " + report.error().message());
   if (trelvanic_rl::clashes_indicate_inconsistency(report->clashes)) return ConsistencyResult{false, true};
   return trelvanic_core::incomplete_consistency(std::string(kRdfsProvesNoModel));
@@ -59,12 +61,12 @@ ConsistencyResult rdfs_check(const Ontology& ontology) {
 
 }  // namespace
 
-Result<ConsistencyResult> rl_consistency(const Ontology& ontology) {
+Result<ConsistencyResult> rl_consistency(const Ontology& ontology, const trelvanic_core::Environment& env) {
   Ontology work = ontology.clone();
-  auto report = trelvanic_rl::RlEngine{}.saturate(work);
+  auto report = trelvanic_rl::RlEngine{.perf = env.on(trelvanic_core::Setting::BridgePerf)}.saturate(work);
   if (!report) return std::unexpected(Error::rl(report.error().message()));
   if (auto verdict = trelvanic_rl::consistency_from_report(*report, work)) return *verdict;
-  auto abox = trelvanic_rl::abox::is_abox_consistent(work);
+  auto abox = trelvanic_rl::abox::is_abox_consistent(work, env.on(trelvanic_core::Setting::BridgePerf));
   if (!abox) return std::unexpected(Error::rl(abox.error().message()));
   if (!*abox) return ConsistencyResult{false, true};
   // Every axiom reached the rules in an OWL 2 RL form and no clash came
@@ -109,16 +111,20 @@ Result<ConsistencyResult> route_verdict(const trelvanic_profile::Route& route, c
 namespace rows {
 
 Result<ConsistencyResult> consistency_el(const Reasoner& reasoner) { return el_check(reasoner); }
-Result<ConsistencyResult> consistency_rdfs(const Reasoner& reasoner) { return rdfs_check(reasoner.ontology()); }
-Result<ConsistencyResult> consistency_rl(const Reasoner& reasoner) { return rl_consistency(reasoner.ontology()); }
+Result<ConsistencyResult> consistency_rdfs(const Reasoner& reasoner) {
+  return rdfs_check(reasoner.ontology(), reasoner.environment());
+}
+Result<ConsistencyResult> consistency_rl(const Reasoner& reasoner) {
+  return rl_consistency(reasoner.ontology(), reasoner.environment());
+}
 Result<ConsistencyResult> consistency_dl(const Reasoner& reasoner) { return dl_check(reasoner); }
 Result<ConsistencyResult> consistency_swrl(const Reasoner& reasoner) {
-  auto verdict = swrl_check_consistency(reasoner.ontology(), reasoner.budget_secs());
+  auto verdict = swrl_check_consistency(reasoner.ontology(), reasoner.budget_secs(), reasoner.environment());
   if (!verdict) return trelvanic_core::incomplete_consistency("the SWRL engine did not decide: " + verdict.error().message());
   return *verdict;
 }
 Result<ConsistencyResult> consistency_hybrid(const Reasoner& reasoner) {
-  return check_consistency_by_modules(reasoner.ontology(), reasoner.budget_secs());
+  return check_consistency_by_modules(reasoner.ontology(), reasoner.budget_secs(), reasoner.environment());
 }
 
 }  // namespace rows

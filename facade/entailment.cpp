@@ -10,6 +10,7 @@
 #include "core/iri.h"
 #include "core/progress.h"
 #include "core/vocabulary.h"
+#include "el/engine.h"
 #include "el/reasoner.h"
 #include "facade/classify.h"
 #include "facade/consistency.h"
@@ -85,8 +86,8 @@ constexpr std::string_view kRdfsNoNo = "the RDFS rules prove no \"no\"; profile=
 // An entailment asked of the rule-extended clone: "yes" stands; "no" only
 // when the chaining saw every entailed fact.
 template <class Ask>
-Result<bool> entailed_with_rules(const Ontology& ontology, Ask ask) {
-  auto extended = swrl_extend(ontology);
+Result<bool> entailed_with_rules(const Ontology& ontology, const trelvanic_core::Environment& env, Ask ask) {
+  auto extended = swrl_extend(ontology, env);
   if (!extended) return std::unexpected(std::move(extended.error()));
   if (extended->inconsistent) return true;
   auto answer = ask(extended->ontology);
@@ -98,14 +99,14 @@ Result<bool> entailed_with_rules(const Ontology& ontology, Ask ask) {
 
 // True when the route's engine (EL or RL) proves the probe has no model;
 // an RL answer that is not complete is refused, never read as "no".
-Result<bool> unsatisfiable(const Ontology& probe, RouteEngine engine) {
+Result<bool> unsatisfiable(const Ontology& probe, RouteEngine engine, const trelvanic_core::Environment& env) {
   if (engine == RouteEngine::Rl) {
-    auto pair = rl_consistency(probe);
+    auto pair = rl_consistency(probe, env);
     if (!pair) return std::unexpected(std::move(pair.error()));
     if (!pair->complete) return std::unexpected(incomplete(pair->reason));
     return !pair->consistent;
   }
-  auto consistent = trelvanic_el::ElEngine::is_consistent(probe);
+  auto consistent = trelvanic_el::ElEngine::is_consistent(probe, trelvanic_el::told_threads(env));
   if (!consistent) return std::unexpected(Error::el(std::move(consistent.error())));
   return !*consistent;
 }
@@ -122,7 +123,8 @@ Result<EntityId> class_reading(Ontology& probe, EntityId id) {
 // DisjointClasses(sup, F), for a fresh individual x and a fresh class F,
 // has no model: a model of the ontology with an element of sub outside
 // sup extends to one of the probe by x and F naming that element.
-Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityId sup, RouteEngine engine) {
+Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityId sup, RouteEngine engine,
+                                 const trelvanic_core::Environment& env) {
   Ontology probe = ontology.clone();
   auto a = class_reading(probe, sub);
   if (!a) return std::unexpected(std::move(a.error()));
@@ -136,14 +138,14 @@ Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityI
                       Axiom::disjoint_classes({*b, *f})}) {
     if (auto r = add(probe, std::move(axiom)); !r) return std::unexpected(std::move(r.error()));
   }
-  return unsatisfiable(probe, engine);
+  return unsatisfiable(probe, engine, env);
 }
 
 // p(s, o) exactly when the ontology with S(s), O(o) and
 // DisjointClasses(S, ∃p.O), for fresh classes S and O, has no model: a
 // model without the pair extends to one of the probe by S = {s}, O = {o}.
 Result<bool> entails_property_assertion(const Ontology& ontology, EntityId subject, EntityId property,
-                                        EntityId object, RouteEngine engine) {
+                                        EntityId object, RouteEngine engine, const trelvanic_core::Environment& env) {
   Ontology probe = ontology.clone();
   auto s = fresh_entity(probe, EntityKind::Class);
   if (!s) return std::unexpected(std::move(s.error()));
@@ -158,7 +160,7 @@ Result<bool> entails_property_assertion(const Ontology& ontology, EntityId subje
   const trelvanic_core::CeId o_ce = dl.intern_ce(ClassExpr::atomic(*o));
   const trelvanic_core::CeId some = dl.intern_ce(ClassExpr::some(trelvanic_core::RoleExpr::atomic(property), o_ce));
   dl.push_axiom(trelvanic_core::DlAxiom::disjoint_classes({s_ce, some}));
-  return unsatisfiable(probe, engine);
+  return unsatisfiable(probe, engine, env);
 }
 
 // The reasoner's taxonomy: the cached one while it is valid, else a fresh
@@ -225,29 +227,31 @@ bool el_decides(const Ontology& ontology) {
 
 // C(a) exactly when the ontology with F(a) and DisjointClasses(C, F), F
 // fresh, has no model: a model with a outside C extends by F = {a}.
-Result<bool> entails_class_assertion(const Ontology& ontology, EntityId individual, EntityId cls, RouteEngine engine) {
+Result<bool> entails_class_assertion(const Ontology& ontology, EntityId individual, EntityId cls, RouteEngine engine,
+                                     const trelvanic_core::Environment& env) {
   Ontology probe = ontology.clone();
   auto f = fresh_entity(probe, EntityKind::Class);
   if (!f) return std::unexpected(std::move(f.error()));
   for (Axiom axiom : {Axiom::class_assertion(individual, *f), Axiom::disjoint_classes({cls, *f})}) {
     if (auto r = add(probe, std::move(axiom)); !r) return std::unexpected(std::move(r.error()));
   }
-  return unsatisfiable(probe, engine);
+  return unsatisfiable(probe, engine, env);
 }
 
 // The RDFS closure's "yes" is final; a closure without the answer proves
 // nothing under the Direct Semantics, so it is refused as incomplete.
-Result<Ontology> rdfs_closure(const Ontology& ontology) {
+Result<Ontology> rdfs_closure(const Ontology& ontology, const trelvanic_core::Environment& env) {
   Ontology work = ontology.clone();
-  auto report = trelvanic_rl::rdfs::RdfsEngine{}.materialize(work);
+  auto report =
+      trelvanic_rl::rdfs::RdfsEngine{.perf = env.on(trelvanic_core::Setting::BridgePerf)}.materialize(work);
   if (!report) return std::unexpected(Error::rl(report.error().message()));
   return work;
 }
 
 // The RL rules' materialised copy.
-Result<Ontology> rl_materialised(const Ontology& ontology) {
+Result<Ontology> rl_materialised(const Ontology& ontology, const trelvanic_core::Environment& env) {
   Ontology work = ontology.clone();
-  auto report = trelvanic_rl::RlEngine{}.saturate(work);
+  auto report = trelvanic_rl::RlEngine{.perf = env.on(trelvanic_core::Setting::BridgePerf)}.saturate(work);
   if (!report) return std::unexpected(Error::rl(report.error().message()));
   return work;
 }
@@ -258,11 +262,11 @@ template <class Use>
 Result<bool> with_materialised(EntailmentAnswers::Materialised which, EntailmentAnswers::Close close,
                                const Reasoner& reasoner, EntailmentAnswers* answers, Use&& use) {
   if (answers) {
-    auto kept = answers->materialised(which, reasoner.profile(), reasoner.ontology(), close);
+    auto kept = answers->materialised(which, reasoner.profile(), reasoner.ontology(), close, reasoner.environment());
     if (!kept) return std::unexpected(std::move(kept.error()));
     return use(**kept);
   }
-  auto copy = close(reasoner.ontology());
+  auto copy = close(reasoner.ontology(), reasoner.environment());
   if (!copy) return std::unexpected(std::move(copy.error()));
   return use(*copy);
 }
@@ -293,20 +297,22 @@ Result<bool> class_assertion_dl(const ClassAssertionQuestion& q) {
     auto route = q.answers->route(q.reasoner.profile(), q.reasoner.ontology());
     if (route) {
       if (auto known = q.answers->dl_instance_of(q.reasoner.profile(), q.reasoner.ontology(), q.individual, q.cls,
-                                                 route->engine == RouteEngine::Hybrid, q.reasoner.budget_secs())) {
+                                                 route->engine == RouteEngine::Hybrid, q.reasoner.budget_secs(),
+                                                 q.reasoner.environment())) {
         return *known;
       }
     }
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return dl_entails_class_assertion(q.reasoner.ontology(), q.individual, q.cls);
+  return dl_entails_class_assertion(q.reasoner.ontology(), q.individual, q.cls, q.reasoner.environment());
 }
 
 Result<bool> class_assertion_swrl(const ClassAssertionQuestion& q) {
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return entailed_with_rules(q.reasoner.ontology(), [&](const Ontology& extended) {
-    if (el_decides(extended)) return entails_class_assertion(extended, q.individual, q.cls, RouteEngine::El);
-    return dl_entails_class_assertion(extended, q.individual, q.cls);
+  const trelvanic_core::Environment& env = q.reasoner.environment();
+  return entailed_with_rules(q.reasoner.ontology(), env, [&](const Ontology& extended) {
+    if (el_decides(extended)) return entails_class_assertion(extended, q.individual, q.cls, RouteEngine::El, env);
+    return dl_entails_class_assertion(extended, q.individual, q.cls, env);
   });
 }
 
@@ -324,7 +330,7 @@ Result<bool> class_assertion_rl(const ClassAssertionQuestion& q) {
     }
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return entails_class_assertion(q.reasoner.ontology(), q.individual, q.cls, RouteEngine::Rl);
+  return entails_class_assertion(q.reasoner.ontology(), q.individual, q.cls, RouteEngine::Rl, q.reasoner.environment());
 }
 
 Result<bool> class_assertion_el(const ClassAssertionQuestion& q) {
@@ -334,13 +340,14 @@ Result<bool> class_assertion_el(const ClassAssertionQuestion& q) {
     if (auto known = q.answers->instance_of(q.reasoner.profile(), ontology, q.individual, q.cls)) return *known;
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  if (complex) return dl_entails_class_assertion(ontology, q.individual, q.cls);
-  return entails_class_assertion(ontology, q.individual, q.cls, RouteEngine::El);
+  if (complex) return dl_entails_class_assertion(ontology, q.individual, q.cls, q.reasoner.environment());
+  return entails_class_assertion(ontology, q.individual, q.cls, RouteEngine::El, q.reasoner.environment());
 }
 
 Result<bool> property_assertion_el(const PropertyAssertionQuestion& q) {
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object, RouteEngine::El);
+  return entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object, RouteEngine::El,
+                                    q.reasoner.environment());
 }
 
 Result<bool> property_assertion_rl(const PropertyAssertionQuestion& q) {
@@ -351,13 +358,15 @@ Result<bool> property_assertion_rl(const PropertyAssertionQuestion& q) {
     }
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object, RouteEngine::Rl);
+  return entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object, RouteEngine::Rl,
+                                    q.reasoner.environment());
 }
 
 Result<bool> property_assertion_rdfs(const PropertyAssertionQuestion& q) {
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
   Ontology work = q.reasoner.ontology().clone();
-  auto values = trelvanic_rl::abox::rdfs_object_property_values(work, q.subject, q.property);
+  auto values = trelvanic_rl::abox::rdfs_object_property_values(
+      work, q.subject, q.property, q.reasoner.environment().on(trelvanic_core::Setting::BridgePerf));
   if (!values) return std::unexpected(Error::rl(values.error().message()));
   const auto* same = work.same_as(q.object);
   for (EntityId v : *values) {
@@ -368,14 +377,17 @@ Result<bool> property_assertion_rdfs(const PropertyAssertionQuestion& q) {
 
 Result<bool> property_assertion_dl(const PropertyAssertionQuestion& q) {
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return dl_entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object);
+  return dl_entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object, q.reasoner.environment());
 }
 
 Result<bool> property_assertion_swrl(const PropertyAssertionQuestion& q) {
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return entailed_with_rules(q.reasoner.ontology(), [&](const Ontology& extended) {
-    if (el_decides(extended)) return entails_property_assertion(extended, q.subject, q.property, q.object, RouteEngine::El);
-    return dl_entails_property_assertion(extended, q.subject, q.property, q.object);
+  const trelvanic_core::Environment& env = q.reasoner.environment();
+  return entailed_with_rules(q.reasoner.ontology(), env, [&](const Ontology& extended) {
+    if (el_decides(extended)) {
+      return entails_property_assertion(extended, q.subject, q.property, q.object, RouteEngine::El, env);
+    }
+    return dl_entails_property_assertion(extended, q.subject, q.property, q.object, env);
   });
 }
 
@@ -498,7 +510,7 @@ Result<std::optional<bool>> subsumption_rl(const SubsumptionQuestion& q) {
     if (auto known = q.answers->rl_subsumed(q.reasoner.profile(), ontology, q.sub, q.sup)) return *known;
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return answered(entails_subsumption(ontology, q.sub, q.sup, RouteEngine::Rl));
+  return answered(entails_subsumption(ontology, q.sub, q.sup, RouteEngine::Rl, q.reasoner.environment()));
 }
 
 Result<std::optional<bool>> subsumption_el(const SubsumptionQuestion& q) {
@@ -517,7 +529,7 @@ Result<std::optional<bool>> subsumption_el(const SubsumptionQuestion& q) {
     if (auto known = q.answers->subsumed(q.reasoner.profile(), ontology, q.sub, q.sup)) return *known;
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return answered(entails_subsumption(ontology, q.sub, q.sup, RouteEngine::El));
+  return answered(entails_subsumption(ontology, q.sub, q.sup, RouteEngine::El, q.reasoner.environment()));
 }
 
 Result<std::optional<bool>> subsumption_dl(const SubsumptionQuestion& q) {
@@ -532,7 +544,7 @@ Result<std::optional<bool>> subsumption_dl(const SubsumptionQuestion& q) {
       trelvanic_profile::el_engine_accepts(ontology))
     return std::nullopt;
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  auto refuted = dl_entails_subsumption(ontology, q.sub, q.sup, q.reasoner.budget_secs());
+  auto refuted = dl_entails_subsumption(ontology, q.sub, q.sup, q.reasoner.budget_secs(), q.reasoner.environment());
   if (refuted) return *refuted;
   if (q.engine != RouteEngine::Hybrid || refuted.error().dl_case() != DlCase::BudgetExhausted)
     return std::unexpected(std::move(refuted.error()));
@@ -547,10 +559,10 @@ void prepare_el(const Reasoner& reasoner, EntailmentAnswers& answers) {
   answers.prepare_aliases(reasoner.profile(), reasoner.ontology());
 }
 void prepare_rdfs(const Reasoner& reasoner, EntailmentAnswers& answers) {
-  (void)answers.materialised(kRdfs, reasoner.profile(), reasoner.ontology(), rdfs_closure);
+  (void)answers.materialised(kRdfs, reasoner.profile(), reasoner.ontology(), rdfs_closure, reasoner.environment());
 }
 void prepare_rl(const Reasoner& reasoner, EntailmentAnswers& answers) {
-  (void)answers.materialised(kRl, reasoner.profile(), reasoner.ontology(), rl_materialised);
+  (void)answers.materialised(kRl, reasoner.profile(), reasoner.ontology(), rl_materialised, reasoner.environment());
   answers.prepare_rl(reasoner.profile(), reasoner.ontology());
 }
 void prepare_dl(const Reasoner& reasoner, EntailmentAnswers& answers) { prepare_el(reasoner, answers); }

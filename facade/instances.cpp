@@ -8,6 +8,7 @@
 
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "el/engine.h"
 #include "el/reasoner.h"
 #include "facade/engines/calls.h"
 #include "facade/engines/hybrid.h"
@@ -38,7 +39,7 @@ bool has_complex_class_assertion(const trelvanic_core::Ontology& ontology) {
 
 // One refutation per named individual through the DL pipeline; an
 // undecided one makes the whole answer undecided.
-Result<std::vector<EntityId>> dl_instances(const trelvanic_core::Ontology& ontology, EntityId cls) {
+Result<std::vector<EntityId>> dl_instances(const trelvanic_core::Ontology& ontology, EntityId cls, const trelvanic_core::Environment& env) {
   std::vector<EntityId> members;
   const auto records = ontology.entities().records();
   for (uint32_t i = 0; i < records.size(); ++i) {
@@ -46,16 +47,16 @@ Result<std::vector<EntityId>> dl_instances(const trelvanic_core::Ontology& ontol
     if (k != EntityKind::Individual && k != EntityKind::ClassIndividual && k != EntityKind::ObjectPropertyIndividual) {
       continue;
     }
-    auto yes = dl_entails_class_assertion(ontology, EntityId(i), cls);
+    auto yes = dl_entails_class_assertion(ontology, EntityId(i), cls, env);
     if (!yes) return std::unexpected(std::move(yes.error()));
     if (*yes) members.push_back(EntityId(i));
   }
   return members;
 }
 
-Result<std::vector<EntityId>> el_instances(const trelvanic_core::Ontology& ontology, EntityId cls) {
-  if (has_complex_class_assertion(ontology)) return dl_instances(ontology, cls);
-  auto members = trelvanic_el::ElClassifier::instances(ontology, cls);
+Result<std::vector<EntityId>> el_instances(const trelvanic_core::Ontology& ontology, EntityId cls, const trelvanic_core::Environment& env) {
+  if (has_complex_class_assertion(ontology)) return dl_instances(ontology, cls, env);
+  auto members = trelvanic_el::ElClassifier::instances(ontology, cls, trelvanic_el::told_threads(env));
   if (!members) return std::unexpected(Error::el(std::move(members.error())));
   return std::move(*members);
 }
@@ -73,7 +74,7 @@ std::optional<bool> DlRealisation::instance_of(EntityId individual, EntityId cls
 }
 
 std::optional<DlRealisation> dl_realise(const trelvanic_core::Ontology& ontology, bool hybrid,
-                                        std::optional<double> budget_secs) {
+                                        std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
   constexpr std::string_view kFreshPrefix = "urn:trelvanic:realisation:";
   trelvanic_core::Ontology copy = ontology.clone();
   DlRealisation out;
@@ -97,9 +98,9 @@ std::optional<DlRealisation> dl_realise(const trelvanic_core::Ontology& ontology
     out.class_of.emplace(EntityId(i), *cls);
   }
   if (out.class_of.empty()) return std::nullopt;
-  auto taxonomy = hybrid        ? classify_hybrid_modules(copy, budget_secs)
-                  : budget_secs ? dl_classify_bounded(*budget_secs, std::move(copy), false)
-                                : dl_classify(copy, false);
+  auto taxonomy = hybrid        ? classify_hybrid_modules(copy, budget_secs, env)
+                  : budget_secs ? dl_classify_bounded(*budget_secs, std::move(copy), false, env)
+                                : dl_classify(copy, false, env);
   if (!taxonomy) return std::nullopt;
   out.taxonomy = std::move(*taxonomy);
   const auto unsat = out.taxonomy.unsatisfiable();
@@ -112,7 +113,7 @@ std::optional<DlRealisation> dl_realise(const trelvanic_core::Ontology& ontology
 namespace rows {
 
 Result<std::vector<EntityId>> instances_el(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
-  return el_instances(reasoner.ontology(), cls);
+  return el_instances(reasoner.ontology(), cls, reasoner.environment());
 }
 
 Result<std::vector<EntityId>> instances_none(const trelvanic_core::Reasoner&, EntityId) {
@@ -120,17 +121,18 @@ Result<std::vector<EntityId>> instances_none(const trelvanic_core::Reasoner&, En
 }
 
 Result<std::vector<EntityId>> instances_dl(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
-  return dl_instances(reasoner.ontology(), cls);
+  return dl_instances(reasoner.ontology(), cls, reasoner.environment());
 }
 
 // The members in the rule-extended clone, when the rules saw every entailed
 // fact; the EL engine answers when it takes the clone.
 Result<std::vector<EntityId>> instances_swrl(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
-  auto extended = swrl_extend(reasoner.ontology());
+  const trelvanic_core::Environment& env = reasoner.environment();
+  auto extended = swrl_extend(reasoner.ontology(), env);
   if (!extended) return std::unexpected(std::move(extended.error()));
   if (!extended->complete) return std::unexpected(Error::core(trelvanic_core::Error::consistency_incomplete()));
-  if (trelvanic_profile::el_engine_accepts(extended->ontology)) return el_instances(extended->ontology, cls);
-  return dl_instances(extended->ontology, cls);
+  if (trelvanic_profile::el_engine_accepts(extended->ontology)) return el_instances(extended->ontology, cls, env);
+  return dl_instances(extended->ontology, cls, env);
 }
 
 }  // namespace rows

@@ -39,7 +39,8 @@ struct DlRealisation {
 // classification; within `budget_secs` when given; nullopt when the
 // classification gives up.
 [[nodiscard]] std::optional<DlRealisation> dl_realise(const trelvanic_core::Ontology& ontology, bool hybrid,
-                                                      std::optional<double> budget_secs);
+                                                      std::optional<double> budget_secs,
+                                                      const trelvanic_core::Environment& env);
 
 // In registry order. Routes whose engine cannot realise the ontology fail
 // as their classification does (an engine that is not available is named).

@@ -36,7 +36,9 @@ trelvanic_parser::Result<trelvanic_core::Ontology> load_as_asked(const FileReque
     return request.lenient ? trelvanic_parser::load_ontology_lenient_in(*request.base, request.path)
                            : trelvanic_parser::load_ontology_in(*request.base, request.path);
   }
-  if (request.trusted) return trelvanic_parser::load_ontology_trusted(request.path, request.lenient);
+  if (request.trusted) {
+    return trelvanic_parser::load_ontology_trusted(request.path, request.lenient, trelvanic_core::Environment::read());
+  }
   return request.lenient ? trelvanic_parser::load_ontology_lenient(request.path)
                          : trelvanic_parser::load_ontology(request.path);
 }
@@ -52,7 +54,7 @@ trelvanic_parser::Result<trelvanic_core::Ontology> load_file(const FileRequest& 
 
 trelvanic_parser::LoadLimits load_limits_for(bool trusted, bool lenient, const LoadLimitArgs& given) {
   const bool strict = !lenient;
-  trelvanic_parser::LoadLimits limits = trusted ? trelvanic_parser::trusted_load_limits(strict, strict)
+  trelvanic_parser::LoadLimits limits = trusted ? trelvanic_parser::trusted_load_limits(strict, strict, trelvanic_core::Environment::read())
                                                 : trelvanic_parser::LoadLimits::with_mode(strict, strict);
   if (given.max_file_bytes) limits.set_file_bytes(*given.max_file_bytes);
   if (given.max_entities) limits.max_entities = *given.max_entities;

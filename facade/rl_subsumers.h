@@ -81,7 +81,8 @@ struct RlSubsumers {
                                             trelvanic_core::EntityId object) const;
 };
 
-[[nodiscard]] std::optional<RlSubsumers> rl_subsumers(const trelvanic_core::Ontology& ontology);
+// `perf`: the materialisations write the bridge's timing line.
+[[nodiscard]] std::optional<RlSubsumers> rl_subsumers(const trelvanic_core::Ontology& ontology, bool perf = false);
 
 // The same from the one materialisation a classification ran, without
 // another: `materialised` is the ontology it left, which the run proved

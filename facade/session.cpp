@@ -17,6 +17,8 @@ Session::Session(Reasoner reasoner, SharedLink link, std::string source)
     : reasoner_(std::move(reasoner)), link_(std::move(link)), source_(std::move(source)) {}
 
 SyncResult<void> Session::pull() {
+  reasoner_.set_environment(trelvanic_core::Environment::read());
+  answers_.set_environment(reasoner_.environment());
   auto pulled = sync_from_shared(link_, reasoner_);
   if (!pulled) return std::unexpected(pulled.error());
   if (*pulled) {

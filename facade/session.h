@@ -77,9 +77,10 @@ class Session {
   [[nodiscard]] const trelvanic_core::Taxonomy* taxonomy() const { return taxonomy_ ? &*taxonomy_ : nullptr; }
 
   // The steps every call is made of.
-  //   pull  replaces the working copy by a newer shared ontology; what was
-  //         kept for the replaced one goes (the taxonomy, the kept answers,
-  //         the core reasoner's engine state and cache);
+  //   pull  reads the settings' environment variables afresh (core/env.h),
+  //         and replaces the working copy by a newer shared ontology; what
+  //         was kept for the replaced one goes (the taxonomy, the kept
+  //         answers, the core reasoner's engine state and cache);
   //   push  writes a changed working copy back, or fails with the conflict.
   [[nodiscard]] SyncResult<void> pull();
   [[nodiscard]] SyncResult<void> push();

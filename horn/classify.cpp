@@ -27,7 +27,7 @@ namespace {
 // reach the same A share that saturation.
 class Saturations {
  public:
-  explicit Saturations(const HornNormalForm& nf) : nf_(nf) {}
+  Saturations(const HornNormalForm& nf, size_t threads) : nf_(nf), threads_(threads) {}
 
   // False when cancelled.
   bool run(bool classes) {
@@ -95,7 +95,7 @@ class Saturations {
       forms_.push_back(std::move(grown));
     }
     runs_.push_back(std::make_unique<HornSaturation>(*nf));
-    const HornStats s = runs_.back()->run(classes);
+    const HornStats s = runs_.back()->run(classes, threads_);
     stats_.subsumers += s.subsumers;
     stats_.links += s.links;
     stats_.contexts += s.contexts;
@@ -107,6 +107,7 @@ class Saturations {
   }
 
   const HornNormalForm& nf_;
+  size_t threads_;  // the told thread count (0: the engine chooses)
   std::vector<std::unique_ptr<HornNormalForm>> forms_;
   std::vector<std::unique_ptr<HornSaturation>> runs_;
   std::vector<uint32_t> run_of_;  // per class: its saturation in runs_
@@ -132,19 +133,19 @@ class Source final : public trelvanic_el::SubsumerSource {
 
 }  // namespace
 
-std::expected<HornReport, std::string> classify_horn(const trelvanic_core::Ontology& ontology) {
+std::expected<HornReport, std::string> classify_horn(const trelvanic_core::Ontology& ontology, size_t threads) {
   if (auto refused = trelvanic_profile::horn_engine_refusal(ontology)) return std::unexpected(std::move(*refused));
   trelvanic_core::progress_begin("normalising");
   auto nf = normalize_horn(ontology);
   if (!nf) return std::unexpected(std::move(nf.error()));
-  Saturations saturation(*nf);
+  Saturations saturation(*nf, threads);
   HornReport report;
   trelvanic_core::progress_begin("saturating");
   const bool done = saturation.run(true);
   report.stats = saturation.stats();
   if (!done) return std::unexpected(std::string("cancelled"));
   trelvanic_core::progress_begin("extracting");
-  const trelvanic_el::ClassTaxonomy t = trelvanic_el::extract_taxonomy(Source(*nf, saturation));
+  const trelvanic_el::ClassTaxonomy t = trelvanic_el::extract_taxonomy(Source(*nf, saturation), 0, threads);
   const trelvanic_core::StandardIds standard = trelvanic_profile::standard_ids(ontology);
   report.inconsistent = t.inconsistent;
   report.taxonomy = trelvanic_el::entity_taxonomy(t, nf->class_entity, standard.thing, standard.nothing, t.inconsistent);
@@ -153,11 +154,12 @@ std::expected<HornReport, std::string> classify_horn(const trelvanic_core::Ontol
 }
 
 std::expected<HornSubsumers, std::string> horn_subsumers(const trelvanic_core::Ontology& ontology,
-                                                        std::span<const trelvanic_core::EntityId> classes) {
+                                                        std::span<const trelvanic_core::EntityId> classes,
+                                                        size_t threads) {
   if (auto refused = trelvanic_profile::horn_engine_refusal(ontology)) return std::unexpected(std::move(*refused));
   auto nf = normalize_horn(ontology);
   if (!nf) return std::unexpected(std::move(nf.error()));
-  Saturations saturations(*nf);
+  Saturations saturations(*nf, threads);
   if (!saturations.run(true)) return std::unexpected(std::string("cancelled"));
   const HornSaturation& saturation = saturations.base();
   HornSubsumers out;
@@ -189,11 +191,11 @@ std::expected<HornSubsumers, std::string> horn_subsumers(const trelvanic_core::O
   return out;
 }
 
-std::expected<bool, std::string> horn_consistent(const trelvanic_core::Ontology& ontology) {
+std::expected<bool, std::string> horn_consistent(const trelvanic_core::Ontology& ontology, size_t threads) {
   if (auto refused = trelvanic_profile::horn_engine_refusal(ontology)) return std::unexpected(std::move(*refused));
   auto nf = normalize_horn(ontology);
   if (!nf) return std::unexpected(std::move(nf.error()));
-  Saturations saturations(*nf);
+  Saturations saturations(*nf, threads);
   if (!saturations.run(false)) return std::unexpected(std::string("cancelled"));
   return !saturations.base().unsatisfiable(kTop);
 }

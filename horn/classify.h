@@ -28,7 +28,10 @@ struct HornReport {
 // The taxonomy of an ontology the gate admits, complete for named-class
 // subsumption and satisfiability; the gate's reason otherwise. A
 // cancelled run fails with "cancelled".
-[[nodiscard]] std::expected<HornReport, std::string> classify_horn(const trelvanic_core::Ontology& ontology);
+// `threads` on each entry point: the saturation's told thread count
+// (el/engine.h: `told_threads` of the settings; 0 leaves it to the engine).
+[[nodiscard]] std::expected<HornReport, std::string> classify_horn(const trelvanic_core::Ontology& ontology,
+                                                                   size_t threads = 0);
 
 // The named subsumers of some classes of an ontology the gate admits, read
 // off one saturation: for each class asked for (in the order given) its
@@ -41,10 +44,11 @@ struct HornSubsumers {
   bool inconsistent = false;  // no model: every class is unsatisfiable
 };
 [[nodiscard]] std::expected<HornSubsumers, std::string> horn_subsumers(
-    const trelvanic_core::Ontology& ontology, std::span<const trelvanic_core::EntityId> classes);
+    const trelvanic_core::Ontology& ontology, std::span<const trelvanic_core::EntityId> classes, size_t threads = 0);
 
 // Whether an ontology the gate admits has a model: without individuals,
 // exactly when ⊤ is satisfiable (only ⊤'s context is saturated).
-[[nodiscard]] std::expected<bool, std::string> horn_consistent(const trelvanic_core::Ontology& ontology);
+[[nodiscard]] std::expected<bool, std::string> horn_consistent(const trelvanic_core::Ontology& ontology,
+                                                             size_t threads = 0);
 
 }  // namespace trelvanic_horn

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <utility>
 
-#include "core/env.h"
 #include "core/progress.h"
 #include "materializer/literal.h"
 #include "materializer/vocabulary.h"
@@ -35,7 +34,6 @@ thread_local RoundBuffer* tl_round = nullptr;
 
 std::uint32_t resolve_threads(std::uint32_t asked) {
   std::uint64_t n = asked;
-  if (n == 0) n = trelvanic_core::setting_number(trelvanic_core::Setting::RlThreads).value_or(0);
   if (n == 0) n = trelvanic_threads::usable_cores();
   return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(n, 1, kMaxThreads));
 }

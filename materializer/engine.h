@@ -72,8 +72,9 @@ struct Options {
   // owl:Nothing bounds of scm-cls, p rdfs:subPropertyOf p, x rdf:type
   // owl:Thing. They are always derived and used internally.
   bool emit_tautologies = false;
-  // Threads of the rule rounds: 0 reads TRELVANIC_RL_THREADS, else the
-  // usable cores. One thread processes the queue triple by triple.
+  // Threads of the rule rounds: 0 gives the usable cores (the bridge passes
+  // the count TRELVANIC_RL_THREADS gives in the call's settings). One
+  // thread processes the queue triple by triple.
   std::uint32_t threads = 0;
   // With more than one thread, a queue of at least this many triples is
   // processed as one round split over the threads (see `Engine::round`).

@@ -97,23 +97,24 @@ Result<Ontology> load_ontology_in(std::string_view base, std::string_view path) 
 namespace {
 
 // The value of `setting` when it is a whole number above `fallback`.
-uint64_t raised_by_env(trelvanic_core::Setting setting, uint64_t fallback) {
-  return std::max(trelvanic_core::setting_number(setting).value_or(fallback), fallback);
+uint64_t raised_by_env(const trelvanic_core::Environment& env, trelvanic_core::Setting setting, uint64_t fallback) {
+  return std::max(env.number(setting).value_or(fallback), fallback);
 }
 
 }  // namespace
 
-LoadLimits trusted_load_limits(bool strict, bool validate) {
+LoadLimits trusted_load_limits(bool strict, bool validate, const trelvanic_core::Environment& env) {
   LoadLimits limits = LoadLimits::with_mode(strict, validate);
   const LoadLimits defaults;
-  limits.set_file_bytes(raised_by_env(trelvanic_core::Setting::MaxFileBytes, defaults.max_file_bytes));
-  limits.max_entities = raised_by_env(trelvanic_core::Setting::MaxEntities, defaults.max_entities);
-  limits.max_axioms = raised_by_env(trelvanic_core::Setting::MaxAxioms, defaults.max_axioms);
+  limits.set_file_bytes(raised_by_env(env, trelvanic_core::Setting::MaxFileBytes, defaults.max_file_bytes));
+  limits.max_entities = raised_by_env(env, trelvanic_core::Setting::MaxEntities, defaults.max_entities);
+  limits.max_axioms = raised_by_env(env, trelvanic_core::Setting::MaxAxioms, defaults.max_axioms);
   return limits;
 }
 
-Result<Ontology> load_ontology_trusted(std::string_view path, bool lenient) {
-  return load_ontology_with_limits_and_base_inner(path, trusted_load_limits(!lenient, !lenient), std::nullopt, true);
+Result<Ontology> load_ontology_trusted(std::string_view path, bool lenient, const trelvanic_core::Environment& env) {
+  return load_ontology_with_limits_and_base_inner(path, trusted_load_limits(!lenient, !lenient, env), std::nullopt,
+                                                  true);
 }
 
 Result<Ontology> load_ontology_lenient(std::string_view path) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/env.h"
 #include "core/ontology.h"
 #include "core/parse_meta.h"
 #include "parser/error.h"
@@ -43,12 +44,14 @@ namespace trelvanic_parser {
 // The unsandboxed entry points (strict, or lenient) for a caller that
 // trusts the file: the limits are the defaults, except that
 // TRELVANIC_MAX_FILE_BYTES, TRELVANIC_MAX_ENTITIES and TRELVANIC_MAX_AXIOMS,
-// read at each call, raise the file size, entity and axiom limits (a
-// value that is not a whole number above the default is ignored). A larger
+// as `env` holds them (the caller reads it for each load), raise the file
+// size, entity and axiom limits (a value that is not a whole number above
+// the default is ignored). A larger
 // file limit raises the RDF/XML expansion and preprocessing limits with it,
 // in the defaults' proportions.
-[[nodiscard]] Result<trelvanic_core::Ontology> load_ontology_trusted(std::string_view path, bool lenient);
-[[nodiscard]] LoadLimits trusted_load_limits(bool strict, bool validate);
+[[nodiscard]] Result<trelvanic_core::Ontology> load_ontology_trusted(std::string_view path, bool lenient,
+                                                                    const trelvanic_core::Environment& env);
+[[nodiscard]] LoadLimits trusted_load_limits(bool strict, bool validate, const trelvanic_core::Environment& env);
 
 // The path the `_in` entry points load: `path` when absolute, else `path`
 // joined to `base`.

@@ -86,9 +86,9 @@ SameAsClashes collect_same_as_clashes(const Ontology& o) {
   return out;
 }
 
-Result<bool> is_abox_consistent(const Ontology& ontology) {
+Result<bool> is_abox_consistent(const Ontology& ontology, bool perf) {
   Ontology copy = ontology.clone();
-  auto report = RlEngine{}.saturate(copy);
+  auto report = RlEngine{.perf = perf}.saturate(copy);
   if (!report) return std::unexpected(report.error());
   return collect_same_as_clashes(copy).messages.empty();
 }
@@ -111,8 +111,8 @@ Result<std::vector<EntityId>> object_property_values(Ontology& ontology, EntityI
 }
 
 Result<std::vector<EntityId>> rdfs_object_property_values(Ontology& ontology, EntityId individual,
-                                                          EntityId property) {
-  auto report = rdfs::RdfsEngine{}.materialize(ontology);
+                                                          EntityId property, bool perf) {
+  auto report = rdfs::RdfsEngine{.perf = perf}.materialize(ontology);
   if (!report) return std::unexpected(report.error());
   return object_property_values_materialized(ontology, individual, property, false);
 }

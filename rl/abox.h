@@ -57,7 +57,8 @@ struct SameAsClashes {
 [[nodiscard]] SameAsClashes collect_same_as_clashes(const trelvanic_core::Ontology& ontology);
 
 // Saturates a clone with an RL engine; true when no sameAs clash remains.
-[[nodiscard]] Result<bool> is_abox_consistent(const trelvanic_core::Ontology& ontology);
+// `perf`: the materialisation writes the bridge's timing line.
+[[nodiscard]] Result<bool> is_abox_consistent(const trelvanic_core::Ontology& ontology, bool perf = false);
 
 struct AboxMaterialization {
   std::vector<std::vector<trelvanic_core::EntityId>> classes;
@@ -72,7 +73,8 @@ struct AboxMaterialization {
 [[nodiscard]] Result<std::vector<trelvanic_core::EntityId>> object_property_values(
     trelvanic_core::Ontology& ontology, trelvanic_core::EntityId individual, trelvanic_core::EntityId property);
 [[nodiscard]] Result<std::vector<trelvanic_core::EntityId>> rdfs_object_property_values(
-    trelvanic_core::Ontology& ontology, trelvanic_core::EntityId individual, trelvanic_core::EntityId property);
+    trelvanic_core::Ontology& ontology, trelvanic_core::EntityId individual, trelvanic_core::EntityId property,
+    bool perf = false);
 
 // The same over the ontology as it is, through its sameAs cluster and, with
 // `include_inverse`, assertions of inverse and symmetric properties.

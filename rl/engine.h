@@ -26,6 +26,8 @@ struct RlEngine {
   size_t max_axioms = kEngineMaxAxioms;
   size_t max_entities = kEngineMaxEntities;
   bool trace = false;
+  // Write the bridge's timing line (bridge/perf.h).
+  bool perf = false;
 
   [[nodiscard]] Result<MaterializationReport> saturate_reasoner(trelvanic_core::Reasoner& reasoner) const;
   [[nodiscard]] Result<MaterializationReport> saturate(trelvanic_core::Ontology& ontology) const;

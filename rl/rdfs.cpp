@@ -32,7 +32,7 @@ Result<MaterializationReport> RdfsEngine::materialize_with_reasoner(trelvanic_co
 Result<MaterializationReport> RdfsEngine::materialize(trelvanic_core::Ontology& ontology) const {
   const size_t initial = live_axiom_count(ontology);
   auto run = materialize_with_session(ontology, std::make_unique<MaterializerSession>(Profile::Rdfs), false,
-                                      max_axioms, max_entities);
+                                      max_axioms, max_entities, perf);
   if (!run.outcome) return std::unexpected(Error::bridge(run.outcome.error()));
   return make_report(initial, live_axiom_count(ontology), std::move(*run.outcome));
 }

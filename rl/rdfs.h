@@ -19,6 +19,8 @@ struct RdfsEngine {
   size_t max_axioms = kEngineMaxAxioms;
   size_t max_entities = kEngineMaxEntities;
   bool trace = false;
+  // Write the bridge's timing line (bridge/perf.h).
+  bool perf = false;
 
   [[nodiscard]] Result<MaterializationReport> materialize_with_reasoner(trelvanic_core::Reasoner& reasoner) const;
   [[nodiscard]] Result<MaterializationReport> materialize(trelvanic_core::Ontology& ontology) const;

@@ -13,6 +13,7 @@
 #include "core/vocabulary.h"
 #include "datatype/literal_index.h"
 #include "dl/engine.h"
+#include "el/engine.h"
 #include "el/reasoner.h"
 #include "profile/analysis.h"
 
@@ -98,6 +99,8 @@ bool has_complex_class_assertion(const Ontology& ontology) {
 // entailed: the EL engine's saturated state takes in the new assertions,
 // and DL answers that are entailments are not asked again.
 struct PassMemo {
+  // The settings' variables the EL and DL checks read.
+  trelvanic_core::Environment env;
   std::optional<trelvanic_el::ElInstances> el;
   // Memberships decided by DL instance checks: entailed, and refuted (the
   // complement entailed). Neither kind can change as axioms are added.
@@ -125,7 +128,7 @@ std::expected<const trelvanic_el::ElInstances*, trelvanic_el::Error> el_instance
     memo.el.reset();
     if (!current) return std::unexpected(current.error());
   }
-  auto built = trelvanic_el::ElInstances::build(ontology);
+  auto built = trelvanic_el::ElInstances::build(ontology, trelvanic_el::told_threads(memo.env));
   if (!built) return std::unexpected(built.error());
   memo.el.emplace(std::move(*built));
   return &*memo.el;
@@ -175,7 +178,7 @@ Result<void> gather_members(const Ontology& ontology, const std::vector<SwrlRule
       note_gap(facts.gaps, "too many class memberships to decide");
       return std::nullopt;
     }
-    auto entailed = trelvanic_dl::entails_class_assertion(probe, a, ce);
+    auto entailed = trelvanic_dl::entails_class_assertion(probe, a, ce, memo.env);
     if (!entailed) {
       note_gap(facts.gaps, "a class membership was not decided: " + entailed.error().message());
       return std::nullopt;
@@ -833,7 +836,7 @@ Result<std::optional<bool>> ground_instance(Ontology& ontology, const PassFacts&
 
 }  // namespace
 
-Result<ChainRun> materialize_swrl_rules(Ontology& ontology) {
+Result<ChainRun> materialize_swrl_rules(Ontology& ontology, const trelvanic_core::Environment& env) {
   const std::vector<SwrlRule> rules = ontology.swrl_rules();
   ChainRun run;
   if (rules.empty()) return run;
@@ -845,6 +848,7 @@ Result<ChainRun> materialize_swrl_rules(Ontology& ontology) {
   const trelvanic_profile::ConstructSet shape =
       trelvanic_profile::construct_set(trelvanic_profile::Analysis(ontology).constructs());
   PassMemo memo;
+  memo.env = env;
   for (size_t pass = 0;; ++pass) {
     if (pass == kMaxPasses) return std::unexpected(limit("SWRL forward chaining exceeded 10000 iterations"));
     // Only the last pass's gaps matter: a pass that saw every entailed fact

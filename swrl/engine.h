@@ -1,6 +1,6 @@
 // Forward chaining of an ontology's SWRL rules.
 //
-//   auto run = materialize_swrl_rules(clone);   // adds the consequences
+//   auto run = materialize_swrl_rules(clone, env);   // adds the consequences
 //   run->rule_count, run->inference_count, run->complete
 //
 // Rules are read DL-safe: variables bind named individuals and literals
@@ -21,6 +21,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include "core/env.h"
 #include "core/ontology.h"
 #include "core/swrl.h"
 #include "profile/scanner.h"
@@ -118,6 +119,7 @@ struct ChainRun {
 // markers of its DL store): what stays is the ontology with their
 // consequences as told axioms, ready for engines that do not read rules.
 // Without rules nothing is touched. Errors: the limits' core messages, a refused head axiom's core error.
-[[nodiscard]] Result<ChainRun> materialize_swrl_rules(trelvanic_core::Ontology& ontology);
+[[nodiscard]] Result<ChainRun> materialize_swrl_rules(trelvanic_core::Ontology& ontology,
+                                                      const trelvanic_core::Environment& env);
 
 }  // namespace trelvanic_swrl::engine

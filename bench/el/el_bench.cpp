@@ -25,6 +25,7 @@
 #include <random>
 #include <string>
 
+#include "core/env.h"
 #include "el/engine.h"
 #include "el/nominals.h"
 #include "el/normal_form.h"
@@ -211,7 +212,8 @@ int classify(ElInput input, const char* label, double read_seconds,
   double t_index = seconds_since(t1);
   const long rss_indexed = status_kib("VmRSS:");
   auto t2 = std::chrono::steady_clock::now();
-  SaturationStats st = saturate(*nf, index, graph, roots, nullptr);
+  const size_t told = told_threads(trelvanic_core::Environment::read());
+  SaturationStats st = saturate(*nf, index, graph, roots, nullptr, told);
   double t_sat = seconds_since(t2);
   // What nominals need beyond the shared saturation (nominals.h).
   auto t2n = std::chrono::steady_clock::now();
@@ -222,7 +224,7 @@ int classify(ElInput input, const char* label, double read_seconds,
   t_sat += t_nominal;
   const long peak_saturated = peak_rss_kib();
   auto t3 = std::chrono::steady_clock::now();
-  ClassTaxonomy tax = extract_taxonomy(*nf, graph);
+  ClassTaxonomy tax = extract_taxonomy(*nf, graph, 0, told);
   double t_ext = seconds_since(t3);
   // What the subsumer sets take, apart from the links and the rest.
   const GraphMemory mem = graph.memory();

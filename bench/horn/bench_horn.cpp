@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "el/engine.h"
+#include "core/env.h"
 #include "horn/classify.h"
 #include "parser/load.h"
 
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
   }
   const double load_s = seconds(t0);
   t0 = Clock::now();
-  auto report = trelvanic_horn::classify_horn(*loaded);
+  auto report = trelvanic_horn::classify_horn(*loaded, trelvanic_el::told_threads(trelvanic_core::Environment::read()));
   const double classify_s = seconds(t0);
   if (!report) {
     std::printf("{\"load_s\":%.3f,\"refused\":\"%s\"}\n", load_s, report.error().c_str());

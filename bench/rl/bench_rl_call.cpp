@@ -29,6 +29,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/env.h"
 #include "bridge/triples.h"
 #include "core/reasoner.h"
 #include "facade/classify.h"
@@ -94,7 +95,8 @@ bool run_once(const std::string& path, Run& run, std::optional<trelvanic_core::R
     return false;
   }
   run.initial = loaded->axioms().live_count();
-  auto built = trelvanic_core::ReasonerBuilder{.profile = trelvanic_core::Profile::Rl}.build(std::move(*loaded));
+  auto built = trelvanic_core::ReasonerBuilder{.profile = trelvanic_core::Profile::Rl,
+                                              .environment = trelvanic_core::Environment::read()}.build(std::move(*loaded));
   if (!built) {
     std::fprintf(stderr, "reasoner failed: %s\n", built.error().message().c_str());
     return false;

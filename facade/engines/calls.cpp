@@ -7,6 +7,7 @@
 #include "dl/bounded.h"
 #include "dl/classify.h"
 #include "dl/engine.h"
+#include "el/engine.h"
 #include "el/reasoner.h"
 #include "profile/analysis.h"
 #include "rl/engine.h"
@@ -71,22 +72,22 @@ Error swrl_error(const trelvanic_swrl::Error& e) {
 
 }  // namespace
 
-Result<Taxonomy> el_classify(const Ontology& ontology) {
-  return el_taxonomy(trelvanic_el::ElClassifier::classify(ontology));
+Result<Taxonomy> el_classify(const Ontology& ontology, const trelvanic_core::Environment& env) {
+  return el_taxonomy(trelvanic_el::ElClassifier::classify(ontology, trelvanic_el::told_threads(env)));
 }
 
-Result<Taxonomy> el_classify_with_options(const Ontology& ontology, bool trace) {
-  return el_taxonomy(trelvanic_el::ElClassifier::classify_with_options(ontology, trace));
+Result<Taxonomy> el_classify_with_options(const Ontology& ontology, bool trace, const trelvanic_core::Environment& env) {
+  return el_taxonomy(trelvanic_el::ElClassifier::classify_with_options(ontology, trace, trelvanic_el::told_threads(env)));
 }
 
-Result<trelvanic_el::ElModelReport> el_classify_with_model(const Ontology& ontology) {
+Result<trelvanic_el::ElModelReport> el_classify_with_model(const Ontology& ontology, const trelvanic_core::Environment& env) {
   // The EL engine's gate, read from the ontology's analysis; the engine
   // words the refusal.
   if (!trelvanic_profile::Analysis(ontology).el_engine_accepts()) {
     if (auto gate = trelvanic_el::validate_el_profile(ontology); !gate)
       return std::unexpected(Error::el(std::move(gate.error())));
   }
-  auto report = trelvanic_el::ElClassifier::classify_el_tbox_with_model(ontology);
+  auto report = trelvanic_el::ElClassifier::classify_el_tbox_with_model(ontology, trelvanic_el::told_threads(env));
   if (!report) return std::unexpected(Error::el(std::move(report.error())));
   return std::move(*report);
 }
@@ -103,49 +104,52 @@ Result<MaterializationReport> rdfs_materialize_routed(Reasoner& reasoner) {
   return facade_report(trelvanic_rl::rdfs::materialize_routed(reasoner), trelvanic_rl::rdfs::rdfs_rule_name);
 }
 
-Result<Taxonomy> dl_classify(const Ontology& ontology, bool preview) {
-  return from_dl(trelvanic_dl::DlClassifier{.preview = preview}.classify(
+Result<Taxonomy> dl_classify(const Ontology& ontology, bool preview, const trelvanic_core::Environment& env) {
+  return from_dl(trelvanic_dl::DlClassifier{.preview = preview, .env = env}.classify(
       ontology, trelvanic_profile::classify_facts(ontology, preview)));
 }
 
-Result<Taxonomy> dl_classify_bounded(double budget_secs, Ontology ontology, bool preview) {
-  auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs);
+Result<Taxonomy> dl_classify_bounded(double budget_secs, Ontology ontology, bool preview, const trelvanic_core::Environment& env) {
+  auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs, env);
   if (!budget) return std::unexpected(dl_error(budget.error()));
-  return from_dl(trelvanic_dl::bounded::run_bounded(*budget, [work = std::move(ontology), preview] {
-    return trelvanic_dl::DlClassifier{.preview = preview}.classify(work,
-                                                                   trelvanic_profile::classify_facts(work, preview));
-  }));
+  return from_dl(trelvanic_dl::bounded::run_bounded(
+      *budget, trelvanic_dl::bounded::dl_max_workers(env), [work = std::move(ontology), preview, env] {
+        return trelvanic_dl::DlClassifier{.preview = preview, .env = env}.classify(
+            work, trelvanic_profile::classify_facts(work, preview));
+      }));
 }
 
 Result<trelvanic_core::ConsistencyResult> dl_check_consistency(const Ontology& ontology,
-                                                               std::optional<double> budget_secs) {
+                                                               std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
   const trelvanic_profile::Analysis analysis(ontology);
   return from_dl(
-      trelvanic_dl::check_consistency(ontology, budget_secs, analysis.standard(), analysis.told_roles_held()));
+      trelvanic_dl::check_consistency(ontology, budget_secs, analysis.standard(), analysis.told_roles_held(), env));
 }
 
 Result<bool> dl_entails_class_assertion(const Ontology& ontology, trelvanic_core::EntityId individual,
-                                        trelvanic_core::EntityId cls) {
+                                        trelvanic_core::EntityId cls, const trelvanic_core::Environment& env) {
   Ontology probe = ontology.clone();
   const trelvanic_core::CeId ce = probe.dl_mut().intern_ce(trelvanic_core::ClassExpr::atomic(cls));
-  return from_dl(trelvanic_dl::entails_class_assertion(probe, individual, ce));
+  return from_dl(trelvanic_dl::entails_class_assertion(probe, individual, ce, env));
 }
 
 Result<bool> dl_entails_subsumption(const Ontology& ontology, trelvanic_core::EntityId sub,
-                                   trelvanic_core::EntityId sup, std::optional<double> budget_secs) {
-  if (!budget_secs) return from_dl(trelvanic_dl::entails_subsumption(ontology, sub, sup));
-  auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs);
+                                   trelvanic_core::EntityId sup, std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
+  if (!budget_secs) return from_dl(trelvanic_dl::entails_subsumption(ontology, sub, sup, env));
+  auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs, env);
   if (!budget) return std::unexpected(dl_error(budget.error()));
   return from_dl(trelvanic_dl::bounded::run_bounded(
-      *budget, [work = ontology.clone(), sub, sup] { return trelvanic_dl::entails_subsumption(work, sub, sup); }));
+      *budget, trelvanic_dl::bounded::dl_max_workers(env),
+      [work = ontology.clone(), sub, sup, env] { return trelvanic_dl::entails_subsumption(work, sub, sup, env); }));
 }
 
 // p(a, b) exactly when adding the negative assertion leaves no model.
 Result<bool> dl_entails_property_assertion(const Ontology& ontology, trelvanic_core::EntityId subject,
-                                           trelvanic_core::EntityId property, trelvanic_core::EntityId object) {
+                                           trelvanic_core::EntityId property, trelvanic_core::EntityId object,
+                                           const trelvanic_core::Environment& env) {
   Ontology probe = ontology.clone();
   probe.dl_mut().push_axiom(trelvanic_core::DlAxiom::negative_object_property_assertion(subject, property, object));
-  auto consistent = from_dl(trelvanic_dl::is_consistent(probe));
+  auto consistent = from_dl(trelvanic_dl::is_consistent(probe, env));
   if (!consistent) return std::unexpected(std::move(consistent.error()));
   return !*consistent;
 }
@@ -166,30 +170,31 @@ Error dl_error(const trelvanic_dl::Error& e) {
   return Error::dl(e.message());
 }
 
-Result<Taxonomy> taxonomy_within_budget(double budget_secs, std::function<Result<Taxonomy>()> work) {
-  auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs);
+Result<Taxonomy> taxonomy_within_budget(double budget_secs, std::function<Result<Taxonomy>()> work, const trelvanic_core::Environment& env) {
+  auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs, env);
   if (!budget) return std::unexpected(dl_error(budget.error()));
   auto r = trelvanic_dl::bounded::run_bounded(
-      *budget, [work = std::move(work)]() -> trelvanic_dl::Result<Result<Taxonomy>> { return work(); });
+      *budget, trelvanic_dl::bounded::dl_max_workers(env),
+      [work = std::move(work)]() -> trelvanic_dl::Result<Result<Taxonomy>> { return work(); });
   if (!r) return std::unexpected(dl_error(r.error()));
   return std::move(*r);
 }
 
-Result<Taxonomy> swrl_classify(const Ontology& ontology) {
-  auto c = trelvanic_swrl::classify_with_swrl(ontology);
+Result<Taxonomy> swrl_classify(const Ontology& ontology, const trelvanic_core::Environment& env) {
+  auto c = trelvanic_swrl::classify_with_swrl(ontology, env);
   if (!c) return std::unexpected(swrl_error(c.error()));
   return std::move(c->taxonomy);
 }
 
 Result<trelvanic_core::ConsistencyResult> swrl_check_consistency(const Ontology& ontology,
-                                                                std::optional<double> budget_secs) {
-  auto verdict = trelvanic_swrl::check_consistency_with_swrl(ontology, budget_secs);
+                                                                std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
+  auto verdict = trelvanic_swrl::check_consistency_with_swrl(ontology, budget_secs, env);
   if (!verdict) return std::unexpected(swrl_error(verdict.error()));
   return *verdict;
 }
 
-Result<SwrlExtended> swrl_extend(const Ontology& ontology) {
-  auto extended = trelvanic_swrl::extend_with_rules(ontology);
+Result<SwrlExtended> swrl_extend(const Ontology& ontology, const trelvanic_core::Environment& env) {
+  auto extended = trelvanic_swrl::extend_with_rules(ontology, env);
   if (!extended) return std::unexpected(swrl_error(extended.error()));
   return SwrlExtended{std::move(extended->ontology), extended->run.complete, extended->run.inconsistent};
 }

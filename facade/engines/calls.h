@@ -3,6 +3,8 @@
 // the engines' own functions; an engine that is not part of the build yet
 // answers with "{engine} engine is not available yet" (never with a
 // result), so the routes above it stay in place while engines arrive.
+// `env` on an entry point: the settings' variables of the call at hand
+// (core/env.h), which the engines take from here.
 //
 //   el_classify(o)              EL classification of an ontology (only read)
 //   el_classify_with_options    the same with the trace switch, trace dropped
@@ -45,42 +47,50 @@
 
 namespace trelvanic_facade {
 
-[[nodiscard]] Result<trelvanic_core::Taxonomy> el_classify(const trelvanic_core::Ontology& ontology);
+[[nodiscard]] Result<trelvanic_core::Taxonomy> el_classify(const trelvanic_core::Ontology& ontology, const trelvanic_core::Environment& env);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> el_classify_with_options(const trelvanic_core::Ontology& ontology,
-                                                                        bool trace);
-[[nodiscard]] Result<trelvanic_el::ElModelReport> el_classify_with_model(const trelvanic_core::Ontology& ontology);
+                                                                        bool trace, const trelvanic_core::Environment& env);
+[[nodiscard]] Result<trelvanic_el::ElModelReport> el_classify_with_model(const trelvanic_core::Ontology& ontology,
+                                                                         const trelvanic_core::Environment& env);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> el_classify_routed(trelvanic_core::Reasoner& reasoner);
 
 [[nodiscard]] Result<MaterializationReport> rl_saturate_routed(trelvanic_core::Reasoner& reasoner);
 [[nodiscard]] Result<MaterializationReport> rdfs_materialize_routed(trelvanic_core::Reasoner& reasoner);
 
-[[nodiscard]] Result<trelvanic_core::Taxonomy> dl_classify(const trelvanic_core::Ontology& ontology, bool preview);
+[[nodiscard]] Result<trelvanic_core::Taxonomy> dl_classify(const trelvanic_core::Ontology& ontology, bool preview,
+                                                           const trelvanic_core::Environment& env);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> dl_classify_bounded(double budget_secs,
-                                                                   trelvanic_core::Ontology ontology, bool preview);
+                                                                   trelvanic_core::Ontology ontology, bool preview,
+                                                                   const trelvanic_core::Environment& env);
 
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> dl_check_consistency(const trelvanic_core::Ontology& ontology,
-                                                                           std::optional<double> budget_secs);
+                                                                           std::optional<double> budget_secs,
+                                                                           const trelvanic_core::Environment& env);
 [[nodiscard]] Result<bool> dl_entails_class_assertion(const trelvanic_core::Ontology& ontology,
-                                                      trelvanic_core::EntityId individual, trelvanic_core::EntityId cls);
+                                                      trelvanic_core::EntityId individual, trelvanic_core::EntityId cls,
+                                                      const trelvanic_core::Environment& env);
 [[nodiscard]] Result<bool> dl_entails_subsumption(const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId sub,
-                                                  trelvanic_core::EntityId sup, std::optional<double> budget_secs);
+                                                  trelvanic_core::EntityId sup, std::optional<double> budget_secs,
+                                                  const trelvanic_core::Environment& env);
 [[nodiscard]] Result<bool> dl_entails_property_assertion(const trelvanic_core::Ontology& ontology,
                                                          trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
-                                                         trelvanic_core::EntityId object);
+                                                         trelvanic_core::EntityId object, const trelvanic_core::Environment& env);
 
 [[nodiscard]] Error dl_error(const trelvanic_dl::Error& e);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> taxonomy_within_budget(
-    double budget_secs, std::function<Result<trelvanic_core::Taxonomy>()> work);
+    double budget_secs, std::function<Result<trelvanic_core::Taxonomy>()> work, const trelvanic_core::Environment& env);
 
-[[nodiscard]] Result<trelvanic_core::Taxonomy> swrl_classify(const trelvanic_core::Ontology& ontology);
+[[nodiscard]] Result<trelvanic_core::Taxonomy> swrl_classify(const trelvanic_core::Ontology& ontology,
+                                                             const trelvanic_core::Environment& env);
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> swrl_check_consistency(const trelvanic_core::Ontology& ontology,
-                                                                             std::optional<double> budget_secs);
+                                                                             std::optional<double> budget_secs,
+                                                                             const trelvanic_core::Environment& env);
 
 struct SwrlExtended {
   trelvanic_core::Ontology ontology;  // the clone with the rules' consequences
   bool complete = true;               // every entailed fact reached the rules
   bool inconsistent = false;          // a rule head had no model
 };
-[[nodiscard]] Result<SwrlExtended> swrl_extend(const trelvanic_core::Ontology& ontology);
+[[nodiscard]] Result<SwrlExtended> swrl_extend(const trelvanic_core::Ontology& ontology, const trelvanic_core::Environment& env);
 
 }  // namespace trelvanic_facade

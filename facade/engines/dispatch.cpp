@@ -34,7 +34,7 @@ namespace rows {
 Result<ClassifyOutcome> classify_el(Reasoner& reasoner) {
   Result<Taxonomy> taxonomy = [&]() -> Result<Taxonomy> {
     if (reasoner.incremental() || reasoner.profile() == Profile::El) return el_classify_routed(reasoner);
-    auto plain = el_classify_with_options(reasoner.ontology(), reasoner.trace_enabled());
+    auto plain = el_classify_with_options(reasoner.ontology(), reasoner.trace_enabled(), reasoner.environment());
     reasoner.clear_session();
     return plain;
   }();
@@ -54,15 +54,18 @@ Result<ClassifyOutcome> classify_dl(Reasoner& reasoner) {
   // has no incremental path.
   const bool preview = reasoner.profile() == Profile::DlPreview;
   Result<Taxonomy> taxonomy = reasoner.budget_secs()
-                                  ? dl_classify_bounded(*reasoner.budget_secs(), reasoner.ontology().clone(), preview)
-                                  : dl_classify(reasoner.ontology(), preview);
+                                  ? dl_classify_bounded(*reasoner.budget_secs(), reasoner.ontology().clone(), preview,
+                                                        reasoner.environment())
+                                  : dl_classify(reasoner.ontology(), preview, reasoner.environment());
   return wrap_taxonomy(std::move(taxonomy));
 }
 
-Result<ClassifyOutcome> classify_swrl(Reasoner& reasoner) { return wrap_taxonomy(swrl_classify(reasoner.ontology())); }
+Result<ClassifyOutcome> classify_swrl(Reasoner& reasoner) {
+  return wrap_taxonomy(swrl_classify(reasoner.ontology(), reasoner.environment()));
+}
 
 Result<ClassifyOutcome> classify_hybrid(Reasoner& reasoner) {
-  return wrap_taxonomy(classify_hybrid_modules(reasoner.ontology(), reasoner.budget_secs()));
+  return wrap_taxonomy(classify_hybrid_modules(reasoner.ontology(), reasoner.budget_secs(), reasoner.environment()));
 }
 
 }  // namespace rows

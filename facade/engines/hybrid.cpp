@@ -41,7 +41,6 @@ constexpr uint32_t kRepairRounds = 4;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-bool perf_enabled() { return trelvanic_core::setting_on(trelvanic_core::Setting::HybridPerf); }
 
 // The part of `o` made of the axioms `keep` (profile/locality.h), with
 // `extra` told axioms and `merges` (C ⊑ ∃p.(D1 ⊓ .. ⊓ Dk)) added.
@@ -260,10 +259,11 @@ void print_hybrid_stats(const HybridStats& s) {
                static_cast<unsigned long long>(s.repair_rounds), s.locality_s, s.el_s, s.model_s, s.tableau_s, s.merge_s);
 }
 
-Result<Taxonomy> classify_whole(const Ontology& ontology, std::optional<double> budget_secs, HybridStats& stats) {
+Result<Taxonomy> classify_whole(const Ontology& ontology, std::optional<double> budget_secs, HybridStats& stats,
+                                const trelvanic_core::Environment& env) {
   stats.whole_ontology = true;
-  if (budget_secs) return dl_classify_bounded(*budget_secs, ontology.clone(), /*preview=*/false);
-  return dl_classify(ontology, /*preview=*/false);
+  if (budget_secs) return dl_classify_bounded(*budget_secs, ontology.clone(), /*preview=*/false, env);
+  return dl_classify(ontology, /*preview=*/false, env);
 }
 
 // Whether the split covers the ontology (see the header).
@@ -275,12 +275,14 @@ bool split_applies(const Ontology& o, const LocalityIndex& index) {
   return true;
 }
 
-Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> budget_secs, HybridStats& stats) {
+Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> budget_secs, HybridStats& stats,
+                                const trelvanic_core::Environment& env) {
+  const bool perf = env.on(trelvanic_core::Setting::HybridPerf);
   auto t0 = Clock::now();
   const trelvanic_profile::Analysis analysis(ontology);
   const LocalityIndex& index = analysis.locality();
   stats.axioms = index.axiom_count();
-  if (!split_applies(ontology, index)) return classify_whole(ontology, budget_secs, stats);
+  if (!split_applies(ontology, index)) return classify_whole(ontology, budget_secs, stats, env);
   const trelvanic_profile::ClassModuleKinds kinds = index.class_module_kinds(ontology);
   stats.extractions = kinds.extractions;
   stats.locality_s = seconds_since(t0);
@@ -291,15 +293,15 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
     if (index.axiom(n).el) el_axioms.push_back(n);
   ElRepairs repairs = ElRepairs::read(ontology, index);
   auto el_part = part_with(ontology, index, el_axioms, repairs.implied);
-  if (!el_part && perf_enabled()) std::fprintf(stderr, "hybrid: EL part not built\n");
-  if (!el_part) return classify_whole(ontology, budget_secs, stats);
+  if (!el_part && perf) std::fprintf(stderr, "hybrid: EL part not built\n");
+  if (!el_part) return classify_whole(ontology, budget_secs, stats, env);
   // The EL engine's gate, asked first: its refusal is worded only for the trace.
-  if (!perf_enabled() && !trelvanic_profile::Analysis(*el_part).el_engine_accepts())
-    return classify_whole(ontology, budget_secs, stats);
-  auto el_report = el_classify_with_model(*el_part);
+  if (!perf && !trelvanic_profile::Analysis(*el_part).el_engine_accepts())
+    return classify_whole(ontology, budget_secs, stats, env);
+  auto el_report = el_classify_with_model(*el_part, env);
   if (!el_report) {
-    if (perf_enabled()) std::fprintf(stderr, "hybrid: EL part refused: %s\n", el_report.error().message().c_str());
-    return classify_whole(ontology, budget_secs, stats);
+    if (perf) std::fprintf(stderr, "hybrid: EL part refused: %s\n", el_report.error().message().c_str());
+    return classify_whole(ontology, budget_secs, stats, env);
   }
   const size_t entity_count = ontology.entity_count();
   if (!kinds.mixed.empty()) {
@@ -309,9 +311,9 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
     if (!lemmas.empty()) {
       repairs.implied.insert(repairs.implied.end(), lemmas.begin(), lemmas.end());
       auto part = part_with(ontology, index, el_axioms, repairs.implied);
-      if (!part) return classify_whole(ontology, budget_secs, stats);
-      auto report = el_classify_with_model(*part);
-      if (!report) return classify_whole(ontology, budget_secs, stats);
+      if (!part) return classify_whole(ontology, budget_secs, stats, env);
+      auto report = el_classify_with_model(*part, env);
+      if (!report) return classify_whole(ontology, budget_secs, stats, env);
       el_report = std::move(report);
     }
   }
@@ -364,7 +366,7 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
       for (uint32_t round = 0; round < kRepairRounds; ++round) {
         auto part = part_with(ontology, index, el_axioms, extra, merges);
         if (!part) break;
-        auto report = el_classify_with_model(*part);
+        auto report = el_classify_with_model(*part, env);
         if (!report) break;
         ++stats.repair_rounds;
         ElRepairs::Needs more = repairs.from_model(report->model);
@@ -424,7 +426,7 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
   const std::vector<uint32_t> module = index.module_of(module_seed);
   stats.module_axioms = module.size();
   auto module_ontology = trelvanic_profile::ontology_with(ontology, index, module);
-  if (!module_ontology) return classify_whole(ontology, budget_secs, stats);
+  if (!module_ontology) return classify_whole(ontology, budget_secs, stats, env);
   std::sort(to_test.begin(), to_test.end());
   std::vector<EntityId> top_candidates;
   for (EntityId c : to_test)
@@ -437,10 +439,10 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
       [&](EntityId c) -> const std::optional<std::vector<EntityId>>& { return bounds[c.value]; });
   trelvanic_dl::ModuleTests tests;
   auto verdicts = trelvanic_dl::classify_module(std::move(*module_ontology), standard, to_test, top_only,
-                                                top_candidates, tableau_known, tests);
+                                                top_candidates, tableau_known, tests, env);
   // The tests are counted whether the run answered or not.
   stats.tableau_tests += tests.total();
-  if (perf_enabled()) {
+  if (perf) {
     std::fprintf(stderr, "hybrid: tableau tests: %llu satisfiability, %llu subsumption, %llu joint\n",
                  static_cast<unsigned long long>(tests.search.satisfiability),
                  static_cast<unsigned long long>(tests.search.subsumption),
@@ -490,28 +492,29 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
 }  // namespace
 
 Result<Taxonomy> classify_hybrid_modules(const Ontology& ontology, std::optional<double> budget_secs,
-                                         HybridStats* stats) {
+                                         const trelvanic_core::Environment& env, HybridStats* stats) {
+  const bool perf = env.on(trelvanic_core::Setting::HybridPerf);
   HybridStats local;
   HybridStats& s = stats != nullptr ? *stats : local;
   s = HybridStats{};
   if (!budget_secs) {
-    auto result = classify_split(ontology, std::nullopt, s);
-    if (perf_enabled()) print_hybrid_stats(s);
+    auto result = classify_split(ontology, std::nullopt, s, env);
+    if (perf) print_hybrid_stats(s);
     return result;
   }
   // Within the budget the whole split runs on the DL worker pool, on a
   // clone: a job that runs out of time is left to finish on its own.
   auto job_stats = std::make_shared<HybridStats>();
-  auto result = taxonomy_within_budget(*budget_secs, [o = ontology.clone(), job_stats] {
-    auto r = classify_split(o, std::nullopt, *job_stats);
+  auto result = taxonomy_within_budget(*budget_secs, [o = ontology.clone(), job_stats, env, perf] {
+    auto r = classify_split(o, std::nullopt, *job_stats, env);
     // An undecided run shows its counts too, unless the budget cut it off
     // (the caller has stopped waiting for it).
-    if (!r && perf_enabled() && !trelvanic_core::cancel_requested()) print_hybrid_stats(*job_stats);
+    if (!r && perf && !trelvanic_core::cancel_requested()) print_hybrid_stats(*job_stats);
     return r;
-  });
+  }, env);
   if (result) {
     s = *job_stats;
-    if (perf_enabled()) print_hybrid_stats(s);
+    if (perf) print_hybrid_stats(s);
   }
   return result;
 }

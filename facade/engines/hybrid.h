@@ -53,6 +53,7 @@ struct HybridStats {
 
 [[nodiscard]] Result<trelvanic_core::Taxonomy> classify_hybrid_modules(const trelvanic_core::Ontology& ontology,
                                                                       std::optional<double> budget_secs,
+                                                                      const trelvanic_core::Environment& env,
                                                                       HybridStats* stats = nullptr);
 
 }  // namespace trelvanic_facade

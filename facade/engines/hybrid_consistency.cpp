@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/env.h"
+#include "el/engine.h"
 #include "el/reasoner.h"
 #include "facade/engines/calls.h"
 #include "profile/analysis.h"
@@ -27,22 +28,22 @@ void print_module_stats(const ModuleConsistencyStats& s) {
 }
 
 Result<ConsistencyResult> whole(const Ontology& ontology, std::optional<double> budget_secs,
-                                ModuleConsistencyStats& s) {
+                                ModuleConsistencyStats& s, const trelvanic_core::Environment& env) {
   s.whole_ontology = true;
   s.tableau_axioms = s.axioms;
-  return dl_check_consistency(ontology, budget_secs);
+  return dl_check_consistency(ontology, budget_secs, env);
 }
 
 Result<ConsistencyResult> by_modules(const Ontology& ontology, std::optional<double> budget_secs,
-                                     ModuleConsistencyStats& s) {
+                                     ModuleConsistencyStats& s, const trelvanic_core::Environment& env) {
   const trelvanic_profile::Analysis analysis(ontology);
   const LocalityIndex& index = analysis.locality();
   s.axioms = index.axiom_count();
-  if (!ontology.swrl_rules().empty()) return whole(ontology, budget_secs, s);
+  if (!ontology.swrl_rules().empty()) return whole(ontology, budget_secs, s, env);
   // The module of the empty signature: what no emptied symbol satisfies.
   const std::vector<uint32_t> module = index.module_of({});
   s.module_axioms = module.size();
-  if (module.size() == index.axiom_count()) return whole(ontology, budget_secs, s);
+  if (module.size() == index.axiom_count()) return whole(ontology, budget_secs, s, env);
   std::vector<uint32_t> el;
   for (uint32_t n : module)
     if (index.axiom(n).el) el.push_back(n);
@@ -50,9 +51,10 @@ Result<ConsistencyResult> by_modules(const Ontology& ontology, std::optional<dou
   auto el_part = trelvanic_profile::ontology_with(ontology, index, el);
   // The part's own analysis answers the EL engine's gate: a refusal would
   // only be dropped.
-  if (!el_part || !trelvanic_profile::Analysis(*el_part).el_engine_accepts()) return whole(ontology, budget_secs, s);
-  auto el_consistent = trelvanic_el::ElEngine::is_consistent_without_gate(*el_part);
-  if (!el_consistent) return whole(ontology, budget_secs, s);
+  if (!el_part || !trelvanic_profile::Analysis(*el_part).el_engine_accepts()) return whole(ontology, budget_secs, s, env);
+  auto el_consistent =
+      trelvanic_el::ElEngine::is_consistent_without_gate(*el_part, trelvanic_el::told_threads(env));
+  if (!el_consistent) return whole(ontology, budget_secs, s, env);
   // No model of a part is no model of the whole; a model of the whole
   // module is one of the ontology (see the header).
   if (!*el_consistent || el.size() == module.size()) {
@@ -60,20 +62,20 @@ Result<ConsistencyResult> by_modules(const Ontology& ontology, std::optional<dou
     return ConsistencyResult{*el_consistent, true};
   }
   auto part = trelvanic_profile::ontology_with(ontology, index, module);
-  if (!part) return whole(ontology, budget_secs, s);
+  if (!part) return whole(ontology, budget_secs, s, env);
   s.tableau_axioms = module.size();
-  return dl_check_consistency(*part, budget_secs);
+  return dl_check_consistency(*part, budget_secs, env);
 }
 
 }  // namespace
 
 Result<ConsistencyResult> check_consistency_by_modules(const Ontology& ontology, std::optional<double> budget_secs,
-                                                      ModuleConsistencyStats* stats) {
+                                                      const trelvanic_core::Environment& env, ModuleConsistencyStats* stats) {
   ModuleConsistencyStats local;
   ModuleConsistencyStats& s = stats != nullptr ? *stats : local;
   s = ModuleConsistencyStats{};
-  auto verdict = by_modules(ontology, budget_secs, s);
-  if (trelvanic_core::setting_on(trelvanic_core::Setting::HybridPerf)) print_module_stats(s);
+  auto verdict = by_modules(ontology, budget_secs, s, env);
+  if (env.on(trelvanic_core::Setting::HybridPerf)) print_module_stats(s);
   return verdict;
 }
 

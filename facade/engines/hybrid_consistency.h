@@ -46,7 +46,7 @@ struct ModuleConsistencyStats {
 };
 
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency_by_modules(
-    const trelvanic_core::Ontology& ontology, std::optional<double> budget_secs,
+    const trelvanic_core::Ontology& ontology, std::optional<double> budget_secs, const trelvanic_core::Environment& env,
     ModuleConsistencyStats* stats = nullptr);
 
 }  // namespace trelvanic_facade

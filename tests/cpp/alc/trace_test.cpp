@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/env.h"
 #include "fixture.h"
 
 namespace trelvanic_alc {
@@ -18,7 +19,7 @@ TEST(TableauTrace, LinesOnlyWhenSwitchedOn) {
   {
     auto dl = DlOntology::from_ontology(o);
     ASSERT_TRUE(dl);
-    Tableau t(*dl);
+    Tableau t(*dl, trelvanic_core::Environment::read());
     ASSERT_TRUE(t.is_consistent());
     ASSERT_TRUE(t.classify());
   }
@@ -29,7 +30,7 @@ TEST(TableauTrace, LinesOnlyWhenSwitchedOn) {
   ::testing::internal::CaptureStderr();
   auto dl = DlOntology::from_ontology(o);
   ASSERT_TRUE(dl);
-  Tableau t(*dl);
+  Tableau t(*dl, trelvanic_core::Environment::read());
   ASSERT_TRUE(t.is_consistent());
   auto c = t.classify();
   const std::string err = ::testing::internal::GetCapturedStderr();

@@ -1,3 +1,4 @@
+#include "core/env.h"
 #include "bridge/materializer_session.h"
 
 #include <cstdio>
@@ -135,7 +136,8 @@ TEST(MaterializerSession, PerfLine) {
     Onto x;
     x.add(Axiom::sub_class_of(x.cls("A"), x.cls("B")));
     testing::internal::CaptureStderr();
-    auto run = materialize_with_session(x.o, std::make_unique<MaterializerSession>(), false, 1000, 1000);
+    const bool perf = trelvanic_core::Environment::read().on(trelvanic_core::Setting::BridgePerf);
+    auto run = materialize_with_session(x.o, std::make_unique<MaterializerSession>(), false, 1000, 1000, perf);
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(run.outcome);
     if (!c.line) {

@@ -1,5 +1,6 @@
 // The reader of the TRELVANIC_* variables: each kind's reading of a value,
-// the 32-bit reading, and the table's names.
+// the 32-bit reading, a value read once standing while the environment
+// changes, and the table's names.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,11 +36,11 @@ TEST(Settings, SwitchesAndTraces) {
     const std::string shown = c.value ? c.value : "unset";
     {
       EnvGuard g(setting_row(Setting::HybridPerf).variable, c.value);
-      EXPECT_EQ(setting_on(Setting::HybridPerf), c.switch_on) << shown;
+      EXPECT_EQ(Environment::read().on(Setting::HybridPerf), c.switch_on) << shown;
     }
     {
       EnvGuard g(setting_row(Setting::ConsistencyTrace).variable, c.value);
-      EXPECT_EQ(setting_on(Setting::ConsistencyTrace), c.trace_on) << shown;
+      EXPECT_EQ(Environment::read().on(Setting::ConsistencyTrace), c.trace_on) << shown;
     }
   }
 }
@@ -70,9 +71,30 @@ TEST(Settings, Numbers) {
   for (const Case& c : cases) {
     EnvGuard g(setting_row(Setting::TableauMaxWorlds).variable, c.value);
     const std::string shown = c.value ? c.value : "unset";
-    EXPECT_EQ(setting_number(Setting::TableauMaxWorlds), c.number) << shown;
-    EXPECT_EQ(setting_u32(Setting::TableauMaxWorlds, 7), c.u32) << shown;
+    const Environment env = Environment::read();
+    EXPECT_EQ(env.number(Setting::TableauMaxWorlds), c.number) << shown;
+    EXPECT_EQ(env.u32(Setting::TableauMaxWorlds, 7), c.u32) << shown;
+    // A value given by hand reads as the same text read from the variable.
+    EXPECT_EQ(Environment().set(Setting::TableauMaxWorlds, c.value ? std::optional<std::string_view>(c.value)
+                                                                   : std::nullopt),
+              env)
+        << shown;
   }
+}
+
+// Code below a session reads the value it was handed: a change to the
+// environment reaches it only through the next read.
+TEST(Settings, AValueReadOnceStandsWhileTheEnvironmentChanges) {
+  EnvGuard perf(setting_row(Setting::TableauPerf).variable, "1");
+  EnvGuard expansions(setting_row(Setting::TableauMaxExpansions).variable, "12");
+  const Environment before = Environment::read();
+  ::setenv("TRELVANIC_TABLEAU_PERF", "0", 1);
+  ::unsetenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS");
+  EXPECT_TRUE(before.on(Setting::TableauPerf));
+  EXPECT_EQ(before.number(Setting::TableauMaxExpansions), 12u);
+  const Environment after = Environment::read();
+  EXPECT_FALSE(after.on(Setting::TableauPerf));
+  EXPECT_EQ(after.number(Setting::TableauMaxExpansions), std::nullopt);
 }
 
 TEST(Settings, EachVariableNamedOnce) {

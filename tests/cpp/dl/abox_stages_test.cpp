@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../alc/fixture.h"
+#include "core/env.h"
 #include "dl/consistency.h"
 #include "dl/engine.h"
 #include "dl/union_csp.h"
@@ -25,7 +26,7 @@ std::pair<ConsistencyResult, std::string> traced(const std::string& body) {
   auto o = load(body);
   ::setenv("TRELVANIC_CONSISTENCY_TRACE", "1", 1);
   ::testing::internal::CaptureStderr();
-  auto r = check_consistency_inner(o);
+  auto r = check_consistency_inner(o, trelvanic_core::Environment::read());
   std::string err = ::testing::internal::GetCapturedStderr();
   ::unsetenv("TRELVANIC_CONSISTENCY_TRACE");
   EXPECT_TRUE(r) << body << ": " << (r ? "" : r.error().message());
@@ -149,7 +150,7 @@ TEST(AboxStages, LookAlikesWithAModelAreNotRejected) {
       "EquivalentClasses(owl:Thing ObjectOneOf(:a :b))",
   };
   for (const char* body : cases) {
-    auto r = check_consistency(load(body), std::nullopt);
+    auto r = check_consistency(load(body), std::nullopt, trelvanic_core::Environment::read());
     ASSERT_TRUE(r) << body << ": " << r.error().message();
     EXPECT_NE(*r, kInconsistent) << body;
   }
@@ -171,7 +172,7 @@ TEST(UnionCsp, StatedDisjointnessLeavingNoChoiceRejects) {
   // Without an instance of A nothing is asserted about the choice.
   auto empty = check_consistency(load(rows + "DisjointClasses(:B :D) DisjointClasses(:B :E) DisjointClasses(:C :D) "
                                              "DisjointClasses(:C :E) SubClassOf(:A :H)"),
-                                 std::nullopt);
+                                 std::nullopt, trelvanic_core::Environment::read());
   ASSERT_TRUE(empty);
   EXPECT_NE(*empty, kInconsistent);
 }
@@ -181,7 +182,8 @@ TEST(UnionCsp, EnumerationsOfDifferentIndividuals) {
       "ClassAssertion(ObjectOneOf(:p1 :p2) :x) ClassAssertion(ObjectOneOf(:m1 :p2) :x) "
       "ClassAssertion(ObjectOneOf(:m2 :p1) :x) ";
   // x = p1 = p2 works when nothing says they differ.
-  auto r = check_consistency(load(rows + "DifferentIndividuals(:p1 :m1) DifferentIndividuals(:p2 :m2)"), std::nullopt);
+  auto r = check_consistency(load(rows + "DifferentIndividuals(:p1 :m1) DifferentIndividuals(:p2 :m2)"), std::nullopt,
+                             trelvanic_core::Environment::read());
   ASSERT_TRUE(r);
   EXPECT_NE(*r, kInconsistent);
   auto [verdict, trace] =

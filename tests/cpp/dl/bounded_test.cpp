@@ -11,11 +11,19 @@
 #include <string_view>
 #include <thread>
 
+#include "core/env.h"
 #include "core/cancel.h"
 #include "core/progress.h"
 #include "dl/bounded.h"
 
 namespace trelvanic_dl::bounded {
+
+// A bounded run on the pool the variables size, as the engine's callers
+// ask for one.
+template <class Work>
+auto run_bounded_here(Budget budget, Work work) {
+  return run_bounded(budget, dl_max_workers(trelvanic_core::Environment::read()), std::move(work));
+}
 namespace {
 
 using namespace std::chrono_literals;
@@ -27,24 +35,24 @@ struct EnvGuard {
 };
 
 TEST(Bounded, BudgetResolution) {
-  auto zero = resolve_budget_secs(0);
+  auto zero = resolve_budget_secs(0, trelvanic_core::Environment::read());
   ASSERT_FALSE(zero);
   EXPECT_EQ(zero.error().message(), "budget_secs must be > 0 when set; use None for unlimited");
-  EXPECT_EQ(*resolve_budget_secs(3), Budget(3s));
+  EXPECT_EQ(*resolve_budget_secs(3, trelvanic_core::Environment::read()), Budget(3s));
   // A fraction of a second, to the nanosecond; a positive budget is never none.
-  EXPECT_EQ(*resolve_budget_secs(0.25), Budget(250ms));
-  EXPECT_EQ(*resolve_budget_secs(1e-12), Budget(1ns));
-  EXPECT_EQ(*resolve_budget_secs(1e300), Budget(std::chrono::seconds(INT64_MAX / 1'000'000'000)));
-  for (double bad : {-1.0, std::numeric_limits<double>::quiet_NaN()}) EXPECT_FALSE(resolve_budget_secs(bad)) << bad;
+  EXPECT_EQ(*resolve_budget_secs(0.25, trelvanic_core::Environment::read()), Budget(250ms));
+  EXPECT_EQ(*resolve_budget_secs(1e-12, trelvanic_core::Environment::read()), Budget(1ns));
+  EXPECT_EQ(*resolve_budget_secs(1e300, trelvanic_core::Environment::read()), Budget(std::chrono::seconds(INT64_MAX / 1'000'000'000)));
+  for (double bad : {-1.0, std::numeric_limits<double>::quiet_NaN()}) EXPECT_FALSE(resolve_budget_secs(bad, trelvanic_core::Environment::read())) << bad;
   ::unsetenv("TRELVANIC_DL_BUDGET_SECS");
-  EXPECT_EQ(*resolve_budget_secs(std::nullopt), Budget{});
+  EXPECT_EQ(*resolve_budget_secs(std::nullopt, trelvanic_core::Environment::read()), Budget{});
   const std::pair<const char*, Budget> env[] = {
       {"0", Budget{}}, {"abc", Budget{}}, {"-5", Budget{}}, {" 5", Budget{}}, {"+", Budget{}},
       {"", Budget{}},  {"7", Budget(7s)}, {"+7", Budget(7s)}, {"99999999999999999999999", Budget{}},
   };
   for (const auto& [text, expected] : env) {
     EnvGuard g("TRELVANIC_DL_BUDGET_SECS", text);
-    EXPECT_EQ(*resolve_budget_secs(std::nullopt), expected) << "'" << text << "'";
+    EXPECT_EQ(*resolve_budget_secs(std::nullopt, trelvanic_core::Environment::read()), expected) << "'" << text << "'";
   }
 }
 
@@ -52,7 +60,7 @@ TEST(Bounded, WorkerCount) {
   const std::pair<const char*, size_t> workers[] = {{"0", 4}, {"x", 4}, {"+2", 2}, {"100000", kMaxWorkers}};
   for (const auto& [text, n] : workers) {
     EnvGuard g("TRELVANIC_DL_MAX_WORKERS", text);
-    EXPECT_EQ(dl_max_workers(), n) << text;
+    EXPECT_EQ(dl_max_workers(trelvanic_core::Environment::read()), n) << text;
   }
 }
 
@@ -69,30 +77,30 @@ void wait_for_no_orphans() {
 TEST(Bounded, TimeoutsOrphanTheJobUntilItStops) {
   ::unsetenv("TRELVANIC_DL_MAX_WORKERS");
   wait_for_no_orphans();
-  EXPECT_EQ(*run_bounded(Budget(5s), [] { return Result<int>(42); }), 42);
+  EXPECT_EQ(*run_bounded_here(Budget(5s), [] { return Result<int>(42); }), 42);
   // The longest budget is no deadline already gone.
-  EXPECT_EQ(*run_bounded(*resolve_budget_secs(1e300), [] { return Result<int>(43); }), 43);
+  EXPECT_EQ(*run_bounded_here(*resolve_budget_secs(1e300, trelvanic_core::Environment::read()), [] { return Result<int>(43); }), 43);
   const auto start = std::chrono::steady_clock::now();
-  auto late = run_bounded(Budget(1s), until_cancelled);
+  auto late = run_bounded_here(Budget(1s), until_cancelled);
   ASSERT_FALSE(late);
   EXPECT_EQ(late.error().message(), "consistency check incomplete: dl operation exceeded 1s budget");
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   wait_for_no_orphans();  // the raised flag ends the job soon
   EXPECT_EQ(orphan_count(), 0u);
   // A budget below a second is shown as the seconds it is.
-  auto brief = run_bounded(Budget(250ms), until_cancelled);
+  auto brief = run_bounded_here(Budget(250ms), until_cancelled);
   ASSERT_FALSE(brief);
   EXPECT_EQ(brief.error().message(), "consistency check incomplete: dl operation exceeded 0.25s budget");
   wait_for_no_orphans();
   // Unlimited work runs on the calling thread.
-  EXPECT_EQ(*run_bounded(Budget{}, [] { return Result<int>(7); }), 7);
+  EXPECT_EQ(*run_bounded_here(Budget{}, [] { return Result<int>(7); }), 7);
 }
 
 TEST(Bounded, AJobReportsToItsCallersProgressSink) {
   ::unsetenv("TRELVANIC_DL_MAX_WORKERS");
   auto sink = std::make_shared<trelvanic_core::ProgressState>();
   trelvanic_core::ScopedProgress installed(sink);
-  auto done = run_bounded(Budget(5s), [] {
+  auto done = run_bounded_here(Budget(5s), [] {
     trelvanic_core::progress_begin("on the pool", 2);
     trelvanic_core::progress_set(1);
     return Result<int>(1);
@@ -109,13 +117,13 @@ TEST(Bounded, OrphansFillingThePoolRefuseNewJobs) {
   EnvGuard g("TRELVANIC_DL_MAX_WORKERS", "1");
   wait_for_no_orphans();
   // A job that ignores its flag for a while stays an orphan meanwhile.
-  auto stubborn = run_bounded(Budget(1s), [] {
+  auto stubborn = run_bounded_here(Budget(1s), [] {
     std::this_thread::sleep_for(2500ms);
     return Result<int>(0);
   });
   ASSERT_FALSE(stubborn);
   ASSERT_EQ(orphan_count(), 1u);
-  auto refused = run_bounded(Budget(1s), [] { return Result<int>(1); });
+  auto refused = run_bounded_here(Budget(1s), [] { return Result<int>(1); });
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(),
             "consistency check incomplete: dl worker pool saturated (1 timed-out workers still running)");
@@ -126,11 +134,11 @@ TEST(Bounded, OrphansFillingThePoolRefuseNewJobs) {
 TEST(Bounded, AThrowingJobAnswersWithAnErrorAndThePoolStaysWhole) {
   ::unsetenv("TRELVANIC_DL_MAX_WORKERS");
   for (int i = 0; i < 8; ++i) {  // more jobs than workers
-    auto thrown = run_bounded(Budget(5s), []() -> Result<int> { throw std::runtime_error("boom"); });
+    auto thrown = run_bounded_here(Budget(5s), []() -> Result<int> { throw std::runtime_error("boom"); });
     ASSERT_FALSE(thrown);
     EXPECT_EQ(thrown.error().kind(), ErrorKind::Incomplete);
   }
-  EXPECT_EQ(*run_bounded(Budget(5s), [] { return Result<int>(3); }), 3);
+  EXPECT_EQ(*run_bounded_here(Budget(5s), [] { return Result<int>(3); }), 3);
 }
 
 }  // namespace

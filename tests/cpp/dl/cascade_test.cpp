@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../alc/fixture.h"
+#include "core/env.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "dl/classify.h"
@@ -25,7 +26,7 @@ constexpr ConsistencyResult kInconsistent{false, true};
 constexpr ConsistencyResult kIncomplete{false, false};
 
 ConsistencyResult check(const std::string& body) {
-  auto r = check_consistency(load(body), std::nullopt);
+  auto r = check_consistency(load(body), std::nullopt, trelvanic_core::Environment::read());
   EXPECT_TRUE(r) << body << ": " << (r ? "" : r.error().message());
   return r ? *r : kIncomplete;
 }
@@ -90,8 +91,8 @@ TEST(Cascade, NeverInconsistentWithoutProof) {
 TEST(Cascade, DecidingStageWritesItsTraceLine) {
   ::setenv("TRELVANIC_CONSISTENCY_TRACE", "", 1);
   ::testing::internal::CaptureStderr();
-  auto r = check_consistency_inner(load("EquivalentClasses(owl:Thing owl:Nothing)"));
-  auto tableau = check_consistency_inner(load("SubClassOf(:A :B) ClassAssertion(:A :a) ObjectPropertyAssertion(:p :a :b)"));
+  auto r = check_consistency_inner(load("EquivalentClasses(owl:Thing owl:Nothing)"), trelvanic_core::Environment::read());
+  auto tableau = check_consistency_inner(load("SubClassOf(:A :B) ClassAssertion(:A :a) ObjectPropertyAssertion(:p :a :b)"), trelvanic_core::Environment::read());
   const std::string err = ::testing::internal::GetCapturedStderr();
   ::unsetenv("TRELVANIC_CONSISTENCY_TRACE");
   ASSERT_TRUE(r && tableau);
@@ -105,10 +106,11 @@ TEST(Cascade, NonSimpleRoleWhereSimpleIsRequired) {
   const std::string roles = "TransitiveObjectProperty(:anc) AsymmetricObjectProperty(:anc) ";
   ::setenv("TRELVANIC_CONSISTENCY_TRACE", "", 1);
   ::testing::internal::CaptureStderr();
-  auto open = check_consistency_inner(load(roles + "ObjectPropertyAssertion(:anc :a :b) ClassAssertion(:P :b)"));
+  auto open = check_consistency_inner(load(roles + "ObjectPropertyAssertion(:anc :a :b) ClassAssertion(:P :b)"), trelvanic_core::Environment::read());
   auto clash = check_consistency_inner(load(roles + "SubClassOf(:P ObjectSomeValuesFrom(:anc :Q)) SubClassOf(:Q"
                                                     " ObjectAllValuesFrom(ObjectInverseOf(:anc) owl:Nothing))"
-                                                    " ClassAssertion(:P :a)"));
+                                                    " ClassAssertion(:P :a)"),
+                                       trelvanic_core::Environment::read());
   const std::string err = ::testing::internal::GetCapturedStderr();
   ::unsetenv("TRELVANIC_CONSISTENCY_TRACE");
   ASSERT_TRUE(open && clash);
@@ -159,7 +161,7 @@ TEST(Cascade, ARangeTheDatatypeLibraryDoesNotKnowIsFoundBeforeTheSearch) {
   for (const Row& row : rows) {
     ::setenv("TRELVANIC_CONSISTENCY_TRACE", "", 1);
     ::testing::internal::CaptureStderr();
-    auto r = check_consistency_inner(load(row.body));
+    auto r = check_consistency_inner(load(row.body), trelvanic_core::Environment::read());
     const std::string err = ::testing::internal::GetCapturedStderr();
     ::unsetenv("TRELVANIC_CONSISTENCY_TRACE");
     ASSERT_TRUE(r) << row.body;
@@ -179,8 +181,8 @@ TEST(Cascade, ARangeTheDatatypeLibraryDoesNotKnowIsFoundBeforeTheSearch) {
 TEST(Cascade, ExhaustedTableauIsIncompleteAndYesNoAnswersRefuse) {
   const std::string body = "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectUnionOf(:B :C))) ClassAssertion(:A :a)";
   ::setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", "1", 1);
-  auto r = check_consistency(load(body), std::nullopt);
-  auto yes_no = is_consistent(load(body));
+  auto r = check_consistency(load(body), std::nullopt, trelvanic_core::Environment::read());
+  auto yes_no = is_consistent(load(body), trelvanic_core::Environment::read());
   ::unsetenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS");
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(*r, kIncomplete);
@@ -195,15 +197,15 @@ TEST(Cascade, ClassAssertionByRefutation) {
     return o.dl_mut().intern_ce(trelvanic_core::ClassExpr::atomic(entity(o, name)));
   };
   const auto e = ce("E"), c = ce("C");
-  auto yes = entails_class_assertion(o, a, e);
+  auto yes = entails_class_assertion(o, a, e, trelvanic_core::Environment::read());
   ASSERT_TRUE(yes) << yes.error().message();
   EXPECT_TRUE(*yes);
-  auto no = entails_class_assertion(o, a, c);
+  auto no = entails_class_assertion(o, a, c, trelvanic_core::Environment::read());
   ASSERT_TRUE(no) << no.error().message();
   EXPECT_FALSE(*no);
   const size_t axioms = o.dl().axiom_count();
   EXPECT_EQ(o.dl().axiom_count(), axioms);  // the probe worked on a copy
-  EXPECT_EQ(*entails_class_assertion(o, a, trelvanic_core::CeId(1'000'000)), false);
+  EXPECT_EQ(*entails_class_assertion(o, a, trelvanic_core::CeId(1'000'000), trelvanic_core::Environment::read()), false);
 }
 
 TEST(Classifier, UnionsAndPreview) {
@@ -264,7 +266,7 @@ TEST(Classifier, ARangeTheDatatypeLibraryDoesNotKnowStopsItBeforeAnyTest) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.body);
     const auto o = load(row.body);
-    auto asked = entails_subsumption(o, entity(o, row.sub), entity(o, row.sup));
+    auto asked = entails_subsumption(o, entity(o, row.sub), entity(o, row.sup), trelvanic_core::Environment::read());
     if (row.asked == Asked::Undecided) {
       ASSERT_FALSE(asked);
       ASSERT_TRUE(asked.error().alc_error()) << asked.error().message();
@@ -283,7 +285,7 @@ TEST(Classifier, ARangeTheDatatypeLibraryDoesNotKnowStopsItBeforeAnyTest) {
     EXPECT_EQ(t.error().kind(), ErrorKind::Incomplete) << t.error().message();
     EXPECT_EQ(t.error().detail(), trelvanic_alc::kUndecidedDataReason);
     // the same answer as the consistency check's
-    auto c = check_consistency_inner(o);
+    auto c = check_consistency_inner(o, trelvanic_core::Environment::read());
     ASSERT_TRUE(c);
     EXPECT_EQ(c->reason, trelvanic_alc::kUndecidedDataReason);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../alc/fixture.h"
+#include "core/env.h"
 #include "core/taxonomy.h"
 #include "datatype/literal_index.h"
 #include "dl/classify.h"
@@ -55,7 +56,7 @@ Outcome outcome(const trelvanic_alc::Result<trelvanic_alc::Tableau::Classificati
 // The bound over the EL part the analysis finds, as the classifier reads it.
 ElBound el_bound_of(const Ontology& o) {
   const auto part = trelvanic_profile::el_decided_part(o);
-  return part ? el_lower_bound(o, trelvanic_core::StandardIds::of(o), *part) : ElBound{};
+  return part ? el_lower_bound(o, trelvanic_core::StandardIds::of(o), *part, 0) : ElBound{};
 }
 
 Outcome classify(const Ontology& o, bool el) {
@@ -382,7 +383,7 @@ TEST(SubsumerSearch, AModuleAnswersForTheClassesItWasGiven) {
     const std::vector<EntityId> tested = ids(c.tested), top_only = ids(c.top_only);
     ModuleTests tests;
     auto run = classify_module(o.clone(), trelvanic_core::StandardIds::of(o), tested, top_only, ids(c.maybe_top), {},
-                               tests);
+                               tests, trelvanic_core::Environment{});
     ASSERT_TRUE(run) << run.error().message();
     EXPECT_EQ(run->unsatisfiable, ids(c.unsatisfiable));
     EXPECT_EQ(run->thing_equivalents, ids(c.thing_equivalents));

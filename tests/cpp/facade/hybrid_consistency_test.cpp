@@ -2,6 +2,7 @@
 // what the module's EL axioms decide, the DL cascade sees the module and
 // never the axioms no model needs, and every verdict is the one the DL
 // cascade gives on the whole ontology.
+#include "core/env.h"
 #include "facade/engines/hybrid_consistency.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +42,11 @@ TEST_P(ConsistencyByModules, DecidesOnTheModuleAsTheCascadeDoesOnTheWhole) {
   const ModuleCase& c = GetParam();
   const auto o = load(std::string(c.body) + unreached(30));
   ModuleConsistencyStats stats;
-  auto verdict = check_consistency_by_modules(o, std::nullopt, &stats);
+  auto verdict = check_consistency_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ASSERT_TRUE(verdict) << verdict.error().message();
   EXPECT_TRUE(verdict->complete);
   EXPECT_EQ(verdict->consistent, c.consistent);
-  auto whole = dl_check_consistency(o, std::nullopt);
+  auto whole = dl_check_consistency(o, std::nullopt, trelvanic_core::Environment::read());
   ASSERT_TRUE(whole) << whole.error().message();
   ASSERT_TRUE(whole->complete);
   EXPECT_EQ(whole->consistent, c.consistent);
@@ -105,7 +106,7 @@ TEST(ConsistencyByModules, AnAxiomOverTheTopClassIsInTheModuleWithoutAssertions)
                       "SubClassOf(:C ObjectSomeValuesFrom(:r :D)) SubClassOf(:D owl:Nothing) " +
                       unreached(5));
   ModuleConsistencyStats stats;
-  auto verdict = check_consistency_by_modules(o, std::nullopt, &stats);
+  auto verdict = check_consistency_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ASSERT_TRUE(verdict) << verdict.error().message();
   EXPECT_TRUE(verdict->complete);
   EXPECT_FALSE(verdict->consistent);

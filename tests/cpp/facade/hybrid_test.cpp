@@ -1,6 +1,7 @@
 // The hybrid route by ⊥-locality modules: classes whose module is EL come
 // from the EL engine untested, the others from the tableau, and the merged
 // taxonomy answers as DL classification of the whole ontology does.
+#include "core/env.h"
 #include "facade/engines/hybrid.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(HybridRoute, TableauFindsTheSubsumerOfAMixedModuleAndLeavesElClassesUnteste
   for (int chain : {0, 40}) {
     const auto o = load(std::string(kUniversalPart) + el_chain(chain));
     HybridStats stats;
-    auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+    auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
     ASSERT_TRUE(t) << t.error().message();
     EXPECT_FALSE(stats.whole_ontology);
     EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "G")));
@@ -77,7 +78,7 @@ TEST(HybridRoute, AnUndecidedTableauRunStillCountsItsTests) {
   const auto o = load(kUniversalPart);
   HybridStats stats;
   ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "1", 1);
-  auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+  auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
   ASSERT_FALSE(t);
   EXPECT_EQ(stats.tableau_classes, 2u);
@@ -94,7 +95,7 @@ TEST(HybridRoute, AHornModuleIsDecidedWithoutTableauTests) {
       "SubClassOf(:X :W) SubClassOf(:W ObjectUnionOf(:Y :Z)) SubClassOf(:Y :V) SubClassOf(:Z :V)");
   HybridStats stats;
   ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "1", 1);
-  auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+  auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
   ASSERT_TRUE(t) << t.error().message();
   EXPECT_FALSE(stats.whole_ontology);
@@ -111,7 +112,7 @@ TEST(HybridRoute, AHornModuleIsDecidedWithoutTableauTests) {
 TEST(HybridRoute, AUnionIsDecidedByTheCommonSubsumersAndTheModelsOfEachChoice) {
   const auto o = load(std::string(kUnionPart) + "SubClassOf(:X :Y)");
   HybridStats stats;
-  auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+  auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ASSERT_TRUE(t) << t.error().message();
   EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "G")));
   EXPECT_TRUE(t->is_subsumed(entity(o, "B"), entity(o, "G")));
@@ -136,7 +137,7 @@ constexpr const char* kHarmlessOutsideEl =
 TEST(HybridRoute, ClassesWhoseElModelSatisfiesTheOtherAxiomsAreNotTested) {
   const auto o = load(kHarmlessOutsideEl);
   HybridStats stats;
-  auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+  auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ASSERT_TRUE(t) << t.error().message();
   EXPECT_GT(stats.mixed_classes, 0u);
   EXPECT_EQ(stats.model_classes, stats.mixed_classes);
@@ -154,7 +155,7 @@ TEST(HybridRoute, AnInverseEdgeThatMeetsADefinitionSendsTheClassToTheTableau) {
       "EquivalentClasses(:D ObjectIntersectionOf(:B ObjectSomeValuesFrom(:s :A))) "
       "EquivalentClasses(:E ObjectSomeValuesFrom(:r :D)) SubClassOf(:X ObjectSomeValuesFrom(:r :Y))");
   HybridStats stats;
-  auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+  auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ASSERT_TRUE(t) << t.error().message();
   EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "E")));
   EXPECT_GE(stats.tableau_classes, 1u);
@@ -170,7 +171,7 @@ TEST(HybridRoute, TheEdgesOfAnInverseOfATransitivePropertyAreClosedBeforeTheChec
       "SubClassOf(:B ObjectSomeValuesFrom(:t :C)) EquivalentClasses(:E ObjectSomeValuesFrom(:u :Z)) "
       "SubClassOf(:X ObjectSomeValuesFrom(:u :Y)) EquivalentClasses(:D ObjectSomeValuesFrom(:t :C))");
   HybridStats stats;
-  auto t = classify_hybrid_modules(o, std::nullopt, &stats);
+  auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ASSERT_TRUE(t) << t.error().message();
   EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "D")));
   EXPECT_FALSE(t->is_subsumed(entity(o, "C"), entity(o, "E")));
@@ -191,8 +192,8 @@ class HybridSameAsWhole : public ::testing::TestWithParam<SameAsWholeCase> {};
 TEST_P(HybridSameAsWhole, EveryPairAnswersAsTheTableauOnTheWholeOntology) {
   const auto o = load(GetParam().body);
   HybridStats stats;
-  auto split = classify_hybrid_modules(o, std::nullopt, &stats);
-  auto whole = dl_classify(o, /*preview=*/false);
+  auto split = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
+  auto whole = dl_classify(o, /*preview=*/false, trelvanic_core::Environment::read());
   ASSERT_TRUE(split) << split.error().message();
   ASSERT_TRUE(whole) << whole.error().message();
   std::vector<trelvanic_core::EntityId> classes;

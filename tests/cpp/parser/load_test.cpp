@@ -1,5 +1,6 @@
 // Whole loads from a file: the four entry points, strict and lenient
 // verdicts, counts, the four syntaxes, and owl:imports in every syntax.
+#include "core/env.h"
 #include "parser/load.h"
 
 #include <algorithm>
@@ -772,7 +773,7 @@ TEST(TrustedLoadLimits, RaiseOnlyWhatTheVariablesRaise) {
   };
   for (const Case& c : cases) {
     with_limit_env(c.file, c.entities, c.axioms, [&] {
-      const auto limits = trelvanic_parser::trusted_load_limits(false, false);
+      const auto limits = trelvanic_parser::trusted_load_limits(false, false, trelvanic_core::Environment::read());
       EXPECT_EQ(limits.max_file_bytes, c.want_file) << (c.file ? c.file : "unset");
       EXPECT_EQ(limits.max_entities, c.want_entities);
       EXPECT_EQ(limits.max_axioms, c.want_axioms);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../alc/fixture.h"
+#include "core/env.h"
 #include "swrl/engine.h"
 #include "swrl/engine_adapter.h"
 
@@ -149,7 +150,7 @@ TEST(Chaining, BodiesMatchEntailedFacts) {
   for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.name);
     Ontology o = load(c.ontology);
-    auto run = engine::materialize_swrl_rules(o);
+    auto run = engine::materialize_swrl_rules(o, trelvanic_core::Environment::read());
     ASSERT_TRUE(run) << run.error().message();
     EXPECT_EQ(run->complete, c.complete) << (run->gaps.empty() ? "" : run->gaps.front());
     for (const Fact& f : c.facts) EXPECT_EQ(holds(o, f.text), f.expected) << f.text;
@@ -209,13 +210,13 @@ TEST(Chaining, LaterPassesSeeWhatEarlierPassesAdded) {
     SCOPED_TRACE(c.name);
     Ontology o = load(c.ontology);
     const std::vector<trelvanic_core::SwrlRule> rules = o.swrl_rules();
-    auto run = engine::materialize_swrl_rules(o);
+    auto run = engine::materialize_swrl_rules(o, trelvanic_core::Environment::read());
     ASSERT_TRUE(run) << run.error().message();
     EXPECT_EQ(run->complete, c.complete) << (run->gaps.empty() ? "" : run->gaps.front());
     EXPECT_GE(run->inference_count, 3u);
     for (const Fact& f : c.facts) EXPECT_EQ(holds(o, f.text), f.expected) << f.text;
     for (const auto& r : rules) o.push_swrl_rule(r);
-    auto again = engine::materialize_swrl_rules(o);
+    auto again = engine::materialize_swrl_rules(o, trelvanic_core::Environment::read());
     ASSERT_TRUE(again) << again.error().message();
     EXPECT_EQ(again->inference_count, 0u);
   }
@@ -228,7 +229,7 @@ TEST(Chaining, CountsAndPasses) {
   const std::string second = rule("ClassAtom(:B Variable(:x))", "ClassAtom(:C Variable(:x))");
   for (const std::string& rules : {first + second, second + first}) {
     Ontology o = load(facts + rules);
-    auto run = engine::materialize_swrl_rules(o);
+    auto run = engine::materialize_swrl_rules(o, trelvanic_core::Environment::read());
     ASSERT_TRUE(run);
     EXPECT_EQ(run->rule_count, 2u);
     EXPECT_EQ(run->inference_count, 4u);
@@ -236,7 +237,7 @@ TEST(Chaining, CountsAndPasses) {
   }
   // A head already implied by the told hierarchy adds nothing.
   Ontology implied = load("SubClassOf(:A :B) ClassAssertion(:A :a) " + first);
-  auto run = engine::materialize_swrl_rules(implied);
+  auto run = engine::materialize_swrl_rules(implied, trelvanic_core::Environment::read());
   ASSERT_TRUE(run);
   EXPECT_EQ(run->inference_count, 0u);
 }
@@ -251,22 +252,22 @@ TEST(Chaining, BindingLimit) {
   const std::string pairs = rule("ClassAtom(:C Variable(:x)) ClassAtom(:C Variable(:y))",
                                  "ObjectPropertyAtom(:r Variable(:x) Variable(:y))");
   Ontology at_limit = load(individuals(100) + pairs);
-  EXPECT_TRUE(engine::materialize_swrl_rules(at_limit));
+  EXPECT_TRUE(engine::materialize_swrl_rules(at_limit, trelvanic_core::Environment::read()));
   Ontology over = load(individuals(101) + pairs);
-  auto run = engine::materialize_swrl_rules(over);
+  auto run = engine::materialize_swrl_rules(over, trelvanic_core::Environment::read());
   ASSERT_FALSE(run);
   EXPECT_EQ(run.error().message(), "SWRL rule binding explosion exceeds 10000 bindings");
   // A later atom filtering an oversized intermediate list is fine.
   Ontology filtered = load(individuals(101) + "ClassAssertion(:D :i0) " +
                            rule("ClassAtom(:C Variable(:x)) ClassAtom(:C Variable(:y)) ClassAtom(:D Variable(:y))",
                                 "ObjectPropertyAtom(:r Variable(:x) Variable(:y))"));
-  EXPECT_TRUE(engine::materialize_swrl_rules(filtered));
+  EXPECT_TRUE(engine::materialize_swrl_rules(filtered, trelvanic_core::Environment::read()));
   // Partial matches are bounded too, however a later atom would filter.
   Ontology cube = load(individuals(60) + "ClassAssertion(:D :i0) " +
                        rule("ClassAtom(:C Variable(:x)) ClassAtom(:C Variable(:y)) ClassAtom(:C Variable(:z)) "
                             "ClassAtom(:D Variable(:z)) ClassAtom(:D Variable(:y))",
                             "ObjectPropertyAtom(:r Variable(:x) Variable(:z))"));
-  auto refused = engine::materialize_swrl_rules(cube);
+  auto refused = engine::materialize_swrl_rules(cube, trelvanic_core::Environment::read());
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(), "SWRL rule binding explosion exceeds 10000 bindings");
 }
@@ -281,7 +282,7 @@ TEST(Chaining, LoadedElOntologyMatchesClassAtomsOnTheElEngine) {
   }
   Ontology o = load(body + "SubClassOf(:Sub ObjectSomeValuesFrom(:p :B)) ObjectPropertyDomain(:p :A) " +
                     rule("ClassAtom(:A Variable(:x))", "ClassAtom(:Seen Variable(:x))"));
-  auto run = engine::materialize_swrl_rules(o);
+  auto run = engine::materialize_swrl_rules(o, trelvanic_core::Environment::read());
   ASSERT_TRUE(run) << run.error().message();
   EXPECT_TRUE(run->complete) << (run->gaps.empty() ? "" : run->gaps.front());
   EXPECT_EQ(run->inference_count, 11u);
@@ -320,7 +321,7 @@ TEST(Route, ConsistencyOnTheExtendedClone) {
     SCOPED_TRACE(c.name);
     Ontology o = load(c.ontology);
     const size_t before = o.axiom_count();
-    auto verdict = check_consistency_with_swrl(o, std::nullopt);
+    auto verdict = check_consistency_with_swrl(o, std::nullopt, trelvanic_core::Environment::read());
     ASSERT_TRUE(verdict) << verdict.error().message();
     EXPECT_EQ(*verdict, c.expected);
     EXPECT_EQ(o.axiom_count(), before);
@@ -329,7 +330,7 @@ TEST(Route, ConsistencyOnTheExtendedClone) {
 
 TEST(Route, Classification) {
   Ontology plain = load("SubClassOf(:A :B)");
-  auto el = classify_with_swrl(plain);
+  auto el = classify_with_swrl(plain, trelvanic_core::Environment::read());
   ASSERT_TRUE(el);
   EXPECT_EQ(el->rule_count, 0u);
   EXPECT_TRUE(el->taxonomy.is_subsumed(entity(plain, "A"), entity(plain, "B")));
@@ -337,14 +338,14 @@ TEST(Route, Classification) {
   // The clash a rule adds makes every class unsatisfiable.
   Ontology clash = load("SubClassOf(:A :B) DisjointClasses(:B :C) ClassAssertion(:A :a) " +
                         rule("ClassAtom(:B Variable(:x))", "ClassAtom(:C Variable(:x))"));
-  auto everything = classify_with_swrl(clash);
+  auto everything = classify_with_swrl(clash, trelvanic_core::Environment::read());
   ASSERT_TRUE(everything) << everything.error().message();
   auto unsat = everything->taxonomy.unsatisfiable();
   EXPECT_NE(std::find(unsat.begin(), unsat.end(), entity(clash, "A")), unsat.end());
 
   Ontology chained = load("SubClassOf(:A :B) ClassAssertion(:A :a) " +
                           rule("ClassAtom(:B Variable(:x))", "ClassAtom(:C Variable(:x))"));
-  auto c = classify_with_swrl(chained);
+  auto c = classify_with_swrl(chained, trelvanic_core::Environment::read());
   ASSERT_TRUE(c) << c.error().message();
   EXPECT_EQ(c->rule_count, 1u);
   EXPECT_EQ(c->inference_count, 1u);
@@ -352,7 +353,7 @@ TEST(Route, Classification) {
 
   Ontology unsure = load("DataPropertyAssertion(:age :a \"5\"^^xsd:integer) " +
                          rule("DataPropertyAtom(:age Variable(:x) \"5\"^^xsd:integer)", "ClassAtom(:Five Variable(:x))"));
-  auto refused = classify_with_swrl(unsure);
+  auto refused = classify_with_swrl(unsure, trelvanic_core::Environment::read());
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind(), ErrorKind::Incomplete);
 }

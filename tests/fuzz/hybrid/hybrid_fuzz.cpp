@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/env.h"
 #include "core/reasoner.h"
 #include "dl/classify.h"
 #include "facade/classify.h"
@@ -25,9 +26,9 @@ namespace {
 void run(std::string_view text) {
   auto o = trelvanic_fuzz::load_engine_input(text);
   if (!o) return;
-  auto hybrid = trelvanic_facade::classify_hybrid_modules(*o, std::nullopt);
+  auto hybrid = trelvanic_facade::classify_hybrid_modules(*o, std::nullopt, trelvanic_core::Environment::read());
   if (!hybrid && hybrid.error().message().empty()) trelvanic_fuzz::broken("hybrid", "hybrid error without a message");
-  auto whole = trelvanic_dl::DlClassifier{}.classify(*o);
+  auto whole = trelvanic_dl::DlClassifier{.env = trelvanic_core::Environment::read()}.classify(*o);
   if (!whole && whole.error().message().empty()) trelvanic_fuzz::broken("hybrid", "DL error without a message");
   if (hybrid && whole) {
     if (auto diff = trelvanic_fuzz::taxonomy_difference(*o, *hybrid, *whole)) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/env.h"
 #include "core/reasoner.h"
 #include "facade/classify.h"
 #include "swrl/engine_adapter.h"
@@ -25,12 +26,12 @@ namespace {
 void run(std::string_view text) {
   auto o = trelvanic_fuzz::load_engine_input(text);
   if (!o) return;
-  auto extended = trelvanic_swrl::extend_with_rules(*o);
+  auto extended = trelvanic_swrl::extend_with_rules(*o, trelvanic_core::Environment::read());
   if (!extended && extended.error().message().empty()) trelvanic_fuzz::broken("swrl", "chaining error without a message");
   if (extended && extended->run.complete && !extended->run.gaps.empty()) {
     trelvanic_fuzz::broken("swrl", "a complete chaining run with gaps:", extended->run.gaps.front());
   }
-  auto consistency = trelvanic_swrl::check_consistency_with_swrl(*o, std::nullopt);
+  auto consistency = trelvanic_swrl::check_consistency_with_swrl(*o, std::nullopt, trelvanic_core::Environment::read());
   if (!consistency && consistency.error().message().empty()) {
     trelvanic_fuzz::broken("swrl", "consistency error without a message");
   }
