@@ -30,4 +30,12 @@ target_include_directories(trelvanic_serd PRIVATE "${deps}/serd/src")
 target_compile_definitions(trelvanic_serd PUBLIC SERD_STATIC PRIVATE SERD_INTERNAL _POSIX_C_SOURCE=200809L)
 set_target_properties(trelvanic_serd PROPERTIES C_STANDARD 99 C_VISIBILITY_PRESET hidden)
 add_library(PkgConfig::SERD ALIAS trelvanic_serd)
+# serd 0.30.16 looks at the last byte of a prefix it read as empty (n3.c,
+# read_PN_PREFIX_tail: buf[n_bytes - 1] with n_bytes 0, on a Turtle text as
+# short as "(>"): the byte before the name, inside serd's own stack, so
+# AddressSanitizer stays silent, but UBSan stops at the pointer arithmetic on
+# every such input. Only that check is left out of serd.
+if(TRELVANIC_SANITIZE)
+  target_compile_options(trelvanic_serd PRIVATE -fno-sanitize=pointer-overflow)
+endif()
 
