@@ -155,9 +155,34 @@ EntityMeasures measure_entities(const EntityTable& table) {
   return done;
 }
 
+std::optional<size_t> prolog_doctype(std::string_view text) {
+  size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  while (i < text.size()) {
+    if (is_xml_space(text[i])) {
+      ++i;
+      continue;
+    }
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!DOCTYPE")) return i;
+    std::string_view close;
+    if (rest.starts_with("<?")) {
+      close = "?>";
+    } else if (rest.starts_with("<!--")) {
+      close = "-->";
+    } else {
+      return std::nullopt;
+    }
+    const size_t at = text.find(close, i + 2);
+    if (at == std::string_view::npos) return std::nullopt;
+    i = at + close.size();
+  }
+  return std::nullopt;
+}
+
 uint64_t xml_expanded_size(std::string_view text) {
-  const size_t doctype = text.find("<!DOCTYPE");
-  if (doctype == std::string_view::npos) return text.size();
+  const std::optional<size_t> found = prolog_doctype(text);
+  if (!found) return text.size();
+  const size_t doctype = *found;
   const size_t end = doctype_end(text, doctype);
   if (end == std::string_view::npos || text.substr(doctype, end - doctype).find("<!ENTITY") == std::string_view::npos) {
     return text.size();

@@ -63,10 +63,19 @@ using EntityMeasures = absl::flat_hash_map<std::string, EntityMeasure>;
 // the subset are skipped whole (a quote or bracket in one opens nothing).
 [[nodiscard]] size_t doctype_end(std::string_view text, size_t start);
 
+// The offset of the "<!DOCTYPE" that opens the document type declaration
+// an XML parser reads: the first markup after what may stand before it (a
+// byte order mark, the XML declaration and other processing instructions,
+// comments, white space). Nothing when the document has none there (one
+// after other text or after the root element is never read as one); only
+// the prolog is looked at.
+[[nodiscard]] std::optional<size_t> prolog_doctype(std::string_view text);
+
 // The document's length plus, for each reference to a declared internal
-// general entity outside the DOCTYPE, what its replacement (itself expanded)
-// adds. References in comments and CDATA sections count as well, so the
-// figure may exceed what the parser builds but never falls short of it. A
+// general entity outside the DOCTYPE (the one `prolog_doctype` finds), what
+// its replacement (itself expanded) adds. References in comments and CDATA
+// sections count as well, so the figure may exceed what the parser builds
+// but never falls short of it. A
 // reference cycle counts as unbounded; the sum saturates at the largest
 // value. The declarations are read by libxml2 (parameter entities included,
 // nothing loaded from outside); a DOCTYPE it cannot read adds nothing, as

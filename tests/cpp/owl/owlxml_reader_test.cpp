@@ -172,6 +172,12 @@ TEST(OwlXmlReader, DocumentsThatEntitiesWouldBlowUpAreRefusedBeforeParsing) {
   EXPECT_EQ(refused.error().kind(), ErrorKind::Limit);
   EXPECT_EQ(refused.error().message(), fmt::format("expanded XML size exceeds limit of {} bytes during entity expansion",
                                                    fits.size() + 10 * 1000 - 1));
+  // A comment naming a DOCTYPE before the real one hides no entity.
+  std::string hidden = fits;
+  hidden.insert(hidden.find('\n') + 1, "<!-- <!DOCTYPE x> -->\n");
+  auto hidden_refused = read_owlxml(hidden, ReaderSettings{.max_expanded_bytes = hidden.size() + 10 * 1000 - 1});
+  ASSERT_FALSE(hidden_refused.has_value());
+  EXPECT_EQ(hidden_refused.error().kind(), ErrorKind::Limit);
   // the default limit: 300,000 uses of 1,000 bytes from a file of 24 MB
   auto large = read_owlxml(text(300000));
   ASSERT_FALSE(large.has_value());

@@ -34,6 +34,12 @@ TEST(XmlEntities, ExpandedSizeCountsEveryReferenceWithWhatItBringsIn) {
       {"comment with a quote", with_subset("<!-- it's -->\n<!ENTITY e \"abcd\">", "&e;&e;"), 8},
       {"comment with a bracket", with_subset("<!-- ] > -->\n<!ENTITY e \"abcd\">", "&e;&e;"), 8},
       {"a cycle", with_subset("<!ENTITY a \"&b;\">\n<!ENTITY b \"&a;\">", "&a;"), kUnbounded},
+      // The DOCTYPE the parser reads, not the first text that looks like one.
+      {"a comment naming a DOCTYPE before the DOCTYPE",
+       "<?xml version=\"1.0\"?>\n<!-- <!DOCTYPE x> -->\n<!DOCTYPE r [<!ENTITY e \"abcd\">]>\n<r>&e;&e;</r>", 8},
+      {"an instruction naming a DOCTYPE before the DOCTYPE",
+       "\xEF\xBB\xBF<?x <!DOCTYPE x>?><!DOCTYPE r [<!ENTITY e \"abcd\">]><r>&e;</r>", 4},
+      {"a DOCTYPE after the root element", "<r/><!DOCTYPE r [<!ENTITY e \"abcd\">]>&e;", 0},
   };
   for (const Case& c : cases) {
     const uint64_t size = xml_expanded_size(c.text);
