@@ -16,6 +16,17 @@ namespace trelvanic_owl {
 // are the business of whoever checked the text's UTF-8).
 [[nodiscard]] constexpr bool is_xml_byte(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
 
+// The first offset at or after `pos` holding `a`, `b` or `c`, or npos
+// (`find_any(text, pos, a, b, b)` for two bytes). Sixteen bytes are
+// compared at a time, so long runs of other bytes cost about what memchr
+// costs.
+[[nodiscard]] std::size_t find_any(std::string_view text, std::size_t pos, char a, char b, char c);
+
+// The offset just past the '>' that ends the tag begun at `from`: the first
+// '>' outside quoted attribute values (a value is stepped over with one
+// search for its closing quote); npos when the tag never ends.
+[[nodiscard]] std::size_t xml_tag_end(std::string_view text, std::size_t from);
+
 // Where text is written: between tags, or as an attribute value between
 // double quotes.
 enum class XmlPlace : unsigned char { Content, Attribute };

@@ -16,6 +16,7 @@
 #include "owl/iri_resolve.h"
 #include "owl/prefixes.h"
 #include "owl/xml_entities.h"
+#include "owl/xml_text.h"
 #include "xmllib/libxml.h"
 #include "rdf/detail/xml_literal.h"
 #include "rdf/vocab.h"
@@ -592,21 +593,10 @@ std::expected<void, Error> check_element_depth(std::string_view text, const Read
       if (depth > 0) --depth;
       skip_past(">");
     } else {
-      // A start tag: find its end outside quoted attribute values.
-      char quote = 0;
-      std::size_t i = pos + 1;
-      for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '>') {
-          break;
-        }
-      }
-      const bool self_closing = i < text.size() && i > pos + 1 && text[i - 1] == '/';
-      pos = i + 1;
+      // A start tag: its end is the first '>' outside quoted values.
+      const std::size_t end = trelvanic_owl::xml_tag_end(text, pos + 1);
+      const bool self_closing = end != std::string_view::npos && end > pos + 2 && text[end - 2] == '/';
+      pos = end == std::string_view::npos ? text.size() : end;
       if (!self_closing && ++depth > kMaxElementDepth) {
         const auto [line, column] = line_column(text, start);
         Error e = syntax_error(options, line, column,

@@ -337,9 +337,10 @@ Error expanded_size_error(uint64_t size, uint64_t limit) {
 
 }  // namespace
 
-EntityTable read_entity_declarations(std::string_view text) {
+EntityTable read_entity_declarations(std::string_view text) { return read_entity_declarations(text, find_doctype(text)); }
+
+EntityTable read_entity_declarations(std::string_view text, const std::optional<Markup>& doctype) {
   EntityTable table;
-  const auto doctype = find_doctype(text);
   if (!doctype) return table;
   const std::string_view decl = text.substr(doctype->begin, doctype->end - doctype->begin);
   // The internal subset opens at the first '[' outside quotes.
@@ -413,7 +414,7 @@ namespace {
 std::optional<Result<std::string>> expand_edited(std::string& text, const std::vector<Edit>& edits,
                                                  uint64_t max_expanded_bytes, MarkupVisits* visits = nullptr) {
   const auto doctype = find_doctype(text);
-  const EntityTable table = read_entity_declarations(text);
+  const EntityTable table = read_entity_declarations(text, doctype);
   // A visitor walks with the expansion only: a text without entities is
   // not walked here.
   if (visits != nullptr && table.empty()) return std::nullopt;

@@ -34,6 +34,9 @@ using trelvanic_owl::measure_entities;
 // document's DOCTYPE (values may span lines; comments are skipped; a later
 // declaration replaces an earlier one).
 [[nodiscard]] EntityTable read_entity_declarations(std::string_view text);
+// The same with the DOCTYPE found already (the declaration markup of the
+// text, or nothing when it has none).
+[[nodiscard]] EntityTable read_entity_declarations(std::string_view text, const std::optional<Markup>& doctype);
 
 // The full expansion of `value` through the table, or nothing when it would
 // be longer than `max_bytes` (or refers to a cyclic entity). For reading

@@ -12,55 +12,18 @@
 namespace trelvanic_parser::rdfxml {
 namespace {
 
+using trelvanic_owl::xml_tag_end;
+
 // Offset just past `close` searched from `from`, or npos.
 size_t past(std::string_view text, size_t from, std::string_view close) {
   const size_t at = find_text(text, from, close);
   return at == std::string_view::npos ? at : at + close.size();
 }
 
-// Offset just past the '>' that ends the tag begun at `from`, or npos: the
-// first '>' outside quotes.
-size_t tag_end(std::string_view text, size_t from) {
-  for (size_t i = std::min(from, text.size());;) {
-    i = find_any(text, i, '>', '"', '\'');
-    if (i == std::string_view::npos) return i;
-    if (text[i] == '>') return i + 1;
-    const auto* close = static_cast<const char*>(std::memchr(text.data() + i + 1, text[i], text.size() - i - 1));
-    if (close == nullptr) return std::string_view::npos;
-    i = static_cast<size_t>(close - text.data()) + 1;
-  }
-}
-
 }  // namespace
 
 bool starts_with_at(std::string_view text, size_t pos, std::string_view prefix) {
   return text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
-}
-
-size_t find_any(std::string_view text, size_t pos, char a, char b, char c) {
-  const char* const d = text.data();
-  const size_t n = text.size();
-  size_t i = pos;
-#if defined(__SSE2__)
-  const __m128i va = _mm_set1_epi8(a);
-  const __m128i vb = _mm_set1_epi8(b);
-  const __m128i vc = _mm_set1_epi8(c);
-  const auto block = [&](size_t at, size_t from) -> size_t {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)), _mm_cmpeq_epi8(x, vc));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)) & (~0U << (from - at));
-    return mask != 0 ? at + static_cast<size_t>(__builtin_ctz(mask)) : std::string_view::npos;
-  };
-  for (; i + 16 <= n; i += 16) {
-    if (const size_t at = block(i, i); at != std::string_view::npos) return at;
-  }
-  // The rest as one block that overlaps the last one searched.
-  if (i < n && n >= 16) return block(n - 16, i);
-#endif
-  for (; i < n; ++i) {
-    if (d[i] == a || d[i] == b || d[i] == c) return i;
-  }
-  return std::string_view::npos;
 }
 
 size_t find_text(std::string_view text, size_t pos, std::string_view needle) {
@@ -126,7 +89,7 @@ size_t find_either_text(std::string_view text, size_t pos, std::string_view a, s
 }
 
 std::optional<size_t> quoted_tag_end(std::string_view text, size_t from) {
-  const size_t end = tag_end(text, from);
+  const size_t end = xml_tag_end(text, from);
   if (end == std::string_view::npos) return std::nullopt;
   return end;
 }
@@ -140,7 +103,7 @@ std::optional<Markup> next_markup(std::string_view text, size_t pos) {
   const char second = lt + 1 < text.size() ? text[lt + 1] : '\0';
   if (second != '!' && second != '?' && second != '/') {
     // The common case: a start or empty tag.
-    end = tag_end(text, lt);
+    end = xml_tag_end(text, lt);
     if (end == std::string_view::npos) return std::nullopt;
     m.end = end;
     m.kind = end >= lt + 3 && text[end - 2] == '/' ? MarkupKind::EmptyTag : MarkupKind::StartTag;
@@ -148,7 +111,7 @@ std::optional<Markup> next_markup(std::string_view text, size_t pos) {
   }
   if (second == '/') {
     m.kind = MarkupKind::EndTag;
-    end = tag_end(text, lt);
+    end = xml_tag_end(text, lt);
   } else if (second == '!' && lt + 3 < text.size() && text[lt + 2] == '-' && text[lt + 3] == '-') {
     m.kind = MarkupKind::Comment;
     end = past(text, lt + 4, "-->");
@@ -163,9 +126,9 @@ std::optional<Markup> next_markup(std::string_view text, size_t pos) {
     end = trelvanic_owl::doctype_end(text, lt);
   } else if (starts_with_at(text, lt, "<!")) {
     m.kind = MarkupKind::Declaration;
-    end = tag_end(text, lt);
+    end = xml_tag_end(text, lt);
   } else {
-    end = tag_end(text, lt);
+    end = xml_tag_end(text, lt);
     m.kind = end != std::string_view::npos && end >= lt + 3 && text[end - 2] == '/' ? MarkupKind::EmptyTag
                                                                                      : MarkupKind::StartTag;
   }

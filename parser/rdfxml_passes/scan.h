@@ -90,11 +90,8 @@ struct Attribute {
 // Whether `text` holds `prefix` at `pos` (<= text.size()).
 [[nodiscard]] bool starts_with_at(std::string_view text, size_t pos, std::string_view prefix);
 
-// The first offset at or after `pos` holding `a`, `b` or `c`, or npos
-// (`find_any(text, pos, a, b, b)` for two bytes). Sixteen bytes are
-// compared at a time, so long runs of other bytes cost about what memchr
-// costs.
-[[nodiscard]] size_t find_any(std::string_view text, size_t pos, char a, char b, char c);
+// The first offset at or after `pos` holding one of three bytes.
+using trelvanic_owl::find_any;
 [[nodiscard]] inline size_t find_either(std::string_view text, size_t pos, char a, char b) {
   return find_any(text, pos, a, b, b);
 }

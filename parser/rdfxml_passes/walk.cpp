@@ -1,5 +1,8 @@
 #include "parser/rdfxml_passes/walk.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "core/vocabulary.h"
@@ -124,6 +127,28 @@ void TagWalker::leave() {
 
 std::string apply_edits(std::string text, const std::vector<Edit>& edits) {
   if (edits.empty()) return text;
+  // Edits none of which makes its span longer (the root tag's, a DOCTYPE
+  // removed) are made in the text's own buffer, front to back: what is
+  // written never passes what is still to be read, and no second copy of
+  // the text is paged in.
+  if (std::ranges::all_of(edits, [](const Edit& e) { return e.with.size() <= e.end - e.begin; })) {
+    char* const bytes = text.data();
+    size_t out = edits.front().begin;
+    size_t at = out;
+    const auto keep = [&](size_t end) {
+      std::memmove(bytes + out, bytes + at, end - at);
+      out += end - at;
+    };
+    for (const Edit& e : edits) {
+      keep(e.begin);
+      std::memcpy(bytes + out, e.with.data(), e.with.size());
+      out += e.with.size();
+      at = e.end;
+    }
+    keep(text.size());
+    text.resize(out);
+    return text;
+  }
   size_t grown = text.size();
   for (const Edit& e : edits) grown += e.with.size();
   std::string out;

@@ -109,6 +109,32 @@ TEST(RdfPreprocess, RepeatedIdsRewrittenDuringExpansionAsByThePassesInTurn) {
   }
 }
 
+// Edits made in one copy, or in the text's own buffer when none grows its
+// span: the same text either way.
+TEST(RdfPreprocess, EditsGiveTheSameTextShrinkingOrGrowing) {
+  using rdfxml::Edit;
+  const std::string doc = "<!DOCTYPE r>\n<r\n  a=\"1\"\n  b=\"2\">text</r>";
+  struct Case {
+    const char* name;
+    std::vector<Edit> edits;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"none", {}, "<!DOCTYPE r>\n<r\n  a=\"1\"\n  b=\"2\">text</r>"},
+      {"the DOCTYPE removed", {{0, 13, ""}}, "<r\n  a=\"1\"\n  b=\"2\">text</r>"},
+      {"shrinking, first and last byte", {{0, 1, ""}, {doc.size() - 1, doc.size(), ")"}},
+       "!DOCTYPE r>\n<r\n  a=\"1\"\n  b=\"2\">text</r)"},
+      {"same length", {{15, 18, " "}, {23, 26, "   "}}, "<!DOCTYPE r>\n<r a=\"1\"   b=\"2\">text</r>"},
+      {"shrinking then growing", {{0, 13, ""}, {32, 36, "longer text"}},
+       "<r\n  a=\"1\"\n  b=\"2\">longer text</r>"},
+      {"growing then shrinking", {{0, 1, "<<"}, {13, 32, "<r>"}}, "<<!DOCTYPE r>\n<r>text</r>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rdfxml::apply_edits(doc, c.edits), c.want) << c.name;
+    EXPECT_EQ(rdfxml::edited_size(doc.size(), c.edits), std::string_view(c.want).size()) << c.name;
+  }
+}
+
 // Edits that do not sit inside one tag are made before the expansion.
 TEST(RdfPreprocess, EditsOutsideTagsMadeBeforeExpansion) {
   const std::string doc = "<!DOCTYPE r [<!ENTITY e \"E\">]><r a=\"&e;\">t&e;<s b=\"1\"/></r>";
