@@ -1,10 +1,14 @@
 #include "facade/session.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <type_traits>
 
 #include "facade/classify.h"
 #include "facade/consistency.h"
 #include "facade/rl_run.h"
+#include "profile/routing.h"
 
 namespace trelvanic_facade {
 
@@ -40,13 +44,13 @@ SyncResult<void> Session::commit(trelvanic_core::Ontology edited) {
   return push();
 }
 
-SessionResult<ClassifyOutcome> Session::classify_unpushed(Runner run) {
+SessionResult<Classification> Session::classify_unpushed(Runner run) {
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<Error>(pulled.error()));
   const Profile profile = reasoner_.profile();
   // An unchanged ontology keeps its classification.
   if (const Taxonomy* kept = answers_.taxonomy(profile, reasoner_.ontology())) {
     taxonomy_ = *kept;
-    return ClassifyOutcome(*taxonomy_);
+    return Classification{ClassifyOutcome(*taxonomy_), {}};
   }
   // A materialisation run again on what it left, as when nothing changed
   // since the last classification, is known without the run.
@@ -60,15 +64,24 @@ SessionResult<ClassifyOutcome> Session::classify_unpushed(Runner run) {
       return outcome;
     });
   }();
-  if (!done) return done;
+  if (!done) return std::unexpected(std::move(done.error()));
   const trelvanic_core::Ontology& working = reasoner_.ontology();
   if (const auto* taxonomy = std::get_if<Taxonomy>(&*done)) {
     answers_.keep_taxonomy(profile, working, *taxonomy);
     taxonomy_ = *taxonomy;
-  } else {
-    if (auto again = classification_again(*done)) answers_.keep_classification(profile, working, std::move(*again));
-    taxonomy_.reset();
+    return Classification{std::move(*done), {}};
   }
+  if (auto again = classification_again(*done)) answers_.keep_classification(profile, working, std::move(*again));
+  taxonomy_.reset();
+  // What the materialisation decided, read from what was kept for it.
+  MaterialisationTaxonomy decided = materialisation_taxonomy(answers_, profile, working, *done);
+  return Classification{std::move(*done), std::move(decided)};
+}
+
+SessionResult<Classification> Session::classify(Runner run) {
+  auto done = classify_unpushed(run);
+  if (!done) return done;
+  if (auto pushed = push(); !pushed) return std::unexpected(SessionError<Error>(pushed.error()));
   return done;
 }
 
@@ -108,6 +121,106 @@ const Taxonomy* Session::taxonomy_at_hand() {
     taxonomy_ = *kept;
   }
   return taxonomy();
+}
+
+SessionResult<void, EditError> Session::add_axiom_json(std::string_view text) {
+  if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<EditError>(pulled.error()));
+  return edit_working([&](trelvanic_core::Ontology& o) { return trelvanic_facade::add_axiom_json(o, text); });
+}
+
+SessionResult<void, EditError> Session::add_subclass_of(std::string_view sub, std::string_view sup) {
+  if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<EditError>(pulled.error()));
+  return edit_working([&](trelvanic_core::Ontology& o) { return trelvanic_facade::add_subclass_of(o, sub, sup); });
+}
+
+SessionResult<void, EditError> Session::remove_subclass_of(std::string_view sub, std::string_view sup) {
+  if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<EditError>(pulled.error()));
+  auto found = told_subclass_axiom(reasoner_.ontology(), sub, sup);
+  if (!found) return std::unexpected(SessionError<EditError>(std::move(found.error())));
+  return edit_working([&](trelvanic_core::Ontology& o) { return remove_told_axiom(o, *found); });
+}
+
+SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> Session::query(std::string_view text,
+                                                                                       Runner run) {
+  using Answers = std::vector<trelvanic_ql::query::QueryAnswer>;
+  if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<QueryError>(pulled.error()));
+  // A classification kept for the unchanged ontology serves as it is; only
+  // without one does classify() run.
+  if (!taxonomy_at_hand()) {
+    auto classified = classify(run);
+    if (!classified) {
+      return std::unexpected(rewrap<QueryError>(std::move(classified.error()), [](Error e) {
+        return QueryError{.engine = std::move(e), .message = {}};
+      }));
+    }
+    if (!taxonomy()) {
+      return std::unexpected(
+          SessionError<QueryError>(QueryError{.engine = std::nullopt, .message = "query requires taxonomy classification outcome"}));
+    }
+  }
+  std::optional<std::expected<Answers, QueryError>> answered;
+  if (!run([&] { answered.emplace(answer_query_text(reasoner_, *taxonomy(), text)); }) || !answered) {
+    return std::unexpected(SessionError<QueryError>(Stopped{}));
+  }
+  if (!*answered) return std::unexpected(SessionError<QueryError>(std::move(answered->error())));
+  if (auto pushed = push(); !pushed) return std::unexpected(SessionError<QueryError>(pushed.error()));
+  return std::move(**answered);
+}
+
+SessionResult<trelvanic_core::Ontology, InferredError> Session::inferred_ontology(InferredOptions options,
+                                                                                  Runner run) {
+  using Out = SessionResult<trelvanic_core::Ontology, InferredError>;
+  auto classified = classify(run);
+  if (!classified) {
+    return Out(std::unexpected(
+        rewrap<InferredError>(std::move(classified.error()), [](Error e) { return InferredError(std::move(e)); })));
+  }
+  const trelvanic_core::Ontology& working = reasoner_.ontology();
+  const Taxonomy* taxonomy = this->taxonomy();
+  const bool materialised = classified->materialised();
+  if (materialised) {
+    taxonomy = classified->decided.taxonomy ? &*classified->decided.taxonomy : nullptr;
+    const bool wants_taxonomy = std::any_of(options.parts.begin(), options.parts.end(), [](InferredPart p) {
+      return p == InferredPart::SubClass || p == InferredPart::EquivalentClass || p == InferredPart::Unsatisfiable;
+    });
+    // The closure of a materialisation is what the rules drew, each axiom
+    // proved: it needs no decided taxonomy.
+    if (!taxonomy && wants_taxonomy && !options.closure) {
+      return Out(std::unexpected(SessionError<InferredError>(InferredError(TaxonomyUndecided{}))));
+    }
+  }
+  options.instance_of = [&](trelvanic_core::EntityId a, trelvanic_core::EntityId c) -> Result<bool> {
+    auto individual = working.entity_iri(a);
+    auto cls = working.entity_iri(c);
+    if (!individual || !cls) return std::unexpected(Error::core(individual ? cls.error() : individual.error()));
+    return is_entailed_axiom(reasoner_, ClassAssertionCheck{std::string(*individual), std::string(*cls)}, &answers_);
+  };
+  auto made = trelvanic_facade::inferred_ontology(working, taxonomy, materialised, options);
+  if (!made) return Out(std::unexpected(SessionError<InferredError>(InferredError(std::move(made.error())))));
+  return std::move(*made);
+}
+
+SessionResult<ProfileReport> Session::profile_report(Runner run) {
+  if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<Error>(pulled.error()));
+  std::optional<Result<ProfileReport>> made;
+  if (!run([&] { made.emplace(trelvanic_facade::profile_report(reasoner_.ontology())); }) || !made) {
+    return std::unexpected(SessionError<Error>(Stopped{}));
+  }
+  if (!*made) return std::unexpected(SessionError<Error>(std::move(made->error())));
+  return std::move(**made);
+}
+
+Result<std::string_view> Session::route_name() const {
+  auto route = trelvanic_profile::resolve_route(reasoner_.profile(), reasoner_.ontology());
+  if (!route) return std::unexpected(Error::el_profile(route.error()));
+  return trelvanic_profile::route_engine_name(route->engine);
+}
+
+std::string_view Session::profile_name() const { return detected_profile(reasoner_.ontology()); }
+
+SessionResult<trelvanic_explain::ProofGraph, trelvanic_explain::Error> Session::explain() {
+  return read<trelvanic_explain::ProofGraph, trelvanic_explain::Error>(
+      [](const Reasoner& core) { return trelvanic_facade::explain(core); });
 }
 
 }  // namespace trelvanic_facade

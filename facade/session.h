@@ -12,6 +12,8 @@
 //   Session session(std::move(reasoner), std::move(link));
 //   auto done = session.classify(run);          // facade Error, SyncError or Stopped
 //   const Taxonomy* shown = session.taxonomy();
+//   auto edited = session.add_subclass_of("http://ex.org/A", "http://ex.org/B");
+//   auto rows = session.query("Type(?x, <http://ex.org/B>)", run);
 //
 // Each call goes: pull the shared ontology's newer revision into the
 // working copy (what was kept for the replaced copy goes), answer from
@@ -36,11 +38,20 @@
 #include "core/reasoner.h"
 #include "core/session.h"
 #include "core/taxonomy.h"
+#include "explain/explain.h"
 #include "facade/answers.h"
+#include "facade/edits.h"
 #include "facade/entailment.h"
 #include "facade/error.h"
+#include "facade/inferred_ontology.h"
+#include "facade/justify.h"
+#include "facade/lookup.h"
 #include "facade/outcome.h"
+#include "facade/profile_report.h"
+#include "facade/query.h"
+#include "facade/route_taxonomy.h"
 #include "facade/shared.h"
+#include "ql/query.h"
 
 namespace trelvanic_facade {
 
@@ -60,6 +71,21 @@ template <class E>
 using SessionError = std::variant<E, SyncError, Stopped>;
 template <class T, class E = Error>
 using SessionResult = std::expected<T, SessionError<E>>;
+
+// What classify() gives: the route's outcome and, on the RL and RDFS
+// routes, the taxonomy and consistency the materialisation decided
+// (route_taxonomy.h; empty for a taxonomy outcome).
+struct Classification {
+  ClassifyOutcome outcome;
+  MaterialisationTaxonomy decided;
+  [[nodiscard]] bool materialised() const { return !std::holds_alternative<trelvanic_core::Taxonomy>(outcome); }
+};
+
+// What inferred_ontology() fails with beside the facade's error (of the
+// classification or of the inferred ontology): the route left the taxonomy
+// undecided and a taxonomy part was asked without `closure`.
+struct TaxonomyUndecided {};
+using InferredError = std::variant<Error, TaxonomyUndecided>;
 
 class Session {
  public:
@@ -109,24 +135,15 @@ class Session {
 
   // classify(): the taxonomy kept for the unchanged ontology, a
   // materialisation known without a run, or the route's run; what it gives
-  // is kept, and the questions after it find what they read ready. The
-  // front end's `present(outcome)` makes its result before the push (a
-  // change to the shared ontology meanwhile then fails the push); the
-  // facade's error reaches it as `map(error)`.
+  // is kept, and the questions after it find what they read ready.
+  [[nodiscard]] SessionResult<Classification> classify(Runner run);
+  // The same, with the front end's `present(classification)` making its
+  // result before the push (a change to the shared ontology meanwhile then
+  // fails the push); the facade's error reaches it as `map(error)`.
   template <class R, class E, class Present, class Map>
   [[nodiscard]] SessionResult<R, E> classify(Runner run, Present&& present, Map&& map) {
-    SessionResult<ClassifyOutcome> done = classify_unpushed(run);
-    if (!done) {
-      return std::unexpected(std::visit(
-          [&](auto& e) -> SessionError<E> {
-            if constexpr (std::is_same_v<std::decay_t<decltype(e)>, Error>) {
-              return map(e);
-            } else {
-              return e;
-            }
-          },
-          done.error()));
-    }
+    SessionResult<Classification> done = classify_unpushed(run);
+    if (!done) return std::unexpected(rewrap<E>(std::move(done.error()), map));
     std::expected<R, E> shown = present(*done);
     if (!shown) return std::unexpected(SessionError<E>(std::move(shown.error())));
     if (auto pushed = push(); !pushed) return std::unexpected(SessionError<E>(pushed.error()));
@@ -143,21 +160,65 @@ class Session {
   template <class E, class Map>
   [[nodiscard]] SessionResult<bool, E> is_entailed(const EntailmentCheck& check, Runner run, Map&& map);
 
-  // An entailment question asked inside another call (pulled already), on
-  // the caller's thread: no runner, no scope, no push.
-  [[nodiscard]] Result<bool> is_entailed_within_call(const EntailmentCheck& check) {
-    return is_entailed_axiom(reasoner_, check, &answers_);
-  }
-
   // An edit: `draft()` is a copy of the working ontology to change;
   // `commit` makes a changed copy the working ontology (the shown taxonomy
   // goes) and pushes it.
   [[nodiscard]] trelvanic_core::Ontology draft() const { return reasoner_.ontology().clone(); }
   [[nodiscard]] SyncResult<void> commit(trelvanic_core::Ontology edited);
 
+  // The edits of edits.h, each after a pull, made on a draft and committed
+  // only when it succeeds (a failed edit leaves nothing behind).
+  // remove_subclass_of finds the axiom in the working ontology first.
+  [[nodiscard]] SessionResult<void, EditError> add_axiom_json(std::string_view text);
+  [[nodiscard]] SessionResult<void, EditError> add_subclass_of(std::string_view sub, std::string_view sup);
+  [[nodiscard]] SessionResult<void, EditError> remove_subclass_of(std::string_view sub, std::string_view sup);
+
   // A taxonomy for a query: the shown one, else the one kept for the
   // unchanged ontology (which becomes the shown one); null when neither.
   [[nodiscard]] const trelvanic_core::Taxonomy* taxonomy_at_hand();
+
+  // A conjunctive query (query.h) over the taxonomy at hand; without one,
+  // classify() runs first (and pushes), and a route that gives no taxonomy
+  // fails with the message "query requires taxonomy classification
+  // outcome". A classification's error comes as the query error's
+  // `engine`. The answering runs through `run`; it changes nothing.
+  [[nodiscard]] SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> query(std::string_view text,
+                                                                                              Runner run);
+
+  // The inferred ontology (inferred_ontology.h) of `options` (its
+  // `instance_of` is the session's, asked within the call): classify()
+  // first, or what it kept; on the RL and RDFS routes the taxonomy the
+  // materialisation decided, which a taxonomy part needs unless it is a
+  // `closure`. Built on the caller's thread after the classification's
+  // push.
+  [[nodiscard]] SessionResult<trelvanic_core::Ontology, InferredError> inferred_ontology(InferredOptions options,
+                                                                                         Runner run);
+
+  // The profile report of the working ontology (profile_report.h), after
+  // a pull, made through `run`.
+  [[nodiscard]] SessionResult<ProfileReport> profile_report(Runner run);
+  // The engine that answers for the reasoner's profile on the working
+  // ontology, by its name (profile/routing.h); the detected profile's name.
+  // Neither pulls (they show the working copy as it is); the first ask on
+  // an ontology may take a while (a split into modules, a scan).
+  [[nodiscard]] Result<std::string_view> route_name() const;
+  [[nodiscard]] std::string_view profile_name() const;
+
+  // The proof graph of the working ontology (explain()), on the caller's
+  // thread between a pull and a push.
+  [[nodiscard]] SessionResult<trelvanic_explain::ProofGraph, trelvanic_explain::Error> explain();
+  // The proof of sub ⊑ sup (nullopt when it does not hold), through `run`:
+  // the entailment question, the two classes' lookups and the proof from
+  // the EL derivations' base kept with the answers. `map(error, ontology)`
+  // maps the facade's errors, `map_explain(error)` the proof's.
+  template <class E, class Map, class MapExplain>
+  [[nodiscard]] SessionResult<std::optional<trelvanic_explain::ProofGraph>, E> explain_subsumption(
+      std::string_view sub, std::string_view sup, Runner run, Map&& map, MapExplain&& map_explain);
+  // The justifications of a question (justify.h), through `run`, with the
+  // answers kept; `map(error, ontology)` maps the facade's error.
+  template <class E, class Map>
+  [[nodiscard]] SessionResult<JustifyOutcome, E> justify(const EntailmentCheck& check, const JustifyOptions& options,
+                                                         Runner run, Map&& map);
 
  private:
   template <class T, class E, class Body>
@@ -172,7 +233,24 @@ class Session {
     return std::move(**got);
   }
   // classify() up to the push.
-  [[nodiscard]] SessionResult<ClassifyOutcome> classify_unpushed(Runner run);
+  [[nodiscard]] SessionResult<Classification> classify_unpushed(Runner run);
+  // A session error of one kind as one of another, the call's own error
+  // made by `own`.
+  template <class E, class From, class Own>
+  static SessionError<E> rewrap(SessionError<From> from, Own&& own) {
+    return std::visit(
+        [&](auto& e) -> SessionError<E> {
+          if constexpr (std::is_same_v<std::decay_t<decltype(e)>, From>) {
+            return own(std::move(e));
+          } else {
+            return e;
+          }
+        },
+        from);
+  }
+  // An edit of the working ontology: `edit(draft)` after a pull.
+  template <class Edit>
+  SessionResult<void, EditError> edit_working(Edit&& edit);
   // The answer kept for the working ontology, read without an engine run;
   // nullopt when an engine has to run.
   [[nodiscard]] std::optional<Result<bool>> kept_answer(const EntailmentCheck& check);
@@ -206,6 +284,46 @@ SessionResult<bool, E> Session::is_entailed(const EntailmentCheck& check, Runner
   taxonomy_.reset();
   if (auto pushed = push(); !pushed) return std::unexpected(SessionError<E>(pushed.error()));
   return std::move(*done);
+}
+
+template <class Edit>
+SessionResult<void, EditError> Session::edit_working(Edit&& edit) {
+  trelvanic_core::Ontology copy = draft();
+  if (auto done = edit(copy); !done) return std::unexpected(SessionError<EditError>(std::move(done.error())));
+  if (auto pushed = commit(std::move(copy)); !pushed) return std::unexpected(SessionError<EditError>(pushed.error()));
+  return {};
+}
+
+template <class E, class Map, class MapExplain>
+SessionResult<std::optional<trelvanic_explain::ProofGraph>, E> Session::explain_subsumption(std::string_view sub,
+                                                                                           std::string_view sup,
+                                                                                           Runner run, Map&& map,
+                                                                                           MapExplain&& map_explain) {
+  using Proof = std::optional<trelvanic_explain::ProofGraph>;
+  const EntailmentCheck check = SubClassOfCheck{std::string(sub), std::string(sup)};
+  return call<Proof, E>(run, [&](trelvanic_core::Reasoner& core, EntailmentAnswers& answers) -> std::expected<Proof, E> {
+    auto holds = is_entailed_axiom(core, check, &answers);
+    if (!holds) return std::unexpected(map(holds.error(), core.ontology()));
+    if (!*holds) return Proof{};
+    auto a = lookup_class(core.ontology(), sub);
+    if (!a) return std::unexpected(map(a.error(), core.ontology()));
+    auto b = lookup_class(core.ontology(), sup);
+    if (!b) return std::unexpected(map(b.error(), core.ontology()));
+    auto graph = trelvanic_facade::explain_subsumption(core, *a, *b, &answers);
+    if (!graph) return std::unexpected(map_explain(graph.error()));
+    return Proof(std::move(*graph));
+  });
+}
+
+template <class E, class Map>
+SessionResult<JustifyOutcome, E> Session::justify(const EntailmentCheck& check, const JustifyOptions& options,
+                                                  Runner run, Map&& map) {
+  return call<JustifyOutcome, E>(
+      run, [&](trelvanic_core::Reasoner& core, EntailmentAnswers& answers) -> std::expected<JustifyOutcome, E> {
+        auto out = trelvanic_facade::justify(core, check, options, nullptr, &answers);
+        if (!out) return std::unexpected(map(out.error(), core.ontology()));
+        return std::move(*out);
+      });
 }
 
 }  // namespace trelvanic_facade

@@ -190,6 +190,20 @@ Error map_facade_py_err_in(const trelvanic_facade::Error& error, const trelvanic
   return with_unknown_iri_note(std::move(out), ontology, *error.unknown_iri());
 }
 
+Error map_edit_py_err(const trelvanic_facade::EditError& error, const trelvanic_core::Ontology& ontology) {
+  if (error.core) return map_core_py_err(*error.core);
+  Error out = Error::runtime(error.message);
+  if (!error.unknown_iri) return out;
+  return with_unknown_iri_note(std::move(out), ontology, *error.unknown_iri);
+}
+
+Error map_query_py_err(const trelvanic_facade::QueryError& error, const trelvanic_core::Ontology& ontology) {
+  if (error.engine) return map_facade_py_err(*error.engine);
+  Error out = Error::runtime(error.message);
+  if (!error.unknown_iri) return out;
+  return with_unknown_iri_note(std::move(out), ontology, *error.unknown_iri);
+}
+
 Error map_explain_py_err(const trelvanic_explain::Error& error) {
   using trelvanic_explain::ErrorKind;
   switch (error.kind()) {

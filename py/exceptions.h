@@ -17,7 +17,9 @@
 #include "core/error.h"
 #include "core/ontology.h"
 #include "explain/error.h"
+#include "facade/edits.h"
 #include "facade/error.h"
+#include "facade/query.h"
 #include "facade/shared.h"
 #include "parser/error.h"
 
@@ -45,6 +47,11 @@ PyObject* ontology_conflict_error();
 //                         a wrapped core error through the core mapping
 //   shared-ontology sync  a conflict -> OntologyConflictError; a poisoned
 //                         lock or a missing revision -> RuntimeError
+//   edit error            a core error through the core mapping; a message
+//                         -> RuntimeError (with the note below for an IRI
+//                         that names nothing)
+//   query error           the engine's through the facade mapping; a
+//                         message -> RuntimeError (with the note)
 [[nodiscard]] trelvanic_binding::Error map_core_py_err(const trelvanic_core::Error& error);
 [[nodiscard]] trelvanic_binding::Error map_facade_py_err(const trelvanic_facade::Error& error);
 // As `map_facade_py_err`; an IRI that names nothing in `ontology` also
@@ -58,6 +65,11 @@ PyObject* ontology_conflict_error();
 [[nodiscard]] trelvanic_binding::Error map_parser_py_err(const trelvanic_parser::Error& error);
 [[nodiscard]] trelvanic_binding::Error map_explain_py_err(const trelvanic_explain::Error& error);
 [[nodiscard]] trelvanic_binding::Error map_sync_py_err(const trelvanic_facade::SyncError& error);
+// `ontology`: the working ontology the edit or query was made on, for the note.
+[[nodiscard]] trelvanic_binding::Error map_edit_py_err(const trelvanic_facade::EditError& error,
+                                                       const trelvanic_core::Ontology& ontology);
+[[nodiscard]] trelvanic_binding::Error map_query_py_err(const trelvanic_facade::QueryError& error,
+                                                        const trelvanic_core::Ontology& ontology);
 
 // A limit's error with its details: the attributes `reason`, `limit` (the
 // keyword argument that sets it, else the variable), `value` (in force)

@@ -7,11 +7,7 @@
 
 #include "py/cancel.h"
 #include "binding/pycall.h"
-#include "facade/classify.h"
-#include "facade/entailment.h"
 #include "facade/load.h"
-#include "facade/query.h"
-#include "facade/rl_run.h"
 #include "py/common.h"
 #include "py/convert.h"
 #include "py/exceptions.h"
@@ -247,7 +243,8 @@ Result<Ref> taxonomy(const PyReasoner& self, PyObject*) {
 
 Result<Ref> classify(PyReasoner& self, PyObject*) {
   SessionCall call(self);
-  auto present = [&](const trelvanic_facade::ClassifyOutcome& done) -> Result<Ref> {
+  // The dictionary is made before the push (facade/session.h).
+  auto present = [&](const trelvanic_facade::Classification& done) -> Result<Ref> {
     const trelvanic_core::Ontology& working = self.session.ontology();
     return std::visit(
         [&](const auto& outcome) -> Result<Ref> {
@@ -255,12 +252,12 @@ Result<Ref> classify(PyReasoner& self, PyObject*) {
           if constexpr (std::is_same_v<T, trelvanic_core::Taxonomy>) {
             return convert::taxonomy_classify_dict(working, outcome);
           } else if constexpr (std::is_same_v<T, trelvanic_facade::RdfsOutcome>) {
-            return with_route_taxonomy(convert::rdfs_classify_dict(working, outcome.report), self, done);
+            return with_route_taxonomy(convert::rdfs_classify_dict(working, outcome.report), working, done.decided);
           } else {
-            return with_route_taxonomy(convert::rl_classify_dict(working, outcome.report), self, done);
+            return with_route_taxonomy(convert::rl_classify_dict(working, outcome.report), working, done.decided);
           }
         },
-        done);
+        done.outcome);
   };
   auto dict = self.session.classify<Ref, Error>(call.runner(), present, exceptions::map_facade_py_err);
   if (!dict) return std::unexpected(call.error(std::move(dict.error())));
@@ -279,12 +276,7 @@ Result<Ref> explain(PyReasoner& self, PyObject*, const Args& args) {
   }
   if (*sub) return explain_subsumption(self, **sub, **sup);
   SessionCall call(self);
-  using Graph = trelvanic_explain::ProofGraph;
-  auto graph = self.session.read<Graph, Error>([](const trelvanic_core::Reasoner& core) -> Result<Graph> {
-    auto made = trelvanic_facade::explain(core);
-    if (!made) return std::unexpected(exceptions::map_explain_py_err(made.error()));
-    return std::move(*made);
-  });
+  auto graph = self.session.explain();
   if (!graph) return std::unexpected(call.error(std::move(graph.error())));
   std::optional<trelvanic_core::ParseMetaSummary> summary;
   if (const auto& meta = self.session.ontology().parse_meta()) summary = meta->summary();
@@ -294,31 +286,13 @@ Result<Ref> explain(PyReasoner& self, PyObject*, const Args& args) {
 // add_subclass_of, remove_subclass_of, add_axiom_json: py/reasoner_edits.h;
 // check_consistency, is_consistent, is_entailed: py/reasoner_reasoning.h.
 
-Result<Ref> query(PyReasoner& self, PyObject* unused, const Args& args) {
+Result<Ref> query(PyReasoner& self, PyObject*, const Args& args) {
   auto text = args.str(0);
   if (!text) return std::unexpected(std::move(text.error()));
-  if (auto pulled = self.session.pull(); !pulled) return std::unexpected(sync_error(pulled.error()));
-  // A classification kept for the unchanged ontology serves as it is; only
-  // without one does classify() run (its result dictionary goes unused).
-  if (!self.session.taxonomy_at_hand()) {
-    TRELVANIC_TRY(classify(self, unused));
-    if (!self.session.taxonomy()) return std::unexpected(convert::py_err("query requires taxonomy classification outcome"));
-  }
+  SessionCall call(self);
+  auto answers = self.session.query(*text, call.runner());
+  if (!answers) return std::unexpected(call.error(std::move(answers.error())));
   const trelvanic_core::Ontology& working = self.session.ontology();
-  // Answered with the interpreter lock released; an engine failure reaches
-  // Python as the facade's error, every other as a query error.
-  auto answers = trelvanic_binding::allow_threads([&]() -> Result<std::vector<trelvanic_ql::query::QueryAnswer>> {
-    auto out = trelvanic_facade::answer_query_text(self.session.reasoner(), *self.session.taxonomy(), *text);
-    if (!out && out.error().engine) return std::unexpected(exceptions::map_facade_py_err(*out.error().engine));
-    if (!out && out.error().unknown_iri) {
-      return std::unexpected(exceptions::with_unknown_iri_note(convert::py_err(out.error().message), working,
-                                                               *out.error().unknown_iri));
-    }
-    if (!out) return std::unexpected(convert::py_err(out.error().message));
-    return std::move(*out);
-  });
-  if (!answers) return std::unexpected(std::move(answers.error()));
-
   auto list = trelvanic_binding::checked(PyList_New(0));
   if (!list) return list;
   for (const auto& a : *answers) {
@@ -335,12 +309,7 @@ Result<Ref> query(PyReasoner& self, PyObject* unused, const Args& args) {
     }
     if (PyList_Append(list->get(), dict->get()) < 0) return std::unexpected(Error::fetch());
   }
-  if (auto pushed = self.session.push(); !pushed) return std::unexpected(sync_error(pushed.error()));
   return list;
-}
-
-Result<Ref> inferred_ontology(PyReasoner& self, PyObject*, const Args& args) {
-  return reasoner::inferred_ontology(self, args, classify);
 }
 
 using namespace trelvanic_binding;

@@ -9,8 +9,6 @@
 #include "binding/pycall.h"
 #include "facade/entailment.h"
 #include "facade/justify.h"
-#include "facade/lookup.h"
-#include "facade/query.h"
 #include "py/convert.h"
 #include "py/exceptions.h"
 #include "py/reasoner_reasoning.h"
@@ -73,14 +71,8 @@ Result<Ref> justify(PyReasoner& self, PyObject*, const Args& args) {
   const std::size_t sets = k->value_or(1);
   if (sets == 0) return std::unexpected(Error::lazy(trelvanic_binding::value_error_type, "k must be at least 1"));
   SessionCall call(self);
-  auto found = self.session.call<trelvanic_facade::JustifyOutcome, Error>(
-      call.runner(),
-      [&](trelvanic_core::Reasoner& core,
-          trelvanic_facade::EntailmentAnswers& answers) -> Result<trelvanic_facade::JustifyOutcome> {
-        auto out = trelvanic_facade::justify(core, *check, {.max_sets = sets}, nullptr, &answers);
-        if (!out) return std::unexpected(exceptions::map_facade_py_err_in(out.error(), core.ontology()));
-        return std::move(*out);
-      });
+  auto found = self.session.justify<Error>(*check, {.max_sets = sets}, call.runner(),
+                                           exceptions::map_facade_py_err_in);
   if (!found) return std::unexpected(call.error(std::move(found.error())));
   if (!found->entailed) return std::unexpected(Error::lazy(trelvanic_binding::value_error_type, "not entailed: " + question_text(*check)));
   if (sets == 1) return axiom_list(found->sets.front());
@@ -95,24 +87,14 @@ Result<Ref> justify(PyReasoner& self, PyObject*, const Args& args) {
 }
 
 Result<Ref> explain_subsumption(PyReasoner& self, const std::string& sub, const std::string& sup) {
-  const trelvanic_facade::EntailmentCheck check = trelvanic_facade::SubClassOfCheck{sub, sup};
-  using Proof = std::optional<trelvanic_explain::ProofGraph>;
   SessionCall call(self);
-  auto proof = self.session.call<Proof, Error>(
-      call.runner(), [&](trelvanic_core::Reasoner& core, trelvanic_facade::EntailmentAnswers& answers) -> Result<Proof> {
-        auto holds = trelvanic_facade::is_entailed_axiom(core, check, &answers);
-        if (!holds) return std::unexpected(exceptions::map_facade_py_err_in(holds.error(), core.ontology()));
-        if (!*holds) return Proof{};
-        auto a = trelvanic_facade::lookup_class(core.ontology(), sub);
-        if (!a) return std::unexpected(exceptions::map_facade_py_err_in(a.error(), core.ontology()));
-        auto b = trelvanic_facade::lookup_class(core.ontology(), sup);
-        if (!b) return std::unexpected(exceptions::map_facade_py_err_in(b.error(), core.ontology()));
-        auto graph = trelvanic_facade::explain_subsumption(core, *a, *b, &answers);
-        if (!graph) return std::unexpected(exceptions::map_explain_py_err(graph.error()));
-        return Proof(std::move(*graph));
-      });
+  auto proof = self.session.explain_subsumption<Error>(sub, sup, call.runner(), exceptions::map_facade_py_err_in,
+                                                       exceptions::map_explain_py_err);
   if (!proof) return std::unexpected(call.error(std::move(proof.error())));
-  if (!*proof) return std::unexpected(Error::lazy(trelvanic_binding::value_error_type, "not entailed: " + question_text(check)));
+  if (!*proof) {
+    return std::unexpected(Error::lazy(trelvanic_binding::value_error_type,
+                                       "not entailed: " + question_text(trelvanic_facade::SubClassOfCheck{sub, sup})));
+  }
   std::optional<trelvanic_core::ParseMetaSummary> summary;
   if (const auto& meta = self.session.ontology().parse_meta()) summary = meta->summary();
   return convert::proof_graph_dict(self.session.ontology(), **proof, summary);

@@ -1,5 +1,4 @@
 #include "py/reasoner_profile.h"
-#include "py/reasoner_sync.h"
 
 #include <string>
 
@@ -8,7 +7,6 @@
 #include "binding/gil.h"
 #include "binding/pycall.h"
 #include "facade/profile_report.h"
-#include "profile/routing.h"
 #include "json/writer.h"
 #include "py/common.h"
 #include "py/exceptions.h"
@@ -69,20 +67,17 @@ std::string report_json(const trelvanic_facade::ProfileReport& report) {
 // The route's name, with the interpreter lock released: the first ask on
 // an ontology outside EL and RL may split it into modules.
 Result<std::string_view> route_name(const PyReasoner& self) {
-  const trelvanic_core::Reasoner& core = self.session.reasoner();
   return trelvanic_binding::allow_threads([&]() -> Result<std::string_view> {
-    auto route = trelvanic_profile::resolve_route(core.profile(), core.ontology());
-    if (!route) return std::unexpected(exceptions::map_facade_py_err(trelvanic_facade::Error::el_profile(route.error())));
-    return trelvanic_profile::route_engine_name(route->engine);
+    auto name = self.session.route_name();
+    if (!name) return std::unexpected(exceptions::map_facade_py_err(name.error()));
+    return *name;
   });
 }
 
 // The detected profile's name, with the interpreter lock released (the
 // first ask scans the axioms).
 Result<std::string_view> profile_name(const PyReasoner& self) {
-  const trelvanic_core::Ontology& ontology = self.session.ontology();
-  return trelvanic_binding::allow_threads(
-      [&]() -> Result<std::string_view> { return trelvanic_facade::detected_profile(ontology); });
+  return trelvanic_binding::allow_threads([&]() -> Result<std::string_view> { return self.session.profile_name(); });
 }
 
 Result<std::string> repr_text(const PyReasoner& self) {
@@ -124,15 +119,10 @@ PyObject* reasoner_repr(PyObject* self) {
 }
 
 Result<Ref> profile_report(PyReasoner& self, PyObject*) {
-  if (auto pulled = self.session.pull(); !pulled) return std::unexpected(sync_error(pulled.error()));
-  const trelvanic_core::Ontology& ontology = self.session.ontology();
-  auto text = trelvanic_binding::allow_threads([&]() -> Result<std::string> {
-    auto report = trelvanic_facade::profile_report(ontology);
-    if (!report) return std::unexpected(exceptions::map_facade_py_err(report.error()));
-    return report_json(*report);
-  });
-  if (!text) return std::unexpected(std::move(text.error()));
-  return trelvanic_binding::json_loads(*text);
+  SessionCall call(self);
+  auto report = self.session.profile_report(call.runner());
+  if (!report) return std::unexpected(call.error(std::move(report.error())));
+  return trelvanic_binding::json_loads(report_json(*report));
 }
 
 }  // namespace _trelvanic::reasoner

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "facade/entailment.h"
 #include "facade/inferred_ontology.h"
-#include "facade/route_taxonomy.h"
+#include "py/convert.h"
 #include "py/exceptions.h"
 #include "py/ontology.h"
-#include "py/convert.h"
+#include "py/reasoner_sync.h"
 
 namespace _trelvanic::reasoner {
 
@@ -17,11 +16,9 @@ using trelvanic_binding::Error;
 using trelvanic_binding::Ref;
 using trelvanic_binding::Result;
 
-Result<Ref> with_route_taxonomy(Result<Ref> report, PyReasoner& self, const trelvanic_facade::ClassifyOutcome& outcome) {
+Result<Ref> with_route_taxonomy(Result<Ref> report, const trelvanic_core::Ontology& working,
+                                const trelvanic_facade::MaterialisationTaxonomy& shown) {
   if (!report) return report;
-  const trelvanic_core::Ontology& working = self.session.ontology();
-  const auto shown = trelvanic_facade::materialisation_taxonomy(self.session.answers(),
-                                                                self.session.reasoner().profile(), working, outcome);
   PyObject* d = report->get();
   if (shown.taxonomy) {
     auto taxonomy = convert::taxonomy_classify_dict(working, *shown.taxonomy);
@@ -78,9 +75,7 @@ Result<std::vector<trelvanic_facade::InferredPart>> read_parts(const trelvanic_b
 
 }  // namespace
 
-Result<Ref> inferred_ontology(PyReasoner& self, const trelvanic_binding::Args& args,
-                              Result<Ref> (*classify)(PyReasoner&, PyObject*)) {
-  using trelvanic_facade::InferredPart;
+Result<Ref> inferred_ontology(PyReasoner& self, PyObject*, const trelvanic_binding::Args& args) {
   auto parts = read_parts(args);
   if (!parts) return std::unexpected(std::move(parts.error()));
   auto only_new = args.flag(1, true);
@@ -90,54 +85,11 @@ Result<Ref> inferred_ontology(PyReasoner& self, const trelvanic_binding::Args& a
   if (!annotate) return std::unexpected(std::move(annotate.error()));
   auto closure = args.flag(3, false);
   if (!closure) return std::unexpected(std::move(closure.error()));
-  auto classified = classify(self, nullptr);
-  if (!classified) return classified;
-  const trelvanic_core::Ontology& working = self.session.ontology();
-  const trelvanic_core::Taxonomy* taxonomy = self.session.taxonomy();
-  std::optional<trelvanic_core::Taxonomy> shown;
-  bool materialised = false;
-  if (PyObject* decided = PyDict_GetItemString(classified->get(), "taxonomy_complete")) {
-    materialised = true;
-    // The taxonomy the dictionary gives, read again from what was kept.
-    auto route = self.session.answers().route(self.session.reasoner().profile(), working);
-    trelvanic_facade::MaterializationReport report;
-    if (PyObject* clashes = PyDict_GetItemString(classified->get(), "clashes")) {
-      for (Py_ssize_t i = 0; i < PyList_GET_SIZE(clashes); ++i) {
-        const char* text = PyUnicode_AsUTF8(PyList_GET_ITEM(clashes, i));
-        if (!text) return std::unexpected(Error::fetch());
-        report.clashes.emplace_back(text);
-      }
-    }
-    const bool rdfs = route && route->engine == trelvanic_profile::RouteEngine::Rdfs;
-    const trelvanic_facade::ClassifyOutcome outcome =
-        rdfs ? trelvanic_facade::ClassifyOutcome(trelvanic_facade::RdfsOutcome{report})
-             : trelvanic_facade::ClassifyOutcome(trelvanic_facade::RlOutcome{report});
-    shown = trelvanic_facade::materialisation_taxonomy(self.session.answers(), self.session.reasoner().profile(), working,
-                                                       outcome)
-                .taxonomy;
-    taxonomy = shown ? &*shown : nullptr;
-    const bool wants_taxonomy = std::any_of(parts->begin(), parts->end(), [](InferredPart p) {
-      return p == InferredPart::SubClass || p == InferredPart::EquivalentClass || p == InferredPart::Unsatisfiable;
-    });
-    // The closure of a materialisation is what the rules drew, each axiom
-    // proved: it needs no decided taxonomy.
-    if (decided != Py_True && wants_taxonomy && !*closure) {
-      return std::unexpected(Error::lazy(exceptions::incomplete_reasoning_error,
-                                         "classification incomplete: this route did not decide the taxonomy "
-                                         "(classify() says taxonomy_complete: False)"));
-    }
-  }
   trelvanic_facade::InferredOptions options{*parts, *only_new, *annotate};
   options.closure = *closure;
-  options.instance_of = [&](trelvanic_core::EntityId a, trelvanic_core::EntityId c) -> trelvanic_facade::Result<bool> {
-    auto individual = working.entity_iri(a);
-    auto cls = working.entity_iri(c);
-    if (!individual || !cls) return std::unexpected(trelvanic_facade::Error::core(individual ? cls.error() : individual.error()));
-    return self.session.is_entailed_within_call(
-        trelvanic_facade::ClassAssertionCheck{std::string(*individual), std::string(*cls)});
-  };
-  auto made = trelvanic_facade::inferred_ontology(working, taxonomy, materialised, options);
-  if (!made) return std::unexpected(exceptions::map_facade_py_err(made.error()));
+  SessionCall call(self);
+  auto made = self.session.inferred_ontology(std::move(options), call.runner());
+  if (!made) return std::unexpected(call.error(std::move(made.error())));
   return ontology::wrap_ontology(std::move(*made));
 }
 

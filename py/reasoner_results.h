@@ -1,34 +1,35 @@
 // Result dictionaries of `Reasoner` calls beyond the engines' own reports.
 //
-//   auto dict = with_route_taxonomy(convert::rl_classify_dict(working, report), self, outcome);
+//   auto dict = with_route_taxonomy(convert::rl_classify_dict(working, report), working, decided);
 #pragma once
 
 #include "binding/args.h"
 #include "binding/error.h"
 #include "binding/ref.h"
-#include "facade/outcome.h"
+#include "core/ontology.h"
+#include "facade/route_taxonomy.h"
 #include "py/reasoner.h"
 
 namespace _trelvanic::reasoner {
 
 // A materialisation report (RL or RDFS route) with the taxonomy keys where
-// the route decided the taxonomy (facade/route_taxonomy.h:
+// the route decided the taxonomy (`decided`, facade/route_taxonomy.h:
 // "subsumption_count", "subsumptions", "equivalences", "unsatisfiable"),
 // "consistent" where the run proved it, and "taxonomy_complete".
 [[nodiscard]] trelvanic_binding::Result<trelvanic_binding::Ref> with_route_taxonomy(
-    trelvanic_binding::Result<trelvanic_binding::Ref> report, PyReasoner& self,
-    const trelvanic_facade::ClassifyOutcome& outcome);
+    trelvanic_binding::Result<trelvanic_binding::Ref> report, const trelvanic_core::Ontology& working,
+    const trelvanic_facade::MaterialisationTaxonomy& decided);
 
 // `Reasoner.inferred_ontology(*, include=("SubClass", "EquivalentClass"),
-// only_new=True, annotate_inferred=False, closure=False)`: `classify` (the
-// method) runs first, or answers from what it kept; its failure is raised
-// as it is. A name not among facade/inferred_ontology.h's raises
-// ValueError; a taxonomy part on a route that left the taxonomy undecided
-// raises IncompleteReasoningError, as the other routes' classify() does,
-// unless `closure` reads it from a materialisation (what the rules drew);
-// a part the route does not give raises RuntimeError.
-[[nodiscard]] trelvanic_binding::Result<trelvanic_binding::Ref> inferred_ontology(
-    PyReasoner& self, const trelvanic_binding::Args& args,
-    trelvanic_binding::Result<trelvanic_binding::Ref> (*classify)(PyReasoner&, PyObject*));
+// only_new=True, annotate_inferred=False, closure=False)`, made by the
+// session (facade/session.h: classify() first, or what it kept); a
+// classification's failure is raised as classify() raises it. A name not
+// among facade/inferred_ontology.h's raises ValueError; a taxonomy part on
+// a route that left the taxonomy undecided raises IncompleteReasoningError,
+// as the other routes' classify() does, unless `closure` reads it from a
+// materialisation (what the rules drew); a part the route does not give
+// raises RuntimeError.
+[[nodiscard]] trelvanic_binding::Result<trelvanic_binding::Ref> inferred_ontology(PyReasoner& self, PyObject*,
+                                                                                  const trelvanic_binding::Args& args);
 
 }  // namespace _trelvanic::reasoner

@@ -29,7 +29,7 @@ namespace _trelvanic::reasoner {
 
 class SessionCall {
  public:
-  explicit SessionCall(PyReasoner& self) : reporting_(self.progress.get()) {}
+  explicit SessionCall(PyReasoner& self) : session_(self.session), reporting_(self.progress.get()) {}
   SessionCall(const SessionCall&) = delete;
   SessionCall& operator=(const SessionCall&) = delete;
 
@@ -44,24 +44,38 @@ class SessionCall {
     return false;
   }
 
-  // A failure whose own error is already Python's.
-  [[nodiscard]] trelvanic_binding::Error error(trelvanic_facade::SessionError<trelvanic_binding::Error> failed) {
-    return std::visit([this](auto& e) { return map(std::move(e)); }, failed);
-  }
-  // A failure with the facade's error, mapped without the ontology.
-  [[nodiscard]] trelvanic_binding::Error error(trelvanic_facade::SessionError<trelvanic_facade::Error> failed) {
+  template <class E>
+  [[nodiscard]] trelvanic_binding::Error error(trelvanic_facade::SessionError<E> failed) {
     return std::visit([this](auto& e) { return map(std::move(e)); }, failed);
   }
 
  private:
+  // A failure whose own error is already Python's.
   trelvanic_binding::Error map(trelvanic_binding::Error e) { return e; }
+  // The facade's error, mapped without the ontology.
   trelvanic_binding::Error map(const trelvanic_facade::Error& e) { return exceptions::map_facade_py_err(e); }
   trelvanic_binding::Error map(const trelvanic_facade::SyncError& e) { return exceptions::map_sync_py_err(e); }
+  trelvanic_binding::Error map(const trelvanic_explain::Error& e) { return exceptions::map_explain_py_err(e); }
+  trelvanic_binding::Error map(const trelvanic_facade::EditError& e) {
+    return exceptions::map_edit_py_err(e, session_.ontology());
+  }
+  trelvanic_binding::Error map(const trelvanic_facade::QueryError& e) {
+    return exceptions::map_query_py_err(e, session_.ontology());
+  }
+  trelvanic_binding::Error map(trelvanic_facade::InferredError e) {
+    return std::visit([this](auto& inner) { return map(std::move(inner)); }, e);
+  }
+  trelvanic_binding::Error map(trelvanic_facade::TaxonomyUndecided) {
+    return trelvanic_binding::Error::lazy(exceptions::incomplete_reasoning_error,
+                                          "classification incomplete: this route did not decide the taxonomy "
+                                          "(classify() says taxonomy_complete: False)");
+  }
   trelvanic_binding::Error map(trelvanic_facade::Stopped) {
     if (stopped_) return std::move(*stopped_);
     return trelvanic_binding::Error::panic("native code stopped without an error");
   }
 
+  const trelvanic_facade::Session& session_;
   ActiveProgress reporting_;
   mutable std::optional<trelvanic_binding::Error> stopped_;
 };

@@ -1,10 +1,13 @@
 // The session of a reasoner: a stopped run keeps nothing, the shown
-// taxonomy follows classifications, edits and questions, and a pull of a
-// moved shared ontology drops what was kept for the replaced copy while a
-// push over it conflicts.
+// taxonomy follows classifications, edits and questions, an edit between
+// two questions is seen by the second (a failed one keeps what was kept),
+// and a pull of a moved shared ontology drops what was kept for the
+// replaced copy while a push over it conflicts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -54,10 +57,7 @@ Session session_on(Ontology o, SharedLink link = {}) {
   return Session(std::move(*r), std::move(link));
 }
 
-SessionResult<bool> classify(Session& s, Runner run) {
-  return s.classify<bool, Error>(
-      run, [](const ClassifyOutcome&) -> Result<bool> { return true; }, [](const Error& e) { return e; });
-}
+SessionResult<Classification> classify(Session& s, Runner run) { return s.classify(run); }
 
 const SubClassOfCheck kAC{"http://ex.org/A", "http://ex.org/C"};
 
@@ -94,6 +94,59 @@ TEST(Session, TheShownTaxonomyGoesWithAnEditOrAQuestionAndAQueryTakesTheKeptOne)
   ASSERT_TRUE(s.commit(with_subclass(s.draft(), "D")));
   EXPECT_EQ(s.taxonomy(), nullptr);
   EXPECT_EQ(s.taxonomy_at_hand(), nullptr);
+}
+
+// The direct subclasses of `cls` a query finds, by IRI.
+std::set<std::string> subclasses(Session& s, const std::string& cls) {
+  auto rows = s.query("SubClassOf(?x, <" + cls + ">)", run_here);
+  EXPECT_TRUE(rows);
+  std::set<std::string> out;
+  if (!rows) return out;
+  for (const auto& row : *rows) {
+    for (const auto& [variable, id] : row.bindings) out.insert(std::string(s.ontology().entity_iri(id).value()));
+  }
+  return out;
+}
+
+// SubClassOf(sub, sup) in the inferred ontology's closure, without the told axioms.
+bool inferred(Session& s, const std::string& sub, const std::string& sup) {
+  auto made = s.inferred_ontology({.parts = {InferredPart::SubClass}, .only_new = true, .closure = true}, run_here);
+  EXPECT_TRUE(made);
+  if (!made) return false;
+  auto a = made->try_lookup_entity(sub).value();
+  auto b = made->try_lookup_entity(sup).value();
+  if (!a || !b) return false;
+  auto supers = made->direct_superclasses(*a);
+  return std::find(supers.begin(), supers.end(), *b) != supers.end();
+}
+
+TEST(Session, AnEditBetweenTwoQuestionsIsSeenByTheSecondAndAFailedEditKeepsWhatWasKept) {
+  const std::string a = "http://ex.org/A", b = "http://ex.org/B", c = "http://ex.org/C", d = "http://ex.org/D";
+  Session s = session_on(chain());
+  EXPECT_EQ(subclasses(s, c), std::set<std::string>{b});
+  EXPECT_TRUE(inferred(s, a, c));
+  const trelvanic_core::Taxonomy* shown = s.taxonomy();
+  ASSERT_NE(shown, nullptr);
+
+  // Nothing of a failed edit stays: the taxonomy and the answers remain.
+  auto missing = s.remove_subclass_of(a, "http://ex.org/Z");
+  ASSERT_FALSE(missing);
+  const auto* refused = std::get_if<EditError>(&missing.error());
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->unknown_iri, "http://ex.org/Z");
+  EXPECT_EQ(s.taxonomy(), shown);
+  EXPECT_TRUE(s.answers().holds_for(s.reasoner().profile(), s.ontology()));
+
+  ASSERT_TRUE(s.add_subclass_of(d, c));
+  EXPECT_EQ(s.taxonomy(), nullptr);
+  EXPECT_EQ(subclasses(s, c), (std::set<std::string>{b, d}));
+  // A removal: what rested on the removed axiom is neither answered nor inferred.
+  ASSERT_TRUE(s.remove_subclass_of(b, c));
+  EXPECT_EQ(subclasses(s, c), std::set<std::string>{d});
+  EXPECT_FALSE(inferred(s, a, c));
+  auto again = s.remove_subclass_of(b, c);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(std::get<EditError>(again.error()).message, "no SubClassOf axiom for " + b + " \u2291 " + c);
 }
 
 TEST(Session, APullOfAMovedSharedOntologyDropsWhatWasKeptAndAPushOverItConflicts) {
