@@ -19,20 +19,4 @@ void Reasoner::clear_session() {
   }
 }
 
-void Reasoner::set_cached_taxonomy(Taxonomy taxonomy) {
-  cache_ = std::move(taxonomy);
-  cache_revision_ = ontology_.revision();
-}
-
-void Reasoner::invalidate_stale_classify_cache() {
-  const OntologyRevision& now = ontology_.revision();
-  if (now.overflowed) {
-    cache_.reset();
-    return;
-  }
-  if (cache_ && (cache_revision_.counter != now.counter || cache_revision_.overflowed)) {
-    cache_.reset();
-  }
-}
-
 }  // namespace trelvanic_core

@@ -1,6 +1,7 @@
-// Core layer: the `Reasoner`, an `Ontology` with the settings of its calls,
-// the last classification cached under the ontology's revision, and a slot
-// for engine state kept between calls (a `ReasonerSession`).
+// Core layer: the `Reasoner`, an `Ontology` with the settings of its calls
+// and a slot for engine state kept between calls (a `ReasonerSession`).
+// What a classification gives is kept by the facade's session, with its
+// answers (facade/answers.h), not here.
 //
 // It does no reasoning itself: the facade resolves a route from `profile`
 // and hands the reasoner to an engine. Make one with `ReasonerBuilder`:
@@ -46,11 +47,8 @@ class Reasoner {
   Reasoner& operator=(Reasoner&&) noexcept = default;
 
   [[nodiscard]] const Ontology& ontology() const { return ontology_; }
-  // The ontology for changing; drops the cached classification first.
-  Ontology& ontology_mut() {
-    cache_.reset();
-    return ontology_;
-  }
+  // The ontology for changing.
+  Ontology& ontology_mut() { return ontology_; }
   // Takes the ontology out (the reasoner is spent afterwards).
   [[nodiscard]] Ontology take_ontology() && { return std::move(ontology_); }
 
@@ -72,13 +70,6 @@ class Reasoner {
   [[nodiscard]] std::unique_ptr<ReasonerSession> take_session() { return std::move(session_); }
   [[nodiscard]] ReasonerSession* session() const { return session_.get(); }
 
-  // Classification cache, stamped with the ontology's revision when stored.
-  void set_cached_taxonomy(Taxonomy taxonomy);
-  [[nodiscard]] const Taxonomy* cached_taxonomy() const { return cache_ ? &*cache_ : nullptr; }
-  void invalidate_classify_cache() { cache_.reset(); }
-  // Drops the cache when the revision overflowed or moved since it was stored.
-  void invalidate_stale_classify_cache();
-
  private:
   friend struct ReasonerBuilder;
   Reasoner(ReasonerBuilder settings, Ontology ontology)
@@ -86,8 +77,6 @@ class Reasoner {
 
   ReasonerBuilder settings_;
   Ontology ontology_;
-  std::optional<Taxonomy> cache_;
-  OntologyRevision cache_revision_;
   std::unique_ptr<ReasonerSession> session_;
 };
 

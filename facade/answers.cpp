@@ -68,7 +68,7 @@ struct EntailmentAnswers::State {
   std::optional<trelvanic_profile::Route> route;
   std::optional<Saturation> saturation;
   std::optional<Ontology> materialised[2];  // by `Materialised`
-  std::optional<trelvanic_core::Taxonomy> taxonomy;
+  std::shared_ptr<const trelvanic_core::Taxonomy> taxonomy;
   std::optional<trelvanic_core::ConsistencyResult> consistency;
   std::optional<ClassifyOutcome> classification;
   absl::flat_hash_map<std::string, bool> decided;
@@ -123,14 +123,22 @@ EntailmentAnswers::State& EntailmentAnswers::state_for(Profile profile, const On
 }
 
 const trelvanic_core::Taxonomy* EntailmentAnswers::taxonomy(Profile profile, const Ontology& ontology) const {
-  return holds_for(profile, ontology) && state_->taxonomy ? &*state_->taxonomy : nullptr;
+  return kept_taxonomy(profile, ontology).get();
 }
 
-void EntailmentAnswers::keep_taxonomy(Profile profile, const Ontology& ontology, trelvanic_core::Taxonomy taxonomy) {
+std::shared_ptr<const trelvanic_core::Taxonomy> EntailmentAnswers::kept_taxonomy(Profile profile,
+                                                                                const Ontology& ontology) const {
+  return holds_for(profile, ontology) ? state_->taxonomy : nullptr;
+}
+
+std::shared_ptr<const trelvanic_core::Taxonomy> EntailmentAnswers::keep_taxonomy(Profile profile,
+                                                                                const Ontology& ontology,
+                                                                                trelvanic_core::Taxonomy taxonomy) {
   auto& kept = state_for(profile, ontology).taxonomy;
-  kept = std::move(taxonomy);
+  kept = std::make_shared<const trelvanic_core::Taxonomy>(std::move(taxonomy));
   // Its reachability graph is built now rather than by the first question.
   (void)kept->graph();
+  return kept;
 }
 
 std::optional<trelvanic_core::ConsistencyResult> EntailmentAnswers::consistency(Profile profile,

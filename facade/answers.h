@@ -101,8 +101,14 @@ class EntailmentAnswers {
   // until the next call that keeps or drops something.
   [[nodiscard]] const trelvanic_core::Taxonomy* taxonomy(trelvanic_core::Profile profile,
                                                          const trelvanic_core::Ontology& ontology) const;
-  void keep_taxonomy(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,
-                     trelvanic_core::Taxonomy taxonomy);
+  // The same, shared: it outlives what these answers drop for whoever
+  // holds it (a session's shown taxonomy); the one copy of a taxonomy.
+  [[nodiscard]] std::shared_ptr<const trelvanic_core::Taxonomy> kept_taxonomy(
+      trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology) const;
+  // Keeps `taxonomy` for `ontology`; returns the kept one, shared.
+  std::shared_ptr<const trelvanic_core::Taxonomy> keep_taxonomy(trelvanic_core::Profile profile,
+                                                                const trelvanic_core::Ontology& ontology,
+                                                                trelvanic_core::Taxonomy taxonomy);
   [[nodiscard]] std::optional<trelvanic_core::ConsistencyResult> consistency(
       trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology) const;
   void keep_consistency(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology,

@@ -100,7 +100,6 @@ Uniform uniform(const Ontology& ontology, const Taxonomy& taxonomy, bool thing_r
 Result<ClassifyOutcome> classify(trelvanic_core::Reasoner& reasoner) {
   // The engines begin phases of their own; until then, the call's.
   trelvanic_core::progress_begin("classifying");
-  reasoner.invalidate_stale_classify_cache();
   auto route = trelvanic_profile::resolve_route(reasoner.profile(), reasoner.ontology());
   if (!route) return std::unexpected(Error::el_profile(route.error()));
   // The ontology as it was, for when owl:Thing turns out not to be needed.
@@ -120,9 +119,6 @@ Result<ClassifyOutcome> classify(trelvanic_core::Reasoner& reasoner) {
     if (inconsistent) made.mark_inconsistent();
     *taxonomy = std::move(made);
     if (thing_registered && !thing_used) restore(reasoner, before, true);
-    reasoner.set_cached_taxonomy(*taxonomy);
-  } else {
-    reasoner.invalidate_classify_cache();
   }
   return outcome;
 }

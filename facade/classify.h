@@ -3,11 +3,10 @@
 //
 //   auto outcome = classify(reasoner);   // Result<ClassifyOutcome>
 //
-// A cached classification older than the ontology's revision is dropped,
-// the route is resolved from the requested profile (a resolution failure
-// is the `El` error "profile detection failed: {}"), the route's engine
-// runs (engines/dispatch.h), and a taxonomy is cached in the reasoner under
-// the current revision; a materialisation outcome drops the cache instead.
+// The route is resolved from the requested profile (a resolution failure
+// is the `El` error "profile detection failed: {}") and the route's engine
+// runs (engines/dispatch.h). What it gives is kept by the caller: a
+// session keeps a taxonomy with its answers (session.h, answers.h).
 //
 // Every taxonomy says the same things on every route: the classes
 // equivalent to owl:Thing are listed in one cluster with it, also when the

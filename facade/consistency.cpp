@@ -155,7 +155,6 @@ Result<ConsistencyResult> check_consistency_on_route(const trelvanic_profile::Ro
 Result<ConsistencyResult> check_consistency(Reasoner& reasoner) {
   // The engines begin phases of their own; until then, the call's.
   trelvanic_core::progress_begin("checking consistency");
-  reasoner.invalidate_stale_classify_cache();
   auto route = trelvanic_profile::resolve_route(reasoner.profile(), reasoner.ontology());
   if (!route) return std::unexpected(Error::el_profile(route.error()));
   return check_consistency_on_route(*route, reasoner);

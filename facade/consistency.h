@@ -4,7 +4,7 @@
 //   auto pair = check_consistency(reasoner);   // Result<ConsistencyResult>
 //   auto ok = is_consistent(reasoner);         // Result<bool>
 //
-// `check_consistency` drops a stale cached classification, resolves the
+// `check_consistency` resolves the
 // route from the requested profile (a failure is the `El` error "profile
 // detection failed: {}") and asks the route's engine:
 //   El      the EL engine's consistency check ({b, true}); an EL engine

@@ -163,10 +163,8 @@ Result<bool> entails_property_assertion(const Ontology& ontology, EntityId subje
   return unsatisfiable(probe, engine, env);
 }
 
-// The reasoner's taxonomy: the cached one while it is valid, else a fresh
-// facade classification (which caches a taxonomy outcome).
+// The reasoner's taxonomy, from a facade classification.
 Result<Taxonomy> taxonomy_of(Reasoner& reasoner, const char* no_taxonomy) {
-  if (const Taxonomy* cached = reasoner.cached_taxonomy()) return *cached;
   auto outcome = classify(reasoner);
   if (!outcome) return std::unexpected(std::move(outcome.error()));
   if (auto* taxonomy = std::get_if<Taxonomy>(&*outcome)) return std::move(*taxonomy);
@@ -478,12 +476,9 @@ Result<std::optional<bool>> answered(Result<bool> answer) {
 }
 
 // The classification at hand: one kept with the answers (its reachability
-// graph is built when it is kept), else the reasoner's own.
+// graph is built when it is kept); null without.
 const Taxonomy* taxonomy_at_hand(const SubsumptionQuestion& q) {
-  if (q.answers) {
-    if (const Taxonomy* kept = q.answers->taxonomy(q.reasoner.profile(), q.reasoner.ontology())) return kept;
-  }
-  return q.reasoner.cached_taxonomy();
+  return q.answers ? q.answers->taxonomy(q.reasoner.profile(), q.reasoner.ontology()) : nullptr;
 }
 
 }  // namespace
@@ -580,7 +575,6 @@ void prepare_answers(const Reasoner& reasoner, EntailmentAnswers& answers) {
 
 Result<bool> is_subsumption_entailed(Reasoner& reasoner, std::string_view sub_iri, std::string_view sup_iri,
                                      EntailmentAnswers* answers) {
-  reasoner.invalidate_stale_classify_cache();
   const Ontology& ontology = reasoner.ontology();
   // owl:Thing above and owl:Nothing below anything hold in every
   // interpretation, whatever the route and whether or not they are
@@ -666,7 +660,6 @@ std::string question_key(const EntailmentCheck& check) {
 Result<bool> is_entailed_axiom(Reasoner& reasoner, const EntailmentCheck& check, EntailmentAnswers* answers) {
   // The engines begin phases of their own; until then, the call's.
   trelvanic_core::progress_begin("deciding entailment");
-  reasoner.invalidate_stale_classify_cache();
   // A subsumption read from a kept classification costs less than keeping it.
   const bool memo = answers && !(std::holds_alternative<SubClassOfCheck>(check) &&
                                  answers->taxonomy(reasoner.profile(), reasoner.ontology()));

@@ -21,8 +21,8 @@
 // existentials all count.
 //   - Every route: A ⊑ A, A ⊑ owl:Thing, owl:Nothing ⊑ A, C(a) for
 //     owl:Thing, and a stated property assertion hold.
-//   - EL: the EL engine decides the probe (a cached taxonomy answers a
-//     subsumption's "yes").
+//   - EL: the EL engine decides the probe (a taxonomy kept with the
+//     answers answers a subsumption's "yes").
 //   - RL: the RL rules decide the probe (a materialised SubClassOf chain
 //     answers "yes" first); when some axiom has no OWL 2 RL form the
 //     answer "no" is refused as incomplete.

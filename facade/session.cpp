@@ -26,7 +26,7 @@ SyncResult<void> Session::pull() {
   auto pulled = sync_from_shared(link_, reasoner_);
   if (!pulled) return std::unexpected(pulled.error());
   if (*pulled) {
-    taxonomy_.reset();
+    shown_.reset();
     answers_.clear();
   }
   return {};
@@ -40,7 +40,7 @@ SyncResult<void> Session::push() {
 
 SyncResult<void> Session::commit(trelvanic_core::Ontology edited) {
   reasoner_.ontology_mut() = std::move(edited);
-  taxonomy_.reset();
+  shown_.reset();
   return push();
 }
 
@@ -48,9 +48,9 @@ SessionResult<Classification> Session::classify_unpushed(Runner run) {
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<Error>(pulled.error()));
   const Profile profile = reasoner_.profile();
   // An unchanged ontology keeps its classification.
-  if (const Taxonomy* kept = answers_.taxonomy(profile, reasoner_.ontology())) {
-    taxonomy_ = *kept;
-    return Classification{ClassifyOutcome(*taxonomy_), {}};
+  if (auto kept = answers_.kept_taxonomy(profile, reasoner_.ontology())) {
+    shown_ = std::move(kept);
+    return Classification{ClassifyOutcome(*shown_), {}};
   }
   // A materialisation run again on what it left, as when nothing changed
   // since the last classification, is known without the run.
@@ -67,12 +67,11 @@ SessionResult<Classification> Session::classify_unpushed(Runner run) {
   if (!done) return std::unexpected(std::move(done.error()));
   const trelvanic_core::Ontology& working = reasoner_.ontology();
   if (const auto* taxonomy = std::get_if<Taxonomy>(&*done)) {
-    answers_.keep_taxonomy(profile, working, *taxonomy);
-    taxonomy_ = *taxonomy;
+    shown_ = answers_.keep_taxonomy(profile, working, *taxonomy);
     return Classification{std::move(*done), {}};
   }
   if (auto again = classification_again(*done)) answers_.keep_classification(profile, working, std::move(*again));
-  taxonomy_.reset();
+  shown_.reset();
   // What the materialisation decided, read from what was kept for it.
   MaterialisationTaxonomy decided = materialisation_taxonomy(answers_, profile, working, *done);
   return Classification{std::move(*done), std::move(decided)};
@@ -117,9 +116,7 @@ std::optional<Result<bool>> Session::kept_answer(const EntailmentCheck& check) {
 }
 
 const Taxonomy* Session::taxonomy_at_hand() {
-  if (const Taxonomy* kept = answers_.taxonomy(reasoner_.profile(), reasoner_.ontology()); kept && !taxonomy_) {
-    taxonomy_ = *kept;
-  }
+  if (!shown_) shown_ = answers_.kept_taxonomy(reasoner_.profile(), reasoner_.ontology());
   return taxonomy();
 }
 

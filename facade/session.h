@@ -99,8 +99,9 @@ class Session {
   // What classifications and questions keep for the working ontology.
   [[nodiscard]] EntailmentAnswers& answers() { return answers_; }
   // The taxonomy of the last classification that gave one, while no edit,
-  // pull or question has replaced it; null otherwise.
-  [[nodiscard]] const trelvanic_core::Taxonomy* taxonomy() const { return taxonomy_ ? &*taxonomy_ : nullptr; }
+  // pull or question has replaced it; null otherwise. It is the one the
+  // answers kept (answers.h: `kept_taxonomy`), shared, not a copy.
+  [[nodiscard]] const trelvanic_core::Taxonomy* taxonomy() const { return shown_.get(); }
 
   // The steps every call is made of.
   //   pull  reads the settings' environment variables afresh (core/env.h),
@@ -258,7 +259,7 @@ class Session {
   trelvanic_core::Reasoner reasoner_;
   SharedLink link_;
   EntailmentAnswers answers_;
-  std::optional<trelvanic_core::Taxonomy> taxonomy_;
+  std::shared_ptr<const trelvanic_core::Taxonomy> shown_;
   std::string source_;
 };
 
@@ -281,7 +282,7 @@ SessionResult<bool, E> Session::is_entailed(const EntailmentCheck& check, Runner
         }));
   }
   if (!*done) return std::move(*done);
-  taxonomy_.reset();
+  shown_.reset();
   if (auto pushed = push(); !pushed) return std::unexpected(SessionError<E>(pushed.error()));
   return std::move(*done);
 }

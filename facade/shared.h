@@ -12,7 +12,7 @@
 //   sync_from_shared  pulls a newer shared ontology into the working copy
 //                     (returns true when it replaced it); the reasoner's
 //                     engine state, made for the ontology it replaced, goes
-//                     with it (its session and cached classification)
+//                     with it (its session)
 //   sync_to_shared    pushes a changed working copy back; if the shared
 //                     ontology moved meanwhile, fails with the conflict
 //                     error and changes nothing (the next pull then
@@ -28,7 +28,7 @@
 //   if (out) scope.keep();
 // Unless kept, the scope puts back the ontology it found (a clone taken at
 // the start, which shares the stores and so copies none of them) and drops
-// the session and the cached classification, which the run may have left
+// the session, which the run may have left
 // half made: an error, a cancel, an expired budget and an exception all end
 // there. What the engines write on the way (the RL and RDFS rules'
 // conclusions, owl:Thing registered for a classification, the dirty set an

@@ -13,13 +13,6 @@ struct CountingSession : ReasonerSession {
   int* clears;
 };
 
-Ontology two_classes(EntityId* a, EntityId* b) {
-  Ontology o;
-  *a = *o.entity_id("http://ex.org/A", EntityKind::Class);
-  *b = *o.entity_id("http://ex.org/B", EntityKind::Class);
-  return o;
-}
-
 TEST(ReasonerBuilder, ParallelismRange) {
   struct Case { uint32_t parallelism; const char* error; };
   for (auto c : std::vector<Case>{{1, nullptr}, {64, nullptr},
@@ -34,29 +27,6 @@ TEST(ReasonerBuilder, ParallelismRange) {
       EXPECT_TRUE(r.has_value());
     }
   }
-}
-
-TEST(Reasoner, CacheGoesStaleWithTheRevision) {
-  EntityId a, b;
-  auto r = *ReasonerBuilder{}.build(two_classes(&a, &b));
-  r.set_cached_taxonomy(Taxonomy::from_parts({{a, b}}, {}, {}));
-  r.invalidate_stale_classify_cache();
-  ASSERT_NE(r.cached_taxonomy(), nullptr);  // unchanged ontology keeps it
-
-  // A change through ontology_mut drops the cache at once.
-  ASSERT_TRUE(r.ontology_mut().add_axiom(Axiom::sub_class_of(a, b)).has_value());
-  EXPECT_EQ(r.cached_taxonomy(), nullptr);
-
-  // A change made elsewhere is caught by the staleness check.
-  r.set_cached_taxonomy(Taxonomy::from_parts({}, {}, {}));
-  Ontology changed = r.ontology().clone();
-  ASSERT_TRUE(changed.add_axiom(Axiom::sub_class_of(b, a)).has_value());
-  auto r2 = *ReasonerBuilder{}.build(std::move(changed));
-  r2.set_cached_taxonomy(Taxonomy::from_parts({}, {}, {}));
-  r2.invalidate_stale_classify_cache();
-  EXPECT_NE(r2.cached_taxonomy(), nullptr);
-  ASSERT_TRUE(r2.ontology_mut().add_axiom(Axiom::sub_class_of(a, a)).has_value());
-  EXPECT_EQ(r2.cached_taxonomy(), nullptr);
 }
 
 TEST(Reasoner, SessionSlot) {

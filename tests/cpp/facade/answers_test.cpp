@@ -329,10 +329,13 @@ TEST(KeptAnswers, AnElClassificationAnswersNoWithoutASaturation) {
     auto fresh = s.reasoner(Profile::El);
     ASSERT_EQ(outcome(is_entailed_axiom(fresh, b_c)), c.answer) << c.name;
     auto r = s.reasoner(Profile::El);
-    if (c.classify) {
-      ASSERT_TRUE(classify(r)) << c.name;
-    }
     EntailmentAnswers answers;
+    if (c.classify) {
+      auto out = classify(r);
+      ASSERT_TRUE(out) << c.name;
+      // Kept with the answers, as a session keeps it.
+      answers.keep_taxonomy(r.profile(), r.ontology(), std::get<trelvanic_core::Taxonomy>(std::move(*out)));
+    }
     EXPECT_EQ(outcome(is_entailed_axiom(r, b_c, &answers)), c.answer) << c.name;
     EXPECT_EQ(answers.saturations(), c.saturations) << c.name;
     // A, B and C are numbered: the same answers again, with no more runs.

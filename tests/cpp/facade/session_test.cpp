@@ -74,6 +74,8 @@ TEST(Session, StoppedRunKeepsNothingAndTheNextCallRunsAgain) {
   auto done = classify(s, run_here);
   ASSERT_TRUE(done);
   ASSERT_NE(s.taxonomy(), nullptr);
+  // The shown taxonomy is the one the answers keep, not a copy of it.
+  EXPECT_EQ(s.taxonomy(), s.answers().taxonomy(s.reasoner().profile(), s.ontology()));
   // Kept for the unchanged ontology: the next classification needs no run.
   auto again = classify(s, stop_after);
   ASSERT_TRUE(again);

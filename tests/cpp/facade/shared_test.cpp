@@ -123,19 +123,16 @@ TEST(SharedSync, APullThatReplacesTheWorkingCopyDropsWhatWasKeptForIt) {
   ASSERT_TRUE(sync_to_shared(a.link, a.reasoner));
   ASSERT_TRUE(classify(a.reasoner));
   ASSERT_NE(a.reasoner.session(), nullptr);
-  ASSERT_NE(a.reasoner.cached_taxonomy(), nullptr);
 
-  // Nothing moved: the session and the classification stay.
+  // Nothing moved: the session stays.
   ASSERT_EQ(sync_from_shared(a.link, a.reasoner), false);
   EXPECT_NE(a.reasoner.session(), nullptr);
-  EXPECT_NE(a.reasoner.cached_taxonomy(), nullptr);
 
   ASSERT_TRUE(sync_from_shared(b.link, b.reasoner));
   add_subclass(b.reasoner, "http://ex.org/B", "http://ex.org/A");
   ASSERT_TRUE(sync_to_shared(b.link, b.reasoner));
   ASSERT_TRUE(sync_from_shared(a.link, a.reasoner).value());
   EXPECT_EQ(a.reasoner.session(), nullptr);
-  EXPECT_EQ(a.reasoner.cached_taxonomy(), nullptr);
   EXPECT_EQ(a.reasoner.ontology().axiom_count(), 2u);
 
   // An unlinked reasoner passes both steps untouched.
@@ -257,7 +254,6 @@ TEST(RunScope, AnUnfinishedRunLeavesTheReasonerAsItWas) {
     EXPECT_EQ(r.ontology().axiom_count(), edited.axiom_count()) << c.name;
     EXPECT_TRUE(r.ontology().dirty().has_removals()) << c.name;
     EXPECT_EQ(r.session(), nullptr) << c.name;
-    EXPECT_EQ(r.cached_taxonomy(), nullptr) << c.name;
     auto fresh = ReasonerBuilder{.profile = c.profile}.build(edited.clone());
     ASSERT_TRUE(fresh) << c.name;
     EXPECT_EQ(summary(classify(r)), summary(classify(*fresh))) << c.name;
@@ -311,7 +307,6 @@ TEST(RunScope, AKeptRunLeavesTheEngineStateForTheNextCall) {
       if (call == 0) made = taxonomy_text(r.ontology(), outcome);
       EXPECT_EQ(r.session(), first) << "call " << call << thing;
       EXPECT_EQ(taxonomy_text(r.ontology(), outcome), made) << "call " << call << thing;
-      EXPECT_NE(r.cached_taxonomy(), nullptr);
       // Taken out again: the ontology is as it was loaded.
       if (!*thing) {
         EXPECT_FALSE(r.ontology().lookup_entity("http://www.w3.org/2002/07/owl#Thing"));
