@@ -124,22 +124,7 @@ void Mapper::problem(std::string text) {
   if (incomplete_.problems.size() < kMaxIncompleteLines) incomplete_.problems.push_back(std::move(text));
 }
 
-bool Mapper::is_reserved(TermId x) const {
-  if (!terms().is_iri(x)) return false;
-  const std::string_view text = terms().text(x);
-  // The four namespaces share their first 18 bytes, which most names of a
-  // document's own vocabulary already differ in.
-  constexpr std::string_view kW3 = "http://www.w3.org/";
-  static_assert(std::string_view(TRELVANIC_RDF_NS).starts_with(kW3) &&
-                std::string_view(TRELVANIC_RDFS_NS).starts_with(kW3) &&
-                std::string_view(TRELVANIC_OWL_NS).starts_with(kW3) && kXsdNamespaceIri.starts_with(kW3));
-  if (!text.starts_with(kW3)) return false;
-  for (std::string_view ns : {std::string_view(TRELVANIC_RDF_NS), std::string_view(TRELVANIC_RDFS_NS),
-                              std::string_view(TRELVANIC_OWL_NS), kXsdNamespaceIri}) {
-    if (text.starts_with(ns)) return true;
-  }
-  return false;
-}
+bool Mapper::is_reserved(TermId x) const { return terms().is_iri(x) && vocab::in_reserved_namespace(terms().text(x)); }
 
 bool Mapper::usable_in_axioms(TermId x) const {
   const std::string_view text = terms().text(x);

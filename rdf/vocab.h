@@ -216,6 +216,24 @@ inline constexpr std::array<std::string_view, kCount> kIris = {
 inline constexpr TermId kLast{static_cast<std::uint32_t>(kCount)};
 
 // A term of the mapping vocabulary (the first list).
+// Whether an IRI's text lies in the RDF, RDFS, OWL or XML Schema
+// namespace (the reserved vocabulary).
+[[nodiscard]] constexpr bool in_reserved_namespace(std::string_view text) {
+  // The four namespaces share their first 18 bytes, which most names of a
+  // document's own vocabulary already differ in.
+  constexpr std::string_view kW3 = "http://www.w3.org/";
+  static_assert(std::string_view(TRELVANIC_RDF_NS).starts_with(kW3) &&
+                std::string_view(TRELVANIC_RDFS_NS).starts_with(kW3) &&
+                std::string_view(TRELVANIC_OWL_NS).starts_with(kW3) &&
+                std::string_view(TRELVANIC_XSD_NS).starts_with(kW3));
+  if (!text.starts_with(kW3)) return false;
+  for (std::string_view ns : {std::string_view(TRELVANIC_RDF_NS), std::string_view(TRELVANIC_RDFS_NS),
+                              std::string_view(TRELVANIC_OWL_NS), std::string_view(TRELVANIC_XSD_NS)}) {
+    if (text.starts_with(ns)) return true;
+  }
+  return false;
+}
+
 [[nodiscard]] constexpr bool is_vocab(TermId id) { return id.value >= 1 && id.value <= kMappingCount; }
 
 }  // namespace trelvanic_rdf::vocab

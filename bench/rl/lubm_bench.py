@@ -6,7 +6,10 @@ reasonable, which reads Turtle by that name only), and runs each tool on it in a
 process, one after the other:
 
 - trelvanic: `Reasoner(path=FILE, trusted=True, profile="rl", <limits raised>)` then `classify()`;
-- reasonable (from the benchmark environment): `PyReasoner().load_file(FILE)` then `reason()`.
+- reasonable (from the benchmark environment): `PyReasoner().load_file(FILE)` then `reason()`;
+- with --data-program BUILD/bench/rl/bench_rl_data, trelvanic with the data kept as triples (the
+  schema alone through the core model, parser/schema_data.h): its load (reading, split, schema)
+  and materialisation (the rule engine's closure), derived counting the closure's new triples.
 
 Prints one Markdown table: input triples, load and materialisation seconds, input triples per
 second end to end (load and materialisation), the process's peak resident memory and that per
@@ -83,11 +86,17 @@ def data_file(work: str, universities: int, seed: int, schema: str) -> tuple[str
 
 
 def run(tool: str, path: str, python: str, env: dict) -> dict:
-    program = TRELVANIC if tool == "trelvanic" else REASONABLE
-    done = subprocess.run([python, "-c", program, path], capture_output=True, text=True, env=env)
+    if tool == "triples":
+        command = [python, path]
+    else:
+        command = [python, "-c", TRELVANIC if tool == "trelvanic" else REASONABLE, path]
+    done = subprocess.run(command, capture_output=True, text=True, env=env)
     if done.returncode != 0:
         return {"error": (done.stderr.strip().splitlines() or [f"exit {done.returncode}"])[-1][:120]}
-    return json.loads(done.stdout.strip().splitlines()[-1])
+    r = json.loads(done.stdout.strip().splitlines()[-1])
+    if tool == "triples":
+        r = {"load": r["load_s"], "reason": r["reason_s"], "derived": r["derived"], "rss": r["rss"]}
+    return r
 
 
 def main(argv=None) -> int:
@@ -100,24 +109,32 @@ def main(argv=None) -> int:
     parser.add_argument("--work", default="/tmp/trelvanic-lubm")
     parser.add_argument("--schema", default=SCHEMA)
     parser.add_argument("--venv", default="/tmp/bench-venv")
+    parser.add_argument("--data-program", help="bench_rl_data of a build: one more row a size, the data as triples")
     args = parser.parse_args(argv)
+    tools = list(args.tools)
+    if args.data_program:
+        tools.insert(tools.index("trelvanic") + 1 if "trelvanic" in tools else 0, "triples")
     os.makedirs(args.work, exist_ok=True)
     print("| tool | universities | triples | load s | materialise s | triples/s | peak MiB | B/triple | derived |")
     print("|---|---|---|---|---|---|---|---|---|")
     for size in args.sizes:
         path, triples = data_file(args.work, size, args.seed, args.schema)
-        runs = [(tool, threads) for tool in args.tools for threads in (args.threads if tool == "trelvanic" else [0])]
+        runs = [(tool, threads) for tool in tools
+                for threads in (args.threads if tool in ("trelvanic", "triples") else [0])]
         for tool, threads in runs:
             env = dict(os.environ)
             python = sys.executable
             label = tool
-            if tool == "trelvanic":
+            if tool in ("trelvanic", "triples"):
                 if threads:
                     env["TRELVANIC_RL_THREADS"] = str(threads)
                     label = f"trelvanic ({threads} thread{'s' if threads > 1 else ''})"
+                if tool == "triples":
+                    python = args.data_program
+                    label = "trelvanic, data as triples" + label[len("trelvanic"):] if threads else "trelvanic, data as triples"
             else:
                 python = os.path.join(args.venv, "bin", "python")
-            r = run(tool, path if tool == "trelvanic" else path[:-3] + ".ttl", python, env)
+            r = run(tool, path[:-3] + ".ttl" if tool == "reasonable" else path, python, env)
             if "error" in r:
                 print(f"| {label} | {size} | {triples:,} | failed: {r['error']} | | | | | |", flush=True)
                 continue

@@ -1,0 +1,44 @@
+// Materialising a schema and data that stays triples.
+//
+//   auto split = trelvanic_parser::load_schema_and_data(path, limits);
+//   auto run = materialize_schema_and_data(split->schema, std::move(split->graph), std::move(split->data), threads);
+//   run->materializer.triples();   // the closure, told triples included
+//
+// The schema (a core ontology) is exported to the rule engine's dictionary
+// as every materialisation exports an ontology (triples.h); the data
+// triples go in as they are, their terms interned once each from the
+// reader's table, with `a rdf:type owl:NamedIndividual` for every
+// individual they name (what the export writes of a declared individual).
+// Over a split made by `trelvanic_parser::split_schema_and_data`, the
+// closure is the one a materialisation of the whole document's core model
+// gives (materializer_session.h), without an axiom per data triple.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bridge/error.h"
+#include "core/ontology.h"
+#include "materializer/materializer.h"
+#include "rdf/graph.h"
+
+namespace trelvanic_bridge {
+
+struct DataMaterialization {
+  trelvanic_materializer::Materializer materializer;
+  size_t told_triples = 0;  // the schema's export and the data, as loaded
+  size_t data_triples = 0;  // of those, the data triples given
+  // The schema's axioms without an OWL 2 RL form (triples.h): the closure
+  // is complete only when this is 0 and the engine left no values undecided.
+  size_t outside_rl = 0;
+};
+
+// `threads`: the rule engine's (materializer/engine.h: 0 the usable cores).
+// The graph and the data list are let go once the data is in the store,
+// before the rules run.
+[[nodiscard]] Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::Ontology& schema,
+                                                                      trelvanic_rdf::Graph graph,
+                                                                      std::vector<trelvanic_rdf::TripleIds> data,
+                                                                      uint32_t threads);
+
+}  // namespace trelvanic_bridge

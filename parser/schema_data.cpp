@@ -1,0 +1,173 @@
+#include "parser/schema_data.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "core/cancel.h"
+#include "core/vocabulary.h"
+#include "parser/finalize.h"
+#include "parser/format.h"
+#include "parser/map.h"
+#include "parser/rdfxml_supplements/older_vocabulary.h"
+#include "parser/read.h"
+#include "parser/readers.h"
+#include "parser/sandbox.h"
+#include "rdf/owl_mapping.h"
+#include "rdf/reader.h"
+#include "rdf/vocab.h"
+
+namespace trelvanic_parser {
+
+namespace {
+
+using trelvanic_rdf::Graph;
+using trelvanic_rdf::TermId;
+using trelvanic_rdf::TermTable;
+using trelvanic_rdf::TripleIds;
+namespace vocab = trelvanic_rdf::vocab;
+
+// What the document declares a name as, one bit a kind.
+enum Declared : uint8_t {
+  kClass = 1,
+  kObjectProperty = 2,
+  kDataProperty = 4,
+  kOtherKind = 8,  // an annotation property, a datatype, rdfs:Class, ...
+};
+
+uint8_t declared_bit(TermId type) {
+  if (type == vocab::kOwlClass) return kClass;
+  if (type == vocab::kOwlObjectProperty) return kObjectProperty;
+  if (type == vocab::kOwlDatatypeProperty) return kDataProperty;
+  if (type == vocab::kOwlAnnotationProperty || type == vocab::kRdfsDatatype || type == vocab::kRdfsClass ||
+      type == vocab::kRdfProperty || type == vocab::kOwlOntologyProperty || type == vocab::kOwlDataRange)
+    return kOtherKind;
+  return 0;
+}
+
+// A copy of `term` of `from` in `to`.
+TermId copy_term(const TermTable& from, TermTable& to, TermId term) {
+  switch (from.kind(term)) {
+    case trelvanic_rdf::TermKind::Iri: return to.iri(from.text(term));
+    case trelvanic_rdf::TermKind::Blank: return to.blank(from.text(term));
+    case trelvanic_rdf::TermKind::Literal: {
+      const TermId datatype = from.datatype(term);
+      return to.literal(from.text(term), datatype ? copy_term(from, to, datatype) : TermId{}, from.lang(term));
+    }
+  }
+  return TermId{};
+}
+
+}  // namespace
+
+std::vector<TripleIds> split_schema_and_data(const Graph& graph, Graph& schema) {
+  const TermTable& terms = graph.terms();
+  // What the document declares each name as, and whether it uses the name
+  // where only a class, a property or a structure goes: as the object of
+  // rdf:type, or in a triple of another standard predicate than rdf:type,
+  // owl:sameAs, owl:differentFrom and the built-in annotation properties
+  // (which the mapping reads over individuals, or over no entity at all).
+  std::vector<uint8_t> declared(terms.size(), 0);
+  std::vector<bool> schema_use(terms.size(), false);
+  std::vector<uint8_t> reserved_predicate(terms.size(), 0);  // 0 unknown, 1 individual-level, 2 schema
+  for (const TripleIds& t : graph.triples()) {
+    if (t.predicate == vocab::kRdfType) {
+      declared[t.subject.value] |= declared_bit(t.object);
+      schema_use[t.object.value] = true;
+      continue;
+    }
+    uint8_t& r = reserved_predicate[t.predicate.value];
+    if (r == 0) {
+      const std::string_view p = terms.text(t.predicate);
+      const bool individual_level =
+          !vocab::in_reserved_namespace(p) || t.predicate == vocab::kOwlSameAs ||
+          t.predicate == vocab::kOwlDifferentFrom ||
+          std::ranges::find(trelvanic_core::kBuiltinAnnotationProperties, p) !=
+              trelvanic_core::kBuiltinAnnotationProperties.end();
+      r = individual_level ? 1 : 2;
+    }
+    if (r == 2) {
+      schema_use[t.subject.value] = true;
+      schema_use[t.object.value] = true;
+    }
+  }
+  // A name of the document's own vocabulary used as an individual only.
+  auto plain_individual = [&](TermId x) {
+    return terms.is_iri(x) && declared[x.value] == 0 && !schema_use[x.value] &&
+           !vocab::in_reserved_namespace(terms.text(x));
+  };
+  auto declared_only = [&](TermId x, uint8_t kind) {
+    return declared[x.value] == kind && terms.is_iri(x) && !vocab::in_reserved_namespace(terms.text(x));
+  };
+  auto is_data = [&](const TripleIds& t) {
+    if (!plain_individual(t.subject)) return false;
+    if (t.predicate == vocab::kRdfType) return declared_only(t.object, kClass);
+    if (t.predicate == vocab::kOwlSameAs) return plain_individual(t.object);
+    if (declared_only(t.predicate, kObjectProperty)) return plain_individual(t.object);
+    if (declared_only(t.predicate, kDataProperty))
+      return terms.is_literal(t.object) && !terms.datatype(t.object) && terms.lang(t.object).empty();
+    return false;
+  };
+  std::vector<TripleIds> data;
+  std::vector<TermId> copied(terms.size());
+  auto copy = [&](TermId x) {
+    TermId& c = copied[x.value];
+    if (!c) c = copy_term(terms, schema.terms(), x);
+    return c;
+  };
+  for (const TripleIds& t : graph.triples()) {
+    if (is_data(t)) {
+      data.push_back(t);
+    } else {
+      schema.add(copy(t.subject), copy(t.predicate), copy(t.object));
+    }
+  }
+  schema.build_indexes();
+  return data;
+}
+
+Result<SchemaAndData> load_schema_and_data(const std::string& path, const LoadLimits& limits) {
+  auto normalized = validate_load_path(path, std::nullopt);
+  if (!normalized) return std::unexpected(std::move(normalized).error());
+  if (auto r = require_regular_file(*normalized); !r) return std::unexpected(std::move(r).error());
+  auto file = open_for_load(*normalized, std::nullopt);
+  if (!file) return std::unexpected(std::move(file).error());
+  auto size = file->size();
+  if (!size) return std::unexpected(std::move(size).error());
+  if (auto r = check_input_size(*size, limits); !r) return std::unexpected(std::move(r).error());
+  auto format = resolve_load_format(path, *file);
+  if (!format) return std::unexpected(std::move(format).error());
+  if (*format != OntologyFormat::Turtle)
+    return std::unexpected(Error::parse("the data load reads Turtle and N-Triples documents only"));
+  FileSource source(*file);
+  auto text = read_at_most(source, limits.max_file_bytes);
+  if (!text) return std::unexpected(std::move(text).error());
+  if (auto r = check_input_size(text->size(), limits); !r) return std::unexpected(std::move(r).error());
+
+  SchemaAndData out;
+  trelvanic_rdf::ReadOptions options;
+  options.base_iri = file_iri(*normalized);
+  options.source_name = *normalized;
+  options.cancel = trelvanic_core::current_cancel_flag();
+  if (auto stats = trelvanic_rdf::read_rdf(*text, trelvanic_rdf::RdfSyntax::Turtle, out.graph, options); !stats)
+    return std::unexpected(map_owl_model_error(stats.error().text()));
+  text->clear();
+  text->shrink_to_fit();
+
+  Graph schema;
+  out.data = split_schema_and_data(out.graph, schema);
+  // The schema is read as the loader reads a Turtle document.
+  if (const VocabularyRewrite rewrite = find_older_vocabulary(schema); rewrite.statements > 0)
+    schema = apply_vocabulary_rewrite(std::move(schema), rewrite);
+  auto model = trelvanic_rdf::map_graph_to_owl(schema, options.cancel);
+  if (!model) return std::unexpected(map_owl_model_error(model.error().text()));
+  auto mapped = map_to_core(model->ontology, limits);
+  if (!mapped) return std::unexpected(std::move(mapped).error());
+  auto finished = finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), limits.strict,
+                                           limits.validate);
+  if (!finished) return std::unexpected(std::move(finished).error());
+  out.schema = std::move(*finished);
+  return out;
+}
+
+}  // namespace trelvanic_parser

@@ -1,0 +1,61 @@
+// Loading a Turtle or N-Triples document as a schema and its data: the
+// trusted data load of the RL and RDFS routes, where the data stays triples.
+//
+//   auto split = load_schema_and_data(path, limits);
+//   split->schema;                      // core model of the schema triples
+//   split->graph.terms().text(t);       // the data's terms
+//   for (const TripleIds& t : split->data) ...;   // the data triples
+//
+// The document is read into one graph. Each triple is either data, which
+// the caller takes as it is, or schema, which goes through the OWL mapping
+// into the core model as a load does. A triple is data when it is one of
+// the assertions the mapping would turn into one told axiom written back as
+// that very triple, over names of the document's own vocabulary (none in
+// the RDF, RDFS, OWL or XML Schema namespaces) that the document declares
+// one kind each:
+//   - `a rdf:type C`, C declared owl:Class only (a class assertion);
+//   - `a p b`, p declared owl:ObjectProperty only, b an IRI (an object
+//     property assertion);
+//   - `a p "text"`, p declared owl:DatatypeProperty only, the object a
+//     simple literal (a data property assertion);
+//   - `a owl:sameAs b` (two individuals the same);
+// with a and b IRIs the document declares as nothing (no punned class or
+// property). Every other triple is schema: declarations, axioms, blank
+// nodes, annotations, typed and language-tagged literals, and whatever the
+// mapping would read otherwise. The core model of the whole document is
+// then the schema's with a ClassAssertion, property assertion or
+// SameIndividual per data triple and its individuals declared; the RL
+// export of that model is the schema's export, the data triples and
+// `a rdf:type owl:NamedIndividual` for each individual the data names.
+//
+// Errors are the load's: the file's ("... not found", limits), the
+// reader's, the mapping's.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/ontology.h"
+#include "parser/error.h"
+#include "parser/limits.h"
+#include "rdf/graph.h"
+
+namespace trelvanic_parser {
+
+struct SchemaAndData {
+  trelvanic_core::Ontology schema;
+  // Every triple read; its term table names the data's terms.
+  trelvanic_rdf::Graph graph;
+  std::vector<trelvanic_rdf::TripleIds> data;
+};
+
+// Reads the Turtle or N-Triples file at `path` (under `limits`: the file
+// size, and the schema's entity and axiom limits) and splits it.
+[[nodiscard]] Result<SchemaAndData> load_schema_and_data(const std::string& path, const LoadLimits& limits);
+
+// The split of a graph already read: the data triples, and the schema
+// triples added to `schema` (an empty graph) with its own terms.
+[[nodiscard]] std::vector<trelvanic_rdf::TripleIds> split_schema_and_data(const trelvanic_rdf::Graph& graph,
+                                                                          trelvanic_rdf::Graph& schema);
+
+}  // namespace trelvanic_parser

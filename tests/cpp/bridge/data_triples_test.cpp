@@ -1,0 +1,116 @@
+// The data kept as triples (parser/schema_data.h, bridge/data_triples.h):
+// which triples are data, and that the closure and the problems are those
+// of the whole document's core model exported to the rule engine.
+#include "bridge/data_triples.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bridge/triples.h"
+#include "parser/load.h"
+#include "parser/schema_data.h"
+#include "tests/cpp/parser/temp_tree.h"
+
+namespace {
+
+using trelvanic_materializer::Materializer;
+
+constexpr const char* kPrefixes =
+    "@prefix : <http://ex.org/> .\n"
+    "@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
+    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n";
+
+constexpr const char* kSchema =
+    ":Person a owl:Class . :Student a owl:Class . :Course a owl:Class . :Dept a owl:Class .\n"
+    ":Student rdfs:subClassOf :Person .\n"
+    ":takes a owl:ObjectProperty ; rdfs:domain :Student ; rdfs:range :Course .\n"
+    ":memberOf a owl:ObjectProperty . :worksFor a owl:ObjectProperty ; rdfs:subPropertyOf :memberOf .\n"
+    ":head a owl:ObjectProperty , owl:FunctionalProperty . :headOf a owl:ObjectProperty ; owl:inverseOf :head .\n"
+    ":name a owl:DatatypeProperty . :age a owl:DatatypeProperty .\n"
+    ":Chair a owl:Class ; owl:equivalentClass [ a owl:Restriction ; owl:onProperty :headOf ; owl:someValuesFrom :Dept ] .\n";
+
+struct Case {
+  const char* name;
+  const char* data;
+  size_t data_triples;  // how many the split keeps as data
+};
+
+const Case kCases[] = {
+    {"assertions", ":s1 :takes :c1 ; :name \"Ann\" ; :worksFor :d1 . :s2 a :Student . :p1 :headOf :d1 . :d1 a :Dept .", 6},
+    {"same individuals", ":s1 owl:sameAs :s2 . :s2 :takes :c1 . :d1 :head :p1 , :p2 .", 4},
+    {"an individual punned as a class stays schema", ":s1 a :Student . :s1 rdfs:subClassOf :Person . :s2 :takes :s1 .", 0},
+    {"literals other than simple ones stay schema",
+     ":s1 :age \"3\"^^xsd:integer ; :name \"Ann\"@en ; :name \"Bo\" ; rdfs:label \"x\" .", 1},
+    {"a clash of different individuals", ":s1 owl:sameAs :s2 . :s1 owl:differentFrom :s2 . :s1 :takes :c1 .", 2},
+    {"individuals of a class expression stay schema",
+     ":V a owl:Class ; owl:equivalentClass [ a owl:Restriction ; owl:onProperty :takes ; owl:hasValue :c1 ] .\n"
+     ":s1 :takes :c1 . :s2 :takes :c2 . _:b :takes :c2 .", 1},
+    {"an undeclared predicate stays schema", ":s1 :knows :s2 . :s1 :nick \"x\" . :s1 :takes :c1 .", 1},
+    {"a functional property's clash", ":d1 :head :p1 , :p2 . :p1 owl:differentFrom :p2 .", 2},
+};
+
+std::vector<std::string> closure(const Materializer& m) {
+  const auto& dict = m.dictionary();
+  std::vector<std::string> out;
+  for (const auto& t : m.triples())
+    out.push_back(dict.display(t.subject) + " " + dict.display(t.predicate) + " " + dict.display(t.object));
+  std::ranges::sort(out);
+  return out;
+}
+
+std::vector<std::string> problems(const Materializer& m) {
+  std::vector<std::string> out;
+  for (const auto& p : m.problems()) out.push_back(p.rule + ": " + p.message);
+  std::ranges::sort(out);
+  return out;
+}
+
+class DataTriples : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DataTriples, ClosureOfTheWholeCoreModel) {
+  const Case& c = GetParam();
+  trelvanic_parser::testing::TempTree tree;
+  const std::string path = tree.write("d.ttl", std::string(kPrefixes) + kSchema + c.data + "\n");
+  const trelvanic_parser::LoadLimits limits;
+
+  auto split = trelvanic_parser::load_schema_and_data(path, limits);
+  ASSERT_TRUE(split.has_value()) << split.error().message();
+  EXPECT_EQ(split->data.size(), c.data_triples);
+  auto run = trelvanic_bridge::materialize_schema_and_data(split->schema, std::move(split->graph),
+                                                           std::move(split->data), 1);
+  ASSERT_TRUE(run.has_value()) << run.error().message();
+
+  auto whole = trelvanic_parser::load_ontology_with_limits_and_base_inner(path, limits, std::nullopt, true);
+  ASSERT_TRUE(whole.has_value()) << whole.error().message();
+  Materializer engine(trelvanic_materializer::Options{.threads = 1});
+  std::vector<trelvanic_materializer::Triple> triples;
+  ASSERT_TRUE(trelvanic_bridge::export_ontology(*whole, engine.dictionary(), triples).has_value());
+  ASSERT_TRUE(engine.load(triples).has_value());
+  ASSERT_TRUE(engine.reason().has_value());
+
+  EXPECT_EQ(closure(run->materializer), closure(engine));
+  EXPECT_EQ(problems(run->materializer), problems(engine));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, DataTriples, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = info.param.name;
+                           std::ranges::replace_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                           return name;
+                         });
+
+TEST(DataTriples, ReadsTurtleAndNTriplesOnly) {
+  trelvanic_parser::testing::TempTree tree;
+  const std::string path = tree.write("d.ofn", "Ontology(<http://ex.org/o>)\n");
+  auto split = trelvanic_parser::load_schema_and_data(path, trelvanic_parser::LoadLimits{});
+  ASSERT_FALSE(split.has_value());
+  EXPECT_EQ(split.error().message(), "parse error: the data load reads Turtle and N-Triples documents only");
+}
+
+}  // namespace
