@@ -68,7 +68,6 @@ Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::On
     const std::vector<TermId> dropped_ids = std::move(ids);
     const std::vector<bool> dropped_typed = std::move(typed);
   }
-  out.materializer.reserve(2 * triples.size());
   if (auto loaded = out.materializer.load(triples); !loaded) return std::unexpected(Error::materializer(loaded.error()));
   std::vector<Triple>().swap(triples);
   out.materializer.set_cancel(trelvanic_core::current_cancel_flag());

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "core/cancel.h"
@@ -14,6 +17,7 @@
 #include "parser/readers.h"
 #include "parser/sandbox.h"
 #include "rdf/owl_mapping.h"
+#include "rdf/plain_ntriples.h"
 #include "rdf/reader.h"
 #include "rdf/vocab.h"
 
@@ -56,6 +60,52 @@ TermId copy_term(const TermTable& from, TermTable& to, TermId term) {
     }
   }
   return TermId{};
+}
+
+// Reads the file's statements a piece of whole lines at a time, each piece
+// as `read_plain_ntriples` reads a text, so the text is never held whole.
+// False (the graph holding part of the file) when a piece is not plain or
+// fails its checks: the caller then reads the file whole, for the loader's
+// answer and messages. Blank-node labels are one table's across the pieces;
+// since the plain reader writes a Turtle label b<digit>... as B<digit>...
+// and refuses a later B<digit>... only within one text, a graph holding
+// such a label is read whole too.
+Result<bool> read_plain_in_pieces(const OpenFile& file, uint64_t size, size_t piece_bytes, Graph& graph,
+                                  const trelvanic_rdf::ReadOptions& options) {
+  FileSource source(file);
+  std::string buffer;
+  size_t kept = 0;  // the bytes of a line the last piece began, at the front
+  uint64_t read = 0;
+  graph.reserve(size / 128, size / 256);
+  for (;;) {
+    buffer.resize(kept + piece_bytes);
+    size_t filled = kept;
+    while (filled < buffer.size()) {
+      auto got = source.read(std::span<char>(buffer.data() + filled, buffer.size() - filled));
+      if (!got) return std::unexpected(std::move(got).error());
+      if (*got == 0) break;
+      filled += *got;
+    }
+    read += filled - kept;
+    const bool last = filled < buffer.size() || read >= size;
+    size_t end = filled;
+    if (!last) {
+      const size_t newline = std::string_view(buffer.data(), filled).rfind('\n');
+      if (newline == std::string_view::npos) return false;
+      end = newline + 1;
+    }
+    auto stats = trelvanic_rdf::read_plain_ntriples(std::string_view(buffer.data(), end), graph, options, false);
+    if (!stats || !*stats) return false;
+    if (last) break;
+    kept = filled - end;
+    std::memmove(buffer.data(), buffer.data() + end, kept);
+  }
+  const TermTable& terms = graph.terms();
+  for (uint32_t t = 1; t < terms.size(); ++t) {
+    const std::string_view label = terms.is_blank(TermId{t}) ? terms.text(TermId{t}) : std::string_view();
+    if (label.size() >= 2 && label[0] == 'B' && label[1] >= '0' && label[1] <= '9') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -126,7 +176,7 @@ std::vector<TripleIds> split_schema_and_data(const Graph& graph, Graph& schema) 
   return data;
 }
 
-Result<SchemaAndData> load_schema_and_data(const std::string& path, const LoadLimits& limits) {
+Result<SchemaAndData> load_schema_and_data(const std::string& path, const LoadLimits& limits, size_t piece_bytes) {
   auto normalized = validate_load_path(path, std::nullopt);
   if (!normalized) return std::unexpected(std::move(normalized).error());
   if (auto r = require_regular_file(*normalized); !r) return std::unexpected(std::move(r).error());
@@ -139,20 +189,25 @@ Result<SchemaAndData> load_schema_and_data(const std::string& path, const LoadLi
   if (!format) return std::unexpected(std::move(format).error());
   if (*format != OntologyFormat::Turtle)
     return std::unexpected(Error::parse("the data load reads Turtle and N-Triples documents only"));
-  FileSource source(*file);
-  auto text = read_at_most(source, limits.max_file_bytes);
-  if (!text) return std::unexpected(std::move(text).error());
-  if (auto r = check_input_size(text->size(), limits); !r) return std::unexpected(std::move(r).error());
-
   SchemaAndData out;
   trelvanic_rdf::ReadOptions options;
   options.base_iri = file_iri(*normalized);
   options.source_name = *normalized;
   options.cancel = trelvanic_core::current_cancel_flag();
-  if (auto stats = trelvanic_rdf::read_rdf(*text, trelvanic_rdf::RdfSyntax::Turtle, out.graph, options); !stats)
-    return std::unexpected(map_owl_model_error(stats.error().text()));
-  text->clear();
-  text->shrink_to_fit();
+  // A document of plain statements is read a piece at a time; any other is
+  // read whole, as the loader reads it.
+  auto plain = read_plain_in_pieces(*file, *size, std::max<size_t>(piece_bytes, 1), out.graph, options);
+  if (!plain) return std::unexpected(std::move(plain).error());
+  if (!*plain) {
+    out.graph = Graph();
+    if (auto r = file->rewind(); !r) return std::unexpected(std::move(r).error());
+    FileSource source(*file);
+    auto text = read_at_most(source, limits.max_file_bytes);
+    if (!text) return std::unexpected(std::move(text).error());
+    if (auto r = check_input_size(text->size(), limits); !r) return std::unexpected(std::move(r).error());
+    if (auto stats = trelvanic_rdf::read_rdf(*text, trelvanic_rdf::RdfSyntax::Turtle, out.graph, options); !stats)
+      return std::unexpected(map_owl_model_error(stats.error().text()));
+  }
 
   Graph schema;
   out.data = split_schema_and_data(out.graph, schema);

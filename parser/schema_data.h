@@ -49,9 +49,16 @@ struct SchemaAndData {
   std::vector<trelvanic_rdf::TripleIds> data;
 };
 
+// A document of plain statements (rdf/plain_ntriples.h) is read this many
+// bytes at a time, so that its text is never held whole.
+inline constexpr size_t kDataPieceBytes = size_t{64} << 20;
+
 // Reads the Turtle or N-Triples file at `path` (under `limits`: the file
-// size, and the schema's entity and axiom limits) and splits it.
-[[nodiscard]] Result<SchemaAndData> load_schema_and_data(const std::string& path, const LoadLimits& limits);
+// size, and the schema's entity and axiom limits) and splits it. A document
+// of plain statements is read `piece_bytes` at a time (cut after a line
+// feed), any other whole as the loader reads it; both give the same graph.
+[[nodiscard]] Result<SchemaAndData> load_schema_and_data(const std::string& path, const LoadLimits& limits,
+                                                         size_t piece_bytes = kDataPieceBytes);
 
 // The split of a graph already read: the data triples, and the schema
 // triples added to `schema` (an empty graph) with its own terms.

@@ -71,17 +71,14 @@ std::vector<std::string> problems(const Materializer& m) {
   return out;
 }
 
-class DataTriples : public ::testing::TestWithParam<Case> {};
-
-TEST_P(DataTriples, ClosureOfTheWholeCoreModel) {
-  const Case& c = GetParam();
-  trelvanic_parser::testing::TempTree tree;
-  const std::string path = tree.write("d.ttl", std::string(kPrefixes) + kSchema + c.data + "\n");
+// The data load of the file at `path` read `piece_bytes` at a time, its data
+// triples counted into `data`, and a materialisation of the whole core
+// model of the same file give the same closure and problems.
+void expect_closure_of_whole_model(const std::string& path, size_t piece_bytes, size_t& data) {
   const trelvanic_parser::LoadLimits limits;
-
-  auto split = trelvanic_parser::load_schema_and_data(path, limits);
+  auto split = trelvanic_parser::load_schema_and_data(path, limits, piece_bytes);
   ASSERT_TRUE(split.has_value()) << split.error().message();
-  EXPECT_EQ(split->data.size(), c.data_triples);
+  data = split->data.size();
   auto run = trelvanic_bridge::materialize_schema_and_data(split->schema, std::move(split->graph),
                                                            std::move(split->data), 1);
   ASSERT_TRUE(run.has_value()) << run.error().message();
@@ -96,6 +93,44 @@ TEST_P(DataTriples, ClosureOfTheWholeCoreModel) {
 
   EXPECT_EQ(closure(run->materializer), closure(engine));
   EXPECT_EQ(problems(run->materializer), problems(engine));
+}
+
+class DataTriples : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DataTriples, ClosureOfTheWholeCoreModel) {
+  const Case& c = GetParam();
+  trelvanic_parser::testing::TempTree tree;
+  const std::string path = tree.write("d.ttl", std::string(kPrefixes) + kSchema + c.data + "\n");
+  size_t data = 0;
+  expect_closure_of_whole_model(path, trelvanic_parser::kDataPieceBytes, data);
+  EXPECT_EQ(data, c.data_triples);
+}
+
+// A document of plain statements read in pieces of a few lines, of less
+// than a line (read whole instead), and with blank-node labels that the
+// reader renames (read whole too): each gives the same data and closure.
+TEST(DataTriples, PiecesGiveTheWholeDocument) {
+  const std::string ex = "<http://ex.org/";
+  const std::string owl = "<http://www.w3.org/2002/07/owl#";
+  const std::string rdf = "<http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+  const std::string rdfs = "<http://www.w3.org/2000/01/rdf-schema#";
+  std::string doc = ex + "A> " + rdf + "type> " + owl + "Class> .\n" + ex + "B> " + rdf + "type> " + owl +
+                    "Class> .\n" + ex + "A> " + rdfs + "subClassOf> " + ex + "B> .\n" + ex + "p> " + rdf +
+                    "type> " + owl + "ObjectProperty> .\n" + ex + "p> " + rdfs + "range> " + ex + "A> .\n";
+  for (int i = 0; i < 40; ++i)
+    doc += ex + "x" + std::to_string(i) + "> " + ex + "p> " + ex + "x" + std::to_string(i + 1) + "> .\n";
+  const std::string blank = "_:b1 " + rdf + "type> " + ex + "A> .\n";
+  trelvanic_parser::testing::TempTree tree;
+  const std::string plain = tree.write("d.nt", doc);
+  const std::string labelled = tree.write("e.nt", doc + blank);
+  for (size_t piece : {size_t{60}, size_t{100}, size_t{1000}, trelvanic_parser::kDataPieceBytes}) {
+    SCOPED_TRACE(piece);
+    size_t data = 0;
+    expect_closure_of_whole_model(plain, piece, data);
+    EXPECT_EQ(data, 40u);
+    expect_closure_of_whole_model(labelled, piece, data);
+    EXPECT_EQ(data, 40u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DataTriples, ::testing::ValuesIn(kCases),
