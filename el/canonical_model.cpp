@@ -59,7 +59,9 @@ CanonicalModel canonical_model_of(const OntologyInput& input, const NormalForm& 
 
   auto entity_of_concept = [&](uint32_t a) -> uint32_t {
     if (a == kTop) return input.thing ? input.thing->value : kNone;
-    if (nf.is_class(a)) return input.entity_of_index[a - kFirstClass].value;
+    // Named classes only: the input's classes go on with its individuals
+    // and the classes it makes for data ranges and values.
+    if (nf.is_class(a) && a - kFirstClass < input.class_count) return input.entity_of_index[a - kFirstClass].value;
     return kNone;
   };
   auto role_entity = [&](uint32_t r) -> uint32_t {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "../alc/fixture.h"
+#include "core/reasoner.h"
+#include "facade/classify.h"
 #include "facade/engines/calls.h"
 
 namespace trelvanic_facade {
@@ -180,6 +182,17 @@ TEST(HybridRoute, TheEdgesOfAnInverseOfATransitivePropertyAreClosedBeforeTheChec
   EXPECT_EQ(stats.tableau_tests, 0u);
 }
 
+// The EL engine's input holds a class for the data value "" after the
+// named classes: the model's labels are named classes only, so the check
+// reads no label past the ontology's entities.
+TEST(HybridRoute, AModelOfAnInputWithDataValuesIsLabelledByNamedClasses) {
+  auto reasoner = trelvanic_core::ReasonerBuilder{}.build(
+      load("NegativeDataPropertyAssertion(:p :i \"\") SubClassOf(:A :A) SubClassOf(:A ObjectMinCardinality(1 :g))"));
+  ASSERT_TRUE(reasoner) << reasoner.error().message();
+  auto outcome = classify(*reasoner);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+}
+
 // Each ontology is classified by the split and by DL classification of the
 // whole; every pair of named classes gets the same answer.
 struct SameAsWholeCase {
@@ -231,6 +244,11 @@ INSTANTIATE_TEST_SUITE_P(
         SameAsWholeCase{"inverse_brings_back",
                         "InverseObjectProperties(:r :s) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
                         "SubClassOf(:B ObjectAllValuesFrom(:s :C)) SubClassOf(:X ObjectSomeValuesFrom(:t :X))"},
+        // The EL part holds an entity the whole does not (a label of its
+        // model past the whole's entities).
+        SameAsWholeCase{"negative_data_assertion_beside_a_tautology",
+                        "NegativeDataPropertyAssertion(:p :i \"\") SubClassOf(:A :A) "
+                        "SubClassOf(:A ObjectMinCardinality(1 :g))"},
         SameAsWholeCase{"thing_equivalent", "SubClassOf(ObjectComplementOf(:A) :A) SubClassOf(:B :C) SubClassOf(:D :B)"},
         SameAsWholeCase{"inverse_edge_meets_definition",
                         "InverseObjectProperties(:r :s) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
