@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,15 +119,25 @@ inline std::string lines(const std::vector<std::string>& a) {
   return out;
 }
 
-// Whether a name stands for an object property and a data property at once,
-// which OWL 2 DL forbids: RDF cannot tell a restriction, a disjointness or
-// an assertion of one kind from one of the other, and the mapping reads
-// each by what the graph says of the name.
+// Whether a name stands for properties of two kinds at once (object, data,
+// annotation), which OWL 2 DL forbids, or for a rule variable and an
+// individual: RDF cannot tell a restriction, a disjointness or an assertion
+// of one kind from one of the other, nor a variable argument from an
+// individual one (a variable is a name typed swrl:Variable everywhere), and
+// the mapping reads each by what the graph says of the name.
 inline bool puns_properties(const trelvanic_owl::Ontology& o) {
+  using trelvanic_owl::Kind;
+  const auto also = [&](trelvanic_owl::NodeId n, std::initializer_list<Kind> kinds) {
+    for (const Kind k : kinds)
+      if (o.find_leaf(k, o.iri_of(n))) return true;
+    return false;
+  };
   for (std::uint32_t id = 1; id <= o.node_count(); ++id) {
     const trelvanic_owl::NodeId n(id);
-    if (o.kind(n) == trelvanic_owl::Kind::ObjectProperty &&
-        o.find_leaf(trelvanic_owl::Kind::DataProperty, o.iri_of(n))) {
+    const Kind k = o.kind(n);
+    if ((k == Kind::ObjectProperty && also(n, {Kind::DataProperty, Kind::AnnotationProperty})) ||
+        (k == Kind::DataProperty && also(n, {Kind::AnnotationProperty})) ||
+        (k == Kind::Variable && also(n, {Kind::NamedIndividual}))) {
       return true;
     }
   }
