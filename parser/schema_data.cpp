@@ -78,7 +78,11 @@ Result<bool> read_plain_in_pieces(const OpenFile& file, uint64_t size, size_t pi
   uint64_t read = 0;
   graph.reserve(size / 128, size / 256);
   for (;;) {
-    buffer.resize(kept + piece_bytes);
+    // Room for a piece, or for the rest of the file and one byte more (to
+    // see its end), written by the reads only.
+    const uint64_t rest = size > read ? size - read : 0;
+    const size_t room = static_cast<size_t>(std::min<uint64_t>(piece_bytes, rest + 1));
+    buffer.resize_and_overwrite(kept + room, [](char*, size_t n) { return n; });
     size_t filled = kept;
     while (filled < buffer.size()) {
       auto got = source.read(std::span<char>(buffer.data() + filled, buffer.size() - filled));

@@ -51,7 +51,7 @@ struct SchemaAndData {
 
 // A document of plain statements (rdf/plain_ntriples.h) is read this many
 // bytes at a time, so that its text is never held whole.
-inline constexpr size_t kDataPieceBytes = size_t{64} << 20;
+inline constexpr size_t kDataPieceBytes = size_t{16} << 20;
 
 // Reads the Turtle or N-Triples file at `path` (under `limits`: the file
 // size, and the schema's entity and axiom limits) and splits it. A document
