@@ -50,7 +50,7 @@ SessionResult<Classification> Session::classify_unpushed(Runner run) {
   // An unchanged ontology keeps its classification.
   if (auto kept = answers_.kept_taxonomy(profile, reasoner_.ontology())) {
     shown_ = std::move(kept);
-    return Classification{ClassifyOutcome(*shown_), {}};
+    return Classification{shown_, {}};
   }
   // A materialisation run again on what it left, as when nothing changed
   // since the last classification, is known without the run.
@@ -66,15 +66,20 @@ SessionResult<Classification> Session::classify_unpushed(Runner run) {
   }();
   if (!done) return std::unexpected(std::move(done.error()));
   const trelvanic_core::Ontology& working = reasoner_.ontology();
-  if (const auto* taxonomy = std::get_if<Taxonomy>(&*done)) {
-    shown_ = answers_.keep_taxonomy(profile, working, *taxonomy);
-    return Classification{std::move(*done), {}};
+  if (auto* taxonomy = std::get_if<Taxonomy>(&*done)) {
+    shown_ = answers_.keep_taxonomy(profile, working, std::move(*taxonomy));
+    return Classification{shown_, {}};
   }
   if (auto again = classification_again(*done)) answers_.keep_classification(profile, working, std::move(*again));
   shown_.reset();
   // What the materialisation decided, read from what was kept for it.
-  MaterialisationTaxonomy decided = materialisation_taxonomy(answers_, profile, working, *done);
-  return Classification{std::move(*done), std::move(decided)};
+  Classification out{{}, materialisation_taxonomy(answers_, profile, working, *done)};
+  if (auto* rdfs = std::get_if<RdfsOutcome>(&*done)) {
+    out.outcome = std::move(*rdfs);
+  } else {
+    out.outcome = std::move(std::get<RlOutcome>(*done));
+  }
+  return out;
 }
 
 SessionResult<Classification> Session::classify(Runner run) {

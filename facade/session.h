@@ -72,13 +72,14 @@ using SessionError = std::variant<E, SyncError, Stopped>;
 template <class T, class E = Error>
 using SessionResult = std::expected<T, SessionError<E>>;
 
-// What classify() gives: the route's outcome and, on the RL and RDFS
-// routes, the taxonomy and consistency the materialisation decided
-// (route_taxonomy.h; empty for a taxonomy outcome).
+// What classify() gives: the route's outcome, its taxonomy being the one
+// the answers keep (shared, no copy), and, on the RL and RDFS routes, the
+// taxonomy and consistency the materialisation decided (route_taxonomy.h;
+// empty for a taxonomy outcome).
 struct Classification {
-  ClassifyOutcome outcome;
+  std::variant<std::shared_ptr<const trelvanic_core::Taxonomy>, RdfsOutcome, RlOutcome> outcome;
   MaterialisationTaxonomy decided;
-  [[nodiscard]] bool materialised() const { return !std::holds_alternative<trelvanic_core::Taxonomy>(outcome); }
+  [[nodiscard]] bool materialised() const { return outcome.index() != 0; }
 };
 
 // What inferred_ontology() fails with beside the facade's error (of the

@@ -249,8 +249,8 @@ Result<Ref> classify(PyReasoner& self, PyObject*) {
     return std::visit(
         [&](const auto& outcome) -> Result<Ref> {
           using T = std::decay_t<decltype(outcome)>;
-          if constexpr (std::is_same_v<T, trelvanic_core::Taxonomy>) {
-            return convert::taxonomy_classify_dict(working, outcome);
+          if constexpr (std::is_same_v<T, std::shared_ptr<const trelvanic_core::Taxonomy>>) {
+            return convert::taxonomy_classify_dict(working, *outcome);
           } else if constexpr (std::is_same_v<T, trelvanic_facade::RdfsOutcome>) {
             return with_route_taxonomy(convert::rdfs_classify_dict(working, outcome.report), working, done.decided);
           } else {

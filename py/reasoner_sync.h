@@ -7,8 +7,9 @@
 //
 // The runner runs the engine work through `run_cancellable` (interpreter
 // lock released, Ctrl-C heeded) while the object's progress callback, when
-// it has one, hears of it. `error` maps the session's failure: the
-// facade's error to its Python exception, the shared ontology's to its
+// it has one, hears of it. `error` maps the session's failure: the call's
+// own error (the facade's, an edit's, a query's, a proof's, the inferred
+// ontology's refusal) to its Python exception, the shared ontology's to its
 // own, and a stop to the exception that stopped the run.
 #pragma once
 
@@ -79,10 +80,5 @@ class SessionCall {
   ActiveProgress reporting_;
   mutable std::optional<trelvanic_binding::Error> stopped_;
 };
-
-// A shared ontology's error as Python's.
-[[nodiscard]] inline trelvanic_binding::Error sync_error(const trelvanic_facade::SyncError& e) {
-  return exceptions::map_sync_py_err(e);
-}
 
 }  // namespace _trelvanic::reasoner
