@@ -17,20 +17,20 @@ using trelvanic_binding::Ref;
 using trelvanic_binding::Result;
 
 Result<Ref> with_route_taxonomy(Result<Ref> report, const trelvanic_core::Ontology& working,
-                                const trelvanic_facade::MaterialisationTaxonomy& shown) {
+                                const trelvanic_facade::MaterialisationTaxonomy& decided) {
   if (!report) return report;
   PyObject* d = report->get();
-  if (shown.taxonomy) {
-    auto taxonomy = convert::taxonomy_classify_dict(working, *shown.taxonomy);
+  if (decided.taxonomy) {
+    auto taxonomy = convert::taxonomy_classify_dict(working, *decided.taxonomy);
     if (!taxonomy) return taxonomy;
     for (const char* key : {"subsumption_count", "subsumptions", "equivalences", "unsatisfiable"}) {
       PyObject* value = PyDict_GetItemString(taxonomy->get(), key);
       if (!value || PyDict_SetItemString(d, key, value) < 0) return std::unexpected(Error::fetch());
     }
   }
-  if (shown.consistent && PyDict_SetItemString(d, "consistent", *shown.consistent ? Py_True : Py_False) < 0)
+  if (decided.consistent && PyDict_SetItemString(d, "consistent", *decided.consistent ? Py_True : Py_False) < 0)
     return std::unexpected(Error::fetch());
-  if (PyDict_SetItemString(d, "taxonomy_complete", shown.taxonomy ? Py_True : Py_False) < 0)
+  if (PyDict_SetItemString(d, "taxonomy_complete", decided.taxonomy ? Py_True : Py_False) < 0)
     return std::unexpected(Error::fetch());
   // The keys in sorted order, as every result dictionary has them.
   auto keys = trelvanic_binding::checked(PyDict_Keys(d));
