@@ -13,7 +13,7 @@
 #include "el/derivation.h"
 #include "el/engine.h"
 #include "facade/instances.h"
-#include "facade/rl_subsumers.h"
+#include "rl/subsumers.h"
 #include "el/graph.h"
 #include "el/nominals.h"
 #include "el/normal_form.h"
@@ -181,7 +181,7 @@ const RlSubsumers* EntailmentAnswers::rl_subsumers_for(Profile profile, const On
   read_rl_run(profile, ontology);
   if (!state.rl_subsumers) {
     if (read_only_) return nullptr;
-    state.rl_subsumers = trelvanic_facade::rl_subsumers(ontology, env_.on(trelvanic_core::Setting::BridgePerf));
+    state.rl_subsumers = trelvanic_rl::rl_subsumers(ontology, env_.on(trelvanic_core::Setting::BridgePerf));
   }
   return *state.rl_subsumers ? &**state.rl_subsumers : nullptr;
 }
@@ -191,11 +191,11 @@ void EntailmentAnswers::read_rl_run(Profile profile, const Ontology& ontology) {
   State& state = *state_;
   trelvanic_materializer::Materializer engine = std::move(*state.rl_run);
   state.rl_run.reset();
-  auto read = rl_subsumers_from_run(ontology, engine);
+  auto read = trelvanic_rl::rl_subsumers_from_run(ontology, engine);
   if (read) {
     state.rl_subsumers.emplace(std::move(*read));
   } else {
-    state.rl_subsumers = trelvanic_facade::rl_subsumers(ontology, env_.on(trelvanic_core::Setting::BridgePerf));
+    state.rl_subsumers = trelvanic_rl::rl_subsumers(ontology, env_.on(trelvanic_core::Setting::BridgePerf));
   }
 }
 

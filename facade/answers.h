@@ -63,9 +63,13 @@ namespace trelvanic_el {
 class DerivationBase;
 }
 
+namespace trelvanic_rl {
+struct RlSubsumers;
+}
+
 namespace trelvanic_facade {
 
-struct RlSubsumers;
+using trelvanic_rl::RlSubsumers;
 struct DlRealisation;
 
 class EntailmentAnswers {
@@ -127,7 +131,7 @@ class EntailmentAnswers {
   void keep_decided(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology, std::string key,
                     bool answer);
   // On the RL route: sub ⊑ sup read from the named superclasses of every
-  // class, computed once per ontology in one saturation (rl_subsumers.h);
+  // class, computed once per ontology in one saturation (rl/subsumers.h);
   // nullopt where that computation does not apply (a probe decides then).
   [[nodiscard]] std::optional<bool> rl_subsumed(trelvanic_core::Profile profile,
                                                 const trelvanic_core::Ontology& ontology,
@@ -160,7 +164,7 @@ class EntailmentAnswers {
   // and, where the run proved the ontology consistent with every axiom in
   // an OWL 2 RL form, the run's `engine` with its closure, from which the
   // named superclasses are read when first needed: by `read_rl_run`, which
-  // the `rl_*` questions and the route's taxonomy call (rl_subsumers.h:
+  // the `rl_*` questions and the route's taxonomy call (rl/subsumers.h:
   // `rl_subsumers_from_run`; where its tests fail they are computed as
   // `prepare_rl` does). A classification whose taxonomy needs none (the
   // load left axioms out) and is asked nothing after pays for none. No

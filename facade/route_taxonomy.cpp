@@ -7,7 +7,7 @@
 
 #include "core/standard_ids.h"
 #include "facade/consistency.h"
-#include "facade/rl_subsumers.h"
+#include "rl/subsumers.h"
 #include "profile/analysis.h"
 #include "rl/report.h"
 
@@ -113,7 +113,7 @@ MaterialisationTaxonomy materialisation_taxonomy(EntailmentAnswers& answers, tre
   if (kept && kept->complete) out.consistent = kept->consistent;
   if (holds_less_than_source(ontology)) return out;
   // Kept superclasses were read from a saturation that proved the ontology
-  // consistent with every axiom in an OWL 2 RL form (rl_subsumers.h).
+  // consistent with every axiom in an OWL 2 RL form (rl/subsumers.h).
   answers.read_rl_run(profile, ontology);
   const RlSubsumers* supers = answers.kept_rl_subsumers(profile, ontology);
   if (!supers) return out;

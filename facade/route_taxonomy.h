@@ -15,7 +15,7 @@
 // it left (`materialisation_taxonomy`): an ontology proven inconsistent
 // lists every named class as unsatisfiable; on the RL route an ontology
 // whose every axiom has an OWL 2 RL form, proven consistent and whose
-// classes' superclasses were all read from one saturation (rl_subsumers.h),
+// classes' superclasses were all read from one saturation (rl/subsumers.h),
 // has that taxonomy; otherwise the taxonomy is not decided (the RDFS rules
 // decide no "no", so never there), nor after a load that left axioms out.
 #pragma once
@@ -30,8 +30,6 @@
 #include "facade/outcome.h"
 
 namespace trelvanic_facade {
-
-struct RlSubsumers;
 
 // Ascending ids; owl:Thing and owl:Nothing, anonymous entities and entities
 // a taxonomy folds into another of the same IRI never count as named.

@@ -1,7 +1,7 @@
 // The named superclasses of every class from one joint saturation on the RL
 // route: used only where they are each class's own, and then giving the
 // answers of one probe per question.
-#include "facade/rl_subsumers.h"
+#include "rl/subsumers.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ class RlSubsumersTest : public ::testing::TestWithParam<Case> {};
 TEST_P(RlSubsumersTest, AgreeWithOneProbePerQuestion) {
   const Case& c = GetParam();
   const trelvanic_core::Ontology ontology = load(c.body);
-  const auto made = rl_subsumers(ontology);
+  const auto made = trelvanic_rl::rl_subsumers(ontology);
   EXPECT_EQ(made && !made->supers.empty(), c.joint) << c.name;
   std::vector<std::string> names, properties;
   for (const char* n : {"A", "B", "C", "D", "E", "F", "U", "o", "i", "p", "q"}) {

@@ -1,4 +1,4 @@
-#include "facade/rl_subsumers.h"
+#include "rl/subsumers.h"
 
 #include <algorithm>
 #include <memory>
@@ -18,7 +18,7 @@
 #include "rl/engine.h"
 #include "rl/report.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_rl {
 
 using trelvanic_core::Axiom;
 using trelvanic_core::EntityId;
@@ -418,4 +418,4 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology, bool perf) {
   return out;
 }
 
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_rl

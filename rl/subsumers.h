@@ -1,4 +1,4 @@
-// The named superclasses of every class on the RL route, from one
+// RL engine: the named superclasses of every class on the RL route, from one
 // saturation instead of one probe per question.
 //
 //   auto supers = rl_subsumers(ontology);   // nullopt: ask per question
@@ -47,7 +47,7 @@
 #include "core/ontology.h"
 #include "materializer/materializer.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_rl {
 
 struct RlSubsumers {
   // By class: the named classes derived for its fresh element.
@@ -97,4 +97,4 @@ struct RlSubsumers {
 [[nodiscard]] std::optional<RlSubsumers> rl_subsumers_from_run(const trelvanic_core::Ontology& materialised,
                                                                trelvanic_materializer::Materializer& engine);
 
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_rl
