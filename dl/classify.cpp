@@ -269,6 +269,15 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology) const {
   return classify(ontology, trelvanic_profile::classify_facts(ontology, preview));
 }
 
+Result<Taxonomy> classify_bounded(double budget_secs, Ontology ontology, bool preview,
+                                  const trelvanic_core::Environment& env) {
+  auto budget = bounded::resolve_budget_secs(budget_secs, env);
+  if (!budget) return std::unexpected(std::move(budget.error()));
+  return bounded::run_bounded(*budget, bounded::dl_max_workers(env), [work = std::move(ontology), preview, env] {
+    return DlClassifier{.preview = preview, .env = env}.classify(work, trelvanic_profile::classify_facts(work, preview));
+  });
+}
+
 Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_profile::ClassifyFacts facts) const {
   Timings timings;
   timings.on = env.on(trelvanic_core::Setting::DlPerf);

@@ -42,4 +42,10 @@ struct DlClassifier {
   [[nodiscard]] Result<trelvanic_core::Taxonomy> classify(const trelvanic_core::Ontology& ontology) const;
 };
 
+// DL classification (as `DlClassifier` with `preview`) on the DL worker
+// pool within `budget_secs` (bounded.h); the job owns `ontology`, a clone
+// of the caller's.
+[[nodiscard]] Result<trelvanic_core::Taxonomy> classify_bounded(double budget_secs, trelvanic_core::Ontology ontology,
+                                                              bool preview, const trelvanic_core::Environment& env);
+
 }  // namespace trelvanic_dl

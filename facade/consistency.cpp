@@ -6,7 +6,6 @@
 #include "el/engine.h"
 #include "el/reasoner.h"
 #include "facade/engines/calls.h"
-#include "facade/engines/hybrid_consistency.h"
 #include "facade/engines/rows.h"
 #include "facade/engines/table.h"
 #include "rl/abox.h"
@@ -124,7 +123,7 @@ Result<ConsistencyResult> consistency_swrl(const Reasoner& reasoner) {
   return *verdict;
 }
 Result<ConsistencyResult> consistency_hybrid(const Reasoner& reasoner) {
-  return check_consistency_by_modules(reasoner.ontology(), reasoner.budget_secs(), reasoner.environment());
+  return dl_check_consistency_by_modules(reasoner.ontology(), reasoner.budget_secs(), reasoner.environment());
 }
 
 }  // namespace rows

@@ -11,7 +11,6 @@
 #include "el/engine.h"
 #include "el/reasoner.h"
 #include "facade/engines/calls.h"
-#include "facade/engines/hybrid.h"
 #include "facade/engines/rows.h"
 #include "facade/engines/table.h"
 #include "profile/routing.h"
@@ -98,7 +97,7 @@ std::optional<DlRealisation> dl_realise(const trelvanic_core::Ontology& ontology
     out.class_of.emplace(EntityId(i), *cls);
   }
   if (out.class_of.empty()) return std::nullopt;
-  auto taxonomy = hybrid        ? classify_hybrid_modules(copy, budget_secs, env)
+  auto taxonomy = hybrid        ? dl_classify_by_modules(copy, budget_secs, env)
                   : budget_secs ? dl_classify_bounded(*budget_secs, std::move(copy), false, env)
                                 : dl_classify(copy, false, env);
   if (!taxonomy) return std::nullopt;

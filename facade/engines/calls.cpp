@@ -7,6 +7,8 @@
 #include "dl/bounded.h"
 #include "dl/classify.h"
 #include "dl/engine.h"
+#include "dl/module_classify.h"
+#include "dl/module_consistency.h"
 #include "el/engine.h"
 #include "el/reasoner.h"
 #include "profile/analysis.h"
@@ -80,18 +82,6 @@ Result<Taxonomy> el_classify_with_options(const Ontology& ontology, bool trace, 
   return el_taxonomy(trelvanic_el::ElClassifier::classify_with_options(ontology, trace, trelvanic_el::told_threads(env)));
 }
 
-Result<trelvanic_el::ElModelReport> el_classify_with_model(const Ontology& ontology, const trelvanic_core::Environment& env) {
-  // The EL engine's gate, read from the ontology's analysis; the engine
-  // words the refusal.
-  if (!trelvanic_profile::Analysis(ontology).el_engine_accepts()) {
-    if (auto gate = trelvanic_el::validate_el_profile(ontology); !gate)
-      return std::unexpected(Error::el(std::move(gate.error())));
-  }
-  auto report = trelvanic_el::ElClassifier::classify_el_tbox_with_model(ontology, trelvanic_el::told_threads(env));
-  if (!report) return std::unexpected(Error::el(std::move(report.error())));
-  return std::move(*report);
-}
-
 Result<Taxonomy> el_classify_routed(Reasoner& reasoner) {
   return el_taxonomy(trelvanic_el::classify_routed(reasoner));
 }
@@ -110,20 +100,23 @@ Result<Taxonomy> dl_classify(const Ontology& ontology, bool preview, const trelv
 }
 
 Result<Taxonomy> dl_classify_bounded(double budget_secs, Ontology ontology, bool preview, const trelvanic_core::Environment& env) {
-  auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs, env);
-  if (!budget) return std::unexpected(dl_error(budget.error()));
-  return from_dl(trelvanic_dl::bounded::run_bounded(
-      *budget, trelvanic_dl::bounded::dl_max_workers(env), [work = std::move(ontology), preview, env] {
-        return trelvanic_dl::DlClassifier{.preview = preview, .env = env}.classify(
-            work, trelvanic_profile::classify_facts(work, preview));
-      }));
+  return from_dl(trelvanic_dl::classify_bounded(budget_secs, std::move(ontology), preview, env));
 }
 
 Result<trelvanic_core::ConsistencyResult> dl_check_consistency(const Ontology& ontology,
                                                                std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
-  const trelvanic_profile::Analysis analysis(ontology);
-  return from_dl(
-      trelvanic_dl::check_consistency(ontology, budget_secs, analysis.standard(), analysis.told_roles_held(), env));
+  return from_dl(trelvanic_dl::check_consistency(ontology, budget_secs, env));
+}
+
+Result<Taxonomy> dl_classify_by_modules(const Ontology& ontology, std::optional<double> budget_secs,
+                                        const trelvanic_core::Environment& env) {
+  return from_dl(trelvanic_dl::classify_by_modules(ontology, budget_secs, env));
+}
+
+Result<trelvanic_core::ConsistencyResult> dl_check_consistency_by_modules(const Ontology& ontology,
+                                                                          std::optional<double> budget_secs,
+                                                                          const trelvanic_core::Environment& env) {
+  return from_dl(trelvanic_dl::check_consistency_by_modules(ontology, budget_secs, env));
 }
 
 Result<bool> dl_entails_class_assertion(const Ontology& ontology, trelvanic_core::EntityId individual,
@@ -168,16 +161,6 @@ Error dl_error(const trelvanic_dl::Error& e) {
     return Error::core(*e.core_error());
   }
   return Error::dl(e.message());
-}
-
-Result<Taxonomy> taxonomy_within_budget(double budget_secs, std::function<Result<Taxonomy>()> work, const trelvanic_core::Environment& env) {
-  auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs, env);
-  if (!budget) return std::unexpected(dl_error(budget.error()));
-  auto r = trelvanic_dl::bounded::run_bounded(
-      *budget, trelvanic_dl::bounded::dl_max_workers(env),
-      [work = std::move(work)]() -> trelvanic_dl::Result<Result<Taxonomy>> { return work(); });
-  if (!r) return std::unexpected(dl_error(r.error()));
-  return std::move(*r);
 }
 
 Result<Taxonomy> swrl_classify(const Ontology& ontology, const trelvanic_core::Environment& env) {

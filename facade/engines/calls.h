@@ -8,8 +8,6 @@
 //
 //   el_classify(o)              EL classification of an ontology (only read)
 //   el_classify_with_options    the same with the trace switch, trace dropped
-//   el_classify_with_model(o)   EL classification keeping the saturation as a
-//                               model (el/canonical_model.h)
 //   el_classify_routed(r)       the EL engine's routed entry on a core
 //                               reasoner (keeps or clears its EL session)
 //   rl_saturate_routed(r)       RL saturation of the reasoner's ontology
@@ -23,17 +21,19 @@
 //                               asked of, with the chaining's completeness
 //   dl_check_consistency(o, b)  the DL consistency cascade, within a budget
 //                               when one is given or set in the environment
+//   dl_classify_by_modules(o, b)  the hybrid route's classification by
+//                               ⊥-locality modules (dl/module_classify.h)
+//   dl_check_consistency_by_modules(o, b)  the hybrid route's consistency
+//                               check by the module of the empty signature
+//                               (dl/module_consistency.h)
 //   dl_entails_class_assertion  C(a) by refutation through the cascade
 //   dl_entails_subsumption      A ⊑ B by refutation in the tableau (A ⊓ ¬B),
 //                               within the reasoner's budget when it has one
 //   dl_entails_property_assertion  p(a, b) by refutation through the cascade
 //   dl_error(e)                 the DL pipeline's error as the facade reports it
-//   taxonomy_within_budget(b, w)  any classification within the DL budget on
-//                               the DL worker pool (`w` owns what it reads)
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "core/ontology.h"
@@ -41,7 +41,6 @@
 #include "core/session.h"
 #include "core/taxonomy.h"
 #include "dl/error.h"
-#include "el/canonical_model.h"
 #include "facade/error.h"
 #include "facade/outcome.h"
 
@@ -50,8 +49,6 @@ namespace trelvanic_facade {
 [[nodiscard]] Result<trelvanic_core::Taxonomy> el_classify(const trelvanic_core::Ontology& ontology, const trelvanic_core::Environment& env);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> el_classify_with_options(const trelvanic_core::Ontology& ontology,
                                                                         bool trace, const trelvanic_core::Environment& env);
-[[nodiscard]] Result<trelvanic_el::ElModelReport> el_classify_with_model(const trelvanic_core::Ontology& ontology,
-                                                                         const trelvanic_core::Environment& env);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> el_classify_routed(trelvanic_core::Reasoner& reasoner);
 
 [[nodiscard]] Result<MaterializationReport> rl_saturate_routed(trelvanic_core::Reasoner& reasoner);
@@ -76,9 +73,13 @@ namespace trelvanic_facade {
                                                          trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
                                                          trelvanic_core::EntityId object, const trelvanic_core::Environment& env);
 
+[[nodiscard]] Result<trelvanic_core::Taxonomy> dl_classify_by_modules(const trelvanic_core::Ontology& ontology,
+                                                                      std::optional<double> budget_secs,
+                                                                      const trelvanic_core::Environment& env);
+[[nodiscard]] Result<trelvanic_core::ConsistencyResult> dl_check_consistency_by_modules(
+    const trelvanic_core::Ontology& ontology, std::optional<double> budget_secs, const trelvanic_core::Environment& env);
+
 [[nodiscard]] Error dl_error(const trelvanic_dl::Error& e);
-[[nodiscard]] Result<trelvanic_core::Taxonomy> taxonomy_within_budget(
-    double budget_secs, std::function<Result<trelvanic_core::Taxonomy>()> work, const trelvanic_core::Environment& env);
 
 [[nodiscard]] Result<trelvanic_core::Taxonomy> swrl_classify(const trelvanic_core::Ontology& ontology,
                                                              const trelvanic_core::Environment& env);

@@ -1,7 +1,6 @@
 #include "facade/engines/dispatch.h"
 
 #include "facade/engines/calls.h"
-#include "facade/engines/hybrid.h"
 #include "facade/engines/rows.h"
 #include "facade/engines/table.h"
 
@@ -65,7 +64,7 @@ Result<ClassifyOutcome> classify_swrl(Reasoner& reasoner) {
 }
 
 Result<ClassifyOutcome> classify_hybrid(Reasoner& reasoner) {
-  return wrap_taxonomy(classify_hybrid_modules(reasoner.ontology(), reasoner.budget_secs(), reasoner.environment()));
+  return wrap_taxonomy(dl_classify_by_modules(reasoner.ontology(), reasoner.budget_secs(), reasoner.environment()));
 }
 
 }  // namespace rows

@@ -12,7 +12,7 @@
 //           (on a clone), else on the calling thread; preview mode when
 //           the requested profile is DlPreview
 //   Swrl    SWRL pre-pass and classification (taxonomy only)
-//   Hybrid  module-by-module classification (engines/hybrid.h)
+//   Hybrid  module-by-module classification (dl/module_classify.h)
 // Errors arrive in the variant of the engine that failed.
 #pragma once
 

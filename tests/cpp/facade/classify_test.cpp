@@ -9,6 +9,7 @@
 #include "core/reasoner.h"
 #include "facade/classify.h"
 #include "facade/engines/calls.h"
+#include "../alc/fixture.h"
 #include "small_ontology.h"
 
 namespace trelvanic_facade {
@@ -200,6 +201,18 @@ TEST(FacadeClassify, NonElOntologyOnTheElRouteIsTheElError) {
   ASSERT_FALSE(out);
   EXPECT_EQ(out.error().variant(), ErrorVariant::El);
   EXPECT_NE(out.error().message().find("not in OWL EL profile"), std::string::npos) << out.error().message();
+}
+
+// On the hybrid route the EL engine's input holds a class for the data
+// value "" after the named classes: the model's labels are named classes
+// only, so the check (dl/model_check.h) reads no label past the ontology's
+// entities.
+TEST(FacadeClassify, AModelOfAnInputWithDataValuesIsLabelledByNamedClasses) {
+  auto reasoner = trelvanic_core::ReasonerBuilder{}.build(trelvanic_alc::testing::load(
+      "NegativeDataPropertyAssertion(:p :i \"\") SubClassOf(:A :A) SubClassOf(:A ObjectMinCardinality(1 :g))"));
+  ASSERT_TRUE(reasoner) << reasoner.error().message();
+  auto outcome = classify(*reasoner);
+  ASSERT_TRUE(outcome) << outcome.error().message();
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include "core/env.h"
 #include "core/reasoner.h"
 #include "dl/classify.h"
+#include "dl/module_classify.h"
 #include "facade/classify.h"
-#include "facade/engines/hybrid.h"
 #include "tests/fuzz/engine/engine_fuzz.h"
 
 namespace {
@@ -26,7 +26,7 @@ namespace {
 void run(std::string_view text) {
   auto o = trelvanic_fuzz::load_engine_input(text);
   if (!o) return;
-  auto hybrid = trelvanic_facade::classify_hybrid_modules(*o, std::nullopt, trelvanic_core::Environment::read());
+  auto hybrid = trelvanic_dl::classify_by_modules(*o, std::nullopt, trelvanic_core::Environment::read());
   if (!hybrid && hybrid.error().message().empty()) trelvanic_fuzz::broken("hybrid", "hybrid error without a message");
   auto whole = trelvanic_dl::DlClassifier{.env = trelvanic_core::Environment::read()}.classify(*o);
   if (!whole && whole.error().message().empty()) trelvanic_fuzz::broken("hybrid", "DL error without a message");

@@ -1,4 +1,4 @@
-#include "facade/engines/model_check.h"
+#include "dl/model_check.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,10 +10,10 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/vocabulary.h"
-#include "facade/engines/model_roles.h"
+#include "dl/model_roles.h"
 #include "profile/analysis.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_dl {
 
 using trelvanic_core::AxiomKind;
 using trelvanic_core::AxiomView;
@@ -720,4 +720,4 @@ ModelCheck check_el_model(const Ontology& ontology, const LocalityIndex& index, 
   return out;
 }
 
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_dl

@@ -1,5 +1,6 @@
-// Classification of an ontology outside every tractable profile, split by
-// ⊥-locality modules (profile/locality.h):
+// DL engine, the hybrid route's classification (RouteEngine::Hybrid): an
+// ontology outside every tractable profile, split by ⊥-locality modules
+// (profile/locality.h):
 //   1. every class whose module holds only axioms the EL engine decides gets
 //      its subsumers from one EL classification of the ontology's EL axioms:
 //      its module lies inside them, so they are complete for it, and sound
@@ -10,7 +11,7 @@
 //      of all of them together, each with its EL subsumers taken as known
 //      (no test) and only the names of the model the tableau finds for it as
 //      candidates; a class whose labels in a model of the ontology made
-//      from a saturation of the EL part strengthened (hybrid_bounds.h) are
+//      from a saturation of the EL part strengthened (el_repairs.h) are
 //      all EL subsumers of it is complete too and takes no test, and one
 //      with other labels there is tested for those alone;
 //   3. the two are merged into one taxonomy.
@@ -29,14 +30,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/env.h"
 #include "core/ontology.h"
 #include "core/taxonomy.h"
-#include "facade/error.h"
+#include "dl/error.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_dl {
 
-// What a hybrid classification did, for tests and benchmarks.
-struct HybridStats {
+// What a classification by modules did, for tests and benchmarks.
+struct ModuleClassifyStats {
   bool whole_ontology = false;   // went to DL classification whole
   uint64_t axioms = 0;           // axioms of the ontology (told and DL store)
   uint64_t el_classes = 0;       // classes decided by the EL engine alone
@@ -46,14 +48,14 @@ struct HybridStats {
   uint64_t module_axioms = 0;    // axioms of the module the tableau worked in
   uint64_t tableau_tests = 0;    // satisfiability and subsumption tests run
   uint64_t extractions = 0;      // modules grown to sort the classes
-  uint64_t bounded_classes = 0;  // of the mixed ones, with a model of the strengthened EL part (hybrid_bounds.h)
+  uint64_t bounded_classes = 0;  // of the mixed ones, with a model of the strengthened EL part (el_repairs.h)
   uint64_t repair_rounds = 0;    // saturations of the strengthened EL part
   double locality_s = 0, el_s = 0, model_s = 0, tableau_s = 0, merge_s = 0;
 };
 
-[[nodiscard]] Result<trelvanic_core::Taxonomy> classify_hybrid_modules(const trelvanic_core::Ontology& ontology,
-                                                                      std::optional<double> budget_secs,
-                                                                      const trelvanic_core::Environment& env,
-                                                                      HybridStats* stats = nullptr);
+[[nodiscard]] Result<trelvanic_core::Taxonomy> classify_by_modules(const trelvanic_core::Ontology& ontology,
+                                                                  std::optional<double> budget_secs,
+                                                                  const trelvanic_core::Environment& env,
+                                                                  ModuleClassifyStats* stats = nullptr);
 
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_dl

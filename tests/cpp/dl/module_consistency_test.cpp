@@ -3,16 +3,16 @@
 // never the axioms no model needs, and every verdict is the one the DL
 // cascade gives on the whole ontology.
 #include "core/env.h"
-#include "facade/engines/hybrid_consistency.h"
+#include "dl/module_consistency.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../alc/fixture.h"
-#include "facade/engines/calls.h"
+#include "dl/engine.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_dl {
 namespace {
 
 using trelvanic_alc::testing::load;
@@ -46,7 +46,7 @@ TEST_P(ConsistencyByModules, DecidesOnTheModuleAsTheCascadeDoesOnTheWhole) {
   ASSERT_TRUE(verdict) << verdict.error().message();
   EXPECT_TRUE(verdict->complete);
   EXPECT_EQ(verdict->consistent, c.consistent);
-  auto whole = dl_check_consistency(o, std::nullopt, trelvanic_core::Environment::read());
+  auto whole = check_consistency(o, std::nullopt, trelvanic_core::Environment::read());
   ASSERT_TRUE(whole) << whole.error().message();
   ASSERT_TRUE(whole->complete);
   EXPECT_EQ(whole->consistent, c.consistent);
@@ -115,4 +115,4 @@ TEST(ConsistencyByModules, AnAxiomOverTheTopClassIsInTheModuleWithoutAssertions)
 }
 
 }  // namespace
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_dl

@@ -1,7 +1,8 @@
-// The extension of every named property in a canonical model of the EL
-// part (el/canonical_model.h) once inverse and symmetric properties join
-// its role axioms. Starting from the model's strongest links, the edges are
-// closed under
+// DL engine, the hybrid route's model check (model_check.h): the extension of
+// every named property in a canonical model of the EL part
+// (el/canonical_model.h) once inverse and symmetric properties join its role
+// axioms. Starting from the model's strongest links, the edges are closed
+// under
 //
 //   (x, y) ∈ r    r and s inverses (a symmetric r is its own)
 //   -----------------------------------------------------------  inverse
@@ -33,7 +34,7 @@
 
 #include "el/canonical_model.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_dl {
 
 class RoleExtension {
  public:
@@ -60,4 +61,4 @@ class RoleExtension {
   size_t edges_ = 0;
 };
 
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_dl

@@ -2,7 +2,7 @@
 // from the EL engine untested, the others from the tableau, and the merged
 // taxonomy answers as DL classification of the whole ontology does.
 #include "core/env.h"
-#include "facade/engines/hybrid.h"
+#include "dl/module_classify.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,9 @@
 #include <vector>
 
 #include "../alc/fixture.h"
-#include "core/reasoner.h"
-#include "facade/classify.h"
-#include "facade/engines/calls.h"
+#include "dl/classify.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_dl {
 namespace {
 
 using trelvanic_alc::testing::entity;
@@ -46,8 +44,8 @@ TEST(HybridRoute, TableauFindsTheSubsumerOfAMixedModuleAndLeavesElClassesUnteste
   uint64_t tests_alone = 0;
   for (int chain : {0, 40}) {
     const auto o = load(std::string(kUniversalPart) + el_chain(chain));
-    HybridStats stats;
-    auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
+    ModuleClassifyStats stats;
+    auto t = classify_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
     ASSERT_TRUE(t) << t.error().message();
     EXPECT_FALSE(stats.whole_ontology);
     EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "G")));
@@ -78,9 +76,9 @@ TEST(HybridRoute, TableauFindsTheSubsumerOfAMixedModuleAndLeavesElClassesUnteste
 // that ran.
 TEST(HybridRoute, AnUndecidedTableauRunStillCountsItsTests) {
   const auto o = load(kUniversalPart);
-  HybridStats stats;
+  ModuleClassifyStats stats;
   ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "1", 1);
-  auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
+  auto t = classify_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
   ASSERT_FALSE(t);
   EXPECT_EQ(stats.tableau_classes, 2u);
@@ -95,9 +93,9 @@ TEST(HybridRoute, AHornModuleIsDecidedWithoutTableauTests) {
       "SubClassOf(:A :B) SubClassOf(:B ObjectAllValuesFrom(:r :E)) SubClassOf(:B ObjectSomeValuesFrom(:r :F)) "
       "EquivalentClasses(:G ObjectSomeValuesFrom(:r ObjectIntersectionOf(:E :F))) "
       "SubClassOf(:X :W) SubClassOf(:W ObjectUnionOf(:Y :Z)) SubClassOf(:Y :V) SubClassOf(:Z :V)");
-  HybridStats stats;
+  ModuleClassifyStats stats;
   ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "1", 1);
-  auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
+  auto t = classify_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
   ASSERT_TRUE(t) << t.error().message();
   EXPECT_FALSE(stats.whole_ontology);
@@ -113,8 +111,8 @@ TEST(HybridRoute, AHornModuleIsDecidedWithoutTableauTests) {
 // and their labels of A and B, intersected, are all proven: no test.
 TEST(HybridRoute, AUnionIsDecidedByTheCommonSubsumersAndTheModelsOfEachChoice) {
   const auto o = load(std::string(kUnionPart) + "SubClassOf(:X :Y)");
-  HybridStats stats;
-  auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
+  ModuleClassifyStats stats;
+  auto t = classify_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ASSERT_TRUE(t) << t.error().message();
   EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "G")));
   EXPECT_TRUE(t->is_subsumed(entity(o, "B"), entity(o, "G")));
@@ -138,8 +136,8 @@ constexpr const char* kHarmlessOutsideEl =
 
 TEST(HybridRoute, ClassesWhoseElModelSatisfiesTheOtherAxiomsAreNotTested) {
   const auto o = load(kHarmlessOutsideEl);
-  HybridStats stats;
-  auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
+  ModuleClassifyStats stats;
+  auto t = classify_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ASSERT_TRUE(t) << t.error().message();
   EXPECT_GT(stats.mixed_classes, 0u);
   EXPECT_EQ(stats.model_classes, stats.mixed_classes);
@@ -156,8 +154,8 @@ TEST(HybridRoute, AnInverseEdgeThatMeetsADefinitionSendsTheClassToTheTableau) {
       "InverseObjectProperties(:r :s) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
       "EquivalentClasses(:D ObjectIntersectionOf(:B ObjectSomeValuesFrom(:s :A))) "
       "EquivalentClasses(:E ObjectSomeValuesFrom(:r :D)) SubClassOf(:X ObjectSomeValuesFrom(:r :Y))");
-  HybridStats stats;
-  auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
+  ModuleClassifyStats stats;
+  auto t = classify_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ASSERT_TRUE(t) << t.error().message();
   EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "E")));
   EXPECT_GE(stats.tableau_classes, 1u);
@@ -172,25 +170,14 @@ TEST(HybridRoute, TheEdgesOfAnInverseOfATransitivePropertyAreClosedBeforeTheChec
       "TransitiveObjectProperty(:t) InverseObjectProperties(:t :u) SubClassOf(:A ObjectSomeValuesFrom(:t :B)) "
       "SubClassOf(:B ObjectSomeValuesFrom(:t :C)) EquivalentClasses(:E ObjectSomeValuesFrom(:u :Z)) "
       "SubClassOf(:X ObjectSomeValuesFrom(:u :Y)) EquivalentClasses(:D ObjectSomeValuesFrom(:t :C))");
-  HybridStats stats;
-  auto t = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
+  ModuleClassifyStats stats;
+  auto t = classify_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
   ASSERT_TRUE(t) << t.error().message();
   EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "D")));
   EXPECT_FALSE(t->is_subsumed(entity(o, "C"), entity(o, "E")));
   EXPECT_GT(stats.mixed_classes, 0u);
   EXPECT_EQ(stats.model_classes, stats.mixed_classes);
   EXPECT_EQ(stats.tableau_tests, 0u);
-}
-
-// The EL engine's input holds a class for the data value "" after the
-// named classes: the model's labels are named classes only, so the check
-// reads no label past the ontology's entities.
-TEST(HybridRoute, AModelOfAnInputWithDataValuesIsLabelledByNamedClasses) {
-  auto reasoner = trelvanic_core::ReasonerBuilder{}.build(
-      load("NegativeDataPropertyAssertion(:p :i \"\") SubClassOf(:A :A) SubClassOf(:A ObjectMinCardinality(1 :g))"));
-  ASSERT_TRUE(reasoner) << reasoner.error().message();
-  auto outcome = classify(*reasoner);
-  ASSERT_TRUE(outcome) << outcome.error().message();
 }
 
 // Each ontology is classified by the split and by DL classification of the
@@ -204,9 +191,9 @@ class HybridSameAsWhole : public ::testing::TestWithParam<SameAsWholeCase> {};
 
 TEST_P(HybridSameAsWhole, EveryPairAnswersAsTheTableauOnTheWholeOntology) {
   const auto o = load(GetParam().body);
-  HybridStats stats;
-  auto split = classify_hybrid_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
-  auto whole = dl_classify(o, /*preview=*/false, trelvanic_core::Environment::read());
+  ModuleClassifyStats stats;
+  auto split = classify_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
+  auto whole = DlClassifier{.env = trelvanic_core::Environment::read()}.classify(o);
   ASSERT_TRUE(split) << split.error().message();
   ASSERT_TRUE(whole) << whole.error().message();
   std::vector<trelvanic_core::EntityId> classes;
@@ -318,4 +305,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_dl

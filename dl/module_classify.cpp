@@ -1,9 +1,10 @@
-#include "facade/engines/hybrid.h"
+#include "dl/module_classify.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -15,14 +16,17 @@
 
 #include "core/cancel.h"
 #include "core/env.h"
+#include "dl/bounded.h"
+#include "dl/classify.h"
+#include "dl/el_repairs.h"
+#include "dl/model_check.h"
 #include "dl/subsumer_search.h"
-#include "facade/engines/calls.h"
-#include "facade/engines/hybrid_bounds.h"
-#include "facade/engines/model_check.h"
+#include "el/engine.h"
+#include "el/reasoner.h"
 #include "profile/analysis.h"
 #include "profile/locality.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_dl {
 
 using trelvanic_core::CeId;
 using trelvanic_core::EntityId;
@@ -36,7 +40,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Saturations of a strengthened EL part at most (hybrid_bounds.h).
+// Saturations of a strengthened EL part at most (el_repairs.h).
 constexpr uint32_t kRepairRounds = 4;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -154,10 +158,10 @@ class SubsumerSets {
 // class of `o` but owl:Thing and owl:Nothing is a named class of the
 // module's (the module registers the entities of `o` as they are).
 template <class Known, class Unsatisfiable, class Possible>
-trelvanic_dl::Bounds tableau_bounds(const Ontology& o, const trelvanic_core::StandardIds& standard,
+Bounds tableau_bounds(const Ontology& o, const trelvanic_core::StandardIds& standard,
                                     std::span<const EntityId> tested, Known&& known, Unsatisfiable&& unsatisfiable,
                                     Possible&& possible) {
-  trelvanic_dl::Bounds bounds;
+  Bounds bounds;
   const auto records = o.entities().records();
   for (uint32_t i = 0; i < records.size(); ++i) {
     const EntityId c(i);
@@ -246,7 +250,7 @@ Taxonomy taxonomy_from_subsumers(const Ontology& o, const std::vector<std::vecto
   return t;
 }
 
-void print_hybrid_stats(const HybridStats& s) {
+void print_module_stats(const ModuleClassifyStats& s) {
   std::fprintf(stderr,
                "{\"whole_ontology\":%s,\"axioms\":%llu,\"el_classes\":%llu,\"tableau_classes\":%llu,"
                "\"mixed_classes\":%llu,\"model_classes\":%llu,\"module_axioms\":%llu,\"tableau_tests\":%llu,"
@@ -259,11 +263,22 @@ void print_hybrid_stats(const HybridStats& s) {
                static_cast<unsigned long long>(s.repair_rounds), s.locality_s, s.el_s, s.model_s, s.tableau_s, s.merge_s);
 }
 
-Result<Taxonomy> classify_whole(const Ontology& ontology, std::optional<double> budget_secs, HybridStats& stats,
+Result<Taxonomy> classify_whole(const Ontology& ontology, std::optional<double> budget_secs, ModuleClassifyStats& stats,
                                 const trelvanic_core::Environment& env) {
   stats.whole_ontology = true;
-  if (budget_secs) return dl_classify_bounded(*budget_secs, ontology.clone(), /*preview=*/false, env);
-  return dl_classify(ontology, /*preview=*/false, env);
+  if (budget_secs) return classify_bounded(*budget_secs, ontology.clone(), /*preview=*/false, env);
+  return DlClassifier{.env = env}.classify(ontology);
+}
+
+// The EL engine's classification of an EL part with its saturation as a
+// model; the engine's gate is read from the part's analysis first, and the
+// engine words a refusal.
+std::expected<trelvanic_el::ElModelReport, trelvanic_el::Error> el_model(const Ontology& part,
+                                                                         const trelvanic_core::Environment& env) {
+  if (!trelvanic_profile::Analysis(part).el_engine_accepts()) {
+    if (auto gate = trelvanic_el::validate_el_profile(part); !gate) return std::unexpected(std::move(gate.error()));
+  }
+  return trelvanic_el::ElClassifier::classify_el_tbox_with_model(part, trelvanic_el::told_threads(env));
 }
 
 // Whether the split covers the ontology (see the header).
@@ -275,7 +290,7 @@ bool split_applies(const Ontology& o, const LocalityIndex& index) {
   return true;
 }
 
-Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> budget_secs, HybridStats& stats,
+Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> budget_secs, ModuleClassifyStats& stats,
                                 const trelvanic_core::Environment& env) {
   const bool perf = env.on(trelvanic_core::Setting::HybridPerf);
   auto t0 = Clock::now();
@@ -298,9 +313,9 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
   // The EL engine's gate, asked first: its refusal is worded only for the trace.
   if (!perf && !trelvanic_profile::Analysis(*el_part).el_engine_accepts())
     return classify_whole(ontology, budget_secs, stats, env);
-  auto el_report = el_classify_with_model(*el_part, env);
+  auto el_report = el_model(*el_part, env);
   if (!el_report) {
-    if (perf) std::fprintf(stderr, "hybrid: EL part refused: %s\n", el_report.error().message().c_str());
+    if (perf) std::fprintf(stderr, "hybrid: EL part refused: %s\n", el_report.error().message.c_str());
     return classify_whole(ontology, budget_secs, stats, env);
   }
   const size_t entity_count = ontology.entity_count();
@@ -312,7 +327,7 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
       repairs.implied.insert(repairs.implied.end(), lemmas.begin(), lemmas.end());
       auto part = part_with(ontology, index, el_axioms, repairs.implied);
       if (!part) return classify_whole(ontology, budget_secs, stats, env);
-      auto report = el_classify_with_model(*part, env);
+      auto report = el_model(*part, env);
       if (!report) return classify_whole(ontology, budget_secs, stats, env);
       el_report = std::move(report);
     }
@@ -347,7 +362,7 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
     }
   }
   // The others may still have a model in a saturation of the EL part
-  // strengthened (hybrid_bounds.h): their labels there, intersected over
+  // strengthened (el_repairs.h): their labels there, intersected over
   // the variants, are the only subsumers they can have. Those whose EL
   // subsumers hold every such label are complete.
   const bool worth_repairs = std::any_of(to_test.begin(), to_test.end(), [&](EntityId c) {
@@ -366,7 +381,7 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
       for (uint32_t round = 0; round < kRepairRounds; ++round) {
         auto part = part_with(ontology, index, el_axioms, extra, merges);
         if (!part) break;
-        auto report = el_classify_with_model(*part, env);
+        auto report = el_model(*part, env);
         if (!report) break;
         ++stats.repair_rounds;
         ElRepairs::Needs more = repairs.from_model(report->model);
@@ -433,12 +448,12 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
     if (maybe_top(c)) top_candidates.push_back(c);
   top_candidates.insert(top_candidates.end(), top_only.begin(), top_only.end());
   const trelvanic_core::StandardIds standard = trelvanic_profile::standard_ids(ontology);
-  const trelvanic_dl::Bounds tableau_known = tableau_bounds(
+  const Bounds tableau_known = tableau_bounds(
       ontology, standard, to_test, [&](EntityId c) { return el_subs.of(c); },
       [&](EntityId c) { return el_subs.unsatisfiable(c); },
       [&](EntityId c) -> const std::optional<std::vector<EntityId>>& { return bounds[c.value]; });
-  trelvanic_dl::ModuleTests tests;
-  auto verdicts = trelvanic_dl::classify_module(std::move(*module_ontology), standard, to_test, top_only,
+  ModuleTests tests;
+  auto verdicts = classify_module(std::move(*module_ontology), standard, to_test, top_only,
                                                 top_candidates, tableau_known, tests, env);
   // The tests are counted whether the run answered or not.
   stats.tableau_tests += tests.total();
@@ -454,7 +469,7 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
     }
   }
   stats.tableau_s = seconds_since(t0);
-  if (!verdicts) return std::unexpected(dl_error(std::move(verdicts.error())));
+  if (!verdicts) return std::unexpected(std::move(verdicts.error()));
   if (verdicts->unsatisfiable.empty() && verdicts->subsumptions.empty() && verdicts->thing_equivalents.empty())
     return el_answer();
 
@@ -491,32 +506,34 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
 
 }  // namespace
 
-Result<Taxonomy> classify_hybrid_modules(const Ontology& ontology, std::optional<double> budget_secs,
-                                         const trelvanic_core::Environment& env, HybridStats* stats) {
+Result<Taxonomy> classify_by_modules(const Ontology& ontology, std::optional<double> budget_secs,
+                                     const trelvanic_core::Environment& env, ModuleClassifyStats* stats) {
   const bool perf = env.on(trelvanic_core::Setting::HybridPerf);
-  HybridStats local;
-  HybridStats& s = stats != nullptr ? *stats : local;
-  s = HybridStats{};
+  ModuleClassifyStats local;
+  ModuleClassifyStats& s = stats != nullptr ? *stats : local;
+  s = ModuleClassifyStats{};
   if (!budget_secs) {
     auto result = classify_split(ontology, std::nullopt, s, env);
-    if (perf) print_hybrid_stats(s);
+    if (perf) print_module_stats(s);
     return result;
   }
   // Within the budget the whole split runs on the DL worker pool, on a
   // clone: a job that runs out of time is left to finish on its own.
-  auto job_stats = std::make_shared<HybridStats>();
-  auto result = taxonomy_within_budget(*budget_secs, [o = ontology.clone(), job_stats, env, perf] {
+  auto budget = bounded::resolve_budget_secs(budget_secs, env);
+  if (!budget) return std::unexpected(std::move(budget.error()));
+  auto job_stats = std::make_shared<ModuleClassifyStats>();
+  auto result = bounded::run_bounded(*budget, bounded::dl_max_workers(env), [o = ontology.clone(), job_stats, env, perf] {
     auto r = classify_split(o, std::nullopt, *job_stats, env);
     // An undecided run shows its counts too, unless the budget cut it off
     // (the caller has stopped waiting for it).
-    if (!r && perf && !trelvanic_core::cancel_requested()) print_hybrid_stats(*job_stats);
+    if (!r && perf && !trelvanic_core::cancel_requested()) print_module_stats(*job_stats);
     return r;
-  }, env);
+  });
   if (result) {
     s = *job_stats;
-    if (perf) print_hybrid_stats(s);
+    if (perf) print_module_stats(s);
   }
   return result;
 }
 
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_dl

@@ -1,16 +1,16 @@
-#include "facade/engines/hybrid_consistency.h"
+#include "dl/module_consistency.h"
 
 #include <cstdio>
 #include <vector>
 
 #include "core/env.h"
+#include "dl/engine.h"
 #include "el/engine.h"
 #include "el/reasoner.h"
-#include "facade/engines/calls.h"
 #include "profile/analysis.h"
 #include "profile/locality.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_dl {
 
 using trelvanic_core::ConsistencyResult;
 using trelvanic_core::Ontology;
@@ -18,7 +18,7 @@ using trelvanic_profile::LocalityIndex;
 
 namespace {
 
-void print_module_stats(const ModuleConsistencyStats& s) {
+void print_consistency_stats(const ModuleConsistencyStats& s) {
   std::fprintf(stderr,
                "{\"consistency_whole_ontology\":%s,\"axioms\":%llu,\"module_axioms\":%llu,\"el_axioms\":%llu,"
                "\"el_decided\":%s,\"tableau_axioms\":%llu}\n",
@@ -31,7 +31,7 @@ Result<ConsistencyResult> whole(const Ontology& ontology, std::optional<double> 
                                 ModuleConsistencyStats& s, const trelvanic_core::Environment& env) {
   s.whole_ontology = true;
   s.tableau_axioms = s.axioms;
-  return dl_check_consistency(ontology, budget_secs, env);
+  return check_consistency(ontology, budget_secs, env);
 }
 
 Result<ConsistencyResult> by_modules(const Ontology& ontology, std::optional<double> budget_secs,
@@ -64,7 +64,7 @@ Result<ConsistencyResult> by_modules(const Ontology& ontology, std::optional<dou
   auto part = trelvanic_profile::ontology_with(ontology, index, module);
   if (!part) return whole(ontology, budget_secs, s, env);
   s.tableau_axioms = module.size();
-  return dl_check_consistency(*part, budget_secs, env);
+  return check_consistency(*part, budget_secs, env);
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ Result<ConsistencyResult> check_consistency_by_modules(const Ontology& ontology,
   ModuleConsistencyStats& s = stats != nullptr ? *stats : local;
   s = ModuleConsistencyStats{};
   auto verdict = by_modules(ontology, budget_secs, s, env);
-  if (env.on(trelvanic_core::Setting::HybridPerf)) print_module_stats(s);
+  if (env.on(trelvanic_core::Setting::HybridPerf)) print_consistency_stats(s);
   return verdict;
 }
 
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_dl

@@ -1,5 +1,6 @@
-// Consistency of an ontology outside every tractable profile, by its
-// ⊥-locality module for the empty signature (profile/locality.h).
+// DL engine, the hybrid route's consistency check: an ontology outside every
+// tractable profile, by its ⊥-locality module for the empty signature
+// (profile/locality.h).
 //
 // Why the module decides it. Let M be the ⊥-module of O for the empty
 // signature: every axiom of O outside M is ⊥-local for sig(M). Take a model
@@ -29,11 +30,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/env.h"
 #include "core/ontology.h"
 #include "core/session.h"
-#include "facade/error.h"
+#include "dl/error.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_dl {
 
 // What a consistency check by modules did, for tests and benchmarks.
 struct ModuleConsistencyStats {
@@ -49,4 +51,4 @@ struct ModuleConsistencyStats {
     const trelvanic_core::Ontology& ontology, std::optional<double> budget_secs, const trelvanic_core::Environment& env,
     ModuleConsistencyStats* stats = nullptr);
 
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_dl

@@ -1,6 +1,7 @@
-// Which classes the EL engine alone classifies completely although their
-// module holds axioms outside EL: those whose part of the EL saturation,
-// read as a model (el/canonical_model.h), already satisfies every such axiom.
+// DL engine, the hybrid route's model check: which classes the EL engine
+// alone classifies completely although their module holds axioms outside EL:
+// those whose part of the EL saturation, read as a model
+// (el/canonical_model.h), already satisfies every such axiom.
 //
 // For a class A, the elements reachable from A's element along the links
 // form a model of the EL axioms (nothing in EL looks backwards along an
@@ -40,13 +41,13 @@
 #include "el/canonical_model.h"
 #include "profile/locality.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_dl {
 
 struct ModelCheck {
   bool applied = false;
   std::vector<uint8_t> complete;  // by entity id value: the class's EL subsumers are complete
   // By entity id value: the class reaches no element failing an axiom that
-  // a strengthening of the EL part (hybrid_bounds.h) cannot meet, such as
+  // a strengthening of the EL part (el_repairs.h) cannot meet, such as
   // a property axiom failing wherever its properties have edges.
   std::vector<uint8_t> repairable;
   bool top_complete = false;      // owl:Thing's EL subsumers are complete
@@ -58,4 +59,4 @@ struct ModelCheck {
                                         const trelvanic_profile::LocalityIndex& index,
                                         const trelvanic_el::CanonicalModel& model);
 
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_dl

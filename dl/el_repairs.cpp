@@ -1,4 +1,4 @@
-#include "facade/engines/hybrid_bounds.h"
+#include "dl/el_repairs.h"
 
 #include <algorithm>
 #include <optional>
@@ -8,7 +8,7 @@
 #include "core/vocabulary.h"
 #include "profile/analysis.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_dl {
 
 using trelvanic_core::Axiom;
 using trelvanic_core::CeId;
@@ -197,4 +197,4 @@ ElRepairs::Needs ElRepairs::from_model(const CanonicalModel& m) {
   return out;
 }
 
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_dl

@@ -1,5 +1,6 @@
-// EL axioms the hybrid route adds to the ontology's EL part, read off its
-// axioms outside EL, for the two bounds of a class's subsumers:
+// DL engine: EL axioms the hybrid route (module_classify.h) adds to the
+// ontology's EL part, read off its axioms outside EL, for the two bounds of a
+// class's subsumers:
 //
 //   implied        axioms the ontology entails, so the EL classification
 //                  with them still gives sound subsumers (a lower bound):
@@ -49,7 +50,7 @@
 #include "el/canonical_model.h"
 #include "profile/locality.h"
 
-namespace trelvanic_facade {
+namespace trelvanic_dl {
 
 class ElRepairs {
  public:
@@ -136,4 +137,4 @@ class ElRepairs {
   std::vector<std::pair<uint32_t, uint32_t>> given_;  // (D, F) pairs already returned, sorted
 };
 
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_dl

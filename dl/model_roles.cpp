@@ -1,10 +1,10 @@
-#include "facade/engines/model_roles.h"
+#include "dl/model_roles.h"
 
 #include <tuple>
 
 #include <absl/container/flat_hash_map.h>
 
-namespace trelvanic_facade {
+namespace trelvanic_dl {
 
 using trelvanic_el::CanonicalModel;
 
@@ -126,4 +126,4 @@ std::optional<RoleExtension> RoleExtension::close(const CanonicalModel& model,
   return ext;
 }
 
-}  // namespace trelvanic_facade
+}  // namespace trelvanic_dl
