@@ -5,7 +5,8 @@
 //   auto found = justify(reasoner, check, {.max_sets = 1});
 //   for (const Justification& j : *found) for (const JustifiedAxiom& a : j) use(a.functional);
 //
-// The black-box method over the routed engine:
+// The black-box method over the routed engine; the search is explain's
+// (explain/justify.h), the facade gives it the test that asks the engine:
 //   1. The question is asked of the whole ontology; "no" gives no sets
 //      (`entailed` false), an undecided answer the engine's own error.
 //   2. Expand: on the EL route, the told axioms of the derivation the EL
