@@ -10,7 +10,19 @@
 namespace trelvanic_bridge {
 
 namespace v = trelvanic_materializer::vocab;
-using trelvanic_rdf::TermKind;
+
+TermId ReaderTermIds::intern(trelvanic_rdf::TermId t) {
+  switch (terms_.kind(t)) {
+    case trelvanic_rdf::TermKind::Iri: return dict_.iri(terms_.text(t));
+    case trelvanic_rdf::TermKind::Blank: return dict_.blank(terms_.text(t));
+    case trelvanic_rdf::TermKind::Literal: {
+      if (!terms_.lang(t).empty()) return dict_.lang_literal(terms_.text(t), terms_.lang(t));
+      const trelvanic_rdf::TermId datatype = terms_.datatype(t);
+      return dict_.literal(terms_.text(t), datatype ? dict_.iri(terms_.text(datatype)) : TermId{});
+    }
+  }
+  return TermId{};
+}
 
 Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::Ontology& schema,
                                                         trelvanic_rdf::Graph graph,
@@ -23,26 +35,9 @@ Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::On
   const ExportSummary summary = TRELVANIC_BRIDGE_TRY(export_ontology(schema, dict, triples));
   out.outside_rl = summary.outside_rl;
 
-  // Each reader term's dictionary id, interned at its first use.
   const trelvanic_rdf::TermTable& terms = graph.terms();
-  std::vector<TermId> ids(terms.size());
   dict.reserve(dict.size() + terms.size());
-  auto id = [&](trelvanic_rdf::TermId t) {
-    TermId& known = ids[t.value];
-    if (known) return known;
-    switch (terms.kind(t)) {
-      case TermKind::Iri: known = dict.iri(terms.text(t)); break;
-      case TermKind::Blank: known = dict.blank(terms.text(t)); break;
-      case TermKind::Literal: {
-        const trelvanic_rdf::TermId datatype = terms.datatype(t);
-        known = terms.lang(t).empty()
-                    ? dict.literal(terms.text(t), datatype ? dict.iri(terms.text(datatype)) : v::xsd_string)
-                    : dict.lang_literal(terms.text(t), terms.lang(t));
-        break;
-      }
-    }
-    return known;
-  };
+  ReaderTermIds id(terms, dict);
   // An individual's typing once, at its first appearance.
   std::vector<bool> typed(terms.size(), false);
   auto individual = [&](trelvanic_rdf::TermId t) {
@@ -65,7 +60,7 @@ Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::On
   {
     const trelvanic_rdf::Graph dropped_graph = std::move(graph);
     const std::vector<trelvanic_rdf::TripleIds> dropped_data = std::move(data);
-    const std::vector<TermId> dropped_ids = std::move(ids);
+    const ReaderTermIds dropped_ids = std::move(id);
     const std::vector<bool> dropped_typed = std::move(typed);
   }
   if (auto loaded = out.materializer.load(triples); !loaded) return std::unexpected(Error::materializer(loaded.error()));

@@ -18,11 +18,31 @@
 #include <vector>
 
 #include "bridge/error.h"
+#include "bridge/triples.h"
 #include "core/ontology.h"
 #include "materializer/materializer.h"
 #include "rdf/graph.h"
 
 namespace trelvanic_bridge {
+
+// The rule engine's ids of a reader's terms: each term interned into the
+// dictionary at its first use, then remembered by its reader id.
+class ReaderTermIds {
+ public:
+  ReaderTermIds(const trelvanic_rdf::TermTable& terms, Dictionary& dict)
+      : terms_(terms), dict_(dict), ids_(terms.size()) {}
+  [[nodiscard]] TermId operator()(trelvanic_rdf::TermId t) {
+    TermId& known = ids_[t.value];
+    if (!known) known = intern(t);
+    return known;
+  }
+
+ private:
+  TermId intern(trelvanic_rdf::TermId t);
+  const trelvanic_rdf::TermTable& terms_;
+  Dictionary& dict_;
+  std::vector<TermId> ids_;
+};
 
 struct DataMaterialization {
   trelvanic_materializer::Materializer materializer;

@@ -7,6 +7,7 @@
 
 #include <absl/container/flat_hash_set.h>
 
+#include "bridge/data_triples.h"
 #include "bridge/triples.h"
 #include "rdf/graph.h"
 #include "rdf/reader.h"
@@ -32,23 +33,7 @@ Result<std::size_t> fill(Materializer& m, const trelvanic_core::Ontology& ontolo
   std::vector<Triple> triples;
   ExportSummary summary = TRELVANIC_BRIDGE_TRY(export_ontology(ontology, m.dictionary(), triples, &data_blanks));
   if (graph.size() != 0) {
-    // Graph term id -> engine term id, interned once each.
-    std::vector<TermId> ids(terms.size(), TermId{});
-    auto id = [&](trelvanic_rdf::TermId t) {
-      if (!ids[t.value]) {
-        Dictionary& d = m.dictionary();
-        switch (terms.kind(t)) {
-          case trelvanic_materializer::TermKind::Iri: ids[t.value] = d.iri(terms.text(t)); break;
-          case trelvanic_materializer::TermKind::Blank: ids[t.value] = d.blank(terms.text(t)); break;
-          case trelvanic_materializer::TermKind::Literal:
-            ids[t.value] = terms.lang(t).empty()
-                               ? d.literal(terms.text(t), terms.datatype(t) ? d.iri(terms.text(terms.datatype(t))) : TermId{})
-                               : d.lang_literal(terms.text(t), terms.lang(t));
-            break;
-        }
-      }
-      return ids[t.value];
-    };
+    ReaderTermIds id(terms, m.dictionary());
     triples.reserve(triples.size() + graph.size());
     for (const trelvanic_rdf::TripleIds& t : graph.triples()) triples.push_back(Triple{id(t.subject), id(t.predicate), id(t.object)});
   }
