@@ -20,6 +20,7 @@
 #include "materializer/vocabulary.h"
 #include "rdf/axiom_vocab.h"
 #include "rdf/characteristic.h"
+#include "rdf/vocab.h"
 #include "threads/cores.h"
 
 namespace trelvanic_bridge {
@@ -86,19 +87,6 @@ std::optional<Key> axiom_key(const AxiomView& a) {
   return std::nullopt;
 }
 
-// The reserved vocabulary of RDF, RDFS, OWL 2 and XML Schema, by full IRI.
-// The four namespaces share their host, compared once: most IRIs part
-// from it at once.
-bool is_reserved_iri(std::string_view iri) {
-  constexpr std::string_view kHost = "http://www.w3.org/";
-  if (!iri.starts_with(kHost)) return false;
-  iri.remove_prefix(kHost.size());
-  for (std::string_view ns : {"1999/02/22-rdf-syntax-ns#", "2000/01/rdf-schema#", "2002/07/owl#", "2001/XMLSchema#"}) {
-    if (iri.starts_with(ns)) return true;
-  }
-  return false;
-}
-
 // Whether a term may name an entity of the ontology: an IRI that is not
 // reserved vocabulary (owl:Thing and owl:Nothing excepted), or a blank node
 // or literal (the steps treat those apart).
@@ -106,7 +94,7 @@ bool names_entity_uncached(const Dictionary& dict, TermId term) {
   if (term == v::owl_Thing || term == v::owl_Nothing) return true;
   if (term.value != 0 && term.value <= v::kLast.value) return false;
   if (dict.kind(term) != TermKind::Iri) return true;
-  return !is_reserved_iri(dict.value(term));
+  return !trelvanic_rdf::vocab::in_reserved_namespace(dict.value(term));
 }
 
 // One merge: the lookups of IRI terms as entities, cached per term and
