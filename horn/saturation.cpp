@@ -1,8 +1,10 @@
 #include "horn/saturation.h"
 
 #include <algorithm>
-#include <deque>
+#include <array>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -28,9 +30,23 @@ using Pair = std::pair<uint32_t, uint32_t>;
 // some member (up) and above some member's inverse (inv_up).
 class RoleSets {
  public:
-  explicit RoleSets(const HornNormalForm& nf) : nf_(nf), words_((nf.role_count + 63) / 64) {
+  explicit RoleSets(const HornNormalForm& nf)
+      : nf_(nf), words_((nf.role_count + 63) / 64), used_(nf.role_count, 0), forward_(nf.role_count, 0),
+        backward_(nf.role_count, 0) {
     for (uint32_t r = 0; r < nf.role_count; ++r) add({r});
+    for (const RoleForm& e : nf.existentials) use(e.role);
+    flipped_ = false;
   }
+
+  // Whether a universal over s may go forward along a link (s is above a
+  // member of some role set made so far) or back along one (s is above the
+  // inverse of such a member). Links are over the roles of existentials;
+  // the at-most rules make sets of them and their inverses, and only these
+  // can set a flag later (`take_flipped`).
+  bool forward(uint32_t s) const { return forward_[s] != 0; }
+  bool backward(uint32_t s) const { return backward_[s] != 0; }
+  // Whether a flag was set since last asked.
+  bool take_flipped() { return std::exchange(flipped_, false); }
 
   bool up(uint32_t q, uint32_t s) const { return bit(up_, q, s); }
   bool inv_up(uint32_t q, uint32_t s) const { return bit(inv_up_, q, s); }
@@ -53,9 +69,17 @@ class RoleSets {
   bool bit(const std::vector<uint64_t>& rows, uint32_t q, uint32_t s) const {
     return ((rows[size_t{q} * words_ + s / 64] >> (s % 64)) & 1u) != 0;
   }
+  void use(uint32_t r) {
+    if (used_[r] != 0) return;
+    used_[r] = 1;
+    for (uint32_t s : nf_.roles.up(r)) flipped_ |= std::exchange(forward_[s], uint8_t{1}) == 0;
+    for (uint32_t s : nf_.roles.up(HornNormalForm::inverse(r)))
+      flipped_ |= std::exchange(backward_[s], uint8_t{1}) == 0;
+  }
   uint32_t intern(std::vector<uint32_t> m) {
     std::sort(m.begin(), m.end());
     m.erase(std::unique(m.begin(), m.end()), m.end());
+    for (uint32_t r : m) use(r);
     if (m.size() == 1) return m[0];
     if (auto it = ids_.find(m); it != ids_.end()) return it->second;
     const uint32_t id = add(m);
@@ -79,7 +103,71 @@ class RoleSets {
   const uint32_t words_;
   std::vector<std::vector<uint32_t>> members_;
   std::vector<uint64_t> up_, inv_up_;
+  std::vector<uint8_t> used_, forward_, backward_;  // by role
+  bool flipped_ = false;
   absl::flat_hash_map<std::vector<uint32_t>, uint32_t> ids_;
+};
+
+// The normal forms filed under the concept that triggers them, in flat
+// lists with one offsets row per concept, so a new subsumer's rules cost
+// one cache miss to find rather than one per list:
+//   subs      A ⊑ B               as B
+//   conjs     A ⊓ X ⊑ B           as (X, B), sorted by X (under either conjunct)
+//   exists    A ⊑ ∃R.B            as (R, B)
+//   alls      A ⊑ ∀R.B            as (R, B)
+//   at_most   A ⊑ ≤1 R.B          as (R, B)
+class Triggers {
+ public:
+  explicit Triggers(const HornNormalForm& nf) : rows_(size_t{nf.concept_count} + 1) {
+    std::vector<std::pair<uint32_t, uint32_t>> subs;
+    std::vector<std::pair<uint32_t, Pair>> conjs, exists, alls, at_most;
+    for (const Inclusion& i : nf.inclusions) subs.push_back({i.sub, i.super});
+    for (const Conjunction& c : nf.conjunctions) {
+      conjs.push_back({c.left, {c.right, c.super}});
+      if (c.right != c.left) conjs.push_back({c.right, {c.left, c.super}});
+    }
+    std::sort(conjs.begin(), conjs.end());
+    for (const RoleForm& e : nf.existentials) exists.push_back({e.sub, {e.role, e.filler}});
+    for (const RoleForm& u : nf.universals) alls.push_back({u.sub, {u.role, u.filler}});
+    for (const RoleForm& m : nf.at_most_one) at_most.push_back({m.sub, {m.role, m.filler}});
+    file(subs, subs_, &Row::subs);
+    file(conjs, conjs_, &Row::conjs);
+    file(exists, exists_, &Row::exists);
+    file(alls, alls_, &Row::alls);
+    file(at_most, at_most_, &Row::at_most);
+  }
+
+  std::span<const uint32_t> subs(uint32_t a) const { return span(subs_, a, &Row::subs); }
+  std::span<const Pair> conjs(uint32_t a) const { return span(conjs_, a, &Row::conjs); }
+  std::span<const Pair> exists(uint32_t a) const { return span(exists_, a, &Row::exists); }
+  std::span<const Pair> alls(uint32_t a) const { return span(alls_, a, &Row::alls); }
+  std::span<const Pair> at_most(uint32_t a) const { return span(at_most_, a, &Row::at_most); }
+
+ private:
+  struct Row {
+    uint32_t subs = 0, conjs = 0, exists = 0, alls = 0, at_most = 0;
+  };
+
+  // Files (key, item) pairs by key (stably), each key's start in its row.
+  template <typename T>
+  void file(std::vector<std::pair<uint32_t, T>>& pairs, std::vector<T>& items, uint32_t Row::* start) {
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    items.reserve(pairs.size());
+    size_t k = 0;
+    for (uint32_t row = 0; row < rows_.size(); ++row) {
+      rows_[row].*start = static_cast<uint32_t>(items.size());
+      for (; k < pairs.size() && pairs[k].first == row; ++k) items.push_back(pairs[k].second);
+    }
+  }
+  template <typename T>
+  std::span<const T> span(const std::vector<T>& items, uint32_t a, uint32_t Row::* start) const {
+    const uint32_t from = rows_[a].*start;
+    return {items.data() + from, rows_[a + 1].*start - from};
+  }
+
+  std::vector<Row> rows_;
+  std::vector<uint32_t> subs_;
+  std::vector<Pair> conjs_, exists_, alls_, at_most_;
 };
 
 constexpr uint32_t kNoParent = ~uint32_t{0};
@@ -94,15 +182,68 @@ struct Link {
   bool asked = false;
 };
 
+// What K ⊑ ∀S.C (kept as (S, C)) may do: go forward along a link over a
+// role below S, go back along one over a role whose inverse is below S
+// (RoleSets::forward, backward), both, or neither yet (kept only with
+// at-most restrictions, until a role set the merges make lets it act).
+// One list in that order of parts, forward only first, so each scan reads
+// one stretch and nothing is held twice.
+class Universals {
+ public:
+  enum Part : uint8_t { kForward, kBoth, kBackward, kDormant };
+
+  std::span<const Pair> forward() const { return {items_.data(), starts_[kBackward]}; }
+  std::span<const Pair> backward() const {
+    return {items_.data() + starts_[kBoth], starts_[kDormant] - starts_[kBoth]};
+  }
+  size_t capacity() const { return items_.capacity(); }
+
+  // Appended at the end of its part: the first item of each later part
+  // moves to that part's end.
+  void add(Pair u, Part part) {
+    items_.push_back(u);
+    size_t pos = items_.size() - 1;
+    for (int p = kDormant; p > part; --p) {
+      std::swap(items_[pos], items_[starts_[p]]);
+      pos = starts_[p]++;
+    }
+  }
+  // Files every item again by `part_of` (after flags of RoleSets were set).
+  template <typename F>
+  void refile(F&& part_of) {
+    std::vector<Pair> all;
+    all.swap(items_);
+    starts_ = {};
+    for (const Pair& u : all) add(u, part_of(u.first));
+  }
+
+ private:
+  std::vector<Pair> items_;
+  std::array<uint32_t, 4> starts_{};  // where each part starts (kForward's at 0)
+};
+
 struct Context {
   std::vector<uint32_t> label;  // ascending; fixed once made
   IdSet<uint32_t> subsumers;
   bool active = false;
   bool bottom = false;
   bool dirty = false;  // waits for the at-most rules
-  std::vector<Pair> universals;  // (S, C): K ⊑ ∀S.C
+  Universals universals;  // filed as of `filed` (Impl::universals_of)
+  uint32_t filed = 0;
   std::vector<Pair> at_most;     // (S, C): K ⊑ ≤1 S.C
-  std::vector<Link> out, in;
+  std::vector<Link> out;
+  // The incoming links by their role sets: a universal going back asks
+  // each set once, not each predecessor.
+  struct Incoming {
+    uint32_t roles;
+    std::vector<uint32_t> nodes;
+  };
+  std::vector<Incoming> in;
+  template <typename F>
+  void for_each_predecessor(F&& f) const {
+    for (const Incoming& g : in)
+      for (uint32_t node : g.nodes) f(node);
+  }
   absl::flat_hash_map<uint64_t, uint32_t> out_keys;  // (Q, L) -> its index in out
   // Links asked for and not made yet: (Q, y) for K ⊑ ∃Q.L, L = y's label
   // with what K's universals over Q add to it (made once K's queue is
@@ -123,6 +264,37 @@ struct Context {
   std::vector<uint32_t> children;
   uint32_t parent = kNoParent;
   std::vector<Pair> own_universals;  // with a parent: those of its own subsumers
+};
+
+// The contexts by id, in chunks of fixed size: a context keeps its address
+// as more are made (the rules hold references across the making of new
+// ones), and finding one costs a shift and a mask.
+class ContextStore {
+ public:
+  Context& operator[](uint32_t k) { return chunks_[k >> kShift][k & kMask]; }
+  const Context& operator[](uint32_t k) const { return chunks_[k >> kShift][k & kMask]; }
+  uint32_t size() const { return size_; }
+  Context& emplace_back() {
+    if ((size_ & kMask) == 0) chunks_.push_back(std::make_unique<Context[]>(size_t{1} << kShift));
+    return (*this)[size_++];
+  }
+  void resize(uint32_t n) {
+    while (size_ < n) emplace_back();
+  }
+  template <typename F>
+  void for_each(F&& f) const {
+    for (uint32_t k = 0; k < size_; ++k) f((*this)[k]);
+  }
+  template <typename F>
+  void for_each_mutable(F&& f) {
+    for (uint32_t k = 0; k < size_; ++k) f((*this)[k]);
+  }
+
+ private:
+  static constexpr uint32_t kShift = 10;
+  static constexpr uint32_t kMask = (uint32_t{1} << kShift) - 1;
+  std::vector<std::unique_ptr<Context[]>> chunks_;
+  uint32_t size_ = 0;
 };
 
 // A conclusion about a context, waiting to be taken there. Sub: K ⊑ x.
@@ -175,10 +347,6 @@ struct Worker {
   trelvanic_core::ProgressTicker progress;
 };
 
-template <typename T>
-std::vector<std::vector<T>> by_concept(uint32_t n) {
-  return std::vector<std::vector<T>>(n);
-}
 
 }  // namespace
 
@@ -193,23 +361,8 @@ std::vector<std::vector<T>> by_concept(uint32_t n) {
 class HornSaturation::Impl {
  public:
   explicit Impl(const HornNormalForm& nf)
-      : nf_(nf), roles_(nf), subs_(by_concept<uint32_t>(nf.concept_count)), conjs_(by_concept<Pair>(nf.concept_count)),
-        exists_(by_concept<Pair>(nf.concept_count)), alls_(by_concept<Pair>(nf.concept_count)),
-        at_most_(by_concept<Pair>(nf.concept_count)), at_most_filler_(nf.concept_count, 0),
-        counting_(!nf.at_most_one.empty()) {
-    for (const Inclusion& i : nf.inclusions) subs_[i.sub].push_back(i.super);
-    for (const Conjunction& c : nf.conjunctions) {
-      conjs_[c.left].push_back({c.right, c.super});
-      if (c.right != c.left) conjs_[c.right].push_back({c.left, c.super});
-    }
-    // Sorted by the other conjunct, for the join in fire_sub.
-    for (auto& list : conjs_) std::sort(list.begin(), list.end());
-    for (const RoleForm& e : nf.existentials) exists_[e.sub].push_back({e.role, e.filler});
-    for (const RoleForm& u : nf.universals) alls_[u.sub].push_back({u.role, u.filler});
-    for (const RoleForm& m : nf.at_most_one) {
-      at_most_[m.sub].push_back({m.role, m.filler});
-      at_most_filler_[m.filler] = 1;
-    }
+      : nf_(nf), roles_(nf), triggers_(nf), at_most_filler_(nf.concept_count, 0), counting_(!nf.at_most_one.empty()) {
+    for (const RoleForm& m : nf.at_most_one) at_most_filler_[m.filler] = 1;
     contexts_.resize(nf.concept_count);
     for (uint32_t c = 0; c < nf.concept_count; ++c) contexts_[c].label = {c};
   }
@@ -240,14 +393,15 @@ class HornSaturation::Impl {
     }
     stats_.contexts = contexts_.size();
     stats_.role_sets = roles_.size() - nf_.role_count;
-    for (const Context& c : contexts_) {
+    contexts_.for_each([&](const Context& c) {
       stats_.memory_bytes += sizeof(Context) + c.label.capacity() * 4 + c.subsumers.memory_bytes() +
-                             (c.universals.capacity() + c.at_most.capacity() + c.out.capacity() + c.in.capacity() +
-                              c.pending.capacity()) *
+                             (c.universals.capacity() +
+                              c.at_most.capacity() + c.pending.capacity()) *
                                  8 +
-                             c.children.capacity() * 4 +
-                             c.out_keys.capacity() * 13;
-    }
+                             c.out.capacity() * sizeof(Link) + c.in.capacity() * sizeof(Context::Incoming) +
+                             c.children.capacity() * 4 + c.out_keys.capacity() * 13;
+      for (const Context::Incoming& g : c.in) stats_.memory_bytes += g.nodes.capacity() * 4;
+    });
     return stats_;
   }
 
@@ -280,8 +434,7 @@ class HornSaturation::Impl {
     }
     // The contexts new labels asked for.
     for (std::vector<uint32_t>& label : made_) {
-      contexts_.emplace_back();
-      contexts_.back().label = std::move(label);
+      contexts_.emplace_back().label = std::move(label);
     }
     made_.clear();
     made_from_ = kNoContext;
@@ -308,10 +461,10 @@ class HornSaturation::Impl {
     for (uint32_t k : w.marks) mark(k);
     for (uint32_t k : w.mark_preds) mark_preds(k);
     for (uint32_t k : w.mark_preds2) {
-      for (const Link& l : contexts_[k].in) {
-        mark(l.node);
-        mark_preds(l.node);
-      }
+      contexts_[k].for_each_predecessor([&](uint32_t node) {
+        mark(node);
+        mark_preds(node);
+      });
     }
     w.marks.clear();
     w.mark_preds.clear();
@@ -355,7 +508,7 @@ class HornSaturation::Impl {
       for (const auto& [q, y] : asked) {
         if (Link* l = out_link(k, q, y)) l->asked = false;
       }
-      for (const auto& [q, y] : asked) add_link(w, k, q, label_of(y), y);
+      for (const auto& [q, y] : asked) link_to(w, k, q, y);
     }
   }
 
@@ -366,7 +519,7 @@ class HornSaturation::Impl {
   // 1.5 GB in 30 s made at once).
   void ask_link(Worker& w, uint32_t k, uint32_t q, uint32_t y) {
     if (queues_ != nullptr) {
-      add_link(w, k, q, label_of(y), y);
+      link_to(w, k, q, y);
       return;
     }
     if (Link* l = out_link(k, q, y)) {
@@ -471,7 +624,7 @@ class HornSaturation::Impl {
     dirty_.push_back(k);
   }
   void mark_preds(uint32_t k) {
-    for (const Link& l : contexts_[k].in) mark(l.node);
+    contexts_[k].for_each_predecessor([&](uint32_t node) { mark(node); });
   }
 
   // K ⊑ A inserted: false when K held A already, or is (now) ⊥, which
@@ -483,7 +636,7 @@ class HornSaturation::Impl {
     for (uint32_t child : x.children) emit(w, child, {a, 0, 0, Kind::Inherit});
     if (a == kBottom) {
       x.bottom = true;
-      for (const Link& l : x.in) push_sub(w, l.node, kBottom);
+      x.for_each_predecessor([&](uint32_t node) { push_sub(w, node, kBottom); });
     }
     return !x.bottom;
   }
@@ -492,33 +645,61 @@ class HornSaturation::Impl {
   // links K inherited).
   void take_universal(Worker& w, uint32_t k, uint32_t s, uint32_t c, bool own) {
     Context& x = contexts_[k];
-    x.universals.push_back({s, c});
-    if (own && x.parent != kNoParent) x.own_universals.push_back({s, c});
-    // Forward to every successor over a role below s, which answers
-    // unless it holds c already (links made here are appended and met by
-    // the loop, already holding c).
-    for (size_t i = 0; i < x.out.size(); ++i) {
-      const Link l = x.out[i];
-      if ((own || !l.inherited) && !l.asked && roles_.up(l.roles, s))
-        emit(w, l.node, {l.roles, k, c, Kind::Forward});
+    const Universals::Part part = part_of(s);
+    if (part == Universals::kDormant && !counting_) return;  // acts nowhere, ever
+    universals_of(x).add({s, c}, part);
+    if (part == Universals::kForward || part == Universals::kBoth) {
+      if (own && x.parent != kNoParent) x.own_universals.push_back({s, c});
+      // Forward to every successor over a role below s, which answers
+      // unless it holds c already (links made here are appended and met by
+      // the loop, already holding c).
+      for (size_t i = 0; i < x.out.size(); ++i) {
+        const Link l = x.out[i];
+        if ((own || !l.inherited) && !l.asked && roles_.up(l.roles, s))
+          emit(w, l.node, {l.roles, k, c, Kind::Forward});
+      }
     }
-    // Back to every predecessor over a role whose inverse is below s.
-    for (const Link& l : x.in) {
-      if (roles_.inv_up(l.roles, s)) push_sub(w, l.node, c);
+    if (part == Universals::kBoth || part == Universals::kBackward) {
+      // Back to every predecessor over a role whose inverse is below s.
+      for (const Context::Incoming& g : x.in) {
+        if (!roles_.inv_up(g.roles, s)) continue;
+        for (uint32_t node : g.nodes) push_sub(w, node, c);
+      }
     }
+  }
+
+  Universals::Part part_of(uint32_t s) const {
+    const bool forward = roles_.forward(s), backward = roles_.backward(s);
+    if (forward) return backward ? Universals::kBoth : Universals::kForward;
+    return backward ? Universals::kBackward : Universals::kDormant;
+  }
+
+  // When a role set the at-most rules just made set flags of RoleSets, the
+  // universals are to be filed again: each context's when it is next read
+  // (universals_of), by the one worker that owns it then. No link is over
+  // the new set yet, so none has been missed. Between rounds only.
+  void wake_dormant() {
+    if (roles_.take_flipped()) ++filing_;
+  }
+  Universals& universals_of(Context& x) {
+    if (x.filed != filing_) {
+      x.universals.refile([&](uint32_t s) { return part_of(s); });
+      x.filed = filing_;
+    }
+    return x.universals;
   }
 
   void fire_sub(Worker& w, uint32_t k, uint32_t a) {
     if (!insert_sub(w, k, a)) return;
     Context& x = contexts_[k];
-    for (uint32_t b : subs_[a]) push_sub(w, k, b);
-    join_conjunctions(w, k, conjs_[a]);
+    for (uint32_t b : triggers_.subs(a)) push_sub(w, k, b);
+    join_conjunctions(w, k, triggers_.conjs(a));
     // The context of a single concept has that concept's id.
-    for (const auto& [r, filler] : exists_[a]) ask_link(w, k, r, filler);
-    for (const auto& [s, c] : alls_[a]) take_universal(w, k, s, c, true);
+    for (const auto& [r, filler] : triggers_.exists(a)) ask_link(w, k, r, filler);
+    for (const auto& [s, c] : triggers_.alls(a)) take_universal(w, k, s, c, true);
     if (!counting_) return;
-    if (!at_most_[a].empty()) {
-      x.at_most.insert(x.at_most.end(), at_most_[a].begin(), at_most_[a].end());
+    if (const auto at_most = triggers_.at_most(a); !at_most.empty()) {
+      x.at_most.insert(x.at_most.end(), at_most.begin(), at_most.end());
       w.marks.push_back(k);
       w.mark_preds.push_back(k);
     }
@@ -532,16 +713,18 @@ class HornSaturation::Impl {
   // link and tells k what its universals over q's inverse and ⊥ say.
   void take_link(Worker& w, uint32_t l, uint32_t q, uint32_t k) {
     Context& y = contexts_[l];
-    y.in.push_back({q, k, false});
+    auto g = std::find_if(y.in.begin(), y.in.end(), [&](const Context::Incoming& i) { return i.roles == q; });
+    if (g == y.in.end()) g = y.in.insert(y.in.end(), {q, {}});
+    g->nodes.push_back(k);
     if (y.bottom) push_sub(w, k, kBottom);
-    for (const auto& [s, c] : y.universals) {
+    for (const auto& [s, c] : universals_of(y).backward()) {
       if (roles_.inv_up(q, s)) push_sub(w, k, c);
     }
   }
 
   // K ⊑ A is new and A ⊓ X ⊑ B for each (X, B) of `list`: joined through
   // whichever side is smaller, the list or K's subsumers looked up in it.
-  void join_conjunctions(Worker& w, uint32_t k, const std::vector<Pair>& list) {
+  void join_conjunctions(Worker& w, uint32_t k, std::span<const Pair> list) {
     if (list.empty()) return;
     const IdSet<uint32_t>& held = contexts_[k].subsumers;
     if (list.size() <= held.size()) {
@@ -561,11 +744,27 @@ class HornSaturation::Impl {
   // K ⊑ ∃Q.L with L the label given and what K's universals over the roles
   // of Q add to it. L learns of the link by a message.
   void add_link(Worker& w, uint32_t k, uint32_t q, std::vector<uint32_t> label, uint32_t parent = kNoParent) {
-    Context& x = contexts_[k];
-    for (const auto& [s, c] : x.universals) {
+    for (const auto& [s, c] : universals_of(contexts_[k]).forward()) {
       if (roles_.up(q, s)) label.push_back(c);
     }
-    const uint32_t l = context_of(std::move(label), parent);
+    file_link(w, k, q, context_of(std::move(label), parent));
+  }
+
+  // K ⊑ ∃Q.L with L the label of context y, extended as add_link extends
+  // it; y itself when K has no universal over the roles of Q (most links),
+  // without building the label.
+  void link_to(Worker& w, uint32_t k, uint32_t q, uint32_t y) {
+    const auto forward = universals_of(contexts_[k]).forward();
+    if (std::none_of(forward.begin(), forward.end(), [&](const Pair& u) { return roles_.up(q, u.first); })) {
+      file_link(w, k, q, y);
+      return;
+    }
+    add_link(w, k, q, label_of(y), y);
+  }
+
+  // K ⊑ ∃Q.L for the context l of L: filed unless K has it, and L told.
+  void file_link(Worker& w, uint32_t k, uint32_t q, uint32_t l) {
+    Context& x = contexts_[k];
     if (!x.out_keys.try_emplace(link_key(q, l), static_cast<uint32_t>(x.out.size())).second) return;
     ++w.stats.links;
     x.out.push_back({q, l, false});
@@ -608,8 +807,7 @@ class HornSaturation::Impl {
     uint32_t id = 0;
     if (made_from_ == kNoContext) {
       id = static_cast<uint32_t>(contexts_.size());
-      contexts_.emplace_back();
-      contexts_.back().label = label;
+      contexts_.emplace_back().label = label;
       if (parent != kNoParent && !counting_ && queues_ == nullptr) seed(id, parent);
     } else {
       id = made_from_ + static_cast<uint32_t>(made_.size());
@@ -629,7 +827,8 @@ class HornSaturation::Impl {
     x.parent = parent;
     p.subsumers.for_each([&](uint32_t a) { x.subsumers.insert(a); });
     x.bottom = p.bottom;
-    x.universals = p.universals;
+    x.universals = universals_of(p);
+    x.filed = p.filed;
     for (const Link& l : p.out) {
       x.out_keys.try_emplace(link_key(l.roles, l.node), static_cast<uint32_t>(x.out.size()));
       x.out.push_back({l.roles, l.node, true});
@@ -645,10 +844,10 @@ class HornSaturation::Impl {
     const Context& x = contexts_[k];
     // A conjunct the parent holds too met A there.
     const IdSet<uint32_t>& inherited = contexts_[x.parent].subsumers;
-    for (const auto& [other, super] : conjs_[a]) {
+    for (const auto& [other, super] : triggers_.conjs(a)) {
       if (x.subsumers.contains(other) && !inherited.contains(other)) push_sub(w, k, super);
     }
-    for (const auto& [s, c] : alls_[a]) take_universal(w, k, s, c, false);
+    for (const auto& [s, c] : triggers_.alls(a)) take_universal(w, k, s, c, false);
   }
 
   // The parent links over q to l: so does K, and l is asked whether it
@@ -687,6 +886,7 @@ class HornSaturation::Impl {
         q = roles_.unite(q, l.roles);
         label.insert(label.end(), contexts_[l.node].label.begin(), contexts_[l.node].label.end());
       }
+      wake_dormant();
       if (distinct || q != found[0].roles) add_link(w, k, q, std::move(label));
     }
     for (size_t i = 0; i < contexts_[k].out.size(); ++i) {
@@ -700,6 +900,7 @@ class HornSaturation::Impl {
           if (!roles_.up(m.roles, s) || contexts_[m.node].bottom || !holds(m.node, c)) continue;
           for (uint32_t a : contexts_[m.node].label) push_sub(w, k, a);
           const uint32_t q = roles_.unite(l.roles, roles_.inverse(m.roles));
+          wake_dormant();
           if (q != l.roles) add_link(w, k, q, contexts_[l.node].label);
         }
       }
@@ -708,18 +909,18 @@ class HornSaturation::Impl {
 
   const HornNormalForm& nf_;
   RoleSets roles_;
-  std::vector<std::vector<uint32_t>> subs_;
-  std::vector<std::vector<Pair>> conjs_, exists_, alls_, at_most_;
+  Triggers triggers_;
   std::vector<uint8_t> at_most_filler_;
   const bool counting_;
   // Grows only between rounds (made_ holds what a round asked for).
-  std::deque<Context> contexts_;
+  ContextStore contexts_;
   std::mutex labels_mutex_;  // guards ids_ and made_ during a round
   absl::flat_hash_map<std::vector<uint32_t>, uint32_t> ids_;
   std::vector<std::vector<uint32_t>> made_;
   uint32_t made_from_ = kNoContext;  // during a round: the first id made in it
   Queues* queues_ = nullptr;         // during a round on many threads
   std::vector<uint32_t> dirty_;
+  uint32_t filing_ = 0;  // how often flags of RoleSets were set between rounds
   HornStats stats_;
 };
 
