@@ -25,6 +25,25 @@ SerdNode node(SerdType type, std::string_view text) {
   return serd_node_from_substring(type, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
+// Whether Turtle and N-Triples can write `tag` after a literal's '@':
+// letters, then groups of '-' and letters or digits. The other readers
+// take tags of other shapes ("-", "en-"), which only RDF/XML's xml:lang
+// holds.
+bool writable_language_tag(std::string_view tag) {
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0;
+  while (i < tag.size() && letter(tag[i])) ++i;
+  if (i == 0) return false;
+  while (i < tag.size()) {
+    if (tag[i] != '-') return false;
+    const size_t group = ++i;
+    while (i < tag.size() && (letter(tag[i]) || digit(tag[i]))) ++i;
+    if (i == group) return false;
+  }
+  return true;
+}
+
 bool all_digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -276,6 +295,11 @@ std::expected<std::string, Error> write_with_serd(const RdfDocument& document, S
       const std::string_view tag = terms.lang(t.object);
       const TermId d = terms.datatype(t.object);
       if (!tag.empty()) {
+        if (!writable_language_tag(tag)) {
+          failure = Error{ErrorKind::Mapping,
+                          fmt::format("cannot write the language tag \"{}\" in Turtle or N-Triples", tag)};
+          return false;
+        }
         lang = texts.lang(t.object);
         lg = &lang;
       } else if (d) {

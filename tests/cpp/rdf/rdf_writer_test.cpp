@@ -373,6 +373,35 @@ TEST(RdfWriterTest, RdfXmlRefusesWhatXmlCannotHold) {
   }
 }
 
+// Language tags the functional and XML readers take but Turtle's grammar
+// does not: refused by the Turtle and N-Triples writers (a closure written
+// with `""@-` did not read back), written by the RDF/XML writer as xml:lang.
+TEST(RdfWriterTest, LanguageTagsTurtleCannotHoldAreRefused) {
+  struct Case {
+    const char* tag;
+    bool turtle;
+  };
+  const Case cases[] = {{"en", true}, {"en-GB", true}, {"x-1a-2", true}, {"-", false},
+                        {"en-", false}, {"1en", false}, {"en--gb", false}, {"en_gb", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    Builder b;
+    b.add(owl::Kind::DataPropertyAssertion, {b.entity(owl::Kind::DataProperty, "d"),
+                                             b.entity(owl::Kind::NamedIndividual, "i"), b.literal("v", c.tag)});
+    auto doc = owl_to_rdf(b.o);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(write_rdfxml(*doc));
+    for (auto* write : {write_turtle, write_ntriples}) {
+      auto text = write(*doc);
+      EXPECT_EQ(text.has_value(), c.turtle);
+      if (!text) {
+        EXPECT_EQ(text.error().kind, ErrorKind::Mapping);
+        EXPECT_EQ(text.error().message, std::string("cannot write the language tag \"") + c.tag + "\" in Turtle or N-Triples");
+      }
+    }
+  }
+}
+
 // An equivalence with one operand (a lenient read lets it through; the
 // fuzz target made one of "EquivalentDataProperties(:p:q)" with a control
 // character between the names) has no pair to write, but the names in it
