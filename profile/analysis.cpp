@@ -8,7 +8,7 @@
 
 #include "profile/detect.h"
 #include "profile/horn_capability.h"
-#include "profile/hybrid.h"
+#include "profile/profile_split.h"
 #include "profile/rl_capability.h"
 #include "profile/scanner.h"
 
@@ -81,7 +81,7 @@ std::expected<RouteEngine, Error> engine_by_split(const Analysis& analysis, cons
   // The Horn engine decides the whole ontology: the DL classifier hands it
   // the classification, no module goes to the tableau for it.
   if (analysis.horn_engine_accepts()) return RouteEngine::Dl;
-  auto split = classify_hybrid(ontology);
+  auto split = split_by_profile(ontology);
   if (!split) return std::unexpected(split.error());
   // A single module is not one the EL engine takes whole (asked above), nor
   // one the RL rules decide whole: the tableau decides it.

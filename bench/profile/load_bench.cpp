@@ -19,7 +19,7 @@
 #include "owl/functional_reader.h"
 #include "parser/map.h"
 #include "profile/detect.h"
-#include "profile/hybrid.h"
+#include "profile/profile_split.h"
 #include "profile/locality.h"
 #include "profile/routing.h"
 #include "profile/scanner.h"
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     const auto route = resolve_route(trelvanic_core::Profile::Auto, o);
     const double route_s = seconds_since(t);
     t = Clock::now();
-    const auto split = classify_hybrid(o);
+    const auto split = split_by_profile(o);
     const double split_s = seconds_since(t);
     t = Clock::now();
     const auto index = LocalityIndex::build(o);

@@ -14,7 +14,7 @@
 
 #include "core/ontology.h"
 #include "profile/detect.h"
-#include "profile/hybrid.h"
+#include "profile/profile_split.h"
 #include "profile/routing.h"
 #include "profile/scanner.h"
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     const auto route = resolve_route(Profile::Auto, o);
     const double route_s = seconds_since(t0);
     t0 = std::chrono::steady_clock::now();
-    const auto split = classify_hybrid(o);
+    const auto split = split_by_profile(o);
     const double split_s = seconds_since(t0);
     std::printf(
         "run %d: scan %.4f s (%zu constructs), detect %.4f s (%s, %zu diagnostics), route %.4f s (%s), "

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "profile/hybrid.h"
+#include "profile/profile_split.h"
 
 namespace trelvanic_profile::testing {
 namespace {
@@ -177,7 +177,7 @@ TEST(Routing, LoadedOntologyWithDlStoreAxiomsIsSplit) {
   Fixture f = dl_ontology();
   f.mark_loaded({}, {C::SubClassOfNamed});
   EXPECT_EQ(route(Profile::Auto, f.o), (Route{OwlProfile::Dl, RouteEngine::Hybrid}));
-  auto split = classify_hybrid(f.o);
+  auto split = split_by_profile(f.o);
   ASSERT_TRUE(split.has_value());
   ASSERT_EQ(split->modules.size(), 2u);
   EXPECT_EQ(split->modules[0].profile, OwlProfile::El);

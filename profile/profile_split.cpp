@@ -1,4 +1,4 @@
-#include "profile/hybrid.h"
+#include "profile/profile_split.h"
 
 #include <algorithm>
 
@@ -131,7 +131,7 @@ std::optional<Error> split_failure(const Ontology& ontology) {
   return Error(std::string(kNoModules));
 }
 
-std::expected<HybridReport, Error> classify_hybrid(const Ontology& ontology) {
+std::expected<ProfileSplit, Error> split_by_profile(const Ontology& ontology) {
   std::vector<AxiomId> el_list, rl_list;
   for (AxiomId id : partition_axioms(ontology).el) {
     auto axiom = ontology.axiom(id);
@@ -142,7 +142,7 @@ std::expected<HybridReport, Error> classify_hybrid(const Ontology& ontology) {
   const bool el_takes_dl = dl.axiom_count() > 0 && ontology.swrl_rules().empty() && el_engine_takes_dl_store(ontology);
   const bool needs_dl_module = (dl.axiom_count() > 0 && !el_takes_dl) || !ontology.swrl_rules().empty();
 
-  HybridReport report;
+  ProfileSplit report;
   if (!el_list.empty() || el_takes_dl) {
     auto classes = axiom_classes(ontology, el_list);
     if (el_takes_dl) classes.merge(dl_store_classes(dl));
@@ -153,7 +153,7 @@ std::expected<HybridReport, Error> classify_hybrid(const Ontology& ontology) {
     report.modules.push_back({std::move(signature), std::move(rl_list), false, OwlProfile::Rl});
   }
   if (needs_dl_module) {
-    ClassifiedModule m{{}, {}, true, OwlProfile::Dl};
+    ProfileModule m{{}, {}, true, OwlProfile::Dl};
     const auto records = ontology.entities().records();
     for (uint32_t i = 0; i < records.size(); ++i) {
       if (records[i].kind != EntityKind::Class) continue;

@@ -1,6 +1,8 @@
-// The hybrid split of an ontology into profile modules.
+// Profile detection: the split of an ontology into profile modules, which
+// decides whether the DL side takes it on the hybrid route (more than one
+// module) or whole (profile/analysis.h).
 //
-// `classify_hybrid` cuts an ontology into at most three modules, in the
+// `split_by_profile` cuts an ontology into at most three modules, in the
 // order EL, RL, DL, each naming its told axioms, the IRIs of its classes and
 // the profile whose engine classifies it:
 //   - EL: the live told SubClassOf, EquivalentClasses and
@@ -31,18 +33,18 @@
 
 namespace trelvanic_profile {
 
-struct ClassifiedModule {
+struct ProfileModule {
   // Class IRIs: sorted for the EL and RL modules, in entity-id order for DL.
   std::vector<std::string> signature;
   std::vector<trelvanic_core::AxiomId> axioms;  // ascending
   bool include_dl_store = false;
   OwlProfile profile = OwlProfile::El;
 
-  friend bool operator==(const ClassifiedModule&, const ClassifiedModule&) = default;
+  friend bool operator==(const ProfileModule&, const ProfileModule&) = default;
 };
 
-struct HybridReport {
-  std::vector<ClassifiedModule> modules;  // at most one per profile: EL, RL, DL
+struct ProfileSplit {
+  std::vector<ProfileModule> modules;  // at most one per profile: EL, RL, DL
 };
 
 struct AxiomPartition {
@@ -59,7 +61,7 @@ struct AxiomPartition {
 [[nodiscard]] std::vector<std::string> signature_for_axioms(const trelvanic_core::Ontology& ontology,
                                                             std::span<const trelvanic_core::AxiomId> ids);
 
-[[nodiscard]] std::expected<HybridReport, Error> classify_hybrid(const trelvanic_core::Ontology& ontology);
+[[nodiscard]] std::expected<ProfileSplit, Error> split_by_profile(const trelvanic_core::Ontology& ontology);
 
 // The split's one failure, asked without splitting: an ontology with
 // registered entities and no live axiom, DL axiom or rule forms no module.

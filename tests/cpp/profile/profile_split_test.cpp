@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "profile/hybrid.h"
+#include "profile/profile_split.h"
 
 namespace trelvanic_profile {
 
 // Readable failure output.
-void PrintTo(const ClassifiedModule& m, std::ostream* os) {
+void PrintTo(const ProfileModule& m, std::ostream* os) {
   *os << owl_profile_name(m.profile) << " dl_store=" << m.include_dl_store << " axioms=[";
   for (auto id : m.axioms) *os << id.value << " ";
   *os << "] signature=[";
@@ -24,34 +24,34 @@ namespace {
 using Ids = std::vector<AxiomId>;
 using Iris = std::vector<std::string>;
 
-HybridReport split(const Ontology& o) {
-  auto r = classify_hybrid(o);
+ProfileSplit split(const Ontology& o) {
+  auto r = split_by_profile(o);
   EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().display());
-  return r.value_or(HybridReport{});
+  return r.value_or(ProfileSplit{});
 }
 
-std::vector<OwlProfile> profiles(const HybridReport& r) {
+std::vector<OwlProfile> profiles(const ProfileSplit& r) {
   std::vector<OwlProfile> out;
   for (const auto& m : r.modules) out.push_back(m.profile);
   return out;
 }
 
-TEST(HybridSplit, EmptyOntologyGivesOneEmptyElModule) {
-  const HybridReport r = split(Ontology());
+TEST(SplitByProfile, EmptyOntologyGivesOneEmptyElModule) {
+  const ProfileSplit r = split(Ontology());
   ASSERT_EQ(r.modules.size(), 1u);
-  EXPECT_EQ(r.modules[0], (ClassifiedModule{{}, {}, false, OwlProfile::El}));
+  EXPECT_EQ(r.modules[0], (ProfileModule{{}, {}, false, OwlProfile::El}));
 }
 
-TEST(HybridSplit, EntitiesWithNothingToClassifyFail) {
+TEST(SplitByProfile, EntitiesWithNothingToClassifyFail) {
   Fixture f;
   f.cls("A");
   f.cls("B");
-  auto r = classify_hybrid(f.o);
+  auto r = split_by_profile(f.o);
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().message(), "hybrid classification produced no modules for a non-empty ontology");
 }
 
-TEST(HybridSplit, ToldAxiomsSplitByForm) {
+TEST(SplitByProfile, ToldAxiomsSplitByForm) {
   Fixture f;
   const EntityId a = f.cls("A"), b = f.cls("B"), c = f.cls("C"), r = f.prop("r"), i = f.ind("i");
   // Ids 0..7; keep 3 (SubClassOf), 5 (ClassAssertion), 7 (SubClassOfExistential).
@@ -61,17 +61,17 @@ TEST(HybridSplit, ToldAxiomsSplitByForm) {
       Axiom::sub_class_of(a, c), Axiom::sub_class_of_existential(c, r, b)};
   for (auto& x : axioms) f.add(x);
   for (uint32_t gone : {0u, 1u, 2u, 4u, 6u}) ASSERT_TRUE(f.o.remove_axiom(AxiomId(gone)).has_value());
-  const HybridReport rep = split(f.o);
+  const ProfileSplit rep = split(f.o);
   ASSERT_EQ(rep.modules.size(), 2u);
-  EXPECT_EQ(rep.modules[0], (ClassifiedModule{{iri("A"), iri("B"), iri("C")}, {AxiomId(3), AxiomId(7)}, false,
+  EXPECT_EQ(rep.modules[0], (ProfileModule{{iri("A"), iri("B"), iri("C")}, {AxiomId(3), AxiomId(7)}, false,
                                              OwlProfile::El}));
-  EXPECT_EQ(rep.modules[1], (ClassifiedModule{{iri("A")}, {AxiomId(5)}, false, OwlProfile::Rl}));
+  EXPECT_EQ(rep.modules[1], (ProfileModule{{iri("A")}, {AxiomId(5)}, false, OwlProfile::Rl}));
   EXPECT_EQ(partition_axioms(f.o).el, (Ids{AxiomId(3), AxiomId(5), AxiomId(7)}));
   EXPECT_TRUE(partition_axioms(f.o).dl.empty());
 }
 
 // The DL store is examined whether or not the ontology changed since load.
-TEST(HybridSplit, LoadedOntologyGetsItsDlModuleBeforeAndAfterAnEdit) {
+TEST(SplitByProfile, LoadedOntologyGetsItsDlModuleBeforeAndAfterAnEdit) {
   Fixture f;
   const EntityId a = f.cls("A"), b = f.cls("B");
   const CeId d = f.atom("D"), e = f.atom("E"), c = f.atom("C");
@@ -80,14 +80,14 @@ TEST(HybridSplit, LoadedOntologyGetsItsDlModuleBeforeAndAfterAnEdit) {
   f.mark_loaded({}, {C::SubClassOfNamed});
   EXPECT_EQ(profiles(split(f.o)), (std::vector{OwlProfile::El, OwlProfile::Dl}));
   f.add(Axiom::sub_class_of(f.cls("B"), f.cls("C")));
-  const HybridReport r = split(f.o);
+  const ProfileSplit r = split(f.o);
   ASSERT_EQ(profiles(r), (std::vector{OwlProfile::El, OwlProfile::Dl}));
   // The DL module names every class in entity-id order.
-  EXPECT_EQ(r.modules[1], (ClassifiedModule{{iri("A"), iri("B"), iri("D"), iri("E"), iri("C")}, {}, true,
+  EXPECT_EQ(r.modules[1], (ProfileModule{{iri("A"), iri("B"), iri("D"), iri("E"), iri("C")}, {}, true,
                                             OwlProfile::Dl}));
 }
 
-TEST(HybridSplit, WhereTheDlStoreGoes) {
+TEST(SplitByProfile, WhereTheDlStoreGoes) {
   struct Case {
     const char* name;
     std::function<void(Fixture&)> build;
@@ -156,7 +156,7 @@ TEST(HybridSplit, WhereTheDlStoreGoes) {
   for (const auto& c : cases) {
     Fixture f;
     c.build(f);
-    const HybridReport r = split(f.o);
+    const ProfileSplit r = split(f.o);
     EXPECT_EQ(profiles(r), c.modules) << c.name;
     if (r.modules.front().profile == OwlProfile::El) {
       EXPECT_EQ(r.modules.front().include_dl_store, c.el_takes_dl_store) << c.name;
@@ -164,17 +164,17 @@ TEST(HybridSplit, WhereTheDlStoreGoes) {
   }
 }
 
-TEST(HybridSplit, ElModuleTakingTheDlStoreNamesItsClasses) {
+TEST(SplitByProfile, ElModuleTakingTheDlStoreNamesItsClasses) {
   Fixture f;
   const CeId some = f.ce(ClassExpr::some(RoleExpr::atomic(f.prop("r")), f.atom("C")));
   f.dl(DlAxiom::equivalent_classes({f.atom("A"), f.ce(ClassExpr::and_of({f.atom("B"), some}))}));
   f.add(Axiom::sub_class_of(f.cls("Z"), f.cls("A")));
-  const HybridReport r = split(f.o);
+  const ProfileSplit r = split(f.o);
   ASSERT_EQ(r.modules.size(), 1u);
   EXPECT_EQ(r.modules[0].signature, (Iris{iri("A"), iri("B"), iri("C"), iri("Z")}));
 }
 
-TEST(HybridSplit, SignaturesKeepPlainClassesOnceInByteOrder) {
+TEST(SplitByProfile, SignaturesKeepPlainClassesOnceInByteOrder) {
   Fixture f;
   const EntityId lower = f.cls("a"), upper = f.cls("B"), punned = f.cls("P");
   f.ind("P");
