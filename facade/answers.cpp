@@ -9,18 +9,12 @@
 
 #include "core/iri.h"
 
-#include "el/data_input.h"
 #include "el/derivation.h"
 #include "el/engine.h"
-#include "facade/instances.h"
+#include "el/question_saturation.h"
+#include "facade/engines/calls.h"
 #include "rl/subsumers.h"
-#include "el/graph.h"
-#include "el/nominals.h"
-#include "el/normal_form.h"
-#include "el/ontology_input.h"
 #include "el/reasoner.h"
-#include "el/rule_index.h"
-#include "el/taxonomy_extract.h"
 
 namespace trelvanic_facade {
 
@@ -29,7 +23,6 @@ using trelvanic_core::Ontology;
 using trelvanic_core::Profile;
 
 namespace {
-constexpr uint32_t kUnnumbered = UINT32_MAX;
 
 // The ontology's limits leave room for the fresh names and axioms of the
 // probe the engine would decide; where they do not, the probe's own error
@@ -42,31 +35,11 @@ bool probe_fits(const Ontology& ontology, size_t entities, size_t axioms) {
 }
 }  // namespace
 
-// A saturated completion graph and the concept of each numbered entity;
-// `usable` is false when the gate or the translation refused the ontology.
-struct EntailmentAnswers::Saturation {
-  bool usable = false;
-  bool inconsistent = false;
-  std::vector<uint32_t> class_concept;       // by entity id; kUnnumbered when none
-  std::vector<uint32_t> individual_concept;  // by entity id; kUnnumbered when none
-  trelvanic_el::CompletionGraph graph;
-
-  static uint32_t concept_of(const std::vector<uint32_t>& table, EntityId id) {
-    return id.value < table.size() ? table[id.value] : kUnnumbered;
-  }
-
-  // c ⊑ a, or nothing when either side has no concept.
-  std::optional<bool> holds(uint32_t c, uint32_t a) const {
-    if (c == kUnnumbered || a == kUnnumbered) return std::nullopt;
-    return inconsistent || graph.subsumes(c, a);
-  }
-};
-
 struct EntailmentAnswers::State {
   Ontology ontology;  // shares the stores of the ontology the answers are for
   Profile profile;
   std::optional<trelvanic_profile::Route> route;
-  std::optional<Saturation> saturation;
+  std::optional<trelvanic_el::QuestionSaturation> saturation;
   std::optional<Ontology> materialised[2];  // by `Materialised`
   std::shared_ptr<const trelvanic_core::Taxonomy> taxonomy;
   std::optional<trelvanic_core::ConsistencyResult> consistency;
@@ -306,12 +279,12 @@ Result<trelvanic_profile::Route> EntailmentAnswers::route(Profile profile, const
   return *route;
 }
 
-const EntailmentAnswers::Saturation* EntailmentAnswers::saturation_for(Profile profile, const Ontology& ontology) {
+const trelvanic_el::QuestionSaturation* EntailmentAnswers::saturation_for(Profile profile, const Ontology& ontology) {
   if (read_only_ && !holds_for(profile, ontology)) return nullptr;
   State& state = state_for(profile, ontology);
   if (!state.saturation && !read_only_) {
     ++saturations_;
-    state.saturation = saturate(ontology, trelvanic_el::told_threads(env_));
+    state.saturation = trelvanic_el::saturate_for_questions(ontology, trelvanic_el::told_threads(env_));
   }
   if (!state.saturation || !state.saturation->usable) return nullptr;
   return &*state.saturation;
@@ -345,62 +318,19 @@ std::optional<bool> EntailmentAnswers::subsumed(Profile profile, const Ontology&
                                                 EntityId sup) {
   // The probe: a fresh individual and class, three axioms.
   if (!probe_fits(ontology, 2, 3)) return std::nullopt;
-  const Saturation* s = saturation_for(profile, ontology);
+  const trelvanic_el::QuestionSaturation* s = saturation_for(profile, ontology);
   if (!s) return std::nullopt;
-  return s->holds(Saturation::concept_of(s->class_concept, sub), Saturation::concept_of(s->class_concept, sup));
+  return s->subsumed(sub, sup);
 }
 
 std::optional<bool> EntailmentAnswers::instance_of(Profile profile, const Ontology& ontology, EntityId individual,
                                                    EntityId cls) {
   // The probe: a fresh class, two axioms.
   if (!probe_fits(ontology, 1, 2)) return std::nullopt;
-  const Saturation* s = saturation_for(profile, ontology);
+  const trelvanic_el::QuestionSaturation* s = saturation_for(profile, ontology);
   if (!s) return std::nullopt;
-  return s->holds(Saturation::concept_of(s->individual_concept, individual),
-                  Saturation::concept_of(s->class_concept, cls));
+  return s->instance_of(individual, cls);
 }
 
-// Saturates the ontology as the EL engine's consistency check does; nullopt
-// when the run was cancelled (nothing is kept then).
-std::optional<EntailmentAnswers::Saturation> EntailmentAnswers::saturate(const Ontology& ontology, size_t threads) {
-  using namespace trelvanic_el;
-  EntailmentAnswers::Saturation out;
-  if (!validate_el_profile(ontology)) return out;
-  auto input = build_ontology_input(ontology);
-  if (!input) return out;
-  auto nf = normalize(input->input);
-  if (!nf || !nf->incomplete.empty()) return out;
-  RuleIndex index(*nf);
-  out.graph = CompletionGraph(nf->concept_count);
-  if (trelvanic_el::saturate(*nf, index, out.graph, roots_of(*nf), nullptr, threads).cancelled) return std::nullopt;
-  // What nominals add beyond the shared saturation, as in the engine's own
-  // runs: a contradicted negative property assertion leaves no model, and
-  // the classes that reach a holder of a nominal without an element of its
-  // own take the subsumers found under the assumption that they have one.
-  const bool negative_clash = negative_link_holds(*nf, out.graph, nullptr);
-  if (!negative_clash && complete_nominal_classes(*nf, index, out.graph).cancelled) return std::nullopt;
-  if (!data_classes_apart(input->data_first, input->data_end, out.graph)) return out;
-  const ClassTaxonomy taxonomy = extract_taxonomy(*nf, out.graph, 0, threads);
-  const uint32_t classes = input->class_count;
-  // The engine's verdict: owl:Thing unsatisfiable, an individual forced
-  // into ⊥ or a negative assertion contradicted. DifferentIndividuals(a, a)
-  // reads as inconsistent too.
-  out.inconsistent = negative_clash || taxonomy.inconsistent ||
-                     std::any_of(taxonomy.unsatisfiable.begin(), taxonomy.unsatisfiable.end(),
-                                 [&](uint32_t i) { return input->is_individual_index(i); }) ||
-                     ontology.dl().has_individual_different_from_itself();
-  const size_t entities = ontology.entity_count();
-  out.class_concept.assign(entities, kUnnumbered);
-  out.individual_concept.assign(entities, kUnnumbered);
-  for (uint32_t i = 0; i < input->entity_of_index.size(); ++i) {
-    auto& table = i < classes ? out.class_concept : out.individual_concept;
-    const EntityId e = input->entity_of_index[i];
-    if (e.value < entities) table[e.value] = NormalForm::class_concept(i);
-  }
-  if (input->thing && input->thing->value < entities) out.class_concept[input->thing->value] = kTop;
-  if (input->nothing && input->nothing->value < entities) out.class_concept[input->nothing->value] = kBottom;
-  out.usable = true;
-  return out;
-}
 
 }  // namespace trelvanic_facade

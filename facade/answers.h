@@ -4,14 +4,15 @@
 //   auto yes = is_entailed_axiom(reasoner, check, &answers);
 //
 // The first question on an ontology saturates it once with the EL engine
-// (when the route is the EL engine and its gate takes the ontology); later
-// questions on the same ontology read SubClassOf between classes and
-// ClassAssertion of named classes from that saturation instead of deciding
-// a probe each. The answer is the probe's: sub ⊑ sup (or a ∈ C) holds
-// exactly when the saturation derived it or found the ontology without a
-// model, since the probe's fresh names add nothing else the rules could
-// use. The resolved route and, on the RDFS and RL routes, the materialised
-// copy the route answers "yes" from are kept the same way.
+// (el/question_saturation.h, when the route is the EL engine and its gate
+// takes the ontology); later questions on the same ontology read
+// SubClassOf between classes and ClassAssertion of named classes from that
+// saturation instead of deciding a probe each. The answer is the probe's:
+// sub ⊑ sup (or a ∈ C) holds exactly when the saturation derived it or
+// found the ontology without a model, since the probe's fresh names add
+// nothing else the rules could use. The resolved route and, on the RDFS and
+// RL routes, the materialised copy the route answers "yes" from are kept
+// the same way.
 //
 // "The same ontology" means the kept copy still shares its stores and DL
 // store with the asked one (every change makes them private first) and
@@ -61,16 +62,21 @@
 
 namespace trelvanic_el {
 class DerivationBase;
+struct QuestionSaturation;
 }
 
 namespace trelvanic_rl {
 struct RlSubsumers;
 }
 
+namespace trelvanic_dl {
+struct DlRealisation;
+}
+
 namespace trelvanic_facade {
 
 using trelvanic_rl::RlSubsumers;
-struct DlRealisation;
+using trelvanic_dl::DlRealisation;
 
 class EntailmentAnswers {
  public:
@@ -185,7 +191,7 @@ class EntailmentAnswers {
                                                trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
                                                trelvanic_core::EntityId object);
   // On the DL and hybrid routes: individual ∈ cls read from one
-  // realisation of the ontology (instances.h: `dl_realise`, by the hybrid
+  // realisation of the ontology (dl/realise.h, through the facade's `dl_realise`, by the hybrid
   // classification with `hybrid`, within `budget_secs` when given, under
   // the settings' variables `env`), made
   // once after the first `kRealiseAfter` class assertions asked of the
@@ -225,11 +231,9 @@ class EntailmentAnswers {
 
  private:
   struct State;
-  struct Saturation;
   State& state_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
   const RlSubsumers* rl_subsumers_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
-  static std::optional<Saturation> saturate(const trelvanic_core::Ontology& ontology, size_t threads);
-  const Saturation* saturation_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
+  const trelvanic_el::QuestionSaturation* saturation_for(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
   std::unique_ptr<State> state_;
   trelvanic_core::Environment env_;
   size_t saturations_ = 0;

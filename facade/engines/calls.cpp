@@ -147,6 +147,12 @@ Result<bool> dl_entails_property_assertion(const Ontology& ontology, trelvanic_c
   return !*consistent;
 }
 
+std::optional<trelvanic_dl::DlRealisation> dl_realise(const Ontology& ontology, bool hybrid,
+                                                     std::optional<double> budget_secs,
+                                                     const trelvanic_core::Environment& env) {
+  return trelvanic_dl::realise(ontology, hybrid, budget_secs, env);
+}
+
 // The DL pipeline's error in the facade's Dl variant: an exhausted tableau
 // budget with its expansion count, an undecided check with its reason, an
 // incomplete yes-or-no answer as the core's "consistency check incomplete".

@@ -30,6 +30,9 @@
 //   dl_entails_subsumption      A ⊑ B by refutation in the tableau (A ⊓ ¬B),
 //                               within the reasoner's budget when it has one
 //   dl_entails_property_assertion  p(a, b) by refutation through the cascade
+//   dl_realise(o, hybrid, b)    every named individual's classes from one DL
+//                               classification, or the hybrid route's with
+//                               `hybrid` (dl/realise.h); none when it gives up
 //   dl_error(e)                 the DL pipeline's error as the facade reports it
 #pragma once
 
@@ -41,6 +44,7 @@
 #include "core/session.h"
 #include "core/taxonomy.h"
 #include "dl/error.h"
+#include "dl/realise.h"
 #include "facade/error.h"
 #include "facade/outcome.h"
 
@@ -78,6 +82,10 @@ namespace trelvanic_facade {
                                                                       const trelvanic_core::Environment& env);
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> dl_check_consistency_by_modules(
     const trelvanic_core::Ontology& ontology, std::optional<double> budget_secs, const trelvanic_core::Environment& env);
+
+[[nodiscard]] std::optional<trelvanic_dl::DlRealisation> dl_realise(const trelvanic_core::Ontology& ontology,
+                                                                    bool hybrid, std::optional<double> budget_secs,
+                                                                    const trelvanic_core::Environment& env);
 
 [[nodiscard]] Error dl_error(const trelvanic_dl::Error& e);
 
