@@ -1,19 +1,18 @@
 // The clause normal form: negation normal form, absorption and the tables.
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 #include "alc/dl_ontology.h"
 #include "core/axiom_store.h"
+#include "core/characteristic.h"
+#include "core/logical_axioms.h"
 #include "core/role_closure.h"
 #include "core/standard_ids.h"
 #include "core/vocabulary.h"
 
 namespace trelvanic_alc {
 
-using trelvanic_core::Axiom;
-using trelvanic_core::AxiomId;
-using trelvanic_core::AxiomKind;
-using trelvanic_core::AxiomView;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
 using trelvanic_core::ClassExpr;
@@ -21,9 +20,9 @@ using trelvanic_core::DataExpr;
 using trelvanic_core::DeId;
 using trelvanic_core::DeKind;
 using trelvanic_core::DlAxiomKind;
-using trelvanic_core::DlAxiomView;
 using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
+using trelvanic_core::PropertyCharacteristic;
 using trelvanic_core::RoleExpr;
 
 namespace {
@@ -54,7 +53,6 @@ class Normalizer {
     find(ids.bottom_object_property, d_.bottom_property_, d_.has_bottom_property_);
     find(ids.top_data_property, d_.top_data_property_, d_.has_top_data_property_);
     find(ids.bottom_data_property, d_.bottom_data_property_, d_.has_bottom_data_property_);
-    register_literal_datatypes();
     d_.fresh_base_ = static_cast<uint32_t>(o.entity_count());
     d_.top_ = intern(ClassExpr::top());
     d_.bottom_ = intern(ClassExpr::bottom());
@@ -412,29 +410,6 @@ class Normalizer {
     return neg ? data_concept(DataKind::All, 1, p, data_not(v)) : data_concept(DataKind::Some, 1, p, v);
   }
 
-  // The datatypes of told literals become entities of the clone (before
-  // the fresh names start), so that the literals can be data expressions.
-  void register_literal_datatypes() {
-    auto& o = d_.ontology_;
-    std::vector<std::string> iris;
-    o.axioms().for_each_live([&](AxiomId, const AxiomView& a) {
-      if (trelvanic_core::axiom_kind_has_literal(a.kind())) iris.emplace_back(a.literal().datatype);
-    });
-    std::sort(iris.begin(), iris.end());
-    iris.erase(std::unique(iris.begin(), iris.end()), iris.end());
-    for (const std::string& iri : iris)
-      if (!o.lookup_entity(iri)) (void)o.entity_id(iri, EntityKind::Datatype);
-  }
-  void told_data_value(const AxiomView& a, bool neg) {
-    if (is_top_data_property(a.property())) {
-      if (neg) assert_class(a.subject(), d_.bottom_);  // every world has every value of it
-      return;
-    }
-    const auto dt = d_.ontology_.lookup_entity(a.literal().datatype);
-    if (!dt) return incomplete("a literal of an unregistered datatype");
-    const DeId v = d_.ontology_.dl_mut().intern_de(DataExpr::literal(std::string(a.literal().lexical), *dt));
-    assert_class(a.subject(), data_value(a.property(), v, neg));
-  }
   void data_sub_property(EntityId sub, EntityId sup) {
     if (is_top_data_property(sup)) return;
     if (is_top_data_property(sub)) return incomplete("the top data property below another");
@@ -694,103 +669,6 @@ class Normalizer {
     for (size_t i = 1; i < ops.size(); ++i) same(individual(ops[0]), individual(ops[i]));
   }
 
-  void told(const AxiomView& a) {
-    switch (a.kind()) {
-      case AxiomKind::SubClassOf: return gci(named(a.subclass()), named(a.superclass()));
-      case AxiomKind::EquivalentClasses: {
-        const auto ops = a.operands();
-        for (size_t i = 1; i < ops.size(); ++i) {
-          gci(named(ops[0]), named(ops[i]));
-          gci(named(ops[i]), named(ops[0]));
-        }
-        return;
-      }
-      case AxiomKind::DisjointClasses: {
-        const auto ops = a.operands();
-        for (size_t i = 0; i < ops.size(); ++i)
-          for (size_t j = i + 1; j < ops.size(); ++j) gci(named(ops[i]), neg_of(named(ops[j])));
-        return;
-      }
-      // The universal property relates every world to every world, the empty
-      // one none: as in the DL store's forms below, they are no roles here.
-      case AxiomKind::ObjectPropertyDomain:
-        if (is_top_property(a.property())) return thing(named(a.domain()));
-        if (is_bottom_property(a.property())) return;
-        return domain(role_of(RoleExpr::atomic(a.property())), named(a.domain()));
-      case AxiomKind::ObjectPropertyRange:
-        if (is_top_property(a.property())) return thing(named(a.range()));
-        if (is_bottom_property(a.property())) return;
-        return domain(inverse(role_of(RoleExpr::atomic(a.property()))), named(a.range()));
-      case AxiomKind::SubObjectPropertyOf:
-        return role_axiom_sub(RoleExpr::atomic(a.sub_property()), RoleExpr::atomic(a.super_property()));
-      case AxiomKind::InverseObjectProperties: {
-        if (special_property(a.left()) || special_property(a.right())) {
-          // Each is its own inverse: the axiom says the two are the same.
-          role_axiom_sub(RoleExpr::atomic(a.left()), RoleExpr::atomic(a.right()));
-          role_axiom_sub(RoleExpr::atomic(a.right()), RoleExpr::atomic(a.left()));
-          return;
-        }
-        d_.uses_inverse_ = true;
-        const Role p = role_of(RoleExpr::atomic(a.left())), q = role_of(RoleExpr::atomic(a.right()));
-        sub_role(p, inverse(q));
-        sub_role(inverse(q), p);
-        return;
-      }
-      case AxiomKind::TransitiveObjectProperty:
-        if (special_property(a.property())) return;
-        return set_transitive(role_of(RoleExpr::atomic(a.property())));
-      case AxiomKind::SubClassOfExistential:
-        return gci(named(a.subclass()),
-                   nnf(CeId(intern(ClassExpr::some(RoleExpr::atomic(a.property()), intern_atomic(a.filler())))),
-                       false));
-      case AxiomKind::SymmetricObjectProperty: {
-        if (special_property(a.property())) return;
-        d_.uses_inverse_ = true;
-        const Role p = role_of(RoleExpr::atomic(a.property()));
-        return sub_role(p, inverse(p));
-      }
-      case AxiomKind::ReflexiveObjectProperty: return thing(self(a.property(), false));
-      case AxiomKind::FunctionalObjectProperty: return functional(RoleExpr::atomic(a.property()));
-      case AxiomKind::InverseFunctionalObjectProperty: return functional(RoleExpr::inverse(a.property()));
-      case AxiomKind::IrreflexiveObjectProperty: return irreflexive(a.property(), "IrreflexiveObjectProperty");
-      case AxiomKind::AsymmetricObjectProperty: {
-        irreflexive(a.property(), "AsymmetricObjectProperty");
-        if (special_property(a.property())) return;  // the universal one is not even irreflexive
-        const Role p = role_of(RoleExpr::atomic(a.property()));
-        d_.asymmetric_[p] = d_.asymmetric_[inverse(p)] = 1;
-        return;
-      }
-      case AxiomKind::EquivalentObjectProperties: {
-        const auto ops = a.operands();
-        for (size_t i = 1; i < ops.size(); ++i) {
-          if (special_property(ops[0]) || special_property(ops[i])) {
-            role_axiom_sub(RoleExpr::atomic(ops[0]), RoleExpr::atomic(ops[i]));
-            role_axiom_sub(RoleExpr::atomic(ops[i]), RoleExpr::atomic(ops[0]));
-            continue;
-          }
-          const Role p = role_of(RoleExpr::atomic(ops[0])), q = role_of(RoleExpr::atomic(ops[i]));
-          sub_role(p, q);
-          sub_role(q, p);
-        }
-        return;
-      }
-      case AxiomKind::ClassAssertion: return assert_class(a.individual(), named(a.class_id()));
-      case AxiomKind::ObjectPropertyAssertion:
-        if (is_top_property(a.property())) return;
-        if (is_bottom_property(a.property())) return assert_class(a.subject(), d_.bottom_);
-        return assert_role(a.subject(), role_of(RoleExpr::atomic(a.property())), a.object());
-      case AxiomKind::NegativeObjectPropertyAssertion:
-        if (is_bottom_property(a.property())) return;
-        if (is_top_property(a.property())) return incomplete("the universal role in an assertion");
-        return not_role(a.subject(), a.property(), a.object());
-      case AxiomKind::SameIndividual: return same_all(a.operands());
-      case AxiomKind::DifferentIndividuals: return different(a.operands());
-      case AxiomKind::DataPropertyAssertion: return told_data_value(a, false);
-      case AxiomKind::NegativeDataPropertyAssertion: return told_data_value(a, true);
-    }
-    incomplete("an axiom of a kind the tableau does not know");
-  }
-
   void thing(uint32_t c) {
     if (c != d_.top_) d_.thing_classes_.push_back(c);
   }
@@ -848,6 +726,36 @@ class Normalizer {
     for (const RoleTransition& t : a->from(n.kind == NodeKind::AllState ? n.n : 0))
       d_.all_step_pool_.push_back(AllStep{t.label, d_.all_state(n.role, t.to, n.filler)});
     n.steps_end = static_cast<uint32_t>(d_.all_step_pool_.size());
+  }
+
+  // A characteristic of a property (of a property expression, for
+  // transitivity and symmetry). The kind's name, a literal of the kind
+  // table, names the axiom where a simple role is required.
+  void characteristic(PropertyCharacteristic c, const trelvanic_core::DlAxiom& a) {
+    const char* name = trelvanic_core::dl_axiom_kind_name(a.kind).data();
+    switch (c) {
+      case PropertyCharacteristic::Transitive:
+        note_role(a.role());
+        if (is_top_property(a.role().property) || is_bottom_property(a.role().property)) return;
+        return set_transitive(role_of(a.role()));
+      case PropertyCharacteristic::Symmetric: {
+        d_.uses_inverse_ = true;
+        if (is_top_property(a.role().property) || is_bottom_property(a.role().property)) return;
+        const Role p = role_of(a.role());
+        return sub_role(p, inverse(p));
+      }
+      case PropertyCharacteristic::Reflexive: return thing(self(a.property(), false));
+      case PropertyCharacteristic::Functional: return functional(RoleExpr::atomic(a.property()));
+      case PropertyCharacteristic::InverseFunctional: return functional(RoleExpr::inverse(a.property()));
+      case PropertyCharacteristic::Irreflexive: return irreflexive(a.property(), name);
+      case PropertyCharacteristic::Asymmetric: {
+        irreflexive(a.property(), name);
+        if (special_property(a.property())) return;  // the universal one is not even irreflexive
+        const Role p = role_of(RoleExpr::atomic(a.property()));
+        d_.asymmetric_[p] = d_.asymmetric_[inverse(p)] = 1;
+        return;
+      }
+    }
   }
 
   void dl_axiom(const trelvanic_core::DlAxiom& a) {
@@ -921,20 +829,40 @@ class Normalizer {
       case DlAxiomKind::DisjointRoles: return disjoint(a.roles().to_vector());
       case DlAxiomKind::SameIndividual: return same_all(a.entities().to_vector());
       case DlAxiomKind::DifferentIndividuals: return different(a.entities().to_vector());
-      case DlAxiomKind::TransitiveObjectProperty:
-        note_role(a.role());
-        if (is_top_property(a.role().property) || is_bottom_property(a.role().property)) return;
-        return set_transitive(role_of(a.role()));
-      case DlAxiomKind::SymmetricObjectProperty: {
-        d_.uses_inverse_ = true;
-        if (is_top_property(a.role().property) || is_bottom_property(a.role().property)) return;
-        const Role p = role_of(a.role());
-        return sub_role(p, inverse(p));
-      }
-      case DlAxiomKind::InverseFunctionalObjectProperty:
-        return functional(RoleExpr::inverse(a.property()));
-      case DlAxiomKind::IrreflexiveObjectProperty: return irreflexive(a.property(), "IrreflexiveObjectProperty");
+      TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES
+      TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
+        return characteristic(*trelvanic_core::characteristic_of(a.kind), a);
       case DlAxiomKind::SwrlRule: return incomplete("rules");
+      // The universal property relates every world to every world, the empty
+      // one none: each is its own inverse and no role here.
+      case DlAxiomKind::InverseObjectProperties: {
+        const EntityId l = a.first_property(), r = a.second_property();
+        if (special_property(l) || special_property(r)) {
+          // Each is its own inverse: the axiom says the two are the same.
+          role_axiom_sub(RoleExpr::atomic(l), RoleExpr::atomic(r));
+          role_axiom_sub(RoleExpr::atomic(r), RoleExpr::atomic(l));
+          return;
+        }
+        d_.uses_inverse_ = true;
+        const Role p = role_of(RoleExpr::atomic(l)), q = role_of(RoleExpr::atomic(r));
+        sub_role(p, inverse(q));
+        sub_role(inverse(q), p);
+        return;
+      }
+      case DlAxiomKind::EquivalentObjectProperties: {
+        const auto ops = a.entities().to_vector();
+        for (size_t i = 1; i < ops.size(); ++i) {
+          if (special_property(ops[0]) || special_property(ops[i])) {
+            role_axiom_sub(RoleExpr::atomic(ops[0]), RoleExpr::atomic(ops[i]));
+            role_axiom_sub(RoleExpr::atomic(ops[i]), RoleExpr::atomic(ops[0]));
+            continue;
+          }
+          const Role p = role_of(RoleExpr::atomic(ops[0])), q = role_of(RoleExpr::atomic(ops[i]));
+          sub_role(p, q);
+          sub_role(q, p);
+        }
+        return;
+      }
       case DlAxiomKind::HasKey: {
         Key k;
         for (EntityId p : a.data_properties()) {
@@ -957,6 +885,9 @@ class Normalizer {
           if (a.kind == DlAxiomKind::NegativeDataPropertyAssertion) assert_class(a.subject(), d_.bottom_);
           return;
         }
+        if (d_.ontology_.dl().de(a.value()).kind == trelvanic_core::DeKind::Literal &&
+            d_.ontology_.dl().de(a.value()).datatype() == trelvanic_core::LogicalAxioms::kNoDatatype)
+          return incomplete("a literal of an unregistered datatype");
         return assert_class(a.subject(),
                             data_value(a.property(), a.value(), a.kind == DlAxiomKind::NegativeDataPropertyAssertion));
       // The data property axioms fill the oracle's tables (datatype
@@ -1303,19 +1234,22 @@ Result<DlOntology> DlOntology::from_ontology(const trelvanic_core::Ontology& ont
   d.range_at_least_ = range_at_least;
   d.ontology_ = ontology.clone();
   d.definitions_ = Definitions(d.ontology_.dl());
+  // Every logical axiom, told ones first, in the expression store's forms;
+  // the datatypes of told literals become entities of the clone before
+  // the fresh names start, so that the literals are data expressions.
+  trelvanic_core::LogicalAxioms view(d.ontology_);
+  (void)view.prepare();  // a datatype refused leaves its literals incomplete
   Normalizer nz(d);
   nz.start(standard);
-  const auto& store = ontology.axioms();
-  for (uint32_t i = 0; i < store.size(); ++i) {
-    const AxiomId id(i);
-    if (store.is_removed(id) || store.is_inferred(id)) continue;
-    nz.told(store.view(id));
-  }
-  const auto& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    // A copy: interning into the clone's store must not touch the view.
-    nz.dl_axiom(trelvanic_core::DlAxiom::from_view(dl.axiom(i)));
-  }
+  view.for_each([&](trelvanic_core::LogicalSource, const auto& a) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(a)>, trelvanic_core::DlAxiom>) {
+      nz.dl_axiom(a);
+    } else {
+      // A copy: interning into the clone's store must not touch the view.
+      nz.dl_axiom(trelvanic_core::DlAxiom::from_view(a));
+    }
+    return true;
+  });
   nz.finish();
   nz.close();
   return d;

@@ -372,7 +372,9 @@ Result<bool> TripleExporter::dl_axiom_form(const DlAxiomView& a, size_t index) {
     case DlAxiomKind::SameIndividual: return entities_from_first(a, v::owl_sameAs);
     case DlAxiomKind::DifferentIndividuals: return entity_group(a, index, v::owl_differentFrom, v::owl_AllDifferent);
     case DlAxiomKind::DatatypeDefinition:
-    case DlAxiomKind::SwrlRule: return false;
+    case DlAxiomKind::SwrlRule:
+    // Forms of the logical-axiom view, which the store keeps told.
+    TRELVANIC_DL_ROLE_EQUIVALENCE_CASES return false;
   }
   return false;
 }

@@ -2,8 +2,10 @@
 //
 // Each row of `kCharacteristics` names what one characteristic is called in
 // every layer: the told axiom kind that states it of a named property, the
-// expression axiom kind that states it of a property expression (only
-// transitive, symmetric, inverse functional and irreflexive have one), the
+// expression axiom kind the expression store keeps it in (only transitive,
+// symmetric, inverse functional and irreflexive are kept there), the
+// expression axiom kind the logical-axiom view presents it in (every one has
+// one; core/logical_axioms.h), the
 // construct the profile checks record for it, and the OWL class whose
 // rdf:type triple states it in RDF. The axiom index keeps one set of
 // properties per characteristic, in this order.
@@ -71,6 +73,7 @@ struct CharacteristicRow {
   PropertyCharacteristic characteristic;
   AxiomKind told;
   std::optional<DlAxiomKind> expression;  // none: only told of named properties
+  DlAxiomKind form;                       // its form in the logical-axiom view
   OwlConstruct construct;
   std::string_view rdf_type;  // full IRI of the OWL class
 };
@@ -94,8 +97,8 @@ constexpr std::optional<DlAxiomKind> characteristic_expression(PropertyCharacter
 inline constexpr std::array<CharacteristicRow, kCharacteristicCount> kCharacteristics = {{
 #define TRELVANIC_X(name, local)                                                                              \
   {PropertyCharacteristic::name, AxiomKind::name##ObjectProperty,                                             \
-   detail::characteristic_expression(PropertyCharacteristic::name), OwlConstruct::name##ObjectProperty, \
-   TRELVANIC_OWL_NS local},
+   detail::characteristic_expression(PropertyCharacteristic::name), DlAxiomKind::name##ObjectProperty,  \
+   OwlConstruct::name##ObjectProperty, TRELVANIC_OWL_NS local},
     TRELVANIC_PROPERTY_CHARACTERISTICS(TRELVANIC_X)
 #undef TRELVANIC_X
 }};
@@ -107,6 +110,13 @@ static_assert(
       return true;
     }(),
     "a characteristic's construct is its told kind's");
+static_assert(
+    [] {
+      for (const CharacteristicRow& row : kCharacteristics)
+        if (row.expression && row.expression != row.form) return false;
+      return true;
+    }(),
+    "a characteristic the expression store keeps is kept in its view form");
 
 [[nodiscard]] constexpr const CharacteristicRow& characteristic_row(PropertyCharacteristic c) {
   return kCharacteristics[static_cast<size_t>(c)];
@@ -122,7 +132,7 @@ static_assert(
 // The characteristic an expression axiom kind states; none for the other kinds.
 [[nodiscard]] constexpr std::optional<PropertyCharacteristic> characteristic_of(DlAxiomKind k) {
   for (const CharacteristicRow& row : kCharacteristics)
-    if (row.expression == k) return row.characteristic;
+    if (row.form == k) return row.characteristic;
   return std::nullopt;
 }
 

@@ -1,5 +1,5 @@
 // The interned DL model: class expressions (`ClassExpr`, 20 forms), data
-// ranges and literals (`DataExpr`, 7 forms) and DL axioms (`DlAxiom`, 29
+// ranges and literals (`DataExpr`, 7 forms) and DL axioms (`DlAxiom`, 34
 // forms) over entity ids, `CeId`s and `DeId`s.
 //
 // Build values with the named constructors (`ClassExpr::some(role, filler)`,
@@ -63,7 +63,10 @@ inline constexpr int kDeKindCount = 7;
 // entity kind of each entity field and the least length of its lists),
 // and the construct the profile checks record for the axiom itself (None:
 // none; its class expressions and inverse roles add their own), so that a
-// new kind is one row here and its named constructor.
+// new kind is one row here and its named constructor. The last five rows
+// are forms the store itself never holds (the told store keeps them): the
+// logical-axiom view (core/logical_axioms.h) presents told axioms of those
+// kinds in them, so that an engine reads one form of every axiom.
 // X(name, fields, entities, construct)
 #define TRELVANIC_DL_AXIOM_KINDS(X)                                                \
   X(SubClassOf, CeCe, None, SubClassOfNamed)                                       \
@@ -95,6 +98,11 @@ inline constexpr int kDeKindCount = 7;
   X(InverseFunctionalObjectProperty, Entity0, OP, InverseFunctionalObjectProperty) \
   X(IrreflexiveObjectProperty, Entity0, OP, IrreflexiveObjectProperty)             \
   X(DisjointRoles, ListRole, TwoOP, DisjointObjectProperties)                      \
+  X(FunctionalObjectProperty, Entity0, OP, FunctionalObjectProperty)               \
+  X(ReflexiveObjectProperty, Entity0, OP, ReflexiveObjectProperty)                 \
+  X(AsymmetricObjectProperty, Entity0, OP, AsymmetricObjectProperty)               \
+  X(InverseObjectProperties, EntityEntity, OPOP, InverseObjectProperties)          \
+  X(EquivalentObjectProperties, ListEntity, TwoOP, EquivalentObjectProperties)     \
   TRELVANIC_DUMMY_DL_AXIOM_KIND(X)
 
 // A build with TRELVANIC_DUMMY_AXIOM_KIND defined (tests only) has one more
@@ -130,16 +138,24 @@ enum class DlAxiomKind : uint8_t {
 #define TRELVANIC_DL_ROLE_INCLUSIONS(X) \
   X(SubObjectPropertyChain) X(SubObjectPropertyOf) X(DisjointObjectProperties) X(DisjointRoles)
 #define TRELVANIC_DL_ROLE_INCLUSION_CASES TRELVANIC_DL_ROLE_INCLUSIONS(TRELVANIC_DL_AXIOM_CASE)
-// The characteristics the expression store has a form for, in the two
-// halves of core/characteristic.h: those that add edges to a model, and
-// those that only forbid edges or merge their ends.
-#define TRELVANIC_DL_EDGE_CHARACTERISTICS(X) X(TransitiveObjectProperty) X(SymmetricObjectProperty)
-#define TRELVANIC_DL_CONSTRAINT_CHARACTERISTICS(X) X(InverseFunctionalObjectProperty) X(IrreflexiveObjectProperty)
+// The seven characteristics, in the two halves of core/characteristic.h:
+// those that add edges to a model, and those that only forbid edges or merge
+// their ends (the store holds transitivity, symmetry, inverse functionality
+// and irreflexivity; the view presents the other three too).
+#define TRELVANIC_DL_EDGE_CHARACTERISTICS(X) \
+  X(TransitiveObjectProperty) X(SymmetricObjectProperty) X(ReflexiveObjectProperty)
+#define TRELVANIC_DL_CONSTRAINT_CHARACTERISTICS(X)                                  \
+  X(InverseFunctionalObjectProperty) X(IrreflexiveObjectProperty) X(FunctionalObjectProperty) \
+  X(AsymmetricObjectProperty)
 #define TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES TRELVANIC_DL_EDGE_CHARACTERISTICS(TRELVANIC_DL_AXIOM_CASE)
 #define TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES TRELVANIC_DL_CONSTRAINT_CHARACTERISTICS(TRELVANIC_DL_AXIOM_CASE)
 #define TRELVANIC_DL_CHARACTERISTIC_CASES \
   TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES  \
   TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
+// A property the same as another, or as the other's inverse (the view's
+// forms of the told inverse pairs and property equivalences):
+#define TRELVANIC_DL_ROLE_EQUIVALENCES(X) X(InverseObjectProperties) X(EquivalentObjectProperties)
+#define TRELVANIC_DL_ROLE_EQUIVALENCE_CASES TRELVANIC_DL_ROLE_EQUIVALENCES(TRELVANIC_DL_AXIOM_CASE)
 // Data property axioms:
 #define TRELVANIC_DL_DATA_PROPERTY_AXIOMS(X)                                                        \
   X(DataPropertyDomain) X(DataPropertyRange) X(SubDataPropertyOf) X(FunctionalDataProperty) \
@@ -163,6 +179,11 @@ inline constexpr int kDlAxiomKindCount = 0
     TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
     ;
+// The kinds the store itself holds (and a snapshot of it names): the rows
+// before the five forms only the logical-axiom view presents.
+inline constexpr int kDlStoreAxiomKindCount = static_cast<int>(DlAxiomKind::FunctionalObjectProperty);
+static_assert(static_cast<int>(DlAxiomKind::EquivalentObjectProperties) == kDlStoreAxiomKindCount + 4,
+              "the forms only the view presents are the last five rows");
 
 namespace detail {
 // The construct column read with `None` for no construct.
@@ -302,6 +323,8 @@ class DlAxiomAccess {
   RoleExpr role() const {
     return d().kind == DlAxiomKind::ObjectPropertyAssertion ? role_at(1, 0) : role_at(0, 0);
   }
+  EntityId first_property() const { return EntityId(d().slot[0]); }  // InverseObjectProperties
+  EntityId second_property() const { return EntityId(d().slot[1]); }
   EntityId sub_data_property() const { return EntityId(d().slot[0]); }
   EntityId sup_data_property() const { return EntityId(d().slot[1]); }
   EntityId datatype() const { return EntityId(d().slot[0]); }  // DatatypeDefinition
@@ -427,7 +450,8 @@ class DlAxiom : public DlNodeData<DlAxiomKind, RawList, std::string>, public DlA
   static DlAxiom datatype_definition(EntityId dt, DeId range) { return make(K::DatatypeDefinition, dt.value, range.value); }
   static DlAxiom functional_data_property(EntityId p) { return make(K::FunctionalDataProperty, p.value); }
   // kind: EquivalentDataProperties, DisjointDataProperties,
-  // DisjointObjectProperties, SameIndividual or DifferentIndividuals.
+  // DisjointObjectProperties, EquivalentObjectProperties, SameIndividual or
+  // DifferentIndividuals.
   static DlAxiom entity_list(K kind, const std::vector<EntityId>& ops) { return list_form(kind, ops); }
   // kind: TransitiveObjectProperty or SymmetricObjectProperty.
   static DlAxiom role_characteristic(K kind, RoleExpr p) {
@@ -438,8 +462,12 @@ class DlAxiom : public DlNodeData<DlAxiomKind, RawList, std::string>, public DlA
   static DlAxiom swrl_rule() { return make(K::SwrlRule); }
   static DlAxiom inverse_functional_object_property(EntityId p) { return make(K::InverseFunctionalObjectProperty, p.value); }
   static DlAxiom irreflexive_object_property(EntityId p) { return make(K::IrreflexiveObjectProperty, p.value); }
-  // kind: InverseFunctionalObjectProperty or IrreflexiveObjectProperty.
+  // kind: one of the characteristics of a named property
+  // (InverseFunctional, Irreflexive, Functional, Reflexive or Asymmetric).
   static DlAxiom property_characteristic(K kind, EntityId p) { return make(kind, p.value); }
+  static DlAxiom inverse_object_properties(EntityId first, EntityId second) {
+    return make(K::InverseObjectProperties, first.value, second.value);
+  }
   // Pairwise disjoint property expressions, some of them inverses (a list
   // of plain properties is a DisjointObjectProperties).
   static DlAxiom disjoint_roles(const std::vector<RoleExpr>& roles);

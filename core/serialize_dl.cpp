@@ -90,7 +90,7 @@ const Family& de_family() {
 
 const Family& axiom_family() {
   static const Family f = make_family<DlAxiomKind>(
-      "DlAxiom", kDlAxiomKindCount, dl_axiom_kind_name, dl_axiom_fields,
+      "DlAxiom", kDlStoreAxiomKindCount, dl_axiom_kind_name, dl_axiom_fields,
       {{"SubClassOf", {"sub", "sup"}},
        {"ObjectPropertyDomain", {"property", "domain"}},
        {"ObjectPropertyRange", {"property", "range"}},

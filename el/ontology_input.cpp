@@ -6,6 +6,7 @@
 #include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/entity_kind.h"
+#include "core/logical_axioms.h"
 #include "core/standard_ids.h"
 #include "core/vocabulary.h"
 #include "datatype/el_range.h"
@@ -15,12 +16,9 @@
 namespace trelvanic_el {
 
 using trelvanic_core::AxiomId;
-using trelvanic_core::AxiomKind;
-using trelvanic_core::AxiomView;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
 using trelvanic_core::DlAxiomKind;
-using trelvanic_core::DlAxiomView;
 using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;
@@ -40,17 +38,18 @@ Refusal refuse(std::string what) { return std::unexpected(UnsupportedAxiom{std::
 
 class Translator {
  public:
-  explicit Translator(const Ontology& o) : o_(o), standard_(trelvanic_core::StandardIds::of(o)) {}
+  explicit Translator(const Ontology& o)
+      : work_(o.clone()), o_(work_), standard_(trelvanic_core::StandardIds::of(o)), view_(work_) {}
 
   std::expected<OntologyInput, UnsupportedAxiom> run() {
+    // A datatype the registry refuses leaves its literals without a known
+    // value, which the data assertions refuse.
+    (void)view_.prepare();
     number_entities();
     out_.data_first = static_cast<uint32_t>(out_.entity_of_index.size());
     data_.emplace(o_, standard_, out_.data_first, static_cast<uint32_t>(out_.entity_of_role.size()));
     if (auto read = data_->read_properties(); !read) return refuse(read.error());
-    auto told = translate_told();
-    if (!told) return std::unexpected(told.error());
-    auto dl = translate_dl();
-    if (!dl) return std::unexpected(dl.error());
+    if (auto read = translate(); !read) return std::unexpected(read.error());
     data_->finish(out_.input);
     out_.data_end = data_->class_end();
     out_.object_role_count = static_cast<uint32_t>(out_.entity_of_role.size());
@@ -148,17 +147,6 @@ class Translator {
     return role(r);
   }
 
-  std::expected<void, UnsupportedAxiom> translate_told() {
-    std::expected<void, UnsupportedAxiom> result;
-    const auto& store = o_.axioms();
-    store.for_each_live([&](AxiomId id, const AxiomView& ax) {
-      if (!result || store.is_inferred(id)) return;
-      result = told(ax);
-      out_.told_source.resize(out_.input.axioms().size(), id);
-    });
-    return result;
-  }
-
 #define EL_TRY(var, expr)                                  \
   auto var##_r = (expr);                                   \
   if (!var##_r) return std::unexpected(var##_r.error());   \
@@ -167,16 +155,6 @@ class Translator {
   auto var##_r = (expr);                                   \
   if (!var##_r) return refuse(var##_r.error());            \
   auto var = *var##_r;
-
-  std::expected<void, UnsupportedAxiom> classes_list(std::span<const EntityId> ops,
-                                                     std::vector<ExprId>& out) {
-    out.clear();
-    for (EntityId e : ops) {
-      EL_TRY(x, cls(e));
-      out.push_back(x);
-    }
-    return {};
-  }
 
   // r(s, o) as a link of individuals; ¬r(s, o) as a negative one.
   std::expected<void, UnsupportedAxiom> link_axiom(bool negative, EntityId subject, EntityId property,
@@ -220,6 +198,14 @@ class Translator {
     return {};
   }
 
+  // Each role below the next and the next below it.
+  void equivalent_roles(const std::vector<uint32_t>& roles) {
+    for (size_t k = 0; k + 1 < roles.size(); ++k) {
+      out_.input.sub_property_of(roles[k], roles[k + 1]);
+      out_.input.sub_property_of(roles[k + 1], roles[k]);
+    }
+  }
+
   // Individuals are nominals: sameAs makes them equivalent, difference
   // disjoint (a nominal disjoint with itself is a contradiction).
   template <typename List>
@@ -237,107 +223,13 @@ class Translator {
     return {};
   }
 
-  std::expected<void, UnsupportedAxiom> told(const AxiomView& ax) {
-    ElInput& in = out_.input;
-    switch (ax.kind()) {
-      case AxiomKind::SubClassOf: {
-        EL_TRY(a, cls(ax.subclass()));
-        EL_TRY(b, cls(ax.superclass()));
-        in.sub_class_of(a, b);
-        return {};
-      }
-      case AxiomKind::EquivalentClasses:
-      case AxiomKind::DisjointClasses: {
-        auto r = classes_list(ax.operands(), scratch_);
-        if (!r) return r;
-        if (ax.kind() == AxiomKind::EquivalentClasses) {
-          in.equivalent_classes(scratch_);
-        } else {
-          in.disjoint_classes(scratch_);
-        }
-        return {};
-      }
-      case AxiomKind::ObjectPropertyDomain:
-      case AxiomKind::ObjectPropertyRange: {
-        EL_TRY(r, role(ax.property()));
-        EL_TRY(c, cls(ax.kind() == AxiomKind::ObjectPropertyDomain ? ax.domain() : ax.range()));
-        if (ax.kind() == AxiomKind::ObjectPropertyDomain) {
-          in.domain(r, c);
-        } else {
-          in.range(r, c);
-        }
-        return {};
-      }
-      case AxiomKind::SubObjectPropertyOf: {
-        if (is_top(ax.super_property()) && !is_top(ax.sub_property())) return {};
-        EL_TRY(a, role(ax.sub_property()));
-        EL_TRY(b, role(ax.super_property()));
-        in.sub_property_of(a, b);
-        return {};
-      }
-      case AxiomKind::EquivalentObjectProperties: {
-        std::vector<uint32_t> roles;
-        for (EntityId e : ax.operands()) {
-          EL_TRY(r, role(e));
-          roles.push_back(r);
-        }
-        for (size_t i = 0; i + 1 < roles.size(); ++i) {
-          in.sub_property_of(roles[i], roles[i + 1]);
-          in.sub_property_of(roles[i + 1], roles[i]);
-        }
-        return {};
-      }
-      case AxiomKind::TransitiveObjectProperty: {
-        EL_TRY(r, role(ax.property()));
-        in.transitive(r);
-        return {};
-      }
-      case AxiomKind::ReflexiveObjectProperty: {
-        EL_TRY(r, role(ax.property()));
-        in.reflexive(r);
-        return {};
-      }
-      case AxiomKind::SubClassOfExistential: {
-        EL_TRY(a, cls(ax.subclass()));
-        EL_TRY(r, existential_role(trelvanic_core::RoleExpr::atomic(ax.property())));
-        EL_TRY(f, cls(ax.filler()));
-        in.sub_class_of(a, in.some(r, f));
-        return {};
-      }
-      case AxiomKind::ClassAssertion: {
-        EL_TRY(i, individual(ax.individual()));
-        EL_TRY(c, cls(ax.class_id()));
-        in.sub_class_of(i, c);
-        return {};
-      }
-      case AxiomKind::ObjectPropertyAssertion:
-      case AxiomKind::NegativeObjectPropertyAssertion:
-        return link_axiom(ax.kind() == AxiomKind::NegativeObjectPropertyAssertion, ax.subject(), ax.property(),
-                          ax.object());
-      case AxiomKind::SameIndividual:
-      case AxiomKind::DifferentIndividuals:
-        return individuals_axiom(ax.kind() == AxiomKind::SameIndividual, ax.operands());
-      TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES
-      case AxiomKind::InverseObjectProperties:
-      case AxiomKind::SymmetricObjectProperty:
-        return refuse(std::string(trelvanic_core::axiom_kind_name(ax.kind())));
-      case AxiomKind::DataPropertyAssertion:
-      case AxiomKind::NegativeDataPropertyAssertion: {
-        const auto literal = ax.literal();
-        return data_assertion(ax.kind() == AxiomKind::NegativeDataPropertyAssertion, ax.subject(), ax.property(),
-                              trelvanic_datatype::el_literal_range(
-                                  literal.lexical, trelvanic_datatype::datatype_of_iri(literal.datatype)));
-      }
-    }
-    return refuse("unknown axiom form");
-  }
-
-  // Class expressions of the DL store, translated bottom-up with an explicit
+  // Class expressions, translated bottom-up with an explicit
   // stack; each expression once.
   std::expected<ExprId, UnsupportedAxiom> expr(CeId root) {
     const auto& dl = o_.dl();
     if (!dl.has_ce(root)) return refuse(fmt::format("dangling {}", debug_text(root)));
-    if (memo_.empty()) memo_.assign(dl.ce_count(), kUnmade);
+    // The view adds the expressions of told axioms as it presents them.
+    if (memo_.size() < dl.ce_count()) memo_.resize(dl.ce_count(), kUnmade);
     if (const ExprId known = memo_[root.value]; known != kUnmade) {
       if (known == kNone) return refuse("cyclic class expression");
       return known;
@@ -436,179 +328,211 @@ class Translator {
     return memo_[root.value];
   }
 
-  std::expected<void, UnsupportedAxiom> translate_dl() {
-    const auto& dl = o_.dl();
-    ElInput& in = out_.input;
-    out_.dl_source.assign(in.axioms().size(), std::nullopt);
-    for (size_t i = 0; i < dl.axiom_count(); ++i) {
-      DlAxiomView ax = dl.axiom(i);
-      switch (ax.kind) {
-        case DlAxiomKind::SubClassOf: {
-          EL_TRY(a, expr(ax.sub()));
-          EL_TRY(b, expr(ax.sup()));
-          in.sub_class_of(a, b);
-          break;
-        }
-        case DlAxiomKind::EquivalentClasses:
-        case DlAxiomKind::DisjointClasses: {
-          std::vector<ExprId> ops;
-          for (CeId c : ax.classes()) {
-            EL_TRY(x, expr(c));
-            ops.push_back(x);
-          }
-          if (ax.kind == DlAxiomKind::EquivalentClasses) {
-            in.equivalent_classes(ops);
-          } else {
-            in.disjoint_classes(ops);
-          }
-          break;
-        }
-        case DlAxiomKind::ObjectPropertyDomain:
-        case DlAxiomKind::ObjectPropertyRange: {
-          EL_TRY(r, role(ax.property()));
-          bool domain = ax.kind == DlAxiomKind::ObjectPropertyDomain;
-          EL_TRY(c, expr(domain ? ax.domain() : ax.range()));
-          if (domain) {
-            in.domain(r, c);
-          } else {
-            in.range(r, c);
-          }
-          break;
-        }
-        case DlAxiomKind::SubObjectPropertyOf: {
-          if (!ax.sub_role().is_inverse() && !ax.sup_role().is_inverse() && is_top(ax.sup_role().property) &&
-              !is_top(ax.sub_role().property))
-            break;
-          EL_TRY(a, role(ax.sub_role()));
-          EL_TRY(b, role(ax.sup_role()));
-          in.sub_property_of(a, b);
-          break;
-        }
-        case DlAxiomKind::SubObjectPropertyChain: {
-          // Chains whose ranges the normal forms cannot carry are caught
-          // after normalisation (NormalForm::incomplete), not dropped here.
-          std::vector<uint32_t> chain;
-          auto links = ax.chain();
-          for (size_t k = 0; k < links.size(); ++k) {
-            EL_TRY(r, role(links[k]));
-            chain.push_back(r);
-          }
-          if (chain.empty()) return refuse("empty property chain");
-          if (!ax.super_property().is_inverse() && is_top(ax.super_property().property)) break;
-          EL_TRY(sup, role(ax.super_property()));
-          in.property_chain(chain, sup);
-          break;
-        }
-        case DlAxiomKind::TransitiveObjectProperty: {
-          EL_TRY(r, role(ax.role()));
-          in.transitive(r);
-          break;
-        }
-        case DlAxiomKind::ClassAssertion: {
-          EL_TRY(ind, individual(ax.individual()));
-          EL_TRY(c, expr(ax.class_expr()));
-          in.sub_class_of(ind, c);
-          break;
-        }
-        case DlAxiomKind::ObjectPropertyAssertion: {
-          if (ax.role().is_inverse()) return refuse(fmt::format("inverse object property of {}", name(ax.role().property)));
-          auto r = link_axiom(false, ax.subject(), ax.role().property, ax.object());
-          if (!r) return r;
-          break;
-        }
-        case DlAxiomKind::NegativeObjectPropertyAssertion: {
-          auto r = link_axiom(true, ax.subject(), ax.property(), ax.object());
-          if (!r) return r;
-          break;
-        }
-        case DlAxiomKind::HasKey: {
-          EL_TRY(c, expr(ax.class_expr()));
-          std::vector<uint32_t> roles;
-          for (EntityId e : ax.object_properties()) {
-            EL_TRY(r, role(e));
-            roles.push_back(r);
-          }
-          for (EntityId e : ax.data_properties()) {
-            EL_DATA(r, data_->role(e));
-            roles.push_back(r);
-          }
-          in.has_key(c, roles);
-          break;
-        }
-        case DlAxiomKind::SameIndividual:
-        case DlAxiomKind::DifferentIndividuals: {
-          auto r = individuals_axiom(ax.kind == DlAxiomKind::SameIndividual, ax.entities());
-          if (!r) return r;
-          break;
-        }
-        case DlAxiomKind::SubDataPropertyOf: {
-          // Anything is a sub-property of the universal one.
-          if (data_->is_universal(ax.sup_data_property())) break;
-          EL_DATA(a, data_->role(ax.sub_data_property()));
-          EL_DATA(b, data_->role(ax.sup_data_property()));
-          in.sub_property_of(a, b);
-          break;
-        }
-        case DlAxiomKind::EquivalentDataProperties: {
-          std::vector<uint32_t> roles;
-          for (EntityId e : ax.entities()) {
-            EL_DATA(r, data_->role(e));
-            roles.push_back(r);
-          }
-          for (size_t k = 0; k + 1 < roles.size(); ++k) {
-            in.sub_property_of(roles[k], roles[k + 1]);
-            in.sub_property_of(roles[k + 1], roles[k]);
-          }
-          break;
-        }
-        case DlAxiomKind::DataPropertyDomain: {
-          EL_DATA(r, data_->role(ax.property()));
-          EL_TRY(c, expr(ax.domain()));
-          data_->domain(in, r, c);
-          break;
-        }
-        case DlAxiomKind::FunctionalDataProperty:
-          // Read with the hierarchy (DataInput::read_properties), stated
-          // once every filler is known (DataInput::finish).
-          break;
-        case DlAxiomKind::DataPropertyRange: {
-          // Read with every ∃p.D (read_properties); a range that leaves p
-          // no value makes every p-value a contradiction.
-          EL_DATA(r, data_->role(ax.property()));
-          (void)r;
-          break;
-        }
-        case DlAxiomKind::DataPropertyAssertion:
-        case DlAxiomKind::NegativeDataPropertyAssertion: {
-          auto r = data_assertion(ax.kind == DlAxiomKind::NegativeDataPropertyAssertion, ax.subject(),
-                                  ax.property(), data_->ranges().of(ax.value()));
-          if (!r) return r;
-          break;
-        }
-        case DlAxiomKind::DatatypeDefinition:
-          // Read where the datatype is used: it stands for its definition.
-          if (!data_->ranges().takes_definition(ax.datatype())) return refuse("a data range outside OWL 2 EL");
-          break;
-        TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
-        case DlAxiomKind::DisjointDataProperties:
-        case DlAxiomKind::DisjointObjectProperties:
-        case DlAxiomKind::SymmetricObjectProperty:
-        case DlAxiomKind::SwrlRule:
-        case DlAxiomKind::DisjointRoles:
-          return refuse(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
+  // Every logical axiom, told ones first, through the one view that
+  // presents them all in the expression store's forms.
+  std::expected<void, UnsupportedAxiom> translate() {
+    std::expected<void, UnsupportedAxiom> result;
+    bool dl_started = false;
+    view_.for_each([&](trelvanic_core::LogicalSource from, const auto& ax) {
+      if (!from.told && !dl_started) {
+        dl_started = true;
+        out_.dl_source.assign(out_.input.axioms().size(), std::nullopt);
       }
-      out_.dl_source.resize(in.axioms().size(), static_cast<uint32_t>(i));
+      result = axiom(ax);
+      if (!result) return false;
+      if (from.told) {
+        out_.told_source.resize(out_.input.axioms().size(), AxiomId(from.index));
+      } else {
+        out_.dl_source.resize(out_.input.axioms().size(), from.index);
+      }
+      return true;
+    });
+    if (result && !dl_started) out_.dl_source.assign(out_.input.axioms().size(), std::nullopt);
+    return result;
+  }
+
+  template <class Axiom>
+  std::expected<void, UnsupportedAxiom> axiom(const Axiom& ax) {
+    ElInput& in = out_.input;
+    switch (ax.kind) {
+      case DlAxiomKind::SubClassOf: {
+        EL_TRY(a, expr(ax.sub()));
+        EL_TRY(b, expr(ax.sup()));
+        in.sub_class_of(a, b);
+        break;
+      }
+      case DlAxiomKind::EquivalentClasses:
+      case DlAxiomKind::DisjointClasses: {
+        std::vector<ExprId> ops;
+        for (CeId c : ax.classes()) {
+          EL_TRY(x, expr(c));
+          ops.push_back(x);
+        }
+        if (ax.kind == DlAxiomKind::EquivalentClasses) {
+          in.equivalent_classes(ops);
+        } else {
+          in.disjoint_classes(ops);
+        }
+        break;
+      }
+      case DlAxiomKind::ObjectPropertyDomain:
+      case DlAxiomKind::ObjectPropertyRange: {
+        EL_TRY(r, role(ax.property()));
+        bool domain = ax.kind == DlAxiomKind::ObjectPropertyDomain;
+        EL_TRY(c, expr(domain ? ax.domain() : ax.range()));
+        if (domain) {
+          in.domain(r, c);
+        } else {
+          in.range(r, c);
+        }
+        break;
+      }
+      case DlAxiomKind::SubObjectPropertyOf: {
+        if (!ax.sub_role().is_inverse() && !ax.sup_role().is_inverse() && is_top(ax.sup_role().property) &&
+            !is_top(ax.sub_role().property))
+          break;
+        EL_TRY(a, role(ax.sub_role()));
+        EL_TRY(b, role(ax.sup_role()));
+        in.sub_property_of(a, b);
+        break;
+      }
+      case DlAxiomKind::SubObjectPropertyChain: {
+        // Chains whose ranges the normal forms cannot carry are caught
+        // after normalisation (NormalForm::incomplete), not dropped here.
+        std::vector<uint32_t> chain;
+        auto links = ax.chain();
+        for (size_t k = 0; k < links.size(); ++k) {
+          EL_TRY(r, role(links[k]));
+          chain.push_back(r);
+        }
+        if (chain.empty()) return refuse("empty property chain");
+        if (!ax.super_property().is_inverse() && is_top(ax.super_property().property)) break;
+        EL_TRY(sup, role(ax.super_property()));
+        in.property_chain(chain, sup);
+        break;
+      }
+      case DlAxiomKind::TransitiveObjectProperty: {
+        EL_TRY(r, role(ax.role()));
+        in.transitive(r);
+        break;
+      }
+      case DlAxiomKind::ReflexiveObjectProperty: {
+        EL_TRY(r, role(ax.property()));
+        in.reflexive(r);
+        break;
+      }
+      case DlAxiomKind::EquivalentObjectProperties: {
+        std::vector<uint32_t> roles;
+        for (EntityId e : ax.entities()) {
+          EL_TRY(r, role(e));
+          roles.push_back(r);
+        }
+        equivalent_roles(roles);
+        break;
+      }
+      case DlAxiomKind::ClassAssertion: {
+        EL_TRY(ind, individual(ax.individual()));
+        EL_TRY(c, expr(ax.class_expr()));
+        in.sub_class_of(ind, c);
+        break;
+      }
+      case DlAxiomKind::ObjectPropertyAssertion: {
+        if (ax.role().is_inverse()) return refuse(fmt::format("inverse object property of {}", name(ax.role().property)));
+        auto r = link_axiom(false, ax.subject(), ax.role().property, ax.object());
+        if (!r) return r;
+        break;
+      }
+      case DlAxiomKind::NegativeObjectPropertyAssertion: {
+        auto r = link_axiom(true, ax.subject(), ax.property(), ax.object());
+        if (!r) return r;
+        break;
+      }
+      case DlAxiomKind::HasKey: {
+        EL_TRY(c, expr(ax.class_expr()));
+        std::vector<uint32_t> roles;
+        for (EntityId e : ax.object_properties()) {
+          EL_TRY(r, role(e));
+          roles.push_back(r);
+        }
+        for (EntityId e : ax.data_properties()) {
+          EL_DATA(r, data_->role(e));
+          roles.push_back(r);
+        }
+        in.has_key(c, roles);
+        break;
+      }
+      case DlAxiomKind::SameIndividual:
+      case DlAxiomKind::DifferentIndividuals: {
+        auto r = individuals_axiom(ax.kind == DlAxiomKind::SameIndividual, ax.entities());
+        if (!r) return r;
+        break;
+      }
+      case DlAxiomKind::SubDataPropertyOf: {
+        // Anything is a sub-property of the universal one.
+        if (data_->is_universal(ax.sup_data_property())) break;
+        EL_DATA(a, data_->role(ax.sub_data_property()));
+        EL_DATA(b, data_->role(ax.sup_data_property()));
+        in.sub_property_of(a, b);
+        break;
+      }
+      case DlAxiomKind::EquivalentDataProperties: {
+        std::vector<uint32_t> roles;
+        for (EntityId e : ax.entities()) {
+          EL_DATA(r, data_->role(e));
+          roles.push_back(r);
+        }
+        equivalent_roles(roles);
+        break;
+      }
+      case DlAxiomKind::DataPropertyDomain: {
+        EL_DATA(r, data_->role(ax.property()));
+        EL_TRY(c, expr(ax.domain()));
+        data_->domain(in, r, c);
+        break;
+      }
+      case DlAxiomKind::FunctionalDataProperty:
+        // Read with the hierarchy (DataInput::read_properties), stated
+        // once every filler is known (DataInput::finish).
+        break;
+      case DlAxiomKind::DataPropertyRange: {
+        // Read with every ∃p.D (read_properties); a range that leaves p
+        // no value makes every p-value a contradiction.
+        EL_DATA(r, data_->role(ax.property()));
+        (void)r;
+        break;
+      }
+      case DlAxiomKind::DataPropertyAssertion:
+      case DlAxiomKind::NegativeDataPropertyAssertion: {
+        auto r = data_assertion(ax.kind == DlAxiomKind::NegativeDataPropertyAssertion, ax.subject(),
+                                ax.property(), data_->ranges().of(ax.value()));
+        if (!r) return r;
+        break;
+      }
+      case DlAxiomKind::DatatypeDefinition:
+        // Read where the datatype is used: it stands for its definition.
+        if (!data_->ranges().takes_definition(ax.datatype())) return refuse("a data range outside OWL 2 EL");
+        break;
+      TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
+      case DlAxiomKind::InverseObjectProperties:
+      case DlAxiomKind::DisjointDataProperties:
+      case DlAxiomKind::DisjointObjectProperties:
+      case DlAxiomKind::SymmetricObjectProperty:
+      case DlAxiomKind::SwrlRule:
+      case DlAxiomKind::DisjointRoles:
+        return refuse(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
     }
     return {};
   }
 #undef EL_TRY
 #undef EL_DATA
 
+  // The ontology the view interns the expressions of told axioms into.
+  Ontology work_;
   const Ontology& o_;
   const trelvanic_core::StandardIds standard_;
+  trelvanic_core::LogicalAxioms view_;
   OntologyInput out_;
   std::vector<uint32_t> class_index_, individual_index_, role_index_;
-  std::vector<ExprId> scratch_;
   // Class expression id -> its translation; kNone while in progress,
   // kUnmade before. Sized on first use.
   std::vector<ExprId> memo_;

@@ -12,20 +12,17 @@
 #include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/entity_kind.h"
+#include "core/logical_axioms.h"
 #include "alc/role_hierarchy.h"
 #include "core/standard_ids.h"
 #include "profile/horn_capability.h"
 
 namespace trelvanic_horn {
 
-using trelvanic_core::AxiomId;
-using trelvanic_core::AxiomKind;
-using trelvanic_core::AxiomView;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
 using trelvanic_core::DirectedRole;
 using trelvanic_core::DlAxiomKind;
-using trelvanic_core::DlAxiomView;
 using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;
@@ -45,20 +42,17 @@ using Refusal = std::unexpected<std::string>;
 
 class Normalizer {
  public:
-  explicit Normalizer(const Ontology& o) : o_(o), standard_(trelvanic_core::StandardIds::of(o)) {}
+  explicit Normalizer(const Ontology& o)
+      : work_(o.clone()), o_(work_), standard_(trelvanic_core::StandardIds::of(o)), view_(work_) {}
 
   std::expected<HornNormalForm, std::string> run() {
     number_entities();
     read_roles();
-    const auto& store = o_.axioms();
-    store.for_each_live([&](AxiomId id, const AxiomView& ax) {
-      if (failed() || store.is_inferred(id)) return;
-      told(ax);
+    // Every logical axiom, told ones first, in the expression store's forms.
+    view_.for_each([&](trelvanic_core::LogicalSource, const auto& ax) {
+      axiom(ax);
+      return !failed();
     });
-    const trelvanic_core::DlStore& dl = o_.dl();
-    left_memo_.assign(dl.ce_count(), kNone);
-    right_memo_.assign(dl.ce_count(), kNone);
-    for (size_t i = 0; i < dl.axiom_count() && !failed(); ++i) axiom(dl.axiom(i));
     if (failed()) return Refusal(*error_);
     encode_complex_roles();
     // An element reaches an A when it is one or has a neighbour that
@@ -181,7 +175,11 @@ class Normalizer {
   // ∃r.f ⊑ b.
   void exists_left(uint32_t r, uint32_t f, uint32_t b) { universal(f, HornNormalForm::inverse(r), b); }
 
-  void characteristic(PropertyCharacteristic c, const AxiomView& ax) {
+  // Functionality of a property or of its inverse as an at-most
+  // restriction; transitivity and symmetry are read with the role closure,
+  // and the gate refuses the others.
+  template <class Axiom>
+  void characteristic(PropertyCharacteristic c, const Axiom& ax) {
     switch (c) {
       case PropertyCharacteristic::Functional:
         nf_.at_most_one.push_back({kTop, role(ax.property()), kTop});
@@ -191,87 +189,62 @@ class Normalizer {
         return;
       case PropertyCharacteristic::Transitive:
       case PropertyCharacteristic::Symmetric:
-        return;  // read with the role closure
+        return;
       case PropertyCharacteristic::Reflexive:
       case PropertyCharacteristic::Irreflexive:
       case PropertyCharacteristic::Asymmetric:
-        fail(std::string(trelvanic_core::axiom_kind_name(ax.kind())));
+        fail(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
         return;
     }
   }
 
-  void told(const AxiomView& ax) {
-    switch (ax.kind()) {
-      case AxiomKind::SubClassOf:
-        sub(named(ax.subclass()), named(ax.superclass()));
-        return;
-      case AxiomKind::EquivalentClasses: {
-        const auto ops = ax.operands();
-        for (size_t i = 0; i + 1 < ops.size(); ++i) {
-          sub(named(ops[i]), named(ops[i + 1]));
-          sub(named(ops[i + 1]), named(ops[i]));
-        }
-        return;
-      }
-      case AxiomKind::DisjointClasses: {
-        const auto ops = ax.operands();
-        for (size_t i = 0; i < ops.size(); ++i)
-          for (size_t j = i + 1; j < ops.size(); ++j) conj(named(ops[i]), named(ops[j]), kBottom);
-        return;
-      }
-      case AxiomKind::ObjectPropertyDomain:
-        exists_left(role(ax.property()), kTop, named(ax.domain()));
-        return;
-      case AxiomKind::ObjectPropertyRange:
-        universal(kTop, role(ax.property()), named(ax.range()));
-        return;
-      case AxiomKind::SubClassOfExistential:
-        nf_.existentials.push_back(
-            {named(ax.subclass()), some_role(RoleExpr::atomic(ax.property())), named(ax.filler())});
-        return;
-      TRELVANIC_CHARACTERISTIC_AXIOM_CASES return characteristic(*trelvanic_core::characteristic_of(ax.kind()), ax);
-      case AxiomKind::SubObjectPropertyOf:
-      case AxiomKind::InverseObjectProperties:
-      case AxiomKind::EquivalentObjectProperties:
-        return;  // read with the role closure
-      case AxiomKind::ClassAssertion:
-      case AxiomKind::ObjectPropertyAssertion:
-      case AxiomKind::DataPropertyAssertion:
-      case AxiomKind::NegativeObjectPropertyAssertion:
-      case AxiomKind::NegativeDataPropertyAssertion:
-      case AxiomKind::SameIndividual:
-      case AxiomKind::DifferentIndividuals:
-        fail(std::string(trelvanic_core::axiom_kind_name(ax.kind())));
-        return;
-    }
-    fail("unknown axiom form");
-  }
-
-  // The inclusions between properties, transitivity and symmetry are read
-  // with the role closure; the gate admits no other forms.
-  void axiom(const DlAxiomView& ax) {
+  // The inclusions between properties, their equivalences and inverses,
+  // transitivity and symmetry are read with the role closure; the gate
+  // admits no forms but those named here.
+  template <class Axiom>
+  void axiom(const Axiom& ax) {
     using K = DlAxiomKind;
     if (!trelvanic_profile::horn_engine_takes_axiom(ax.kind)) {
       fail(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
-    } else if (ax.kind == K::SubClassOf) {
-      right(left_name(ax.sub(), 0), ax.sup(), 0);
-    } else if (ax.kind == K::EquivalentClasses) {
-      const auto ops = ax.classes();
-      for (size_t i = 0; i + 1 < ops.size(); ++i) {
-        right(left_name(ops[i], 0), ops[i + 1], 0);
-        right(left_name(ops[i + 1], 0), ops[i], 0);
+      return;
+    }
+    switch (ax.kind) {
+      case K::SubClassOf: right(left_name(ax.sub(), 0), ax.sup(), 0); return;
+      case K::EquivalentClasses: {
+        const auto ops = ax.classes();
+        for (size_t i = 0; i + 1 < ops.size(); ++i) {
+          right(left_name(ops[i], 0), ops[i + 1], 0);
+          right(left_name(ops[i + 1], 0), ops[i], 0);
+        }
+        return;
       }
-    } else if (ax.kind == K::DisjointClasses) {
-      std::vector<uint32_t> names;
-      for (CeId c : ax.classes()) names.push_back(left_name(c, 0));
-      for (size_t i = 0; i < names.size(); ++i)
-        for (size_t j = i + 1; j < names.size(); ++j) conj(names[i], names[j], kBottom);
-    } else if (ax.kind == K::ObjectPropertyDomain) {
-      exists_left(role(ax.property()), kTop, right_name(ax.domain(), 0));
-    } else if (ax.kind == K::ObjectPropertyRange) {
-      universal(kTop, role(ax.property()), right_name(ax.range(), 0));
-    } else if (ax.kind == K::InverseFunctionalObjectProperty) {
-      nf_.at_most_one.push_back({kTop, role(ax.property(), true), kTop});
+      case K::DisjointClasses: {
+        std::vector<uint32_t> names;
+        for (CeId c : ax.classes()) names.push_back(left_name(c, 0));
+        for (size_t i = 0; i < names.size(); ++i)
+          for (size_t j = i + 1; j < names.size(); ++j) conj(names[i], names[j], kBottom);
+        return;
+      }
+      case K::ObjectPropertyDomain: exists_left(role(ax.property()), kTop, right_name(ax.domain(), 0)); return;
+      case K::ObjectPropertyRange: universal(kTop, role(ax.property()), right_name(ax.range(), 0)); return;
+      TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES
+      TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
+        return characteristic(*trelvanic_core::characteristic_of(ax.kind), ax);
+      case K::SubObjectPropertyOf:
+      case K::SubObjectPropertyChain:
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES return;  // read with the role closure
+      // Refused by the gate above.
+      case K::DisjointObjectProperties:
+      case K::DisjointRoles:
+      case K::HasKey:
+      case K::SwrlRule:
+      case K::DatatypeDefinition:
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+        fail(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
+        return;
     }
   }
 
@@ -291,6 +264,8 @@ class Normalizer {
   template <typename Define>
   uint32_t name_of(CeId id, uint32_t depth, std::vector<uint32_t>& memo, Define&& define) {
     if (too_deep(depth) || !o_.dl().has_ce(id)) return kTop;
+    // The view adds the expressions of told axioms as it presents them.
+    if (memo.size() < o_.dl().ce_count()) memo.resize(o_.dl().ce_count(), kNone);
     const auto ce = o_.dl().ce(id);
     if (ce.kind == CeKind::Top) return kTop;
     if (ce.kind == CeKind::Bottom) return kBottom;
@@ -470,8 +445,11 @@ class Normalizer {
     }
   }
 
+  // The ontology the view interns the expressions of told axioms into.
+  Ontology work_;
   const Ontology& o_;
   const trelvanic_core::StandardIds standard_;
+  trelvanic_core::LogicalAxioms view_;
   HornNormalForm nf_;
   uint32_t next_concept_ = kFirstClass;
   std::vector<uint32_t> class_index_, property_index_;

@@ -113,14 +113,17 @@ static_assert(
     }(),
     "kHornForms is indexed by CeKind");
 
-// The DL-store axiom forms the engine reads; the told forms are the
-// constructs above.
+// The expression axiom forms the engine reads: those of the DL store, and
+// those the logical-axiom view presents told axioms in (functionality,
+// inverse pairs, property equivalences); the told forms are the constructs
+// above.
 [[nodiscard]] constexpr bool horn_engine_takes_axiom(trelvanic_core::DlAxiomKind k) {
   using K = trelvanic_core::DlAxiomKind;
   return k == K::SubClassOf || k == K::EquivalentClasses || k == K::DisjointClasses ||
          k == K::ObjectPropertyDomain || k == K::ObjectPropertyRange || k == K::SubObjectPropertyOf ||
          k == K::TransitiveObjectProperty || k == K::SymmetricObjectProperty ||
-         k == K::InverseFunctionalObjectProperty || k == K::SubObjectPropertyChain;
+         k == K::InverseFunctionalObjectProperty || k == K::SubObjectPropertyChain ||
+         k == K::FunctionalObjectProperty || k == K::InverseObjectProperties || k == K::EquivalentObjectProperties;
 }
 
 // The told axiom forms the engine reads (the role axioms with the role

@@ -664,6 +664,16 @@ class ModelWriter {
         case DlAxiomKind::DisjointRoles:
           add(list(Kind::DisjointObjectProperties, a.roles().to_vector(), [&](RoleExpr r) { return role(r); }), false);
           break;
+        // Forms of the logical-axiom view (the store keeps these told).
+        case DlAxiomKind::InverseObjectProperties:
+          add(name_set(Kind::InverseObjectProperties, std::array{a.first_property(), a.second_property()},
+                       [&](EntityId e) { return object_property(e); }),
+              false);
+          break;
+        case DlAxiomKind::EquivalentObjectProperties:
+          add(name_set(Kind::EquivalentObjectProperties, a.entities(), [&](EntityId e) { return object_property(e); }),
+              false);
+          break;
       }
     }
   }

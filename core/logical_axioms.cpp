@@ -1,0 +1,102 @@
+#include "core/logical_axioms.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/characteristic.h"
+#include "core/entity_kind.h"
+
+namespace trelvanic_core {
+
+Result<void> LogicalAxioms::prepare() {
+  std::vector<std::string> iris;
+  const AxiomStore& store = work_.axioms();
+  store.for_each_live([&](AxiomId, const AxiomView& a) {
+    if (axiom_kind_has_literal(a.kind())) iris.emplace_back(a.literal().datatype);
+  });
+  std::ranges::sort(iris);
+  iris.erase(std::unique(iris.begin(), iris.end()), iris.end());
+  Result<void> first = {};
+  for (const std::string& iri : iris) {
+    if (work_.lookup_entity(iri)) continue;
+    if (auto e = work_.entity_id(iri, EntityKind::Datatype); !e && first) first = std::unexpected(e.error());
+  }
+  return first;
+}
+
+CeId LogicalAxioms::atomic(EntityId c) {
+  if (c.value >= atomic_.size()) atomic_.resize(std::max<size_t>(c.value + 1, work_.entity_count()), 0);
+  uint32_t& known = atomic_[c.value];
+  if (known == 0) known = work_.dl_mut().intern_ce(ClassExpr::atomic(c)).value + 1;
+  return CeId(known - 1);
+}
+
+std::vector<CeId> LogicalAxioms::atomics(std::span<const EntityId> classes) {
+  std::vector<CeId> out;
+  out.reserve(classes.size());
+  for (EntityId c : classes) out.push_back(atomic(c));
+  return out;
+}
+
+DeId LogicalAxioms::literal(LiteralView v) {
+  const EntityId datatype = work_.lookup_entity(v.datatype).value_or(kNoDatatype);
+  return work_.dl_mut().intern_literal(v.lexical, datatype);
+}
+
+const DlAxiom& LogicalAxioms::present(const AxiomView& a) {
+  using K = DlAxiomKind;
+  switch (a.kind()) {
+    case AxiomKind::SubClassOf: form_ = DlAxiom::sub_class_of(atomic(a.subclass()), atomic(a.superclass())); break;
+    case AxiomKind::EquivalentClasses: form_ = DlAxiom::equivalent_classes(atomics(a.operands())); break;
+    case AxiomKind::DisjointClasses: form_ = DlAxiom::disjoint_classes(atomics(a.operands())); break;
+    case AxiomKind::ObjectPropertyDomain:
+      form_ = DlAxiom::object_property_domain(a.property(), atomic(a.domain()));
+      break;
+    case AxiomKind::ObjectPropertyRange:
+      form_ = DlAxiom::object_property_range(a.property(), atomic(a.range()));
+      break;
+    case AxiomKind::SubObjectPropertyOf:
+      form_ = DlAxiom::sub_object_property_of(RoleExpr::atomic(a.sub_property()), RoleExpr::atomic(a.super_property()));
+      break;
+    case AxiomKind::InverseObjectProperties: form_ = DlAxiom::inverse_object_properties(a.left(), a.right()); break;
+    case AxiomKind::SubClassOfExistential: {
+      const CeId sub = atomic(a.subclass());
+      const CeId filler = atomic(a.filler());
+      const CeId some = work_.dl_mut().intern_ce(ClassExpr::some(RoleExpr::atomic(a.property()), filler));
+      form_ = DlAxiom::sub_class_of(sub, some);
+      break;
+    }
+    TRELVANIC_CHARACTERISTIC_AXIOM_CASES {
+      const K form = characteristic_row(*characteristic_of(a.kind())).form;
+      form_ = form == K::TransitiveObjectProperty || form == K::SymmetricObjectProperty
+                  ? DlAxiom::role_characteristic(form, RoleExpr::atomic(a.property()))
+                  : DlAxiom::property_characteristic(form, a.property());
+      break;
+    }
+    case AxiomKind::EquivalentObjectProperties:
+      form_ = DlAxiom::entity_list(K::EquivalentObjectProperties,
+                                   std::vector<EntityId>(a.operands().begin(), a.operands().end()));
+      break;
+    case AxiomKind::ClassAssertion: form_ = DlAxiom::class_assertion(a.individual(), atomic(a.class_id())); break;
+    case AxiomKind::ObjectPropertyAssertion:
+      form_ = DlAxiom::object_property_assertion(a.subject(), RoleExpr::atomic(a.property()), a.object());
+      break;
+    case AxiomKind::NegativeObjectPropertyAssertion:
+      form_ = DlAxiom::negative_object_property_assertion(a.subject(), a.property(), a.object());
+      break;
+    case AxiomKind::DataPropertyAssertion:
+      form_ = DlAxiom::data_property_assertion(a.subject(), a.property(), literal(a.literal()));
+      break;
+    case AxiomKind::NegativeDataPropertyAssertion:
+      form_ = DlAxiom::negative_data_property_assertion(a.subject(), a.property(), literal(a.literal()));
+      break;
+    case AxiomKind::SameIndividual:
+    case AxiomKind::DifferentIndividuals:
+      form_ = DlAxiom::entity_list(a.kind() == AxiomKind::SameIndividual ? K::SameIndividual : K::DifferentIndividuals,
+                                   std::vector<EntityId>(a.operands().begin(), a.operands().end()));
+      break;
+  }
+  return form_;
+}
+
+}  // namespace trelvanic_core

@@ -1,0 +1,192 @@
+#include "core/logical_axioms.h"
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/entity_kind.h"
+
+namespace trelvanic_core {
+namespace {
+
+using K = EntityKind;
+
+DlAxiom owned(const DlAxiom& a) { return a; }
+DlAxiom owned(const DlAxiomView& v) { return DlAxiom::from_view(v); }
+
+struct Fixture {
+  Ontology o;
+  EntityId A, B, p, q, i, j, d;
+  Fixture() {
+    const std::tuple<EntityId Fixture::*, const char*, K> names[] = {
+        {&Fixture::A, "A", K::Class},          {&Fixture::B, "B", K::Class},
+        {&Fixture::p, "p", K::ObjectProperty}, {&Fixture::q, "q", K::ObjectProperty},
+        {&Fixture::i, "i", K::Individual},     {&Fixture::j, "j", K::Individual},
+        {&Fixture::d, "d", K::DataProperty}};
+    for (const auto& [member, name, kind] : names) this->*member = *o.entity_id(std::string("http://x/") + name, kind);
+  }
+  // The id of an expression the view must have interned.
+  CeId ce(const ClassExpr& e) const {
+    const auto id = o.dl().find_ce(e);
+    EXPECT_TRUE(id.has_value()) << "an expression the view did not intern";
+    return id.value_or(CeId(0));
+  }
+  CeId atomic(EntityId c) const { return ce(ClassExpr::atomic(c)); }
+};
+
+struct Case {
+  const char* name;
+  std::function<Axiom(const Fixture&)> told;
+  // The form expected, built after the view presented the axiom (its
+  // expressions are then in the store).
+  std::function<DlAxiom(const Fixture&)> form;
+};
+
+const Case kCases[] = {
+    {"SubClassOf", [](const Fixture& f) { return Axiom::sub_class_of(f.A, f.B); },
+     [](const Fixture& f) { return DlAxiom::sub_class_of(f.atomic(f.A), f.atomic(f.B)); }},
+    {"EquivalentClasses", [](const Fixture& f) { return Axiom::equivalent_classes({f.A, f.B}); },
+     [](const Fixture& f) { return DlAxiom::equivalent_classes({f.atomic(f.A), f.atomic(f.B)}); }},
+    {"DisjointClasses", [](const Fixture& f) { return Axiom::disjoint_classes({f.A, f.B}); },
+     [](const Fixture& f) { return DlAxiom::disjoint_classes({f.atomic(f.A), f.atomic(f.B)}); }},
+    {"ObjectPropertyDomain", [](const Fixture& f) { return Axiom::object_property_domain(f.p, f.A); },
+     [](const Fixture& f) { return DlAxiom::object_property_domain(f.p, f.atomic(f.A)); }},
+    {"ObjectPropertyRange", [](const Fixture& f) { return Axiom::object_property_range(f.p, f.B); },
+     [](const Fixture& f) { return DlAxiom::object_property_range(f.p, f.atomic(f.B)); }},
+    {"SubObjectPropertyOf", [](const Fixture& f) { return Axiom::sub_object_property_of(f.p, f.q); },
+     [](const Fixture& f) { return DlAxiom::sub_object_property_of(RoleExpr::atomic(f.p), RoleExpr::atomic(f.q)); }},
+    {"InverseObjectProperties", [](const Fixture& f) { return Axiom::inverse_object_properties(f.p, f.q); },
+     [](const Fixture& f) { return DlAxiom::inverse_object_properties(f.p, f.q); }},
+    {"EquivalentObjectProperties", [](const Fixture& f) { return Axiom::equivalent_object_properties({f.p, f.q}); },
+     [](const Fixture& f) { return DlAxiom::entity_list(DlAxiomKind::EquivalentObjectProperties, {f.p, f.q}); }},
+    {"SubClassOfExistential", [](const Fixture& f) { return Axiom::sub_class_of_existential(f.A, f.p, f.B); },
+     [](const Fixture& f) {
+       return DlAxiom::sub_class_of(f.atomic(f.A), f.ce(ClassExpr::some(RoleExpr::atomic(f.p), f.atomic(f.B))));
+     }},
+    // The two characteristics the store holds of property expressions keep
+    // their role form; the other five name the property.
+    {"TransitiveObjectProperty",
+     [](const Fixture& f) { return Axiom::property_characteristic(AxiomKind::TransitiveObjectProperty, f.p); },
+     [](const Fixture& f) {
+       return DlAxiom::role_characteristic(DlAxiomKind::TransitiveObjectProperty, RoleExpr::atomic(f.p));
+     }},
+    {"SymmetricObjectProperty",
+     [](const Fixture& f) { return Axiom::property_characteristic(AxiomKind::SymmetricObjectProperty, f.p); },
+     [](const Fixture& f) {
+       return DlAxiom::role_characteristic(DlAxiomKind::SymmetricObjectProperty, RoleExpr::atomic(f.p));
+     }},
+    {"FunctionalObjectProperty",
+     [](const Fixture& f) { return Axiom::property_characteristic(AxiomKind::FunctionalObjectProperty, f.p); },
+     [](const Fixture& f) { return DlAxiom::property_characteristic(DlAxiomKind::FunctionalObjectProperty, f.p); }},
+    {"InverseFunctionalObjectProperty",
+     [](const Fixture& f) { return Axiom::property_characteristic(AxiomKind::InverseFunctionalObjectProperty, f.p); },
+     [](const Fixture& f) {
+       return DlAxiom::property_characteristic(DlAxiomKind::InverseFunctionalObjectProperty, f.p);
+     }},
+    {"ReflexiveObjectProperty",
+     [](const Fixture& f) { return Axiom::property_characteristic(AxiomKind::ReflexiveObjectProperty, f.p); },
+     [](const Fixture& f) { return DlAxiom::property_characteristic(DlAxiomKind::ReflexiveObjectProperty, f.p); }},
+    {"IrreflexiveObjectProperty",
+     [](const Fixture& f) { return Axiom::property_characteristic(AxiomKind::IrreflexiveObjectProperty, f.p); },
+     [](const Fixture& f) { return DlAxiom::property_characteristic(DlAxiomKind::IrreflexiveObjectProperty, f.p); }},
+    {"AsymmetricObjectProperty",
+     [](const Fixture& f) { return Axiom::property_characteristic(AxiomKind::AsymmetricObjectProperty, f.p); },
+     [](const Fixture& f) { return DlAxiom::property_characteristic(DlAxiomKind::AsymmetricObjectProperty, f.p); }},
+    {"ClassAssertion", [](const Fixture& f) { return Axiom::class_assertion(f.i, f.A); },
+     [](const Fixture& f) { return DlAxiom::class_assertion(f.i, f.atomic(f.A)); }},
+    {"ObjectPropertyAssertion", [](const Fixture& f) { return Axiom::object_property_assertion(f.i, f.p, f.j); },
+     [](const Fixture& f) { return DlAxiom::object_property_assertion(f.i, RoleExpr::atomic(f.p), f.j); }},
+    {"NegativeObjectPropertyAssertion",
+     [](const Fixture& f) { return Axiom::negative_object_property_assertion(f.i, f.p, f.j); },
+     [](const Fixture& f) { return DlAxiom::negative_object_property_assertion(f.i, f.p, f.j); }},
+    {"SameIndividual", [](const Fixture& f) { return Axiom::same_individual({f.i, f.j}); },
+     [](const Fixture& f) { return DlAxiom::entity_list(DlAxiomKind::SameIndividual, {f.i, f.j}); }},
+    {"DifferentIndividuals", [](const Fixture& f) { return Axiom::different_individuals({f.i, f.j}); },
+     [](const Fixture& f) { return DlAxiom::entity_list(DlAxiomKind::DifferentIndividuals, {f.i, f.j}); }},
+};
+
+// Every told kind is presented in the expression form that says the same.
+TEST(LogicalAxioms, PresentsEachToldKindInItsExpressionForm) {
+  for (const Case& c : kCases) {
+    Fixture f;
+    ASSERT_TRUE(f.o.add_axiom(c.told(f))) << c.name;
+    LogicalAxioms view(f.o);
+    std::vector<DlAxiom> seen;
+    view.for_each([&](LogicalSource from, const auto& ax) {
+      EXPECT_TRUE(from.told) << c.name;
+      seen.push_back(owned(ax));
+      return true;
+    });
+    ASSERT_EQ(seen.size(), 1u) << c.name;
+    const DlAxiom want = c.form(f);
+    EXPECT_EQ(dl_axiom_kind_name(seen[0].kind), dl_axiom_kind_name(want.kind)) << c.name;
+    EXPECT_TRUE(dl_axiom_equal(seen[0], want)) << c.name;
+  }
+}
+
+TEST(LogicalAxioms, ToldLiteralsBecomeDataExpressionsOfRegisteredDatatypes) {
+  const std::string xsd_int = "http://www.w3.org/2001/XMLSchema#integer";
+  for (bool negative : {false, true}) {
+    Fixture f;
+    const DataLiteral v{"7", xsd_int};
+    ASSERT_TRUE(f.o.add_axiom(negative ? Axiom::negative_data_property_assertion(f.i, f.d, v)
+                                       : Axiom::data_property_assertion(f.i, f.d, v)));
+    ASSERT_FALSE(f.o.lookup_entity(xsd_int));
+    LogicalAxioms view(f.o);
+    ASSERT_TRUE(view.prepare());
+    const auto dt = f.o.lookup_entity(xsd_int);
+    ASSERT_TRUE(dt) << "prepare registers the literal's datatype";
+    int calls = 0;
+    view.for_each([&](LogicalSource, const auto& ax) {
+      ++calls;
+      EXPECT_EQ(ax.kind, negative ? DlAxiomKind::NegativeDataPropertyAssertion : DlAxiomKind::DataPropertyAssertion);
+      EXPECT_EQ(ax.subject(), f.i);
+      EXPECT_EQ(ax.property(), f.d);
+      const auto lit = f.o.dl().de(ax.value());
+      EXPECT_EQ(lit.kind, DeKind::Literal);
+      EXPECT_EQ(lit.lexical(), "7");
+      EXPECT_EQ(lit.datatype(), *dt);
+      return true;
+    });
+    EXPECT_EQ(calls, 1);
+  }
+}
+
+// Told axioms first (live and not inferred, in id order), then the store's
+// in order, each with its source; false from the callback stops the walk.
+TEST(LogicalAxioms, WalksLiveToldAxiomsThenTheStoreWithTheirSources) {
+  Fixture f;
+  const AxiomId first = *f.o.add_axiom(Axiom::sub_class_of(f.A, f.B));
+  const AxiomId removed = *f.o.add_axiom(Axiom::sub_class_of(f.B, f.A));
+  const AxiomId last = *f.o.add_axiom(Axiom::class_assertion(f.i, f.A));
+  ASSERT_TRUE(f.o.add_inferred_axiom(Axiom::class_assertion(f.j, f.B)));
+  ASSERT_TRUE(f.o.remove_axiom(removed));
+  DlStore& dl = f.o.dl_mut();
+  const CeId top = dl.intern_ce(ClassExpr::top());
+  dl.push_axiom(DlAxiom::sub_class_of(top, top));
+  dl.push_axiom(DlAxiom::class_assertion(f.j, top));
+
+  LogicalAxioms view(f.o);
+  std::vector<std::pair<bool, uint32_t>> sources;
+  std::vector<DlAxiomKind> kinds;
+  view.for_each([&](LogicalSource from, const auto& ax) {
+    sources.emplace_back(from.told, from.index);
+    kinds.push_back(ax.kind);
+    return true;
+  });
+  const std::vector<std::pair<bool, uint32_t>> want{{true, first.value}, {true, last.value}, {false, 0}, {false, 1}};
+  EXPECT_EQ(sources, want);
+  const std::vector<DlAxiomKind> want_kinds{DlAxiomKind::SubClassOf, DlAxiomKind::ClassAssertion,
+                                            DlAxiomKind::SubClassOf, DlAxiomKind::ClassAssertion};
+  EXPECT_EQ(kinds, want_kinds);
+
+  int calls = 0;
+  view.for_each([&](LogicalSource, const auto&) { return ++calls < 2; });
+  EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+}  // namespace trelvanic_core
