@@ -67,7 +67,7 @@ void Mapper::visit_sub_class_of(NodeId n) {
   }
   if (resolved(s) && map_intersection_superclass(s.id, sup)) return;
   const Operand all[] = {s, named_sup, p, f};
-  skip(any_failed(all) ? kRegistrationSkipText : "SubClassOf with complex class expression not mapped in v0.2");
+  skip(any_failed(all) ? kRegistrationSkipText : "SubClassOf with complex class expression not mapped");
 }
 
 void Mapper::visit_equivalent_classes(NodeId n) {
@@ -93,7 +93,7 @@ void Mapper::visit_equivalent_classes(NodeId n) {
     if (ops.size() >= 2 && distinct.size() == 1) return tautology();
     return push_dl_axiom(DlAxiom::equivalent_classes(ces));
   }
-  skip(any_failed(statuses) ? kRegistrationSkipText : "EquivalentClasses with complex operands not mapped in v0.2");
+  skip(any_failed(statuses) ? kRegistrationSkipText : "EquivalentClasses with complex operands not mapped");
 }
 
 bool Mapper::push_disjoint_expressions(const std::vector<CeId>& ces) {
@@ -139,7 +139,7 @@ void Mapper::visit_disjoint_classes(NodeId n) {
   if (auto ids = collect_resolved(st)) return push_axiom(Axiom::disjoint_classes(std::move(*ids)));
   const std::vector<CeId> again = map_all();
   if (again.size() == ops.size()) return push_dl_axiom(DlAxiom::disjoint_classes(again));
-  skip(any_failed(st) ? kRegistrationSkipText : "DisjointClasses with complex operands not mapped in v0.2");
+  skip(any_failed(st) ? kRegistrationSkipText : "DisjointClasses with complex operands not mapped");
 }
 
 // DisjointUnion(C D1 ... Dn) is C = D1 or ... or Dn with the Di pairwise
@@ -156,7 +156,7 @@ void Mapper::visit_disjoint_union(NodeId n) {
   if (!whole || parts.empty() || parts.size() + 1 != ops.size()) {
     std::vector<Operand> statuses;
     for (NodeId op : ops) statuses.push_back(class_status(op));
-    return skip(any_failed(statuses) ? kRegistrationSkipText : "DisjointUnion not mapped in v0.2");
+    return skip(any_failed(statuses) ? kRegistrationSkipText : "DisjointUnion not mapped");
   }
   const uint64_t skipped_before = meta_.skipped_axiom_count;
   const CeId either = parts.size() == 1 ? parts[0] : ontology_.dl_mut().intern_ce(ClassExpr::or_of(parts));
@@ -234,7 +234,7 @@ void Mapper::visit_class_assertion(NodeId n) {
   auto ind = map_individual_entity(a);
   if (ce && ind) return push_dl_axiom(DlAxiom::class_assertion(*ind, *ce));
   const Operand both[] = {cs, as};
-  skip(any_failed(both) ? kRegistrationSkipText : "ClassAssertion with complex operands not mapped in v0.4");
+  skip(any_failed(both) ? kRegistrationSkipText : "ClassAssertion with complex operands not mapped");
 }
 
 void Mapper::visit_object_property_assertion(NodeId n) {
@@ -258,7 +258,7 @@ void Mapper::visit_object_property_assertion(NodeId n) {
     if (a && b) return push_dl_axiom(DlAxiom::object_property_assertion(*a, *role, *b));
   }
   const bool complex_only = ps.status != OperandStatus::Failed && resolved(as) && resolved(bs);
-  skip(complex_only ? "ObjectPropertyAssertion with complex operands not mapped in v0.4" : kRegistrationSkipText);
+  skip(complex_only ? "ObjectPropertyAssertion with complex operands not mapped" : kRegistrationSkipText);
 }
 
 }  // namespace trelvanic_parser

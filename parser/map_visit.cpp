@@ -28,7 +28,7 @@ using trelvanic_owl::NodeId;
 
 namespace {
 
-constexpr std::string_view kDataPropertyAxiomText = "data property axiom not mapped in v0.2";
+constexpr std::string_view kDataPropertyAxiomText = "data property axiom not mapped";
 // A node of a kind that is no component of an ontology, skipped so that the
 // answers say what they could not read.
 constexpr std::string_view kNotComponentText = "node that is not an ontology component not mapped";
@@ -74,7 +74,7 @@ void Mapper::visit(trelvanic_owl::Component component) {
       auto dt = register_as(m.operand(n, 0), EntityKind::Datatype);
       auto range = intern_data_range(m.operand(n, 1));
       if (dt && range) return push_dl_axiom(DlAxiom::datatype_definition(*dt, *range));
-      return skip("DatatypeDefinition not mapped in v0.2");
+      return skip("DatatypeDefinition not mapped");
     }
     case Kind::HasKey: return visit_has_key(n);
     case Kind::SameIndividual: return visit_same_individual(n);
@@ -94,16 +94,16 @@ void Mapper::visit(trelvanic_owl::Component component) {
       auto a = map_individual_entity(m.operand(n, inverse ? 2 : 1));
       auto b = map_individual_entity(m.operand(n, inverse ? 1 : 2));
       if (property && a && b) return push_dl_axiom(DlAxiom::negative_object_property_assertion(*a, *property, *b));
-      return skip("ABox assertion not mapped in v0.2");
+      return skip("ABox assertion not mapped");
     }
     case Kind::DataPropertyAssertion:
     case Kind::NegativeDataPropertyAssertion: {
       note(OwlConstruct::DataPropertyAssertion);
       auto dp = register_as(m.operand(n, 0), EntityKind::DataProperty);
       auto a = map_individual_entity(m.operand(n, 1));
-      if (!dp || !a) return skip("ABox assertion not mapped in v0.2");
+      if (!dp || !a) return skip("ABox assertion not mapped");
       auto literal = intern_literal(m.operand(n, 2));
-      if (!literal) return skip("ABox assertion not mapped in v0.2");
+      if (!literal) return skip("ABox assertion not mapped");
       const DeId value = *literal;
       if (node_kind(n) == Kind::DataPropertyAssertion)
         return push_dl_axiom(DlAxiom::data_property_assertion(*a, *dp, value));
@@ -124,11 +124,11 @@ void Mapper::visit_sub_object_property_of(NodeId n) {
     std::vector<RoleExpr> chain;
     for (NodeId member : m.operands(sub)) {
       auto role = resolve_role(member);
-      if (!role) return skip("SubObjectPropertyChain not mapped in v0.2");
+      if (!role) return skip("SubObjectPropertyChain not mapped");
       chain.push_back(*role);
     }
     auto super = resolve_role(sup);
-    if (!super) return skip("SubObjectPropertyChain not mapped in v0.2");
+    if (!super) return skip("SubObjectPropertyChain not mapped");
     return push_dl_axiom(DlAxiom::sub_object_property_chain(chain, *super));
   }
   const Operand a = property_status(sub);
@@ -139,7 +139,7 @@ void Mapper::visit_sub_object_property_of(NodeId n) {
   auto sup_role = resolve_role(sup);
   if (sub_role && sup_role) return push_dl_axiom(DlAxiom::sub_object_property_of(*sub_role, *sup_role));
   const Operand both[] = {a, b};
-  skip(any_failed(both) ? kRegistrationSkipText : "SubObjectPropertyOf with non-named property not mapped in v0.2");
+  skip(any_failed(both) ? kRegistrationSkipText : "SubObjectPropertyOf with non-named property not mapped");
 }
 
 void Mapper::push_inverse_pair(EntityId p, EntityId q) {
@@ -163,7 +163,7 @@ void Mapper::visit_equivalent_object_properties(NodeId n) {
   auto ids = collect_resolved(statuses);
   if (!ids) {
     return skip(any_failed(statuses) ? kRegistrationSkipText
-                                     : "EquivalentObjectProperties with non-named operands not mapped in v0.4");
+                                     : "EquivalentObjectProperties with non-named operands not mapped");
   }
   if (std::find(inverses.begin(), inverses.end(), true) == inverses.end())
     return push_axiom(Axiom::equivalent_object_properties(*ids));
@@ -197,7 +197,7 @@ void Mapper::visit_disjoint_object_properties(NodeId n) {
     roles.push_back(inverse ? RoleExpr::inverse(st.id) : RoleExpr::atomic(st.id));
     inverses += inverse ? 1 : 0;
   }
-  if (!all) return skip("DisjointObjectProperties not mapped in v0.2");
+  if (!all) return skip("DisjointObjectProperties not mapped");
   if (inverses == 0 || inverses == ids.size())
     return push_dl_axiom(DlAxiom::entity_list(DlAxiomKind::DisjointObjectProperties, ids));
   push_dl_axiom(DlAxiom::disjoint_roles(roles));
@@ -238,8 +238,8 @@ void Mapper::visit_property_domain_or_range(NodeId n, bool domain) {
   }
   const Operand both[] = {ps, cs};
   if (any_failed(both)) return skip(kRegistrationSkipText);
-  skip(domain ? "ObjectPropertyDomain with complex operands not mapped in v0.2"
-              : "ObjectPropertyRange with complex operands not mapped in v0.2");
+  skip(domain ? "ObjectPropertyDomain with complex operands not mapped"
+              : "ObjectPropertyRange with complex operands not mapped");
 }
 
 void Mapper::visit_characteristic(NodeId n) {
@@ -352,7 +352,7 @@ void Mapper::visit_has_key(NodeId n) {
     keys = id.has_value();
   }
   if (ce && keys) return push_dl_axiom(DlAxiom::has_key(*ce, object_properties, data_properties));
-  skip("HasKey not mapped in v0.2");
+  skip("HasKey not mapped");
 }
 
 void Mapper::visit_swrl_rule(NodeId n) {
@@ -369,7 +369,7 @@ void Mapper::visit_swrl_rule(NodeId n) {
         complete = false;
     }
   }
-  if (!complete) return skip("SWRL rule not mapped in v0.2");
+  if (!complete) return skip("SWRL rule not mapped");
   ontology_.push_swrl_rule(std::move(rule));
   push_dl_axiom(DlAxiom::swrl_rule());
 }

@@ -20,7 +20,7 @@ TEST(MapSwrl, SwrlRuleWithBuiltInSkippedWhole) {
       "Head(ClassAtom(:B Variable(:x))))");
   ASSERT_TRUE(m);
   EXPECT_EQ(m->meta.skipped_axiom_count, 1u);
-  EXPECT_THAT(m->meta.warnings, ElementsAre("SWRL rule not mapped in v0.2"));
+  EXPECT_THAT(m->meta.warnings, ElementsAre("SWRL rule not mapped"));
   EXPECT_TRUE(m->ontology.swrl_rules().empty());
   EXPECT_EQ(m->ontology.dl().axiom_count(), 0u);
   // Names met before the built-in stay registered.
@@ -57,7 +57,7 @@ TEST(MapSwrl, SwrlAtomsThatCannotMap) {
                            "DataPropertyAtom(:d :a \"1\")"}) {
     auto m = map_body(fmt::format("DLSafeRule(Body({}) Head())", atom));
     ASSERT_TRUE(m);
-    EXPECT_THAT(m->meta.warnings, ElementsAre("SWRL rule not mapped in v0.2")) << atom;
+    EXPECT_THAT(m->meta.warnings, ElementsAre("SWRL rule not mapped")) << atom;
     EXPECT_TRUE(m->ontology.swrl_rules().empty());
   }
 }

@@ -208,7 +208,7 @@ TEST(MapDriver, StrictFailedEntityRegistrationCountsASkip) {
     EXPECT_EQ(m->meta.skipped_axiom_count, strict ? 2u : 1u);
     EXPECT_THAT(m->meta.warnings,
                 ElementsAre(HasSubstr("failed to register entity http://ex.org/X: parse error: "),
-                            "data property axiom not mapped in v0.2"));
+                            "data property axiom not mapped"));
   }
 }
 

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         // restriction: the axiom is skipped with its own text.
         RuleCase{"UnmappableQualifiedFiller",
                  "SubClassOf(:A ObjectMaxCardinality(1 :r ObjectSomeValuesFrom(:s ObjectOneOf())))", true, {}, {},
-                 {"SubClassOf with complex class expression not mapped in v0.2"}, 1}),
+                 {"SubClassOf with complex class expression not mapped"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "SubDataPropertyOf(:d :e) FunctionalDataProperty(:d) DataPropertyDomain(:d :A)", true, {},
                  {"SubDataPropertyOf", "FunctionalDataProperty", "DataPropertyDomain(d A)"}, {}, 0},
         RuleCase{"HasKeyWithInverseSkipped", "HasKey(:A (ObjectInverseOf(:p)) ())", true, {}, {},
-                 {"HasKey not mapped in v0.2"}, 1},
+                 {"HasKey not mapped"}, 1},
         RuleCase{"HasKey", "HasKey(:A (:p) (:d))", true, {}, {"HasKey"}, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
