@@ -8,7 +8,6 @@ std::string_view profile_name(Profile profile) {
     case Profile::Rdfs: return "Rdfs";
     case Profile::Rl: return "Rl";
     case Profile::El: return "El";
-    case Profile::Alc: return "Alc";
     case Profile::Dl: return "Dl";
     case Profile::DlPreview: return "DlPreview";
     case Profile::Swrl: return "Swrl";

@@ -15,7 +15,6 @@ enum class Profile : uint8_t {
   Rdfs = 1,
   Rl = 2,
   El = 3,
-  Alc = 4,
   Dl = 5,
   DlPreview = 6,
   Swrl = 7,

@@ -17,7 +17,7 @@
 //           axiom reached the rules in an OWL 2 RL form. An unsatisfiable
 //           class without instances does not make an ontology
 //           inconsistent on any route.
-//   Alc, Dl, Hybrid   the DL check over the whole ontology.
+//   Dl, Hybrid  the DL check over the whole ontology.
 //   Swrl    the SWRL engine's check; its error gives {false, false}.
 // An engine that is not part of the build fails with "{engine} engine is
 // not available yet"; no route guesses an answer. An ontology holding

@@ -122,8 +122,6 @@ Result<trelvanic_core::Profile> test_profile(const Reasoner& reasoner) {
       return Profile::Rdfs;
     case RouteEngine::Rl:
       return Profile::Rl;
-    case RouteEngine::Alc:
-      return Profile::Alc;
     case RouteEngine::Dl:
     case RouteEngine::Hybrid:
       return Profile::Dl;

@@ -38,7 +38,7 @@
 
 namespace trelvanic_profile {
 
-enum class RouteEngine : uint8_t { El = 0, Rdfs = 1, Rl = 2, Alc = 3, Dl = 4, Swrl = 5, Hybrid = 6 };
+enum class RouteEngine : uint8_t { El = 0, Rdfs = 1, Rl = 2, Dl = 3, Swrl = 4, Hybrid = 5 };
 
 using trelvanic_core::StandardIds;
 

@@ -10,7 +10,6 @@ std::string_view route_engine_name(RouteEngine e) {
     case RouteEngine::El: return "El";
     case RouteEngine::Rdfs: return "Rdfs";
     case RouteEngine::Rl: return "Rl";
-    case RouteEngine::Alc: return "Alc";
     case RouteEngine::Dl: return "Dl";
     case RouteEngine::Swrl: return "Swrl";
     case RouteEngine::Hybrid: return "Hybrid";
@@ -25,7 +24,6 @@ std::expected<Route, Error> resolve_route(Profile requested, const Ontology& ont
     case Profile::Rdfs: return Route{std::nullopt, RouteEngine::Rdfs};
     case Profile::Rl: return Route{std::nullopt, RouteEngine::Rl};
     case Profile::El: return Route{std::nullopt, RouteEngine::El};
-    case Profile::Alc:
     case Profile::Dl:
     case Profile::DlPreview: return Route{std::nullopt, RouteEngine::Dl};
     case Profile::Swrl: return Route{std::nullopt, RouteEngine::Swrl};

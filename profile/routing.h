@@ -3,9 +3,8 @@
 //   auto route = resolve_route(Profile::Auto, ontology);
 //   if (route && route->engine == RouteEngine::Hybrid) ...
 //
-// Explicit requests name their engine and never read the ontology (`Alc`,
-// `Dl` and `DlPreview` all go to `Dl`; the `Alc` engine value is never
-// produced). `Auto` detects the profile and routes `El` and `Ql` to the EL
+// Explicit requests name their engine and never read the ontology (`Dl`
+// and `DlPreview` both go to `Dl`). `Auto` detects the profile and routes `El` and `Ql` to the EL
 // engine, `Rl` to the RL engine and `Dl` by the hybrid split: more than one
 // module gives `Hybrid`, a single module its own engine. An ontology
 // detected `El` or `Ql` that holds something the EL engine does not reason
@@ -31,7 +30,7 @@
 
 namespace trelvanic_profile {
 
-// The variant name: "El", "Rdfs", "Rl", "Alc", "Dl", "Swrl", "Hybrid".
+// The variant name: "El", "Rdfs", "Rl", "Dl", "Swrl", "Hybrid".
 [[nodiscard]] std::string_view route_engine_name(RouteEngine e);
 
 struct Route {

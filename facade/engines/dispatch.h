@@ -8,7 +8,7 @@
 //           "%23"/"#" alias entries are merged into one
 //   Rdfs    RDFS materialisation of the reasoner's own ontology, in place
 //   Rl      RL saturation of the reasoner's own ontology, in place
-//   Alc, Dl DL classification: within `budget_secs` on the DL worker pool
+//   Dl      DL classification: within `budget_secs` on the DL worker pool
 //           (on a clone), else on the calling thread; preview mode when
 //           the requested profile is DlPreview
 //   Swrl    SWRL pre-pass and classification (taxonomy only)

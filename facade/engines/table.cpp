@@ -14,15 +14,13 @@ namespace {
 using namespace rows;
 
 // In the order of `RouteEngine`.
-constexpr std::array<EngineRow, 7> kEngines = {{
+constexpr std::array<EngineRow, 6> kEngines = {{
     {RouteEngine::El, true, classify_el, consistency_el, subsumption_el, class_assertion_el, property_assertion_el,
      instances_el, prepare_el},
     {RouteEngine::Rdfs, false, classify_rdfs, consistency_rdfs, subsumption_rdfs, class_assertion_rdfs,
      property_assertion_rdfs, instances_none, prepare_rdfs},
     {RouteEngine::Rl, false, classify_rl, consistency_rl, subsumption_rl, class_assertion_rl, property_assertion_rl,
      instances_none, prepare_rl},
-    {RouteEngine::Alc, true, classify_dl, consistency_dl, subsumption_dl, class_assertion_dl, property_assertion_dl,
-     instances_dl, prepare_dl},
     {RouteEngine::Dl, true, classify_dl, consistency_dl, subsumption_dl, class_assertion_dl, property_assertion_dl,
      instances_dl, prepare_dl},
     {RouteEngine::Swrl, true, classify_swrl, consistency_swrl, subsumption_swrl, class_assertion_swrl,

@@ -11,8 +11,7 @@
 // The entries live beside the questions they answer (facade/engines/
 // dispatch.cpp, facade/consistency.cpp, facade/entailment.cpp,
 // facade/instances.cpp) and are declared in facade/engines/rows.h.
-// `Alc` and `Dl` are one engine under two names; `Hybrid` differs from
-// them in its classification only.
+// `Hybrid` differs from `Dl` in its classification only.
 #pragma once
 
 #include <optional>

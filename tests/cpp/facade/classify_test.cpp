@@ -29,8 +29,7 @@ Ontology small_el() {
 
 TEST(FacadeClassify, DlAndSwrlRoutesClassify) {
   const std::pair<Profile, std::optional<uint64_t>> dl_routes[] = {
-      {Profile::Dl, std::nullopt}, {Profile::Alc, std::nullopt}, {Profile::DlPreview, std::nullopt}, {Profile::Dl, 5},
-      {Profile::Swrl, std::nullopt}};
+      {Profile::Dl, std::nullopt}, {Profile::DlPreview, std::nullopt}, {Profile::Dl, 5}, {Profile::Swrl, std::nullopt}};
   for (const auto& [profile, budget] : dl_routes) {
     auto r = ReasonerBuilder{.budget_secs = budget, .profile = profile}.build(small_el());
     ASSERT_TRUE(r);

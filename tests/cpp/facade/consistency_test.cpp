@@ -68,7 +68,7 @@ TEST(FacadeConsistency, DegenerateDifferentIndividualsIsInconsistentOnEveryRoute
   s.add(Axiom::sub_class_of(s.cls("A"), s.cls("B")));
   const trelvanic_core::EntityId a = s.ind("a");
   s.o.dl_mut().push_axiom(trelvanic_core::DlAxiom::entity_list(trelvanic_core::DlAxiomKind::DifferentIndividuals, {a, a}));
-  for (Profile profile : {Profile::Auto, Profile::El, Profile::Rl, Profile::Rdfs, Profile::Dl, Profile::Alc,
+  for (Profile profile : {Profile::Auto, Profile::El, Profile::Rl, Profile::Rdfs, Profile::Dl,
                           Profile::DlPreview, Profile::Swrl}) {
     auto r = s.reasoner(profile);
     auto out = check_consistency(r);

@@ -1,5 +1,6 @@
 // The engine table: every route engine has a row with every entry, and the
-// names that stand for one engine share its entries.
+// hybrid route shares the DL engine's entries for the questions it does
+// not answer by modules.
 #include "facade/engines/table.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@ namespace {
 using trelvanic_profile::RouteEngine;
 
 TEST(EngineTable, EveryEngineAnswersEveryQuestion) {
-  for (RouteEngine e : {RouteEngine::El, RouteEngine::Rdfs, RouteEngine::Rl, RouteEngine::Alc, RouteEngine::Dl,
-                        RouteEngine::Swrl, RouteEngine::Hybrid}) {
+  for (RouteEngine e : {RouteEngine::El, RouteEngine::Rdfs, RouteEngine::Rl, RouteEngine::Dl, RouteEngine::Swrl,
+                        RouteEngine::Hybrid}) {
     SCOPED_TRACE(trelvanic_profile::route_engine_name(e));
     const EngineRow& row = engine_row(e);
     EXPECT_EQ(row.engine, e);
@@ -24,12 +25,10 @@ TEST(EngineTable, EveryEngineAnswersEveryQuestion) {
     // Only the materialising engines answer classify() with a report.
     EXPECT_EQ(row.taxonomy, e != RouteEngine::Rdfs && e != RouteEngine::Rl);
   }
-  // Alc is Dl under another name; Hybrid classifies and checks consistency
-  // by modules and is Dl for every other question.
+  // Hybrid classifies and checks consistency by modules and is Dl for every
+  // other question.
   const EngineRow& dl = engine_row(RouteEngine::Dl);
-  const EngineRow& alc = engine_row(RouteEngine::Alc);
   const EngineRow& hybrid = engine_row(RouteEngine::Hybrid);
-  EXPECT_EQ(alc.classify, dl.classify);
   EXPECT_NE(hybrid.classify, dl.classify);
   EXPECT_NE(hybrid.consistency, dl.consistency);
   EXPECT_EQ(hybrid.subsumption, dl.subsumption);

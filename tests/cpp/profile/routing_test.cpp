@@ -30,8 +30,7 @@ TEST(Routing, ExplicitRequestsNameTheirEngine) {
   const Fixture f = dl_ontology();
   const std::vector<std::pair<Profile, RouteEngine>> cases = {
       {Profile::Rdfs, RouteEngine::Rdfs}, {Profile::Rl, RouteEngine::Rl},   {Profile::El, RouteEngine::El},
-      {Profile::Alc, RouteEngine::Dl},    {Profile::Dl, RouteEngine::Dl},   {Profile::DlPreview, RouteEngine::Dl},
-      {Profile::Swrl, RouteEngine::Swrl},
+      {Profile::Dl, RouteEngine::Dl},     {Profile::DlPreview, RouteEngine::Dl}, {Profile::Swrl, RouteEngine::Swrl},
   };
   for (auto [requested, engine] : cases) {
     EXPECT_EQ(route(requested, f.o), (Route{std::nullopt, engine})) << trelvanic_core::profile_name(requested);
