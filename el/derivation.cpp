@@ -161,7 +161,7 @@ class Backwards {
         }
         if (step.rule == RuleId::ReflexiveRange) reflexive_ = true;
         return;
-      case RuleId::ReflexiveExists:
+      case RuleId::ReflexiveExLeft:
       case RuleId::SubPropReflexiveChain:
         reflexive_ = true;
         return;

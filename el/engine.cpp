@@ -220,7 +220,7 @@ class Saturator {
   // Keys merge named individuals on what the saturation derived; each merge
   // runs the rules again, until no key merges more.
   void settle_keys() {
-    while (!stats_.cancelled && !goal_reached() && apply_keys()) loop();
+    while (!stats_.cancelled && !goal_reached() && rule_key_merge()) loop();
   }
   bool goal_reached() const {
     if constexpr (kTrace) return trace_->reached();
@@ -389,15 +389,15 @@ class Saturator {
   void fire_one(uint32_t c, Context& x, uint32_t a, AddedKind kind, uint32_t i, bool& recorded) {
     switch (kind) {
       case AddedKind::Inclusion:
-        rule_sub(c, a, {nf_.inclusions[i].super, i});
+        rule_sub_trans_forward(c, a, {nf_.inclusions[i].super, i});
         return;
       case AddedKind::Conjunction: {
         const ConjunctionInclusion& cj = nf_.conjunctions[i];
-        if (x.subsumers.contains(cj.right)) rule_conj(c, a, {cj.right, cj.super, i});
+        if (x.subsumers.contains(cj.right)) rule_conj_sub(c, a, {cj.right, cj.super, i});
         return;
       }
       case AddedKind::Existential:
-        rule_ex_right(c, a, {nf_.existentials[i].role, nf_.existentials[i].filler, i});
+        rule_ex_intro(c, a, {nf_.existentials[i].role, nf_.existentials[i].filler, i});
         return;
       case AddedKind::LeftExistential: {
         const ExistentialLeft& el = nf_.left_existentials[i];
@@ -406,11 +406,11 @@ class Saturator {
           recorded = true;
         }
         const ExEntry e{el.role, el.super, i};
-        g_.for_each_pred(c, [&](const Edge& pred) { rule_ex_left(pred.node, pred.role, c, a, e); });
+        g_.for_each_pred(c, [&](const Edge& pred) { rule_ex_left_sub(pred.node, pred.role, c, a, e); });
         return;
       }
       case AddedKind::Disjoint:
-        rule_disjoint(c, x, a, i);
+        rule_disjoint_bottom(c, x, a, i);
         return;
     }
   }
@@ -486,7 +486,7 @@ class Saturator {
     switch (o) {
       case InclusionOrigin::Told: return RuleId::SubTransForward;
       case InclusionOrigin::RangeFiller: return RuleId::RangeFiller;
-      case InclusionOrigin::ReflexiveExists: return RuleId::ReflexiveExists;
+      case InclusionOrigin::ReflexiveExLeft: return RuleId::ReflexiveExLeft;
       case InclusionOrigin::ReflexiveRange: return RuleId::ReflexiveRange;
     }
     return RuleId::SubTransForward;
@@ -500,7 +500,7 @@ class Saturator {
   //   C ⊑ A   A ⊑ B (inclusions[s.nf], B = s.super)
   //   ----------------------------------------------
   //   C ⊑ B
-  void rule_sub(uint32_t c, uint32_t a, const SubEntry& s) {
+  void rule_sub_trans_forward(uint32_t c, uint32_t a, const SubEntry& s) {
     P p;
     RuleId rule = RuleId::SubTransForward;
     if constexpr (kTrace) {
@@ -515,7 +515,7 @@ class Saturator {
   //   C ⊑ A1 (a)   C ⊑ A2 (e.other)   A1 ⊓ A2 ⊑ B (conjunctions[e.nf], B = e.super)
   //   ----------------------------------------------------------------------------
   //   C ⊑ B
-  void rule_conj(uint32_t c, uint32_t a, const ConjEntry& e) {
+  void rule_conj_sub(uint32_t c, uint32_t a, const ConjEntry& e) {
     P p;
     if constexpr (kTrace) {
       add_sub(p, c, a);
@@ -528,7 +528,7 @@ class Saturator {
   //   C ⊑ A   A ⊑ ∃r.B (existentials[e.nf], r = e.role, B = e.node)
   //   --------------------------------------------------------------
   //   C ⊑ ∃r.B
-  void rule_ex_right(uint32_t c, uint32_t a, const ExEntry& e) {
+  void rule_ex_intro(uint32_t c, uint32_t a, const ExEntry& e) {
     P p;
     RuleId rule = RuleId::ExIntro;
     if constexpr (kTrace) {
@@ -542,7 +542,7 @@ class Saturator {
   //   P ⊑ ∃r.D   D ⊑ A   r ⊑* s   ∃s.A ⊑ B (left_existentials[e.nf], s = e.role, B = e.node)
   //   ---------------------------------------------------------------------------------------
   //   P ⊑ B
-  void rule_ex_left(uint32_t pred, uint32_t r, uint32_t d, uint32_t a, const ExEntry& e) {
+  void rule_ex_left_sub(uint32_t pred, uint32_t r, uint32_t d, uint32_t a, const ExEntry& e) {
     if (!roles_.is_sub(r, e.role)) return;
     P p;
     RuleId rule = RuleId::ExLeftSub;
@@ -561,7 +561,7 @@ class Saturator {
   //   C ⊑ ⊥
   // The first member of each group met is kept in disjoint_seen; true when
   // a second one derived ⊥.
-  bool rule_disjoint(uint32_t c, Context& x, uint32_t a, uint32_t group) {
+  bool rule_disjoint_bottom(uint32_t c, Context& x, uint32_t a, uint32_t group) {
     std::vector<Edge>& seen = x.more().disjoint_seen;
     auto it = std::find_if(seen.begin(), seen.end(), [&](const Edge& e) { return e.role == group; });
     if (it == seen.end()) {
@@ -580,7 +580,7 @@ class Saturator {
   //   P ⊑ ∃r.D   D ⊑ ⊥
   //   ----------------
   //   P ⊑ ⊥
-  void rule_bottom(uint32_t pred, uint32_t r, uint32_t d) {
+  void rule_ex_bottom(uint32_t pred, uint32_t r, uint32_t d) {
     P p;
     add(p, TraceFact::link(pred, r, d));
     add_sub(p, d, kBottom);
@@ -592,7 +592,7 @@ class Saturator {
   //   C ⊑ ∃s.E
   // The callers have matched the roles; `closure` marks a link the
   // transitivity of s derived.
-  void rule_chain(uint32_t c, uint32_t r1, uint32_t d, uint32_t r2, uint32_t e, const ChainEntry& ch,
+  void rule_ex_chain(uint32_t c, uint32_t r1, uint32_t d, uint32_t r2, uint32_t e, const ChainEntry& ch,
                   bool closure) {
     P p;
     add(p, TraceFact::link(c, r1, d));
@@ -603,7 +603,7 @@ class Saturator {
 
   // d ⊑ a, and d has an element: every ∃U.a ⊑ B fires.
   void fire_universal(uint32_t d, uint32_t a) {
-    for (const SubEntry& u : ix_.universal_left[a]) rule_universal(d, a, u);
+    for (const SubEntry& u : ix_.universal_left[a]) rule_universal_left(d, a, u);
   }
 
   //   D ⊑ A   D has an element (Context::nonempty)   ∃U.A ⊑ B (universal_left[u.nf], B = u.super)
@@ -611,7 +611,7 @@ class Saturator {
   //   C ⊑ B for every context C (but a data range's), now and later (CompletionGraph::everywhere)
   // A has an element in every model, so ∃U.A holds of every element. Runs
   // on one thread (threads_for): it writes every context.
-  void rule_universal(uint32_t d, uint32_t a, const SubEntry& u) {
+  void rule_universal_left(uint32_t d, uint32_t a, const SubEntry& u) {
     if (!g_.add_everywhere(u.super)) return;
     P p;
     add_sub(p, d, a);
@@ -750,7 +750,7 @@ class Saturator {
   //   {a} ⊑ {b}   (and {b} ⊑ {a})
   // Keys bind named individuals only (their DL-safe meaning). True when a
   // merge was pushed.
-  bool apply_keys() {
+  bool rule_key_merge() {
     bool pushed = false;
     std::vector<uint32_t> members, va, vb;
     for (const KeyForm& key : nf_.keys) {
@@ -820,7 +820,7 @@ class Saturator {
     if (nominals_ && !x.bottom) fire_nominal(c, x, a);
     if (a == kBottom) {
       x.bottom = true;
-      g_.for_each_pred(c, [&](const Edge& e) { rule_bottom(e.node, e.role, c); });
+      g_.for_each_pred(c, [&](const Edge& e) { rule_ex_bottom(e.node, e.role, c); });
       return;
     }
     if (x.bottom) return;  // everything follows already
@@ -829,15 +829,15 @@ class Saturator {
     if (selfs_) {
       for (uint32_t r : ix_.self_right[a]) rule_self_intro(c, a, r);
     }
-    for (const SubEntry& s : t.told_subs) rule_sub(c, a, s);
+    for (const SubEntry& s : t.told_subs) rule_sub_trans_forward(c, a, s);
     fire_conjunctions(c, a, x, t.conjunctions);
-    for (const ExEntry& e : t.ex_right) rule_ex_right(c, a, e);
+    for (const ExEntry& e : t.ex_right) rule_ex_intro(c, a, e);
     if (!t.ex_left.empty()) {
       x.neg_fillers.push_back(a);
       ex_left_over_preds(c, a, t.ex_left);
     }
     for (uint32_t group : t.disjoint) {
-      if (rule_disjoint(c, x, a, group)) return;
+      if (rule_disjoint_bottom(c, x, a, group)) return;
     }
   }
 
@@ -858,7 +858,7 @@ class Saturator {
       }
     }
     g_.for_each_pred(c, [&](const Edge& pred) {
-      for (const ExEntry& e : entries) rule_ex_left(pred.node, pred.role, c, a, e);
+      for (const ExEntry& e : entries) rule_ex_left_sub(pred.node, pred.role, c, a, e);
     });
   }
 
@@ -882,7 +882,7 @@ class Saturator {
     if (list.empty()) return;
     if (list.size() <= x.subsumers.size()) {
       for (const ConjEntry& e : list) {
-        if (x.subsumers.contains(e.other)) rule_conj(c, a, e);
+        if (x.subsumers.contains(e.other)) rule_conj_sub(c, a, e);
       }
       return;
     }
@@ -893,12 +893,12 @@ class Saturator {
                                  [](const ConjEntry& e, uint32_t v) { return e.other < v; });
       for (; lo != list.end() && lo->other == other; ++lo) scratch_.push_back(static_cast<uint32_t>(lo - list.begin()));
     });
-    for (uint32_t i : scratch_) rule_conj(c, a, list[i]);
+    for (uint32_t i : scratch_) rule_conj_sub(c, a, list[i]);
   }
 
   // pred ⊑ ∃r.d and d ⊑ a: every ∃s.a ⊑ B with r ⊑* s gives pred ⊑ B.
   void left_existentials(uint32_t pred, uint32_t r, uint32_t d, uint32_t a) {
-    for (const ExEntry& e : ix_.ex_left(a)) rule_ex_left(pred, r, d, a, e);
+    for (const ExEntry& e : ix_.ex_left(a)) rule_ex_left_sub(pred, r, d, a, e);
   }
 
   // The chain is t ∘ t ⊑ t: transitivity of t.
@@ -914,7 +914,7 @@ class Saturator {
     Context& y = g_.context(d);
     g_.push_edge(closure ? y.more().closure_preds : y.preds, r, c);
     if (y.bottom) {
-      rule_bottom(c, r, d);
+      rule_ex_bottom(c, r, d);
       return;
     }
     for (uint32_t a : y.neg_fillers) left_existentials(c, r, d, a);
@@ -924,7 +924,7 @@ class Saturator {
       const bool derives_closure = transitive(ch);
       if (closure && derives_closure) continue;
       g_.for_each_edge(y.succs, [&](const Edge& e) {
-        if (roles_.is_sub(e.role, ch.other)) rule_chain(c, r, d, e.role, e.node, ch, derives_closure);
+        if (roles_.is_sub(e.role, ch.other)) rule_ex_chain(c, r, d, e.role, e.node, ch, derives_closure);
       });
     }
   }
@@ -938,7 +938,7 @@ class Saturator {
     for (const ChainEntry& ch : right) {
       const bool derives_closure = transitive(ch);
       auto compose = [&](const Edge& e) {
-        if (roles_.is_sub(e.role, ch.other)) rule_chain(e.node, e.role, c, r, d, ch, derives_closure);
+        if (roles_.is_sub(e.role, ch.other)) rule_ex_chain(e.node, e.role, c, r, d, ch, derives_closure);
       };
       g_.for_each_edge(x.preds, compose);
       if (!derives_closure && x.extra) {  // closure links stand first in other chains only

@@ -7,17 +7,27 @@
 // fire only when it was new (insert, then fire). Rules find their partners
 // through the RuleIndex and the context's link lists, never by a scan.
 //
-// Rules (premises ⟹ conclusion; fields of the index in brackets):
-//   init        context C activated ⟹ C ⊑ C, C ⊑ ⊤
-//   sub         C ⊑ A, A ⊑ B [told_subs]            ⟹ C ⊑ B
-//   conj        C ⊑ A1, C ⊑ A2, A1 ⊓ A2 ⊑ B [conjunctions] ⟹ C ⊑ B
-//   ex_right    C ⊑ A, A ⊑ ∃r.B [ex_right]          ⟹ C ⊑ ∃r.B (activates B)
-//   ex_left     C ⊑ ∃r.D, D ⊑ A, r ⊑* s, ∃s.A ⊑ B [ex_left] ⟹ C ⊑ B
-//   bottom      C ⊑ ∃r.D, D ⊑ ⊥                    ⟹ C ⊑ ⊥
-//   chain       C ⊑ ∃r1.D, D ⊑ ∃r2.E, r1 ⊑* t1, r2 ⊑* t2, t1∘t2 ⊑ s ⟹ C ⊑ ∃s.E
-//   disjoint    C ⊑ A, C ⊑ B, A ≠ B in one group    ⟹ C ⊑ ⊥
-//   nominal_copy   C ⊑ {a}, {a} ⊑ B                 ⟹ C ⊑ B
-//   nominal_merge  C ⊑ {a}, C has an element        ⟹ {a} ⊑ C
+// Rules (premises ⟹ conclusion; fields of the index in brackets). Each
+// rule has one name: its entry of EL_RULES (el/trace.h), which proofs
+// show, is `RuleId::SubTransForward` for "sub_trans_forward", and the
+// method that applies it is `rule_sub_trans_forward`.
+//   thing_super       context C activated ⟹ C ⊑ C, C ⊑ ⊤
+//   sub_trans_forward C ⊑ A, A ⊑ B [told_subs]       ⟹ C ⊑ B
+//   conj_sub          C ⊑ A1, C ⊑ A2, A1 ⊓ A2 ⊑ B [conjunctions] ⟹ C ⊑ B
+//   ex_intro          C ⊑ A, A ⊑ ∃r.B [ex_right]     ⟹ C ⊑ ∃r.B (activates B)
+//   ex_left_sub       C ⊑ ∃r.D, D ⊑ A, r ⊑* s, ∃s.A ⊑ B [ex_left] ⟹ C ⊑ B
+//   ex_bottom         C ⊑ ∃r.D, D ⊑ ⊥               ⟹ C ⊑ ⊥
+//   ex_chain          C ⊑ ∃r1.D, D ⊑ ∃r2.E, r1 ⊑* t1, r2 ⊑* t2, t1∘t2 ⊑ s ⟹ C ⊑ ∃s.E
+//   disjoint_bottom   C ⊑ A, C ⊑ B, A ≠ B in one group ⟹ C ⊑ ⊥
+//   nominal_copy      C ⊑ {a}, {a} ⊑ B               ⟹ C ⊑ B
+//   nominal_merge     C ⊑ {a}, C has an element      ⟹ {a} ⊑ C
+//   universal_left    D ⊑ A, D has an element, ∃U.A ⊑ B [universal_left] ⟹ C ⊑ B
+//   self_intro, self_left, self_chain, self_nominal: the loops C ⊑ ∃r.Self
+//   key_merge         {a}, {b} ⊑ K, the keys of K shared ⟹ {a} ⊑ {b}
+// A conclusion a rule draws from an axiom the normaliser made carries the
+// name of what made it: property_domain for ex_left_sub, property_range for
+// ex_intro, range_filler, reflexive_ex_left and reflexive_range for
+// sub_trans_forward.
 // A context has an element when it is ⊤, a nominal, or the filler of a
 // link from one that has (Context::nonempty). What a context reached only
 // from a class derives by merging is left to nominals.h.

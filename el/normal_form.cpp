@@ -478,7 +478,7 @@ void Normalizer::finish_concepts(const NormalFormMark& from) {
     ExistentialLeft el = nf_.left_existentials[i];
     if (!h.is_reflexive(el.role)) continue;
     source_ = el.source;
-    add_sub(el.filler, el.super, InclusionOrigin::ReflexiveExists);
+    add_sub(el.filler, el.super, InclusionOrigin::ReflexiveExLeft);
   }
   // ∃s.Self ⊑ B with s reflexive: every element loops over s, so ⊤ ⊑ B.
   // A ⊑ ∃r.Self: A's element is its own r-successor, so in every range of r.
@@ -486,7 +486,7 @@ void Normalizer::finish_concepts(const NormalFormMark& from) {
     const SelfLeft sl = nf_.self_left[i];
     if (!h.is_reflexive(sl.role)) continue;
     source_ = sl.source;
-    add_sub(kTop, sl.super, InclusionOrigin::ReflexiveExists);
+    add_sub(kTop, sl.super, InclusionOrigin::ReflexiveExLeft);
   }
   for (size_t i = from.self_right, n = nf_.self_right.size(); i < n; ++i) {
     const SelfRight sr = nf_.self_right[i];

@@ -53,7 +53,7 @@ inline constexpr uint32_t kFirstClass = 2;
 enum class InclusionOrigin : uint8_t {
   Told,              // from an input class axiom or a fresh name's definition
   RangeFiller,       // B' ⊑ B or B' ⊑ R for a range-restricted filler
-  ReflexiveExists,   // ∃s.A ⊑ B with s reflexive gives A ⊑ B
+  ReflexiveExLeft,   // ∃s.A ⊑ B with s reflexive gives A ⊑ B
   ReflexiveRange,    // r reflexive with range R gives ⊤ ⊑ R
 };
 

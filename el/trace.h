@@ -34,7 +34,7 @@ namespace trelvanic_el {
   X(ExBottom, "ex_bottom")              /* C ⊑ ∃r.D, D ⊑ ⊥ ⟹ C ⊑ ⊥ */                      \
   X(ExChain, "ex_chain")                /* C ⊑ ∃r1.D, D ⊑ ∃r2.E, r1∘r2 ⊑ s ⟹ C ⊑ ∃s.E */  \
   X(DisjointBottom, "disjoint_bottom")  /* C ⊑ A, C ⊑ B, A, B disjoint ⟹ C ⊑ ⊥ */         \
-  X(ReflexiveExists, "reflexive_ex_left") /* C ⊑ A, ∃s.A ⊑ B, s reflexive ⟹ C ⊑ B */      \
+  X(ReflexiveExLeft, "reflexive_ex_left") /* C ⊑ A, ∃s.A ⊑ B, s reflexive ⟹ C ⊑ B */      \
   X(ReflexiveRange, "reflexive_range")  /* r reflexive, range R ⟹ C ⊑ R */                 \
   X(RangeFiller, "range_filler")        /* the narrowed filler B ⊓ R is below B and R */   \
   X(SubPropReflexiveChain, "sub_prop_reflexive_chain") /* t1 reflexive, t1∘t2 ⊑ s ⟹ t2 ⊑ s */ \

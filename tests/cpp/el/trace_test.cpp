@@ -140,7 +140,7 @@ TEST(ElTrace, EveryListedRuleIsProduced) {
       {RuleId::ExBottom, "ex_bottom", "(sub A (some r B)) (sub B Nothing)"},
       {RuleId::ExChain, "ex_chain", "(chain r s t) (sub A (some r B)) (sub B (some s C))"},
       {RuleId::DisjointBottom, "disjoint_bottom", "(disj B C D) (sub A (and B C))"},
-      {RuleId::ReflexiveExists, "reflexive_ex_left", "(refl r) (sub (some r A) B)"},
+      {RuleId::ReflexiveExLeft, "reflexive_ex_left", "(refl r) (sub (some r A) B)"},
       {RuleId::ReflexiveRange, "reflexive_range", "(refl r) (range r R) (sub A B)"},
       {RuleId::RangeFiller, "range_filler", "(range r R) (sub A (some r B))"},
       {RuleId::SubPropReflexiveChain, "sub_prop_reflexive_chain",
