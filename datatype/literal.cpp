@@ -26,6 +26,12 @@ Parsed literal_value(const Ontology& ontology, const LiteralValue& literal) {
   return parse_value(literal.lexical, datatype_of(ontology, literal.datatype));
 }
 
+std::optional<std::string> distinct_literal_key(const Ontology& ontology, const LiteralValue& literal) {
+  Parsed p = literal_value(ontology, literal);
+  if (p.status != Parsed::Status::Ok || !p.value) return std::nullopt;
+  return distinct_value_key(*p.value);
+}
+
 bool literal_is_ill_typed(const Ontology& ontology, const LiteralValue& literal) {
   return literal_value(ontology, literal).status == Parsed::Status::IllTyped;
 }

@@ -48,4 +48,13 @@ struct LiteralValue {
 [[nodiscard]] std::optional<bool> literal_equality(const trelvanic_core::Ontology& ontology, const LiteralValue& a,
                                                    const LiteralValue& b);
 
+// The key of the literal's data value (`distinct_value_key`, value.h), for
+// telling values apart by hashing; none when the value is not known.
+//
+//   distinct_literal_key(o, {"1.0E3", xsd_double});   // "n:408f400000000000"
+//   distinct_literal_key(o, {"1000", xsd_double});     // the same key
+//   distinct_literal_key(o, {"1000", xsd_integer});    // "q:1000", another value
+[[nodiscard]] std::optional<std::string> distinct_literal_key(const trelvanic_core::Ontology& ontology,
+                                                              const LiteralValue& literal);
+
 }  // namespace trelvanic_datatype

@@ -13,7 +13,7 @@
 #include "dl/abox_checks.h"
 #include "dl/abox_facts.h"
 #include "dl/assertion_stages.h"
-#include "dl/datatype/consistency.h"
+#include "dl/data_values/consistency.h"
 #include "dl/union_csp.h"
 #include "el/engine.h"
 #include "horn/classify.h"
@@ -116,7 +116,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
     trace.reject_at("thing_equivalent_nothing");
     return kReject;
   }
-  if (!datatype::is_datatype_consistent(ontology, standard)) {
+  if (!data_values::is_datatype_consistent(ontology, standard)) {
     trace.reject_at("datatype");
     return kReject;
   }

@@ -1,4 +1,4 @@
-#include "dl/datatype/consistency.h"
+#include "dl/data_values/consistency.h"
 
 #include <algorithm>
 #include <optional>
@@ -17,12 +17,12 @@
 #include "core/dl_expr.h"
 #include "core/role_closure.h"
 #include "core/vocabulary.h"
-#include "dl/datatype/keys.h"
+#include "dl/data_values/keys.h"
 #include "datatype/literal.h"
-#include "dl/datatype/restrictions.h"
+#include "dl/data_values/restrictions.h"
 #include "datatype/value.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_dl::data_values {
 
 using namespace trelvanic_datatype;
 
@@ -394,4 +394,4 @@ bool is_datatype_consistent(const Ontology& ontology, const trelvanic_core::Stan
   return IndividualRestrictions(ontology, standard).consistent();
 }
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_dl::data_values

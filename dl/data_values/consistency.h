@@ -15,11 +15,11 @@
 #include "core/ontology.h"
 #include "core/standard_ids.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_dl::data_values {
 
 // False when the data facts prove the ontology inconsistent. `standard`:
 // the ontology's built-in ids.
 [[nodiscard]] bool is_datatype_consistent(const trelvanic_core::Ontology& ontology,
                                           const trelvanic_core::StandardIds& standard);
 
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_dl::data_values

@@ -1,10 +1,10 @@
-#include "dl/datatype/keys.h"
+#include "dl/data_values/keys.h"
 
 #include <algorithm>
 
 #include "datatype/facets.h"
 
-namespace trelvanic_dl::datatype::consistency {
+namespace trelvanic_dl::data_values::consistency {
 
 using namespace trelvanic_datatype;
 
@@ -45,12 +45,6 @@ std::optional<std::string> only_value_key(const StoreRanges& stored, DeId range)
 
 }  // namespace
 
-std::optional<std::string> distinct_literal_key(const Ontology& ontology, const LiteralValue& literal) {
-  Parsed p = literal_value(ontology, literal);
-  if (p.status != Parsed::Status::Ok || !p.value) return std::nullopt;
-  return distinct_value_key(*p.value);
-}
-
 absl::flat_hash_set<std::string> definite_literal_keys(const Ontology& ontology, const StoreRanges& stored,
                                                        const DataTables& tables,
                                                        std::span<const std::pair<EntityId, LiteralValue>> values,
@@ -70,4 +64,4 @@ absl::flat_hash_set<std::string> definite_literal_keys(const Ontology& ontology,
   return keys;
 }
 
-}  // namespace trelvanic_dl::datatype::consistency
+}  // namespace trelvanic_dl::data_values::consistency

@@ -1,16 +1,14 @@
-// Data values as key texts, for telling values apart by hashing: the key
-// of a literal, and the keys of the values an individual surely has for a
-// data property.
+// The keys of the data values an individual surely has for a data
+// property, for telling values apart by hashing.
 //
-//   distinct_literal_key(o, {"1.0E3", xsd_double});   // "n:408f400000000000"
-//   distinct_literal_key(o, {"1000", xsd_double});     // the same key
-//   distinct_literal_key(o, {"1000", xsd_integer});    // "q:1000", another value
+//   auto keys = definite_literal_keys(o, stored, tables, values, concepts, p);
 //
-// Keys come from the value model (value.h): two literals share a key
-// exactly when they denote one data value under the OWL 2 datatype map. A
-// literal without a known value (an unknown datatype, a text that is not
-// one of its datatype's lexical forms) has no key, so it is never counted
-// as a value of its own nor as equal to another.
+// A key is a literal's `distinct_literal_key` (datatype/literal.h): two
+// literals share a key exactly when they denote one data value under the
+// OWL 2 datatype map. A literal without a known value (an unknown
+// datatype, a text that is not one of its datatype's lexical forms) has no
+// key, so it is never counted as a value of its own nor as equal to
+// another.
 #pragma once
 
 #include <optional>
@@ -26,10 +24,7 @@
 #include "datatype/literal.h"
 #include "datatype/literal_index.h"
 
-namespace trelvanic_dl::datatype::consistency {
-
-[[nodiscard]] std::optional<std::string> distinct_literal_key(const trelvanic_core::Ontology& ontology,
-                                                              const trelvanic_datatype::LiteralValue& literal);
+namespace trelvanic_dl::data_values::consistency {
 
 // The keys of the values an individual surely has for `property`: its told
 // values (property, literal) and the data concepts it holds that ask for a
@@ -45,4 +40,4 @@ namespace trelvanic_dl::datatype::consistency {
     std::span<const std::pair<trelvanic_core::EntityId, trelvanic_datatype::LiteralValue>> values,
     std::span<const trelvanic_alc::DataConstraint> concepts, trelvanic_core::EntityId property);
 
-}  // namespace trelvanic_dl::datatype::consistency
+}  // namespace trelvanic_dl::data_values::consistency

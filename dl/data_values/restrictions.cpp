@@ -1,4 +1,4 @@
-#include "dl/datatype/restrictions.h"
+#include "dl/data_values/restrictions.h"
 
 #include <string>
 #include <string_view>
@@ -9,7 +9,7 @@
 #include "core/iri.h"
 #include "core/vocabulary.h"
 
-namespace trelvanic_dl::datatype::consistency {
+namespace trelvanic_dl::data_values::consistency {
 
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
@@ -136,4 +136,4 @@ std::vector<std::pair<EntityId, EntityId>> disjoint_data_property_pairs(const Dl
   return out;
 }
 
-}  // namespace trelvanic_dl::datatype::consistency
+}  // namespace trelvanic_dl::data_values::consistency

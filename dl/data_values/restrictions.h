@@ -23,7 +23,7 @@
 #include "core/ids.h"
 #include "core/ontology.h"
 
-namespace trelvanic_dl::datatype::consistency {
+namespace trelvanic_dl::data_values::consistency {
 
 struct DataRestriction {
   enum class Kind : uint8_t { DataAll, DataSome, DataHasValue, DataMin, DataMax, DataExact } kind = Kind::DataAll;
@@ -68,4 +68,4 @@ using Definitions = trelvanic_alc::Definitions;
 [[nodiscard]] std::vector<std::pair<trelvanic_core::EntityId, trelvanic_core::EntityId>> disjoint_data_property_pairs(
     const trelvanic_core::DlStore& store);
 
-}  // namespace trelvanic_dl::datatype::consistency
+}  // namespace trelvanic_dl::data_values::consistency

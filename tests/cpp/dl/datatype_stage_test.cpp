@@ -6,9 +6,9 @@
 #include <string>
 
 #include "../alc/fixture.h"
-#include "dl/datatype/consistency.h"
+#include "dl/data_values/consistency.h"
 
-namespace trelvanic_dl::datatype {
+namespace trelvanic_dl::data_values {
 namespace {
 
 using trelvanic_alc::testing::load;
@@ -104,4 +104,4 @@ TEST(DatatypeStage, CountsManySureValuesAgainstAMaximum) {
 }
 
 }  // namespace
-}  // namespace trelvanic_dl::datatype
+}  // namespace trelvanic_dl::data_values

@@ -8,12 +8,13 @@
 
 #include "core/dl.h"
 #include "core/ontology.h"
-#include "dl/datatype/keys.h"
+#include "dl/data_values/keys.h"
 
-namespace trelvanic_dl::datatype::consistency {
+namespace trelvanic_dl::data_values::consistency {
 namespace {
 
 using trelvanic_alc::DataConstraint;
+using trelvanic_datatype::distinct_literal_key;
 using trelvanic_datatype::LiteralValue;
 using trelvanic_datatype::StoreRanges;
 using trelvanic_alc::DataTables;
@@ -156,4 +157,4 @@ TEST(ValueKeys, DefiniteValuesComeFromValuesAndOneValueRanges) {
 }
 
 }  // namespace
-}  // namespace trelvanic_dl::datatype::consistency
+}  // namespace trelvanic_dl::data_values::consistency

@@ -8,9 +8,9 @@
 
 #include "../alc/fixture.h"
 #include "core/dl_expr.h"
-#include "dl/datatype/restrictions.h"
+#include "dl/data_values/restrictions.h"
 
-namespace trelvanic_dl::datatype::consistency {
+namespace trelvanic_dl::data_values::consistency {
 namespace {
 
 using trelvanic_alc::testing::entity;
@@ -106,4 +106,4 @@ TEST(DataRestrictions, FillersKeysAndDisjointPairs) {
 }
 
 }  // namespace
-}  // namespace trelvanic_dl::datatype::consistency
+}  // namespace trelvanic_dl::data_values::consistency
