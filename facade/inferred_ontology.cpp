@@ -237,7 +237,7 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
   // The closure of a materialisation is what the rules drew, each part
   // read from it: no taxonomy needed.
   const bool drawn = options.closure && materialised;
-  for (InferredPart part : options.parts) {
+  for (InferredPart part : options.include) {
     switch (part) {
       case InferredPart::SubClass:
       case InferredPart::EquivalentClass:
@@ -261,10 +261,10 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
     }
   }
   const auto has = [&](InferredPart p) {
-    return std::find(options.parts.begin(), options.parts.end(), p) != options.parts.end();
+    return std::find(options.include.begin(), options.include.end(), p) != options.include.end();
   };
   if (drawn) {
-    add_materialised_closure(working, standard, options.parts, c);
+    add_materialised_closure(working, standard, options.include, c);
   } else if (materialised && has(InferredPart::Other)) {
     // These kinds have no direct form: all of them either way.
     add_materialised_closure(working, standard, {InferredPart::Other}, c);
@@ -397,7 +397,7 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
     const auto v = axiom.view();
     if (v.kind() == AxiomKind::SubClassOf && v.id(1) == kNothingSlot && nothing)
       axiom = Axiom::sub_class_of(v.id(0), *nothing);
-    auto added = options.mark_inferred ? out.add_inferred_axiom(std::move(axiom)) : out.add_axiom(std::move(axiom));
+    auto added = options.annotate_inferred ? out.add_inferred_axiom(std::move(axiom)) : out.add_axiom(std::move(axiom));
     if (!added) return std::unexpected(Error::core(added.error()));
   }
   return out;

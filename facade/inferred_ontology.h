@@ -1,8 +1,8 @@
 // The inferred ontology: what a classification entails, as an ontology of
 // its own that the writers can write.
 //
-//   auto parts = inferred_parts_from_names({"SubClass", "EquivalentClass"});
-//   auto made = inferred_ontology(working, &taxonomy, materialised, {.parts = *parts});
+//   auto part = inferred_part_from_name("SubClass");   // none for an unknown name
+//   auto made = inferred_ontology(working, &taxonomy, materialised, {.include = {*part}});
 //
 // From the classified (working) ontology and the taxonomy the route decided:
 //   - SubClass: SubClassOf(C D) for every direct edge between named classes;
@@ -28,7 +28,7 @@
 //     form (all of them, with or without `closure`).
 // No tautology is written (C ⊑ C, C ⊑ owl:Thing, owl:Nothing ⊑ C). With
 // `only_new` an axiom the source states (told) is left out; otherwise the
-// source's told axioms come first, whole. With `mark_inferred` every axiom
+// source's told axioms come first, whole. With `annotate_inferred` every axiom
 // added here carries the store's inferred mark. On a route with a taxonomy,
 // ClassAssertion asks `instance_of` of every named individual and class. A
 // part the route does not decide fails with
@@ -83,11 +83,12 @@ enum class InferredPart : uint8_t {
 [[nodiscard]] std::string_view inferred_part_name(InferredPart part);
 
 struct InferredOptions {
-  std::vector<InferredPart> parts;
+  // The parts asked for (the names of `inferred_part_from_name`).
+  std::vector<InferredPart> include;
   bool only_new = true;
   // Added axioms carry the store's inferred mark (a writer may annotate
   // them); otherwise they are told axioms of the result like the rest.
-  bool mark_inferred = false;
+  bool annotate_inferred = false;
   // Every entailed axiom of each part, not only the direct ones (above).
   bool closure = false;
   // individual ∈ class, decided by the route, for ClassAssertion where the
