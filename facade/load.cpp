@@ -53,9 +53,8 @@ trelvanic_parser::Result<trelvanic_core::Ontology> load_file(const FileRequest& 
 }
 
 trelvanic_parser::LoadLimits load_limits_for(bool trusted, bool lenient, const LoadLimitArgs& given) {
-  const bool strict = !lenient;
-  trelvanic_parser::LoadLimits limits = trusted ? trelvanic_parser::trusted_load_limits(strict, strict, trelvanic_core::Environment::read())
-                                                : trelvanic_parser::LoadLimits::with_mode(strict, strict);
+  trelvanic_parser::LoadLimits limits = trusted ? trelvanic_parser::trusted_load_limits(lenient, !lenient, trelvanic_core::Environment::read())
+                                                : trelvanic_parser::LoadLimits::with_mode(lenient, !lenient);
   if (given.max_file_bytes) limits.set_file_bytes(*given.max_file_bytes);
   if (given.max_entities) limits.max_entities = *given.max_entities;
   if (given.max_axioms) limits.max_axioms = *given.max_axioms;

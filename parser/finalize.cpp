@@ -11,8 +11,8 @@ namespace trelvanic_parser {
 using trelvanic_core::Ontology;
 using trelvanic_core::ParseMeta;
 
-Result<Ontology> finalize_parsed_ontology(Ontology ontology, ParseMeta meta, bool strict, bool validate) {
-  if (strict && meta.skipped_axiom_count != 0) {
+Result<Ontology> finalize_parsed_ontology(Ontology ontology, ParseMeta meta, bool lenient, bool validate) {
+  if (!lenient && meta.skipped_axiom_count != 0) {
     Error refused = Error::parse(
         fmt::format("strict parse: skipped {} axioms due to limits or mapping failures", meta.skipped_axiom_count));
     // An ontology as full as its entity limit could take no new entity: the
@@ -33,7 +33,7 @@ Result<Ontology> finalize_parsed_ontology(Ontology ontology, ParseMeta meta, boo
   if (dl_axioms > 0) ontology.reindex_dl_abox();
   if (validate) {
     if (auto r = validate_ontology_datatypes(ontology); !r) return std::unexpected(std::move(r).error());
-    if (strict) {
+    if (!lenient) {
       if (auto r = validate_blank_object_property_graph(ontology); !r) return std::unexpected(std::move(r).error());
     }
   }

@@ -12,9 +12,9 @@ namespace trelvanic_parser {
 // limits or mapping failures"), count fix-up for an ontology held only in
 // the DL store, `ParseMeta` attached, dirty set cleared, DL ABox indexed,
 // then the validators (`validate`; the blank-node graph check only when
-// `strict` too).
+// not `lenient` too). A lenient load keeps what it skipped as warnings.
 [[nodiscard]] Result<trelvanic_core::Ontology> finalize_parsed_ontology(trelvanic_core::Ontology ontology,
-                                                                        trelvanic_core::ParseMeta meta, bool strict,
+                                                                        trelvanic_core::ParseMeta meta, bool lenient,
                                                                         bool validate);
 
 }  // namespace trelvanic_parser

@@ -126,7 +126,7 @@ class ImportFollower {
       if (!resolution) return std::unexpected(std::move(resolution).error());
       if (std::holds_alternative<AlreadyLoaded>(*resolution)) continue;
       if (std::holds_alternative<Unresolved>(*resolution)) {
-        if (limits_.strict && !is_web_iri(next.iri)) {
+        if (!limits_.lenient && !is_web_iri(next.iri)) {
           return std::unexpected(Error::parse(fmt::format("strict parse: unresolved owl:imports IRI {}", utf8_excerpt(next.iri))));
         }
         meta().warn(fmt::format("unresolved owl:imports IRI {}; import skipped", utf8_excerpt(next.iri)));
@@ -211,14 +211,14 @@ class ImportFollower {
     const uint64_t skipped = doc.mapped.meta.skipped_axiom_count;
     std::vector<std::string> warnings = doc.mapped.meta.warnings;
     auto imported = finalize_parsed_ontology(std::move(doc.mapped.ontology), std::move(doc.mapped.meta),
-                                             limits_.strict, limits_.validate);
+                                             limits_.lenient, limits_.validate);
     if (!imported) return std::unexpected(std::move(imported).error());
     Ontology& target = root_.mapped.ontology;
 
     const uint64_t current = axiom_total(target);
     const uint64_t incoming = axiom_total(*imported);
     if (current + incoming > limits_.max_axioms) {
-      if (limits_.strict) {
+      if (!limits_.lenient) {
         return std::unexpected(Error::parse(fmt::format("import merge would exceed axiom limit {} (current {} + import {})",
                                                         limits_.max_axioms, current, incoming)));
       }
@@ -229,7 +229,7 @@ class ImportFollower {
     const uint64_t entities = target.entity_count();
     const uint64_t incoming_entities = imported->entity_count();
     if (entities + incoming_entities > limits_.max_entities) {
-      if (limits_.strict) {
+      if (!limits_.lenient) {
         return std::unexpected(Error::parse(fmt::format(
             "import merge would exceed entity limit {} (current {} + import {})", limits_.max_entities, entities,
             incoming_entities)));
@@ -242,7 +242,7 @@ class ImportFollower {
     for (std::string& w : warnings) meta().warn(std::move(w));
     meta().skipped_axiom_count += skipped;
     const uint64_t live_before = target.axiom_count();
-    if (auto r = merge_supplement_ontology(target, *imported, meta(), limits_.strict); !r) return r;
+    if (auto r = merge_supplement_ontology(target, *imported, meta(), limits_.lenient); !r) return r;
     const uint64_t live_after = target.axiom_count();
     if (live_after > live_before) meta().mapped_axiom_count += live_after - live_before;
     enqueue(header, path);

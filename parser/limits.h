@@ -26,8 +26,9 @@ struct LoadLimits {
   uint64_t max_preprocess_bytes = 536'870'912;  // 512 MiB
   // Supplement ontologies harvested from one RDF/XML file.
   uint64_t max_harvested_assertions = 100'000;
-  // Strict mapping: what a lenient load skips with a warning fails the load.
-  bool strict = true;
+  // What a strict load (the default) fails on, a lenient one skips with a
+  // warning; a lenient load also runs no blank-node graph check.
+  bool lenient = false;
   // Run the post-load validators.
   bool validate = true;
 
@@ -45,9 +46,9 @@ struct LoadLimits {
   }
 
   // The defaults with the given mode flags.
-  [[nodiscard]] static LoadLimits with_mode(bool strict, bool validate) {
+  [[nodiscard]] static LoadLimits with_mode(bool lenient, bool validate) {
     LoadLimits limits;
-    limits.strict = strict;
+    limits.lenient = lenient;
     limits.validate = validate;
     return limits;
   }

@@ -3,11 +3,11 @@
 //
 // The four entry points differ only in their mode flags and sandbox:
 //
-//   entry point                 strict  validate  base      imports
-//   load_ontology(path)          yes     yes      none      followed
-//   load_ontology_in(base, p)    yes     yes      base      followed
-//   load_ontology_lenient(p)     no      no       none      followed
-//   load_ontology_lenient_in     no      no       base      not followed
+//   entry point                 lenient  validate  base      imports
+//   load_ontology(path)          no       yes      none      followed
+//   load_ontology_in(base, p)    no       yes      base      followed
+//   load_ontology_lenient(p)     yes      no       none      followed
+//   load_ontology_lenient_in     yes      no       base      not followed
 //
 // All run `load_ontology_with_limits_and_base_inner`: the document is read
 // and mapped (document.h: path checks, size limit, detection, the RDF/XML
@@ -51,7 +51,7 @@ namespace trelvanic_parser {
 // in the defaults' proportions.
 [[nodiscard]] Result<trelvanic_core::Ontology> load_ontology_trusted(std::string_view path, bool lenient,
                                                                     const trelvanic_core::Environment& env);
-[[nodiscard]] LoadLimits trusted_load_limits(bool strict, bool validate, const trelvanic_core::Environment& env);
+[[nodiscard]] LoadLimits trusted_load_limits(bool lenient, bool validate, const trelvanic_core::Environment& env);
 
 // The path the `_in` entry points load: `path` when absolute, else `path`
 // joined to `base`.

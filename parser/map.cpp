@@ -257,7 +257,7 @@ Result<EntityId> Mapper::register_entity(std::string_view iri, EntityKind kind) 
 std::optional<EntityId> Mapper::register_or_warn_entity(std::string_view iri, EntityKind kind) {
   auto r = register_entity(iri, kind);
   if (r) return *r;
-  if (limits_.strict) ++meta_.skipped_axiom_count;
+  if (!limits_.lenient) ++meta_.skipped_axiom_count;
   warn(fmt::format("failed to register entity {}: {}", utf8_excerpt(iri), utf8_excerpt(r.error().message())));
   return std::nullopt;
 }
@@ -311,7 +311,7 @@ std::optional<EntityId> Mapper::register_as_uncached(NodeId entity, EntityKind k
 std::optional<EntityId> Mapper::register_or_warn_entity_uncached(NodeId entity, EntityKind kind) {
   auto r = resolve_cached(entity, kind);
   if (r) return *r;
-  if (limits_.strict) ++meta_.skipped_axiom_count;
+  if (!limits_.lenient) ++meta_.skipped_axiom_count;
   warn(fmt::format("failed to register entity {}: {}", utf8_excerpt(model_.iri_text(entity)), utf8_excerpt(r.error().message())));
   return std::nullopt;
 }
@@ -518,7 +518,7 @@ Result<MappedOntology> map_to_core(const trelvanic_owl::Ontology& model, const L
     d.last = k;
     d.node = entity;
     if (previous && *previous != k) {
-      if (limits.strict && !declaration_kinds_compatible(d.kinds))
+      if (!limits.lenient && !declaration_kinds_compatible(d.kinds))
         return std::unexpected(
             Error::parse(fmt::format("incompatible declaration kinds for {}: {}", utf8_excerpt(iri), kinds_debug_text(d.kinds))));
       local_warnings.push_back(fmt::format("entity kind mismatch on declaration for {}: {} then {}; using last declaration",
@@ -531,7 +531,7 @@ Result<MappedOntology> map_to_core(const trelvanic_owl::Ontology& model, const L
   IriSet class_individual_iris;
   for (const Declared& d : declared) {
     if (std::popcount(d.kinds) >= 2 && !declaration_kinds_compatible(d.kinds)) {
-      if (limits.strict)
+      if (!limits.lenient)
         return std::unexpected(
             Error::parse(fmt::format("incompatible declaration kinds for {}: {}", utf8_excerpt(d.iri), kinds_debug_text(d.kinds))));
       local_warnings.push_back(

@@ -252,7 +252,6 @@ class Mapper {
   [[nodiscard]] trelvanic_owl::Kind node_kind(NodeId n) const { return cache_[n.value].kind; }
   [[nodiscard]] trelvanic_core::Ontology& ontology() { return ontology_; }
   [[nodiscard]] trelvanic_core::ParseMeta& meta() { return meta_; }
-  [[nodiscard]] bool strict() const { return limits_.strict; }
   // Source axioms mapped into the DL store alone, which `push_axiom`'s
   // count of stored told axioms does not see.
   [[nodiscard]] uint64_t dl_only_mapped() const { return dl_only_mapped_; }

@@ -196,7 +196,7 @@ void Mapper::visit_different_individuals(NodeId n) {
   for (NodeId op : ops)
     if (auto id = map_individual_entity(op)) mapped.push_back(*id);
   if (mapped.size() == ops.size() && sorted_unique(mapped).size() < mapped.size()) {
-    if (!limits_.strict) {
+    if (limits_.lenient) {
       warn("degenerate DifferentIndividuals ignored in lenient parse");
       meta_.degenerate_different_individuals = true;
     }

@@ -30,7 +30,7 @@ constexpr size_t kMaxIriLen = 8192;
 using EntityMapping = std::vector<std::optional<EntityId>>;
 
 Result<EntityMapping> register_source_entities(Ontology& target, const Ontology& source,
-                                               trelvanic_core::ParseMeta& meta, bool strict) {
+                                               trelvanic_core::ParseMeta& meta, bool lenient) {
   EntityMapping mapping(source.entity_count());
   const auto records = source.entities().records();
   for (uint32_t i = 0; i < records.size(); ++i) {
@@ -43,7 +43,7 @@ Result<EntityMapping> register_source_entities(Ontology& target, const Ontology&
         std::string text = fmt::format("import entity kind conflict for {}: {} vs {}", *iri,
                                        trelvanic_core::entity_kind_name(stored),
                                        trelvanic_core::entity_kind_name(fresh));
-        if (strict) return std::unexpected(Error::parse(std::move(text)));
+        if (!lenient) return std::unexpected(Error::parse(std::move(text)));
         meta.warn(std::move(text));
         continue;
       }
@@ -130,8 +130,8 @@ std::optional<trelvanic_core::SwrlRule> translate_rule(const EntityMapping& mapp
 }  // namespace
 
 Result<void> merge_supplement_ontology(Ontology& target, const Ontology& source, trelvanic_core::ParseMeta& meta,
-                                       bool strict) {
-  auto mapping = register_source_entities(target, source, meta, strict);
+                                       bool lenient) {
+  auto mapping = register_source_entities(target, source, meta, lenient);
   if (!mapping) return std::unexpected(std::move(mapping).error());
 
   std::optional<Error> failure;
@@ -143,7 +143,7 @@ Result<void> merge_supplement_ontology(Ontology& target, const Ontology& source,
       return;
     }
     if (auto added = target.add_axiom(std::move(*axiom)); !added) {
-      if (strict) {
+      if (!lenient) {
         failure = Error::core(std::move(added).error());
       } else {
         meta.warn(fmt::format("imported axiom skipped: {}", added.error().message()));
@@ -168,7 +168,7 @@ Result<void> merge_supplement_ontology(Ontology& target, const Ontology& source,
     // is all or nothing, and a lenient merge then goes on without them.
     auto imported = target.dl_mut().import_axioms_from(source.dl(), [&](EntityId id) { return translate(*mapping, id); });
     if (!imported) {
-      if (strict) return std::unexpected(Error::core(std::move(imported).error()));
+      if (!lenient) return std::unexpected(Error::core(std::move(imported).error()));
       meta.warn(fmt::format("DL axioms of the merged ontology skipped: {}", imported.error().message()));
       meta.skipped_axiom_count += source.dl().axiom_count();
     }
@@ -205,7 +205,7 @@ Result<Ontology> load_ofn_from_str_with_limits(std::string_view text, const Load
   if (!model) return std::unexpected(std::move(model).error());
   auto mapped = map_to_core(*model, limits, MapOptions{.document = document});
   if (!mapped) return std::unexpected(std::move(mapped).error());
-  return finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), limits.strict, false);
+  return finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), limits.lenient, false);
 }
 
 }  // namespace trelvanic_parser

@@ -1,7 +1,7 @@
 // Merging one finished ontology into another, and the DL supplements of an
 // RDF/XML load.
 //
-//   merge_supplement_ontology(target, imported, meta, strict);
+//   merge_supplement_ontology(target, imported, meta, lenient);
 //
 // `merge_supplement_ontology` carries a finished source ontology (an
 // imported document or a supplement) into the target: entities matched by
@@ -44,7 +44,7 @@ namespace trelvanic_parser {
 // fails with "supplement entity {} missing after merge".
 [[nodiscard]] Result<void> merge_supplement_ontology(trelvanic_core::Ontology& target,
                                                      const trelvanic_core::Ontology& source,
-                                                     trelvanic_core::ParseMeta& meta, bool strict);
+                                                     trelvanic_core::ParseMeta& meta, bool lenient);
 
 // Reads a functional-syntax text under the load limits into a finished
 // ontology (no validation), its anonymous individuals named as those of

@@ -118,7 +118,7 @@ class Merger {
   // that still fails is skipped with a warning.
   Result<void> merge(const Recovered& recovered, std::span<const std::string> axioms) {
     auto r = merge_text(supplement_text(recovered, axioms));
-    if (r || limits_.strict) return r;
+    if (r || !limits_.lenient) return r;
     if (axioms.size() == 1) {
       skip(r.error());
       return {};
@@ -139,7 +139,7 @@ class Merger {
     auto supplement = load_ofn_from_str_with_limits(text, limits_, document_);
     if (!supplement) return std::unexpected(std::move(supplement).error());
     const size_t told_before = target_.axiom_count();
-    if (auto r = merge_supplement_ontology(target_, *supplement, meta_, limits_.strict); !r) return r;
+    if (auto r = merge_supplement_ontology(target_, *supplement, meta_, limits_.lenient); !r) return r;
     // Told axioms count by what the target gained (one it held already adds
     // nothing); axioms only the DL store holds count as the supplement's
     // mapping counted them.
@@ -192,7 +192,7 @@ Result<void> supplement_from_graph(trelvanic_rdf::Graph graph, const VocabularyR
           fmt::format("harvested assertion count {} exceeds limit of {}", harvested, limits.max_harvested_assertions)));
     }
     if (auto r = validate_supplement_ofn_body(axiom); !r) {
-      if (limits.strict) return r;
+      if (!limits.lenient) return r;
       merger.skip(r.error());
       continue;
     }

@@ -101,14 +101,14 @@ Merged merge_into_small_target(std::string_view source_body, bool strict) {
   (void)*m.target.entity_id("http://ex.org/d", EntityKind::DataProperty);
   (void)*m.target.add_axiom(Axiom::sub_class_of(a, b));
   LoadLimits limits;
-  limits.strict = strict;
+  limits.lenient = !strict;
   auto source = load_ofn_from_str_with_limits(
       fmt::format("Prefix(:=<http://ex.org/>)\nOntology(<http://ex.org/s>\n{}\n)", source_body), limits);
   if (!source) {
     m.error = source.error().message();
     return m;
   }
-  m.error = error_of(merge_supplement_ontology(m.target, *source, m.meta, strict));
+  m.error = error_of(merge_supplement_ontology(m.target, *source, m.meta, !strict));
   return m;
 }
 
@@ -229,7 +229,7 @@ TEST(SupplementDriver, HarvestLimitCountsRecoveredAxioms) {
   const std::string path = tree.write("older.owl", kOlderDocument);
   const std::string ofn_path = tree.write("older.ofn", kOlderDocumentOfn);
   for (bool strict : {true, false}) {
-    LoadLimits limits = LoadLimits::with_mode(strict, false);
+    LoadLimits limits = LoadLimits::with_mode(!strict, false);
     limits.max_harvested_assertions = kRecoveredAxioms;
     auto fits = load_ontology_with_limits_and_base_inner(path, limits, std::nullopt, false);
     ASSERT_TRUE(fits) << fits.error().message();

@@ -94,7 +94,7 @@ void load_rdf_xml(std::string_view text) {
             : trelvanic_parser::load_rdf_xml_from_prepared(*prepared, limits, std::nullopt, std::nullopt, false);
     if (refused(mapped)) continue;
     auto o = trelvanic_parser::finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta),
-                                                        limits.strict, limits.validate);
+                                                        limits.lenient, limits.validate);
     if (refused(o)) continue;
     check_loaded(*o);
   }
@@ -109,7 +109,7 @@ void load_other(std::string_view text) {
     auto mapped = trelvanic_parser::map_to_core(*model, limits);
     if (refused(mapped)) continue;
     auto o = trelvanic_parser::finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta),
-                                                        limits.strict, limits.validate);
+                                                        limits.lenient, limits.validate);
     if (refused(o)) continue;
     check_loaded(*o);
   }
