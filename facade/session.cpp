@@ -182,7 +182,7 @@ SessionResult<trelvanic_core::Ontology, InferredError> Session::inferred_ontolog
   const bool materialised = classified->materialised();
   if (materialised) {
     taxonomy = classified->decided.taxonomy ? &*classified->decided.taxonomy : nullptr;
-    const bool wants_taxonomy = std::any_of(options.parts.begin(), options.parts.end(), [](InferredPart p) {
+    const bool wants_taxonomy = std::any_of(options.include.begin(), options.include.end(), [](InferredPart p) {
       return p == InferredPart::SubClass || p == InferredPart::EquivalentClass || p == InferredPart::Unsatisfiable;
     });
     // The closure of a materialisation is what the rules drew, each axiom

@@ -48,7 +48,7 @@ Result<Ref> with_route_taxonomy(Result<Ref> report, const trelvanic_core::Ontolo
 namespace {
 
 // The include names, in the order given; the default when absent or None.
-Result<std::vector<trelvanic_facade::InferredPart>> read_parts(const trelvanic_binding::Args& args) {
+Result<std::vector<trelvanic_facade::InferredPart>> read_include(const trelvanic_binding::Args& args) {
   using trelvanic_facade::InferredPart;
   if (args.is_none(0)) return std::vector<InferredPart>{InferredPart::SubClass, InferredPart::EquivalentClass};
   PyObject* given = args.get(0);
@@ -76,16 +76,16 @@ Result<std::vector<trelvanic_facade::InferredPart>> read_parts(const trelvanic_b
 }  // namespace
 
 Result<Ref> inferred_ontology(PyReasoner& self, PyObject*, const trelvanic_binding::Args& args) {
-  auto parts = read_parts(args);
-  if (!parts) return std::unexpected(std::move(parts.error()));
+  auto include = read_include(args);
+  if (!include) return std::unexpected(std::move(include.error()));
   auto only_new = args.flag(1, true);
   if (!only_new) return std::unexpected(std::move(only_new.error()));
   // The writers read the store's inferred marks: the added axioms carry one.
-  auto annotate = args.flag(2, false);
-  if (!annotate) return std::unexpected(std::move(annotate.error()));
+  auto annotate_inferred = args.flag(2, false);
+  if (!annotate_inferred) return std::unexpected(std::move(annotate_inferred.error()));
   auto closure = args.flag(3, false);
   if (!closure) return std::unexpected(std::move(closure.error()));
-  trelvanic_facade::InferredOptions options{*parts, *only_new, *annotate};
+  trelvanic_facade::InferredOptions options{*include, *only_new, *annotate_inferred};
   options.closure = *closure;
   SessionCall call(self);
   auto made = self.session.inferred_ontology(std::move(options), call.runner());

@@ -112,7 +112,7 @@ std::set<std::string> subclasses(Session& s, const std::string& cls) {
 
 // SubClassOf(sub, sup) in the inferred ontology's closure, without the told axioms.
 bool inferred(Session& s, const std::string& sub, const std::string& sup) {
-  auto made = s.inferred_ontology({.parts = {InferredPart::SubClass}, .only_new = true, .closure = true}, run_here);
+  auto made = s.inferred_ontology({.include = {InferredPart::SubClass}, .only_new = true, .closure = true}, run_here);
   EXPECT_TRUE(made);
   if (!made) return false;
   auto a = made->try_lookup_entity(sub).value();
