@@ -53,8 +53,9 @@ trelvanic_parser::Result<trelvanic_core::Ontology> load_file(const FileRequest& 
 }
 
 trelvanic_parser::LoadLimits load_limits_for(bool trusted, bool lenient, const LoadLimitArgs& given) {
-  trelvanic_parser::LoadLimits limits = trusted ? trelvanic_parser::trusted_load_limits(lenient, !lenient, trelvanic_core::Environment::read())
-                                                : trelvanic_parser::LoadLimits::with_mode(lenient, !lenient);
+  const trelvanic_parser::LoadLimits mode{.lenient = lenient, .validate = !lenient};
+  trelvanic_parser::LoadLimits limits =
+      trusted ? trelvanic_parser::trusted_load_limits(mode, trelvanic_core::Environment::read()) : mode;
   if (given.max_file_bytes) limits.set_file_bytes(*given.max_file_bytes);
   if (given.max_entities) limits.max_entities = *given.max_entities;
   if (given.max_axioms) limits.max_axioms = *given.max_axioms;

@@ -11,8 +11,8 @@ namespace trelvanic_parser {
 using trelvanic_core::Ontology;
 using trelvanic_core::ParseMeta;
 
-Result<Ontology> finalize_parsed_ontology(Ontology ontology, ParseMeta meta, bool lenient, bool validate) {
-  if (!lenient && meta.skipped_axiom_count != 0) {
+Result<Ontology> finalize_parsed_ontology(Ontology ontology, ParseMeta meta, const LoadLimits& limits) {
+  if (!limits.lenient && meta.skipped_axiom_count != 0) {
     Error refused = Error::parse(
         fmt::format("strict parse: skipped {} axioms due to limits or mapping failures", meta.skipped_axiom_count));
     // An ontology as full as its entity limit could take no new entity: the
@@ -31,9 +31,9 @@ Result<Ontology> finalize_parsed_ontology(Ontology ontology, ParseMeta meta, boo
   ontology.set_parse_meta(std::move(meta));
   ontology.clear_dirty();
   if (dl_axioms > 0) ontology.reindex_dl_abox();
-  if (validate) {
+  if (limits.validate) {
     if (auto r = validate_ontology_datatypes(ontology); !r) return std::unexpected(std::move(r).error());
-    if (!lenient) {
+    if (!limits.lenient) {
       if (auto r = validate_blank_object_property_graph(ontology); !r) return std::unexpected(std::move(r).error());
     }
   }

@@ -210,8 +210,7 @@ class ImportFollower {
     // already failed on a skip in finalizing the import).
     const uint64_t skipped = doc.mapped.meta.skipped_axiom_count;
     std::vector<std::string> warnings = doc.mapped.meta.warnings;
-    auto imported = finalize_parsed_ontology(std::move(doc.mapped.ontology), std::move(doc.mapped.meta),
-                                             limits_.lenient, limits_.validate);
+    auto imported = finalize_parsed_ontology(std::move(doc.mapped.ontology), std::move(doc.mapped.meta), limits_);
     if (!imported) return std::unexpected(std::move(imported).error());
     Ontology& target = root_.mapped.ontology;
 

@@ -1,5 +1,8 @@
 // `LoadLimits`: the size and count limits and the two mode flags of one load.
 //
+//   LoadLimits{}                                       // a strict load
+//   LoadLimits{.lenient = true, .validate = false}     // a lenient one
+//
 // The load entry points build one record with the defaults below and pass it
 // by reference to every step of the load; nested loads (imports) and
 // supplement parses receive a copy unchanged. Callers of the entry points
@@ -43,14 +46,6 @@ struct LoadLimits {
         std::max(defaults.max_expanded_bytes, scaled(defaults.max_expanded_bytes / defaults.max_file_bytes));
     max_preprocess_bytes =
         std::max(defaults.max_preprocess_bytes, scaled(defaults.max_preprocess_bytes / defaults.max_file_bytes));
-  }
-
-  // The defaults with the given mode flags.
-  [[nodiscard]] static LoadLimits with_mode(bool lenient, bool validate) {
-    LoadLimits limits;
-    limits.lenient = lenient;
-    limits.validate = validate;
-    return limits;
   }
 };
 

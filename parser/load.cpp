@@ -75,8 +75,7 @@ Result<Ontology> load_ontology_with_limits_and_base_inner(std::string_view path,
     }
   }
   set_logical_count(doc->mapped.meta);
-  return finalize_parsed_ontology(std::move(doc->mapped.ontology), std::move(doc->mapped.meta), limits.lenient,
-                                  limits.validate);
+  return finalize_parsed_ontology(std::move(doc->mapped.ontology), std::move(doc->mapped.meta), limits);
 }
 
 std::string join_to_base(std::string_view base, std::string_view path) {
@@ -86,12 +85,11 @@ std::string join_to_base(std::string_view base, std::string_view path) {
 }
 
 Result<Ontology> load_ontology(std::string_view path) {
-  return load_ontology_with_limits_and_base_inner(path, LoadLimits::with_mode(false, true), std::nullopt, true);
+  return load_ontology_with_limits_and_base_inner(path, LoadLimits{}, std::nullopt, true);
 }
 
 Result<Ontology> load_ontology_in(std::string_view base, std::string_view path) {
-  return load_ontology_with_limits_and_base_inner(join_to_base(base, path), LoadLimits::with_mode(false, true), base,
-                                                  true);
+  return load_ontology_with_limits_and_base_inner(join_to_base(base, path), LoadLimits{}, base, true);
 }
 
 namespace {
@@ -103,8 +101,7 @@ uint64_t raised_by_env(const trelvanic_core::Environment& env, trelvanic_core::S
 
 }  // namespace
 
-LoadLimits trusted_load_limits(bool lenient, bool validate, const trelvanic_core::Environment& env) {
-  LoadLimits limits = LoadLimits::with_mode(lenient, validate);
+LoadLimits trusted_load_limits(LoadLimits limits, const trelvanic_core::Environment& env) {
   const LoadLimits defaults;
   limits.set_file_bytes(raised_by_env(env, trelvanic_core::Setting::MaxFileBytes, defaults.max_file_bytes));
   limits.max_entities = raised_by_env(env, trelvanic_core::Setting::MaxEntities, defaults.max_entities);
@@ -113,17 +110,24 @@ LoadLimits trusted_load_limits(bool lenient, bool validate, const trelvanic_core
 }
 
 Result<Ontology> load_ontology_trusted(std::string_view path, bool lenient, const trelvanic_core::Environment& env) {
-  return load_ontology_with_limits_and_base_inner(path, trusted_load_limits(lenient, !lenient, env), std::nullopt,
-                                                  true);
+  return load_ontology_with_limits_and_base_inner(
+      path, trusted_load_limits(LoadLimits{.lenient = lenient, .validate = !lenient}, env), std::nullopt, true);
 }
 
+namespace {
+
+// What the lenient entry points load with: skipped axioms are warnings, and
+// no validator runs.
+constexpr LoadLimits kLenient{.lenient = true, .validate = false};
+
+}  // namespace
+
 Result<Ontology> load_ontology_lenient(std::string_view path) {
-  return load_ontology_with_limits_and_base_inner(path, LoadLimits::with_mode(true, false), std::nullopt, true);
+  return load_ontology_with_limits_and_base_inner(path, kLenient, std::nullopt, true);
 }
 
 Result<Ontology> load_ontology_lenient_in(std::string_view base, std::string_view path) {
-  return load_ontology_with_limits_and_base_inner(join_to_base(base, path), LoadLimits::with_mode(true, false), base,
-                                                  false);
+  return load_ontology_with_limits_and_base_inner(join_to_base(base, path), kLenient, base, false);
 }
 
 }  // namespace trelvanic_parser

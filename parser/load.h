@@ -51,7 +51,8 @@ namespace trelvanic_parser {
 // in the defaults' proportions.
 [[nodiscard]] Result<trelvanic_core::Ontology> load_ontology_trusted(std::string_view path, bool lenient,
                                                                     const trelvanic_core::Environment& env);
-[[nodiscard]] LoadLimits trusted_load_limits(bool lenient, bool validate, const trelvanic_core::Environment& env);
+// `trusted_load_limits` gives `limits` (their mode) with those limits raised.
+[[nodiscard]] LoadLimits trusted_load_limits(LoadLimits limits, const trelvanic_core::Environment& env);
 
 // The path the `_in` entry points load: `path` when absolute, else `path`
 // joined to `base`.

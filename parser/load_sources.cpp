@@ -17,7 +17,7 @@ namespace {
 Result<trelvanic_core::Ontology> finalize(LoadedDocument& doc, const LoadLimits& limits) {
   trelvanic_core::ParseMeta& meta = doc.mapped.meta;
   meta.logical_axiom_count = meta.skipped_axiom_count + meta.mapped_axiom_count;
-  return finalize_parsed_ontology(std::move(doc.mapped.ontology), std::move(meta), limits.lenient, limits.validate);
+  return finalize_parsed_ontology(std::move(doc.mapped.ontology), std::move(meta), limits);
 }
 
 // A path as a relative reference that names it: the characters the

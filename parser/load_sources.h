@@ -1,7 +1,7 @@
 // Loading an ontology from sources other than one file: a text a program
 // already holds, and several files read as one ontology.
 //
-//   auto o = load_ontology_text(text, std::nullopt, LoadLimits::with_mode(false, true));
+//   auto o = load_ontology_text(text, std::nullopt, LoadLimits{});
 //   auto both = load_ontology_files({"schema.ttl", "data.ttl"}, limits, std::nullopt);
 //
 // Both run the loader's own steps (document.h, imports.h, finalize.h), so an

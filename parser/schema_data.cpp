@@ -222,8 +222,7 @@ Result<SchemaAndData> load_schema_and_data(const std::string& path, const LoadLi
   if (!model) return std::unexpected(map_owl_model_error(model.error().text()));
   auto mapped = map_to_core(model->ontology, limits);
   if (!mapped) return std::unexpected(std::move(mapped).error());
-  auto finished = finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), limits.strict,
-                                           limits.validate);
+  auto finished = finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), limits);
   if (!finished) return std::unexpected(std::move(finished).error());
   out.schema = std::move(*finished);
   return out;

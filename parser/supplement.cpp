@@ -205,7 +205,9 @@ Result<Ontology> load_ofn_from_str_with_limits(std::string_view text, const Load
   if (!model) return std::unexpected(std::move(model).error());
   auto mapped = map_to_core(*model, limits, MapOptions{.document = document});
   if (!mapped) return std::unexpected(std::move(mapped).error());
-  return finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), limits.lenient, false);
+  LoadLimits unvalidated = limits;
+  unvalidated.validate = false;
+  return finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), unvalidated);
 }
 
 }  // namespace trelvanic_parser

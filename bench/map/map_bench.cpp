@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int repeats = argc > (generated ? 3 : 2) ? std::stoi(argv[generated ? 3 : 2]) : 3;
-  trelvanic_parser::LoadLimits limits = trelvanic_parser::LoadLimits::with_mode(true, true);
+  trelvanic_parser::LoadLimits limits = trelvanic_parser::LoadLimits{.lenient = true, .validate = true};
   limits.max_file_bytes = uint64_t{1} << 30;  // generated files may pass the 64 MiB load limit
 
   std::string text;

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     }
     model = std::move(read->ontology);
   }
-  auto mapped = trelvanic_parser::map_to_core(model, trelvanic_parser::LoadLimits::with_mode(true, true));
+  auto mapped = trelvanic_parser::map_to_core(model, trelvanic_parser::LoadLimits{.lenient = true, .validate = true});
   if (!mapped) {
     std::fprintf(stderr, "map failed: %s\n", mapped.error().message().c_str());
     return 1;

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   }
   if (path.empty()) return fail("usage: bench_rl_data [--compare] [--threads N] FILE");
   // The limits raised, as the Python benchmark raises them.
-  auto limits = trelvanic_parser::trusted_load_limits(true, true, env);
+  auto limits = trelvanic_parser::trusted_load_limits(trelvanic_parser::LoadLimits{}, env);
   limits.set_file_bytes(uint64_t{1} << 40);
   limits.max_entities = limits.max_axioms = uint64_t{1} << 40;
 

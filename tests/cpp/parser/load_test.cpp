@@ -403,7 +403,7 @@ TEST(Imports, AxiomAndEntityLimitsAtTheirBoundaries) {
   const std::string main =
       tree.write("main.ofn", document(Syntax::Functional, ex("main"), {ex("imp")}, {sub("A", "B"), sub("B", "C")}));
   auto load = [&](bool strict, uint64_t max_axioms, uint64_t max_entities) {
-    LoadLimits limits = LoadLimits::with_mode(!strict, strict);
+    LoadLimits limits = LoadLimits{.lenient = !strict, .validate = strict};
     limits.max_axioms = max_axioms;
     limits.max_entities = max_entities;
     return load_ontology_with_limits_and_base_inner(main, limits, std::nullopt, true);
@@ -546,8 +546,7 @@ TEST(Load, RdfXmlReadingSharedByStrictAndLenientMappings) {
   };
   const auto snapshot = [](Result<MappedOntology> mapped, const LoadLimits& limits) -> std::string {
     if (!mapped) return "refused: " + mapped.error().message();
-    auto o = finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), limits.lenient,
-                                      limits.validate);
+    auto o = finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), limits);
     if (!o) return "refused: " + o.error().message();
     return trelvanic_core::to_json(*o).value_or("unwritten");
   };
@@ -562,7 +561,7 @@ TEST(Load, RdfXmlReadingSharedByStrictAndLenientMappings) {
       EXPECT_EQ(reading->older_vocabulary.has_value(), c.older) << c.body;
     }
     for (bool strict : {true, false}) {
-      LoadLimits limits = LoadLimits::with_mode(!strict, strict);
+      LoadLimits limits = LoadLimits{.lenient = !strict, .validate = strict};
       limits.max_axioms = c.max_axioms;
       auto pre = preprocess_rdf_xml_text(text, limits.max_expanded_bytes, limits.max_preprocess_bytes);
       ASSERT_TRUE(pre);
@@ -773,7 +772,7 @@ TEST(TrustedLoadLimits, RaiseOnlyWhatTheVariablesRaise) {
   };
   for (const Case& c : cases) {
     with_limit_env(c.file, c.entities, c.axioms, [&] {
-      const auto limits = trelvanic_parser::trusted_load_limits(true, false, trelvanic_core::Environment::read());
+      const auto limits = trelvanic_parser::trusted_load_limits(trelvanic_parser::LoadLimits{.lenient = true, .validate = false}, trelvanic_core::Environment::read());
       EXPECT_EQ(limits.max_file_bytes, c.want_file) << (c.file ? c.file : "unset");
       EXPECT_EQ(limits.max_entities, c.want_entities);
       EXPECT_EQ(limits.max_axioms, c.want_axioms);
@@ -786,7 +785,7 @@ TEST(TrustedLoadLimits, RaiseOnlyWhatTheVariablesRaise) {
   }
   // The sandboxed and default entry points never read them.
   with_limit_env("1073741824", nullptr, nullptr, [&] {
-    EXPECT_EQ(trelvanic_parser::LoadLimits::with_mode(false, true).max_file_bytes, defaults.max_file_bytes);
+    EXPECT_EQ(trelvanic_parser::LoadLimits{}.max_file_bytes, defaults.max_file_bytes);
   });
 }
 

@@ -28,7 +28,7 @@ inline trelvanic_owl::Ontology read_model(std::string_view body) {
   return std::move(*model);
 }
 
-inline LoadLimits limits_for(bool strict) { return LoadLimits::with_mode(!strict, true); }
+inline LoadLimits limits_for(bool strict) { return LoadLimits{.lenient = !strict, .validate = true}; }
 
 inline Result<MappedOntology> map_body(std::string_view body, const LoadLimits& limits = {}) {
   return map_to_core(read_model(body), limits);

@@ -229,7 +229,7 @@ TEST(SupplementDriver, HarvestLimitCountsRecoveredAxioms) {
   const std::string path = tree.write("older.owl", kOlderDocument);
   const std::string ofn_path = tree.write("older.ofn", kOlderDocumentOfn);
   for (bool strict : {true, false}) {
-    LoadLimits limits = LoadLimits::with_mode(!strict, false);
+    LoadLimits limits = LoadLimits{.lenient = !strict, .validate = false};
     limits.max_harvested_assertions = kRecoveredAxioms;
     auto fits = load_ontology_with_limits_and_base_inner(path, limits, std::nullopt, false);
     ASSERT_TRUE(fits) << fits.error().message();

@@ -35,7 +35,7 @@ namespace trelvanic_fuzz {
 }
 
 inline trelvanic_parser::LoadLimits engine_limits() {
-  auto l = trelvanic_parser::LoadLimits::with_mode(true, false);
+  auto l = trelvanic_parser::LoadLimits{.lenient = true, .validate = false};
   l.max_file_bytes = 1 << 20;
   l.max_axioms = 2'000;
   l.max_entities = 2'000;
@@ -58,8 +58,8 @@ inline std::optional<trelvanic_core::Ontology> load_engine_input(std::string_vie
   if (!model) return std::nullopt;
   auto mapped = trelvanic_parser::map_to_core(*model, engine_limits());
   if (!mapped) return std::nullopt;
-  auto o = trelvanic_parser::finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), true,
-                                                      false);
+  auto o = trelvanic_parser::finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta),
+                                                      trelvanic_parser::LoadLimits{.lenient = true, .validate = false});
   if (!o) return std::nullopt;
   return std::move(*o);
 }

@@ -52,7 +52,7 @@ void run(std::string_view bytes) {
   if (!resolved && resolved.error().message().empty()) trelvanic_fuzz::broken("format", "refusal without a message");
   if (trelvanic_parser::describe_content(bytes).empty()) trelvanic_fuzz::broken("format", "content described as nothing");
 
-  const auto limits = trelvanic_parser::LoadLimits::with_mode(true, false);
+  const auto limits = trelvanic_parser::LoadLimits{.lenient = true, .validate = false};
   auto by_detection = trelvanic_parser::load_ontology_text(std::string(bytes), std::nullopt, limits);
   if (!by_detection && by_detection.error().message().empty()) {
     trelvanic_fuzz::broken("format", "load error without a message");

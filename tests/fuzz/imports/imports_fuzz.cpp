@@ -110,7 +110,7 @@ void run(std::string_view input) {
           lenient ? "lenient" : "strict");
   }
   const std::vector<std::string> both{(t.base / "root.ofn").string(), (t.base / "a.ofn").string()};
-  check(trelvanic_parser::load_ontology_files(both, trelvanic_parser::LoadLimits::with_mode(false, true), base),
+  check(trelvanic_parser::load_ontology_files(both, trelvanic_parser::LoadLimits{}, base),
         names_it, "two files as one");
   if (open_descriptors() != before) trelvanic_fuzz::broken("imports", "a load left a file descriptor open");
 }

@@ -93,8 +93,7 @@ void load_rdf_xml(std::string_view text) {
                                                           false)
             : trelvanic_parser::load_rdf_xml_from_prepared(*prepared, limits, std::nullopt, std::nullopt, false);
     if (refused(mapped)) continue;
-    auto o = trelvanic_parser::finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta),
-                                                        limits.lenient, limits.validate);
+    auto o = trelvanic_parser::finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), limits);
     if (refused(o)) continue;
     check_loaded(*o);
   }
@@ -108,8 +107,7 @@ void load_other(std::string_view text) {
     const LoadLimits limits = limits_for(strict);
     auto mapped = trelvanic_parser::map_to_core(*model, limits);
     if (refused(mapped)) continue;
-    auto o = trelvanic_parser::finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta),
-                                                        limits.lenient, limits.validate);
+    auto o = trelvanic_parser::finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), limits);
     if (refused(o)) continue;
     check_loaded(*o);
   }

@@ -9,7 +9,7 @@
 namespace trelvanic_fuzz {
 
 inline trelvanic_parser::LoadLimits reader_limits(bool strict) {
-  trelvanic_parser::LoadLimits limits = trelvanic_parser::LoadLimits::with_mode(!strict, strict);
+  trelvanic_parser::LoadLimits limits = trelvanic_parser::LoadLimits{.lenient = !strict, .validate = strict};
   limits.max_file_bytes = 1 << 20;
   limits.max_axioms = 20'000;
   limits.max_entities = 20'000;

@@ -74,7 +74,7 @@ inline OntologyFormat read_back_format(OutputFormat write) {
 
 // Small limits, as for the reader targets.
 inline LoadLimits round_trip_limits(bool strict) {
-  LoadLimits limits = LoadLimits::with_mode(!strict, false);
+  LoadLimits limits = LoadLimits{.lenient = !strict, .validate = false};
   limits.max_file_bytes = 1 << 20;
   limits.max_axioms = 20'000;
   limits.max_entities = 20'000;
