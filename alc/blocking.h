@@ -1,6 +1,6 @@
-// Blocking in the DL tableau (alc/): which tree worlds of a branch the
-// generating rules leave alone, because the model repeats an earlier world
-// in their place.
+// DL engine (tableau): Blocking in the DL tableau (alc/): which tree worlds
+// of a branch the generating rules leave alone, because the model repeats an
+// earlier world in their place.
 //
 // A tree world w is blocked by an earlier tree world y (never a root, never
 // a younger world) when a copy of y, with the tree under it, may take w's

@@ -1,5 +1,6 @@
-// The state of one tableau branch: worlds with their labels and edges, and
-// the dependency sets that say which choices a fact rests on.
+// DL engine (tableau): the state of one tableau branch: worlds with their
+// labels and edges, and the dependency sets that say which choices a fact
+// rests on.
 //
 // Worlds, labels and edges are flat records indexed by ids; a copy of a
 // branch shares its worlds until one is written (`Worlds`). A world is a

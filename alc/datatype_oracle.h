@@ -1,6 +1,6 @@
-// Data restrictions in the tableau: the data concepts a world's label may
-// hold, the data property tables of the ontology, and the oracle that
-// decides whether a world's data concepts have values.
+// DL engine (tableau): data restrictions in the tableau: the data concepts a
+// world's label may hold, the data property tables of the ontology, and the
+// oracle that decides whether a world's data concepts have values.
 //
 // Data restrictions are leaves of the calculus: a world's data successors
 // are never built as worlds. Once a branch is otherwise open, the data

@@ -1,4 +1,5 @@
-// Named-class definitions in the DL store, and the leaves of conjunctions.
+// DL engine (tableau): named-class definitions in the DL store, and the
+// leaves of conjunctions.
 //
 //   Definitions defs(store);                        // one pass over the axioms
 //   std::optional<CeId> d = defs.of(cls);            // the chosen definition

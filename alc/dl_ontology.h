@@ -1,5 +1,5 @@
-// DlOntology: an owned clone of an ontology with its clause normal form,
-// the tables every tableau run reads.
+// DL engine (tableau): DlOntology: an owned clone of an ontology with its
+// clause normal form, the tables every tableau run reads.
 //
 //   auto dl = DlOntology::from_ontology(ontology);   // never changes `ontology`
 //   uint32_t c = dl->normalize(ce);                  // NNF of a class expression

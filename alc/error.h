@@ -1,7 +1,8 @@
-// Error: the tableau's error value. A closed branch is the answer false,
-// never an error; the errors are resource exhaustion (`BudgetExhausted`,
-// also used wherever the calculus is not complete for what is present, so
-// that an open branch is never mistaken for a model) and internal texts.
+// DL engine (tableau): Error: the tableau's error value. A closed branch is
+// the answer false, never an error; the errors are resource exhaustion
+// (`BudgetExhausted`, also used wherever the calculus is not complete for
+// what is present, so that an open branch is never mistaken for a model) and
+// internal texts.
 #pragma once
 
 #include <cstdint>

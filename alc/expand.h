@@ -1,6 +1,6 @@
-// Expander: the rules of the tableau on one branch, and the fixpoint that
-// applies them until the branch is closed, open (complete), or needs a
-// choice.
+// DL engine (tableau): Expander: the rules of the tableau on one branch, and
+// the fixpoint that applies them until the branch is closed, open
+// (complete), or needs a choice.
 //
 // Each rule is one member function keyed by the kind of the label entry
 // that triggers it, found through one dispatch table. Deterministic rules

@@ -1,6 +1,7 @@
-// Label sets whose satisfiability earlier searches over the same ontology
-// settled, for the later searches of one `Tableau` (a classification runs
-// thousands of them, and their models repeat the same worlds).
+// DL engine (tableau): label sets whose satisfiability earlier searches over
+// the same ontology settled, for the later searches of one `Tableau` (a
+// classification runs thousands of them, and their models repeat the same
+// worlds).
 //
 //   LabelCache cache;
 //   cache.add_unsatisfiable(ce);                  // a closed search of ce alone

@@ -1,4 +1,4 @@
-// The limits of one tableau search, read in one place.
+// DL engine (tableau): the limits of one tableau search, read in one place.
 //
 //   const SearchLimits limits = search_limits(dl, env);
 //

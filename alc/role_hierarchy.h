@@ -1,5 +1,5 @@
-// RoleHierarchy: the object property hierarchy of the tableau, with its
-// complex inclusions compiled into automata.
+// DL engine (tableau): RoleHierarchy: the object property hierarchy of the
+// tableau, with its complex inclusions compiled into automata.
 //
 //   RoleHierarchy h;
 //   h.build(role_count, told_supers, chains);   // an empty answer: regular

@@ -1,5 +1,6 @@
-// Entry points of the tableau: knowledge-base consistency, satisfiability of
-// class expressions and named classes, and classification.
+// DL engine (tableau): entry points of the tableau: knowledge-base
+// consistency, satisfiability of class expressions and named classes, and
+// classification.
 //
 //   auto dl = DlOntology::from_ontology(ontology);
 //   Tableau t(*dl);

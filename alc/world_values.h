@@ -1,5 +1,5 @@
-// The data oracle of the tableau: whether the data concepts of one world
-// can be given values.
+// DL engine (tableau): the data oracle of the tableau: whether the data
+// concepts of one world can be given values.
 //
 // Every DlOntology answers through it (`DlOntology::data_oracle`), and the
 // DL pipeline's data checks of named individuals through

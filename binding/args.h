@@ -1,4 +1,4 @@
-// Argument parsing for native functions and methods.
+// Binding layer: argument parsing for native functions and methods.
 //
 // A `Signature` lists a callable's parameters in order; each is required or
 // optional and may be keyword-only. `parse_fastcall` (for METH_FASTCALL |

@@ -1,4 +1,4 @@
-// Borrow flags of native objects.
+// Binding layer: borrow flags of native objects.
 //
 // A method that changes its object holds an exclusive borrow for its whole
 // run (also while the interpreter lock is released); a read holds a shared

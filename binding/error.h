@@ -1,4 +1,4 @@
-// Python errors as values.
+// Binding layer: Python errors as values.
 //
 // An `Error` is either lazy (an exception class, given as a function that
 // returns it, and a message text) or fetched (an exception that the

@@ -1,4 +1,4 @@
-// Running native work with the interpreter lock released.
+// Binding layer: running native work with the interpreter lock released.
 //
 // `allow_threads(work)` releases the lock, runs `work()` (which returns a
 // `Result<T>`), and takes the lock back before returning its result, also

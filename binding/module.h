@@ -1,4 +1,4 @@
-// Single-phase module initialisation, once per process.
+// Binding layer: single-phase module initialisation, once per process.
 //
 // A `ModuleDef` wraps CPython's module definition with the two pieces of
 // process-wide state a single-phase module needs: the id of the first

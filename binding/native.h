@@ -1,4 +1,4 @@
-// Python classes whose objects hold one C++ value.
+// Binding layer: Python classes whose objects hold one C++ value.
 //
 // A native class is a C++ type `T` that names itself for messages:
 //

@@ -1,5 +1,6 @@
-// A process-wide cell for a Python object created on first use and kept
-// until the process ends (exception classes, type objects, the module).
+// Binding layer: a process-wide cell for a Python object created on first
+// use and kept until the process ends (exception classes, type objects, the
+// module).
 //
 // Filled with the interpreter lock held. If the initialiser lets another
 // thread run (it may call Python code) and that thread fills the cell

@@ -1,9 +1,9 @@
-// Calls into Python's standard library that the module makes: the `json`
-// module (to turn result texts into dictionaries and objects into text)
-// and `warnings.warn`. Each imports the module and looks the function up at
-// the time of the call, so Python-level replacements and warning filters
-// apply. Python errors on the way are returned unchanged. The interpreter
-// lock must be held.
+// Binding layer: calls into Python's standard library that the module makes:
+// the `json` module (to turn result texts into dictionaries and objects into
+// text) and `warnings.warn`. Each imports the module and looks the function
+// up at the time of the call, so Python-level replacements and warning
+// filters apply. Python errors on the way are returned unchanged. The
+// interpreter lock must be held.
 #pragma once
 
 #include <Python.h>

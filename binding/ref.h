@@ -1,4 +1,4 @@
-// Owned and borrowed references to Python objects.
+// Binding layer: owned and borrowed references to Python objects.
 //
 // `Ref` owns one strong reference and drops it when it goes out of scope;
 // `Ref::steal` adopts a reference returned by the C API ("new reference"),

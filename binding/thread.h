@@ -1,4 +1,4 @@
-// Thread binding of native objects.
+// Binding layer: thread binding of native objects.
 //
 // A `ThreadBinding` remembers the thread that created its object. Every use
 // of the object first calls `check`, which fails on any other thread with

@@ -1,4 +1,5 @@
-// The worker threads that run the module's long calls (see gil.h).
+// Binding layer: the worker threads that run the module's long calls (see
+// gil.h).
 //
 // A long call runs on a worker thread while its caller waits for Ctrl-C.
 // Starting a fresh thread for every call cost more than the thread's start:

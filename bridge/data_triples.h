@@ -1,4 +1,4 @@
-// Materialising a schema and data that stays triples.
+// RL engine: materialising a schema and data that stays triples.
 //
 //   auto split = trelvanic_parser::load_schema_and_data(path, limits);
 //   auto run = materialize_schema_and_data(split->schema, std::move(split->graph), std::move(split->data), threads);

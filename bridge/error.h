@@ -1,5 +1,5 @@
-// The bridge `Error`: what every operation between the core ontology model
-// and the RL materializer returns when it fails.
+// RL engine: the bridge `Error`: what every operation between the core
+// ontology model and the RL materializer returns when it fails.
 //
 // Three variants: `Materializer` (an error of the rule engine, printed with
 // its own message), `Core` (a core error, printed unchanged) and `Message`

@@ -1,6 +1,6 @@
-// The RL join plan of an ontology taken as a schema, and the in-process
-// closure of that schema with data, for evaluators that run the plan
-// elsewhere (trelvanic.spark) and for checking them.
+// RL engine: the RL join plan of an ontology taken as a schema, and the
+// in-process closure of that schema with data, for evaluators that run the
+// plan elsewhere (trelvanic.spark) and for checking them.
 //
 //   auto plan = schema_join_plan(ontology, extra_ntriples);   // join_plan.h
 //   auto text = schema_data_closure(ontology, data_ntriples);  // N-Triples lines

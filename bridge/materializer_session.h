@@ -1,4 +1,4 @@
-// The materializer session and the materialisation driver.
+// RL engine: the materializer session and the materialisation driver.
 //
 // A `MaterializerSession` is the RL / RDFS engine state a core `Reasoner`
 // keeps in its session slot between calls: the rule engine with the triples

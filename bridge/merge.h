@@ -1,5 +1,5 @@
-// Merging the materializer's output back into the ontology as inferred
-// axioms.
+// RL engine: merging the materializer's output back into the ontology as
+// inferred axioms.
 //
 // `merge_triples_into_ontology_inner` maps every output triple onto a told
 // form (rdfs:subClassOf -> SubClassOf, rdf:type -> ClassAssertion or a

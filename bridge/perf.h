@@ -1,7 +1,8 @@
-// Bridge layer: the optional timing line. With TRELVANIC_BRIDGE_PERF set to
-// "1" or "true" (any letter case) in the settings a materialisation is given
-// (materializer_session.h: `perf`), each successful one writes one line of
-// compact JSON with its phase times in seconds to standard error:
+// RL engine: bridge layer: the optional timing line. With
+// TRELVANIC_BRIDGE_PERF set to "1" or "true" (any letter case) in the
+// settings a materialisation is given (materializer_session.h: `perf`), each
+// successful one writes one line of compact JSON with its phase times in
+// seconds to standard error:
 //   {"core_to_triples_s":…,"rl_fixpoint_s":…,"merge_s":…,"postprocess_s":…,"total_s":…}
 #pragma once
 

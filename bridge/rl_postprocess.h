@@ -1,5 +1,5 @@
-// Post-processing of a materialised ontology: conclusions the rule engine's
-// triples leave implicit, added as inferred axioms.
+// RL engine: post-processing of a materialised ontology: conclusions the
+// rule engine's triples leave implicit, added as inferred axioms.
 //
 // `apply_materializer_fallbacks` runs the RL list of twelve steps in this
 // order (each sees what the earlier ones added; nothing is repeated to a

@@ -1,4 +1,4 @@
-// Core axioms as RDF triples, for the OWL 2 RL materializer.
+// RL engine: core axioms as RDF triples, for the OWL 2 RL materializer.
 //
 // `TripleExporter` writes an ontology's declarations, told axioms and
 // DL-store axioms as integer-coded triples into a materializer `Dictionary`

@@ -1,7 +1,7 @@
-// `AnnotationStore`: the annotation assertions of an ontology (labels,
-// comments, definitions) and the ontology's own annotations, kept beside
-// the logical axioms. Nothing that reasons reads it: it holds texts for
-// people and for the writers, never entities or axioms.
+// Core model: `AnnotationStore`: the annotation assertions of an ontology
+// (labels, comments, definitions) and the ontology's own annotations, kept
+// beside the logical axioms. Nothing that reasons reads it: it holds texts
+// for people and for the writers, never entities or axioms.
 //
 //   AnnotationStore s;
 //   s.add({.subject = "http://x/A", .property = kRdfsLabelIri,

@@ -1,5 +1,6 @@
-// Anonymous individuals: entities a reader met as blank nodes ("_:x" in
-// functional syntax, a blank node in RDF, an AnonymousIndividual in OWL/XML).
+// Core model: anonymous individuals: entities a reader met as blank nodes
+// ("_:x" in functional syntax, a blank node in RDF, an AnonymousIndividual in
+// OWL/XML).
 //
 // Each is registered as an `Individual` under the IRI that
 // `anonymous_individual_iri` makes from its node label and its document, so

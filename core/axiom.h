@@ -1,4 +1,5 @@
-// Told axioms: the 23 simple forms over entity ids that every engine reads.
+// Core model: told axioms: the 23 simple forms over entity ids that every
+// engine reads.
 //
 // `Axiom` is the owning value (built with the named constructors, e.g.
 // `Axiom::sub_class_of(a, b)`); `AxiomView` is the same shape over storage

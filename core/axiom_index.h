@@ -1,6 +1,6 @@
-// `AxiomIndex`: per-entity lookups over the live told and inferred axioms of
-// one ontology (and, on request, the ABox axioms of its DL store), so that no
-// engine scans the axiom store.
+// Core model: `AxiomIndex`: per-entity lookups over the live told and
+// inferred axioms of one ontology (and, on request, the ABox axioms of its DL
+// store), so that no engine scans the axiom store.
 //
 // Keep it in step with the store: `insert` after every push (re-inserting is
 // harmless: only what is missing is added), `remove` after tombstoning a

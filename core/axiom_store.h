@@ -1,5 +1,5 @@
-// `AxiomStore`: every told and inferred `Axiom` of one ontology, in the order
-// first stored, named by dense `AxiomId`s from 0.
+// Core model: `AxiomStore`: every told and inferred `Axiom` of one ontology,
+// in the order first stored, named by dense `AxiomId`s from 0.
 //
 // A push brings the axiom into canonical form (sorted n-ary operands, the
 // smaller id of an inverse pair first), validates it with the default limits

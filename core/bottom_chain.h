@@ -1,7 +1,7 @@
-// Whether the told object-property assertions walk, from a named individual,
-// the whole chain of a SubObjectPropertyChain whose super-property is
-// owl:bottomObjectProperty: the chain then links two individuals by the
-// empty property, and the ontology is inconsistent.
+// Core model: whether the told object-property assertions walk, from a named
+// individual, the whole chain of a SubObjectPropertyChain whose
+// super-property is owl:bottomObjectProperty: the chain then links two
+// individuals by the empty property, and the ontology is inconsistent.
 //
 //   if (trelvanic_core::has_bottom_chain_violation(ontology)) ...  // inconsistent
 //

@@ -1,4 +1,4 @@
-// Cooperative cancellation through a per-thread slot.
+// Core model: cooperative cancellation through a per-thread slot.
 //
 // A bounded job installs its shared flag with `set_current_cancel` on the
 // thread that runs it; long loops call `cancel_requested()` between rounds

@@ -1,4 +1,4 @@
-// The seven object property characteristics, listed once.
+// Core model: the seven object property characteristics, listed once.
 //
 // Each row of `kCharacteristics` names what one characteristic is called in
 // every layer: the told axiom kind that states it of a named property, the

@@ -1,7 +1,8 @@
-// `ChunkedVector<T>`: a vector held in fixed-size chunks that copies share.
-// Copying one costs a pointer per chunk; the first write into a chunk that
-// another copy still holds copies that chunk alone. So a copy of a large
-// table that then changes in a few places pays for those places only.
+// Core model: `ChunkedVector<T>`: a vector held in fixed-size chunks that
+// copies share. Copying one costs a pointer per chunk; the first write into
+// a chunk that another copy still holds copies that chunk alone. So a copy
+// of a large table that then changes in a few places pays for those places
+// only.
 //
 // Reads go through the const `operator[]`; the non-const `operator[]`,
 // `resize` and `push_back` are writes and make the chunk they touch private.

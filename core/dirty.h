@@ -1,7 +1,7 @@
-// Change tracking: `OntologyRevision` (a 64-bit change counter whose
-// overflow flag sticks), `DirtySet` (told axioms added and removed since the
-// last clear) and the entity signatures of axioms, which incremental engines
-// use to reseed exactly what changed.
+// Core model: change tracking: `OntologyRevision` (a 64-bit change counter
+// whose overflow flag sticks), `DirtySet` (told axioms added and removed
+// since the last clear) and the entity signatures of axioms, which
+// incremental engines use to reseed exactly what changed.
 #pragma once
 
 #include <cstdint>

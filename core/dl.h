@@ -1,5 +1,5 @@
-// `DlStore`: the interned class expressions, data expressions and DL axioms
-// of one ontology.
+// Core model: `DlStore`: the interned class expressions, data expressions
+// and DL axioms of one ontology.
 //
 //   DlStore dl;
 //   CeId a = dl.intern_ce(ClassExpr::atomic(cls));

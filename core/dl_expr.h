@@ -1,6 +1,6 @@
-// The interned DL model: class expressions (`ClassExpr`, 20 forms), data
-// ranges and literals (`DataExpr`, 7 forms) and DL axioms (`DlAxiom`, 34
-// forms) over entity ids, `CeId`s and `DeId`s.
+// Core model: the interned DL model: class expressions (`ClassExpr`, 20
+// forms), data ranges and literals (`DataExpr`, 7 forms) and DL axioms
+// (`DlAxiom`, 34 forms) over entity ids, `CeId`s and `DeId`s.
 //
 // Build values with the named constructors (`ClassExpr::some(role, filler)`,
 // `DlAxiom::sub_class_of(sub, sup)`) and hand them to a `DlStore`; read

@@ -1,5 +1,5 @@
-// The shared shape of DL expressions and DL axioms, and the generic walks
-// over it.
+// Core model: the shared shape of DL expressions and DL axioms, and the
+// generic walks over it.
 //
 // Every class expression, data expression and DL axiom is a node: a form
 // code, a flag byte, three 32-bit slots, one flat list of 32-bit values and

@@ -1,5 +1,5 @@
-// Entities and the `EntityRegistry`: one dense `EntityId` (from 0) per IRI
-// used as an entity, with its `EntityKind`.
+// Core model: entities and the `EntityRegistry`: one dense `EntityId` (from
+// 0) per IRI used as an entity, with its `EntityKind`.
 //
 // `get_or_register` registers an IRI or merges a new use of it by the
 // punning rules (Class/Individual/ObjectProperty pun pairwise; every other

@@ -1,5 +1,5 @@
-// `EntityKind`: the nine kinds an entity can have, the three puns among them,
-// and the rules that combine and test kinds.
+// Core model: `EntityKind`: the nine kinds an entity can have, the three puns
+// among them, and the rules that combine and test kinds.
 //
 // Codes are the declared order (0 `Class` .. 8 `ObjectPropertyIndividual`);
 // `entity_kind_name` gives the text used in messages and snapshots.

@@ -1,6 +1,6 @@
-// `EntitySet` and `EntityPair`: the set of entities and the pair of entities
-// the ontology's told-knowledge reads hand out (equivalents, disjoint
-// classes, (property, filler) pairs, ...).
+// Core model: `EntitySet` and `EntityPair`: the set of entities and the pair
+// of entities the ontology's told-knowledge reads hand out (equivalents,
+// disjoint classes, (property, filler) pairs, ...).
 #pragma once
 
 #include <utility>

@@ -1,7 +1,7 @@
-// Core layer: the table of settings — the TRELVANIC_* environment
-// variables the library knows, listed once — and `Environment`, the value
-// of every row read at one moment, which the code below the front ends
-// reads instead of the environment.
+// Core model: core layer: the table of settings — the TRELVANIC_*
+// environment variables the library knows, listed once — and `Environment`,
+// the value of every row read at one moment, which the code below the front
+// ends reads instead of the environment.
 //
 // Each row of `TRELVANIC_SETTINGS` names one variable and how its value
 // reads:

@@ -1,5 +1,6 @@
-// The core `Error`: twelve kinds with fixed message texts, returned by every
-// fallible operation of the core model as `std::expected<T, Error>`.
+// Core model: the core `Error`: twelve kinds with fixed message texts,
+// returned by every fallible operation of the core model as
+// `std::expected<T, Error>`.
 //
 // Build errors with the named constructors (`Error::invalid_iri("...")`),
 // read `kind()` to branch and `message()` for the display text. Other

@@ -1,4 +1,4 @@
-// Fingerprints of our own ids: one 128-bit multiply a word.
+// Core model: fingerprints of our own ids: one 128-bit multiply a word.
 //
 //   FoldHasher h;
 //   h.write_u64(kind);

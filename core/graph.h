@@ -1,5 +1,5 @@
-// `SubsumptionGraph`: the reachability graph of a taxonomy's direct
-// subsumption edges, with equivalence clusters folded in.
+// Core model: `SubsumptionGraph`: the reachability graph of a taxonomy's
+// direct subsumption edges, with equivalence clusters folded in.
 //
 // Built once from the edges (and optionally the clusters) and then queried:
 // `reachable(a, b)` walks super-edges from `a` with an explicit stack; the

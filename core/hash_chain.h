@@ -1,5 +1,5 @@
-// `HashChainIndex`: an exact-match index over the entries of an append-only
-// table, keyed by a 64-bit content hash.
+// Core model: `HashChainIndex`: an exact-match index over the entries of an
+// append-only table, keyed by a 64-bit content hash.
 //
 // Each hash maps to a chain of entry positions in ascending order (entries
 // are added in position order), so `find` returns the lowest position whose

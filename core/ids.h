@@ -1,4 +1,4 @@
-// Strong 32-bit id types of the core model.
+// Core model: strong 32-bit id types of the core model.
 //
 // `IriId` (never zero, first id 1), `EntityId`, `AxiomId`, `CeId`, `DeId` and
 // `RoleId` are distinct types over one `uint32_t`, so an axiom id can never be

@@ -1,6 +1,6 @@
-// IRIs: the syntax check every IRI passes on entry, the "%23" reading, and
-// the `InternPool` that stores each distinct IRI text once and names it by an
-// `IriId` (first id 1, never zero).
+// Core model: IRIs: the syntax check every IRI passes on entry, the "%23"
+// reading, and the `InternPool` that stores each distinct IRI text once and
+// names it by an `IriId` (first id 1, never zero).
 //
 //   InternPool pool;
 //   auto id = pool.intern_with_limit("http://ex.org/A", kDefaultMaxIriLen);

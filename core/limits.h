@@ -1,5 +1,5 @@
-// `OntologyLimits`: the seven size limits an ontology may carry, with the
-// defaults the whole system uses when it builds a limits record.
+// Core model: `OntologyLimits`: the seven size limits an ontology may carry,
+// with the defaults the whole system uses when it builds a limits record.
 #pragma once
 
 #include <cstddef>

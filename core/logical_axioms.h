@@ -1,5 +1,6 @@
-// `LogicalAxioms`: every logical axiom of an ontology in one form, so that
-// an engine translates the ontology with one switch over `DlAxiomKind`.
+// Core model: `LogicalAxioms`: every logical axiom of an ontology in one
+// form, so that an engine translates the ontology with one switch over
+// `DlAxiomKind`.
 //
 //   Ontology work = ontology.clone();
 //   LogicalAxioms view(work);

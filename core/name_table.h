@@ -1,5 +1,5 @@
-// Lookups in the constant name tables of the core enums (kinds are listed
-// once, in code order, so the name of code i is entry i).
+// Core model: lookups in the constant name tables of the core enums (kinds
+// are listed once, in code order, so the name of code i is entry i).
 #pragma once
 
 #include <cstddef>

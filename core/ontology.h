@@ -1,5 +1,5 @@
-// `Ontology`: the one container of an ontology. Every subsystem reads
-// ontologies through it and changes them only through its operations.
+// Core model: `Ontology`: the one container of an ontology. Every subsystem
+// reads ontologies through it and changes them only through its operations.
 //
 //   Ontology o;
 //   EntityId a = *o.entity_id("http://ex.org/A", EntityKind::Class);

@@ -1,5 +1,5 @@
-// `OntologyBuilder`: builds a small ontology in memory, one entity or one
-// told axiom at a time, by IRI text.
+// Core model: `OntologyBuilder`: builds a small ontology in memory, one
+// entity or one told axiom at a time, by IRI text.
 //
 //   auto b = OntologyBuilder()
 //                .add_class("http://ex.org/A")

@@ -1,6 +1,6 @@
-// `OntologyFacts`: what a higher layer works out from a whole ontology once
-// (the profile's analysis: constructs, route, told hierarchies), kept with
-// the ontology until it next changes.
+// Core model: `OntologyFacts`: what a higher layer works out from a whole
+// ontology once (the profile's analysis: constructs, route, told
+// hierarchies), kept with the ontology until it next changes.
 //
 //   if (auto held = ontology.facts()) ...       // still valid: no change since
 //   ontology.keep_facts(std::make_shared<const MyFacts>(...));

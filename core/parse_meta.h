@@ -1,7 +1,8 @@
-// Parse metadata of a loaded ontology: the OWL constructs its source used,
-// the warnings raised while mapping (at most 10,000 kept), and the counts of
-// mapped, skipped and logical source axioms. `OwlConstruct` is also the
-// vocabulary of profile analysis; sets of constructs are ordered by code.
+// Core model: parse metadata of a loaded ontology: the OWL constructs its
+// source used, the warnings raised while mapping (at most 10,000 kept), and
+// the counts of mapped, skipped and logical source axioms. `OwlConstruct` is
+// also the vocabulary of profile analysis; sets of constructs are ordered by
+// code.
 #pragma once
 
 #include <cstdint>

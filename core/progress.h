@@ -1,4 +1,4 @@
-// Progress of long work, reported through a per-thread slot.
+// Core model: progress of long work, reported through a per-thread slot.
 //
 // A caller that shows progress makes a `ProgressSink`, installs it on the
 // thread that does the work (`ScopedProgress`, as the cancellation flag of

@@ -1,6 +1,6 @@
-// Reachability over the edges of a hierarchy: the walk the role closure
-// (core/role_closure.h), which every engine's role and property hierarchy
-// is closed by, is made of.
+// Core model: reachability over the edges of a hierarchy: the walk the role
+// closure (core/role_closure.h), which every engine's role and property
+// hierarchy is closed by, is made of.
 //
 // The walk is breadth first, so it takes the nearest nodes first.
 #pragma once

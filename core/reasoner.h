@@ -1,7 +1,7 @@
-// Core layer: the `Reasoner`, an `Ontology` with the settings of its calls
-// and a slot for engine state kept between calls (a `ReasonerSession`).
-// What a classification gives is kept by the facade's session, with its
-// answers (facade/answers.h), not here.
+// Core model: core layer: the `Reasoner`, an `Ontology` with the settings of
+// its calls and a slot for engine state kept between calls (a
+// `ReasonerSession`). What a classification gives is kept by the facade's
+// session, with its answers (facade/answers.h), not here.
 //
 // It does no reasoning itself: the facade resolves a route from `profile`
 // and hands the reasoner to an engine. Make one with `ReasonerBuilder`:

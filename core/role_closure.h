@@ -1,5 +1,5 @@
-// The closure of an object property hierarchy: the one place that closes
-// role inclusions, for every engine that reads them.
+// Core model: the closure of an object property hierarchy: the one place
+// that closes role inclusions, for every engine that reads them.
 //
 // `DenseRoleClosure` closes inclusions between roles numbered 0..n-1, the
 // numbering each engine keeps for itself (the tableau's `2 × property +

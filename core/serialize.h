@@ -1,6 +1,7 @@
-// JSON snapshots of a whole `Ontology`: the writer (format version 4) and
-// the reader (format versions 2 to 4) with the limits applied to untrusted
-// text, plus the conversions between told axioms and their snapshot form.
+// Core model: JSON snapshots of a whole `Ontology`: the writer (format
+// version 4) and the reader (format versions 2 to 4) with the limits applied
+// to untrusted text, plus the conversions between told axioms and their
+// snapshot form.
 //
 //   std::string text = *to_json(ontology);
 //   Ontology copy = *from_json(text);                        // default limits

@@ -1,5 +1,5 @@
-// The "annotations" list of a JSON snapshot (core/serialize.h): the
-// ontology's annotation store, one object per assertion in store order:
+// Core model: the "annotations" list of a JSON snapshot (core/serialize.h):
+// the ontology's annotation store, one object per assertion in store order:
 //
 //   {"subject": IRI, "subject_kind": "iri" | "anonymous" | "ontology",
 //    "property": IRI, "value": text, "value_kind": "iri" | "literal" | "anonymous",

@@ -1,7 +1,7 @@
-// The JSON form of one told axiom (`SnapshotAxiom`): the axiom with every
-// entity named by its IRI text, externally tagged by the form name. Struct
-// forms hold named fields ({"SubClassOf": {"subclass": iri, "superclass":
-// iri}}), the list forms an array of IRIs, the seven property
+// Core model: the JSON form of one told axiom (`SnapshotAxiom`): the axiom
+// with every entity named by its IRI text, externally tagged by the form
+// name. Struct forms hold named fields ({"SubClassOf": {"subclass": iri,
+// "superclass": iri}}), the list forms an array of IRIs, the seven property
 // characteristics one IRI. Readers also take the array shape of a struct
 // form ([iri, iri]) and refuse unknown fields.
 //

@@ -1,5 +1,5 @@
-// JSON forms of the DL store: class expressions, data ranges, object
-// property expressions, the 28 DL axiom forms and the "dl" section.
+// Core model: JSON forms of the DL store: class expressions, data ranges,
+// object property expressions, the 28 DL axiom forms and the "dl" section.
 //
 // Every form is externally tagged: a form without content is the bare name
 // ("Top"), a form with one value holds it under its name ({"Atomic": 7},

@@ -1,6 +1,6 @@
-// JSON forms of SWRL rules: {"body": [atoms], "head": [atoms]}, atoms
-// externally tagged ({"Class": {"class": 4, "arg": {"Variable": "x"}}},
-// {"SameIndividual": [arg, arg]}), arguments as {"Individual": id},
+// Core model: JSON forms of SWRL rules: {"body": [atoms], "head": [atoms]},
+// atoms externally tagged ({"Class": {"class": 4, "arg": {"Variable":
+// "x"}}}, {"SameIndividual": [arg, arg]}), arguments as {"Individual": id},
 // {"Variable": name} or {"Literal": {"lexical": text, "datatype": id or
 // null}}. Entities are named by position in the snapshot's entity list and
 // data ranges by position in the "dl" section's "data_exprs".

@@ -1,6 +1,6 @@
-// The requested reasoning `Profile`, the `ConsistencyResult` pair and the
-// `ReasonerSession` interface: engine state a core reasoner keeps between
-// calls (the EL session, the materializer session).
+// Core model: the requested reasoning `Profile`, the `ConsistencyResult`
+// pair and the `ReasonerSession` interface: engine state a core reasoner
+// keeps between calls (the EL session, the materializer session).
 #pragma once
 
 #include <cstdint>

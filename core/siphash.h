@@ -1,5 +1,6 @@
-// SipHash-1-3 with both 64-bit keys zero: the fixed, process-independent
-// 64-bit fingerprint used to bucket IRIs, told axioms and DL expressions.
+// Core model: SipHash-1-3 with both 64-bit keys zero: the fixed,
+// process-independent 64-bit fingerprint used to bucket IRIs, told axioms
+// and DL expressions.
 //
 // `SipHasher13` is streaming: feed bytes with `write` (or the little-endian
 // integer helpers) in any split, then `finish`. `siphash13(bytes)` hashes one

@@ -1,5 +1,5 @@
-// `StandardIds`: the ids an ontology gives the built-in entities it
-// registers (owl:Thing, owl:Nothing, the universal and empty properties,
+// Core model: `StandardIds`: the ids an ontology gives the built-in entities
+// it registers (owl:Thing, owl:Nothing, the universal and empty properties,
 // rdfs:Literal), found by their full IRIs (core/vocabulary.h).
 //
 //   const StandardIds ids = StandardIds::of(ontology);

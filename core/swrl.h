@@ -1,7 +1,7 @@
-// The SWRL rule model: rules as body and head lists of atoms over entity
-// ids, variables and literals. Plain values; the SWRL mapper builds them, an
-// ontology keeps them in its rule list, the SWRL engine and snapshots read
-// them.
+// Core model: the SWRL rule model: rules as body and head lists of atoms
+// over entity ids, variables and literals. Plain values; the SWRL mapper
+// builds them, an ontology keeps them in its rule list, the SWRL engine and
+// snapshots read them.
 #pragma once
 
 #include <cstdint>

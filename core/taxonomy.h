@@ -1,6 +1,6 @@
-// `Taxonomy`: the result of a classification over the classified ontology's
-// `EntityId`s: direct subsumption edges (sub, sup), clusters of equivalent
-// classes and the unsatisfiable classes.
+// Core model: `Taxonomy`: the result of a classification over the classified
+// ontology's `EntityId`s: direct subsumption edges (sub, sup), clusters of
+// equivalent classes and the unsatisfiable classes.
 //
 // Engines build one with `from_parts` and may normalise it with
 // `canonicalize_entity_aliases` (fold entities whose IRIs differ only in an

@@ -1,4 +1,5 @@
-// `TextArena`: append-only storage of immutable byte strings in large chunks.
+// Core model: `TextArena`: append-only storage of immutable byte strings in
+// large chunks.
 //
 // `append` copies a text in and returns its `TextRef` (offset of its chunk and
 // length); `view` gives a `std::string_view` that stays valid as long as the

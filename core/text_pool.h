@@ -1,5 +1,5 @@
-// `TextPool`: a table of distinct byte strings, each stored once in a
-// `TextArena` and named by its dense position from 0.
+// Core model: `TextPool`: a table of distinct byte strings, each stored once
+// in a `TextArena` and named by its dense position from 0.
 //
 // `intern` returns the position of an equal stored text or appends it;
 // `find` only looks. Both cost one SipHash of the text (over its bytes and a

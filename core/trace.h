@@ -1,6 +1,6 @@
-// `InferenceTrace`: the derivation steps an engine records when tracing is
-// on, in the order they were made. Each step names its rule, lists the
-// premise facts it used and the fact it derived.
+// Core model: `InferenceTrace`: the derivation steps an engine records when
+// tracing is on, in the order they were made. Each step names its rule,
+// lists the premise facts it used and the fact it derived.
 //
 // Facts are `TraceConclusion`s: a kind code and up to three ids (a told
 // axiom by id, a class subsumption, an existential restriction or a

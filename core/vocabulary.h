@@ -1,9 +1,9 @@
-// The standard vocabulary by full IRI, listed once: the RDF, RDFS, OWL, XSD
-// and SWRL namespaces (as string-literal macros, so tables can spell a term
-// as TRELVANIC_OWL_NS "Thing", and as constants) and the built-in entities
-// the engines and readers recognise. Everything recognises them by these
-// full IRIs, never by a prefix or a local name; the readers' whole term
-// table is rdf/vocab.h, built on these namespaces.
+// Core model: the standard vocabulary by full IRI, listed once: the RDF,
+// RDFS, OWL, XSD and SWRL namespaces (as string-literal macros, so tables
+// can spell a term as TRELVANIC_OWL_NS "Thing", and as constants) and the
+// built-in entities the engines and readers recognise. Everything recognises
+// them by these full IRIs, never by a prefix or a local name; the readers'
+// whole term table is rdf/vocab.h, built on these namespaces.
 #pragma once
 
 #include <array>

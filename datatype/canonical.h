@@ -1,6 +1,6 @@
-// Canonical texts of literals: plain forms, XML literals (white space,
-// attribute order and empty elements normalised), the escapes of the
-// functional syntax, and dateTime texts without their time zone.
+// Datatype map: canonical texts of literals: plain forms, XML literals
+// (white space, attribute order and empty elements normalised), the escapes
+// of the functional syntax, and dateTime texts without their time zone.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// How many data values a data range holds.
+// Datatype map: how many data values a data range holds.
 //
 //   DataRange r;
 //   auto i = r.add_restriction(Dt::Integer, {{Facet::MinInclusive, "10"}, {Facet::MaxInclusive, "20"}});

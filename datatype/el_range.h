@@ -1,5 +1,5 @@
-// The data ranges of the OWL 2 EL profile, read to one of three forms, and
-// their intersection and inclusion.
+// Datatype map: the data ranges of the OWL 2 EL profile, read to one of
+// three forms, and their intersection and inclusion.
 //
 //   auto r = el_range_of(ontology, de);          // none: not an EL range
 //   el_range_meet(*r, el_type_range(Dt::Integer)); // r ∩ xsd:integer

@@ -1,4 +1,5 @@
-// Facet restrictions of datatypes and the data ranges built from them.
+// Datatype map: Facet restrictions of datatypes and the data ranges built
+// from them.
 //
 //   DataRange r;
 //   auto i = r.add_restriction(Dt::Integer, {{Facet::MinInclusive, "10"}, {Facet::MaxExclusive, "20"}});

@@ -1,7 +1,8 @@
-// Literals of an ontology: value-space membership, datatype subsumption and
-// equality of data values, through the datatype IRIs the entity registry
-// holds. Every answer that is not known (an unknown datatype, a number too
-// large to reduce) is none, so callers never read "not shown" as "false".
+// Datatype map: literals of an ontology: value-space membership, datatype
+// subsumption and equality of data values, through the datatype IRIs the
+// entity registry holds. Every answer that is not known (an unknown
+// datatype, a number too large to reduce) is none, so callers never read
+// "not shown" as "false".
 #pragma once
 
 #include <cstdint>

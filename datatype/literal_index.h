@@ -1,5 +1,5 @@
-// The data ranges and literals of an ontology's DL store, read as data
-// values and data ranges of the datatype map.
+// Datatype map: the data ranges and literals of an ontology's DL store, read
+// as data values and data ranges of the datatype map.
 //
 //   StoreRanges ranges(ontology);               // the datatype definitions
 //   DataRange r;

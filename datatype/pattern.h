@@ -1,4 +1,5 @@
-// XML Schema regular expressions, as the pattern facet uses them.
+// Datatype map: XML Schema regular expressions, as the pattern facet uses
+// them.
 //
 //   auto p = compile_pattern("[0-9]{3}-[A-Z]+");
 //   pattern_match(*p, "123-AB");   // true

@@ -1,4 +1,4 @@
-// Data values of literals under the OWL 2 datatype map.
+// Datatype map: data values of literals under the OWL 2 datatype map.
 //
 //   auto v = parse_value("1.50", Dt::Decimal);   // Parsed::Ok, the number 3/2
 //   same_value(*v.value, *parse_value("3/2", Dt::Rational).value);  // true

@@ -1,5 +1,6 @@
-// The datatypes the reasoner knows, recognised by their full IRIs (with
-// "%23" read as "#"), and the subtype relation of the OWL 2 datatype map.
+// Datatype map: the datatypes the reasoner knows, recognised by their full
+// IRIs (with "%23" read as "#"), and the subtype relation of the OWL 2
+// datatype map.
 //
 // The numeric types form one value space (the real numbers) split by
 // range: owl:real ⊇ owl:rational ⊇ xsd:decimal ⊇ xsd:integer ⊇ …; the

@@ -1,4 +1,4 @@
-// A data value shown to lie in a data range.
+// Datatype map: a data value shown to lie in a data range.
 //
 //   auto w = find_witness(range, at);   // e.g. 11 for integer[> 10]
 //

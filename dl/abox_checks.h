@@ -1,5 +1,5 @@
-// Clash checks over the assertions of an ontology, each run by one stage of
-// the consistency cascade before any clause form is built.
+// DL engine: clash checks over the assertions of an ontology, each run by
+// one stage of the consistency cascade before any clause form is built.
 //
 //   auto facts = AboxFacts::collect(ontology, standard, told_roles);
 //   if (abox_complement_typing_clash(ontology, facts)) ...  // inconsistent

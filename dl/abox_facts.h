@@ -1,5 +1,5 @@
-// AboxFacts: what the assertions of an ontology state outright, read once
-// for the cheap clash checks of the consistency cascade.
+// DL engine: AboxFacts: what the assertions of an ontology state outright,
+// read once for the cheap clash checks of the consistency cascade.
 //
 //   auto facts = AboxFacts::collect(ontology, standard, told_roles);
 //   for (EntityId b : facts.successors(a, DirectedRole{p, false})) ...

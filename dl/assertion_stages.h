@@ -1,5 +1,5 @@
-// The consistency cascade's stages that ask the tableau about the classes
-// individuals are asserted into, run once the clause form is built.
+// DL engine: the consistency cascade's stages that ask the tableau about the
+// classes individuals are asserted into, run once the clause form is built.
 //
 //   auto pairs = exists_forall_candidates(ontology, facts);
 //   ... intern each pair's intersection in the copy the clause form is

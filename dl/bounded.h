@@ -1,4 +1,5 @@
-// Bounded execution of DL work on a small process-wide pool of threads.
+// DL engine: bounded execution of DL work on a small process-wide pool of
+// threads.
 //
 //   auto r = run_bounded(*resolve_budget_secs(budget, env), dl_max_workers(env),
 //                        [ontology = o.clone()] { return work(ontology); });

@@ -1,5 +1,6 @@
-// The DL consistency cascade: cheap checks that prove inconsistency by a
-// pattern of the ontology, then the tableau, which decides the rest.
+// DL engine: the DL consistency cascade: cheap checks that prove
+// inconsistency by a pattern of the ontology, then the tableau, which
+// decides the rest.
 //
 // Every stage's verdict is a proof: a reject only for an ontology with no
 // model, an accept only from an open tableau branch the calculus is complete

@@ -1,8 +1,8 @@
-// A lower bound on the taxonomy from the EL part of an ontology: the axioms
-// the EL engine decides (profile/locality.h marks them, as the hybrid route
-// splits them), classified by that engine on their own. The caller hands in
-// the part (`trelvanic_profile::el_decided_part`, which the engine's gate
-// took) and the ontology's built-in ids.
+// DL engine: a lower bound on the taxonomy from the EL part of an ontology:
+// the axioms the EL engine decides (profile/locality.h marks them, as the
+// hybrid route splits them), classified by that engine on their own. The
+// caller hands in the part (`trelvanic_profile::el_decided_part`, which the
+// engine's gate took) and the ontology's built-in ids.
 //
 //   ElBound b = trelvanic_dl::el_lower_bound(ontology, standard, part, threads);
 //   for (auto [sub, sup] : b.subsumptions) ...   // sub ⊑ sup holds

@@ -1,4 +1,4 @@
-// Entry points of the DL pipeline.
+// DL engine: entry points of the DL pipeline.
 //
 //   auto r = trelvanic_dl::check_consistency(ontology, /*budget_secs=*/5);  // {consistent, complete}
 //   auto yes = trelvanic_dl::entails_class_assertion(ontology, a, ce);

@@ -1,7 +1,7 @@
-// Error: the one error type of the DL pipeline. Errors of the engines below
-// (EL, tableau, parser, core, profile) are carried whole and shown with
-// their own text; `Incomplete` carries a reason sentence and shows as
-// "consistency check incomplete: {reason}".
+// DL engine: Error: the one error type of the DL pipeline. Errors of the
+// engines below (EL, tableau, parser, core, profile) are carried whole and
+// shown with their own text; `Incomplete` carries a reason sentence and
+// shows as "consistency check incomplete: {reason}".
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// DL engine, the hybrid route's model check: which classes the EL engine
-// alone classifies completely although their module holds axioms outside EL:
-// those whose part of the EL saturation, read as a model
+// DL engine: DL engine, the hybrid route's model check: which classes the EL
+// engine alone classifies completely although their module holds axioms
+// outside EL: those whose part of the EL saturation, read as a model
 // (el/canonical_model.h), already satisfies every such axiom.
 //
 // For a class A, the elements reachable from A's element along the links

@@ -1,5 +1,5 @@
-// DL engine, the hybrid route's model check (model_check.h): the extension of
-// every named property in a canonical model of the EL part
+// DL engine: DL engine, the hybrid route's model check (model_check.h): the
+// extension of every named property in a canonical model of the EL part
 // (el/canonical_model.h) once inverse and symmetric properties join its role
 // axioms. Starting from the model's strongest links, the edges are closed
 // under

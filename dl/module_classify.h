@@ -1,6 +1,6 @@
-// DL engine, the hybrid route's classification (RouteEngine::Hybrid): an
-// ontology outside every tractable profile, split by ⊥-locality modules
-// (profile/locality.h):
+// DL engine: DL engine, the hybrid route's classification
+// (RouteEngine::Hybrid): an ontology outside every tractable profile, split
+// by ⊥-locality modules (profile/locality.h):
 //   1. every class whose module holds only axioms the EL engine decides gets
 //      its subsumers from one EL classification of the ontology's EL axioms:
 //      its module lies inside them, so they are complete for it, and sound

@@ -1,6 +1,6 @@
-// DL engine, the hybrid route's consistency check: an ontology outside every
-// tractable profile, by its ⊥-locality module for the empty signature
-// (profile/locality.h).
+// DL engine: DL engine, the hybrid route's consistency check: an ontology
+// outside every tractable profile, by its ⊥-locality module for the empty
+// signature (profile/locality.h).
 //
 // Why the module decides it. Let M be the ⊥-module of O for the empty
 // signature: every axiom of O outside M is ⊥-local for sig(M). Take a model

@@ -1,6 +1,6 @@
-// Saturation before the tableau: a cheap worklist over the told class
-// implications that finds subsumptions between named classes, each one a
-// consequence of the ontology (it holds in every model).
+// DL engine: Saturation before the tableau: a cheap worklist over the told
+// class implications that finds subsumptions between named classes, each one
+// a consequence of the ontology (it holds in every model).
 //
 //   Ontology work = ontology.clone();
 //   auto s = trelvanic_dl::saturation::saturate(work, told_roles);

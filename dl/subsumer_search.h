@@ -1,9 +1,9 @@
-// Classification by tableau tests that runs few of them. What is known
-// without a test (told subsumers, the saturation's pairs, the EL part's
-// lower bound) is taken as it stands; what is possible is read off the
-// models the tests build: the tableau's model interprets a named class by
-// the labels that hold it, so a model whose root holds a class C and lacks
-// B shows C ⋢ B.
+// DL engine: classification by tableau tests that runs few of them. What is
+// known without a test (told subsumers, the saturation's pairs, the EL
+// part's lower bound) is taken as it stands; what is possible is read off
+// the models the tests build: the tableau's model interprets a named class
+// by the labels that hold it, so a model whose root holds a class C and
+// lacks B shows C ⋢ B.
 //
 //   Bounds known{pairs, empty};
 //   auto c = classify_with_tests(tableau, dl, known, &counts);

@@ -1,5 +1,5 @@
-// The choice problem behind two ABox shapes, solved as a small constraint
-// search:
+// DL engine: the choice problem behind two ABox shapes, solved as a small
+// constraint search:
 //   - union shape: an instance of a class A that has several superclasses
 //     A ⊑ B1 ⊔ … ⊔ Bk (named Bi) must fall under one member of each union;
 //   - enumeration shape: an individual asserted into several {a1, …, ak}

@@ -1,5 +1,5 @@
-// A saturated completion graph read as one interpretation (the canonical
-// model of EL saturation), for checking what else holds in it.
+// EL engine: a saturated completion graph read as one interpretation (the
+// canonical model of EL saturation), for checking what else holds in it.
 //
 // Elements are the active, satisfiable contexts. An element is in a named
 // class exactly when the saturation derived that class as a subsumer of its

@@ -1,5 +1,6 @@
-// ContextQueues: the conclusions waiting per context when several threads
-// saturate one completion graph (the scheme of ELK's concurrent saturation).
+// EL engine: ContextQueues: the conclusions waiting per context when several
+// threads saturate one completion graph (the scheme of ELK's concurrent
+// saturation).
 //
 // Every context has its own queue of waiting conclusions and an activation
 // flag. A conclusion is sent to the context it is about; the sender that

@@ -1,4 +1,4 @@
-// Data properties and data values in the EL engine's input.
+// EL engine: data properties and data values in the EL engine's input.
 //
 // A data property p becomes a role of its own; a data range D of OWL 2 EL
 // becomes a class, one per value (by its data value: "01" and "1" as

@@ -1,7 +1,7 @@
-// One derivation of a subsumption, found by saturating from its subclass
-// alone with the trace on: the told axioms it rests on (the candidates a
-// justification is shrunk from) and its steps (the proof of that one
-// subsumption).
+// EL engine: one derivation of a subsumption, found by saturating from its
+// subclass alone with the trace on: the told axioms it rests on (the
+// candidates a justification is shrunk from) and its steps (the proof of
+// that one subsumption).
 //
 //   auto found = derive_from(ontology, sub_entity, sup_entity);
 //   if (found && found->derived) use(found->told, found->dl);

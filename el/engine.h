@@ -1,6 +1,6 @@
-// The EL completion engine: saturates a CompletionGraph under the completion
-// rules of the normal forms (the EL++ calculus of Baader, Brandt and Lutz,
-// organised per context as in ELK).
+// EL engine: the EL completion engine: saturates a CompletionGraph under the
+// completion rules of the normal forms (the EL++ calculus of Baader, Brandt
+// and Lutz, organised per context as in ELK).
 //
 // Conclusions are of two kinds, a subsumer C ⊑ A and a link C ⊑ ∃r.D. They
 // wait on one work stack; a conclusion is inserted when taken, and its rules

@@ -1,4 +1,5 @@
-// Error: the EL engine's error value, a kind and its display text.
+// EL engine: Error: the EL engine's error value, a kind and its display
+// text.
 //
 // `NotEl` and `Profile` come from the profile gate; `ProfileMismatch`,
 // `Core` and `Message` serve callers that report through this type. A `Core`

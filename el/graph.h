@@ -1,4 +1,4 @@
-// CompletionGraph: the state of an EL saturation.
+// EL engine: CompletionGraph: the state of an EL saturation.
 //
 // One Context per concept of the NormalForm. A context C stands for a
 // generic element of C and holds

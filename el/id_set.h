@@ -1,5 +1,6 @@
-// IdSet: a set of 32- or 64-bit ids, an open-addressing hash table with
-// linear probing, or for 32-bit ids a bitmap once that is smaller.
+// EL engine: IdSet: a set of 32- or 64-bit ids, an open-addressing hash
+// table with linear probing, or for 32-bit ids a bitmap once that is
+// smaller.
 //
 // The completion graph keeps one per context for its subsumers and one for
 // its outgoing links, so the set is small when empty (no allocation), grows

@@ -1,4 +1,4 @@
-// ElInput: the structural input of the EL engine.
+// EL engine: ElInput: the structural input of the EL engine.
 //
 // Class expressions live in an arena (named class, owl:Thing, owl:Nothing,
 // intersection, existential restriction); every expression refers only to

@@ -1,4 +1,4 @@
-// What nominals need beyond one shared saturation.
+// EL engine: what nominals need beyond one shared saturation.
 //
 // A nominal {a} has exactly one element, so a context C ⊑ {a} that has an
 // element is that element, and what C derives holds of a. The shared

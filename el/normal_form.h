@@ -1,5 +1,5 @@
-// NormalForm: an EL ontology in the normal forms the completion engine works
-// on, and `normalize`, which builds it from an ElInput.
+// EL engine: NormalForm: an EL ontology in the normal forms the completion
+// engine works on, and `normalize`, which builds it from an ElInput.
 //
 // Concepts are dense 32-bit ids: kTop (owl:Thing), kBottom (owl:Nothing), the
 // input classes (class i is concept kFirstClass + i), then fresh internal

@@ -1,6 +1,6 @@
-// The EL engine's view of a core `Ontology`: every live told axiom and every
-// DL-store axiom, translated into an ElInput, with the numbering that maps
-// the engine's classes and roles back to entities.
+// EL engine: the EL engine's view of a core `Ontology`: every live told
+// axiom and every DL-store axiom, translated into an ElInput, with the
+// numbering that maps the engine's classes and roles back to entities.
 //
 // Classes (entities of a class kind other than owl:Thing and owl:Nothing,
 // which become ⊤ and ⊥) get class indices 0..c-1 in registry order;

@@ -1,4 +1,4 @@
-// Entry points of the EL engine over a core `Ontology`.
+// EL engine: entry points of the EL engine over a core `Ontology`.
 //
 //   auto report = ElClassifier::classify_with_options(ontology, /*trace=*/false);
 //   auto consistent = ElEngine::is_consistent(ontology);

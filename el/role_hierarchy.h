@@ -1,5 +1,6 @@
-// RoleHierarchy: the reflexive-transitive closure of the role inclusions of a
-// normalised ontology, together with the roles that are reflexive.
+// EL engine: RoleHierarchy: the reflexive-transitive closure of the role
+// inclusions of a normalised ontology, together with the roles that are
+// reflexive.
 //
 // Inclusions come from SubObjectPropertyOf and from binary chains whose one
 // side is reflexive (t1 ∘ t2 ⊑ s with t1 reflexive gives t2 ⊑ s, since every

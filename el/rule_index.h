@@ -1,5 +1,5 @@
-// RuleIndex: the normal forms of a NormalForm filed under what triggers them,
-// so each rule finds its candidates with one lookup:
+// EL engine: RuleIndex: the normal forms of a NormalForm filed under what
+// triggers them, so each rule finds its candidates with one lookup:
 //   told_subs        A ⊑ B                by the subsumer A
 //   conjunctions     A ⊓ X ⊑ B            by either conjunct, sorted by X
 //   ex_right         A ⊑ ∃r.B             by the subsumer A

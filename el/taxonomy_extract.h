@@ -1,5 +1,6 @@
-// Taxonomy extraction: direct superclasses, equivalence clusters and
-// unsatisfiable classes of the input classes, read from a saturated graph.
+// EL engine: taxonomy extraction: direct superclasses, equivalence clusters
+// and unsatisfiable classes of the input classes, read from a saturated
+// graph.
 //
 // Classes are the input's class indices; owl:Thing as a parent is kThing.
 //   - unsatisfiable: classes with ⊥ among their subsumers, ascending. They

@@ -1,5 +1,5 @@
-// The inference trace of an EL saturation: one step per derived fact, with
-// the rule that derived it and the facts it was derived from.
+// EL engine: the inference trace of an EL saturation: one step per derived
+// fact, with the rule that derived it and the facts it was derived from.
 //
 // Facts are coded by kind: 0 an input axiom (a = its index), 1 a subsumption
 // a ⊑ b, 2 an existential link a ⊑ ∃b.c, 3 a role inclusion a ⊑ b. Concept

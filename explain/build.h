@@ -1,6 +1,6 @@
-// Proof graphs: the told axioms and told structural facts of an ontology
-// and the steps of an EL inference trace as nodes, each step pointing to
-// the nodes of its premises (always earlier nodes).
+// Explanations: proof graphs: the told axioms and told structural facts of
+// an ontology and the steps of an EL inference trace as nodes, each step
+// pointing to the nodes of its premises (always earlier nodes).
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
-// Error: why an explanation could not be built, a kind and its display text.
+// Explanations: Error: why an explanation could not be built, a kind and its
+// display text.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,5 @@
-// Answers kept between entailment questions on an unchanged ontology.
+// Facade: answers kept between entailment questions on an unchanged
+// ontology.
 //
 //   EntailmentAnswers answers;          // kept next to the working ontology
 //   auto yes = is_entailed_axiom(reasoner, check, &answers);

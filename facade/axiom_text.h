@@ -1,6 +1,6 @@
-// One axiom of an ontology written out in OWL functional syntax, as a
-// person reads it in an answer (a justification, what keeps an ontology out
-// of a profile).
+// Facade: one axiom of an ontology written out in OWL functional syntax, as
+// a person reads it in an answer (a justification, what keeps an ontology
+// out of a profile).
 //
 //   LocalityIndex index = LocalityIndex::build(ontology);
 //   auto text = axiom_functional(ontology, index, n);   // axiom number n

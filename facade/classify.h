@@ -1,5 +1,5 @@
-// The facade's classification entry: decides which engine classifies a
-// core reasoner's ontology and runs it.
+// Facade: the facade's classification entry: decides which engine classifies
+// a core reasoner's ontology and runs it.
 //
 //   auto outcome = classify(reasoner);   // Result<ClassifyOutcome>
 //

@@ -1,5 +1,5 @@
-// The consistency check of the facade: is the ontology of a core reasoner
-// consistent, and is that answer complete.
+// Facade: the consistency check of the facade: is the ontology of a core
+// reasoner consistent, and is that answer complete.
 //
 //   auto pair = check_consistency(reasoner);   // Result<ConsistencyResult>
 //   auto ok = is_consistent(reasoner);         // Result<bool>

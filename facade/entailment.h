@@ -1,5 +1,6 @@
-// Entailment checks of the facade: does the ontology of a core reasoner
-// entail one `SubClassOf`, `ClassAssertion` or `ObjectPropertyAssertion`.
+// Facade: entailment checks of the facade: does the ontology of a core
+// reasoner entail one `SubClassOf`, `ClassAssertion` or
+// `ObjectPropertyAssertion`.
 //
 //   auto check = parse_entailment_check(sub, sup, individual, cls, subject, property, object);
 //   auto yes = is_entailed_axiom(reasoner, *check);   // Result<bool>

@@ -1,4 +1,4 @@
-// The facade's `Error`: what every facade operation (classification,
+// Facade: the facade's `Error`: what every facade operation (classification,
 // consistency, entailment) returns on failure. Each variant wraps the whole
 // error of one component, and the display text is exactly that error's
 // display, with nothing added:

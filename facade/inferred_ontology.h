@@ -1,5 +1,5 @@
-// The inferred ontology: what a classification entails, as an ontology of
-// its own that the writers can write.
+// Facade: the inferred ontology: what a classification entails, as an
+// ontology of its own that the writers can write.
 //
 //   auto part = inferred_part_from_name("SubClass");   // none for an unknown name
 //   auto made = inferred_ontology(working, &taxonomy, materialised, {.include = {*part}});

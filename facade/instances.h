@@ -1,5 +1,5 @@
-// Instance queries: the named individuals the routed engine proves to be
-// instances of a class. (The realisation that answers class assertion
+// Facade: instance queries: the named individuals the routed engine proves
+// to be instances of a class. (The realisation that answers class assertion
 // questions on the DL and hybrid routes at once is the DL engine's:
 // dl/realise.h.)
 #pragma once

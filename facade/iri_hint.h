@@ -1,6 +1,6 @@
-// What to tell a caller whose IRI names nothing in an ontology: the IRIs of
-// entities that differ from it only by the namespace (the same local name,
-// the part after the last '#', '/' or ':') or only by letter case.
+// Facade: what to tell a caller whose IRI names nothing in an ontology: the
+// IRIs of entities that differ from it only by the namespace (the same local
+// name, the part after the last '#', '/' or ':') or only by letter case.
 //
 //   near_iris(o, "http://example.org/Animal");  // {"http://example.org/zoo#Animal"}
 //   error.with_note(unknown_iri_note(o, iri));

@@ -1,5 +1,5 @@
-// Result records of classification, with entity ids replaced by IRI texts,
-// and their compact JSON text.
+// Facade: result records of classification, with entity ids replaced by IRI
+// texts, and their compact JSON text.
 //
 // `TaxonomyJson` is the record of a taxonomy, `MaterializationJson` the one
 // of an RL or RDFS report. `write_json` gives the compact text of a record

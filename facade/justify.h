@@ -1,6 +1,6 @@
-// Justifications: for an entailment that holds, a minimal set of the
-// ontology's own axioms that entails it (Kalyanpur, Parsia, Horridge,
-// Sirin, "Finding all justifications of OWL DL entailments", ISWC 2007).
+// Facade: Justifications: for an entailment that holds, a minimal set of the
+// ontology's own axioms that entails it (Kalyanpur, Parsia, Horridge, Sirin,
+// "Finding all justifications of OWL DL entailments", ISWC 2007).
 //
 //   auto found = justify(reasoner, check, {.max_sets = 1});
 //   for (const Justification& j : *found) for (const JustifiedAxiom& a : j) use(a.functional);

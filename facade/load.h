@@ -1,6 +1,6 @@
-// Loading a file for the Python classes: one entry for every way they ask,
-// sandboxed under a base folder or by path, strict or lenient, and by path
-// trusted (the raised limits of parser/load.h) or not.
+// Facade: loading a file for the Python classes: one entry for every way
+// they ask, sandboxed under a base folder or by path, strict or lenient, and
+// by path trusted (the raised limits of parser/load.h) or not.
 //
 //   auto o = load_file(FileRequest{.base = "/data", .path = "a.ofn"});
 //

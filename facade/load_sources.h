@@ -1,5 +1,5 @@
-// Loading for the Python classes from what is not one file: a text in
-// memory (untrusted: the default limits hold, but for those the caller
+// Facade: loading for the Python classes from what is not one file: a text
+// in memory (untrusted: the default limits hold, but for those the caller
 // gives) and several files as one ontology (trusted or not, as `load_file`
 // does for one, under the caller's limits where given). A text follows no
 // owl:imports; with `follow_imports` false they are marked ignored.

@@ -1,5 +1,6 @@
-// Entity lookups by IRI for the facade's entailment checks: the entity of
-// an IRI, refused when its kind does not fit the role it is asked for.
+// Facade: entity lookups by IRI for the facade's entailment checks: the
+// entity of an IRI, refused when its kind does not fit the role it is asked
+// for.
 //
 //   lookup_class(o, iri)            Class, ClassIndividual, ClassObjectProperty
 //   lookup_individual(o, iri)       Individual, ClassIndividual, ObjectPropertyIndividual

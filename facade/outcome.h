@@ -1,4 +1,4 @@
-// `ClassifyOutcome`: what a classification through the facade gives.
+// Facade: `ClassifyOutcome`: what a classification through the facade gives.
 //
 //   - `Taxonomy`: the class taxonomy (EL, DL, hybrid and SWRL routes);
 //   - `Rdfs` / `Rl`: the materialisation report of the RDFS or RL engine,

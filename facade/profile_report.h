@@ -1,4 +1,4 @@
-// What keeps an ontology out of each OWL 2 profile it is not in.
+// Facade: what keeps an ontology out of each OWL 2 profile it is not in.
 //
 //   auto report = profile_report(ontology);
 //   report->detected;                   // "EL", "QL", "RL" or "DL"

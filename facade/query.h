@@ -1,4 +1,4 @@
-// Conjunctive queries and explanations asked of a reasoner.
+// Facade: conjunctive queries and explanations asked of a reasoner.
 //
 // `answer_query_text` parses the query, rewrites it along a taxonomy of the
 // reasoner's ontology and answers it; instance atoms are realised by the

@@ -1,5 +1,5 @@
-// What a classification's one materialisation on the RL route leaves for
-// the questions after it.
+// Facade: what a classification's one materialisation on the RL route leaves
+// for the questions after it.
 //
 //   auto outcome = classify(reasoner);
 //   prepare_answers_from_run(reasoner, answers, *outcome);

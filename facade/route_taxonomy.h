@@ -1,4 +1,4 @@
-// The taxonomy in one shape on every route.
+// Facade: the taxonomy in one shape on every route.
 //
 //   auto top = classes_directly_under_thing(ontology, taxonomy);  // the edges into owl:Thing left unwritten
 //   auto shown = materialisation_taxonomy(answers, profile, ontology, outcome);

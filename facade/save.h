@@ -1,5 +1,5 @@
-// Writing an ontology out for the Python classes: as a text in a named
-// syntax, or to a file.
+// Facade: writing an ontology out for the Python classes: as a text in a
+// named syntax, or to a file.
 //
 //   auto text = serialize_ontology(o, OutputFormat::Turtle);
 //   auto done = save_ontology(o, "out.ofn", std::nullopt);  // by the extension

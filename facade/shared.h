@@ -1,6 +1,6 @@
-// A shared ontology that several reasoners work on, the two steps that keep
-// a reasoner's working copy in step with it, and the scope of one run on a
-// reasoner that is kept between calls.
+// Facade: a shared ontology that several reasoners work on, the two steps
+// that keep a reasoner's working copy in step with it, and the scope of one
+// run on a reasoner that is kept between calls.
 //
 // `SharedOntology` is a core ontology behind a mutex. The lock is poisoned
 // when a holder leaves by an exception; every later `lock` then fails with

@@ -1,6 +1,7 @@
-// Classification by the Horn engine: the gate (profile/horn_capability.h),
-// the normal forms, one saturation and the taxonomy read off the named
-// classes' contexts with the EL engine's extraction.
+// Horn engine: classification by the Horn engine: the gate
+// (profile/horn_capability.h), the normal forms, one saturation and the
+// taxonomy read off the named classes' contexts with the EL engine's
+// extraction.
 //
 //   auto report = classify_horn(ontology);   // refused outside the gate
 //   if (report) use(report->taxonomy);

@@ -1,6 +1,6 @@
-// HornNormalForm: a Horn-SHIQ ontology (what profile/horn_capability.h
-// admits) in the forms the Horn calculus works on, and `normalize_horn`,
-// which builds it.
+// Horn engine: HornNormalForm: a Horn-SHIQ ontology (what
+// profile/horn_capability.h admits) in the forms the Horn calculus works on,
+// and `normalize_horn`, which builds it.
 //
 // Concepts are dense ids numbered as in the EL engine (el/normal_form.h):
 // kTop, kBottom, the named classes (class i is concept kFirstClass + i),

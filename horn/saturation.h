@@ -1,5 +1,5 @@
-// The consequence-based calculus for Horn-SHIQ (after Kazakov, IJCAI 2009)
-// on a HornNormalForm.
+// Horn engine: the consequence-based calculus for Horn-SHIQ (after Kazakov,
+// IJCAI 2009) on a HornNormalForm.
 //
 // A context stands for a generic element of a conjunction of concepts, its
 // label (a named class is the context of its own concept, and so is every

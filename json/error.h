@@ -1,5 +1,5 @@
-// The JSON layer's `Error`: a code, a message text for the codes that carry
-// one, and the line and column where reading stopped.
+// JSON: the JSON layer's `Error`: a code, a message text for the codes that
+// carry one, and the line and column where reading stopped.
 //
 // Reader errors come in two stages. Syntax errors are positioned where they
 // happen. Errors about the shape of a record ("missing field `x`") are made

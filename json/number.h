@@ -1,6 +1,6 @@
-// Decimal text of floating-point numbers, in the two forms the JSON layer
-// prints: the writer's form for JSON output and the plain decimal form used
-// inside reader messages ("floating point `1.0`").
+// JSON: decimal text of floating-point numbers, in the two forms the JSON
+// layer prints: the writer's form for JSON output and the plain decimal form
+// used inside reader messages ("floating point `1.0`").
 #pragma once
 
 #include <string>

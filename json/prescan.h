@@ -1,6 +1,6 @@
-// Checks made on a JSON object text before it is parsed, without parsing
-// it: the length of its leading white space in the Unicode sense, and the
-// first key that the root object repeats.
+// JSON: checks made on a JSON object text before it is parsed, without
+// parsing it: the length of its leading white space in the Unicode sense,
+// and the first key that the root object repeats.
 //
 // Usage (a reader of untrusted object texts):
 //   std::string_view rest = text.substr(unicode_whitespace_prefix(text));

@@ -1,5 +1,5 @@
-// Streaming JSON reader over one UTF-8 text: a pull parser that never builds
-// a document tree.
+// JSON: streaming JSON reader over one UTF-8 text: a pull parser that never
+// builds a document tree.
 //
 // The reader keeps a byte index into the text. Callers ask it for the next
 // significant byte (`parse_whitespace`), consume bytes (`eat`) and read typed

@@ -1,5 +1,5 @@
-// Readers for the composite shapes of typed JSON documents: records (an
-// object of named fields, or an array of the field values in declared
+// JSON: readers for the composite shapes of typed JSON documents: records
+// (an object of named fields, or an array of the field values in declared
 // order), tagged unions (externally tagged: "Name", {"Name": payload}),
 // lists and fixed-length tuples.
 //

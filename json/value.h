@@ -1,5 +1,6 @@
-// A small JSON value tree, for single JSON objects handed in by callers
-// (one axiom at a time) and for result records written as compact JSON.
+// JSON: a small JSON value tree, for single JSON objects handed in by
+// callers (one axiom at a time) and for result records written as compact
+// JSON.
 //
 // Objects keep their members in a map ordered byte-wise by key, so writing
 // a value always gives sorted keys at every level; when a key repeats in

@@ -1,4 +1,4 @@
-// Streaming JSON writer into a caller's string, in one of two layouts.
+// JSON: streaming JSON writer into a caller's string, in one of two layouts.
 //
 // Pretty: every member of a non-empty array or object on a line of its own,
 // indented by two spaces per level; a member of an object is the quoted key,

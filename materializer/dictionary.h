@@ -1,4 +1,4 @@
-// Term dictionary: the rule engine's view of an RDF term table
+// RL engine: Term dictionary: the rule engine's view of an RDF term table
 // (rdf/term.h). It interns RDF terms (IRIs, blank nodes, literals) into
 // dense `TermId`s and gives their texts back.
 //

@@ -1,5 +1,5 @@
-// The OWL 2 RL/RDF rule engine: semi-naive forward chaining to the
-// fixpoint over integer-coded triples.
+// RL engine: the OWL 2 RL/RDF rule engine: semi-naive forward chaining to
+// the fixpoint over integer-coded triples.
 //
 // Insert, then fire: a derived triple is inserted into the store at once
 // and queued; processing a queued triple runs every rule in which it can

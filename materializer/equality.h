@@ -1,4 +1,4 @@
-// Union-find over term ids for owl:sameAs.
+// RL engine: union-find over term ids for owl:sameAs.
 //
 // Each class of equal terms has one representative; the store keeps only
 // triples over representatives, and the output expands them back over the

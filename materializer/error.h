@@ -1,4 +1,4 @@
-// The materializer's error value: a kind and a message.
+// RL engine: the materializer's error value: a kind and a message.
 //
 // Inconsistencies are not errors: the engine records them as problems
 // (`Problem`, materializer.h). Errors are refused input and cancellation.

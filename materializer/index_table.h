@@ -1,6 +1,6 @@
-// Open-addressing table from a key to a triple index: the store's duplicate
-// check and the heads of its (predicate, subject) and (predicate, object)
-// lists.
+// RL engine: open-addressing table from a key to a triple index: the store's
+// duplicate check and the heads of its (predicate, subject) and (predicate,
+// object) lists.
 //
 // A slot holds 31 bits of the key's hash (the tag, its low bit set so that
 // a zero tag marks an empty slot) and a triple index; the key itself is not

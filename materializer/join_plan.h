@@ -1,5 +1,5 @@
-// The rule engine's decisions about a schema, as a join plan that another
-// evaluator runs over data it never hands to this engine.
+// RL engine: the rule engine's decisions about a schema, as a join plan that
+// another evaluator runs over data it never hands to this engine.
 //
 //   Materializer m;  m.load(schema_triples);  m.reason();
 //   JoinPlan plan = join_plan_of(m);

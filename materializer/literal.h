@@ -1,4 +1,4 @@
-// Literal checks for the datatype rule dt-not-type.
+// RL engine: literal checks for the datatype rule dt-not-type.
 //
 // `literal_well_typed` tells whether a literal's lexical form belongs to
 // the lexical space of its own datatype; `literal_in_datatype` tells

@@ -1,5 +1,5 @@
-// The OWL 2 RL materializer: load RDF triples, reason to the OWL 2 RL/RDF
-// closure, read the closure and the inconsistencies found.
+// RL engine: the OWL 2 RL materializer: load RDF triples, reason to the OWL
+// 2 RL/RDF closure, read the closure and the inconsistencies found.
 //
 //   Materializer m;                        // or Materializer(options)
 //   m.load(triples);                        // integer-coded (ids from m.dictionary())

@@ -1,4 +1,4 @@
-// Triple store: integer-coded triples in insertion order, with a
+// RL engine: triple store: integer-coded triples in insertion order, with a
 // duplicate check and the indexes the rules join through.
 //
 // Each stored triple has a dense index (its insertion position) and flags.

@@ -1,5 +1,5 @@
-// The standard RDF, RDFS, OWL and XML Schema terms the rules recognise, by
-// the names the rules use.
+// RL engine: the standard RDF, RDFS, OWL and XML Schema terms the rules
+// recognise, by the names the rules use.
 //
 // A `Dictionary` is an RDF term table, which interns the RDF layer's
 // vocabulary (rdf/vocab.h) first, so these `TermId`s are compile-time

@@ -1,4 +1,5 @@
-// A cache of large memory blocks that keeps their pages between uses.
+// Memory: a cache of large memory blocks that keeps their pages between
+// uses.
 //
 // The system allocator maps a large block fresh from the kernel and unmaps it
 // again when it is freed, so every large vector pays one page fault (about a

@@ -1,4 +1,4 @@
-// Faulting in a fresh buffer before it is filled.
+// Memory: faulting in a fresh buffer before it is filled.
 //
 // A large buffer from the allocator is usually a fresh mapping: the first
 // write to each of its 4 KiB pages traps into the kernel, which zeroes and

@@ -1,4 +1,4 @@
-// Software prefetch that the compiler keeps.
+// Memory: software prefetch that the compiler keeps.
 #pragma once
 
 namespace trelvanic_memory {

@@ -1,5 +1,5 @@
-// What memory the machine and the process have, for limits that must fit
-// the machine rather than the input.
+// Memory: what memory the machine and the process have, for limits that must
+// fit the machine rather than the input.
 //
 //   const uint64_t ram = physical_memory_bytes();   // 0 when unknown
 //   if (resident_bytes() > budget) ...              // the process's pages in RAM now

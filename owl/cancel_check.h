@@ -1,6 +1,6 @@
-// A cheap check of a caller's cancellation flag for the readers' hot loops
-// (the flag itself is owned by the caller; the loader passes the one the
-// core installed for the running job).
+// OWL model: a cheap check of a caller's cancellation flag for the readers'
+// hot loops (the flag itself is owned by the caller; the loader passes the
+// one the core installed for the running job).
 //
 //   CancelCheck cancelled(settings.cancel);   // null: never cancelled
 //   while (...) { if (cancelled()) return stop_with("cancelled"); ... }

@@ -1,8 +1,7 @@
-// Parts of a written ontology document shared by the writers: the prefixes
-// in order of their names, and the body: each
-// component rendered once into one buffer, then appended one per line in
-// document order or, with `ComponentOrder::Sorted`, in order of
-// (`document_group`, text).
+// OWL model: parts of a written ontology document shared by the writers: the
+// prefixes in order of their names, and the body: each component rendered
+// once into one buffer, then appended one per line in document order or,
+// with `ComponentOrder::Sorted`, in order of (`document_group`, text).
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// The error of the OWL readers: a kind, a message and, where the input has
-// one, the line and column (both from 1) at which reading stopped.
+// OWL model: the error of the OWL readers: a kind, a message and, where the
+// input has one, the line and column (both from 1) at which reading stopped.
 //
 // `text()` is the display text the loader wraps: the message followed by
 // " at line L, column C" when a position is known (" at line L" when only

@@ -1,5 +1,5 @@
-// Cache hints for the functional-syntax reader: a second, light scan of the
-// text a little ahead of the parser.
+// OWL model: cache hints for the functional-syntax reader: a second, light
+// scan of the text a little ahead of the parser.
 //
 // Interning an IRI or a string of a large document costs a cache miss or
 // two (the index slot, then the string it compares), and the parser meets

@@ -1,4 +1,4 @@
-// Reader for the OWL 2 functional-style syntax.
+// OWL model: reader for the OWL 2 functional-style syntax.
 //
 // `read_functional(text)` parses one ontology document (Prefix declarations,
 // then `Ontology(...)`) into an `Ontology` of the structural model, or

@@ -1,4 +1,4 @@
-// Writer of the OWL 2 functional-style syntax.
+// OWL model: writer of the OWL 2 functional-style syntax.
 //
 // `write_component` renders one component in a canonical form: full IRIs in
 // angle brackets, entities bare except inside `Declaration`, literals as

@@ -1,5 +1,5 @@
-// An open-addressing hash index of 32-bit ids, each stored with 32 bits of
-// its hash (and an optional payload) in one slot.
+// OWL model: an open-addressing hash index of 32-bit ids, each stored with
+// 32 bits of its hash (and an optional payload) in one slot.
 //
 // The owner keeps the values (strings, nodes) in its own storage and gives
 // the table the hash of a value and a test "does id X hold this value?".

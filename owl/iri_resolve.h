@@ -1,5 +1,5 @@
-// Resolving IRI references against a base by the algorithm of RFC 3986
-// (section 5.2: merge of paths, then removal of "." and ".." segments).
+// OWL model: resolving IRI references against a base by the algorithm of RFC
+// 3986 (section 5.2: merge of paths, then removal of "." and ".." segments).
 // Every reader resolves with it: the XML readers their attribute values
 // against xml:base, the RDF/XML text passes the xml:base values they track.
 #pragma once

@@ -1,4 +1,5 @@
-// The node kinds of the OWL 2 structural model and their operand shapes.
+// OWL model: the node kinds of the OWL 2 structural model and their operand
+// shapes.
 //
 // Every value of the model (an entity, a class expression, a data range, a
 // literal, a SWRL atom, an annotation, an axiom) is a node of one `Kind`.

@@ -1,5 +1,6 @@
-// The hashes a reader's look-ahead scan computed for the strings the parser
-// will intern, in text order, with the cache hints that go with them.
+// OWL model: the hashes a reader's look-ahead scan computed for the strings
+// the parser will intern, in text order, with the cache hints that go with
+// them.
 //
 // The scan `record`s each string at the text offset the parser will read it
 // from: its hash is computed and its index slot asked for at once; the

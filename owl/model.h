@@ -1,5 +1,5 @@
-// The OWL 2 structural model: one ontology as a set of components over an
-// arena of hash-consed nodes.
+// OWL model: the OWL 2 structural model: one ontology as a set of components
+// over an arena of hash-consed nodes.
 //
 // Strings (IRIs, node labels, lexical forms, language tags) are interned once
 // in the ontology's string pool and named by `IriId` or `TextId` (both index

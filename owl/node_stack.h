@@ -1,4 +1,4 @@
-// The stack of open constructs shared by both readers.
+// OWL model: the stack of open constructs shared by both readers.
 //
 // A reader opens a construct when it meets its keyword or start tag, adds
 // each operand as it is read (`add`, `set_number`) and closes it at ")" or

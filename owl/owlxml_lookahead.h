@@ -1,5 +1,5 @@
-// Cache hints for the OWL/XML reader: a second, light scan of a plain
-// document (see owlxml_scan.h) a little ahead of the reader.
+// OWL model: cache hints for the OWL/XML reader: a second, light scan of a
+// plain document (see owlxml_scan.h) a little ahead of the reader.
 //
 // Interning an IRI costs a cache miss or two (the index slot, then the string
 // it compares), and the reader meets them one element after another.

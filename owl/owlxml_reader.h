@@ -1,4 +1,4 @@
-// Reader for the OWL 2 XML serialization (OWL/XML).
+// OWL model: reader for the OWL 2 XML serialization (OWL/XML).
 //
 // `read_owlxml(text)` streams the document through libxml2's SAX2 parser
 // (no document tree) into an `Ontology` of the structural model, the same

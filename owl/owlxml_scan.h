@@ -1,6 +1,6 @@
-// A scanner for plain XML documents, the form OWL/XML writers produce: the
-// OWL/XML reader hands such a document to it instead of libxml2, which costs
-// several times as much per element.
+// OWL model: a scanner for plain XML documents, the form OWL/XML writers
+// produce: the OWL/XML reader hands such a document to it instead of
+// libxml2, which costs several times as much per element.
 //
 // A plain document is UTF-8 without a byte order mark, with at most an XML
 // declaration (version 1.0, encoding UTF-8) before one root element; no

@@ -1,4 +1,4 @@
-// Writer of the OWL 2 XML serialization (OWL/XML).
+// OWL model: writer of the OWL 2 XML serialization (OWL/XML).
 //
 // `write_owlxml(ontology)` renders the whole ontology as one OWL/XML
 // document that `read_owlxml` reads back to the same component set: the

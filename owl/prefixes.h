@@ -1,5 +1,5 @@
-// The prefixes every OWL document may use without declaring them, and IRI
-// helpers the readers share.
+// OWL model: the prefixes every OWL document may use without declaring them,
+// and IRI helpers the readers share.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// Checking and assembling nodes against the shapes of their kinds.
+// OWL model: checking and assembling nodes against the shapes of their
+// kinds.
 //
 // Both readers collect the operands of one construct and then call
 // `assemble_node`, so the operand rules of the structural model are written

@@ -1,9 +1,9 @@
-// A fast hash of the texts the readers intern by the ten thousand: IRIs and
-// blank-node labels, mostly 30 to 100 bytes long, many of them sharing a long
-// prefix. Eight bytes a step, each step a multiply, and a final mix that
-// spreads every byte over all 64 bits (hash maps read the low bits, the id
-// tables the high ones); a general-purpose string hash spends several times
-// as long on such texts.
+// OWL model: a fast hash of the texts the readers intern by the ten thousand:
+// IRIs and blank-node labels, mostly 30 to 100 bytes long, many of them
+// sharing a long prefix. Eight bytes a step, each step a multiply, and a
+// final mix that spreads every byte over all 64 bits (hash maps read the low
+// bits, the id tables the high ones); a general-purpose string hash spends
+// several times as long on such texts.
 //
 // The hash is seeded per process (by where a variable of this library is
 // loaded, as abseil's hash is), so no input can be built in advance to make

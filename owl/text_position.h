@@ -1,5 +1,6 @@
-// Line and column (both from 1) of a byte offset in a text; columns count
-// characters of UTF-8, not bytes. Computed only when an error is reported.
+// OWL model: line and column (both from 1) of a byte offset in a text;
+// columns count characters of UTF-8, not bytes. Computed only when an error
+// is reported.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,8 @@
-// How large an XML document grows when its parser replaces the internal
-// general entities the DOCTYPE declares, worked out without replacing them,
-// so that a reader can refuse a small document that would expand into
-// gigabytes (a large entity referred to thousands of times, or entities of
-// entities) before its parser starts.
+// OWL model: how large an XML document grows when its parser replaces the
+// internal general entities the DOCTYPE declares, worked out without
+// replacing them, so that a reader can refuse a small document that would
+// expand into gigabytes (a large entity referred to thousands of times, or
+// entities of entities) before its parser starts.
 //
 //   if (xml_expanded_size(text) > limit) refuse(...);
 #pragma once

@@ -1,5 +1,5 @@
-// Character classes of XML text that every XML reader and text pass shares,
-// and the escaping every XML writer shares.
+// OWL model: character classes of XML text that every XML reader and text
+// pass shares, and the escaping every XML writer shares.
 #pragma once
 
 #include <cstddef>

@@ -1,11 +1,11 @@
-// One ontology document from its path to a mapped, unfinished ontology:
-// path checks and the hardened open (sandbox.h), the size limit, a gzip
-// file inflated (gzip.h, the limits then hold for the inflated text), syntax
-// detection (format.h), and the read and mapping (read.h, readers.h, map.h);
-// RDF/XML text first goes through the text passes (rdf_preprocess.h) under
-// a size budget and, after mapping, gets its DL supplements (supplement.h).
-// What the document says about itself (its IRIs and imports) is kept for
-// the following of imports (imports.h) above it.
+// Parser: one ontology document from its path to a mapped, unfinished
+// ontology: path checks and the hardened open (sandbox.h), the size limit, a
+// gzip file inflated (gzip.h, the limits then hold for the inflated text),
+// syntax detection (format.h), and the read and mapping (read.h, readers.h,
+// map.h); RDF/XML text first goes through the text passes (rdf_preprocess.h)
+// under a size budget and, after mapping, gets its DL supplements
+// (supplement.h). What the document says about itself (its IRIs and imports)
+// is kept for the following of imports (imports.h) above it.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The loader's `Error`: what every step of loading an ontology file returns.
+// Parser: the loader's `Error`: what every step of loading an ontology file
+// returns.
 //
 // Four kinds, each printing its own text:
 //   - `UnsupportedFormat`: "unsupported format: {message}" (no syntax detected);

@@ -1,4 +1,4 @@
-// The last step of every load: the strict verdict, the counts, the
+// Parser: the last step of every load: the strict verdict, the counts, the
 // `ParseMeta` attached and the post-load validators (validate.h).
 #pragma once
 

@@ -1,5 +1,6 @@
-// Detecting which syntax an ontology file holds, from its content and,
-// where the content says nothing certain, from its file name's extension.
+// Parser: detecting which syntax an ontology file holds, from its content
+// and, where the content says nothing certain, from its file name's
+// extension.
 //
 // The content decides: functional syntax by "Prefix(" or "Ontology("
 // (past blank and "#" comment lines);

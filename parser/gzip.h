@@ -1,6 +1,6 @@
-// gzip-compressed ontology documents: a file or a text whose first bytes
-// are the gzip magic number is read as what it inflates to; `gzip_compress`
-// makes such a text.
+// Parser: gzip-compressed ontology documents: a file or a text whose first
+// bytes are the gzip magic number is read as what it inflates to;
+// `gzip_compress` makes such a text.
 //
 // Inflating stops as soon as the output passes the size limit, so a small
 // file that inflates to gigabytes (a "gzip bomb") costs no more memory than

@@ -1,4 +1,4 @@
-// The following of owl:imports.
+// Parser: the following of owl:imports.
 //
 // Each document is loaded with `load_document` (document.h);
 // `follow_owl_imports` resolves the document's imports to local files,

@@ -1,4 +1,5 @@
-// `LoadLimits`: the size and count limits and the two mode flags of one load.
+// Parser: `LoadLimits`: the size and count limits and the two mode flags of
+// one load.
 //
 //   LoadLimits{}                                       // a strict load
 //   LoadLimits{.lenient = true, .validate = false}     // a lenient one

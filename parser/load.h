@@ -1,4 +1,4 @@
-// Loading an ontology file into a finished core `Ontology` with its
+// Parser: loading an ontology file into a finished core `Ontology` with its
 // `ParseMeta` attached.
 //
 // The four entry points differ only in their mode flags and sandbox:

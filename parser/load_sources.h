@@ -1,5 +1,5 @@
-// Loading an ontology from sources other than one file: a text a program
-// already holds, and several files read as one ontology.
+// Parser: loading an ontology from sources other than one file: a text a
+// program already holds, and several files read as one ontology.
 //
 //   auto o = load_ontology_text(text, std::nullopt, LoadLimits{});
 //   auto both = load_ontology_files({"schema.ttl", "data.ttl"}, limits, std::nullopt);

@@ -1,5 +1,5 @@
-// Mapping an ontology of the OWL 2 structural model (owl/model.h) into a new
-// core `Ontology` with its `ParseMeta`.
+// Parser: mapping an ontology of the OWL 2 structural model (owl/model.h)
+// into a new core `Ontology` with its `ParseMeta`.
 //
 //   auto mapped = map_to_core(model, limits);          // the loaded document
 //   auto more = map_to_core(other, limits, {.document = 1});  // a further one

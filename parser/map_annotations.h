@@ -1,7 +1,7 @@
-// Keeping the annotation assertions and the ontology annotations of an OWL
-// model in the core ontology's annotation store (core/annotation_store.h),
-// beside the axioms the mapping stores. They never become axioms, so no
-// engine and no profile check sees them.
+// Parser: keeping the annotation assertions and the ontology annotations of
+// an OWL model in the core ontology's annotation store
+// (core/annotation_store.h), beside the axioms the mapping stores. They
+// never become axioms, so no engine and no profile check sees them.
 #pragma once
 
 #include <cstdint>

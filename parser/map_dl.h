@@ -1,7 +1,7 @@
-// Mapping of the structured parts of OWL axioms into the DL store: class
-// expressions, data ranges, literals and individuals (members of `Mapper`,
-// map.h, implemented in map_dl.cpp), and the profile constructs a DL axiom
-// stands for.
+// Parser: mapping of the structured parts of OWL axioms into the DL store:
+// class expressions, data ranges, literals and individuals (members of
+// `Mapper`, map.h, implemented in map_dl.cpp), and the profile constructs a
+// DL axiom stands for.
 //
 // `note_dl_axiom_constructs` records in a `ParseMeta` the constructs of one
 // DL axiom and of the class expressions it names, the same constructs a scan

@@ -1,5 +1,5 @@
-// Mapping the atoms of SWRL rules (DL-safe rules) into the core rule model
-// (core/swrl.h). `visit` maps a rule's body and head atom by atom with
+// Parser: mapping the atoms of SWRL rules (DL-safe rules) into the core rule
+// model (core/swrl.h). `visit` maps a rule's body and head atom by atom with
 // `map_swrl_atom`; a rule with an atom that gives nothing is skipped whole.
 //
 // Variables are compared by name only: the text after the last '#' or '/'

@@ -1,5 +1,5 @@
-// Text passes that normalise an RDF/XML document before the RDF/XML reader
-// sees it. The loader runs them in a fixed order (load.cpp,
+// Parser: text passes that normalise an RDF/XML document before the RDF/XML
+// reader sees it. The loader runs them in a fixed order (load.cpp,
 // `preprocess_rdf_xml_text`), each taking the text the one before produced.
 //
 // There are three: the root tag, the rdf:ID values and the entities (the

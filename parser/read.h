@@ -1,5 +1,5 @@
-// Reading an ontology document through an OWL model reader, under the
-// loader's read policy:
+// Parser: reading an ontology document through an OWL model reader, under
+// the loader's read policy:
 //   1. the input is read whole, but never more than `max_file_bytes` + 1
 //      bytes ("input size {} exceeds limit of {} bytes");
 //   2. a pre-scan counts fixed texts and refuses inputs whose estimated

@@ -1,5 +1,5 @@
-// The model readers of the loader: the OWL/XML and functional-syntax readers
-// of owl/ and the Turtle and RDF/XML readers of rdf/, behind the one
+// Parser: the model readers of the loader: the OWL/XML and functional-syntax
+// readers of owl/ and the Turtle and RDF/XML readers of rdf/, behind the one
 // `ModelReader` interface that read.h runs under its read policy.
 //
 //   FileSource source(file);

@@ -1,6 +1,6 @@
-// The path sandbox of the loader: normalising a requested path, testing that
-// it lies under an allowed base directory, and opening it so that what was
-// checked is what gets read.
+// Parser: the path sandbox of the loader: normalising a requested path,
+// testing that it lies under an allowed base directory, and opening it so
+// that what was checked is what gets read.
 //
 // A load calls, in order:
 //   auto p = validate_load_path(path, base);   // normalised, under the base

@@ -1,5 +1,6 @@
-// Loading a Turtle or N-Triples document as a schema and its data: the
-// trusted data load of the RL and RDFS routes, where the data stays triples.
+// Parser: loading a Turtle or N-Triples document as a schema and its data:
+// the trusted data load of the RL and RDFS routes, where the data stays
+// triples.
 //
 //   auto split = load_schema_and_data(path, limits);
 //   split->schema;                      // core model of the schema triples

@@ -1,5 +1,5 @@
-// Merging one finished ontology into another, and the DL supplements of an
-// RDF/XML load.
+// Parser: merging one finished ontology into another, and the DL supplements
+// of an RDF/XML load.
 //
 //   merge_supplement_ontology(target, imported, meta, lenient);
 //

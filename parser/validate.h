@@ -1,5 +1,5 @@
-// Checks a strict load runs on the finished ontology, beyond what the
-// readers and the mapper check:
+// Parser: checks a strict load runs on the finished ontology, beyond what
+// the readers and the mapper check:
 //   - literals of the XML Schema integer types have valid lexical forms
 //     (and, for the bounded types, values in range);
 //   - DL expressions refer only to expressions the DL store holds;

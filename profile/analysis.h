@@ -1,5 +1,6 @@
-// The analysis of an ontology: what the router and every engine read about
-// the ontology as a whole, worked out once per revision of it.
+// Profile analysis: the analysis of an ontology: what the router and every
+// engine read about the ontology as a whole, worked out once per revision of
+// it.
 //
 //   const Analysis a(ontology);
 //   if (a.el_engine_accepts()) ...          // the EL engine decides it whole

@@ -1,6 +1,7 @@
-// A part of an ontology made of some of its axioms and only the entities
-// those axioms mention: what a question about a few axioms of a large
-// ontology is asked of (a justification's tests, one axiom written out).
+// Profile analysis: a part of an ontology made of some of its axioms and
+// only the entities those axioms mention: what a question about a few axioms
+// of a large ontology is asked of (a justification's tests, one axiom
+// written out).
 //
 //   auto part = compact_ontology_with(ontology, index, keep, question_entities);
 //

@@ -1,5 +1,6 @@
-// Profile detection: which OWL 2 profile (`El`, `Rl`, `Ql` or `Dl`) an
-// ontology falls in, with diagnostics naming the constructs that decided it.
+// Profile analysis: profile detection: which OWL 2 profile (`El`, `Rl`, `Ql`
+// or `Dl`) an ontology falls in, with diagnostics naming the constructs that
+// decided it.
 //
 //   auto report = detect_profile(ontology);
 //   if (report && report->profile == OwlProfile::Dl) ...

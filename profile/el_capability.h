@@ -1,11 +1,11 @@
-// What the EL engine decides: the OWL constructs it reasons with soundly and
-// completely, and the axiom forms among them it reads. The engine's own gate
-// and the profile routing both ask these, so no route hands the engine an
-// ontology it would refuse and the engine refuses nothing a route sends it.
-// The translation into the engine's input (el/ontology_input.h) still refuses,
-// with the axiom's name, anything it cannot express; behind the gate that
-// is only what no construct shows (a punned entity used as a class, the
-// universal property).
+// Profile analysis: what the EL engine decides: the OWL constructs it reasons
+// with soundly and completely, and the axiom forms among them it reads. The
+// engine's own gate and the profile routing both ask these, so no route hands
+// the engine an ontology it would refuse and the engine refuses nothing a
+// route sends it. The translation into the engine's input
+// (el/ontology_input.h) still refuses, with the axiom's name, anything it
+// cannot express; behind the gate that is only what no construct shows (a
+// punned entity used as a class, the universal property).
 //
 // Construct masks are bit sets over `OwlConstruct` (bit n is the construct
 // with code n), as the profile rules use them.

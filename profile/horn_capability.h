@@ -1,7 +1,8 @@
-// What the Horn engine (horn/) decides: the one table of the constructs it
-// reasons with soundly and completely, and where in an axiom each class
-// expression may stand. The engine's translation and the routing both ask
-// it, so no route hands the engine an ontology it would refuse.
+// Profile analysis: what the Horn engine (horn/) decides: the one table of
+// the constructs it reasons with soundly and completely, and where in an
+// axiom each class expression may stand. The engine's translation and the
+// routing both ask it, so no route hands the engine an ontology it would
+// refuse.
 //
 // The language is Horn-SHIQ without individuals: conjunctions everywhere;
 // existentials on both sides; unions on the left; universals, complements

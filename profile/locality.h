@@ -1,5 +1,6 @@
-// Syntactic ⊥-locality modules (Cuenca Grau, Horrocks, Kazakov, Sattler,
-// "Modular reuse of ontologies: theory and practice", JAIR 2008).
+// Profile analysis: syntactic ⊥-locality modules (Cuenca Grau, Horrocks,
+// Kazakov, Sattler, "Modular reuse of ontologies: theory and practice", JAIR
+// 2008).
 //
 // An axiom is ⊥-local for a signature S when it holds in every interpretation
 // that makes each class and property outside S empty. The ⊥-module of S is

@@ -1,6 +1,6 @@
-// Profile detection: the split of an ontology into profile modules, which
-// decides whether the DL side takes it on the hybrid route (more than one
-// module) or whole (profile/analysis.h).
+// Profile analysis: profile detection: the split of an ontology into profile
+// modules, which decides whether the DL side takes it on the hybrid route
+// (more than one module) or whole (profile/analysis.h).
 //
 // `split_by_profile` cuts an ontology into at most three modules, in the
 // order EL, RL, DL, each naming its told axioms, the IRIs of its classes and

@@ -1,9 +1,9 @@
-// What the RL engine decides: the axioms that reach the OWL 2 RL rules in a
-// form they reason with soundly and completely. The export to triples
-// (bridge/triples.h) counts every other axiom as outside RL, and the routing
-// asks `rl_engine_decides` without exporting anything, so both read the same
-// rules and a route never sends the RL engine an ontology its export would
-// call incomplete.
+// Profile analysis: what the RL engine decides: the axioms that reach the
+// OWL 2 RL rules in a form they reason with soundly and completely. The
+// export to triples (bridge/triples.h) counts every other axiom as outside
+// RL, and the routing asks `rl_engine_decides` without exporting anything,
+// so both read the same rules and a route never sends the RL engine an
+// ontology its export would call incomplete.
 //
 // A told axiom is decided unless it is an existential on the right or a
 // reflexive property (the rules have neither), has owl:Thing on the left, or

@@ -1,4 +1,5 @@
-// Route resolution: which engine answers for a requested `Profile`.
+// Profile analysis: Route resolution: which engine answers for a requested
+// `Profile`.
 //
 //   auto route = resolve_route(Profile::Auto, ontology);
 //   if (route && route->engine == RouteEngine::Hybrid) ...

@@ -1,8 +1,8 @@
-// Profile rules over construct sets: the OWL 2 profile types, the profile
-// `Error`, the membership of each `OwlConstruct` in the sets "outside EL",
-// "outside RL", "outside QL" and "refused by EL classification", the
-// predicates built on them, the EL engine's acceptance test (asked of the
-// engine's own list, profile/el_capability.h) and the diagnostics of a DL decision.
+// Profile analysis: profile rules over construct sets: the OWL 2 profile types, the
+// profile `Error`, the membership of each `OwlConstruct` in the sets "outside EL",
+// "outside RL", "outside QL" and "refused by EL classification", the predicates
+// built on them, the EL engine's acceptance test (asked of the engine's own list,
+// profile/el_capability.h) and the diagnostics of a DL decision.
 //
 // Membership tests are bit tests on a 64-bit `ConstructMask` (bit n is the
 // construct with code n); the public functions also take the ordered

@@ -1,5 +1,6 @@
-// The construct scanner: the ordered set of `OwlConstruct`s an `Ontology`
-// uses, on which every profile decision is made.
+// Profile analysis: the construct scanner: the ordered set of
+// `OwlConstruct`s an `Ontology` uses, on which every profile decision is
+// made.
 //
 // `scan_constructs` reads the live told axioms of the axiom store and every
 // axiom of the DL store (with the class expressions it names), whether or

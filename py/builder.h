@@ -1,7 +1,7 @@
-// The Python class `OntologyBuilder`: builds a small ontology in memory,
-// entity by entity and axiom by axiom, and hands it over as an `Ontology`
-// with `build()`. Objects are bound to their creating thread; every method
-// takes an exclusive borrow.
+// Python binding: the Python class `OntologyBuilder`: builds a small
+// ontology in memory, entity by entity and axiom by axiom, and hands it over
+// as an `Ontology` with `build()`. Objects are bound to their creating
+// thread; every method takes an exclusive borrow.
 #pragma once
 
 #include <Python.h>

@@ -1,10 +1,10 @@
-// Long calls of the module (loading, classification, consistency,
-// entailment) run through `run_cancellable`: interruptibly, on a worker
-// thread with the interpreter lock released (binding/gil.h), and with a
-// fresh cancellation flag installed on that thread (core/cancel.h), which
-// Ctrl-C raises. The engines poll the flag and stop soon after; the
-// caller gets KeyboardInterrupt and nothing of the stopped work is kept.
-// The same holds when a progress callback raises.
+// Python binding: long calls of the module (loading, classification,
+// consistency, entailment) run through `run_cancellable`: interruptibly, on
+// a worker thread with the interpreter lock released (binding/gil.h), and
+// with a fresh cancellation flag installed on that thread (core/cancel.h),
+// which Ctrl-C raises. The engines poll the flag and stop soon after; the
+// caller gets KeyboardInterrupt and nothing of the stopped work is kept. The
+// same holds when a progress callback raises.
 #pragma once
 
 #include <atomic>

@@ -1,4 +1,5 @@
-// Small helpers shared by the binding sources of the module's classes.
+// Python binding: small helpers shared by the binding sources of the
+// module's classes.
 #pragma once
 
 #include "binding/error.h"

@@ -1,4 +1,5 @@
-// Conversions between the module's Python values and core values.
+// Python binding: conversions between the module's Python values and core
+// values.
 //
 //   parse_profile(name)           profile name (any ASCII letter case) to a
 //                                 `Profile`; absent means "auto"

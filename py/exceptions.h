@@ -1,4 +1,4 @@
-// The module's four exception classes.
+// Python binding: the module's four exception classes.
 //
 // Each class is created once per process on first use, by CPython's
 // exception factory, as "_trelvanic.<Name>" with base Exception and no

@@ -1,5 +1,5 @@
-// The keyword arguments the load calls share: the load limits
-// (max_file_bytes, max_entities, max_axioms), the tableau's limits
+// Python binding: the keyword arguments the load calls share: the load
+// limits (max_file_bytes, max_entities, max_axioms), the tableau's limits
 // (max_expansions, max_worlds) and `imports` ("follow", the default, or
 // "ignore").
 //

@@ -1,7 +1,7 @@
-// Module object of `_trelvanic`: built once per process, in the first
-// interpreter that imports it, and handed to CPython by the extension's
-// entry point. Importing it registers, in this order, the exceptions
-// ParseError, ResourceLimitError, IncompleteReasoningError and
+// Python binding: module object of `_trelvanic`: built once per process, in
+// the first interpreter that imports it, and handed to CPython by the
+// extension's entry point. Importing it registers, in this order, the
+// exceptions ParseError, ResourceLimitError, IncompleteReasoningError and
 // OntologyConflictError, then the classes Reasoner, Ontology and
 // OntologyBuilder, each listed in `__all__`; nothing else runs at import.
 #pragma once

@@ -1,7 +1,7 @@
-// The Python class `Ontology`: an ontology held in memory apart from any
-// reasoner, made only by its class methods and by `OntologyBuilder.build`
-// (it has no constructor). Objects are bound to their creating thread;
-// every method and property takes a shared borrow.
+// Python binding: the Python class `Ontology`: an ontology held in memory
+// apart from any reasoner, made only by its class methods and by
+// `OntologyBuilder.build` (it has no constructor). Objects are bound to
+// their creating thread; every method and property takes a shared borrow.
 #pragma once
 
 #include <Python.h>

@@ -1,8 +1,8 @@
-// The methods of the Python class `Ontology` that read it from texts and
-// from several files, and hand out what is kept beside its axioms
+// Python binding: the methods of the Python class `Ontology` that read it from
+// texts and from several files, and hand out what is kept beside its axioms
 // (`annotations`); and the loading of several files that `Reasoner(paths=...)`
-// shares with `Ontology.load`. The method table entries sit in
-// py/ontology.cpp with the others.
+// shares with `Ontology.load`. The method table entries sit in py/ontology.cpp
+// with the others.
 #pragma once
 
 #include "facade/load.h"

@@ -1,8 +1,8 @@
-// The methods of the Python class `Ontology` that hand its RL rules to an
-// evaluator outside this process (trelvanic.spark): the join plan of the
-// ontology taken as a schema, and the in-process closure of the schema
-// with data to check such an evaluator against. The method table entries
-// sit in py/ontology.cpp with the others.
+// Python binding: the methods of the Python class `Ontology` that hand its
+// RL rules to an evaluator outside this process (trelvanic.spark): the join
+// plan of the ontology taken as a schema, and the in-process closure of the
+// schema with data to check such an evaluator against. The method table
+// entries sit in py/ontology.cpp with the others.
 #pragma once
 
 #include <Python.h>

@@ -1,4 +1,5 @@
-// Progress of a `Reasoner`'s calls, reported to a Python callable.
+// Python binding: progress of a `Reasoner`'s calls, reported to a Python
+// callable.
 //
 // `Reasoner(..., progress=callable)` keeps a `ProgressCallback`. While one
 // of the object's long calls runs (`run_cancellable`, py/cancel.h), the

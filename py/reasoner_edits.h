@@ -1,8 +1,9 @@
-// The bodies of `Reasoner.add_axiom_json`, `Reasoner.add_subclass_of` and
-// `Reasoner.remove_subclass_of`, called from the class's method table: each
-// converts its arguments and hands the edit to the object's session
-// (facade/session.h, which pulls, edits a draft, commits it only on
-// success and pushes; the forms and messages are facade/edits.h's).
+// Python binding: the bodies of `Reasoner.add_axiom_json`,
+// `Reasoner.add_subclass_of` and `Reasoner.remove_subclass_of`, called from
+// the class's method table: each converts its arguments and hands the edit
+// to the object's session (facade/session.h, which pulls, edits a draft,
+// commits it only on success and pushes; the forms and messages are
+// facade/edits.h's).
 //
 // `add_axiom_json` takes any Python object that `json.dumps` writes as one
 // of the single-axiom objects of facade/edits.h; texts over 16 MiB raise

@@ -1,7 +1,7 @@
-// The body of `Reasoner.justify`, called from the class's method table:
-// the keyword groups of `is_entailed` and `k`, handed to the object's
-// session (facade/session.h: `justify`, the facade's justification search
-// run with the interpreter lock released).
+// Python binding: the body of `Reasoner.justify`, called from the class's
+// method table: the keyword groups of `is_entailed` and `k`, handed to the
+// object's session (facade/session.h: `justify`, the facade's justification
+// search run with the interpreter lock released).
 //
 // With k = 1 the result is one justification: a list of axioms, each
 // {"functional": text, "json": dict or None} (the JSON axiom form that

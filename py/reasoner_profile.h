@@ -1,6 +1,6 @@
-// The body of `Reasoner.profile_report`, called from the class's method
-// table: the detected OWL 2 profile of the working ontology and, for each
-// of EL, QL and RL, what keeps the ontology out of it
+// Python binding: the body of `Reasoner.profile_report`, called from the
+// class's method table: the detected OWL 2 profile of the working ontology
+// and, for each of EL, QL and RL, what keeps the ontology out of it
 // (facade/profile_report.h), as
 //   {"profile": "EL" | "QL" | "RL" | "DL",
 //    "constructs": [name, ...],

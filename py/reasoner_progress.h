@@ -1,4 +1,5 @@
-// The `progress` argument of `Reasoner` and `Reasoner.load_in`.
+// Python binding: the `progress` argument of `Reasoner` and
+// `Reasoner.load_in`.
 #pragma once
 
 #include <cstddef>

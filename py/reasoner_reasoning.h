@@ -1,5 +1,6 @@
-// The bodies of `Reasoner.check_consistency`, `Reasoner.is_consistent` and
-// `Reasoner.is_entailed`, called from the class's method table.
+// Python binding: the bodies of `Reasoner.check_consistency`,
+// `Reasoner.is_consistent` and `Reasoner.is_entailed`, called from the
+// class's method table.
 //
 // Python binding. Each hands the question to the object's session
 // (facade/session.h), which answers from what is kept for the unchanged

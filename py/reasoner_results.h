@@ -1,4 +1,5 @@
-// Result dictionaries of `Reasoner` calls beyond the engines' own reports.
+// Python binding: result dictionaries of `Reasoner` calls beyond the
+// engines' own reports.
 //
 //   auto dict = with_route_taxonomy(convert::rl_classify_dict(working, report), working, decided);
 #pragma once

@@ -1,4 +1,4 @@
-// Answering a rewritten one-atom query (see ql/query.h).
+// Queries: answering a rewritten one-atom query (see ql/query.h).
 #pragma once
 
 #include <vector>

@@ -1,4 +1,5 @@
-// Error: what a conjunctive query can fail with, a kind and its display text.
+// Queries: Error: what a conjunctive query can fail with, a kind and its
+// display text.
 #pragma once
 
 #include <optional>

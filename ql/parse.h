@@ -1,6 +1,6 @@
-// Parsing of query texts: atoms `Type(?x, C)` and `SubClassOf(?x, C)`,
-// joined by the word "AND" (on its own, outside angle-bracketed IRIs); at
-// most one atom is accepted.
+// Queries: parsing of query texts: atoms `Type(?x, C)` and `SubClassOf(?x,
+// C)`, joined by the word "AND" (on its own, outside angle-bracketed IRIs);
+// at most one atom is accepted.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,4 @@
-// One-atom conjunctive queries over a classification.
+// Queries: one-atom conjunctive queries over a classification.
 //
 //   Type(?x, C)        the named individuals entailed to be instances of C
 //   SubClassOf(?x, C)  the direct subclasses of C in the taxonomy

@@ -1,5 +1,5 @@
-// Rewriting a parsed query against an ontology and its taxonomy: unknown
-// classes are refused, unsatisfiable ones become owl:Nothing.
+// Queries: rewriting a parsed query against an ontology and its taxonomy:
+// unknown classes are refused, unsatisfiable ones become owl:Nothing.
 #pragma once
 
 #include "core/ontology.h"

@@ -1,4 +1,4 @@
-// The RDF predicates of the told axiom kinds (core/axiom.h) as fixed
+// RDF: the RDF predicates of the told axiom kinds (core/axiom.h) as fixed
 // `TermId`s of every term table (rdf/vocab.h): the predicate of each
 // `Triple` and `Pairs` form, the null id for the other shapes.
 //

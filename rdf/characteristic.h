@@ -1,7 +1,7 @@
-// The vocabulary ids of the property characteristics (core/characteristic.h):
-// the OWL class whose rdf:type triple states each, as a fixed `TermId` of
-// every term table (rdf/vocab.h), and the structural model's axiom kind
-// (owl/kinds.h) that states each.
+// RDF: the vocabulary ids of the property characteristics
+// (core/characteristic.h): the OWL class whose rdf:type triple states each,
+// as a fixed `TermId` of every term table (rdf/vocab.h), and the structural
+// model's axiom kind (owl/kinds.h) that states each.
 //
 //   characteristic_type(PropertyCharacteristic::Transitive)  // kOwlTransitiveProperty
 //   characteristic_of_type(vocab::kOwlSymmetricProperty)     // Symmetric

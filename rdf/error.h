@@ -1,4 +1,4 @@
-// Error values of the RDF layer: the term model, the Turtle and RDF/XML
+// RDF: Error values of the RDF layer: the term model, the Turtle and RDF/XML
 // readers and the mapping of RDF graphs onto the OWL structural model.
 //
 // Every fallible function of the library returns std::expected<T, Error>.

@@ -1,5 +1,5 @@
-// Graph: a set of RDF triples over one TermTable, with indexes by subject
-// and by predicate.
+// RDF: Graph: a set of RDF triples over one TermTable, with indexes by
+// subject and by predicate.
 //
 // Fill it with `add`, then call `build_indexes` once: it drops duplicate
 // triples (an RDF graph is a set) and builds the indexes that `contains`,

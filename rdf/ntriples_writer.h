@@ -1,4 +1,4 @@
-// Writing RDF triples as N-Triples (through serd's writer).
+// RDF: writing RDF triples as N-Triples (through serd's writer).
 //
 //   auto doc = owl_to_rdf(model);   // owl_to_rdf.h
 //   auto text = write_ntriples(*doc);

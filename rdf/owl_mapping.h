@@ -1,5 +1,5 @@
-// The mapping of RDF graphs onto the OWL 2 structural model: the reverse of
-// the OWL 2 mapping to RDF graphs.
+// RDF: the mapping of RDF graphs onto the OWL 2 structural model: the
+// reverse of the OWL 2 mapping to RDF graphs.
 //
 // `map_graph_to_owl` reads a Graph and produces an ontology of the OWL 2
 // structural model (trelvanic_owl, owl/model.h) and an IncompleteParse: the triples it could not

@@ -1,6 +1,6 @@
-// The OWL 2 structural model as an RDF graph: the mapping of ontologies to
-// RDF graphs, the reverse of owl_mapping.h, so that what it writes maps back
-// to the same components there.
+// RDF: the OWL 2 structural model as an RDF graph: the mapping of ontologies
+// to RDF graphs, the reverse of owl_mapping.h, so that what it writes maps
+// back to the same components there.
 //
 //   auto doc = owl_to_rdf(model);          // RdfDocument: terms, sorted triples, prefixes
 //   auto text = write_turtle(*doc);        // turtle_writer.h, ntriples_writer.h, rdfxml_writer.h

@@ -1,4 +1,4 @@
-// Reading documents in plain N-Triples form without serd.
+// RDF: reading documents in plain N-Triples form without serd.
 //
 // Most large Turtle and N-Triples inputs are written by tools one statement
 // a line: `subject predicate object .` with absolute IRIs in <>, blank-node

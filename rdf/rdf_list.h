@@ -1,4 +1,5 @@
-// Reading RDF lists (rdf:first / rdf:rest chains) out of an indexed Graph.
+// RDF: reading RDF lists (rdf:first / rdf:rest chains) out of an indexed
+// Graph.
 //
 // The walk is a loop, never recursion, and refuses ill-founded lists
 // instead of following them: a cycle, a node with no or two rdf:first or

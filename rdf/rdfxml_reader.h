@@ -1,4 +1,4 @@
-// RDF/XML reading: libxml2 parses the XML (SAX2, no tree) and the
+// RDF: RDF/XML reading: libxml2 parses the XML (SAX2, no tree) and the
 // RDF/XML grammar runs over its events with an explicit element stack,
 // interning each triple into the graph as it is completed.
 //

@@ -1,4 +1,4 @@
-// Writing RDF triples as RDF/XML.
+// RDF: writing RDF triples as RDF/XML.
 //
 //   auto doc = owl_to_rdf(model);   // owl_to_rdf.h
 //   auto text = write_rdfxml(*doc);

@@ -1,4 +1,4 @@
-// Reading RDF documents into a Graph.
+// RDF: reading RDF documents into a Graph.
 //
 // `read_rdf` is the one entry point callers use; it leaves the graph
 // deduplicated and indexed. It picks the Turtle /

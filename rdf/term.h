@@ -1,4 +1,4 @@
-// The RDF term model: IRIs, blank nodes, literals and triples.
+// RDF: the RDF term model: IRIs, blank nodes, literals and triples.
 //
 // Two layers:
 //  - Value terms (`Iri`, `BlankNode`, `Literal`, `Term`, `Triple`) own their

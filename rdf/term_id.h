@@ -1,5 +1,5 @@
-// TermId: the strong 32-bit id of an interned RDF term. Id 0 means "no term";
-// real terms start at 1.
+// RDF: TermId: the strong 32-bit id of an interned RDF term. Id 0 means "no
+// term"; real terms start at 1.
 #pragma once
 
 #include <compare>

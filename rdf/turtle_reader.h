@@ -1,4 +1,4 @@
-// Turtle and N-Triples reading through serd.
+// RDF: Turtle and N-Triples reading through serd.
 //
 // Documents in plain N-Triples form (one statement a line, absolute IRIs,
 // as tools write large files) are read by our own reader instead; any

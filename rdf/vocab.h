@@ -1,5 +1,5 @@
-// The standard RDF, RDFS, OWL, XSD and SWRL vocabulary the readers and the
-// mapping recognise, by full IRI.
+// RDF: the standard RDF, RDFS, OWL, XSD and SWRL vocabulary the readers and
+// the mapping recognise, by full IRI.
 //
 // Every TermTable interns this list first, in this order, so each term has
 // the same fixed TermId in every table (the RL rule engine's dictionary is

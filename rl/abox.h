@@ -1,6 +1,6 @@
-// Questions about the individuals of an ontology: the owl:sameAs closure,
-// sameAs/differentFrom clashes, ABox consistency after RL saturation, and
-// the objects an individual has for an object property.
+// RL engine: questions about the individuals of an ontology: the owl:sameAs
+// closure, sameAs/differentFrom clashes, ABox consistency after RL
+// saturation, and the objects an individual has for an object property.
 //
 //   auto closure = abox::same_as_closure(ontology);
 //   closure.representative(b);                 // the group's representative

@@ -1,4 +1,4 @@
-// The RL engine: OWL 2 RL saturation of an ontology through the
+// RL engine: the RL engine: OWL 2 RL saturation of an ontology through the
 // materializer session (export to triples, rule engine, merge back,
 // post-processing), with its report.
 //

@@ -1,7 +1,7 @@
-// The RL `Error`, shared by the RL and RDFS engines: a profile mismatch
-// ("expected profile {}, got {}"), a core error, a bridge error of the
-// materialisation driver, or an error of the rule engine, each printed with
-// its own message.
+// RL engine: the RL `Error`, shared by the RL and RDFS engines: a profile
+// mismatch ("expected profile {}, got {}"), a core error, a bridge error of
+// the materialisation driver, or an error of the rule engine, each printed
+// with its own message.
 #pragma once
 
 #include <expected>

@@ -1,5 +1,5 @@
-// The RDFS engine: the same materialisation as the RL engine with the RDFS
-// post-processing list, reported without owl:sameAs clashes.
+// RL engine: the RDFS engine: the same materialisation as the RL engine with
+// the RDFS post-processing list, reported without owl:sameAs clashes.
 //
 //   auto report = trelvanic_rl::rdfs::RdfsEngine{}.materialize(ontology);
 //   auto routed = trelvanic_rl::rdfs::materialize_routed(reasoner);

@@ -1,4 +1,4 @@
-// The facade's RL route: `saturate_routed` checks the reasoner's
+// RL engine: the facade's RL route: `saturate_routed` checks the reasoner's
 // parallelism ("parallelism must be in 1..=64, got {}") and saturates the
 // reasoner's own ontology in place with an `RlEngine` whose trace flag is
 // the reasoner's.

@@ -1,4 +1,4 @@
-// Materialisation reports of the RL and RDFS engines.
+// RL engine: materialisation reports of the RL and RDFS engines.
 //
 // A report holds the live axiom counts before and after the run, the clash
 // messages (the rule engine's inconsistencies as "{rule}: {message}", the

@@ -1,4 +1,4 @@
-// Forward chaining of an ontology's SWRL rules.
+// SWRL engine: forward chaining of an ontology's SWRL rules.
 //
 //   auto run = materialize_swrl_rules(clone, env);   // adds the consequences
 //   run->rule_count, run->inference_count, run->complete

@@ -1,5 +1,5 @@
-// The SWRL route: classification, consistency and entailment of an ontology
-// after its rules have been forward-chained on a private clone.
+// SWRL engine: the SWRL route: classification, consistency and entailment of
+// an ontology after its rules have been forward-chained on a private clone.
 //
 //   auto c = classify_with_swrl(ontology, env);     // taxonomy and counts
 //   auto v = check_consistency_with_swrl(ontology, std::nullopt, env);

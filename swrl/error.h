@@ -1,6 +1,7 @@
-// Error: the SWRL engine's error value. Errors of the DL and EL engines and
-// of the core model are carried with their own text; the chaining limits
-// travel as core free-text errors, so their text is shown alone.
+// SWRL engine: Error: the SWRL engine's error value. Errors of the DL and EL
+// engines and of the core model are carried with their own text; the
+// chaining limits travel as core free-text errors, so their text is shown
+// alone.
 #pragma once
 
 #include <cstdint>

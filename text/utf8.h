@@ -1,4 +1,4 @@
-// UTF-8 checks the readers share. Every text a reader hands on must be
+// Text: UTF-8 checks the readers share. Every text a reader hands on must be
 // well-formed UTF-8 (no overlong forms, no surrogates, nothing above
 // U+10FFFF), so that it decodes wherever it goes, Python strings above all;
 // and texts quoted in messages are cut only between characters.

@@ -1,4 +1,4 @@
-// How many threads a step split over threads should use at most.
+// Threads: how many threads a step split over threads should use at most.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// Running one piece of work on several threads at once.
+// Threads: running one piece of work on several threads at once.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// The writer's `Error`: what writing an ontology out returns when it cannot.
+// Writer: the writer's `Error`: what writing an ontology out returns when it
+// cannot.
 //
 // Three kinds, each printing its own text:
 //   - `UnsupportedFormat`: "unsupported output format: {message}" (a syntax

@@ -1,4 +1,4 @@
-// A core `Ontology` as an ontology of the OWL 2 structural model
+// Writer: a core `Ontology` as an ontology of the OWL 2 structural model
 // (owl/model.h): the step every writer shares, the reverse of the loader's
 // mapping.
 //

@@ -1,4 +1,5 @@
-// Writing a core `Ontology` out in one of the syntaxes the loader reads.
+// Writer: writing a core `Ontology` out in one of the syntaxes the loader
+// reads.
 //
 //   auto format = output_format_from_path("out.owx");        // OwlXml
 //   auto text = write_ontology(ontology, *format, {.annotate_inferred = true});

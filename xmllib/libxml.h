@@ -1,4 +1,4 @@
-// libxml2's entry points, as the XML readers call them.
+// XML library: libxml2's entry points, as the XML readers call them.
 //
 // The readers reach libxml2 through this table alone, so which build of the
 // library they use (the system's shared one, or one linked into the module)

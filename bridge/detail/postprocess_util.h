@@ -1,5 +1,5 @@
-// Small helpers shared by the post-processing steps (not part of the
-// bridge's surface).
+// RL engine: small helpers shared by the post-processing steps (not part of
+// the bridge's surface).
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// The datatype stage of the consistency check: contradictions that the data
-// facts of an ontology prove by their values alone.
+// DL engine: the datatype stage of the consistency check: contradictions
+// that the data facts of an ontology prove by their values alone.
 //
 //   - a data property assertion whose literal is not a lexical form of its
 //     (known) datatype;

@@ -1,4 +1,4 @@
-// The keys of the data values an individual surely has for a data
+// DL engine: the keys of the data values an individual surely has for a data
 // property, for telling values apart by hashing.
 //
 //   auto keys = definite_literal_keys(o, stored, tables, values, concepts, p);

@@ -1,4 +1,4 @@
-// Data restrictions of class expressions: the obligations on an
+// DL engine: data restrictions of class expressions: the obligations on an
 // individual's data property values that a class expression states, read
 // from the DL store.
 //

@@ -1,9 +1,9 @@
-// The engine entry points the facade calls, each returning the facade's
-// `Error` in the variant of its engine. This is the one place that names
-// the engines' own functions; an engine that is not part of the build yet
-// answers with "{engine} engine is not available yet" (never with a
-// result), so the routes above it stay in place while engines arrive.
-// `env` on an entry point: the settings' variables of the call at hand
+// Facade: the engine entry points the facade calls, each returning the
+// facade's `Error` in the variant of its engine. This is the one place that
+// names the engines' own functions; an engine that is not part of the build
+// yet answers with "{engine} engine is not available yet" (never with a
+// result), so the routes above it stay in place while engines arrive. `env`
+// on an entry point: the settings' variables of the call at hand
 // (core/env.h), which the engines take from here.
 //
 //   el_classify(o)              EL classification of an ontology (only read)

@@ -1,5 +1,5 @@
-// Engine dispatch of a classification: runs the engine that a resolved
-// route names on a core reasoner and wraps its result as a
+// Facade: engine dispatch of a classification: runs the engine that a
+// resolved route names on a core reasoner and wraps its result as a
 // `ClassifyOutcome`.
 //
 //   El      the routed EL entry when the reasoner is incremental or asked

@@ -1,5 +1,5 @@
-// The entries of the engine table (facade/engines/table.h), each defined
-// beside the question it answers. Only the table reads this header.
+// Facade: the entries of the engine table (facade/engines/table.h), each
+// defined beside the question it answers. Only the table reads this header.
 #pragma once
 
 #include "facade/engines/table.h"

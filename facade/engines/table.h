@@ -1,8 +1,8 @@
-// The engines behind the routes, one row each: what the engine does for
-// every question the facade answers. A route names its engine; the facade
-// looks the row up (`engine_row(route.engine)`) and calls the question's
-// entry, so a new engine is one row here and its entries, and no question
-// switches over the engines.
+// Facade: the engines behind the routes, one row each: what the engine does
+// for every question the facade answers. A route names its engine; the
+// facade looks the row up (`engine_row(route.engine)`) and calls the
+// question's entry, so a new engine is one row here and its entries, and no
+// question switches over the engines.
 //
 //   const EngineRow& row = engine_row(route->engine);
 //   if (row.taxonomy) ...                    // classify() gives a taxonomy

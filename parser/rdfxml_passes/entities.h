@@ -1,5 +1,6 @@
-// Internal general entities of an RDF/XML document's DOCTYPE: reading their
-// declarations, measuring their expansion, and removing the DOCTYPE.
+// Parser: internal general entities of an RDF/XML document's DOCTYPE:
+// reading their declarations, measuring their expansion, and removing the
+// DOCTYPE.
 //
 // `expand_xml_entities_with_limit` (declared in parser/rdf_preprocess.h)
 // builds on these. Every measure is computed on the declarations alone, with

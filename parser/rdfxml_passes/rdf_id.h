@@ -1,4 +1,4 @@
-// The rdf:ID passes' findings as edits, for a caller that makes them
+// Parser: the rdf:ID passes' findings as edits, for a caller that makes them
 // together with a later pass instead of building the text in between.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Scanning primitives over RDF/XML text, shared by the text passes.
+// Parser: scanning primitives over RDF/XML text, shared by the text passes.
 //
 // The passes never build a document tree: they walk the markup with
 // `next_markup`, which returns one tag, comment, CDATA section, processing

@@ -1,7 +1,7 @@
-// A walk over the tags of an RDF/XML document that knows, for each start
-// or empty tag, what RDF/XML's striping makes of it (node element, property
-// element, or markup inside a literal) and which namespace prefixes are in
-// scope there; and edits of a text applied in one copy.
+// Parser: a walk over the tags of an RDF/XML document that knows, for each
+// start or empty tag, what RDF/XML's striping makes of it (node element,
+// property element, or markup inside a literal) and which namespace prefixes
+// are in scope there; and edits of a text applied in one copy.
 //
 //   TagWalker walker;
 //   walker.walk(text, [&](const Markup& m, ElementRole role) {

@@ -1,5 +1,6 @@
-// Checks on what goes into a supplement text (a small functional-syntax
-// ontology that carries what the RDF/XML road recovered into the loaded one).
+// Parser: checks on what goes into a supplement text (a small
+// functional-syntax ontology that carries what the RDF/XML road recovered
+// into the loaded one).
 //
 //   if (auto r = validate_supplement_ofn_body(line); !r) ...   // before writing
 //

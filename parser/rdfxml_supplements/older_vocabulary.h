@@ -1,8 +1,8 @@
-// Statements written in the vocabulary of the drafts that preceded OWL 2
-// (the "OWL 1.1" member submission and the early OWL 2 drafts), found on the
-// triples of an RDF document and rewritten into the OWL 2 vocabulary that
-// says the same thing. The RDF-to-OWL mapping knows only the OWL 2 forms and
-// leaves these triples unmapped.
+// Parser: statements written in the vocabulary of the drafts that preceded
+// OWL 2 (the "OWL 1.1" member submission and the early OWL 2 drafts), found
+// on the triples of an RDF document and rewritten into the OWL 2 vocabulary
+// that says the same thing. The RDF-to-OWL mapping knows only the OWL 2
+// forms and leaves these triples unmapped.
 //
 //   Graph graph = ...;                                  // read and indexed
 //   VocabularyRewrite found = find_older_vocabulary(graph);

@@ -1,4 +1,4 @@
-// Internal state of the RDF-to-OWL mapping, shared by owl_mapping.cpp
+// RDF: internal state of the RDF-to-OWL mapping, shared by owl_mapping.cpp
 // (driver and axioms), owl_expressions.cpp (class expressions, data ranges,
 // property expressions, individuals, literals, lists) and owl_swrl.cpp
 // (rules). Not part of the library's surface.

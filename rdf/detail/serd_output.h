@@ -1,5 +1,6 @@
-// Internal: the triples of an RdfDocument written by serd's writer, shared by
-// the Turtle and N-Triples writers. Not part of the library's surface.
+// RDF: Internal: the triples of an RdfDocument written by serd's writer,
+// shared by the Turtle and N-Triples writers. Not part of the library's
+// surface.
 #pragma once
 
 #include <expected>

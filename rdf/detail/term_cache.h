@@ -1,6 +1,6 @@
-// Small direct-mapped caches in front of a term table's IRIs and blank-node
-// labels, for the Turtle and N-Triples readers. Not part of the library's
-// surface.
+// RDF: small direct-mapped caches in front of a term table's IRIs and
+// blank-node labels, for the Turtle and N-Triples readers. Not part of the
+// library's surface.
 //
 // Most IRIs in a document are a few predicates and vocabulary terms
 // repeated on every line, and most blank nodes are met two to four times:

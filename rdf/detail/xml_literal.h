@@ -1,6 +1,6 @@
-// Writes the content of an rdf:parseType="Literal" property element back
-// out as the lexical form of its XML literal: start and end tags with the
-// namespace declarations each needs, attribute values and text escaped.
+// RDF: writes the content of an rdf:parseType="Literal" property element
+// back out as the lexical form of its XML literal: start and end tags with
+// the namespace declarations each needs, attribute values and text escaped.
 // Not part of the library's surface.
 #pragma once
 
