@@ -236,6 +236,16 @@ DataExprView DlStore::de(DeId id) const {
   return v;
 }
 
+bool DlStore::has_complex_class_assertion(std::optional<EntityId> individual) const {
+  for (size_t i = 0; i < axiom_count(); ++i) {
+    if (axiom_kind(i) != DlAxiomKind::ClassAssertion) continue;
+    auto assertion = axiom(i);
+    if (individual && assertion.individual() != *individual) continue;
+    if (has_ce(assertion.class_expr()) && ce(assertion.class_expr()).kind != CeKind::Atomic) return true;
+  }
+  return false;
+}
+
 DlAxiomView DlStore::axiom(size_t index) const {
   const Record& r = axioms_.records[index];
   return make_view<DlAxiomView>(axioms_.lists, r.kind, r.flags, r.slot, r.offset,

@@ -71,6 +71,10 @@ class DlStore {
   // axioms, so asking is free.
   [[nodiscard]] bool has_individual_different_from_itself() const { return self_different_ > 0; }
   [[nodiscard]] bool has_ce(CeId id) const { return id.value < ce_count(); }
+  // Whether a ClassAssertion here asserts a class expression that is not a
+  // named class (of `individual` only, when one is given): the engines that
+  // read named types alone cannot take such an ontology's ABox whole.
+  [[nodiscard]] bool has_complex_class_assertion(std::optional<EntityId> individual = std::nullopt) const;
   [[nodiscard]] bool has_de(DeId id) const { return id.value < de_count(); }
   // Unchecked reads: the id must be below the count.
   [[nodiscard]] ClassExprView ce(CeId id) const;

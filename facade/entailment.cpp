@@ -194,20 +194,6 @@ Result<Route> route_of(const Reasoner& reasoner, EntailmentAnswers* answers) {
   return *route;
 }
 
-// The DL store states a class assertion of `individual` whose class is not
-// a named class (ids past the arena passed over).
-bool has_complex_assertion_of(const Ontology& ontology, EntityId individual) {
-  const auto& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind != trelvanic_core::DlAxiomKind::ClassAssertion || axiom.individual() != individual) continue;
-    if (dl.has_ce(axiom.class_expr()) && dl.ce(axiom.class_expr()).kind != trelvanic_core::CeKind::Atomic) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // The EL engine decides the whole ontology: its constructs, and no class
 // assertion of a class expression in the DL store.
 bool el_decides(const Ontology& ontology) {
@@ -333,7 +319,7 @@ Result<bool> class_assertion_rl(const ClassAssertionQuestion& q) {
 
 Result<bool> class_assertion_el(const ClassAssertionQuestion& q) {
   const Ontology& ontology = q.reasoner.ontology();
-  const bool complex = has_complex_assertion_of(ontology, q.individual);
+  const bool complex = ontology.dl().has_complex_class_assertion(q.individual);
   if (q.answers && !complex) {
     if (auto known = q.answers->instance_of(q.reasoner.profile(), ontology, q.individual, q.cls)) return *known;
   }

@@ -16,20 +16,6 @@ using trelvanic_core::EntityKind;
 
 namespace {
 
-// A class assertion of a class expression that is no named class: the EL
-// engine does not read those, so its realisation would miss what they say.
-bool has_complex_class_assertion(const trelvanic_core::Ontology& ontology) {
-  const auto& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind != trelvanic_core::DlAxiomKind::ClassAssertion) continue;
-    if (dl.has_ce(axiom.class_expr()) && dl.ce(axiom.class_expr()).kind != trelvanic_core::CeKind::Atomic) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // One refutation per named individual through the DL pipeline; an
 // undecided one makes the whole answer undecided.
 Result<std::vector<EntityId>> dl_instances(const trelvanic_core::Ontology& ontology, EntityId cls, const trelvanic_core::Environment& env) {
@@ -48,7 +34,7 @@ Result<std::vector<EntityId>> dl_instances(const trelvanic_core::Ontology& ontol
 }
 
 Result<std::vector<EntityId>> el_instances(const trelvanic_core::Ontology& ontology, EntityId cls, const trelvanic_core::Environment& env) {
-  if (has_complex_class_assertion(ontology)) return dl_instances(ontology, cls, env);
+  if (ontology.dl().has_complex_class_assertion()) return dl_instances(ontology, cls, env);
   auto members = trelvanic_el::ElClassifier::instances(ontology, cls, trelvanic_el::told_threads(env));
   if (!members) return std::unexpected(Error::el(std::move(members.error())));
   return std::move(*members);

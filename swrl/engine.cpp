@@ -85,16 +85,6 @@ bool told_member(const Ontology& ontology, EntityId individual, EntityId cls) {
 
 }  // namespace
 
-bool has_complex_class_assertion(const Ontology& ontology) {
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind != DlAxiomKind::ClassAssertion || !dl.has_ce(axiom.class_expr())) continue;
-    if (dl.ce(axiom.class_expr()).kind != CeKind::Atomic) return true;
-  }
-  return false;
-}
-
 // Passes only add axioms, so whatever an earlier pass found entailed stays
 // entailed: the EL engine's saturated state takes in the new assertions,
 // and DL answers that are entailments are not asked again.
@@ -144,7 +134,7 @@ Result<void> gather_members(const Ontology& ontology, const std::vector<SwrlRule
     }
   });
   if (classes.empty()) return {};
-  if (!has_complex_class_assertion(ontology)) {
+  if (!ontology.dl().has_complex_class_assertion()) {
     auto el = el_instances(ontology, memo);
     if (el) {
       for (EntityId cls : classes) {

@@ -78,10 +78,6 @@ struct PassFacts {
   std::vector<std::string> gaps;
 };
 
-// ClassAssertion(a, C) in the DL store with C not a named class: the EL
-// engine does not read those.
-[[nodiscard]] bool has_complex_class_assertion(const trelvanic_core::Ontology& ontology);
-
 // Empties the rule list and drops the DL store's rule markers.
 void drop_rules(trelvanic_core::Ontology& ontology);
 

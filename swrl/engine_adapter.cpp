@@ -30,7 +30,7 @@ Result<Taxonomy> dl_classify(const Ontology& ontology, const trelvanic_core::Env
 
 // EL classification when the engine takes the ontology, DL classification otherwise.
 Result<Taxonomy> classify_plain(const Ontology& ontology, const trelvanic_core::Environment& env) {
-  if (engine::has_complex_class_assertion(ontology)) return dl_classify(ontology, env);
+  if (ontology.dl().has_complex_class_assertion()) return dl_classify(ontology, env);
   auto el = trelvanic_el::ElClassifier::classify(ontology, trelvanic_el::told_threads(env));
   if (el) return std::move(*el);
   if (el.error().kind != trelvanic_el::ErrorKind::NotEl) return std::unexpected(Error::el(el.error()));
@@ -40,7 +40,7 @@ Result<Taxonomy> classify_plain(const Ontology& ontology, const trelvanic_core::
 // The EL engine's verdict when it takes the ontology, the DL cascade's
 // otherwise.
 Result<ConsistencyResult> check_plain(const Ontology& ontology, std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
-  if (!engine::has_complex_class_assertion(ontology)) {
+  if (!ontology.dl().has_complex_class_assertion()) {
     auto el = trelvanic_el::ElEngine::is_consistent(ontology, trelvanic_el::told_threads(env));
     if (el) return ConsistencyResult{*el, true};
   }

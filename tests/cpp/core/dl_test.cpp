@@ -138,6 +138,19 @@ TEST(DlStore, AxiomsAreAppendedAsGiven) {
 
 // The store knows, without a scan, whether it holds a DifferentIndividuals
 // that names one individual twice, through every change of its axioms.
+TEST(DlStore, FindsClassAssertionsOfClassExpressions) {
+  DlStore s;
+  const CeId a = s.intern_ce(ClassExpr::atomic(A));
+  const CeId a_and_b = s.intern_ce(ClassExpr::and_of({a, s.intern_ce(ClassExpr::atomic(B))}));
+  s.push_axiom(DlAxiom::class_assertion(I, a));
+  EXPECT_FALSE(s.has_complex_class_assertion()) << "a named class";
+  EXPECT_FALSE(s.has_complex_class_assertion(I));
+  s.push_axiom(DlAxiom::class_assertion(D, a_and_b));
+  EXPECT_TRUE(s.has_complex_class_assertion());
+  EXPECT_TRUE(s.has_complex_class_assertion(D));
+  EXPECT_FALSE(s.has_complex_class_assertion(I)) << "the expression is asserted of another individual";
+}
+
 TEST(DlStore, KnowsAnIndividualStatedDifferentFromItself) {
   const auto different = [](std::vector<EntityId> ids) {
     return DlAxiom::entity_list(DlAxiomKind::DifferentIndividuals, ids);
