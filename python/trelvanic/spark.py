@@ -359,6 +359,39 @@ def _schema_triples_condition(plan: dict):
     )
 
 
+def _plan_blank_nodes(plan: dict) -> set:
+    """The blank nodes the plan names (the schema's own nodes, as the export labelled them)."""
+    terms = [t for row in plan["schema_closure"] for t in row]
+    terms += [t for rule in plan["rules"] for key in ("rows", "body", "head") for row in rule[key] for t in row]
+    terms += [t for pattern in plan["hidden_when_derived"] for t in pattern if t is not None]
+    return {t for t in terms if t.startswith("_:")}
+
+
+def _plan_apart_from_data(ontology, plan: dict, data: DataFrame, extra: str) -> dict:
+    """The plan again, with the schema's blank nodes labelled apart from the data's.
+
+    The export labels the schema's own nodes without seeing the executors' data; a data blank
+    node with the same label would be that node in every join. Each data node met under a
+    plan's label is handed to the compile with one of its own triples (a told triple, so its
+    consequences belong in the closure anyway), and the export keeps clear of the labels of the
+    triples it is given. Rare, and each new compile can only meet labels not met before, so the
+    rounds end."""
+    terms = data.select(F.col("s").alias("t")).unionByName(data.select(F.col("o").alias("t")))
+    handed: set = set()  # the data's nodes given to the compile (their triples are in its closure)
+    while True:
+        blanks = _plan_blank_nodes(plan) - handed
+        if not blanks:
+            return plan
+        met = [r.t for r in terms.filter(F.col("t").isin(sorted(blanks))).distinct().collect()]
+        if not met:
+            return plan
+        for label in met:
+            handed.add(label)
+            row = data.filter((F.col("s") == label) | (F.col("o") == label)).first()
+            extra += f"{row.s} {row.p} {row.o} .\n"
+        plan = ontology.rl_join_plan(extra)
+
+
 def _pattern_condition(pattern: Sequence[Optional[str]]):
     cond = F.lit(True)
     for col, term in zip(("s", "p", "o"), pattern):
@@ -386,11 +419,13 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None)
         raise ValueError(
             f"the data holds more than {MAX_SCHEMA_TRIPLES_IN_DATA} schema triples (class and property "
             "axioms, declarations): pass them as the schema")
+    extra = "".join(f"{r.s} {r.p} {r.o} .\n" for r in found)
     if found:
-        plan = ontology.rl_join_plan("".join(f"{r.s} {r.p} {r.o} .\n" for r in found))
+        plan = ontology.rl_join_plan(extra)
+    data = triples.filter(~_schema_triples_condition(plan)).distinct()
+    plan = _plan_apart_from_data(ontology, plan, data, extra)
     reasons = list(plan["reasons"])
 
-    data = triples.filter(~_schema_triples_condition(plan)).distinct()
     told_same = data.filter((F.col("p") == plan["same_as"]) & (F.col("s") != F.col("o"))).count()
     if told_same:
         reasons.append(f"the data states {told_same} owl:sameAs triples: equality is not applied by the joins")

@@ -230,6 +230,23 @@ def test_every_rule_kind_and_schema_triples_in_the_data(spark):
 
 
 @needs_spark
+def test_data_under_the_schemas_blank_labels_stays_apart_in_spark(spark):
+    """The executors' data can use the labels the export gave the schema's own nodes (and the
+    labels it would move them to): those are other nodes, as in process."""
+    schema = _schema(":A owl:equivalentClass [ owl:intersectionOf (:B :C) ] .")
+    own = sorted({line.split()[0] for line in schema.rl_closure("")["ntriples"].splitlines()
+                  if line.split()[0].startswith("_:")})
+    data = "".join(f"{label} {_n('q')} {_n('v')} .\n{label}x {_n('q')} {_n('w')} .\n" for label in own)
+    data += f"{_n('a')} {TYPE} {_n('B')} .\n{_n('a')} {TYPE} {_n('C')} .\n"
+    result = _run(spark, schema, data)
+    got = _lines(result.closure)
+    assert result.complete
+    assert f"{_n('a')} {TYPE} {_n('A')} ." in got
+    assert not [line for line in got if line.split()[0] in own and _n("q") not in line]
+    assert got == _engine(schema, data)
+
+
+@needs_spark
 def test_read_ntriples_writes_terms_as_the_engine_does(spark, tmp_path):
     from trelvanic import spark as ts
 
