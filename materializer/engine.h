@@ -124,6 +124,9 @@ class Engine {
   [[nodiscard]] std::expected<void, Error> run();
   // Every triple of the closure, in insertion order (see file comment).
   void output(std::vector<Triple>& out) const;
+  // Whether the store holds the triple, its terms read as their classes'
+  // representatives.
+  [[nodiscard]] bool holds(TermId s, TermId p, TermId o) const { return has(s, p, o); }
   [[nodiscard]] const std::vector<Problem>& problems() const { return problems_; }
   [[nodiscard]] std::uint64_t derived_count() const { return derived_; }
   // Whether a rule met two data values it could not tell equal or apart

@@ -69,6 +69,8 @@ class Materializer {
 
   [[nodiscard]] std::vector<Triple> triples() const;
   [[nodiscard]] std::vector<TermTriple> term_triples() const;
+  // Whether the closure holds the triple (terms made equal count as one).
+  [[nodiscard]] bool holds(TermId s, TermId p, TermId o) const { return engine_->holds(s, p, o); }
   [[nodiscard]] const std::vector<Problem>& problems() const { return engine_->problems(); }
   // Triples derived so far (not counting told ones).
   [[nodiscard]] std::uint64_t derived_count() const { return engine_->derived_count(); }

@@ -220,6 +220,7 @@ Result<SchemaAndData> load_schema_and_data(const std::string& path, const LoadLi
     schema = apply_vocabulary_rewrite(std::move(schema), rewrite);
   auto model = trelvanic_rdf::map_graph_to_owl(schema, options.cancel);
   if (!model) return std::unexpected(map_owl_model_error(model.error().text()));
+  out.imports = ontology_header(model->ontology).imports;
   auto mapped = map_to_core(model->ontology, limits);
   if (!mapped) return std::unexpected(std::move(mapped).error());
   auto finished = finalize_parsed_ontology(std::move(mapped->ontology), std::move(mapped->meta), limits);

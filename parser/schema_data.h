@@ -33,6 +33,7 @@
 // reader's, the mapping's.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct SchemaAndData {
   // Every triple read; its term table names the data's terms.
   trelvanic_rdf::Graph graph;
   std::vector<trelvanic_rdf::TripleIds> data;
+  // The document's owl:imports (each once), which this load does not follow.
+  std::vector<std::string> imports;
 };
 
 // A document of plain statements (rdf/plain_ntriples.h) is read this many

@@ -13,25 +13,17 @@
 #include "bridge/triples.h"
 #include "parser/load.h"
 #include "parser/schema_data.h"
+#include "tests/cpp/bridge/university_turtle.h"
 #include "tests/cpp/parser/temp_tree.h"
 
 namespace {
 
 using trelvanic_materializer::Materializer;
 
-constexpr const char* kPrefixes =
-    "@prefix : <http://ex.org/> .\n"
-    "@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
-    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
-    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n";
+using bridge_test::kTurtlePrefixes;
 
-constexpr const char* kSchema =
-    ":Person a owl:Class . :Student a owl:Class . :Course a owl:Class . :Dept a owl:Class .\n"
-    ":Student rdfs:subClassOf :Person .\n"
-    ":takes a owl:ObjectProperty ; rdfs:domain :Student ; rdfs:range :Course .\n"
-    ":memberOf a owl:ObjectProperty . :worksFor a owl:ObjectProperty ; rdfs:subPropertyOf :memberOf .\n"
-    ":head a owl:ObjectProperty , owl:FunctionalProperty . :headOf a owl:ObjectProperty ; owl:inverseOf :head .\n"
+const std::string kSchema =
+    std::string(bridge_test::kUniversitySchema) +
     ":name a owl:DatatypeProperty . :age a owl:DatatypeProperty .\n"
     ":Chair a owl:Class ; owl:equivalentClass [ a owl:Restriction ; owl:onProperty :headOf ; owl:someValuesFrom :Dept ] .\n";
 
@@ -100,7 +92,7 @@ class DataTriples : public ::testing::TestWithParam<Case> {};
 TEST_P(DataTriples, ClosureOfTheWholeCoreModel) {
   const Case& c = GetParam();
   trelvanic_parser::testing::TempTree tree;
-  const std::string path = tree.write("d.ttl", std::string(kPrefixes) + kSchema + c.data + "\n");
+  const std::string path = tree.write("d.ttl", std::string(kTurtlePrefixes) + kSchema + c.data + "\n");
   size_t data = 0;
   expect_closure_of_whole_model(path, trelvanic_parser::kDataPieceBytes, data);
   EXPECT_EQ(data, c.data_triples);

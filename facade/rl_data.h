@@ -1,0 +1,80 @@
+// Facade: the RL route's answers over a load whose data stays triples.
+//
+//   auto split = trelvanic_parser::load_schema_and_data(path, limits);
+//   auto run = RlDataRun::open(std::move(*split), threads);   // Result<RlDataRun>
+//   run->consistency();                                  // optional<ConsistencyResult>
+//   run->class_assertion(individual_iri, class_iri);     // optional<bool>
+//   run->property_assertion(subject, property, object);  // optional<bool>
+//
+// The file is split as it is read (parser/schema_data.h): the schema goes
+// through the core model, the data straight into the rule engine's store,
+// and the rules run once (bridge/data_triples.h). No axiom is made per data
+// triple and nothing is merged back.
+//
+// Each answer is the one the RL route gives for a load of the whole file
+// into the core model (consistency.h, entailment.h), read from the store;
+// nullopt where the store alone does not give that answer, and the caller
+// asks the core model of the whole file instead:
+//   - consistency: a problem the rules found (a clash), or
+//     DifferentIndividuals(a, a) in the schema, is "inconsistent"; no
+//     problem over a schema whose every axiom has an OWL 2 RL form is
+//     "consistent" (incomplete, as the check reports it, after a load that
+//     left axioms out). Nullopt when the document imports another (this
+//     load follows no owl:imports), the schema has an axiom outside RL,
+//     names owl:bottomObjectProperty or owl:bottomDataProperty (whose
+//     chains the core check reads from the axioms) or owl:topObjectProperty,
+//     or the rules left a data value undecided;
+//   - class and object property assertions over named classes, individuals
+//     and object properties of the document's own vocabulary: "yes" in an
+//     inconsistent ontology, else whether the closure holds the triple
+//     (equal individuals count as one), once consistency is proven. Any
+//     other name (reserved vocabulary, a pun, an IRI written with "%23",
+//     a name neither the schema nor the data knows) is nullopt: the core
+//     lookup gives its answer or its error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bridge/data_triples.h"
+#include "core/ontology.h"
+#include "core/session.h"
+#include "facade/error.h"
+#include "parser/schema_data.h"
+
+namespace trelvanic_facade {
+
+class RlDataRun {
+ public:
+  // Materialises a split on `threads` (materializer/engine.h: 0 the usable
+  // cores); the rule engine's errors are the `Rl` error.
+  [[nodiscard]] static Result<RlDataRun> open(trelvanic_parser::SchemaAndData split, uint32_t threads);
+
+  [[nodiscard]] const trelvanic_core::Ontology& schema() const { return schema_; }
+  [[nodiscard]] const trelvanic_bridge::DataMaterialization& run() const { return run_; }
+
+  [[nodiscard]] std::optional<trelvanic_core::ConsistencyResult> consistency() const { return verdict_; }
+  [[nodiscard]] std::optional<bool> class_assertion(std::string_view individual, std::string_view cls) const;
+  [[nodiscard]] std::optional<bool> property_assertion(std::string_view subject, std::string_view property,
+                                                       std::string_view object) const;
+
+ private:
+  // The store's id of a name the schema holds as `kind` alone; 0 otherwise.
+  [[nodiscard]] trelvanic_materializer::TermId schema_name(std::string_view iri,
+                                                          trelvanic_core::EntityKind kind) const;
+  // The store's id of an individual: one the schema holds as an individual
+  // alone, or one only the data names; 0 otherwise.
+  [[nodiscard]] trelvanic_materializer::TermId individual(std::string_view iri) const;
+  // The verdict the assertions read: nullopt when they are not decided here.
+  [[nodiscard]] std::optional<bool> decided(trelvanic_materializer::TermId s, trelvanic_materializer::TermId p,
+                                            trelvanic_materializer::TermId o) const;
+
+  RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMaterialization run, bool imports);
+
+  trelvanic_core::Ontology schema_;
+  trelvanic_bridge::DataMaterialization run_;
+  std::optional<trelvanic_core::ConsistencyResult> verdict_;
+};
+
+}  // namespace trelvanic_facade
