@@ -106,4 +106,9 @@ class Error {
 template <class T>
 using Result = std::expected<T, Error>;
 
+// `text` in double quotes, as the facade's messages name what they were
+// given: `"` and `\` escaped, tab, carriage return, line feed and NUL as
+// \t \r \n \0, other control characters as \u{hex}.
+[[nodiscard]] std::string quoted(std::string_view text);
+
 }  // namespace trelvanic_facade

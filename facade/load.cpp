@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/limits.h"
 #include "core/progress.h"
 #include "parser/load.h"
 
@@ -60,6 +61,16 @@ trelvanic_parser::LoadLimits load_limits_for(bool trusted, bool lenient, const L
   if (given.max_entities) limits.max_entities = *given.max_entities;
   if (given.max_axioms) limits.max_axioms = *given.max_axioms;
   return limits;
+}
+
+void apply_limits(trelvanic_core::Ontology& ontology, const LoadLimitArgs& load, const TableauLimitArgs& tableau) {
+  if (!load.max_entities && !load.max_axioms && !tableau.max_expansions && !tableau.max_worlds) return;
+  trelvanic_core::OntologyLimits limits = ontology.limits().value_or(trelvanic_core::kDefaultLimits);
+  if (load.max_entities) limits.max_entities = static_cast<size_t>(*load.max_entities);
+  if (load.max_axioms) limits.max_axioms = static_cast<size_t>(*load.max_axioms);
+  if (tableau.max_expansions) limits.max_expansions = tableau.max_expansions;
+  if (tableau.max_worlds) limits.max_worlds = tableau.max_worlds;
+  ontology.set_limits(limits);
 }
 
 void mark_imports_ignored(trelvanic_core::Ontology& ontology) {

@@ -28,6 +28,12 @@ struct LoadLimitArgs {
   [[nodiscard]] bool any() const { return max_file_bytes || max_entities || max_axioms; }
 };
 
+// Limits a caller set for the tableau's work on the loaded ontology.
+struct TableauLimitArgs {
+  std::optional<uint32_t> max_expansions;
+  std::optional<uint32_t> max_worlds;
+};
+
 struct FileRequest {
   std::optional<std::string> base;  // the sandbox folder; none loads by path
   std::string path;
@@ -46,6 +52,12 @@ struct FileRequest {
 // the variables raise (parser/load.h), strict unless `lenient`, with each
 // limit the caller gave in place of its own.
 [[nodiscard]] trelvanic_parser::LoadLimits load_limits_for(bool trusted, bool lenient, const LoadLimitArgs& given);
+
+// The loaded ontology keeps the caller's entity and axiom limits (for
+// later edits) and the tableau's limits, each one given in place of the
+// ontology's own (the defaults where it has none); with none given it is
+// left as it is.
+void apply_limits(trelvanic_core::Ontology& ontology, const LoadLimitArgs& load, const TableauLimitArgs& tableau = {});
 
 // After a load that followed no owl:imports on request: the imports it
 // left out are marked ignored (`ParseMeta::imports_ignored`), not missing.

@@ -9,6 +9,10 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <utility>
+
+#include <absl/functional/function_ref.h>
 
 #include "binding/gil.h"
 #include "core/cancel.h"
@@ -44,5 +48,32 @@ trelvanic_binding::Result<trelvanic_core::Ontology> load_cancellable(Load&& load
     return std::move(*loaded);
   });
 }
+
+// A facade runner (facade/session.h: `Runner`) that runs each piece of
+// work through `run_cancellable` and keeps the error that stopped one.
+//
+//   CancellableRunner runs;
+//   auto done = open_session(request, trelvanic_facade::Runner(runs));
+//   ... a `Stopped` failure maps to runs.stopped()
+class CancellableRunner {
+ public:
+  bool operator()(absl::FunctionRef<void()> work) const {
+    auto done = run_cancellable([&]() -> trelvanic_binding::Result<void> {
+      work();
+      return {};
+    });
+    if (done) return true;
+    stopped_ = std::move(done.error());
+    return false;
+  }
+  // The exception that stopped the last stopped run.
+  [[nodiscard]] trelvanic_binding::Error stopped() {
+    if (stopped_) return std::move(*stopped_);
+    return trelvanic_binding::Error::panic("native code stopped without an error");
+  }
+
+ private:
+  mutable std::optional<trelvanic_binding::Error> stopped_;
+};
 
 }  // namespace _trelvanic

@@ -1,7 +1,6 @@
 #include "py/convert.h"
 
 #include <array>
-#include <cstdio>
 #include <span>
 #include <utility>
 #include <vector>
@@ -18,73 +17,6 @@ namespace _trelvanic::convert {
 using trelvanic_binding::Error;
 using trelvanic_binding::Ref;
 using trelvanic_binding::Result;
-using trelvanic_core::Profile;
-
-namespace {
-
-struct NamedProfile {
-  std::string_view name;
-  Profile profile;
-};
-
-constexpr NamedProfile kProfiles[] = {
-    {"auto", Profile::Auto},     {"rdfs", Profile::Rdfs},           {"rl", Profile::Rl},
-    {"el", Profile::El},         {"dl", Profile::Dl},               {"alc", Profile::Dl},
-    {"dl-preview", Profile::DlPreview}, {"dl_preview", Profile::DlPreview}, {"swrl", Profile::Swrl},
-};
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\0': out += "\\0"; continue;
-      default: break;
-    }
-    if (c < 0x20 || c == 0x7f) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-      out += buf;
-    } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0 &&
-               static_cast<unsigned char>(text[i + 1]) >= 0x80) {
-      // C1 control characters U+0080..U+009F (two UTF-8 bytes).
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned char>(text[i + 1]));
-      out += buf;
-      ++i;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-  return out;
-}
-
-Result<Profile> parse_profile(const std::optional<std::string>& name) {
-  if (!name) return Profile::Auto;
-  const std::string lower = ascii_lower(*name);
-  for (const NamedProfile& p : kProfiles) {
-    if (p.name == lower) return p.profile;
-  }
-  std::string message = kUnsupportedProfile;
-  message.replace(message.find("{}"), 2, quoted(lower));
-  return std::unexpected(py_err(std::move(message)));
-}
 
 Error py_err(std::string text) { return Error::runtime(std::move(text)); }
 

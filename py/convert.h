@@ -1,8 +1,6 @@
 // Python binding: conversions between the module's Python values and core
 // values.
 //
-//   parse_profile(name)           profile name (any ASCII letter case) to a
-//                                 `Profile`; absent means "auto"
 //   py_err(text)                  RuntimeError with the text
 //   json_to_pydict(text)          a dict through Python's `json.loads`
 //   taxonomy_classify_dict(o, t)  the classification dictionary of a
@@ -17,7 +15,7 @@
 // dictionary is built to be what `json.loads` would read from its JSON
 // text. So every classification dictionary has its keys sorted at every
 // level and optional members are absent, never None. All of these need the
-// interpreter lock except `parse_profile` and `py_err`.
+// interpreter lock except `py_err`.
 #pragma once
 
 #include <Python.h>
@@ -33,20 +31,13 @@
 #include "core/session.h"
 #include "core/taxonomy.h"
 #include "explain/build.h"
+#include "facade/error.h"
 #include "facade/outcome.h"
 
 namespace _trelvanic::convert {
 
-// The profile names' message lists neither "swrl" nor "alc", though both
-// are accepted.
-inline constexpr const char* kUnsupportedProfile = "unsupported profile {}; use auto, rdfs, rl, el, dl, or dl-preview";
-
-[[nodiscard]] trelvanic_binding::Result<trelvanic_core::Profile> parse_profile(
-    const std::optional<std::string>& name);
-
-// `text` in double quotes with `"` and `\` escaped, tab, carriage return,
-// line feed and NUL as \t \r \n \0, other control characters as \u{hex}.
-[[nodiscard]] std::string quoted(std::string_view text);
+// `text` in double quotes (facade/error.h).
+using trelvanic_facade::quoted;
 
 [[nodiscard]] trelvanic_binding::Error py_err(std::string text);
 

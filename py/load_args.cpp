@@ -45,19 +45,9 @@ Result<LoadArgs> read_load_args(const trelvanic_binding::Args& args, std::size_t
   if (!expansions) return std::unexpected(std::move(expansions.error()));
   auto worlds = positive(args, first + 5, "max_worlds", k32);
   if (!worlds) return std::unexpected(std::move(worlds.error()));
-  if (*expansions) out.max_expansions = static_cast<uint32_t>(**expansions);
-  if (*worlds) out.max_worlds = static_cast<uint32_t>(**worlds);
+  if (*expansions) out.tableau.max_expansions = static_cast<uint32_t>(**expansions);
+  if (*worlds) out.tableau.max_worlds = static_cast<uint32_t>(**worlds);
   return out;
-}
-
-void apply_limits(trelvanic_core::Ontology& ontology, const LoadArgs& given) {
-  if (!given.load.max_entities && !given.load.max_axioms && !given.max_expansions && !given.max_worlds) return;
-  trelvanic_core::OntologyLimits limits = ontology.limits().value_or(trelvanic_core::kDefaultLimits);
-  if (given.load.max_entities) limits.max_entities = static_cast<size_t>(*given.load.max_entities);
-  if (given.load.max_axioms) limits.max_axioms = static_cast<size_t>(*given.load.max_axioms);
-  if (given.max_expansions) limits.max_expansions = given.max_expansions;
-  if (given.max_worlds) limits.max_worlds = given.max_worlds;
-  ontology.set_limits(limits);
 }
 
 }  // namespace _trelvanic

@@ -5,13 +5,11 @@
 //
 //   auto given = read_load_args(args, kFirst, /*tableau=*/true);
 //   FileRequest request{..., .limits = given->load, .follow_imports = given->follow_imports};
-//   apply_limits(ontology, *given);
+//   trelvanic_facade::apply_limits(ontology, given->load, given->tableau);
 //
 // The arguments stand in `args` in the order of `kLoadArgNames` from
 // `first` on (the tableau's two only when `tableau`). A limit must be a
 // whole number of at least 1; `imports` one of the two words (ValueError).
-// `apply_limits` gives the loaded ontology the caller's entity and axiom
-// limits for later edits and the tableau's limits.
 #pragma once
 
 #include <cstddef>
@@ -20,15 +18,13 @@
 
 #include "binding/args.h"
 #include "binding/error.h"
-#include "core/ontology.h"
 #include "facade/load.h"
 
 namespace _trelvanic {
 
 struct LoadArgs {
   trelvanic_facade::LoadLimitArgs load;
-  std::optional<uint32_t> max_expansions;
-  std::optional<uint32_t> max_worlds;
+  trelvanic_facade::TableauLimitArgs tableau;
   bool follow_imports = true;
 };
 
@@ -43,6 +39,5 @@ inline constexpr std::size_t kTableauArgCount = 2;
 
 [[nodiscard]] trelvanic_binding::Result<LoadArgs> read_load_args(const trelvanic_binding::Args& args,
                                                                  std::size_t first, bool tableau);
-void apply_limits(trelvanic_core::Ontology& ontology, const LoadArgs& given);
 
 }  // namespace _trelvanic

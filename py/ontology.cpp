@@ -85,7 +85,7 @@ Result<Ref> load_in(PyTypeObject*, const Args& args) {
   });
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   loaded->set_limits(trelvanic_core::kDefaultLimits);
-  apply_limits(*loaded, *given);
+  trelvanic_facade::apply_limits(*loaded, given->load, given->tableau);
   return wrap_ontology(std::move(*loaded));
 }
 

@@ -121,7 +121,7 @@ Result<Ref> parse_data(PyTypeObject*, const Args& args) {
     auto read = trelvanic_core::from_json_with_limits(*data, limits);
     if (!read) return std::unexpected(exceptions::map_core_py_err(read.error()));
     read->set_limits(trelvanic_core::kDefaultLimits);
-    apply_limits(*read, *given);
+    trelvanic_facade::apply_limits(*read, given->load, given->tableau);
     return ontology::wrap_ontology(std::move(*read));
   }
   auto loaded = load_cancellable([&] {
@@ -129,7 +129,7 @@ Result<Ref> parse_data(PyTypeObject*, const Args& args) {
   });
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   loaded->set_limits(trelvanic_core::kDefaultLimits);
-  apply_limits(*loaded, *given);
+  trelvanic_facade::apply_limits(*loaded, given->load, given->tableau);
   return ontology::wrap_ontology(std::move(*loaded));
 }
 
@@ -160,7 +160,7 @@ Result<Ref> load_from(PyTypeObject*, const Args& args) {
   }
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   if (!*trusted) loaded->set_limits(trelvanic_core::kDefaultLimits);
-  apply_limits(*loaded, *given);
+  trelvanic_facade::apply_limits(*loaded, given->load, given->tableau);
   return ontology::wrap_ontology(std::move(*loaded));
 }
 

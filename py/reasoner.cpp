@@ -8,6 +8,7 @@
 #include "py/cancel.h"
 #include "binding/pycall.h"
 #include "facade/load.h"
+#include "facade/open.h"
 #include "py/common.h"
 #include "py/convert.h"
 #include "py/exceptions.h"
@@ -71,32 +72,10 @@ constexpr Signature kInferredOntology{
     "inferred_ontology",
     {{"include", false, true}, {"only_new", false, true}, {"annotate_inferred", false, true}, {"closure", false, true}}};
 
-}  // namespace
-
-Result<trelvanic_core::Reasoner> build_reasoner(trelvanic_core::Ontology ontology,
-                                                const std::optional<std::string>& profile, bool incremental,
-                                                std::optional<double> budget_secs) {
-  if (budget_secs && *budget_secs == 0) {
-    return std::unexpected(
-        convert::py_err("budget_secs must be greater than 0; omit the argument for unlimited reasoning"));
-  }
-  auto parsed = convert::parse_profile(profile);
-  if (!parsed) return std::unexpected(std::move(parsed.error()));
-  trelvanic_core::ReasonerBuilder settings{
-      .budget_secs = budget_secs, .parallelism = 1, .incremental = incremental, .trace_enabled = false,
-      .profile = *parsed};
-  auto built = settings.build(std::move(ontology));
-  if (!built) return std::unexpected(exceptions::map_core_py_err(built.error()));
-  return std::move(*built);
-}
-
-namespace {
-
-// Settings of a new reasoner, converted before any work is done.
+// Settings of a new reasoner, converted before any work is done; the
+// session checks them after its load (facade/open.h).
 struct Settings {
-  std::optional<std::string> profile;
-  bool incremental = false;
-  std::optional<double> budget_secs;
+  trelvanic_facade::SessionSettings session;
   bool lenient = false;
 };
 
@@ -105,24 +84,49 @@ Result<Settings> read_settings(const Args& args, std::size_t profile, std::size_
   Settings out;
   auto p = args.optional_str(profile);
   if (!p) return std::unexpected(std::move(p.error()));
-  out.profile = std::move(*p);
+  out.session.profile = std::move(*p);
   auto inc = args.flag(incremental, false);
   if (!inc) return std::unexpected(std::move(inc.error()));
-  out.incremental = *inc;
+  out.session.incremental = *inc;
   auto b = args.optional_seconds(budget);
   if (!b) return std::unexpected(std::move(b.error()));
-  out.budget_secs = *b;
+  out.session.budget_secs = *b;
   auto len = args.flag(lenient, false);
   if (!len) return std::unexpected(std::move(len.error()));
   out.lenient = *len;
   return out;
 }
 
-Result<Ref> create(PyTypeObject* cls, trelvanic_core::Reasoner reasoner, trelvanic_facade::SharedLink link,
-                   std::shared_ptr<ProgressCallback> progress, std::string source = {}) {
-  return NativeReasoner::create_in(
-      cls, PyReasoner{trelvanic_facade::Session(std::move(reasoner), std::move(link), std::move(source)),
-                      std::move(progress)});
+// A new `Reasoner` on the session the request opens, its load run
+// interruptibly and reported to `progress`.
+Result<Ref> open(PyTypeObject* cls, const trelvanic_facade::OpenRequest& request,
+                 std::shared_ptr<ProgressCallback> progress) {
+  CancellableRunner runs;
+  std::optional<trelvanic_facade::Session> session;
+  {
+    ActiveProgress reporting(progress.get());
+    auto opened = trelvanic_facade::open_session(request, trelvanic_facade::Runner(runs));
+    if (!opened) {
+      return std::unexpected(std::visit(
+          [&](auto& e) -> Error {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, trelvanic_parser::Error>) {
+              return exceptions::map_parser_py_err(e);
+            } else if constexpr (std::is_same_v<E, trelvanic_core::Error>) {
+              return exceptions::map_core_py_err(e);
+            } else if constexpr (std::is_same_v<E, trelvanic_facade::SettingsError>) {
+              return convert::py_err(std::move(e.message));
+            } else if constexpr (std::is_same_v<E, trelvanic_facade::SyncError>) {
+              return exceptions::map_sync_py_err(e);
+            } else {
+              return runs.stopped();
+            }
+          },
+          opened.error()));
+    }
+    session.emplace(std::move(*opened));
+  }
+  return NativeReasoner::create_in(cls, PyReasoner{std::move(*session), std::move(progress)});
 }
 
 Result<Ref> construct(PyTypeObject* cls, const Args& args) {
@@ -155,34 +159,23 @@ Result<Ref> construct(PyTypeObject* cls, const Args& args) {
   if (!paths->has_value() && path->has_value() == shared.has_value()) {
     return std::unexpected(Error::runtime("Reasoner requires exactly one of `path` or `ontology`"));
   }
+  trelvanic_facade::OpenRequest request{.tableau = given->tableau, .settings = settings->session};
   if (!shared.has_value()) {
     if (!*trusted) TRELVANIC_TRY(trelvanic_binding::warn(kUnsandboxedWarning));
-    ActiveProgress reporting(progress->get());
     // A trusted file may be loaded under raised limits (parser/load.h), and
     // under the limits given; several files load as one ontology.
-    if (paths->has_value() && !given->follow_imports) {
-      return std::unexpected(ontology_io::several_files_follow_imports());
-    }
-    auto loaded = paths->has_value() ? ontology_io::load_paths(**paths, settings->lenient, *trusted, given->load)
-                                     : load_cancellable([&] {
-                                         return trelvanic_facade::load_file({.path = **path,
-                                                                             .lenient = settings->lenient,
-                                                                             .trusted = *trusted,
-                                                                             .limits = given->load,
-                                                                             .follow_imports = given->follow_imports});
-                                       });
-    if (!loaded) return std::unexpected(std::move(loaded.error()));
-    apply_limits(*loaded, *given);
-    auto reasoner = build_reasoner(std::move(*loaded), settings->profile, settings->incremental,
-                                   settings->budget_secs);
-    if (!reasoner) return std::unexpected(std::move(reasoner.error()));
-    std::string source;
     if (paths->has_value()) {
-      for (const std::string& p : **paths) source += (source.empty() ? "" : ", ") + p;
+      if (!given->follow_imports) return std::unexpected(ontology_io::several_files_follow_imports());
+      request.source = trelvanic_facade::FilesRequest{
+          .paths = std::move(**paths), .lenient = settings->lenient, .trusted = *trusted, .limits = given->load};
     } else {
-      source = **path;
+      request.source = trelvanic_facade::FileRequest{.path = **path,
+                                                     .lenient = settings->lenient,
+                                                     .trusted = *trusted,
+                                                     .limits = given->load,
+                                                     .follow_imports = given->follow_imports};
     }
-    return create(cls, std::move(*reasoner), {}, std::move(*progress), std::move(source));
+    return open(cls, request, std::move(*progress));
   }
   if (given->load.any() || !given->follow_imports) {
     return std::unexpected(trelvanic_binding::Error::lazy(
@@ -190,13 +183,8 @@ Result<Ref> construct(PyTypeObject* cls, const Args& args) {
   }
   const auto& inner = (**shared).inner;
   if (!inner) return std::unexpected(Error::runtime("Ontology holds no ontology"));
-  auto copy = trelvanic_facade::link_shared(inner);
-  if (!copy) return std::unexpected(exceptions::map_sync_py_err(copy.error()));
-  apply_limits(copy->working, *given);
-  auto reasoner = build_reasoner(std::move(copy->working), settings->profile, settings->incremental,
-                                 settings->budget_secs);
-  if (!reasoner) return std::unexpected(std::move(reasoner.error()));
-  return create(cls, std::move(*reasoner), std::move(copy->link), std::move(*progress));
+  request.source = inner;
+  return open(cls, request, std::move(*progress));
 }
 
 Result<Ref> load_in(PyTypeObject* cls, const Args& args) {
@@ -208,25 +196,17 @@ Result<Ref> load_in(PyTypeObject* cls, const Args& args) {
   if (!settings) return std::unexpected(std::move(settings.error()));
   auto progress = progress_argument(args, 6);
   if (!progress) return std::unexpected(std::move(progress.error()));
-  ActiveProgress reporting(progress->get());
   auto given = read_load_args(args, 7, true);
   if (!given) return std::unexpected(std::move(given.error()));
-  auto loaded = load_cancellable([&] {
-    return trelvanic_facade::load_file({.base = *base,
-                                        .path = *path,
-                                        .lenient = settings->lenient,
-                                        .limits = given->load,
-                                        .follow_imports = given->follow_imports});
-  });
-  if (!loaded) return std::unexpected(std::move(loaded.error()));
-  apply_limits(*loaded, *given);
-  auto reasoner =
-      build_reasoner(std::move(*loaded), settings->profile, settings->incremental, settings->budget_secs);
-  if (!reasoner) return std::unexpected(std::move(reasoner.error()));
-  // The file as the load named it: `path` under `base` unless absolute.
-  std::string source = path->starts_with('/') ? std::string() : *base;
-  if (!source.empty() && source.back() != '/') source += '/';
-  return create(cls, std::move(*reasoner), {}, std::move(*progress), source + *path);
+  return open(cls,
+              {.source = trelvanic_facade::FileRequest{.base = *base,
+                                                       .path = *path,
+                                                       .lenient = settings->lenient,
+                                                       .limits = given->load,
+                                                       .follow_imports = given->follow_imports},
+               .tableau = given->tableau,
+               .settings = settings->session},
+              std::move(*progress));
 }
 
 Result<Ref> parse_meta(const PyReasoner& self, PyObject*) {

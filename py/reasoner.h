@@ -40,13 +40,6 @@ inline constexpr const char* kUnsandboxedWarning =
     "Reasoner(path=...): unsandboxed path load; use load_in() or pass trusted=True for trusted "
     "local files";
 
-// The core reasoner of a new `Reasoner`: `budget_secs` must not be 0, the
-// profile name must be known (`convert::parse_profile`); parallelism 1,
-// tracing off.
-[[nodiscard]] trelvanic_binding::Result<trelvanic_core::Reasoner> build_reasoner(
-    trelvanic_core::Ontology ontology, const std::optional<std::string>& profile, bool incremental,
-    std::optional<double> budget_secs);
-
 // Creates the class once per process (borrowed reference).
 [[nodiscard]] trelvanic_binding::Result<PyObject*> reasoner_class();
 

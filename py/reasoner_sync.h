@@ -17,8 +17,6 @@
 #include <utility>
 #include <variant>
 
-#include <absl/functional/function_ref.h>
-
 #include "binding/error.h"
 #include "facade/session.h"
 #include "py/cancel.h"
@@ -34,16 +32,7 @@ class SessionCall {
   SessionCall(const SessionCall&) = delete;
   SessionCall& operator=(const SessionCall&) = delete;
 
-  [[nodiscard]] trelvanic_facade::Runner runner() { return trelvanic_facade::Runner(*this); }
-  bool operator()(absl::FunctionRef<void()> work) const {
-    auto done = run_cancellable([&]() -> trelvanic_binding::Result<void> {
-      work();
-      return {};
-    });
-    if (done) return true;
-    stopped_ = std::move(done.error());
-    return false;
-  }
+  [[nodiscard]] trelvanic_facade::Runner runner() { return trelvanic_facade::Runner(runs_); }
 
   template <class E>
   [[nodiscard]] trelvanic_binding::Error error(trelvanic_facade::SessionError<E> failed) {
@@ -71,14 +60,11 @@ class SessionCall {
                                           "classification incomplete: this route did not decide the taxonomy "
                                           "(classify() says taxonomy_complete: False)");
   }
-  trelvanic_binding::Error map(trelvanic_facade::Stopped) {
-    if (stopped_) return std::move(*stopped_);
-    return trelvanic_binding::Error::panic("native code stopped without an error");
-  }
+  trelvanic_binding::Error map(trelvanic_facade::Stopped) { return runs_.stopped(); }
 
   const trelvanic_facade::Session& session_;
   ActiveProgress reporting_;
-  mutable std::optional<trelvanic_binding::Error> stopped_;
+  CancellableRunner runs_;
 };
 
 }  // namespace _trelvanic::reasoner

@@ -16,6 +16,7 @@
 #include "core/reasoner.h"
 #include "facade/session.h"
 #include "facade/shared.h"
+#include "runners.h"
 #include "small_ontology.h"
 
 namespace trelvanic_facade {
@@ -26,15 +27,8 @@ using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;
 using trelvanic_core::ReasonerBuilder;
 
-bool run_here(absl::FunctionRef<void()> work) {
-  work();
-  return true;
-}
-// A front end that stops the call after the work ran: nothing of it may stay.
-bool stop_after(absl::FunctionRef<void()> work) {
-  work();
-  return false;
-}
+using testing::run_here;
+using testing::stop_after;
 
 Ontology chain() {
   testing::SmallOntology s;

@@ -1,0 +1,125 @@
+#include "facade/open.h"
+
+#include <array>
+#include <utility>
+
+#include "facade/load_sources.h"
+
+namespace trelvanic_facade {
+
+using trelvanic_core::Profile;
+
+namespace {
+
+struct NamedProfile {
+  std::string_view name;
+  Profile profile;
+};
+
+// The message lists neither "swrl" nor "alc", though both are accepted.
+constexpr std::array kProfiles{
+    NamedProfile{"auto", Profile::Auto},
+    NamedProfile{"rdfs", Profile::Rdfs},
+    NamedProfile{"rl", Profile::Rl},
+    NamedProfile{"el", Profile::El},
+    NamedProfile{"dl", Profile::Dl},
+    NamedProfile{"alc", Profile::Dl},
+    NamedProfile{"dl-preview", Profile::DlPreview},
+    NamedProfile{"dl_preview", Profile::DlPreview},
+    NamedProfile{"swrl", Profile::Swrl},
+};
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// The source as the load named it.
+std::string source_name(const OntologySource& source) {
+  if (const auto* file = std::get_if<FileRequest>(&source)) {
+    if (!file->base || file->path.starts_with('/')) return file->path;
+    std::string out = *file->base;
+    if (!out.empty() && out.back() != '/') out += '/';
+    return out + file->path;
+  }
+  if (const auto* files = std::get_if<FilesRequest>(&source)) {
+    std::string out;
+    for (const std::string& p : files->paths) out += (out.empty() ? "" : ", ") + p;
+    return out;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<Profile, SettingsError> profile_named(const std::optional<std::string>& name) {
+  if (!name) return Profile::Auto;
+  const std::string lower = ascii_lower(*name);
+  for (const NamedProfile& p : kProfiles) {
+    if (p.name == lower) return p.profile;
+  }
+  std::string message = kUnsupportedProfile;
+  message.replace(message.find("{}"), 2, quoted(lower));
+  return std::unexpected(SettingsError{std::move(message)});
+}
+
+std::expected<trelvanic_core::Reasoner, std::variant<trelvanic_core::Error, SettingsError>> build_reasoner(
+    trelvanic_core::Ontology ontology, const SessionSettings& settings) {
+  using Failed = std::variant<trelvanic_core::Error, SettingsError>;
+  if (settings.budget_secs && *settings.budget_secs == 0) return std::unexpected(Failed(SettingsError{kZeroBudget}));
+  auto profile = profile_named(settings.profile);
+  if (!profile) return std::unexpected(Failed(std::move(profile.error())));
+  const trelvanic_core::ReasonerBuilder builder{.budget_secs = settings.budget_secs,
+                                                .parallelism = 1,
+                                                .incremental = settings.incremental,
+                                                .trace_enabled = false,
+                                                .profile = *profile};
+  auto built = builder.build(std::move(ontology));
+  if (!built) return std::unexpected(Failed(std::move(built.error())));
+  return std::move(*built);
+}
+
+std::expected<Session, OpenError> open_session(const OpenRequest& request, Runner run) {
+  std::optional<trelvanic_core::Ontology> ontology;
+  SharedLink link;
+  if (const auto* shared = std::get_if<std::shared_ptr<SharedOntology>>(&request.source)) {
+    auto copy = link_shared(*shared);
+    if (!copy) return std::unexpected(OpenError(std::move(copy.error())));
+    ontology.emplace(std::move(copy->working));
+    link = std::move(copy->link);
+  } else {
+    std::optional<trelvanic_parser::Result<trelvanic_core::Ontology>> loaded;
+    const bool finished = run([&] {
+      if (const auto* file = std::get_if<FileRequest>(&request.source)) {
+        loaded.emplace(load_file(*file));
+      } else {
+        const auto& files = std::get<FilesRequest>(request.source);
+        loaded.emplace(load_files(files.paths, files.lenient, files.trusted, files.limits));
+      }
+    });
+    if (!finished || !loaded) return std::unexpected(OpenError(Stopped{}));
+    if (!*loaded) return std::unexpected(OpenError(std::move(loaded->error())));
+    ontology.emplace(std::move(**loaded));
+  }
+  const LoadLimitArgs& given = std::visit(
+      [](const auto& source) -> const LoadLimitArgs& {
+        static constexpr LoadLimitArgs kNone{};
+        if constexpr (requires { source.limits; }) {
+          return source.limits;
+        } else {
+          return kNone;
+        }
+      },
+      request.source);
+  apply_limits(*ontology, given, request.tableau);
+  auto reasoner = build_reasoner(std::move(*ontology), request.settings);
+  if (!reasoner) {
+    return std::unexpected(std::visit([](auto& e) { return OpenError(std::move(e)); }, reasoner.error()));
+  }
+  return Session(std::move(*reasoner), std::move(link), source_name(request.source));
+}
+
+}  // namespace trelvanic_facade
