@@ -1,9 +1,14 @@
 #include "facade/open.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <utility>
 
+#include "core/progress.h"
 #include "facade/load_sources.h"
+#include "facade/rl_data.h"
+#include "parser/schema_data.h"
 
 namespace trelvanic_facade {
 
@@ -53,6 +58,26 @@ std::string source_name(const OntologySource& source) {
   return {};
 }
 
+// A trusted load by path of the RL route keeps its data as triples
+// (rl_data.h) where the settings leave the store's answers the route's:
+// strict, not incremental, without a time budget.
+bool keeps_data(const FileRequest& file, const SessionSettings& settings) {
+  return file.trusted && !file.base && !file.lenient && !settings.incremental && !settings.budget_secs &&
+         profile_named(settings.profile) == Profile::Rl;
+}
+
+// The whole file's load cannot meet the limits: its text is small enough
+// for the load to skip the estimate of its statements (parser/read.h), each
+// data triple is at most one axiom and names at most two entities more.
+bool fits(const std::string& path, const trelvanic_parser::SchemaAndData& split,
+          const trelvanic_parser::LoadLimits& limits) {
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0 || static_cast<uint64_t>(file.st_size) / 2 > limits.max_axioms) return false;
+  const uint64_t data = split.data.size();
+  return split.schema.axioms().size() + split.schema.dl().axiom_count() + 3 * data <= limits.max_axioms &&
+         split.schema.entities().records().size() + 2 * data <= limits.max_entities;
+}
+
 }  // namespace
 
 std::expected<Profile, SettingsError> profile_named(const std::optional<std::string>& name) {
@@ -85,6 +110,34 @@ std::expected<trelvanic_core::Reasoner, std::variant<trelvanic_core::Error, Sett
 std::expected<Session, OpenError> open_session(const OpenRequest& request, Runner run) {
   std::optional<trelvanic_core::Ontology> ontology;
   SharedLink link;
+  const auto* file = std::get_if<FileRequest>(&request.source);
+  if (file && keeps_data(*file, request.settings)) {
+    // A Turtle or N-Triples file; any other, or one the split refuses,
+    // loads whole below (with the load's own error).
+    const trelvanic_parser::LoadLimits limits = load_limits_for(true, false, file->limits);
+    std::optional<trelvanic_parser::Result<trelvanic_parser::SchemaAndData>> split;
+    const bool finished = run([&] {
+      trelvanic_core::progress_begin("reading");
+      split.emplace(trelvanic_parser::load_schema_and_data(file->path, limits));
+    });
+    if (!finished || !split) return std::unexpected(OpenError(Stopped{}));
+    if (*split && fits(file->path, **split, limits)) {
+      trelvanic_core::Ontology schema = (*split)->schema.clone();
+      apply_limits(schema, file->limits, request.tableau);
+      auto reasoner = build_reasoner(std::move(schema), request.settings);
+      if (!reasoner) {
+        return std::unexpected(std::visit([](auto& e) { return OpenError(std::move(e)); }, reasoner.error()));
+      }
+      auto data = std::make_unique<DataLoad>();
+      data->split.emplace(std::move(**split));
+      data->whole = [whole = *file, tableau = request.tableau]() -> trelvanic_parser::Result<trelvanic_core::Ontology> {
+        auto loaded = load_file(whole);
+        if (loaded) apply_limits(*loaded, whole.limits, tableau);
+        return loaded;
+      };
+      return Session(std::move(*reasoner), std::move(data), source_name(request.source));
+    }
+  }
   if (const auto* shared = std::get_if<std::shared_ptr<SharedOntology>>(&request.source)) {
     auto copy = link_shared(*shared);
     if (!copy) return std::unexpected(OpenError(std::move(copy.error())));

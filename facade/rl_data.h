@@ -37,10 +37,13 @@
 #include <string>
 #include <string_view>
 
+#include <absl/functional/any_invocable.h>
+
 #include "bridge/data_triples.h"
 #include "core/ontology.h"
 #include "core/session.h"
 #include "facade/error.h"
+#include "parser/error.h"
 #include "parser/schema_data.h"
 
 namespace trelvanic_facade {
@@ -75,6 +78,17 @@ class RlDataRun {
   trelvanic_core::Ontology schema_;
   trelvanic_bridge::DataMaterialization run_;
   std::optional<trelvanic_core::ConsistencyResult> verdict_;
+};
+
+// A session's file whose data waits in the rule engine's store (session.h):
+// the split until the first question the store answers, then the store; the
+// whole file's core model is loaded by `whole` when a call needs the axioms.
+struct DataLoad {
+  std::optional<trelvanic_parser::SchemaAndData> split;
+  std::optional<RlDataRun> store;
+  // The whole file loaded as the session's load would have loaded it, the
+  // caller's limits given.
+  absl::AnyInvocable<trelvanic_parser::Result<trelvanic_core::Ontology>()> whole;
 };
 
 }  // namespace trelvanic_facade

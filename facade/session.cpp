@@ -20,6 +20,67 @@ using trelvanic_core::Taxonomy;
 Session::Session(Reasoner reasoner, SharedLink link, std::string source)
     : reasoner_(std::move(reasoner)), link_(std::move(link)), source_(std::move(source)) {}
 
+Session::Session(Reasoner reasoner, std::unique_ptr<DataLoad> data, std::string source)
+    : reasoner_(std::move(reasoner)), source_(std::move(source)), data_(std::move(data)) {}
+
+trelvanic_parser::Result<void> Session::load_whole() {
+  auto whole = load_whole(run_on_caller);
+  if (whole) return {};
+  // The caller's thread runs it to the end.
+  return std::unexpected(std::get<trelvanic_parser::Error>(std::move(whole.error())));
+}
+
+std::expected<void, Session::WholeError> Session::load_whole(Runner run) {
+  if (!data_) return {};
+  // The store's memory goes before the whole file's load; without them the
+  // questions go to the whole file, also after a failed load.
+  data_->split.reset();
+  data_->store.reset();
+  std::optional<trelvanic_parser::Result<trelvanic_core::Ontology>> whole;
+  if (!run([&] { whole.emplace(data_->whole()); }) || !whole) return std::unexpected(WholeError(Stopped{}));
+  if (!*whole) return std::unexpected(WholeError(std::move(whole->error())));
+  data_.reset();
+  reasoner_.clear_session();
+  reasoner_.ontology_mut() = std::move(**whole);
+  answers_.clear();
+  shown_.reset();
+  return {};
+}
+
+Error Session::whole_error(const trelvanic_parser::Error& e) {
+  return Error::core(trelvanic_core::Error::message_text(e.message()));
+}
+
+std::expected<const RlDataRun*, Stopped> Session::data_store(Runner run) {
+  if (!data_->store && data_->split) {
+    std::optional<Result<RlDataRun>> made;
+    const uint32_t threads = reasoner_.environment().u32(trelvanic_core::Setting::RlThreads, 0);
+    const bool finished = run([&] {
+      trelvanic_parser::SchemaAndData split = std::move(*data_->split);
+      data_->split.reset();
+      made.emplace(RlDataRun::open(std::move(split), threads));
+    });
+    if (!finished || !made) return std::unexpected(Stopped{});
+    if (*made) data_->store.emplace(std::move(**made));
+  }
+  return data_->store ? &*data_->store : nullptr;
+}
+
+std::optional<std::expected<bool, Stopped>> Session::store_answer(const EntailmentCheck& check, Runner run) {
+  if (std::holds_alternative<SubClassOfCheck>(check)) return std::nullopt;
+  auto store = data_store(run);
+  if (!store) return std::unexpected(Stopped{});
+  if (!*store) return std::nullopt;
+  std::optional<bool> answer;
+  if (const auto* c = std::get_if<ClassAssertionCheck>(&check)) {
+    answer = (*store)->class_assertion(c->individual, c->cls);
+  } else if (const auto* p = std::get_if<ObjectPropertyAssertionCheck>(&check)) {
+    answer = (*store)->property_assertion(p->subject, p->property, p->object);
+  }
+  if (!answer) return std::nullopt;
+  return *answer;
+}
+
 SyncResult<void> Session::pull() {
   reasoner_.set_environment(trelvanic_core::Environment::read());
   answers_.set_environment(reasoner_.environment());
@@ -46,6 +107,7 @@ SyncResult<void> Session::commit(trelvanic_core::Ontology edited) {
 
 SessionResult<Classification> Session::classify_unpushed(Runner run) {
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<Error>(pulled.error()));
+  if (auto failed = whole_or<Error>(run, [](Error e) { return e; })) return std::unexpected(std::move(*failed));
   const Profile profile = reasoner_.profile();
   // An unchanged ontology keeps its classification.
   if (auto kept = answers_.kept_taxonomy(profile, reasoner_.ontology())) {
@@ -91,6 +153,14 @@ SessionResult<Classification> Session::classify(Runner run) {
 
 SessionResult<ConsistencyResult> Session::check_consistency(Runner run) {
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<Error>(pulled.error()));
+  if (data_) {
+    auto store = data_store(run);
+    if (!store) return std::unexpected(SessionError<Error>(Stopped{}));
+    if (*store) {
+      if (auto verdict = (*store)->consistency()) return *verdict;
+    }
+    if (auto failed = whole_or<Error>(run, [](Error e) { return e; })) return std::unexpected(std::move(*failed));
+  }
   const Profile profile = reasoner_.profile();
   if (auto kept = answers_.consistency(profile, reasoner_.ontology())) return *kept;
   auto verdict = run_scoped<ConsistencyResult, Error>(
@@ -137,6 +207,9 @@ SessionResult<void, EditError> Session::add_subclass_of(std::string_view sub, st
 
 SessionResult<void, EditError> Session::remove_subclass_of(std::string_view sub, std::string_view sup) {
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<EditError>(pulled.error()));
+  if (auto failed = whole_or<EditError>(run_on_caller, [](Error e) { return EditError(e.message()); })) {
+    return std::unexpected(std::move(*failed));
+  }
   auto found = told_subclass_axiom(reasoner_.ontology(), sub, sup);
   if (!found) return std::unexpected(SessionError<EditError>(std::move(found.error())));
   return edit_working([&](trelvanic_core::Ontology& o) { return remove_told_axiom(o, *found); });
@@ -146,6 +219,9 @@ SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> Session
                                                                                        Runner run) {
   using Answers = std::vector<trelvanic_ql::query::QueryAnswer>;
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<QueryError>(pulled.error()));
+  if (auto failed = whole_or<QueryError>(run, [](Error e) { return QueryError{.engine = std::move(e), .message = {}}; })) {
+    return std::unexpected(std::move(*failed));
+  }
   // A classification kept for the unchanged ontology serves as it is; only
   // without one does classify() run.
   if (!taxonomy_at_hand()) {
@@ -204,6 +280,7 @@ SessionResult<trelvanic_core::Ontology, InferredError> Session::inferred_ontolog
 
 SessionResult<ProfileReport> Session::profile_report(Runner run) {
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<Error>(pulled.error()));
+  if (auto failed = whole_or<Error>(run, [](Error e) { return e; })) return std::unexpected(std::move(*failed));
   std::optional<Result<ProfileReport>> made;
   if (!run([&] { made.emplace(trelvanic_facade::profile_report(reasoner_.ontology())); }) || !made) {
     return std::unexpected(SessionError<Error>(Stopped{}));
@@ -213,14 +290,22 @@ SessionResult<ProfileReport> Session::profile_report(Runner run) {
 }
 
 Result<std::string_view> Session::route_name() const {
+  show_whole();
   auto route = trelvanic_profile::resolve_route(reasoner_.profile(), reasoner_.ontology());
   if (!route) return std::unexpected(Error::el_profile(route.error()));
   return trelvanic_profile::route_engine_name(route->engine);
 }
 
-std::string_view Session::profile_name() const { return detected_profile(reasoner_.ontology()); }
+std::string_view Session::profile_name() const {
+  show_whole();
+  return detected_profile(reasoner_.ontology());
+}
 
 SessionResult<trelvanic_explain::ProofGraph, trelvanic_explain::Error> Session::explain() {
+  if (auto failed = whole_or<trelvanic_explain::Error>(
+          run_on_caller, [](Error e) { return trelvanic_explain::Error::core(trelvanic_core::Error::message_text(e.message())); })) {
+    return std::unexpected(std::move(*failed));
+  }
   return read<trelvanic_explain::ProofGraph, trelvanic_explain::Error>(
       [](const Reasoner& core) { return trelvanic_facade::explain(core); });
 }

@@ -22,6 +22,17 @@
 // session as it was), keep what the run proved, push a changed working
 // copy back. A session made from a file has no link: the pull and the push
 // do nothing.
+//
+// A session on the RL route may hold its file's data in the rule engine's
+// store instead (rl_data.h: `DataLoad`; open.h decides): its working
+// ontology is then the schema's alone, check_consistency() and the class
+// and object property assertions of is_entailed() read the store where it
+// gives the answer the whole file's core model would, and every other call,
+// or a question the store leaves open, first loads the whole file into the
+// core model (`load_whole`) and goes on from it as above. So do the
+// accessors that show the working ontology (`ontology()`, `reasoner()`,
+// `profile_name()`, `route_name()`); where that load fails they show the
+// schema's, and the next call that can fail reports the load's error.
 #pragma once
 
 #include <expected>
@@ -49,6 +60,7 @@
 #include "facade/outcome.h"
 #include "facade/profile_report.h"
 #include "facade/query.h"
+#include "facade/rl_data.h"
 #include "facade/route_taxonomy.h"
 #include "facade/shared.h"
 #include "ql/query.h"
@@ -93,9 +105,24 @@ class Session {
   // `source`: the file or files the working ontology was loaded from, as
   // the front end names them; empty for a session on a shared ontology.
   explicit Session(trelvanic_core::Reasoner reasoner, SharedLink link = {}, std::string source = {});
+  // A session whose `reasoner` holds the schema of `data`.
+  Session(trelvanic_core::Reasoner reasoner, std::unique_ptr<DataLoad> data, std::string source);
 
-  [[nodiscard]] const trelvanic_core::Reasoner& reasoner() const { return reasoner_; }
-  [[nodiscard]] const trelvanic_core::Ontology& ontology() const { return reasoner_.ontology(); }
+  // The file's data waits in the store: the working ontology is the schema.
+  [[nodiscard]] bool data_pending() const { return data_ != nullptr; }
+  // Makes the whole file's core model the working ontology, the store let
+  // go first; nothing when no data waits. After the load's error every call
+  // loads the whole file again (and meets the error).
+  [[nodiscard]] trelvanic_parser::Result<void> load_whole();
+
+  [[nodiscard]] const trelvanic_core::Reasoner& reasoner() const {
+    show_whole();
+    return reasoner_;
+  }
+  [[nodiscard]] const trelvanic_core::Ontology& ontology() const {
+    show_whole();
+    return reasoner_.ontology();
+  }
   [[nodiscard]] const std::string& source() const { return source_; }
   // What classifications and questions keep for the working ontology.
   [[nodiscard]] EntailmentAnswers& answers() { return answers_; }
@@ -165,7 +192,7 @@ class Session {
   // An edit: `draft()` is a copy of the working ontology to change;
   // `commit` makes a changed copy the working ontology (the shown taxonomy
   // goes) and pushes it.
-  [[nodiscard]] trelvanic_core::Ontology draft() const { return reasoner_.ontology().clone(); }
+  [[nodiscard]] trelvanic_core::Ontology draft() const { return ontology().clone(); }
   [[nodiscard]] SyncResult<void> commit(trelvanic_core::Ontology edited);
 
   // The edits of edits.h, each after a pull, made on a draft and committed
@@ -256,17 +283,59 @@ class Session {
   // The answer kept for the working ontology, read without an engine run;
   // nullopt when an engine has to run.
   [[nodiscard]] std::optional<Result<bool>> kept_answer(const EntailmentCheck& check);
+  // While data waits in the store: the store made through `run` if not yet
+  // (null when that failed: the whole file answers then); false when the
+  // runner stopped the call.
+  [[nodiscard]] std::expected<const RlDataRun*, Stopped> data_store(Runner run);
+  // The store's answer to a class or object property assertion: true or
+  // false, or an unexpected when the runner stopped the call; nullopt
+  // where the whole file's core model decides.
+  [[nodiscard]] std::optional<std::expected<bool, Stopped>> store_answer(const EntailmentCheck& check, Runner run);
+  // `load_whole` for an accessor; a session is never a const object, only
+  // seen through one.
+  void show_whole() const {
+    if (data_) (void)const_cast<Session*>(this)->load_whole();
+  }
+  // A failed load of the whole file as the facade's error.
+  [[nodiscard]] static Error whole_error(const trelvanic_parser::Error& e);
+  // `load_whole` with the load run by `run` (the store's memory goes
+  // first); the load's error, or the runner's stop.
+  using WholeError = std::variant<trelvanic_parser::Error, Stopped>;
+  [[nodiscard]] std::expected<void, WholeError> load_whole(Runner run);
+  // The work run on the calling thread, for calls that take no runner.
+  static bool run_on_caller(absl::FunctionRef<void()> work) {
+    work();
+    return true;
+  }
+  // `load_whole(run)`, its error made by `own(facade error)`.
+  template <class E, class Own>
+  [[nodiscard]] std::optional<SessionError<E>> whole_or(Runner run, Own&& own) {
+    auto whole = load_whole(run);
+    if (whole) return std::nullopt;
+    if (const auto* e = std::get_if<trelvanic_parser::Error>(&whole.error())) return SessionError<E>(own(whole_error(*e)));
+    return SessionError<E>(Stopped{});
+  }
 
   trelvanic_core::Reasoner reasoner_;
   SharedLink link_;
   EntailmentAnswers answers_;
   std::shared_ptr<const trelvanic_core::Taxonomy> shown_;
   std::string source_;
+  std::unique_ptr<DataLoad> data_;
 };
 
 template <class E, class Map>
 SessionResult<bool, E> Session::is_entailed(const EntailmentCheck& check, Runner run, Map&& map) {
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<E>(pulled.error()));
+  if (data_) {
+    if (auto stored = store_answer(check, run)) {
+      if (*stored) return **stored;
+      return std::unexpected(SessionError<E>(Stopped{}));
+    }
+    if (auto failed = whole_or<E>(run, [&](Error e) { return map(std::move(e), reasoner_.ontology()); })) {
+      return std::unexpected(std::move(*failed));
+    }
+  }
   std::optional<SessionResult<bool, E>> done;
   if (auto kept = kept_answer(check)) {
     if (*kept) {
@@ -290,6 +359,9 @@ SessionResult<bool, E> Session::is_entailed(const EntailmentCheck& check, Runner
 
 template <class Edit>
 SessionResult<void, EditError> Session::edit_working(Edit&& edit) {
+  if (auto failed = whole_or<EditError>(run_on_caller, [](Error e) { return EditError(e.message()); })) {
+    return std::unexpected(std::move(*failed));
+  }
   trelvanic_core::Ontology copy = draft();
   if (auto done = edit(copy); !done) return std::unexpected(SessionError<EditError>(std::move(done.error())));
   if (auto pushed = commit(std::move(copy)); !pushed) return std::unexpected(SessionError<EditError>(pushed.error()));
@@ -303,6 +375,9 @@ SessionResult<std::optional<trelvanic_explain::ProofGraph>, E> Session::explain_
                                                                                            MapExplain&& map_explain) {
   using Proof = std::optional<trelvanic_explain::ProofGraph>;
   const EntailmentCheck check = SubClassOfCheck{std::string(sub), std::string(sup)};
+  if (auto failed = whole_or<E>(run, [&](Error e) { return map(std::move(e), reasoner_.ontology()); })) {
+    return std::unexpected(std::move(*failed));
+  }
   return call<Proof, E>(run, [&](trelvanic_core::Reasoner& core, EntailmentAnswers& answers) -> std::expected<Proof, E> {
     auto holds = is_entailed_axiom(core, check, &answers);
     if (!holds) return std::unexpected(map(holds.error(), core.ontology()));
@@ -320,6 +395,9 @@ SessionResult<std::optional<trelvanic_explain::ProofGraph>, E> Session::explain_
 template <class E, class Map>
 SessionResult<JustifyOutcome, E> Session::justify(const EntailmentCheck& check, const JustifyOptions& options,
                                                   Runner run, Map&& map) {
+  if (auto failed = whole_or<E>(run, [&](Error e) { return map(std::move(e), reasoner_.ontology()); })) {
+    return std::unexpected(std::move(*failed));
+  }
   return call<JustifyOutcome, E>(
       run, [&](trelvanic_core::Reasoner& core, EntailmentAnswers& answers) -> std::expected<JustifyOutcome, E> {
         auto out = trelvanic_facade::justify(core, check, options, nullptr, &answers);

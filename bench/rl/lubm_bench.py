@@ -5,7 +5,10 @@ schema's triples and then the data (cached under --work, beside a `.ttl` link to
 reasonable, which reads Turtle by that name only), and runs each tool on it in a fresh
 process, one after the other:
 
-- trelvanic: `Reasoner(path=FILE, trusted=True, profile="rl", <limits raised>)` then `classify()`;
+- trelvanic: `Reasoner(path=FILE, trusted=True, profile="rl", <limits raised>)` then `classify()`,
+  which loads the whole file into the core model and merges the closure back as axioms;
+- consistency (a tool of its own): the same reasoner, then `check_consistency()`, which reads
+  the rule engine's store the data was loaded into (facade/rl_data.h), no axiom per triple;
 - reasonable (from the benchmark environment): `PyReasoner().load_file(FILE)` then `reason()`;
 - with --data-program BUILD/bench/rl/bench_rl_data, trelvanic with the data kept as triples (the
   schema alone through the core model, parser/schema_data.h): its load (reading, split, schema)
@@ -14,9 +17,9 @@ process, one after the other:
 Prints one Markdown table: input triples, load and materialisation seconds, input triples per
 second end to end (load and materialisation), the process's peak resident memory and that per
 input triple, and what each tool reports it derived (trelvanic: inferred axioms; reasonable:
-the closure's triples).
+the closure's triples; consistency: nothing, its verdict instead).
 
-    python3 bench/rl/lubm_bench.py [--sizes 1 5 20 50] [--tools trelvanic reasonable]
+    python3 bench/rl/lubm_bench.py [--sizes 1 5 20 50] [--tools trelvanic consistency reasonable]
                                    [--threads N ...] [--work DIR] [--venv /tmp/bench-venv]
 
 Run it with a Python that imports `_trelvanic`; `--threads 1 8` runs trelvanic twice a size,
@@ -49,9 +52,10 @@ start = time.perf_counter()
 reasoner = _trelvanic.Reasoner(path=sys.argv[1], trusted=True, profile="rl", max_file_bytes=big,
                                max_entities=big, max_axioms=big)
 loaded = time.perf_counter()
-result = reasoner.classify()
+result = getattr(reasoner, sys.argv[2])()
 done = time.perf_counter()
-print(json.dumps({"load": loaded - start, "reason": done - loaded, "derived": result["inferred_axioms"],
+derived = result["inferred_axioms"] if sys.argv[2] == "classify" else json.dumps(result)
+print(json.dumps({"load": loaded - start, "reason": done - loaded, "derived": derived,
                   "rss": resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024}))
 """
 
@@ -89,7 +93,9 @@ def run(tool: str, path: str, python: str, env: dict) -> dict:
     if tool == "triples":
         command = [python, path]
     else:
-        command = [python, "-c", TRELVANIC if tool == "trelvanic" else REASONABLE, path]
+        command = [python, "-c", REASONABLE, path]
+        if tool in ("trelvanic", "consistency"):
+            command = [python, "-c", TRELVANIC, path, "classify" if tool == "trelvanic" else "check_consistency"]
     done = subprocess.run(command, capture_output=True, text=True, env=env)
     if done.returncode != 0:
         return {"error": (done.stderr.strip().splitlines() or [f"exit {done.returncode}"])[-1][:120]}
@@ -120,15 +126,18 @@ def main(argv=None) -> int:
     for size in args.sizes:
         path, triples = data_file(args.work, size, args.seed, args.schema)
         runs = [(tool, threads) for tool in tools
-                for threads in (args.threads if tool in ("trelvanic", "triples") else [0])]
+                for threads in (args.threads if tool in ("trelvanic", "consistency", "triples") else [0])]
         for tool, threads in runs:
             env = dict(os.environ)
             python = sys.executable
             label = tool
-            if tool in ("trelvanic", "triples"):
+            if tool in ("trelvanic", "consistency", "triples"):
                 if threads:
                     env["TRELVANIC_RL_THREADS"] = str(threads)
                     label = f"trelvanic ({threads} thread{'s' if threads > 1 else ''})"
+                if tool == "consistency":
+                    label = "trelvanic, check_consistency" + label[len("trelvanic"):] if threads else \
+                        "trelvanic, check_consistency"
                 if tool == "triples":
                     python = args.data_program
                     label = "trelvanic, data as triples" + label[len("trelvanic"):] if threads else "trelvanic, data as triples"
@@ -141,7 +150,7 @@ def main(argv=None) -> int:
             total = r["load"] + r["reason"]
             print(f"| {label} | {size} | {triples:,} | {r['load']:.2f} | {r['reason']:.2f} | "
                   f"{triples / total:,.0f} | {r['rss'] / 2**20:,.0f} | {r['rss'] / triples:,.0f} | "
-                  f"{r['derived']:,} |", flush=True)
+                  f"{r['derived'] if isinstance(r['derived'], str) else format(r['derived'], ',')} |", flush=True)
     return 0
 
 

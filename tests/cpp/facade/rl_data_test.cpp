@@ -1,10 +1,13 @@
 // The RL route's answers read from a load whose data stays triples are the
 // answers of the whole file loaded into the core model, wherever the store
-// gives one; and it gives them on plain data.
+// gives one; and it gives them on plain data. A session opened on such a
+// load answers every call as a session on the whole file does, the store's
+// questions without loading the whole file.
 #include "facade/rl_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string>
@@ -13,7 +16,12 @@
 #include "core/reasoner.h"
 #include "facade/consistency.h"
 #include "facade/entailment.h"
+#include "facade/load.h"
+#include "facade/open.h"
+#include "facade/session.h"
 #include "parser/load.h"
+#include "runners.h"
+#include "writer/write.h"
 #include "parser/schema_data.h"
 #include "tests/cpp/bridge/university_turtle.h"
 #include "tests/cpp/parser/temp_tree.h"
@@ -69,6 +77,14 @@ const Case kCases[] = {
     {"an import left out", "<http://ex.org/o> a owl:Ontology ; owl:imports <http://ex.org/missing> . :s1 :takes :c1 .",
      "undecided", "", "", false},
 };
+
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+}
 
 std::string verdict(const std::optional<trelvanic_core::ConsistencyResult>& v) {
   if (!v) return "undecided";
@@ -129,14 +145,7 @@ TEST_P(RlData, AnswersOfTheWholeCoreModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, RlData, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Documents, RlData, ::testing::ValuesIn(kCases), case_name);
 
 // Names the store leaves to the core lookup, which answers or refuses them:
 // reserved vocabulary, a name of another kind, an unknown name, "%23".
@@ -160,6 +169,189 @@ TEST(RlData, LeavesOtherNamesToTheCoreLookup) {
   EXPECT_EQ(store->property_assertion(iri("s2"), iri("memberOf"), iri("d1")), true);
   EXPECT_EQ(store->property_assertion(iri("d1"), iri("memberOf"), iri("s2")), false);
 }
+
+using testing::run_here;
+
+template <class T>
+std::string shown(const SessionResult<T>& r) {
+  if (r) {
+    if constexpr (std::is_same_v<T, bool>) {
+      return *r ? "yes" : "no";
+    } else {
+      return "done";
+    }
+  }
+  if (const auto* e = std::get_if<Error>(&r.error())) return "error: " + e->message();
+  return "stopped or out of step";
+}
+
+Error as_is(Error e, const trelvanic_core::Ontology&) { return e; }
+
+// Every call the two sessions answer alike, asked of both in turn.
+struct Pair {
+  Session data;
+  Session whole;
+
+  void consistency() {
+    auto a = data.check_consistency(run_here);
+    auto b = whole.check_consistency(run_here);
+    ASSERT_EQ(shown(a), shown(b));
+    if (a) {
+      EXPECT_EQ(a->consistent, b->consistent);
+      EXPECT_EQ(a->complete, b->complete);
+      EXPECT_EQ(a->reason, b->reason);
+    }
+  }
+  void entailed(const EntailmentCheck& check, const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(shown(data.is_entailed<Error>(check, run_here, as_is)),
+              shown(whole.is_entailed<Error>(check, run_here, as_is)));
+  }
+  void assertions() {
+    for (const char* a : kIndividuals) {
+      for (const char* cls : kClasses) {
+        entailed(ClassAssertionCheck{iri(a), iri(cls)}, std::string(cls) + "(" + a + ")");
+      }
+      for (const char* p : kProperties) {
+        for (const char* b : kIndividuals) {
+          entailed(ObjectPropertyAssertionCheck{iri(a), iri(p), iri(b)}, std::string(p) + "(" + a + ", " + b + ")");
+        }
+      }
+    }
+  }
+  void classification() {
+    auto a = data.classify(run_here);
+    auto b = whole.classify(run_here);
+    ASSERT_EQ(shown(a), shown(b));
+    if (!a) return;
+    const auto& ra = std::get<RlOutcome>(a->outcome).report;
+    const auto& rb = std::get<RlOutcome>(b->outcome).report;
+    EXPECT_EQ(ra.initial_axiom_count, rb.initial_axiom_count);
+    EXPECT_EQ(ra.final_axiom_count, rb.final_axiom_count);
+    EXPECT_EQ(ra.clashes, rb.clashes);
+    EXPECT_EQ(a->decided.consistent, b->decided.consistent);
+    ASSERT_EQ(a->decided.taxonomy.has_value(), b->decided.taxonomy.has_value());
+    if (a->decided.taxonomy) {
+      const auto ea = a->decided.taxonomy->edges();
+      const auto eb = b->decided.taxonomy->edges();
+      EXPECT_TRUE(std::equal(ea.begin(), ea.end(), eb.begin(), eb.end()));
+    }
+    auto ia = data.inferred_ontology({.include = {InferredPart::ClassAssertion, InferredPart::PropertyAssertion}}, run_here);
+    auto ib = whole.inferred_ontology({.include = {InferredPart::ClassAssertion, InferredPart::PropertyAssertion}}, run_here);
+    ASSERT_EQ(ia.has_value(), ib.has_value());
+    if (ia) {
+      EXPECT_EQ(trelvanic_writer::write_ontology(*ia, trelvanic_writer::OutputFormat::Functional),
+                trelvanic_writer::write_ontology(*ib, trelvanic_writer::OutputFormat::Functional));
+    }
+  }
+};
+
+class RlDataSession : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RlDataSession, AnswersAsASessionOnTheWholeFile) {
+  const Case& c = GetParam();
+  trelvanic_parser::testing::TempTree tree;
+  const std::string path = tree.write("d.ttl", std::string(kTurtlePrefixes) + kSchema + c.data + "\n");
+  const FileRequest request{.path = path, .trusted = true};
+  auto data = open_session({.source = request, .settings = {.profile = "rl"}}, run_here);
+  ASSERT_TRUE(data.has_value());
+  ASSERT_TRUE(data->data_pending());
+  auto loaded = load_file(request);
+  ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
+  auto core = build_reasoner(std::move(*loaded), {.profile = "rl"});
+  ASSERT_TRUE(core.has_value());
+  Pair both{std::move(*data), Session(std::move(*core), SharedLink{}, path)};
+
+  both.consistency();
+  if (*c.individual) {
+    both.entailed(ClassAssertionCheck{iri(c.individual), iri(c.cls)}, "the case's question");
+    // The store answered it.
+    EXPECT_TRUE(both.data.data_pending());
+  }
+  both.assertions();
+  both.classification();
+  EXPECT_FALSE(both.data.data_pending());
+  EXPECT_EQ(both.data.ontology().axiom_count(), both.whole.ontology().axiom_count());
+}
+
+// An edit, and a question the store leaves open, load the whole file first.
+TEST(RlDataSession, AnEditLoadsTheWholeFile) {
+  trelvanic_parser::testing::TempTree tree;
+  const std::string path =
+      tree.write("d.ttl", std::string(kTurtlePrefixes) + kSchema + ":s1 :takes :c1 . :s2 :worksFor :d1 .\n");
+  const FileRequest request{.path = path, .trusted = true};
+  auto data = open_session({.source = request, .settings = {.profile = "rl"}}, run_here);
+  auto whole = open_session({.source = request, .settings = {.profile = "rl", .incremental = true}}, run_here);
+  ASSERT_TRUE(data.has_value() && whole.has_value());
+  ASSERT_TRUE(data->data_pending());
+  ASSERT_FALSE(whole->data_pending());
+  const EntailmentCheck question = ClassAssertionCheck{iri("s2"), iri("Student")};
+  EXPECT_EQ(shown(data->is_entailed<Error>(question, run_here, as_is)), "no");
+  ASSERT_TRUE(data->add_subclass_of(iri("Person"), iri("Student")).has_value());
+  ASSERT_TRUE(whole->add_subclass_of(iri("Person"), iri("Student")).has_value());
+  EXPECT_FALSE(data->data_pending());
+  EXPECT_EQ(data->ontology().axiom_count(), whole->ontology().axiom_count());
+  EXPECT_EQ(shown(data->is_entailed<Error>(question, run_here, as_is)), "no");
+  EXPECT_EQ(shown(whole->is_entailed<Error>(question, run_here, as_is)), "no");
+
+  auto other = open_session({.source = request, .settings = {.profile = "rl"}}, run_here);
+  ASSERT_TRUE(other.has_value());
+  EXPECT_EQ(shown(other->is_entailed<Error>(SubClassOfCheck{iri("Student"), iri("Person")}, run_here, as_is)), "yes");
+  EXPECT_FALSE(other->data_pending());
+}
+
+// A call stopped while the store was made, or while the whole file was
+// loaded, leaves the session answering as before.
+TEST(RlDataSession, AStoppedCallLeavesNothingHalfMade) {
+  trelvanic_parser::testing::TempTree tree;
+  const std::string path =
+      tree.write("d.ttl", std::string(kTurtlePrefixes) + kSchema + ":s1 :takes :c1 . :p1 :headOf :d1 . :d1 a :Dept .\n");
+  auto data = open_session({.source = FileRequest{.path = path, .trusted = true}, .settings = {.profile = "rl"}}, run_here);
+  ASSERT_TRUE(data.has_value());
+  const EntailmentCheck chair = ClassAssertionCheck{iri("p1"), iri("Chair")};
+  EXPECT_EQ(shown(data->check_consistency(testing::stop_after)), "stopped or out of step");
+  EXPECT_EQ(shown(data->is_entailed<Error>(chair, run_here, as_is)), "yes");
+  EXPECT_EQ(shown(data->classify(testing::stop_after)), "stopped or out of step");
+  EXPECT_EQ(shown(data->is_entailed<Error>(chair, run_here, as_is)), "yes");
+  auto verdict = data->check_consistency(run_here);
+  ASSERT_TRUE(verdict.has_value());
+  EXPECT_TRUE(verdict->consistent && verdict->complete);
+}
+
+// Only a strict trusted load by path on the RL route, not incremental and
+// without a budget, of a Turtle or N-Triples file keeps its data.
+TEST(RlDataSession, WhichLoadsKeepTheirData) {
+  trelvanic_parser::testing::TempTree tree;
+  const std::string ttl = tree.write("d.ttl", std::string(kTurtlePrefixes) + kSchema + ":s1 :takes :c1 .\n");
+  const std::string ofn = tree.write("d.ofn", "Prefix(:=<http://ex.org/>)\nOntology(<http://ex.org/o>\nClassAssertion(:A :a)\n)\n");
+  struct Row {
+    FileRequest file;
+    SessionSettings settings;
+    bool keeps;
+  };
+  const Row rows[] = {
+      {{.path = ttl, .trusted = true}, {.profile = "RL"}, true},
+      {{.path = ttl, .trusted = true, .limits = {.max_axioms = 1000}}, {.profile = "rl"}, true},
+      // The whole file fits, but its text is long enough for the load to
+      // estimate its statements against the limit: the whole file loads.
+      {{.path = ttl, .trusted = true, .limits = {.max_axioms = 100}}, {.profile = "rl"}, false},
+      {{.path = ttl, .trusted = true}, {.profile = "dl"}, false},
+      {{.path = ttl, .trusted = true}, {}, false},
+      {{.path = ttl}, {.profile = "rl"}, false},
+      {{.path = ttl, .lenient = true, .trusted = true}, {.profile = "rl"}, false},
+      {{.path = ttl, .trusted = true}, {.profile = "rl", .incremental = true}, false},
+      {{.path = ttl, .trusted = true}, {.profile = "rl", .budget_secs = 5.0}, false},
+      {{.path = ofn, .trusted = true}, {.profile = "rl"}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file.path + " " + r.settings.profile.value_or("auto"));
+    auto opened = open_session({.source = r.file, .settings = r.settings}, run_here);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->data_pending(), r.keeps);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, RlDataSession, ::testing::ValuesIn(kCases), case_name);
 
 }  // namespace
 }  // namespace trelvanic_facade

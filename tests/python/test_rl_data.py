@@ -1,0 +1,134 @@
+"""A trusted load of Turtle or N-Triples on the RL route keeps its data in the rule engine's
+store: consistency and assertions are read from there, and every other call loads the whole
+file first. Each answer is the one a reasoner on the whole file gives (an untrusted load, which
+never keeps data apart), on small university-like and building-like documents."""
+import itertools
+import warnings
+
+import pytest
+
+from _trelvanic import Reasoner
+from helpers import write_text
+
+PREFIXES = """@prefix : <http://example.org/u#> .
+@prefix owl: <http://www.w3.org/2002/07/owl#> .
+@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .
+@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .
+"""
+EX = "http://example.org/u#"
+
+UNIVERSITY = """
+:Person a owl:Class . :Student a owl:Class ; rdfs:subClassOf :Person .
+:GraduateStudent a owl:Class ; rdfs:subClassOf :Student .
+:Faculty a owl:Class ; rdfs:subClassOf :Person . :Course a owl:Class . :Department a owl:Class .
+:Chair a owl:Class .
+[ a owl:Restriction ; owl:onProperty :headOf ; owl:someValuesFrom :Department ] rdfs:subClassOf :Chair .
+:takesCourse a owl:ObjectProperty ; rdfs:domain :Student ; rdfs:range :Course .
+:memberOf a owl:ObjectProperty . :worksFor a owl:ObjectProperty ; rdfs:subPropertyOf :memberOf .
+:headOf a owl:ObjectProperty ; rdfs:subPropertyOf :worksFor .
+:subOrganizationOf a owl:ObjectProperty , owl:TransitiveProperty .
+:name a owl:DatatypeProperty .
+"""
+
+
+def university(departments: int) -> str:
+    """Departments with a head, teachers, students and courses, as N-Triples-like statements."""
+    lines = [":u0 a :Department ."]
+    for d in range(departments):
+        lines.append(f":d{d} a :Department ; :subOrganizationOf :u0 .")
+        lines.append(f":f{d}h :headOf :d{d} ; :name \"head {d}\" .")
+        for s in range(3):
+            lines.append(f":s{d}_{s} :memberOf :d{d} ; :takesCourse :c{d}_{s % 2} .")
+        lines.append(f":g{d} a :GraduateStudent ; :takesCourse :c{d}_0 .")
+        lines.append(f":f{d}t a :Faculty ; :worksFor :d{d} .")
+    return "\n".join(lines) + "\n"
+
+
+BUILDING = """
+:Equipment a owl:Class . :AHU a owl:Class ; rdfs:subClassOf :Equipment .
+:VAV a owl:Class ; rdfs:subClassOf :Equipment . :Point a owl:Class .
+:Sensor a owl:Class ; rdfs:subClassOf :Point . :Zone a owl:Class .
+:feeds a owl:ObjectProperty , owl:TransitiveProperty ; rdfs:domain :Equipment .
+:isFedBy a owl:ObjectProperty ; owl:inverseOf :feeds .
+:hasPoint a owl:ObjectProperty ; rdfs:range :Point . :isPointOf a owl:ObjectProperty ; owl:inverseOf :hasPoint .
+:ahu1 a :AHU ; :feeds :vav1 , :vav2 . :vav1 a :VAV ; :feeds :zone1 . :vav2 :feeds :zone2 .
+:zone1 a :Zone . :t1 a :Sensor ; :isPointOf :vav1 . :vav2 :hasPoint :t2 .
+"""
+
+UNIVERSITY_NAMES = (
+    ["s0_0", "s0_1", "g0", "f0h", "f0t", "d0", "c0_0", "u0", "nobody"],
+    ["Person", "Student", "GraduateStudent", "Faculty", "Course", "Department", "Chair"],
+    ["takesCourse", "memberOf", "worksFor", "headOf", "subOrganizationOf", "name"],
+)
+BUILDING_NAMES = (
+    ["ahu1", "vav1", "vav2", "zone1", "zone2", "t1", "t2", "nobody"],
+    ["Equipment", "AHU", "VAV", "Point", "Sensor", "Zone"],
+    ["feeds", "isFedBy", "hasPoint", "isPointOf"],
+)
+
+DOCUMENTS = [
+    pytest.param(UNIVERSITY + university(2), UNIVERSITY_NAMES, id="university"),
+    pytest.param(UNIVERSITY + university(1) + ":s0_0 owl:sameAs :s0_1 .\n", UNIVERSITY_NAMES, id="same-students"),
+    pytest.param(BUILDING, BUILDING_NAMES, id="building"),
+    # A functional property with two values that differ: inconsistent.
+    pytest.param(BUILDING + ":hasZone a owl:ObjectProperty , owl:FunctionalProperty .\n"
+                 ":vav1 :hasZone :zone1 , :zone2 . :zone1 owl:differentFrom :zone2 .\n", BUILDING_NAMES,
+                 id="building-clash"),
+    # A union on the right is outside RL: the store decides nothing.
+    pytest.param(UNIVERSITY + ":Person rdfs:subClassOf [ a owl:Class ; owl:unionOf ( :Student :Faculty ) ] .\n"
+                 + university(1), UNIVERSITY_NAMES, id="outside-rl"),
+]
+
+
+def outcome(call):
+    try:
+        return ("ok", call())
+    except Exception as error:  # the same error on both roads
+        return ("error", type(error).__name__, str(error))
+
+
+def open_both(path):
+    data = Reasoner(path=path, trusted=True, profile="rl")
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        whole = Reasoner(path=path, profile="rl")
+    return data, whole
+
+
+@pytest.mark.parametrize(("document", "names"), DOCUMENTS)
+def test_the_store_answers_as_the_whole_file(tmp_path, document, names):
+    path = write_text(tmp_path, "d.ttl", PREFIXES + document)
+    data, whole = open_both(str(path))
+    individuals, classes, properties = ([EX + n for n in part] for part in names)
+
+    assert outcome(data.check_consistency) == outcome(whole.check_consistency)
+    for a, c in itertools.product(individuals, classes):
+        ask = lambda r: outcome(lambda: r.is_entailed(individual=a, class_=c))  # noqa: E731
+        assert ask(data) == ask(whole), (a, c)
+    for s, p, o in itertools.product(individuals, properties, individuals):
+        ask = lambda r: outcome(lambda: r.is_entailed(subject=s, property=p, object=o))  # noqa: E731
+        assert ask(data) == ask(whole), (s, p, o)
+
+    # The calls that need the axioms: the whole file loaded, the same answers.
+    assert outcome(data.classify) == outcome(whole.classify)
+    assert data.parse_meta == whole.parse_meta
+    include = ["SubClass", "ClassAssertion", "PropertyAssertion"]
+    made = [outcome(lambda r=r: r.inferred_ontology(include=include, closure=True).serialize("ofn"))
+            for r in (data, whole)]
+    assert made[0] == made[1]
+    assert outcome(lambda: data.is_entailed(sub=EX + "Student", sup=EX + "Person")) == \
+        outcome(lambda: whole.is_entailed(sub=EX + "Student", sup=EX + "Person"))
+
+
+def test_an_edit_and_the_profile_see_the_whole_file(tmp_path):
+    text = PREFIXES + UNIVERSITY + university(1)
+    path = write_text(tmp_path, "d.ttl", text)
+    data, whole = open_both(str(path))
+    assert data.is_entailed(individual=EX + "f0h", class_=EX + "Chair")
+    assert data.profile == whole.profile
+    assert repr(data).split(" file=")[1].split(" ", 1)[1] == repr(whole).split(" file=")[1].split(" ", 1)[1]
+    for r in (data, whole):
+        r.add_subclass_of(EX + "Faculty", EX + "Student")
+    question = dict(individual=EX + "f0t", class_=EX + "Course")
+    assert outcome(lambda: data.is_entailed(**question)) == outcome(lambda: whole.is_entailed(**question))
+    assert outcome(data.classify) == outcome(whole.classify)
