@@ -6,6 +6,7 @@
 #include "facade/consistency.h"
 #include "materializer/vocabulary.h"
 #include "rdf/vocab.h"
+#include "rl/report.h"
 
 namespace trelvanic_facade {
 
@@ -25,10 +26,17 @@ std::optional<ConsistencyResult> store_verdict(const trelvanic_core::Ontology& s
   // check's report holds the same problems, none of them a kind note).
   if (schema.dl().has_individual_different_from_itself() || !run.materializer.problems().empty())
     return ConsistencyResult{false, true};
-  if (run.outside_rl > 0 || run.materializer.values_undecided()) return std::nullopt;
+  if (run.materializer.values_undecided()) return std::nullopt;
   for (std::string_view named : {trelvanic_core::kBottomObjectProperty, trelvanic_core::kBottomDataProperty,
                                  trelvanic_core::kTopObjectProperty}) {
     if (schema.lookup_entity(named)) return std::nullopt;
+  }
+  if (run.outside_rl > 0) {
+    // Nothing proven, in the RL route's words (no bottom property to
+    // realise a chain into: the schema names none).
+    trelvanic_rl::MaterializationReport report;
+    report.export_complete = false;
+    return trelvanic_rl::consistency_from_report(report, schema);
   }
   ConsistencyResult verdict{true, true};
   if (holds_less_than_source(schema)) {
@@ -78,10 +86,14 @@ TermId RlDataRun::individual(std::string_view iri) const {
 }
 
 std::optional<bool> RlDataRun::decided(TermId s, TermId p, TermId o) const {
-  if (!s || !p || !o || !verdict_ || !verdict_->complete) return std::nullopt;
+  if (!s || !p || !o || !verdict_) return std::nullopt;
   // Everything follows from an inconsistent ontology.
-  if (!verdict_->consistent) return true;
-  return run_.materializer.holds(s, p, o);
+  if (!verdict_->consistent && verdict_->complete) return true;
+  // What the rules drew follows, whatever they could not see.
+  if (run_.materializer.holds(s, p, o)) return true;
+  // "No" only where the rules saw everything and found a model.
+  if (!verdict_->complete) return std::nullopt;
+  return false;
 }
 
 std::optional<bool> RlDataRun::class_assertion(std::string_view individual, std::string_view cls) const {

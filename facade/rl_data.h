@@ -19,15 +19,17 @@
 //     DifferentIndividuals(a, a) in the schema, is "inconsistent"; no
 //     problem over a schema whose every axiom has an OWL 2 RL form is
 //     "consistent" (incomplete, as the check reports it, after a load that
-//     left axioms out). Nullopt when the document imports another (this
-//     load follows no owl:imports), the schema has an axiom outside RL,
-//     names owl:bottomObjectProperty or owl:bottomDataProperty (whose
-//     chains the core check reads from the axioms) or owl:topObjectProperty,
-//     or the rules left a data value undecided;
+//     left axioms out), over a schema with an axiom outside RL nothing
+//     proven, in the RL route's words (rl/report.h). Nullopt when the
+//     document imports another (this load follows no owl:imports), the
+//     schema names owl:bottomObjectProperty or owl:bottomDataProperty
+//     (whose chains the core check reads from the axioms) or
+//     owl:topObjectProperty, or the rules left a data value undecided;
 //   - class and object property assertions over named classes, individuals
 //     and object properties of the document's own vocabulary: "yes" in an
-//     inconsistent ontology, else whether the closure holds the triple
-//     (equal individuals count as one), once consistency is proven. Any
+//     inconsistent ontology or where the closure holds the triple (equal
+//     individuals count as one), "no" where it does not and consistency is
+//     proven, nullopt otherwise. Any
 //     other name (reserved vocabulary, a pun, an IRI written with "%23",
 //     a name neither the schema nor the data knows) is nullopt: the core
 //     lookup gives its answer or its error.

@@ -44,8 +44,8 @@ constexpr const char* kProperties[] = {"takes", "memberOf", "worksFor", "head", 
 struct Case {
   const char* name;
   const char* data;
-  // What the store decides of consistency: "consistent", "inconsistent"
-  // or "undecided".
+  // What the store decides of consistency: "consistent", "inconsistent",
+  // "undecided" (incomplete) or "none" (the whole file decides).
   const char* verdict;
   // A class assertion the store must decide, and its answer: "" when it
   // decides none.
@@ -68,14 +68,14 @@ const Case kCases[] = {
     {"an individual different from itself", ":s1 owl:differentFrom :s1 . :s1 :takes :c1 .", "inconsistent", "c1",
      "Student", true},
     {"a schema axiom outside RL",
-     ":Course rdfs:subClassOf [ a owl:Class ; owl:unionOf ( :Dept :Chair ) ] . :s1 :takes :c1 .", "undecided", "",
-     "", false},
+     ":Course rdfs:subClassOf [ a owl:Class ; owl:unionOf ( :Dept :Chair ) ] . :s1 :takes :c1 .",
+     "undecided", "s1", "Person", true},
     {"an individual punned as a class", ":s1 a :Student . :s1 rdfs:subClassOf :Person . :s2 :takes :s1 .",
      "consistent", "s2", "Student", true},
-    {"a bottom property", ":takes rdfs:subPropertyOf owl:bottomObjectProperty . :s1 :takes :c1 .", "undecided", "",
+    {"a bottom property", ":takes rdfs:subPropertyOf owl:bottomObjectProperty . :s1 :takes :c1 .", "none", "",
      "", false},
     {"an import left out", "<http://ex.org/o> a owl:Ontology ; owl:imports <http://ex.org/missing> . :s1 :takes :c1 .",
-     "undecided", "", "", false},
+     "none", "", "", false},
 };
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
@@ -87,7 +87,7 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 }
 
 std::string verdict(const std::optional<trelvanic_core::ConsistencyResult>& v) {
-  if (!v) return "undecided";
+  if (!v) return "none";
   if (!v->consistent) return v->complete ? "inconsistent" : "undecided";
   return v->complete ? "consistent" : "consistent, incomplete";
 }
