@@ -54,8 +54,7 @@ ConsistencyResult rdfs_check(const Ontology& ontology, const trelvanic_core::Env
   Ontology work = ontology.clone();
   auto report = trelvanic_rl::rdfs::RdfsEngine{.perf = env.on(trelvanic_core::Setting::BridgePerf)}.materialize(work);
   if (!report) return trelvanic_core::incomplete_consistency("the RDFS rules stopped: " + report.error().message());
-  if (trelvanic_rl::clashes_indicate_inconsistency(report->clashes)) return ConsistencyResult{false, true};
-  return trelvanic_core::incomplete_consistency(std::string(kRdfsProvesNoModel));
+  return rdfs_verdict(trelvanic_rl::clashes_indicate_inconsistency(report->clashes));
 }
 
 }  // namespace
@@ -72,6 +71,11 @@ Result<ConsistencyResult> rl_consistency(const Ontology& ontology, const trelvan
   // out: the RL rules are complete for the consistency of such an
   // ontology. An unsatisfiable class without instances is no clash.
   return ConsistencyResult{true, true};
+}
+
+ConsistencyResult rdfs_verdict(bool clash) {
+  if (clash) return ConsistencyResult{false, true};
+  return trelvanic_core::incomplete_consistency(std::string(kRdfsProvesNoModel));
 }
 
 bool holds_less_than_source(const Ontology& ontology) {

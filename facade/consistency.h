@@ -51,6 +51,11 @@ namespace trelvanic_facade {
 // axioms, the imports not followed (by IRI); empty when nothing was left out.
 [[nodiscard]] std::string left_out_reason(const trelvanic_core::Ontology& ontology);
 
+// The RDFS route's answer from its closure: inconsistent when the rules
+// found a clash, else nothing proven (a clash-free RDFS closure proves no
+// model).
+[[nodiscard]] trelvanic_core::ConsistencyResult rdfs_verdict(bool clash);
+
 // The RL route's answer for an ontology (saturates a copy); RL engine
 // errors are the `Rl` error.
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> rl_consistency(const trelvanic_core::Ontology& ontology,

@@ -58,12 +58,13 @@ std::string source_name(const OntologySource& source) {
   return {};
 }
 
-// A trusted load by path of the RL route keeps its data as triples
+// A trusted load by path of the RL or RDFS route keeps its data as triples
 // (rl_data.h) where the settings leave the store's answers the route's:
 // strict, not incremental, without a time budget.
 bool keeps_data(const FileRequest& file, const SessionSettings& settings) {
+  const auto profile = profile_named(settings.profile);
   return file.trusted && !file.base && !file.lenient && !settings.incremental && !settings.budget_secs &&
-         profile_named(settings.profile) == Profile::Rl;
+         profile && (*profile == Profile::Rl || *profile == Profile::Rdfs);
 }
 
 // The whole file's load cannot meet the limits: its text is small enough

@@ -19,13 +19,16 @@ namespace {
 // The verdict the core check gives the whole file, where the store alone
 // gives it (rl_data.h).
 std::optional<ConsistencyResult> store_verdict(const trelvanic_core::Ontology& schema,
-                                               const trelvanic_bridge::DataMaterialization& run, bool imports) {
+                                               const trelvanic_bridge::DataMaterialization& run,
+                                               trelvanic_core::Profile profile, bool imports) {
   // The core load follows the imports, or records them as left out.
   if (imports) return std::nullopt;
   // DifferentIndividuals(a, a), and every clash the rules found (the core
   // check's report holds the same problems, none of them a kind note).
-  if (schema.dl().has_individual_different_from_itself() || !run.materializer.problems().empty())
-    return ConsistencyResult{false, true};
+  const bool clash = !run.materializer.problems().empty();
+  if (schema.dl().has_individual_different_from_itself()) return ConsistencyResult{false, true};
+  if (profile == trelvanic_core::Profile::Rdfs) return rdfs_verdict(clash);
+  if (clash) return ConsistencyResult{false, true};
   if (run.materializer.values_undecided()) return std::nullopt;
   for (std::string_view named : {trelvanic_core::kBottomObjectProperty, trelvanic_core::kBottomDataProperty,
                                  trelvanic_core::kTopObjectProperty}) {
@@ -54,14 +57,19 @@ bool own_name(std::string_view iri) {
 
 }  // namespace
 
-RlDataRun::RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMaterialization run, bool imports)
-    : schema_(std::move(schema)), run_(std::move(run)), verdict_(store_verdict(schema_, run_, imports)) {}
+RlDataRun::RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMaterialization run,
+                     trelvanic_core::Profile profile, bool imports)
+    : schema_(std::move(schema)),
+      profile_(profile),
+      run_(std::move(run)),
+      verdict_(store_verdict(schema_, run_, profile, imports)) {}
 
-Result<RlDataRun> RlDataRun::open(trelvanic_parser::SchemaAndData split, uint32_t threads) {
+Result<RlDataRun> RlDataRun::open(trelvanic_parser::SchemaAndData split, trelvanic_core::Profile profile,
+                                  uint32_t threads) {
   auto run = trelvanic_bridge::materialize_schema_and_data(split.schema, std::move(split.graph),
                                                            std::move(split.data), threads);
   if (!run) return std::unexpected(Error::rl(run.error().message()));
-  return RlDataRun(std::move(split.schema), std::move(*run), !split.imports.empty());
+  return RlDataRun(std::move(split.schema), std::move(*run), profile, !split.imports.empty());
 }
 
 TermId RlDataRun::schema_name(std::string_view iri, EntityKind kind) const {
@@ -87,6 +95,11 @@ TermId RlDataRun::individual(std::string_view iri) const {
 
 std::optional<bool> RlDataRun::decided(TermId s, TermId p, TermId o) const {
   if (!s || !p || !o || !verdict_) return std::nullopt;
+  // The RDFS route reads what its rules drew, and proves no "no".
+  if (profile_ == trelvanic_core::Profile::Rdfs) {
+    if (run_.materializer.holds(s, p, o)) return true;
+    return std::nullopt;
+  }
   // Everything follows from an inconsistent ontology.
   if (!verdict_->consistent && verdict_->complete) return true;
   // What the rules drew follows, whatever they could not see.

@@ -1,7 +1,8 @@
-// Facade: the RL route's answers over a load whose data stays triples.
+// Facade: the RL and RDFS routes' answers over a load whose data stays
+// triples.
 //
 //   auto split = trelvanic_parser::load_schema_and_data(path, limits);
-//   auto run = RlDataRun::open(std::move(*split), threads);   // Result<RlDataRun>
+//   auto run = RlDataRun::open(std::move(*split), Profile::Rl, threads);   // Result<RlDataRun>
 //   run->consistency();                                  // optional<ConsistencyResult>
 //   run->class_assertion(individual_iri, class_iri);     // optional<bool>
 //   run->property_assertion(subject, property, object);  // optional<bool>
@@ -11,10 +12,10 @@
 // and the rules run once (bridge/data_triples.h). No axiom is made per data
 // triple and nothing is merged back.
 //
-// Each answer is the one the RL route gives for a load of the whole file
-// into the core model (consistency.h, entailment.h), read from the store;
+// Each answer is the one the route gives for a load of the whole file into
+// the core model (consistency.h, entailment.h), read from the store;
 // nullopt where the store alone does not give that answer, and the caller
-// asks the core model of the whole file instead:
+// asks the core model of the whole file instead. On the RL route:
 //   - consistency: a problem the rules found (a clash), or
 //     DifferentIndividuals(a, a) in the schema, is "inconsistent"; no
 //     problem over a schema whose every axiom has an OWL 2 RL form is
@@ -33,6 +34,11 @@
 //     other name (reserved vocabulary, a pun, an IRI written with "%23",
 //     a name neither the schema nor the data knows) is nullopt: the core
 //     lookup gives its answer or its error.
+// On the RDFS route (the same rules, rl/rdfs.h): a clash, or
+// DifferentIndividuals(a, a), is "inconsistent", else nothing is proven
+// (`rdfs_verdict`); an assertion is "yes" where the closure holds it, and
+// nullopt otherwise (the route proves no "no"). A document that imports
+// another gets no answer on either route.
 #pragma once
 
 #include <optional>
@@ -54,7 +60,9 @@ class RlDataRun {
  public:
   // Materialises a split on `threads` (materializer/engine.h: 0 the usable
   // cores); the rule engine's errors are the `Rl` error.
-  [[nodiscard]] static Result<RlDataRun> open(trelvanic_parser::SchemaAndData split, uint32_t threads);
+  // `profile`: Rl or Rdfs, the route whose answers are given.
+  [[nodiscard]] static Result<RlDataRun> open(trelvanic_parser::SchemaAndData split, trelvanic_core::Profile profile,
+                                              uint32_t threads);
 
   [[nodiscard]] const trelvanic_core::Ontology& schema() const { return schema_; }
   [[nodiscard]] const trelvanic_bridge::DataMaterialization& run() const { return run_; }
@@ -75,9 +83,11 @@ class RlDataRun {
   [[nodiscard]] std::optional<bool> decided(trelvanic_materializer::TermId s, trelvanic_materializer::TermId p,
                                             trelvanic_materializer::TermId o) const;
 
-  RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMaterialization run, bool imports);
+  RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMaterialization run, trelvanic_core::Profile profile,
+            bool imports);
 
   trelvanic_core::Ontology schema_;
+  trelvanic_core::Profile profile_;
   trelvanic_bridge::DataMaterialization run_;
   std::optional<trelvanic_core::ConsistencyResult> verdict_;
 };

@@ -58,7 +58,7 @@ std::expected<const RlDataRun*, Stopped> Session::data_store(Runner run) {
     const bool finished = run([&] {
       trelvanic_parser::SchemaAndData split = std::move(*data_->split);
       data_->split.reset();
-      made.emplace(RlDataRun::open(std::move(split), threads));
+      made.emplace(RlDataRun::open(std::move(split), reasoner_.profile(), threads));
     });
     if (!finished || !made) return std::unexpected(Stopped{});
     if (*made) data_->store.emplace(std::move(**made));

@@ -1,9 +1,9 @@
-"""Differential of the RL route's answers read from the rule engine's store against the whole file's.
+"""Differential of the RL or RDFS route's answers read from the rule engine's store against the whole file's.
 
 Writes COUNT random small OWL 2 RL ontologies (random_rl.py), each as Turtle through the module's
-writer, and opens two reasoners on each: `Reasoner(path, trusted=True, profile="rl")`, whose data
-stays in the store (docs/rl-data.md), and an untrusted `Reasoner(path, profile="rl")`, which loads
-the whole file into the core model. Both are asked the same questions in turn: consistency,
+writer, and opens two reasoners on each: `Reasoner(path, trusted=True, profile="rl")` (or "rdfs"
+with --profile), whose data stays in the store (docs/rl-data.md), and an untrusted reasoner of the
+same profile, which loads the whole file into the core model. Both are asked the same questions in turn: consistency,
 every class assertion C(a) and object property assertion p(a, b) over the ontology's names, then
 classify(). Any difference (an answer, or an error's type and text) is a disagreement. With
 --outside each ontology also gets a union on the right (outside RL), so the store answers "yes"
@@ -12,7 +12,7 @@ and leaves "no" to the whole file.
 A case whose store answered every question is counted: the file is removed before classify(),
 which then fails to load the whole file (and is asked again with the file back).
 
-    python3 bench/rl/data_answers_diff.py --count 300 --seed 5 [--outside]
+    python3 bench/rl/data_answers_diff.py --count 300 --seed 5 [--outside] [--profile rdfs]
 
 Run it with a Python that imports `_trelvanic`. Exit status 1 on any disagreement.
 """
@@ -58,6 +58,7 @@ def main() -> int:
     ap.add_argument("--count", type=int, default=100)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--outside", action="store_true", help="add an axiom outside RL to each ontology")
+    ap.add_argument("--profile", default="rl", choices=["rl", "rdfs"], help="the route both reasoners take")
     args = ap.parse_args()
     asked = disagreements = store_only = 0
     with tempfile.TemporaryDirectory() as work:
@@ -68,10 +69,10 @@ def main() -> int:
             text = _trelvanic.Ontology.load(ofn).serialize("ttl") + (OUTSIDE_RL if args.outside else "")
             with open(ttl, "w", encoding="utf-8") as f:
                 f.write(text)
-            data = _trelvanic.Reasoner(path=ttl, trusted=True, profile="rl")
+            data = _trelvanic.Reasoner(path=ttl, trusted=True, profile=args.profile)
             with warnings.catch_warnings():
                 warnings.simplefilter("ignore")
-                whole = _trelvanic.Reasoner(path=ttl, profile="rl")
+                whole = _trelvanic.Reasoner(path=ttl, profile=args.profile)
             for name, ask in questions(onto):
                 asked += 1
                 if outcome(lambda: ask(data)) != outcome(lambda: ask(whole)):

@@ -1,6 +1,6 @@
-"""A trusted load of Turtle or N-Triples on the RL route keeps its data in the rule engine's
-store: consistency and assertions are read from there, and every other call loads the whole
-file first. Each answer is the one a reasoner on the whole file gives (an untrusted load, which
+"""A trusted load of Turtle or N-Triples on the RL or RDFS route keeps its data in the rule
+engine's store: consistency and assertions are read from there, and every other call loads the
+whole file first. Each answer is the one a reasoner on the whole file gives (an untrusted load, which
 never keeps data apart), on small university-like and building-like documents."""
 import itertools
 import warnings
@@ -87,18 +87,19 @@ def outcome(call):
         return ("error", type(error).__name__, str(error))
 
 
-def open_both(path):
-    data = Reasoner(path=path, trusted=True, profile="rl")
+def open_both(path, profile="rl"):
+    data = Reasoner(path=path, trusted=True, profile=profile)
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
-        whole = Reasoner(path=path, profile="rl")
+        whole = Reasoner(path=path, profile=profile)
     return data, whole
 
 
+@pytest.mark.parametrize("profile", ["rl", "rdfs"])
 @pytest.mark.parametrize(("document", "names"), DOCUMENTS)
-def test_the_store_answers_as_the_whole_file(tmp_path, document, names):
+def test_the_store_answers_as_the_whole_file(tmp_path, document, names, profile):
     path = write_text(tmp_path, "d.ttl", PREFIXES + document)
-    data, whole = open_both(str(path))
+    data, whole = open_both(str(path), profile)
     individuals, classes, properties = ([EX + n for n in part] for part in names)
 
     assert outcome(data.check_consistency) == outcome(whole.check_consistency)

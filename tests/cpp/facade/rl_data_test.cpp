@@ -11,6 +11,7 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/reasoner.h"
@@ -44,46 +45,53 @@ constexpr const char* kProperties[] = {"takes", "memberOf", "worksFor", "head", 
 struct Case {
   const char* name;
   const char* data;
-  // What the store decides of consistency: "consistent", "inconsistent",
-  // "undecided" (incomplete) or "none" (the whole file decides).
+  // What the store decides of consistency on the RL route: "consistent",
+  // "inconsistent", "undecided" (incomplete) or "none" (the whole file
+  // decides).
   const char* verdict;
-  // A class assertion the store must decide, and its answer: "" when it
-  // decides none.
+  // A class assertion the store must decide on the RL route, and its
+  // answer: "" when it decides none; and whether the rules drew it (the
+  // RDFS route's "yes"; its "no" is the whole file's).
   const char* individual;
   const char* cls;
   bool holds;
+  bool drawn;
 };
 
 const Case kCases[] = {
     {"assertions",
      ":s1 :takes :c1 ; :name \"Ann\" ; :worksFor :d1 . :s2 a :Student . :p1 :headOf :d1 . :d1 a :Dept .",
-     "consistent", "p1", "Chair", true},
-    {"an individual that is no student", ":s2 :worksFor :d1 . :d1 a :Dept .", "consistent", "s2", "Person", false},
+     "consistent", "p1", "Chair", true, true},
+    {"an individual that is no student", ":s2 :worksFor :d1 . :d1 a :Dept .", "consistent", "s2", "Person", false, false},
     {"same individuals", ":s1 owl:sameAs :s2 . :s2 :takes :c1 . :d1 :head :p1 , :p2 .", "consistent", "s1",
-     "Student", true},
+     "Student", true, true},
     {"a functional property's clash", ":d1 :head :p1 , :p2 . :p1 owl:differentFrom :p2 .", "inconsistent", "d1",
-     "Student", true},
+     "Student", true, false},
     {"same and different", ":s1 owl:sameAs :s2 . :s1 owl:differentFrom :s2 . :s1 :takes :c1 .", "inconsistent",
-     "s1", "Course", true},
+     "s1", "Course", true, false},
     {"an individual different from itself", ":s1 owl:differentFrom :s1 . :s1 :takes :c1 .", "inconsistent", "c1",
-     "Student", true},
+     "Student", true, false},
     {"a schema axiom outside RL",
      ":Course rdfs:subClassOf [ a owl:Class ; owl:unionOf ( :Dept :Chair ) ] . :s1 :takes :c1 .",
-     "undecided", "s1", "Person", true},
+     "undecided", "s1", "Person", true, true},
     {"an individual punned as a class", ":s1 a :Student . :s1 rdfs:subClassOf :Person . :s2 :takes :s1 .",
-     "consistent", "s2", "Student", true},
+     "consistent", "s2", "Student", true, true},
     {"a bottom property", ":takes rdfs:subPropertyOf owl:bottomObjectProperty . :s1 :takes :c1 .", "none", "",
-     "", false},
+     "", false, false},
     {"an import left out", "<http://ex.org/o> a owl:Ontology ; owl:imports <http://ex.org/missing> . :s1 :takes :c1 .",
-     "none", "", "", false},
+     "none", "", "", false, false},
 };
 
-std::string case_name(const ::testing::TestParamInfo<Case>& info) {
-  std::string name = info.param.name;
+using trelvanic_core::Profile;
+using Param = std::tuple<Case, Profile>;
+constexpr Profile kRoutes[] = {Profile::Rl, Profile::Rdfs};
+
+std::string case_name(const ::testing::TestParamInfo<Param>& info) {
+  std::string name = std::get<0>(info.param).name;
   for (char& ch : name) {
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   }
-  return name;
+  return name + (std::get<1>(info.param) == Profile::Rl ? "_rl" : "_rdfs");
 }
 
 std::string verdict(const std::optional<trelvanic_core::ConsistencyResult>& v) {
@@ -96,25 +104,25 @@ std::string iri(std::string_view name) { return "http://ex.org/" + std::string(n
 
 std::string shown(const Result<bool>& r) { return r ? (*r ? "yes" : "no") : "error: " + r.error().message(); }
 
-class RlData : public ::testing::TestWithParam<Case> {};
+class RlData : public ::testing::TestWithParam<Param> {};
 
 TEST_P(RlData, AnswersOfTheWholeCoreModel) {
-  const Case& c = GetParam();
+  const auto& [c, profile] = GetParam();
   trelvanic_parser::testing::TempTree tree;
   const std::string path = tree.write("d.ttl", std::string(kTurtlePrefixes) + kSchema + c.data + "\n");
   const trelvanic_parser::LoadLimits limits;
   auto split = trelvanic_parser::load_schema_and_data(path, limits);
   ASSERT_TRUE(split.has_value()) << split.error().message();
-  auto store = RlDataRun::open(std::move(*split), 1);
+  auto store = RlDataRun::open(std::move(*split), profile, 1);
   ASSERT_TRUE(store.has_value()) << store.error().message();
 
   auto whole = trelvanic_parser::load_ontology_with_limits_and_base_inner(path, limits, std::nullopt, true);
   ASSERT_TRUE(whole.has_value()) << whole.error().message();
-  auto built = trelvanic_core::ReasonerBuilder{.profile = trelvanic_core::Profile::Rl}.build(std::move(*whole));
+  auto built = trelvanic_core::ReasonerBuilder{.profile = profile}.build(std::move(*whole));
   ASSERT_TRUE(built.has_value());
   trelvanic_core::Reasoner& core = *built;
 
-  EXPECT_EQ(verdict(store->consistency()), c.verdict);
+  if (profile == Profile::Rl) EXPECT_EQ(verdict(store->consistency()), c.verdict);
   if (const auto decided = store->consistency()) {
     auto checked = check_consistency(core);
     ASSERT_TRUE(checked.has_value()) << checked.error().message();
@@ -141,11 +149,15 @@ TEST_P(RlData, AnswersOfTheWholeCoreModel) {
     }
   }
   if (*c.individual) {
-    EXPECT_EQ(store->class_assertion(iri(c.individual), iri(c.cls)), c.holds);
+    const std::optional<bool> expected = profile == Profile::Rl ? std::optional(c.holds)
+                                         : c.drawn              ? std::optional(true)
+                                                                : std::nullopt;
+    EXPECT_EQ(store->class_assertion(iri(c.individual), iri(c.cls)), expected);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, RlData, ::testing::ValuesIn(kCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Documents, RlData, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kRoutes)),
+                         case_name);
 
 // Names the store leaves to the core lookup, which answers or refuses them:
 // reserved vocabulary, a name of another kind, an unknown name, "%23".
@@ -155,7 +167,7 @@ TEST(RlData, LeavesOtherNamesToTheCoreLookup) {
       tree.write("d.ttl", std::string(kTurtlePrefixes) + kSchema + ":s1 :takes :c1 . :s2 :worksFor :d1 .\n");
   auto split = trelvanic_parser::load_schema_and_data(path, trelvanic_parser::LoadLimits{});
   ASSERT_TRUE(split.has_value()) << split.error().message();
-  auto store = RlDataRun::open(std::move(*split), 1);
+  auto store = RlDataRun::open(std::move(*split), Profile::Rl, 1);
   ASSERT_TRUE(store.has_value()) << store.error().message();
   ASSERT_EQ(verdict(store->consistency()), "consistent");
   EXPECT_EQ(store->class_assertion(iri("s1"), "http://www.w3.org/2002/07/owl#Thing"), std::nullopt);
@@ -186,6 +198,11 @@ std::string shown(const SessionResult<T>& r) {
 }
 
 Error as_is(Error e, const trelvanic_core::Ontology&) { return e; }
+
+const MaterializationReport& report_of(const Classification& done) {
+  if (const auto* rdfs = std::get_if<RdfsOutcome>(&done.outcome)) return rdfs->report;
+  return std::get<RlOutcome>(done.outcome).report;
+}
 
 // Every call the two sessions answer alike, asked of both in turn.
 struct Pair {
@@ -224,8 +241,8 @@ struct Pair {
     auto b = whole.classify(run_here);
     ASSERT_EQ(shown(a), shown(b));
     if (!a) return;
-    const auto& ra = std::get<RlOutcome>(a->outcome).report;
-    const auto& rb = std::get<RlOutcome>(b->outcome).report;
+    const auto& ra = report_of(*a);
+    const auto& rb = report_of(*b);
     EXPECT_EQ(ra.initial_axiom_count, rb.initial_axiom_count);
     EXPECT_EQ(ra.final_axiom_count, rb.final_axiom_count);
     EXPECT_EQ(ra.clashes, rb.clashes);
@@ -246,27 +263,28 @@ struct Pair {
   }
 };
 
-class RlDataSession : public ::testing::TestWithParam<Case> {};
+class RlDataSession : public ::testing::TestWithParam<Param> {};
 
 TEST_P(RlDataSession, AnswersAsASessionOnTheWholeFile) {
-  const Case& c = GetParam();
+  const auto& [c, profile] = GetParam();
+  const std::string route = profile == Profile::Rl ? "rl" : "rdfs";
   trelvanic_parser::testing::TempTree tree;
   const std::string path = tree.write("d.ttl", std::string(kTurtlePrefixes) + kSchema + c.data + "\n");
   const FileRequest request{.path = path, .trusted = true};
-  auto data = open_session({.source = request, .settings = {.profile = "rl"}}, run_here);
+  auto data = open_session({.source = request, .settings = {.profile = route}}, run_here);
   ASSERT_TRUE(data.has_value());
   ASSERT_TRUE(data->data_pending());
   auto loaded = load_file(request);
   ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
-  auto core = build_reasoner(std::move(*loaded), {.profile = "rl"});
+  auto core = build_reasoner(std::move(*loaded), {.profile = route});
   ASSERT_TRUE(core.has_value());
   Pair both{std::move(*data), Session(std::move(*core), SharedLink{}, path)};
 
   both.consistency();
   if (*c.individual) {
     both.entailed(ClassAssertionCheck{iri(c.individual), iri(c.cls)}, "the case's question");
-    // The store answered it.
-    EXPECT_TRUE(both.data.data_pending());
+    // The store answered it (on the RDFS route only what the rules drew).
+    EXPECT_EQ(both.data.data_pending(), profile == Profile::Rl || c.drawn);
   }
   both.assertions();
   both.classification();
@@ -335,6 +353,7 @@ TEST(RlDataSession, WhichLoadsKeepTheirData) {
       // The whole file fits, but its text is long enough for the load to
       // estimate its statements against the limit: the whole file loads.
       {{.path = ttl, .trusted = true, .limits = {.max_axioms = 100}}, {.profile = "rl"}, false},
+      {{.path = ttl, .trusted = true}, {.profile = "rdfs"}, true},
       {{.path = ttl, .trusted = true}, {.profile = "dl"}, false},
       {{.path = ttl, .trusted = true}, {}, false},
       {{.path = ttl}, {.profile = "rl"}, false},
@@ -351,7 +370,8 @@ TEST(RlDataSession, WhichLoadsKeepTheirData) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, RlDataSession, ::testing::ValuesIn(kCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Documents, RlDataSession,
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kRoutes)), case_name);
 
 }  // namespace
 }  // namespace trelvanic_facade
