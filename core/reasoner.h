@@ -17,7 +17,6 @@
 #include "core/error.h"
 #include "core/ontology.h"
 #include "core/session.h"
-#include "core/taxonomy.h"
 
 namespace trelvanic_core {
 
