@@ -2,10 +2,10 @@
 //
 // Each row of `kCharacteristics` names what one characteristic is called in
 // every layer: the told axiom kind that states it of a named property, the
-// expression axiom kind the expression store keeps it in (only transitive,
-// symmetric, inverse functional and irreflexive are kept there), the
 // expression axiom kind the logical-axiom view presents it in (every one has
-// one; core/logical_axioms.h), the
+// one; core/logical_axioms.h), which is also the kind the expression store
+// keeps it in where the kind table lets that store hold it (`held` in
+// core/dl_expr.h: transitivity and symmetry of an inverse property), the
 // construct the profile checks record for it, and the OWL class whose
 // rdf:type triple states it in RDF. The axiom index keeps one set of
 // properties per characteristic, in this order.
@@ -72,32 +72,14 @@ inline constexpr size_t kCharacteristicCount = 0
 struct CharacteristicRow {
   PropertyCharacteristic characteristic;
   AxiomKind told;
-  std::optional<DlAxiomKind> expression;  // none: only told of named properties
-  DlAxiomKind form;                       // its form in the logical-axiom view
+  DlAxiomKind form;  // its form in the logical-axiom view and in the expression store
   OwlConstruct construct;
   std::string_view rdf_type;  // full IRI of the OWL class
 };
 
-namespace detail {
-// The expression axiom kind of the characteristics the expression store holds.
-constexpr std::optional<DlAxiomKind> characteristic_expression(PropertyCharacteristic c) {
-  switch (c) {
-    case PropertyCharacteristic::InverseFunctional: return DlAxiomKind::InverseFunctionalObjectProperty;
-    case PropertyCharacteristic::Irreflexive: return DlAxiomKind::IrreflexiveObjectProperty;
-    case PropertyCharacteristic::Symmetric: return DlAxiomKind::SymmetricObjectProperty;
-    case PropertyCharacteristic::Transitive: return DlAxiomKind::TransitiveObjectProperty;
-    case PropertyCharacteristic::Functional:
-    case PropertyCharacteristic::Reflexive:
-    case PropertyCharacteristic::Asymmetric: return std::nullopt;
-  }
-  return std::nullopt;
-}
-}  // namespace detail
-
 inline constexpr std::array<CharacteristicRow, kCharacteristicCount> kCharacteristics = {{
 #define TRELVANIC_X(name, local)                                                                              \
-  {PropertyCharacteristic::name, AxiomKind::name##ObjectProperty,                                             \
-   detail::characteristic_expression(PropertyCharacteristic::name), DlAxiomKind::name##ObjectProperty,  \
+  {PropertyCharacteristic::name, AxiomKind::name##ObjectProperty, DlAxiomKind::name##ObjectProperty, \
    OwlConstruct::name##ObjectProperty, TRELVANIC_OWL_NS local},
     TRELVANIC_PROPERTY_CHARACTERISTICS(TRELVANIC_X)
 #undef TRELVANIC_X
@@ -112,11 +94,14 @@ static_assert(
     "a characteristic's construct is its told kind's");
 static_assert(
     [] {
-      for (const CharacteristicRow& row : kCharacteristics)
-        if (row.expression && row.expression != row.form) return false;
+      for (const CharacteristicRow& row : kCharacteristics) {
+        const DlAxiomHeld held = dl_axiom_kind_held(row.form);
+        if (held != DlAxiomHeld::Shape && held != DlAxiomHeld::Told) return false;
+      }
       return true;
     }(),
-    "a characteristic the expression store keeps is kept in its view form");
+    "a characteristic is told of a named property; only one held by shape is kept of an inverse in the "
+    "expression store");
 
 [[nodiscard]] constexpr const CharacteristicRow& characteristic_row(PropertyCharacteristic c) {
   return kCharacteristics[static_cast<size_t>(c)];

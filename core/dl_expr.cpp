@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, kCeKindCount> kCeNames = {
 constexpr std::array<std::string_view, kDeKindCount> kDeNames = {"Top", "Datatype", "Facet", "And",
                                                                  "Or",  "Literal",  "Not"};
 constexpr std::array<std::string_view, kDlAxiomKindCount> kAxNames = {
-#define TRELVANIC_X(name, fields, entities, construct) #name,
+#define TRELVANIC_X(name, fields, entities, construct, held) #name,
     TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };
@@ -57,7 +57,7 @@ constexpr std::span<const FieldSpec> kNoFields{};
 // The field table of each axiom kind, in DlAxiomKind order (the rows of
 // dl_expr.h).
 constexpr std::array<std::span<const FieldSpec>, kDlAxiomKindCount> kAxFields = {
-#define TRELVANIC_X(name, fields, entities, construct) std::span<const FieldSpec>(k##fields),
+#define TRELVANIC_X(name, fields, entities, construct, held) std::span<const FieldSpec>(k##fields),
     TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };

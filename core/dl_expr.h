@@ -62,60 +62,77 @@ inline constexpr int kDeKindCount = 7;
 // what its fields name (serialize_dl.cpp checks a snapshot against it: the
 // entity kind of each entity field and the least length of its lists),
 // and the construct the profile checks record for the axiom itself (None:
-// none; its class expressions and inverse roles add their own), so that a
+// none; its class expressions and inverse roles add their own), and the
+// store a load writes an axiom of the kind to (`DlAxiomHeld`), so that a
 // new kind is one row here and its named constructor. The last five rows
 // are forms the store itself never holds (the told store keeps them): the
 // logical-axiom view (core/logical_axioms.h) presents told axioms of those
 // kinds in them, so that an engine reads one form of every axiom.
-// X(name, fields, entities, construct)
-#define TRELVANIC_DL_AXIOM_KINDS(X)                                                \
-  X(SubClassOf, CeCe, None, SubClassOfNamed)                                       \
-  X(EquivalentClasses, ListCe, Two, EquivalentClasses)                             \
-  X(DisjointClasses, ListCe, Two, DisjointClasses)                                 \
-  X(ObjectPropertyDomain, EntityCe, OP, ObjectPropertyDomain)                      \
-  X(ObjectPropertyRange, EntityCe, OP, ObjectPropertyRange)                        \
-  X(SubObjectPropertyChain, Chain, OPOP, SubObjectPropertyChain)                   \
-  X(SubObjectPropertyOf, RoleRole, OPOP, SubObjectPropertyOf)                      \
-  X(HasKey, HasKey, Key, HasKey)                                                   \
-  X(ClassAssertion, EntityCe, I, ClassAssertion)                                   \
-  X(DataPropertyDomain, EntityCe, DP, Datatype)                                    \
-  X(DataPropertyRange, EntityDe, DP, Datatype)                                     \
-  X(SubDataPropertyOf, EntityEntity, DPDP, DataPropertyAxiom)                      \
-  X(DataPropertyAssertion, EntityEntityDe, IDP, DataPropertyAssertion)             \
-  X(NegativeObjectPropertyAssertion, Entity3, IOPI, None)                          \
-  X(NegativeDataPropertyAssertion, EntityEntityDe, IDP, None)                      \
-  X(ObjectPropertyAssertion, Assertion, IOPI, ObjectPropertyAssertion)             \
-  X(DatatypeDefinition, EntityDe, DT, Datatype)                                    \
-  X(FunctionalDataProperty, Entity0, DP, DataPropertyAxiom)                        \
-  X(EquivalentDataProperties, ListEntity, TwoDP, DataPropertyAxiom)                \
-  X(DisjointDataProperties, ListEntity, TwoDP, DataPropertyAxiom)                  \
-  X(DisjointObjectProperties, ListEntity, TwoOP, DisjointObjectProperties)         \
-  X(SameIndividual, ListEntity, TwoI, IndividualEquality)                          \
-  X(DifferentIndividuals, ListEntity, TwoI, IndividualEquality)                    \
-  X(TransitiveObjectProperty, Role0, OP, TransitiveObjectProperty)                 \
-  X(SymmetricObjectProperty, Role0, OP, SymmetricObjectProperty)                   \
-  X(SwrlRule, NoFields, None, SwrlRule)                                            \
-  X(InverseFunctionalObjectProperty, Entity0, OP, InverseFunctionalObjectProperty) \
-  X(IrreflexiveObjectProperty, Entity0, OP, IrreflexiveObjectProperty)             \
-  X(DisjointRoles, ListRole, TwoOP, DisjointObjectProperties)                      \
-  X(FunctionalObjectProperty, Entity0, OP, FunctionalObjectProperty)               \
-  X(ReflexiveObjectProperty, Entity0, OP, ReflexiveObjectProperty)                 \
-  X(AsymmetricObjectProperty, Entity0, OP, AsymmetricObjectProperty)               \
-  X(InverseObjectProperties, EntityEntity, OPOP, InverseObjectProperties)          \
-  X(EquivalentObjectProperties, ListEntity, TwoOP, EquivalentObjectProperties)     \
+// X(name, fields, entities, construct, held)
+#define TRELVANIC_DL_AXIOM_KINDS(X)                                                      \
+  X(SubClassOf, CeCe, None, SubClassOfNamed, Shape)                                      \
+  X(EquivalentClasses, ListCe, Two, EquivalentClasses, Shape)                            \
+  X(DisjointClasses, ListCe, Two, DisjointClasses, Shape)                                \
+  X(ObjectPropertyDomain, EntityCe, OP, ObjectPropertyDomain, Shape)                     \
+  X(ObjectPropertyRange, EntityCe, OP, ObjectPropertyRange, Shape)                       \
+  X(SubObjectPropertyChain, Chain, OPOP, SubObjectPropertyChain, Store)                  \
+  X(SubObjectPropertyOf, RoleRole, OPOP, SubObjectPropertyOf, Shape)                     \
+  X(HasKey, HasKey, Key, HasKey, Store)                                                  \
+  X(ClassAssertion, EntityCe, I, ClassAssertion, Both)                                   \
+  X(DataPropertyDomain, EntityCe, DP, Datatype, Store)                                   \
+  X(DataPropertyRange, EntityDe, DP, Datatype, Store)                                    \
+  X(SubDataPropertyOf, EntityEntity, DPDP, DataPropertyAxiom, Store)                     \
+  X(DataPropertyAssertion, EntityEntityDe, IDP, DataPropertyAssertion, Store)            \
+  X(NegativeObjectPropertyAssertion, Entity3, IOPI, None, Store)                         \
+  X(NegativeDataPropertyAssertion, EntityEntityDe, IDP, None, Store)                     \
+  X(ObjectPropertyAssertion, Assertion, IOPI, ObjectPropertyAssertion, Shape)            \
+  X(DatatypeDefinition, EntityDe, DT, Datatype, Store)                                   \
+  X(FunctionalDataProperty, Entity0, DP, DataPropertyAxiom, Store)                       \
+  X(EquivalentDataProperties, ListEntity, TwoDP, DataPropertyAxiom, Store)               \
+  X(DisjointDataProperties, ListEntity, TwoDP, DataPropertyAxiom, Store)                 \
+  X(DisjointObjectProperties, ListEntity, TwoOP, DisjointObjectProperties, Store)        \
+  X(SameIndividual, ListEntity, TwoI, IndividualEquality, Told)                          \
+  X(DifferentIndividuals, ListEntity, TwoI, IndividualEquality, Shape)                   \
+  X(TransitiveObjectProperty, Role0, OP, TransitiveObjectProperty, Shape)                \
+  X(SymmetricObjectProperty, Role0, OP, SymmetricObjectProperty, Shape)                  \
+  X(SwrlRule, NoFields, None, SwrlRule, Store)                                           \
+  X(InverseFunctionalObjectProperty, Entity0, OP, InverseFunctionalObjectProperty, Told) \
+  X(IrreflexiveObjectProperty, Entity0, OP, IrreflexiveObjectProperty, Told)             \
+  X(DisjointRoles, ListRole, TwoOP, DisjointObjectProperties, Store)                     \
+  X(FunctionalObjectProperty, Entity0, OP, FunctionalObjectProperty, Told)               \
+  X(ReflexiveObjectProperty, Entity0, OP, ReflexiveObjectProperty, Told)                 \
+  X(AsymmetricObjectProperty, Entity0, OP, AsymmetricObjectProperty, Told)               \
+  X(InverseObjectProperties, EntityEntity, OPOP, InverseObjectProperties, Told)          \
+  X(EquivalentObjectProperties, ListEntity, TwoOP, EquivalentObjectProperties, Told)     \
   TRELVANIC_DUMMY_DL_AXIOM_KIND(X)
 
 // A build with TRELVANIC_DUMMY_AXIOM_KIND defined (tests only) has one more
 // kind, in no group below, that no code handles: every switch over the kinds
 // that would pass over it fails to compile (scripts/check-new-kind).
 #ifdef TRELVANIC_DUMMY_AXIOM_KIND
-#define TRELVANIC_DUMMY_DL_AXIOM_KIND(X) X(DummyAxiomKind, NoFields, None, None)
+#define TRELVANIC_DUMMY_DL_AXIOM_KIND(X) X(DummyAxiomKind, NoFields, None, None, Store)
 #else
 #define TRELVANIC_DUMMY_DL_AXIOM_KIND(X)
 #endif
 
+// Which store a load writes an axiom of a kind to (the `held` column; the
+// mapper asks it, parser/map_visit.cpp):
+//   Store  the expression store;
+//   Shape  the told store when the told kind can say it (named classes, a
+//          named property), else the expression store (transitivity and
+//          symmetry of an inverse property, say);
+//   Told   the told store alone: the axiom is always told of named
+//          properties or individuals (R⁻ functional is R inverse
+//          functional), and the view presents it in this form. A snapshot
+//          written before inverse functionality and irreflexivity were kept
+//          told alone may still hold them in the expression store too; the
+//          view presents such a row only when no told axiom says the same;
+//   Both   a named form in both stores: a class assertion of a named class,
+//          which the expression store's ABox reads there.
+enum class DlAxiomHeld : uint8_t { Store, Shape, Told, Both };
+
 enum class DlAxiomKind : uint8_t {
-#define TRELVANIC_X(name, fields, entities, construct) name,
+#define TRELVANIC_X(name, fields, entities, construct, held) name,
   TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };
@@ -140,8 +157,9 @@ enum class DlAxiomKind : uint8_t {
 #define TRELVANIC_DL_ROLE_INCLUSION_CASES TRELVANIC_DL_ROLE_INCLUSIONS(TRELVANIC_DL_AXIOM_CASE)
 // The seven characteristics, in the two halves of core/characteristic.h:
 // those that add edges to a model, and those that only forbid edges or merge
-// their ends (the store holds transitivity, symmetry, inverse functionality
-// and irreflexivity; the view presents the other three too).
+// their ends (a load keeps transitivity and symmetry of an inverse property
+// in the store, every other characteristic told; the view presents all
+// seven).
 #define TRELVANIC_DL_EDGE_CHARACTERISTICS(X) \
   X(TransitiveObjectProperty) X(SymmetricObjectProperty) X(ReflexiveObjectProperty)
 #define TRELVANIC_DL_CONSTRAINT_CHARACTERISTICS(X)                                  \
@@ -175,7 +193,7 @@ enum class DlAxiomKind : uint8_t {
 #define TRELVANIC_DL_OTHER_AXIOM_CASES TRELVANIC_DL_OTHER_AXIOMS(TRELVANIC_DL_AXIOM_CASE)
 
 inline constexpr int kDlAxiomKindCount = 0
-#define TRELVANIC_X(name, fields, entities, construct) +1
+#define TRELVANIC_X(name, fields, entities, construct, held) +1
     TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
     ;
@@ -192,7 +210,7 @@ struct DlAxiomConstructs {
   static constexpr std::optional<OwlConstruct> None = std::nullopt;
 };
 inline constexpr std::array<std::optional<OwlConstruct>, kDlAxiomKindCount> kDlAxiomConstruct = {
-#define TRELVANIC_X(name, fields, entities, construct) std::optional<OwlConstruct>(DlAxiomConstructs::construct),
+#define TRELVANIC_X(name, fields, entities, construct, held) std::optional<OwlConstruct>(DlAxiomConstructs::construct),
     TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 };
@@ -202,7 +220,7 @@ namespace detail {
 // The least number of operands of a kind's list, OWL 2's arity: two for the
 // rows whose entities column is one of the `Two...` rules, none otherwise.
 inline constexpr std::array<uint8_t, kDlAxiomKindCount> kDlAxiomLeastOperands = {
-#define TRELVANIC_X(name, fields, entities, construct) \
+#define TRELVANIC_X(name, fields, entities, construct, held) \
   static_cast<uint8_t>(std::string_view(#entities).starts_with("Two") ? 2 : 0),
     TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
@@ -214,6 +232,19 @@ inline constexpr std::array<uint8_t, kDlAxiomKindCount> kDlAxiomLeastOperands = 
 // whose list may be empty, as a key's).
 [[nodiscard]] constexpr uint8_t dl_axiom_kind_least_operands(DlAxiomKind k) {
   return detail::kDlAxiomLeastOperands[static_cast<size_t>(k)];
+}
+
+namespace detail {
+inline constexpr std::array<DlAxiomHeld, kDlAxiomKindCount> kDlAxiomHeld = {
+#define TRELVANIC_X(name, fields, entities, construct, held) DlAxiomHeld::held,
+    TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
+#undef TRELVANIC_X
+};
+}  // namespace detail
+
+// The store a load writes an axiom of this kind to (`DlAxiomHeld`).
+[[nodiscard]] constexpr DlAxiomHeld dl_axiom_kind_held(DlAxiomKind k) {
+  return detail::kDlAxiomHeld[static_cast<size_t>(k)];
 }
 
 // The construct the profile checks record for an axiom of this kind itself;

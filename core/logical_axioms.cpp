@@ -99,4 +99,16 @@ const DlAxiom& LogicalAxioms::present(const AxiomView& a) {
   return form_;
 }
 
+void LogicalAxioms::note_told(const DlAxiom& form) {
+  if (characteristic_of(form.kind) && dl_axiom_kind_held(form.kind) == DlAxiomHeld::Told)
+    told_characteristics_.emplace_back(form.kind, form.property().value);
+}
+
+void LogicalAxioms::seal_told() { std::ranges::sort(told_characteristics_); }
+
+bool LogicalAxioms::told_again(const DlAxiomView& row) const {
+  if (dl_axiom_kind_held(row.kind) != DlAxiomHeld::Told || !characteristic_of(row.kind)) return false;
+  return std::ranges::binary_search(told_characteristics_, std::pair(row.kind, row.property().value));
+}
+
 }  // namespace trelvanic_core

@@ -12,7 +12,10 @@
 //
 // The told axioms come first (live and not inferred, in id order), each as
 // the expression axiom that says the same (`present`), then the axioms of
-// the expression store, in order, as they are stored. A told axiom's classes
+// the expression store, in order, as they are stored. Each axiom is
+// presented once: a store row of a kind a load keeps told alone (a
+// characteristic read from an older snapshot, core/dl_expr.h: `held`) is
+// passed over when a told axiom says the same. A told axiom's classes
 // become atomic expressions (∃p.F of SubClassOfExistential an existential
 // one) interned into `work`'s expression store as the axiom is presented, so
 // every expression an axiom names is read from `work.dl()`, whose count grows
@@ -24,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/axiom.h"
@@ -63,25 +67,38 @@ class LogicalAxioms {
   template <class F>
   void for_each(F&& f) {
     const AxiomStore& store = work_.axioms();
+    told_characteristics_.clear();
     for (uint32_t i = 0; i < store.size(); ++i) {
       const AxiomId id(i);
       if (store.is_removed(id) || store.is_inferred(id)) continue;
-      if (!f(LogicalSource{true, i}, present(store.view(id)))) return;
+      const DlAxiom& form = present(store.view(id));
+      note_told(form);
+      if (!f(LogicalSource{true, i}, form)) return;
     }
-    for (size_t i = 0; i < work_.dl().axiom_count(); ++i)
-      if (!f(LogicalSource{false, static_cast<uint32_t>(i)}, work_.dl().axiom(i))) return;
+    seal_told();
+    for (size_t i = 0; i < work_.dl().axiom_count(); ++i) {
+      const DlAxiomView row = work_.dl().axiom(i);
+      if (told_again(row)) continue;
+      if (!f(LogicalSource{false, static_cast<uint32_t>(i)}, row)) return;
+    }
   }
 
  private:
   CeId atomic(EntityId c);
   std::vector<CeId> atomics(std::span<const EntityId> classes);
   DeId literal(LiteralView v);
+  // The told characteristics of the walk (kind and property), which a store
+  // row of a kind held told alone repeats.
+  void note_told(const DlAxiom& form);
+  void seal_told();
+  [[nodiscard]] bool told_again(const DlAxiomView& row) const;
 
   Ontology& work_;
   DlAxiom form_;  // the told axiom last presented
   // Class entity -> its atomic expression in `work`'s store (0: none yet,
   // else the id + 1).
   std::vector<uint32_t> atomic_;
+  std::vector<std::pair<DlAxiomKind, uint32_t>> told_characteristics_;
 };
 
 }  // namespace trelvanic_core

@@ -353,7 +353,7 @@ constexpr FormRule with_least_operands(FormRule rule, DlAxiomKind k) {
 }
 
 constexpr auto kAxiomRules = std::to_array<FormRule>({
-#define TRELVANIC_X(name, fields, entities, construct) with_least_operands(kRule##entities, DlAxiomKind::name),
+#define TRELVANIC_X(name, fields, entities, construct, held) with_least_operands(kRule##entities, DlAxiomKind::name),
     TRELVANIC_DL_AXIOM_KINDS(TRELVANIC_X)
 #undef TRELVANIC_X
 });

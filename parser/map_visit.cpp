@@ -249,20 +249,20 @@ void Mapper::visit_characteristic(NodeId n) {
   note(characteristic(kind).construct);
   const bool inverse = node_kind(p) == Kind::ObjectInverseOf;
 
-  if (kind == Kind::SymmetricObjectProperty || kind == Kind::TransitiveObjectProperty) {
-    // Both hold for a property exactly when they hold for its inverse, so
-    // the DL store keeps the inverse form.
+  // The kind table says where the characteristic is held (core/dl_expr.h).
+  if (trelvanic_core::dl_axiom_kind_held(characteristic(kind).form) == trelvanic_core::DlAxiomHeld::Shape) {
+    // Symmetry and transitivity hold for a property exactly when they hold
+    // for its inverse, so the DL store keeps the inverse form.
     if (!inverse) {
       if (auto id = register_object_property(p))
         return push_axiom(Axiom::property_characteristic(characteristic(kind).told, *id));
     }
-    if (auto role = resolve_role(p))
-      return push_dl_axiom(DlAxiom::role_characteristic(*characteristic(kind).expression, *role));
+    if (auto role = resolve_role(p)) return push_dl_axiom(DlAxiom::role_characteristic(characteristic(kind).form, *role));
     return skip(kRegistrationSkipText);
   }
-  // R⁻ is functional exactly when R is inverse-functional (and the other
-  // way round); reflexivity, irreflexivity and asymmetry hold of R⁻ exactly
-  // when of R. The axiom is told of the named property.
+  // Told alone. R⁻ is functional exactly when R is inverse-functional (and
+  // the other way round); reflexivity, irreflexivity and asymmetry hold of
+  // R⁻ exactly when of R. The axiom is told of the named property.
   Kind stored = kind;
   if (inverse) {
     note_profile(OwlConstruct::InverseObjectProperties);
@@ -273,11 +273,6 @@ void Mapper::visit_characteristic(NodeId n) {
   auto id = register_object_property(p);
   if (!id) return skip(kRegistrationSkipText);
   push_axiom(Axiom::property_characteristic(characteristic(stored).told, *id));
-  // The expression store keeps the characteristics it has a form for too.
-  if (const auto expression = characteristic(stored).expression) {
-    if (auto again = register_else_lookup(p, EntityKind::ObjectProperty))
-      push_dl_axiom(DlAxiom::property_characteristic(*expression, *again));
-  }
 }
 
 void Mapper::visit_data_property_axiom(NodeId n) {

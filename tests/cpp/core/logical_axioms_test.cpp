@@ -188,5 +188,34 @@ TEST(LogicalAxioms, WalksLiveToldAxiomsThenTheStoreWithTheirSources) {
   EXPECT_EQ(calls, 2);
 }
 
+// A store row of a kind held told alone (an older snapshot's copy of a told
+// characteristic) is presented only when no told axiom says the same; a
+// store row of a kind held by shape is presented as it is.
+TEST(LogicalAxioms, PresentsAToldCharacteristicOnceThoughTheStoreRepeatsIt) {
+  Fixture f;
+  ASSERT_TRUE(f.o.add_axiom(Axiom::property_characteristic(AxiomKind::InverseFunctionalObjectProperty, f.p)));
+  ASSERT_TRUE(f.o.add_axiom(Axiom::property_characteristic(AxiomKind::IrreflexiveObjectProperty, f.q)));
+  ASSERT_TRUE(f.o.add_axiom(Axiom::property_characteristic(AxiomKind::TransitiveObjectProperty, f.p)));
+  DlStore& dl = f.o.dl_mut();
+  dl.push_axiom(DlAxiom::inverse_functional_object_property(f.p));  // said told
+  dl.push_axiom(DlAxiom::irreflexive_object_property(f.p));         // not told of p
+  dl.push_axiom(DlAxiom::inverse_functional_object_property(f.q));  // not told of q
+  dl.push_axiom(DlAxiom::role_characteristic(DlAxiomKind::TransitiveObjectProperty, RoleExpr::inverse(f.p)));
+
+  LogicalAxioms view(f.o);
+  std::vector<std::tuple<bool, DlAxiomKind, uint32_t>> seen;
+  view.for_each([&](LogicalSource from, const auto& ax) {
+    const bool role = ax.kind == DlAxiomKind::TransitiveObjectProperty;
+    seen.emplace_back(from.told, ax.kind, role ? ax.role().property.value : ax.property().value);
+    return true;
+  });
+  using K = DlAxiomKind;
+  const std::vector<std::tuple<bool, DlAxiomKind, uint32_t>> want{
+      {true, K::InverseFunctionalObjectProperty, f.p.value}, {true, K::IrreflexiveObjectProperty, f.q.value},
+      {true, K::TransitiveObjectProperty, f.p.value},        {false, K::IrreflexiveObjectProperty, f.p.value},
+      {false, K::InverseFunctionalObjectProperty, f.q.value}, {false, K::TransitiveObjectProperty, f.p.value}};
+  EXPECT_EQ(seen, want);
+}
+
 }  // namespace
 }  // namespace trelvanic_core

@@ -182,7 +182,7 @@ TEST(Load, SameOntologyInEverySyntaxGivesTheSameAxioms) {
       {"inverse",
        {"AsymmetricObjectProperty http://ex.org/t", "InverseFunctionalObjectProperty http://ex.org/s",
         "InverseObjectProperties http://ex.org/r http://ex.org/s", "ObjectPropertyRange http://ex.org/r http://ex.org/A"},
-       4},  // the complex domain, inverse-functional, the disjointness, the sub-property
+       3},  // the complex domain, the disjointness, the sub-property (inverse-functional is told alone)
   };
   const std::string dir = std::string(TRELVANIC_TEST_DATA) + "/parser/load/";
   for (const Case& c : cases) {

@@ -445,6 +445,13 @@ TEST(MapDriver, FixturesOfEveryKind) {
       EXPECT_EQ(m->meta.logical_axiom_count, m->meta.mapped_axiom_count + m->meta.skipped_axiom_count);
       EXPECT_TRUE(m->meta.constructs.contains(trelvanic_core::OwlConstruct::SwrlRule));
       EXPECT_TRUE(m->ontology.dl().check_references().has_value());
+      // Each axiom reaches the store the kind table names: nothing held
+      // told alone lands in the expression store too.
+      for (size_t i = 0; i < m->ontology.dl().axiom_count(); ++i) {
+        const trelvanic_core::DlAxiomKind kind = m->ontology.dl().axiom(i).kind;
+        EXPECT_NE(trelvanic_core::dl_axiom_kind_held(kind), trelvanic_core::DlAxiomHeld::Told)
+            << trelvanic_core::dl_axiom_kind_name(kind);
+      }
     }
   }
 }

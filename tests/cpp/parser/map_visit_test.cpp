@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         // p⁻ functional is p inverse-functional (and back); the other
         // characteristics hold of p⁻ exactly when of p.
         RuleCase{"FunctionalInverseIsInverseFunctional", "FunctionalObjectProperty(ObjectInverseOf(:p))", true,
-                 {"InverseFunctionalObjectProperty(p)"}, {"InverseFunctionalObjectProperty(p)"}, {}, 0},
+                 {"InverseFunctionalObjectProperty(p)"}, {}, {}, 0},
         RuleCase{"InverseFunctionalInverseIsFunctional", "InverseFunctionalObjectProperty(ObjectInverseOf(:p))", true,
                  {"FunctionalObjectProperty(p)"}, {}, {}, 0},
         RuleCase{"AsymmetricInverse", "AsymmetricObjectProperty(ObjectInverseOf(:p))", true,
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"ReflexiveInverse", "ReflexiveObjectProperty(ObjectInverseOf(:p))", true,
                  {"ReflexiveObjectProperty(p)"}, {}, {}, 0},
         RuleCase{"IrreflexiveInverse", "IrreflexiveObjectProperty(ObjectInverseOf(:p))", true,
-                 {"IrreflexiveObjectProperty(p)"}, {"IrreflexiveObjectProperty"}, {}, 0},
+                 {"IrreflexiveObjectProperty(p)"}, {}, {}, 0},
         RuleCase{"DisjointInversesAreDisjointNames",
                  "DisjointObjectProperties(ObjectInverseOf(:p) ObjectInverseOf(:q))", true, {},
                  {"DisjointObjectProperties(p q)"}, {}, 0},
@@ -122,8 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"DisjointRoles(p inv(q) r)"}, {}, 0},
         RuleCase{"TransitiveInverseInDl", "TransitiveObjectProperty(ObjectInverseOf(:p))", true, {},
                  {"TransitiveObjectProperty(inv(p))"}, {}, 0},
-        RuleCase{"IrreflexiveInBothStores", "IrreflexiveObjectProperty(:p)", true, {"IrreflexiveObjectProperty(p)"},
-                 {"IrreflexiveObjectProperty"}, {}, 0},
+        // Told alone, as the kind table holds it: never a second copy in the
+        // expression store.
+        RuleCase{"IrreflexiveToldAlone", "IrreflexiveObjectProperty(:p)", true, {"IrreflexiveObjectProperty(p)"}, {},
+                 {}, 0},
+        RuleCase{"InverseFunctionalToldAlone", "InverseFunctionalObjectProperty(:p)", true,
+                 {"InverseFunctionalObjectProperty(p)"}, {}, {}, 0},
         RuleCase{"DataPropertyAxioms",
                  "SubDataPropertyOf(:d :e) FunctionalDataProperty(:d) DataPropertyDomain(:d :A)", true, {},
                  {"SubDataPropertyOf", "FunctionalDataProperty", "DataPropertyDomain(d A)"}, {}, 0},
