@@ -17,9 +17,10 @@
 //     reads back to the same individuals);
 //   - every live axiom of the axiom store, told and inferred, and every
 //     axiom of the DL store; an axiom held by both stores (the loader keeps
-//     named class assertions and some characteristics in both) becomes one
-//     component, and told axioms the loader splits off a DL axiom's
-//     intersection superclass are left to that axiom;
+//     named class assertions in both, and a snapshot written before inverse
+//     functionality and irreflexivity were kept told alone may hold those in
+//     both) becomes one component, and told axioms the loader splits off a
+//     DL axiom's intersection superclass are left to that axiom;
 //   - the SWRL rules, with variables as IRIs whose last segment is the
 //     variable's name;
 //   - the annotation assertions and the ontology's own annotations
