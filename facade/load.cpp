@@ -73,6 +73,12 @@ void apply_limits(trelvanic_core::Ontology& ontology, const LoadLimitArgs& load,
   ontology.set_limits(limits);
 }
 
+void keep_limits(trelvanic_core::Ontology& ontology, bool trusted, const LoadLimitArgs& load,
+                 const TableauLimitArgs& tableau) {
+  if (!trusted) ontology.set_limits(trelvanic_core::kDefaultLimits);
+  apply_limits(ontology, load, tableau);
+}
+
 void mark_imports_ignored(trelvanic_core::Ontology& ontology) {
   auto& meta = ontology.parse_meta_mut();
   if (meta && meta->unresolved_imports) {

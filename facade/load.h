@@ -59,6 +59,12 @@ struct FileRequest {
 // left as it is.
 void apply_limits(trelvanic_core::Ontology& ontology, const LoadLimitArgs& load, const TableauLimitArgs& tableau = {});
 
+// The limits a loaded ontology keeps for later edits and the tableau: the
+// defaults, or after a trusted load by path the raised ones it was loaded
+// under, with each limit the caller gave in place (apply_limits).
+void keep_limits(trelvanic_core::Ontology& ontology, bool trusted, const LoadLimitArgs& load,
+                 const TableauLimitArgs& tableau = {});
+
 // After a load that followed no owl:imports on request: the imports it
 // left out are marked ignored (`ParseMeta::imports_ignored`), not missing.
 void mark_imports_ignored(trelvanic_core::Ontology& ontology);

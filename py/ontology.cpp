@@ -84,8 +84,7 @@ Result<Ref> load_in(PyTypeObject*, const Args& args) {
         {.base = *base, .path = *path, .limits = given->load, .follow_imports = given->follow_imports});
   });
   if (!loaded) return std::unexpected(std::move(loaded.error()));
-  loaded->set_limits(trelvanic_core::kDefaultLimits);
-  trelvanic_facade::apply_limits(*loaded, given->load, given->tableau);
+  trelvanic_facade::keep_limits(*loaded, false, given->load, given->tableau);
   return wrap_ontology(std::move(*loaded));
 }
 

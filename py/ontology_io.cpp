@@ -120,16 +120,14 @@ Result<Ref> parse_data(PyTypeObject*, const Args& args) {
     if (given->load.max_file_bytes) limits.max_json_bytes = static_cast<std::size_t>(*given->load.max_file_bytes);
     auto read = trelvanic_core::from_json_with_limits(*data, limits);
     if (!read) return std::unexpected(exceptions::map_core_py_err(read.error()));
-    read->set_limits(trelvanic_core::kDefaultLimits);
-    trelvanic_facade::apply_limits(*read, given->load, given->tableau);
+    trelvanic_facade::keep_limits(*read, false, given->load, given->tableau);
     return ontology::wrap_ontology(std::move(*read));
   }
   auto loaded = load_cancellable([&] {
     return trelvanic_facade::load_text(std::move(*data), format->syntax, *lenient, given->load, given->follow_imports);
   });
   if (!loaded) return std::unexpected(std::move(loaded.error()));
-  loaded->set_limits(trelvanic_core::kDefaultLimits);
-  trelvanic_facade::apply_limits(*loaded, given->load, given->tableau);
+  trelvanic_facade::keep_limits(*loaded, false, given->load, given->tableau);
   return ontology::wrap_ontology(std::move(*loaded));
 }
 
@@ -159,8 +157,7 @@ Result<Ref> load_from(PyTypeObject*, const Args& args) {
     });
   }
   if (!loaded) return std::unexpected(std::move(loaded.error()));
-  if (!*trusted) loaded->set_limits(trelvanic_core::kDefaultLimits);
-  trelvanic_facade::apply_limits(*loaded, given->load, given->tableau);
+  trelvanic_facade::keep_limits(*loaded, *trusted, given->load, given->tableau);
   return ontology::wrap_ontology(std::move(*loaded));
 }
 
