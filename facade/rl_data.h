@@ -30,10 +30,10 @@
 //     and object properties of the document's own vocabulary: "yes" in an
 //     inconsistent ontology or where the closure holds the triple (equal
 //     individuals count as one), "no" where it does not and consistency is
-//     proven, nullopt otherwise. Any
-//     other name (reserved vocabulary, a pun, an IRI written with "%23",
-//     a name neither the schema nor the data knows) is nullopt: the core
-//     lookup gives its answer or its error.
+//     proven, nullopt otherwise. Any other name (reserved vocabulary, a
+//     pun, an IRI written with "%23", a name neither the schema nor the
+//     data knows) is nullopt: the core lookup gives its answer or its
+//     error.
 // On the RDFS route (the same rules, rl/rdfs.h): a clash, or
 // DifferentIndividuals(a, a), is "inconsistent", else nothing is proven
 // (`rdfs_verdict`); an assertion is "yes" where the closure holds it, and

@@ -23,8 +23,8 @@
 // copy back. A session made from a file has no link: the pull and the push
 // do nothing.
 //
-// A session on the RL route may hold its file's data in the rule engine's
-// store instead (rl_data.h: `DataLoad`; open.h decides): its working
+// A session on the RL or RDFS route may hold its file's data in the rule
+// engine's store instead (rl_data.h: `DataLoad`; open.h decides): its working
 // ontology is then the schema's alone, check_consistency() and the class
 // and object property assertions of is_entailed() read the store where it
 // gives the answer the whole file's core model would, and every other call,
