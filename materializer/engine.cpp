@@ -28,6 +28,8 @@ struct Derived {
 struct RoundBuffer {
   std::vector<Derived> out;
   std::uint32_t source = 0;
+  // Positions in `out` by duplicate-check table (owl:sameAs left out).
+  std::array<std::vector<std::uint32_t>, TripleStore::kShards> by_table;
 };
 // The buffer of the round this thread works on, or null off a round.
 thread_local RoundBuffer* tl_round = nullptr;
@@ -41,8 +43,30 @@ std::uint32_t resolve_threads(std::uint32_t asked) {
 
 thread_local std::uint32_t Engine::older_than_ = kNoTriple;
 
+struct Engine::RoundScratch {
+  std::vector<std::uint32_t> data, rest, older;
+  std::vector<std::uint8_t> bucket_of;
+  std::vector<std::vector<std::uint32_t>> positions;
+  std::vector<RoundBuffer> buffers;
+  // A derivation's id: its bucket's offset plus its position in the bucket.
+  std::vector<std::uint32_t> offsets;
+  // By id: what the claims found (kNew, kUpgrade, or nothing to do).
+  std::vector<std::uint8_t> state;
+  std::vector<std::uint32_t> fresh, upgrades;  // ids, in the order of their sources
+  static constexpr std::uint8_t kNew = 1, kUpgrade = 2;
+  const Derived& derived(std::uint32_t id) const {
+    const auto b = static_cast<std::size_t>(std::upper_bound(offsets.begin(), offsets.end(), id) - offsets.begin()) - 1;
+    return buffers[b].out[id - offsets[b]];
+  }
+  Derived& derived(std::uint32_t id) { return const_cast<Derived&>(std::as_const(*this).derived(id)); }
+};
+
 Engine::Engine(Dictionary& dict, Options options)
-    : dict_(dict), options_(options), threads_(resolve_threads(options.threads)) {}
+    : round_scratch_(std::make_unique<RoundScratch>()),
+      dict_(dict),
+      options_(options),
+      threads_(resolve_threads(options.threads)) {}
+Engine::~Engine() = default;
 
 void Engine::unite_later(TermId a, TermId b) {
   if (tl_round) [[unlikely]] {
@@ -138,7 +162,7 @@ void Engine::add(const Triple& t) {
     note_schema_here(c, kAsserted);
     if (c.predicate == vocab::rdfs_subClassOf) note_base_link(index);
     if (c.predicate == vocab::owl_inverseOf) note_inverse(index);
-    queue_.push_back(index);
+    enqueue(index);
   } else {
     store_.set_flags(index, kAsserted);
   }
@@ -150,6 +174,8 @@ void Engine::derive(TermId s, TermId p, TermId o, std::uint8_t flags) {
     // On a round's worker: the store is read only. A triple stored already
     // changes nothing (as below), the others wait for the round's end.
     if (t.predicate != vocab::owl_sameAs) {
+      if (dict_.kind(t.predicate) != TermKind::Iri) return;
+      if (dict_.is_literal(t.subject) && t.predicate != vocab::rdf_type) return;
       const std::uint32_t known = store_.find(t);
       if (known != kNoTriple && ((flags & kByTransitivity) || !(store_.flags(known) & kByTransitivity))) return;
     }
@@ -170,14 +196,14 @@ void Engine::derive(TermId s, TermId p, TermId o, std::uint8_t flags) {
     note_schema_here(t, flags);
     if (t.predicate == vocab::rdfs_subClassOf && !(flags & kByTransitivity)) note_base_link(index);
     if (t.predicate == vocab::owl_inverseOf) note_inverse(index);
-    queue_.push_back(index);
+    enqueue(index);
   } else if (!(flags & kByTransitivity) && (store_.flags(index) & kByTransitivity)) {
     // Known so far only as a transitive shortcut; now it is also a base
     // edge that the transitive rule must extend.
     store_.clear_flags(index, kByTransitivity);
     store_.set_flags(index, (flags & kCovered) | kRevisit);
     if (t.predicate == vocab::rdfs_subClassOf) note_base_link(index);
-    queue_.push_back(index);
+    enqueue(index);
   }
 }
 
@@ -409,8 +435,9 @@ struct Engine::Dispatch {
 // Inlined into process, which runs it for every typing.
 [[gnu::always_inline]] inline void Engine::note_typing(TermId x, TermId c) {
   if (!eq_.trivial() || dict_.is_literal(x)) return;
+  // A row for every term (the rules name no new ones), not twice as many.
   if (x.value >= type_signatures_.size())
-    type_signatures_.resize(std::max<std::size_t>(x.value + 1, type_signatures_.size() * 2), Signature{});
+    type_signatures_.resize(std::max<std::size_t>(x.value, dict_.size()) + 1, Signature{});
   add_to_signature(type_signatures_[x.value], c);
 }
 
@@ -470,15 +497,90 @@ bool Engine::parallel_safe(const Triple& t) const {
   return t.predicate.value > vocab::kLast.value && !(flags_of(t.predicate) & kPropTransitive);
 }
 
+void Engine::share_out(std::uint32_t threads, std::uint32_t count, const std::function<void(std::uint32_t)>& work) const {
+  if (threads <= 1 || count <= 1) {
+    for (std::uint32_t k = 0; k < count; ++k) work(k);
+    return;
+  }
+  // Taken from a counter, so a thread the system did not start leaves its
+  // share to the others.
+  std::atomic<std::uint32_t> next{0};
+  trelvanic_threads::run_on_threads(std::min(threads, count), [&](std::size_t) {
+    for (std::uint32_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < count;) work(k);
+  });
+}
+
+template <typename Pending, typename Flags>
+std::uint32_t Engine::store_claimed(std::uint32_t threads, const std::vector<std::uint32_t>& fresh, Pending&& pending,
+                                    Flags&& flags_of_id) {
+  const auto first = static_cast<std::uint32_t>(store_.size());
+  auto each = [this, threads](std::uint32_t count, auto&& work) { share_out(threads, count, work); };
+  store_.append_claimed(
+      fresh.size(), [&](std::size_t k) { return std::pair<Triple, std::uint8_t>{pending(fresh[k]), flags_of_id(fresh[k])}; },
+      each);
+  store_.link_claimed(first, threads, each, pending);
+  return first;
+}
+
+void Engine::add_batch(std::span<const Triple> told) {
+  if (threads_ == 1 || told.size() < options_.round_batch || !eq_.trivial() || told.size() >= TripleStore::kPending) {
+    for (const Triple& t : told) add(t);
+    return;
+  }
+  // Equality is trivial: every term is its own representative. Pieces of
+  // the batch, in order, list their triples by duplicate-check table.
+  RoundScratch& r = *round_scratch_;
+  const std::uint32_t pieces = threads_;
+  r.buffers.resize(pieces);
+  const auto n = static_cast<std::uint32_t>(told.size());
+  auto piece_start = [&](std::uint32_t c) { return static_cast<std::uint32_t>(std::uint64_t{n} * c / pieces); };
+  share_out(threads_, pieces, [&](std::uint32_t c) {
+    for (auto& list : r.buffers[c].by_table) list.clear();
+    for (std::uint32_t i = piece_start(c); i < piece_start(c + 1); ++i)
+      if (told[i].predicate != vocab::owl_sameAs)
+        r.buffers[c].by_table[TripleStore::claim_table(TripleStore::hash(told[i]))].push_back(i);
+  });
+  r.state.assign(n, 0);
+  auto pending = [told](std::uint32_t id) -> const Triple& { return told[id]; };
+  share_out(threads_, TripleStore::kShards, [&](std::uint32_t table) {
+    for (std::uint32_t c = 0; c < pieces; ++c)
+      for (std::uint32_t i : r.buffers[c].by_table[table]) {
+        const std::uint32_t found = store_.claim(TripleStore::hash(told[i]), told[i], i, pending);
+        if (found == kNoTriple) r.state[i] = RoundScratch::kNew;
+        else if (!(found & TripleStore::kPending)) store_.set_flags(found, kAsserted);
+      }
+  });
+  r.fresh.clear();
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (told[i].predicate == vocab::owl_sameAs) unite_later(told[i].subject, told[i].object);
+    else if (r.state[i] == RoundScratch::kNew) r.fresh.push_back(i);
+  }
+  const std::uint32_t first =
+      store_claimed(threads_, r.fresh, pending, [](std::uint32_t) { return std::uint8_t{kAsserted}; });
+  // What `add` does after storing a new triple.
+  for (auto i = first; i < store_.size(); ++i) {
+    const Triple t = store_.at(i);
+    note_schema_here(t, kAsserted);
+    if (t.predicate == vocab::rdfs_subClassOf) note_base_link(i);
+    if (t.predicate == vocab::owl_inverseOf) note_inverse(i);
+    enqueue(i);
+  }
+}
+
 bool Engine::round(std::uint32_t threads) {
   if (!eq_.trivial() || !pending_merges_.empty()) return false;
-  std::vector<std::uint32_t> data(queue_.begin() + static_cast<std::ptrdiff_t>(queue_head_), queue_.end());
-  queue_.clear();
-  queue_head_ = 0;
+  RoundScratch& r = *round_scratch_;
+  std::vector<std::uint32_t>& data = r.data;
+  // At most four times the shortest round: the buffers stay small and are
+  // reused from round to round.
+  const std::size_t take = std::min<std::size_t>(queue_.size() - queue_head_, std::size_t{4} * options_.round_batch);
+  const auto front = queue_.begin() + static_cast<std::ptrdiff_t>(queue_head_);
+  data.assign(front, front + static_cast<std::ptrdiff_t>(take));
+  queue_head_ += take;
   // The triples that fire schema rules, one by one in queue order, until
   // none is left: each may give a predicate the flags that make another
   // triple fire schema rules.
-  std::vector<std::uint32_t> rest;
+  std::vector<std::uint32_t>& rest = r.rest;
   for (bool again = true; again;) {
     again = false;
     rest.clear();
@@ -495,59 +597,140 @@ bool Engine::round(std::uint32_t threads) {
         // Equality first, as the loop does: what is left goes back to the
         // front of the queue, in queue order.
         rest.insert(rest.end(), data.begin() + static_cast<std::ptrdiff_t>(k + 1), data.end());
-        rest.insert(rest.end(), queue_.begin(), queue_.end());
-        queue_ = std::move(rest);
+        rest.insert(rest.end(), queue_.begin() + static_cast<std::ptrdiff_t>(queue_head_), queue_.end());
+        queue_.swap(rest);
+        queue_head_ = 0;
         return true;
       }
     }
     data.swap(rest);
   }
+  if (queue_head_ == queue_.size()) {
+    queue_.clear();
+    queue_head_ = 0;
+  }
   // The partners each triple joins with (the first visit of a triple
   // joins only with older ones), read and reset here, as `process` does.
-  std::vector<std::uint32_t> older(data.size());
-  std::vector<std::uint8_t> bucket_of(data.size());
-  std::vector<std::vector<std::uint32_t>> positions(threads);
+  r.older.resize(data.size());
+  r.bucket_of.resize(data.size());
+  r.positions.resize(threads);
+  for (auto& p : r.positions) p.clear();
   for (std::size_t k = 0; k < data.size(); ++k) {
     const std::uint32_t index = data[k];
-    older[k] = (store_.flags(index) & kRevisit) ? kNoTriple : index;
+    r.older[k] = (store_.flags(index) & kRevisit) ? kNoTriple : index;
     store_.clear_flags(index, kRevisit);
     // By subject: a typing notes its subject's signature (note_typing),
     // which only that subject's typings touch.
     const std::uint64_t h = std::uint64_t{store_.at(index).subject.value} * 0x9E3779B97F4A7C15ull;
     const auto b = static_cast<std::uint32_t>((h >> 32) % threads);
-    bucket_of[k] = static_cast<std::uint8_t>(b);
-    positions[b].push_back(static_cast<std::uint32_t>(k));
+    r.bucket_of[k] = static_cast<std::uint8_t>(b);
+    r.positions[b].push_back(static_cast<std::uint32_t>(k));
   }
   // The tables the workers write a row of, sized before they start.
   if (type_signatures_.size() <= dict_.size()) type_signatures_.resize(dict_.size() + 1, Signature{});
-  std::vector<RoundBuffer> buffers(threads);
-  std::atomic<std::uint32_t> next{0};
-  trelvanic_threads::run_on_threads(threads, [&](std::size_t) {
-    // Buckets are taken from a counter, so a thread the system did not
-    // start leaves its bucket to the others.
-    for (std::uint32_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < threads;) {
-      RoundBuffer& buffer = buffers[b];
-      tl_round = &buffer;
-      for (std::uint32_t k : positions[b]) {
-        buffer.source = k;
-        older_than_ = older[k];
-        fire(data[k]);
-      }
+  r.buffers.resize(threads);
+  share_out(threads, threads, [&](std::uint32_t b) {
+    RoundBuffer& buffer = r.buffers[b];
+    buffer.out.clear();
+    tl_round = &buffer;
+    for (std::uint32_t k : r.positions[b]) {
+      buffer.source = k;
+      older_than_ = r.older[k];
+      fire(data[k]);
     }
     tl_round = nullptr;
     older_than_ = kNoTriple;
+    for (auto& list : buffer.by_table) list.clear();
+    for (std::size_t i = 0; i < buffer.out.size(); ++i) {
+      const Triple& t = buffer.out[i].triple;
+      if (t.predicate != vocab::owl_sameAs)
+        buffer.by_table[TripleStore::claim_table(TripleStore::hash(t))].push_back(static_cast<std::uint32_t>(i));
+    }
   });
-  // What the workers derived, in the order of the triples it came from.
+  insert_round(threads);
+  return true;
+}
+
+void Engine::insert_round(std::uint32_t threads) {
+  RoundScratch& r = *round_scratch_;
+  r.offsets.resize(threads);
+  std::uint32_t total = 0;
+  for (std::uint32_t b = 0; b < threads; ++b) {
+    r.offsets[b] = total;
+    total += static_cast<std::uint32_t>(r.buffers[b].out.size());
+  }
+  r.state.assign(total, 0);
+  auto pending = [&r](std::uint32_t id) -> const Triple& { return r.derived(id).triple; };
+  // A few derivations are inserted on this thread: starting threads would
+  // cost more.
+  const std::uint32_t spread = total >= options_.round_batch ? threads : 1;
+  // Claims, one duplicate-check table per thread at a time, in the order
+  // of the round's triples (a triple's derivations all sit in its bucket's
+  // buffer, in order): the first of equal derivations is the one stored.
+  share_out(spread, TripleStore::kShards, [&](std::uint32_t table) {
+    std::vector<std::size_t> at(threads, 0);
+    // The source of each bucket's next derivation (kNoTriple: none left).
+    std::vector<std::uint32_t> next_source(threads);
+    auto advance = [&](std::uint32_t b) {
+      const auto& list = r.buffers[b].by_table[table];
+      next_source[b] = at[b] < list.size() ? r.buffers[b].out[list[at[b]]].source : kNoTriple;
+    };
+    for (std::uint32_t b = 0; b < threads; ++b) advance(b);
+    while (true) {
+      // The bucket whose next derivation has the earliest source.
+      const auto best = static_cast<std::uint32_t>(std::min_element(next_source.begin(), next_source.end()) - next_source.begin());
+      if (next_source[best] == kNoTriple) break;
+      const std::uint32_t pos = r.buffers[best].by_table[table][at[best]++];
+      advance(best);
+      Derived& d = r.buffers[best].out[pos];
+      const std::uint32_t id = r.offsets[best] + pos;
+      const std::uint32_t found = store_.claim(TripleStore::hash(d.triple), d.triple, id, pending);
+      if (found == kNoTriple) {
+        r.state[id] = RoundScratch::kNew;
+      } else if (found & TripleStore::kPending) {
+        // Derived twice in the round: as `derive` does for the second
+        // time, a base edge clears the first's transitive mark.
+        Derived& first = r.derived(found & ~TripleStore::kPending);
+        if ((first.flags & kByTransitivity) && !(d.flags & kByTransitivity))
+          first.flags = static_cast<std::uint8_t>((first.flags & ~kByTransitivity) | (d.flags & kCovered));
+      } else if (!(d.flags & kByTransitivity) && (store_.flags(found) & kByTransitivity)) {
+        r.state[id] = RoundScratch::kUpgrade;
+      }
+    }
+  });
+  // The new triples' order: their sources' order, then their own.
+  r.fresh.clear();
+  r.upgrades.clear();
   std::vector<std::size_t> cursor(threads, 0);
-  for (std::size_t k = 0; k < data.size(); ++k) {
-    RoundBuffer& buffer = buffers[bucket_of[k]];
-    std::size_t& c = cursor[bucket_of[k]];
-    for (; c < buffer.out.size() && buffer.out[c].source == k; ++c) {
-      const Derived& d = buffer.out[c];
-      derive(d.triple.subject, d.triple.predicate, d.triple.object, d.flags);
+  for (std::size_t k = 0; k < r.data.size(); ++k) {
+    const std::uint32_t b = r.bucket_of[k];
+    const std::vector<Derived>& out = r.buffers[b].out;
+    for (std::size_t& c = cursor[b]; c < out.size() && out[c].source == k; ++c) {
+      const std::uint32_t id = r.offsets[b] + static_cast<std::uint32_t>(c);
+      if (out[c].triple.predicate == vocab::owl_sameAs) {
+        if (out[c].triple.subject != out[c].triple.object) unite_later(out[c].triple.subject, out[c].triple.object);
+      } else if (r.state[id] == RoundScratch::kNew) {
+        r.fresh.push_back(id);
+      } else if (r.state[id] == RoundScratch::kUpgrade) {
+        r.upgrades.push_back(id);
+      }
     }
   }
-  return true;
+  const std::uint32_t first = store_claimed(spread, r.fresh, pending, [&r](std::uint32_t id) { return r.derived(id).flags; });
+  // What `derive` does after storing a new triple.
+  for (auto i = first; i < store_.size(); ++i) {
+    const Triple t = store_.at(i);
+    const std::uint8_t flags = store_.flags(i);
+    ++derived_;
+    note_schema_here(t, flags);
+    if (t.predicate == vocab::rdfs_subClassOf && !(flags & kByTransitivity)) note_base_link(i);
+    if (t.predicate == vocab::owl_inverseOf) note_inverse(i);
+    enqueue(i);
+  }
+  for (std::uint32_t id : r.upgrades) {
+    const Derived& d = r.derived(id);
+    derive(d.triple.subject, d.triple.predicate, d.triple.object, d.flags);
+  }
 }
 
 bool Engine::read_list(TermId head, std::vector<TermId>& items) const {

@@ -19,16 +19,21 @@
 // its terms' classes and lists the owl:sameAs pairs of every class. Names
 // that are also classes or properties are not united (kSchemaUse).
 //
-// Rounds on many threads: with more than one thread, a long queue is taken
-// whole as a round. Its triples that fire schema rules (a vocabulary
-// predicate, a typing by a vocabulary class, a transitive property) are
-// processed first, one by one, as above; the others are split by subject
-// over the threads, which read the store and buffer what they derive, and
-// the buffers are inserted afterwards in the order of the triples that
-// derived them. Every triple of a round is stored before the round starts,
-// so each combination of premises is still joined when its last premise is
-// processed; the closure is the one-thread closure, and the order of the
-// output depends on the round boundaries only, never on the thread count.
+// Rounds on many threads: with more than one thread, the front of a long
+// queue (at most four times `Options::round_batch` triples) is taken as a
+// round. Its triples that
+// fire schema rules (a vocabulary predicate, a typing by a vocabulary class,
+// a transitive property) are processed first, one by one, as above; the
+// others are split by subject over the threads, which read the store and
+// buffer what they derive. The buffers are then inserted on all threads at
+// once: each thread claims the derivations whose duplicate-check table it
+// owns, in the order of the triples that derived them; the new triples are
+// stored in that order; then each thread links them into the lists of the
+// tables and predicates it owns (TripleStore's batch steps). Every triple
+// of a round is stored before the round starts, so each combination of
+// premises is still joined when its last premise is processed; the closure
+// is the one-thread closure, and the order of the output depends on the
+// round boundaries only, never on the thread count.
 //
 // Rules whose conclusion is "false" (inconsistency) derive nothing, so
 // they run once over the closure at the end of `run` and record problems.
@@ -48,7 +53,10 @@
 #include <atomic>
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,7 +85,9 @@ struct Options {
   // thread processes the queue triple by triple.
   std::uint32_t threads = 0;
   // With more than one thread, a queue of at least this many triples is
-  // processed as one round split over the threads (see `Engine::round`).
+  // processed in rounds of at most four times as many, each split over the
+  // threads (see `Engine::round`); a load of at least this many triples is
+  // inserted on the threads too.
   std::uint32_t round_batch = 1u << 16;
 };
 
@@ -90,6 +100,7 @@ struct Problem {
 class Engine {
  public:
   Engine(Dictionary& dict, Options options);
+  ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -100,6 +111,10 @@ class Engine {
   // does): its terms come from the dictionary, the subject is no literal
   // and the predicate is an IRI.
   void add(const Triple& t);
+  // Adds the triples as told, as `add` does one by one; a long batch is
+  // inserted on the engine's threads (TripleStore's batch steps), in the
+  // same order.
+  void add_batch(std::span<const Triple> told);
   // Makes room for about this many stored triples, told and derived (a hint).
   void reserve(std::size_t triples) { store_.reserve(triples); }
   // Before adding a batch of told triples: room for them and, the first
@@ -112,13 +127,13 @@ class Engine {
   // or twice.
   void reserve_for_load(std::size_t batch) {
     constexpr std::size_t kMaxDerivedRoom = std::size_t{1} << 24;
-    store_.reserve(store_.size() + batch + (store_.size() == 0 ? std::min(batch, kMaxDerivedRoom) : 0));
+    store_.reserve(store_.size() + batch + (store_.size() == 0 ? std::min(batch, kMaxDerivedRoom) : 0),
+                   [this](std::uint32_t count, auto&& work) { share_out(threads_, count, work); });
     // A flag word for every term the batch can name.
     if (term_flags_.size() <= dict_.size()) term_flags_.resize(dict_.size() + 1, 0);
-    // The queue holds the whole batch; base subclass links are commonly
-    // fewer than half the told triples.
+    // The queue holds the whole batch. (Base subclass links are left to
+    // grow: a batch of data holds next to none.)
     queue_.reserve(queue_.size() + batch);
-    base_links_.reserve(base_links_.size() + batch / 2);
   }
   // Runs the rules to the fixpoint, then the consistency checks.
   [[nodiscard]] std::expected<void, Error> run();
@@ -204,6 +219,9 @@ class Engine {
   using SchemaRule = void (Engine::*)(std::uint32_t index, const Triple& t, std::uint8_t flags);
   using TypingRule = void (Engine::*)(TermId x, TermId c);
   struct Dispatch;
+  // A round's buffers, kept from one round to the next (engine.cpp).
+  struct RoundScratch;
+  std::unique_ptr<RoundScratch> round_scratch_;
 
   TermId find(TermId t) const { return eq_.find(t); }
   bool has(TermId s, TermId p, TermId o) const { return store_.contains(Triple{find(s), find(p), find(o)}); }
@@ -229,16 +247,36 @@ class Engine {
   }
   void grow_flags(TermId t);
 
+  // Queues stored triple i. A full queue first drops what it has processed
+  // when that is a quarter or more of it, so it keeps to about the room of
+  // the longest stretch waiting, not of every triple ever queued.
+  void enqueue(std::uint32_t i) {
+    if (queue_.size() == queue_.capacity() && queue_head_ >= queue_.size() / 4) [[unlikely]] {
+      queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(queue_head_));
+      queue_head_ = 0;
+    }
+    queue_.push_back(i);
+  }
   void process(std::uint32_t index);
   // The rules triple `index` fires (process's dispatch, for the partners
   // `older_than_` names).
   void fire(std::uint32_t index);
   // Whether this thread is a round's worker (its derivations are buffered).
   static bool on_round_worker();
-  // Processes the queue as one round split over `threads` threads (see the
-  // file comment); false when the round was not taken (too short, or
-  // equality has united terms), and the caller goes on triple by triple.
+  // Processes the front of the queue as one round split over `threads`
+  // threads (see the file comment); false when the round was not taken
+  // (equality has united terms), and the caller goes on triple by triple.
   bool round(std::uint32_t threads);
+  // The end of a round: what its workers derived into the store.
+  void insert_round(std::uint32_t threads);
+  // Calls work(k) for every k in [0, count) on up to `threads` threads.
+  void share_out(std::uint32_t threads, std::uint32_t count, const std::function<void(std::uint32_t)>& work) const;
+  // The batch steps after the claims, on up to `threads` threads: the new
+  // triples `fresh` (ids, in order; pending(id) their triple, flags_of_id(id)
+  // their flags) stored and linked; returns the index of the first.
+  template <typename Pending, typename Flags>
+  std::uint32_t store_claimed(std::uint32_t threads, const std::vector<std::uint32_t>& fresh, Pending&& pending,
+                              Flags&& flags_of_id);
   // Whether triple t fires only rules that read the store and derive:
   // safe on a round's worker thread.
   bool parallel_safe(const Triple& t) const;

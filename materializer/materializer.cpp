@@ -33,7 +33,7 @@ std::expected<void, Error> Materializer::load(std::span<const Triple> triples) {
     if (!well_formed(*dict_, t)) [[unlikely]]
       return check(*dict_, t);
   engine_->reserve_for_load(triples.size());
-  for (const Triple& t : triples) engine_->add(t);
+  engine_->add_batch(triples);
   return {};
 }
 

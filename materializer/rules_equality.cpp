@@ -55,7 +55,7 @@ void Engine::merge_now(TermId a, TermId b) {
       note_schema(c, keep);
       if (c.predicate == vocab::rdfs_subClassOf) note_base_link(index);
       if (c.predicate == vocab::owl_inverseOf) note_inverse(index);
-      queue_.push_back(index);
+      enqueue(index);
     } else if (store_.dead(index)) {
       // An earlier form of the same triple, dead since; cannot happen for
       // canonical triples, kept for safety.
@@ -66,7 +66,7 @@ void Engine::merge_now(TermId a, TermId b) {
         store_.clear_flags(index, kByTransitivity);
         store_.set_flags(index, kRevisit);
         if (c.predicate == vocab::rdfs_subClassOf) note_base_link(index);
-        queue_.push_back(index);
+        enqueue(index);
       }
     }
   }

@@ -11,6 +11,10 @@
 //     tables (index_table.h), which read their keys back from the triples;
 //   - by predicate, by subject and by object: heads in vectors indexed by
 //     term id.
+// The duplicate check and the two pair tables are split into `kShards`
+// tables each, by the low bits of the key's hash, so that a batch of new
+// triples is inserted by several threads at once, each owning some of the
+// tables (see "Adding a batch on many threads" below).
 // A triple is never removed; when equality rewrites it, it is marked dead
 // and every walk skips it. Walks read the "next" links by index, so a
 // callback may insert triples while a walk is running (new triples go to
@@ -57,14 +61,55 @@ class TripleStore {
   // their triple stored already.
   std::pair<std::uint32_t, bool> insert(const Triple& t, std::uint8_t flags) {
     const std::uint64_t h = hash_triple(t);
-    IndexTable::Slot& slot = dedup_.slot(h, [&](std::uint32_t j) { return records_[j].triple == t; });
+    IndexTable& dedup = dedup_[shard(h)];
+    IndexTable::Slot& slot = dedup.slot(h, [&](std::uint32_t j) { return records_[j].triple == t; });
     if (!IndexTable::vacant(slot)) return {slot.index, false};
-    return {append(slot, h, t, flags), true};
+    return {append(dedup, slot, h, t, flags), true};
   }
   // Index of a live or dead stored triple, or kNoTriple.
   [[nodiscard]] std::uint32_t find(const Triple& t) const {
-    return dedup_.find(hash_triple(t), [&](std::uint32_t j) { return records_[j].triple == t; });
+    const std::uint64_t h = hash_triple(t);
+    return dedup_[shard(h)].find(h, [&](std::uint32_t j) { return records_[j].triple == t; });
   }
+
+  // Adding a batch on many threads. The batch's triples carry ids (below
+  // kPending) that `pending(id)` turns back into the triple.
+  //  1. `claim` every triple of the batch, in batch order, each on the one
+  //     thread that owns its duplicate-check table (`claim_table`): the
+  //     first of equal triples takes a slot, marked pending with its id.
+  //  2. `append_claimed`: the new triples are stored, in the order given,
+  //     from index `size()` on.
+  //  3. `link_claimed(first, groups, each, pending)`: the pending marks
+  //     become indices and the new triples are linked into their lists,
+  //     oldest first, so the lists come out as one thread adding the
+  //     triples in order makes them. Each of `groups` groups owns some of
+  //     the tables and links the triples whose keys they hold.
+  // The steps run their work through `each(count, work)`, which calls
+  // work(k) for every k in [0, count), on several threads if it likes.
+  // Nothing else may touch the store between the first claim and the last
+  // link.
+  static constexpr std::uint32_t kShards = 16;
+  static constexpr std::uint32_t kPending = 0x80000000u;
+  [[nodiscard]] static std::uint64_t hash(const Triple& t) { return hash_triple(t); }
+  [[nodiscard]] static std::uint32_t claim_table(std::uint64_t h) { return shard(h); }
+  // kNoTriple: the triple is new and its slot now names `id`; kPending | j:
+  // triple j of the batch claimed it first; otherwise the index of the
+  // stored triple.
+  template <typename Pending>
+  std::uint32_t claim(std::uint64_t h, const Triple& t, std::uint32_t id, Pending&& pending) {
+    IndexTable& dedup = dedup_[shard(h)];
+    IndexTable::Slot& slot = dedup.slot(h, [&](std::uint32_t j) {
+      return (j & kPending) ? pending(j & ~kPending) == t : records_[j].triple == t;
+    });
+    if (!IndexTable::vacant(slot)) return slot.index;
+    dedup.fill(slot, h, kPending | id);
+    return kNoTriple;
+  }
+  // get(k) gives the k-th new triple and its flags.
+  template <typename Get, typename Each>
+  void append_claimed(std::size_t count, Get&& get, Each&& each);
+  template <typename Pending, typename Each>
+  void link_claimed(std::uint32_t first, std::uint32_t groups, Each&& each, Pending&& pending);
   [[nodiscard]] bool contains(const Triple& t) const {
     std::uint32_t i = find(t);
     return i != kNoTriple && !(records_[i].flags & kDead);
@@ -122,8 +167,16 @@ class TripleStore {
   // are built on the first call and kept up to date from then on, so runs
   // without owl:sameAs never pay for them.
   void enable_term_lists();
-  // Makes room for about this many triples in total (a hint).
-  void reserve(std::size_t triples);
+  // Makes room for about this many triples in total (a hint). The tables
+  // are made room in by `each(count, work)`, which calls work(k) for every
+  // k in [0, count), on several threads if it likes (a table each).
+  void reserve(std::size_t triples) {
+    reserve(triples, [](std::uint32_t count, auto&& work) {
+      for (std::uint32_t k = 0; k < count; ++k) work(k);
+    });
+  }
+  template <typename Each>
+  void reserve(std::size_t triples, Each&& each);
   template <typename F>
   void for_subject(TermId s, F&& f) const {
     for (std::uint32_t i = head(by_s_, s); i != kNoTriple; i = next_s_[i])
@@ -145,9 +198,10 @@ class TripleStore {
     h += std::uint64_t{t.object.value} * 0xC2B2AE3D27D4EB4Full;
     return h ^ (h >> 32);
   }
-  // Stores a triple the duplicate check did not find (its empty slot and
-  // hash) and links it into the lists; returns its index.
-  std::uint32_t append(IndexTable::Slot& slot, std::uint64_t h, const Triple& t, std::uint8_t flags);
+  static std::uint32_t shard(std::uint64_t h) { return static_cast<std::uint32_t>(h) & (kShards - 1); }
+  // Stores a triple the duplicate check did not find (its table, empty
+  // slot and hash) and links it into the lists; returns its index.
+  std::uint32_t append(IndexTable& dedup, IndexTable::Slot& slot, std::uint64_t h, const Triple& t, std::uint8_t flags);
   // One multiply and a fold of the high half into the low one: the low
   // bits pick the slot, the high 32 are the slot's tag.
   static std::uint64_t hash_pair(TermId a, TermId b) {
@@ -156,21 +210,39 @@ class TripleStore {
   }
   // Head of the (p, s) list / the (p, o) list.
   std::uint32_t head_ps(TermId p, TermId s) const {
-    return ps_.find(hash_pair(p, s), [&](std::uint32_t i) { return records_[i].triple.predicate == p && records_[i].triple.subject == s; });
+    const std::uint64_t h = hash_pair(p, s);
+    return ps_[shard(h)].find(h, [&](std::uint32_t i) { return records_[i].triple.predicate == p && records_[i].triple.subject == s; });
   }
   std::uint32_t head_po(TermId p, TermId o) const {
-    return po_.find(hash_pair(p, o), [&](std::uint32_t i) { return records_[i].triple.predicate == p && records_[i].triple.object == o; });
+    const std::uint64_t h = hash_pair(p, o);
+    return po_[shard(h)].find(h, [&](std::uint32_t i) { return records_[i].triple.predicate == p && records_[i].triple.object == o; });
   }
+  // Links triple i into its (predicate, subject) and (predicate, object)
+  // lists: the tables `ps` and `po` (its keys' shards).
+  void link_pairs(std::uint32_t i, IndexTable* ps, IndexTable* po);
   static std::uint32_t head(const std::vector<std::uint32_t>& v, TermId t) {
     return t.value < v.size() ? v[t.value] : kNoTriple;
   }
   // A stored triple: its flags and the next (older) triple of its
   // (predicate, subject), (predicate, object) and predicate lists.
   struct Record {
-    Triple triple;
+    // Left unset (the triple too, hence the union): a batch's records are
+    // made room for on one thread and written in place by several, so its
+    // fresh pages are first touched by those.
+    Record() noexcept {}  // NOLINT: no member initialisers on purpose
+    Record(const Triple& t, std::uint32_t ps, std::uint32_t po, std::uint32_t p, std::uint8_t f)
+        : triple(t), next_ps(ps), next_po(po), next_p(p), flags(f) {}
+    union {
+      Triple triple;
+    };
     std::uint32_t next_ps, next_po, next_p;
     std::uint8_t flags;
   };
+  // A batch is linked this many triples at a time: each group writes the
+  // links of its keys into its own rows of `link_rows_`, then the records
+  // are written range by range, so no two threads write near one record.
+  static constexpr std::uint32_t kLinkChunk = 1u << 16;
+  std::vector<std::uint32_t> link_rows_;
   using Link = std::uint32_t Record::*;
   bool older_live(Link next, std::uint32_t i) const {
     for (std::uint32_t j = records_[i].*next; j != kNoTriple; j = records_[j].*next)
@@ -186,7 +258,14 @@ class TripleStore {
   // Makes triple i the head of its list in `table` (key hash h); returns
   // the list's former head, or kNoTriple.
   template <typename Same>
-  static std::uint32_t link(IndexTable& table, std::uint64_t h, std::uint32_t i, Same&& same);
+  static std::uint32_t link(IndexTable& table, std::uint64_t h, std::uint32_t i, Same&& same) {
+    IndexTable::Slot& slot = table.slot(h, same);
+    if (IndexTable::vacant(slot)) {
+      table.fill(slot, h, i);
+      return kNoTriple;
+    }
+    return std::exchange(slot.index, i);
+  }
   // Makes triple i the head of term t's list in `heads`; returns the former head.
   [[gnu::always_inline]] static std::uint32_t push_head(std::vector<std::uint32_t>& heads, TermId t, std::uint32_t i) {
     if (t.value >= heads.size()) [[unlikely]]
@@ -195,11 +274,103 @@ class TripleStore {
   }
 
   std::vector<Record, trelvanic_memory::HugePageAllocator<Record>> records_;
-  IndexTable dedup_;  // every stored triple, dead ones too
-  IndexTable ps_, po_;
+  IndexTable dedup_[kShards];  // every stored triple, dead ones too
+  IndexTable ps_[kShards], po_[kShards];
   std::vector<std::uint32_t> next_s_, next_o_;
   std::vector<std::uint32_t> by_p_, by_s_, by_o_;
   bool term_lists_ = false;
 };
+
+template <typename Each>
+void TripleStore::reserve(std::size_t triples, Each&& each) {
+  if (triples <= records_.size()) return;
+  records_.reserve(triples);
+  // Keys spread evenly over the shards; a shard's table takes its share
+  // and a sixteenth more. The list heads: the (predicate, subject) keys
+  // are commonly a third to a half as many as the triples, the
+  // (predicate, object) keys far fewer (a class, a value shared by many
+  // subjects); tables reserved so spare most of their growth steps (each a
+  // new table), and the rest grow.
+  const std::size_t share = triples / kShards + triples / (kShards * kShards);
+  each(kShards, [&](std::uint32_t k) {
+    dedup_[k].reserve(share);
+    ps_[k].reserve(share / 3);
+    po_[k].reserve(share / 8);
+  });
+}
+
+template <typename Get, typename Each>
+void TripleStore::append_claimed(std::size_t count, Get&& get, Each&& each) {
+  const std::size_t first = records_.size();
+  records_.resize(first + count);
+  constexpr std::size_t kPiece = std::size_t{1} << 16;
+  const auto pieces = static_cast<std::uint32_t>((count + kPiece - 1) / kPiece);
+  std::vector<std::uint32_t> top(pieces, 0);
+  each(pieces, [&](std::uint32_t piece) {
+    const std::size_t end = std::min(count, (piece + std::size_t{1}) * kPiece);
+    for (std::size_t k = piece * kPiece; k < end; ++k) {
+      const auto [t, flags] = get(k);
+      records_[first + k] = Record(t, kNoTriple, kNoTriple, kNoTriple, flags);
+      top[piece] = std::max(top[piece], t.predicate.value);
+    }
+  });
+  const std::uint32_t most = pieces ? *std::max_element(top.begin(), top.end()) : 0;
+  if (most >= by_p_.size()) by_p_.resize(std::max<std::size_t>(most + 1, by_p_.size() * 2), kNoTriple);
+  if (term_lists_)
+    for (std::size_t i = first; i < records_.size(); ++i) {
+      next_s_.push_back(push_head(by_s_, records_[i].triple.subject, static_cast<std::uint32_t>(i)));
+      next_o_.push_back(push_head(by_o_, records_[i].triple.object, static_cast<std::uint32_t>(i)));
+    }
+}
+
+template <typename Pending, typename Each>
+void TripleStore::link_claimed(std::uint32_t first, std::uint32_t groups, Each&& each, Pending&& pending) {
+  const auto end = static_cast<std::uint32_t>(records_.size());
+  // Rows of a group: its (predicate, subject) links, (predicate, object)
+  // links and, for group 0, which owns the predicates, predicate links.
+  link_rows_.resize(std::size_t{groups} * 3 * kLinkChunk);
+  auto row = [&](std::uint32_t group, std::uint32_t kind) { return link_rows_.data() + (std::size_t{group} * 3 + kind) * kLinkChunk; };
+  auto owner = [groups](std::uint64_t h) { return shard(h) % groups; };
+  for (std::uint32_t start = first; start < end; start += kLinkChunk) {
+    const std::uint32_t stop = std::min(end, start + kLinkChunk);
+    each(groups, [&](std::uint32_t group) {
+      std::uint32_t* ps = row(group, 0);
+      std::uint32_t* po = row(group, 1);
+      std::uint32_t* by_p = row(group, 2);
+      for (std::uint32_t i = start; i < stop; ++i) {
+        const Triple t = records_[i].triple;
+        const std::uint64_t h = hash_triple(t);
+        if (owner(h) == group) {
+          IndexTable::Slot* slot = dedup_[shard(h)].find_slot(h, [&](std::uint32_t j) {
+            return (j & kPending) ? pending(j & ~kPending) == t : records_[j].triple == t;
+          });
+          slot->index = i;
+        }
+        const std::uint64_t hs = hash_pair(t.predicate, t.subject);
+        if (owner(hs) == group)
+          ps[i - start] = link(ps_[shard(hs)], hs, i, [&](std::uint32_t j) {
+            return records_[j].triple.predicate == t.predicate && records_[j].triple.subject == t.subject;
+          });
+        const std::uint64_t ho = hash_pair(t.predicate, t.object);
+        if (owner(ho) == group)
+          po[i - start] = link(po_[shard(ho)], ho, i, [&](std::uint32_t j) {
+            return records_[j].triple.predicate == t.predicate && records_[j].triple.object == t.object;
+          });
+        if (group == 0) by_p[i - start] = std::exchange(by_p_[t.predicate.value], i);
+      }
+    });
+    // The records, a range per piece of work.
+    constexpr std::uint32_t kRange = 1u << 12;
+    each((stop - start + kRange - 1) / kRange, [&](std::uint32_t range) {
+      const std::uint32_t from = start + range * kRange, to = std::min(stop, from + kRange);
+      for (std::uint32_t i = from; i < to; ++i) {
+        Record& r = records_[i];
+        r.next_ps = row(owner(hash_pair(r.triple.predicate, r.triple.subject)), 0)[i - start];
+        r.next_po = row(owner(hash_pair(r.triple.predicate, r.triple.object)), 1)[i - start];
+        r.next_p = row(0, 2)[i - start];
+      }
+    });
+  }
+}
 
 }  // namespace trelvanic_materializer

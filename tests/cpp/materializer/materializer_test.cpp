@@ -331,6 +331,95 @@ TEST(RoundTest, ManyThreadsGiveTheOneThreadClosure) {
   EXPECT_TRUE(closure.contains(testing::key({"ex:d1s3", "ex:partOf", "ex:u1"})));
 }
 
+// A random schema and its data, from a seed: class and property
+// hierarchies (with cycles), domains, ranges, inverses, a transitive and a
+// symmetric property, restrictions of every kind, an intersection,
+// disjoint classes and properties, an asymmetric and an irreflexive
+// property, data values, told triples repeated, and with `equality` a
+// functional property and owl:sameAs (after which the rounds stop).
+std::vector<Text> generated_ontology(unsigned seed, int people, bool equality) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto cls = [](int i) { return ex("C" + std::to_string(i)); };
+  auto prop = [](int i) { return ex("p" + std::to_string(i)); };
+  auto person = [](int i) { return ex("i" + std::to_string(i)); };
+  constexpr int kClasses = 12, kProperties = 8;
+  std::vector<Text> t;
+  for (int c = 1; c < kClasses; ++c) t.push_back({cls(c), "rdfs:subClassOf", cls(pick(c))});
+  t.push_back({cls(2), "rdfs:subClassOf", cls(9)});  // with C9 below C2 or not: a cycle some seeds
+  for (int p = 1; p < kProperties; ++p)
+    if (pick(2)) t.push_back({prop(p), "rdfs:subPropertyOf", prop(pick(p))});
+  for (int p = 0; p < kProperties; ++p) {
+    if (pick(3) == 0) t.push_back({prop(p), "rdfs:domain", cls(pick(kClasses))});
+    if (pick(3) == 0) t.push_back({prop(p), "rdfs:range", cls(pick(kClasses))});
+  }
+  t.push_back({prop(1), "owl:inverseOf", prop(5)});
+  t.push_back({prop(2), "rdf:type", "owl:TransitiveProperty"});
+  t.push_back({prop(3), "rdf:type", "owl:SymmetricProperty"});
+  t.push_back({"_:s", "owl:onProperty", prop(4)});
+  t.push_back({"_:s", "owl:someValuesFrom", cls(3)});
+  t.push_back({"_:s", "rdfs:subClassOf", cls(10)});
+  t.push_back({cls(4), "rdfs:subClassOf", "_:a"});
+  t.push_back({"_:a", "owl:onProperty", prop(6)});
+  t.push_back({"_:a", "owl:allValuesFrom", cls(7)});
+  t.push_back({"_:h", "owl:onProperty", prop(0)});
+  t.push_back({"_:h", "owl:hasValue", person(0)});
+  t.push_back({"_:h", "owl:equivalentClass", cls(11)});
+  t.push_back({ex("Both"), "owl:intersectionOf", "_:l1"});
+  t.push_back({"_:l1", "rdf:first", cls(5)});
+  t.push_back({"_:l1", "rdf:rest", "_:l2"});
+  t.push_back({"_:l2", "rdf:first", cls(8)});
+  t.push_back({"_:l2", "rdf:rest", "rdf:nil"});
+  t.push_back({cls(6), "owl:disjointWith", cls(1)});
+  t.push_back({prop(6), "rdf:type", "owl:AsymmetricProperty"});
+  t.push_back({prop(4), "rdf:type", "owl:IrreflexiveProperty"});
+  t.push_back({prop(0), "owl:propertyDisjointWith", prop(5)});
+  t.push_back({ex("age"), "rdfs:range", "xsd:integer"});
+  if (equality) t.push_back({prop(7), "rdf:type", "owl:FunctionalProperty"});
+  for (int i = 0; i < people; ++i) {
+    t.push_back({person(i), "rdf:type", cls(pick(kClasses))});
+    for (int e = pick(4); e > 0; --e) t.push_back({person(i), prop(pick(kProperties)), person(pick(people))});
+    if (pick(4) == 0) t.push_back({person(i), ex("age"), "\"" + std::to_string(pick(90)) + "\"^^xsd:integer"});
+    if (pick(8) == 0) t.push_back(t[t.size() - 1 - static_cast<std::size_t>(pick(static_cast<int>(t.size()) / 2))]);
+    if (equality && pick(25) == 0) t.push_back({person(i), "owl:sameAs", person(pick(people))});
+  }
+  return t;
+}
+
+// Generated inputs on one thread and on many, in short rounds and in the
+// default ones: the same closure and problems, and on many threads the same
+// output order whatever their number.
+TEST(RoundTest, GeneratedInputsGiveTheOneThreadClosureOnManyThreads) {
+  struct Case {
+    unsigned seed;
+    int people;
+    bool equality;
+  };
+  const Case cases[] = {{1, 60, false}, {2, 400, false}, {3, 1500, false}, {4, 300, true}, {5, 1200, true}};
+  for (const Case& c : cases) {
+    const std::vector<Text> input = generated_ontology(c.seed, c.people, c.equality);
+    Options one;
+    one.threads = 1;
+    Materializer single = run(input, one);
+    const auto expected = testing::closure_set(single);
+    for (std::uint32_t batch : {16u, 512u}) {
+      std::vector<std::string> first_order;
+      for (std::uint32_t threads : {2u, 8u}) {
+        Options many;
+        many.threads = threads;
+        many.round_batch = batch;
+        Materializer m = run(input, many);
+        const std::string where =
+            "seed " + std::to_string(c.seed) + ", batch " + std::to_string(batch) + ", " + std::to_string(threads) + " threads";
+        EXPECT_EQ(testing::closure_set(m), expected) << where;
+        EXPECT_EQ(testing::rule_names(m), testing::rule_names(single)) << where;
+        if (first_order.empty()) first_order = testing::closure_list(m);
+        else EXPECT_EQ(testing::closure_list(m), first_order) << where;
+      }
+    }
+  }
+}
+
 TEST(IncrementalTest, ProblemsFollowTheWholeClosure) {
   Materializer m;
   ASSERT_TRUE(m.load_terms(testing::parse({{"ex:A", "owl:disjointWith", "ex:B"}, {"ex:x", "rdf:type", "ex:A"}})));
