@@ -28,22 +28,27 @@ Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::On
                                                         trelvanic_rdf::Graph graph,
                                                         std::vector<trelvanic_rdf::TripleIds> data,
                                                         uint32_t threads) {
+  // The reader's term table becomes the rule engine's dictionary, so the
+  // data triples keep their ids. The schema's export interns its terms
+  // into it too: its names are the reader's, and a blank node it labels
+  // as one of the document's names that node of the export only (the
+  // data triples name no blank node).
+  const std::size_t read_terms = graph.terms().size();
   DataMaterialization out{.materializer = trelvanic_materializer::Materializer(
-                              trelvanic_materializer::Options{.threads = threads})};
+                              trelvanic_materializer::Options{.threads = threads}, std::move(graph.terms()))};
+  {
+    const trelvanic_rdf::Graph dropped_graph = std::move(graph);
+  }
   Dictionary& dict = out.materializer.dictionary();
   std::vector<Triple> triples;
   const ExportSummary summary = TRELVANIC_BRIDGE_TRY(export_ontology(schema, dict, triples));
   out.outside_rl = summary.outside_rl;
 
-  const trelvanic_rdf::TermTable& terms = graph.terms();
-  dict.reserve(dict.size() + terms.size());
-  ReaderTermIds id(terms, dict);
   // An individual's typing once, at its first appearance.
-  std::vector<bool> typed(terms.size(), false);
-  auto individual = [&](trelvanic_rdf::TermId t) {
-    const TermId x = id(t);
-    if (!typed[t.value]) {
-      typed[t.value] = true;
+  std::vector<bool> typed(read_terms, false);
+  auto individual = [&](TermId x) {
+    if (!typed[x.value]) {
+      typed[x.value] = true;
       triples.push_back(Triple{x, v::rdf_type, v::owl_NamedIndividual});
     }
     return x;
@@ -51,16 +56,13 @@ Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::On
   triples.reserve(triples.size() + data.size() + data.size() / 4);
   for (const trelvanic_rdf::TripleIds& t : data) {
     const TermId s = individual(t.subject);
-    const bool to_individual = t.predicate != trelvanic_rdf::vocab::kRdfType && terms.is_iri(t.object);
-    const TermId o = to_individual ? individual(t.object) : id(t.object);
-    triples.push_back(Triple{s, id(t.predicate), o});
+    const bool to_individual = t.predicate != trelvanic_rdf::vocab::kRdfType && dict.kind(t.object) == trelvanic_rdf::TermKind::Iri;
+    triples.push_back(Triple{s, t.predicate, to_individual ? individual(t.object) : t.object});
   }
   out.told_triples = triples.size();
   out.data_triples = data.size();
   {
-    const trelvanic_rdf::Graph dropped_graph = std::move(graph);
     const std::vector<trelvanic_rdf::TripleIds> dropped_data = std::move(data);
-    const ReaderTermIds dropped_ids = std::move(id);
     const std::vector<bool> dropped_typed = std::move(typed);
   }
   if (auto loaded = out.materializer.load(triples); !loaded) return std::unexpected(Error::materializer(loaded.error()));

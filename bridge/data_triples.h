@@ -5,10 +5,11 @@
 //   run->materializer.triples();   // the closure, told triples included
 //
 // The schema (a core ontology) is exported to the rule engine's dictionary
-// as every materialisation exports an ontology (triples.h); the data
-// triples go in as they are, their terms interned once each from the
-// reader's table, with `a rdf:type owl:NamedIndividual` for every
-// individual they name (what the export writes of a declared individual).
+// as every materialisation exports an ontology (triples.h) into a
+// dictionary that is the reader's own term table, taken whole; the data
+// triples go in as they are, ids and all, with `a rdf:type
+// owl:NamedIndividual` for every individual they name (what the export
+// writes of a declared individual).
 // Over a split made by `trelvanic_parser::split_schema_and_data`, the
 // closure is the one a materialisation of the whole document's core model
 // gives (materializer_session.h), without an axiom per data triple.
@@ -54,8 +55,9 @@ struct DataMaterialization {
 };
 
 // `threads`: the rule engine's (materializer/engine.h: 0 the usable cores).
-// The graph and the data list are let go once the data is in the store,
-// before the rules run.
+// The graph's terms become the engine's dictionary; its triples are let go
+// at once, the data list once the data is in the store, before the rules
+// run.
 [[nodiscard]] Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::Ontology& schema,
                                                                       trelvanic_rdf::Graph graph,
                                                                       std::vector<trelvanic_rdf::TripleIds> data,

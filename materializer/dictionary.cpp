@@ -1,5 +1,7 @@
 #include "materializer/dictionary.h"
 
+#include <utility>
+
 #include "materializer/vocabulary.h"
 
 namespace trelvanic_materializer {
@@ -11,6 +13,12 @@ Term Term::literal(std::string_view lexical, std::string_view datatype) {
 }
 Term Term::lang_literal(std::string_view lexical, std::string_view language) {
   return Term{TermKind::Literal, std::string(lexical), {}, std::string(language)};
+}
+
+Dictionary::Dictionary(trelvanic_rdf::TermTable table) : table_(std::move(table)) {
+  kinds_.reserve(table_.size());
+  named_datatypes_.reserve(table_.size());
+  track_all();
 }
 
 std::vector<trelvanic_datatype::Dt> Dictionary::vocabulary_datatypes(const trelvanic_rdf::TermTable& table) {

@@ -44,6 +44,9 @@ struct Term {
 class Dictionary {
  public:
   Dictionary() = default;
+  // Takes a reader's table whole: its terms keep their ids (a reader's
+  // triples name them as they are) and are not copied.
+  explicit Dictionary(trelvanic_rdf::TermTable table);
 
   [[nodiscard]] TermId iri(std::string_view text) { return track(table_.iri(text)); }
   [[nodiscard]] TermId blank(std::string_view label) { return track(table_.blank(label)); }
@@ -95,6 +98,10 @@ class Dictionary {
                                                                 : trelvanic_datatype::Dt::Unknown);
     }
     return id;
+  }
+  // `track` for every id of the table not recorded yet.
+  void track_all() {
+    for (auto id = static_cast<std::uint32_t>(kinds_.size()); id < table_.size(); ++id) track(TermId{id});
   }
   [[nodiscard]] static std::vector<trelvanic_datatype::Dt> vocabulary_datatypes(const trelvanic_rdf::TermTable& table);
 

@@ -1,9 +1,13 @@
 #include "materializer/materializer.h"
 
+#include <utility>
+
 namespace trelvanic_materializer {
 
 Materializer::Materializer(Options options)
     : dict_(std::make_unique<Dictionary>()), engine_(std::make_unique<Engine>(*dict_, options)) {}
+Materializer::Materializer(Options options, trelvanic_rdf::TermTable terms)
+    : dict_(std::make_unique<Dictionary>(std::move(terms))), engine_(std::make_unique<Engine>(*dict_, options)) {}
 Materializer::~Materializer() = default;
 Materializer::Materializer(Materializer&&) noexcept = default;
 Materializer& Materializer::operator=(Materializer&&) noexcept = default;

@@ -49,6 +49,9 @@ struct TermTriple {
 class Materializer {
  public:
   explicit Materializer(Options options = {});
+  // Over a reader's term table, taken whole as the dictionary (see
+  // Dictionary(TermTable)): triples of the reader's ids load as they are.
+  Materializer(Options options, trelvanic_rdf::TermTable terms);
   ~Materializer();
   Materializer(Materializer&&) noexcept;
   Materializer& operator=(Materializer&&) noexcept;
