@@ -13,14 +13,18 @@ process, one after the other:
 - with --data-program BUILD/bench/rl/bench_rl_data, trelvanic with the data kept as triples (the
   schema alone through the core model, parser/schema_data.h): its load (reading, split, schema)
   and materialisation (the rule engine's closure), derived counting the closure's new triples.
+  Several programs (two builds, before and after a change, say) give a row each, labelled
+  `LABEL=PATH` or by their position.
 
 Prints one Markdown table: input triples, load and materialisation seconds, input triples per
 second end to end (load and materialisation), the process's peak resident memory and that per
-input triple, and what each tool reports it derived (trelvanic: inferred axioms; reasonable:
-the closure's triples; consistency: nothing, its verdict instead).
+input triple, the CPU seconds the process used (user and system, all threads), and what each
+tool reports it derived (trelvanic: inferred axioms; reasonable: the closure's triples;
+consistency: nothing, its verdict instead).
 
     python3 bench/rl/lubm_bench.py [--sizes 1 5 20 50] [--tools trelvanic consistency reasonable]
                                    [--threads N ...] [--work DIR] [--venv /tmp/bench-venv]
+                                   [--data-program [LABEL=]BENCH_RL_DATA ...]
 
 Run it with a Python that imports `_trelvanic`; `--threads 1 8` runs trelvanic twice a size,
 with TRELVANIC_RL_THREADS set to each. Times are wall-clock on whatever else the machine runs.
@@ -96,12 +100,16 @@ def run(tool: str, path: str, python: str, env: dict) -> dict:
         command = [python, "-c", REASONABLE, path]
         if tool in ("trelvanic", "consistency"):
             command = [python, "-c", TRELVANIC, path, "classify" if tool == "trelvanic" else "check_consistency"]
+    before = os.times()
     done = subprocess.run(command, capture_output=True, text=True, env=env)
+    after = os.times()
+    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
     if done.returncode != 0:
         return {"error": (done.stderr.strip().splitlines() or [f"exit {done.returncode}"])[-1][:120]}
     r = json.loads(done.stdout.strip().splitlines()[-1])
     if tool == "triples":
         r = {"load": r["load_s"], "reason": r["reason_s"], "derived": r["derived"], "rss": r["rss"]}
+    r["cpu"] = cpu
     return r
 
 
@@ -115,21 +123,29 @@ def main(argv=None) -> int:
     parser.add_argument("--work", default="/tmp/trelvanic-lubm")
     parser.add_argument("--schema", default=SCHEMA)
     parser.add_argument("--venv", default="/tmp/bench-venv")
-    parser.add_argument("--data-program", help="bench_rl_data of a build: one more row a size, the data as triples")
+    parser.add_argument("--data-program", nargs="+", default=[],
+                        help="bench_rl_data of a build (LABEL=PATH or PATH): one more row a size each, the data as triples")
     args = parser.parse_args(argv)
     tools = list(args.tools)
-    if args.data_program:
-        tools.insert(tools.index("trelvanic") + 1 if "trelvanic" in tools else 0, "triples")
+    programs = []
+    for k, program in enumerate(args.data_program):
+        label, _, path = program.rpartition("=")
+        programs.append((label or (str(k + 1) if len(args.data_program) > 1 else ""), path))
+    at = tools.index("trelvanic") + 1 if "trelvanic" in tools else 0
+    tools[at:at] = [("triples", label, path) for label, path in programs]
     os.makedirs(args.work, exist_ok=True)
-    print("| tool | universities | triples | load s | materialise s | triples/s | peak MiB | B/triple | derived |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print("| tool | universities | triples | load s | materialise s | triples/s | peak MiB | B/triple | CPU s | derived |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for size in args.sizes:
         path, triples = data_file(args.work, size, args.seed, args.schema)
         runs = [(tool, threads) for tool in tools
-                for threads in (args.threads if tool in ("trelvanic", "consistency", "triples") else [0])]
+                for threads in (args.threads if tool in ("trelvanic", "consistency") or isinstance(tool, tuple) else [0])]
         for tool, threads in runs:
             env = dict(os.environ)
             python = sys.executable
+            program_label = ""
+            if isinstance(tool, tuple):
+                tool, program_label, python = tool
             label = tool
             if tool in ("trelvanic", "consistency", "triples"):
                 if threads:
@@ -139,17 +155,17 @@ def main(argv=None) -> int:
                     label = "trelvanic, check_consistency" + label[len("trelvanic"):] if threads else \
                         "trelvanic, check_consistency"
                 if tool == "triples":
-                    python = args.data_program
-                    label = "trelvanic, data as triples" + label[len("trelvanic"):] if threads else "trelvanic, data as triples"
+                    what = "trelvanic, data as triples" + (f" [{program_label}]" if program_label else "")
+                    label = what + label[len("trelvanic"):] if threads else what
             else:
                 python = os.path.join(args.venv, "bin", "python")
             r = run(tool, path[:-3] + ".ttl" if tool == "reasonable" else path, python, env)
             if "error" in r:
-                print(f"| {label} | {size} | {triples:,} | failed: {r['error']} | | | | | |", flush=True)
+                print(f"| {label} | {size} | {triples:,} | failed: {r['error']} | | | | | | |", flush=True)
                 continue
             total = r["load"] + r["reason"]
             print(f"| {label} | {size} | {triples:,} | {r['load']:.2f} | {r['reason']:.2f} | "
-                  f"{triples / total:,.0f} | {r['rss'] / 2**20:,.0f} | {r['rss'] / triples:,.0f} | "
+                  f"{triples / total:,.0f} | {r['rss'] / 2**20:,.0f} | {r['rss'] / triples:,.0f} | {r['cpu']:.2f} | "
                   f"{r['derived'] if isinstance(r['derived'], str) else format(r['derived'], ',')} |", flush=True)
     return 0
 
