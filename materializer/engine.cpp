@@ -52,6 +52,7 @@ struct Engine::RoundScratch {
   std::vector<std::uint32_t> offsets;
   // By id: what the claims found (kNew, kUpgrade, or nothing to do).
   std::vector<std::uint8_t> state;
+  std::vector<std::uint32_t> place;  // by id: where a new one's slot is (TripleStore::claim)
   std::vector<std::uint32_t> fresh, upgrades;  // ids, in the order of their sources
   static constexpr std::uint8_t kNew = 1, kUpgrade = 2;
   const Derived& derived(std::uint32_t id) const {
@@ -518,7 +519,7 @@ std::uint32_t Engine::store_claimed(std::uint32_t threads, const std::vector<std
   store_.append_claimed(
       fresh.size(), [&](std::size_t k) { return std::pair<Triple, std::uint8_t>{pending(fresh[k]), flags_of_id(fresh[k])}; },
       each);
-  store_.link_claimed(first, threads, each, pending);
+  store_.link_claimed(first, threads, each, [&](std::size_t k) { return round_scratch_->place[fresh[k]]; });
   return first;
 }
 
@@ -541,11 +542,15 @@ void Engine::add_batch(std::span<const Triple> told) {
         r.buffers[c].by_table[TripleStore::claim_table(TripleStore::hash(told[i]))].push_back(i);
   });
   r.state.assign(n, 0);
+  r.place.resize(n);
   auto pending = [told](std::uint32_t id) -> const Triple& { return told[id]; };
   share_out(threads_, TripleStore::kShards, [&](std::uint32_t table) {
+    std::size_t count = 0;
+    for (std::uint32_t c = 0; c < pieces; ++c) count += r.buffers[c].by_table[table].size();
+    store_.reserve_claims(table, count);
     for (std::uint32_t c = 0; c < pieces; ++c)
       for (std::uint32_t i : r.buffers[c].by_table[table]) {
-        const std::uint32_t found = store_.claim(TripleStore::hash(told[i]), told[i], i, pending);
+        const std::uint32_t found = store_.claim(TripleStore::hash(told[i]), told[i], i, pending, r.place[i]);
         if (found == kNoTriple) r.state[i] = RoundScratch::kNew;
         else if (!(found & TripleStore::kPending)) store_.set_flags(found, kAsserted);
       }
@@ -660,6 +665,7 @@ void Engine::insert_round(std::uint32_t threads) {
     total += static_cast<std::uint32_t>(r.buffers[b].out.size());
   }
   r.state.assign(total, 0);
+  r.place.resize(total);
   auto pending = [&r](std::uint32_t id) -> const Triple& { return r.derived(id).triple; };
   // A few derivations are inserted on this thread: starting threads would
   // cost more.
@@ -668,6 +674,9 @@ void Engine::insert_round(std::uint32_t threads) {
   // of the round's triples (a triple's derivations all sit in its bucket's
   // buffer, in order): the first of equal derivations is the one stored.
   share_out(spread, TripleStore::kShards, [&](std::uint32_t table) {
+    std::size_t count = 0;
+    for (std::uint32_t b = 0; b < threads; ++b) count += r.buffers[b].by_table[table].size();
+    store_.reserve_claims(table, count);
     std::vector<std::size_t> at(threads, 0);
     // The source of each bucket's next derivation (kNoTriple: none left).
     std::vector<std::uint32_t> next_source(threads);
@@ -684,7 +693,7 @@ void Engine::insert_round(std::uint32_t threads) {
       advance(best);
       Derived& d = r.buffers[best].out[pos];
       const std::uint32_t id = r.offsets[best] + pos;
-      const std::uint32_t found = store_.claim(TripleStore::hash(d.triple), d.triple, id, pending);
+      const std::uint32_t found = store_.claim(TripleStore::hash(d.triple), d.triple, id, pending, r.place[id]);
       if (found == kNoTriple) {
         r.state[id] = RoundScratch::kNew;
       } else if (found & TripleStore::kPending) {

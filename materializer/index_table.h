@@ -77,19 +77,10 @@ class IndexTable {
       if (s.tag == 0 || (s.tag == tag && same(s.index))) return s;
     }
   }
-  // The slot holding the key, or null; never grows the table (a slot
-  // found so can be rewritten in place).
-  template <typename Same>
-  [[nodiscard]] Slot* find_slot(std::uint64_t h, Same&& same) {
-    if (capacity_ == 0) return nullptr;
-    const std::size_t mask = capacity_ - 1;
-    const std::uint32_t tag = tag_of(h);
-    for (std::size_t pos = home(tag) & mask;; pos = (pos + 1) & mask) {
-      Slot& s = slots_[pos];
-      if (s.tag == 0) return nullptr;
-      if (s.tag == tag && same(s.index)) return &s;
-    }
-  }
+  // A slot's place, and the slot at a place: valid until the table grows
+  // (`reserve` first for what will be added in the meantime).
+  [[nodiscard]] std::size_t position(const Slot& s) const { return static_cast<std::size_t>(&s - slots_); }
+  [[nodiscard]] Slot& at(std::size_t position) { return slots_[position]; }
   void fill(Slot& s, std::uint64_t h, std::uint32_t index) {
     s.tag = tag_of(h);
     s.index = index;

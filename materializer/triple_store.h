@@ -75,12 +75,15 @@ class TripleStore {
   // Adding a batch on many threads. The batch's triples carry ids (below
   // kPending) that `pending(id)` turns back into the triple.
   //  1. `claim` every triple of the batch, in batch order, each on the one
-  //     thread that owns its duplicate-check table (`claim_table`): the
-  //     first of equal triples takes a slot, marked pending with its id.
+  //     thread that owns its duplicate-check table (`claim_table`), after
+  //     `reserve_claims` on that table for the triples it will claim: the
+  //     first of equal triples takes a slot, marked pending with its id,
+  //     and is told the slot's place.
   //  2. `append_claimed`: the new triples are stored, in the order given,
   //     from index `size()` on.
-  //  3. `link_claimed(first, groups, each, pending)`: the pending marks
-  //     become indices and the new triples are linked into their lists,
+  //  3. `link_claimed(first, groups, each, place)`: the pending marks (the
+  //     slot at place(k) for the k-th new triple) become indices and the
+  //     new triples are linked into their lists,
   //     oldest first, so the lists come out as one thread adding the
   //     triples in order makes them. Each of `groups` groups owns some of
   //     the tables and links the triples whose keys they hold.
@@ -92,24 +95,26 @@ class TripleStore {
   static constexpr std::uint32_t kPending = 0x80000000u;
   [[nodiscard]] static std::uint64_t hash(const Triple& t) { return hash_triple(t); }
   [[nodiscard]] static std::uint32_t claim_table(std::uint64_t h) { return shard(h); }
-  // kNoTriple: the triple is new and its slot now names `id`; kPending | j:
-  // triple j of the batch claimed it first; otherwise the index of the
-  // stored triple.
+  void reserve_claims(std::uint32_t table, std::size_t count) { dedup_[table].reserve(dedup_[table].size() + count); }
+  // kNoTriple: the triple is new, its slot (at `place`) now names `id`;
+  // kPending | j: triple j of the batch claimed it first; otherwise the
+  // index of the stored triple.
   template <typename Pending>
-  std::uint32_t claim(std::uint64_t h, const Triple& t, std::uint32_t id, Pending&& pending) {
+  std::uint32_t claim(std::uint64_t h, const Triple& t, std::uint32_t id, Pending&& pending, std::uint32_t& place) {
     IndexTable& dedup = dedup_[shard(h)];
     IndexTable::Slot& slot = dedup.slot(h, [&](std::uint32_t j) {
       return (j & kPending) ? pending(j & ~kPending) == t : records_[j].triple == t;
     });
     if (!IndexTable::vacant(slot)) return slot.index;
     dedup.fill(slot, h, kPending | id);
+    place = static_cast<std::uint32_t>(dedup.position(slot));
     return kNoTriple;
   }
   // get(k) gives the k-th new triple and its flags.
   template <typename Get, typename Each>
   void append_claimed(std::size_t count, Get&& get, Each&& each);
-  template <typename Pending, typename Each>
-  void link_claimed(std::uint32_t first, std::uint32_t groups, Each&& each, Pending&& pending);
+  template <typename Place, typename Each>
+  void link_claimed(std::uint32_t first, std::uint32_t groups, Each&& each, Place&& place);
   [[nodiscard]] bool contains(const Triple& t) const {
     std::uint32_t i = find(t);
     return i != kNoTriple && !(records_[i].flags & kDead);
@@ -323,8 +328,8 @@ void TripleStore::append_claimed(std::size_t count, Get&& get, Each&& each) {
     }
 }
 
-template <typename Pending, typename Each>
-void TripleStore::link_claimed(std::uint32_t first, std::uint32_t groups, Each&& each, Pending&& pending) {
+template <typename Place, typename Each>
+void TripleStore::link_claimed(std::uint32_t first, std::uint32_t groups, Each&& each, Place&& place) {
   const auto end = static_cast<std::uint32_t>(records_.size());
   // Rows of a group: its (predicate, subject) links, (predicate, object)
   // links and, for group 0, which owns the predicates, predicate links.
@@ -340,12 +345,7 @@ void TripleStore::link_claimed(std::uint32_t first, std::uint32_t groups, Each&&
       for (std::uint32_t i = start; i < stop; ++i) {
         const Triple t = records_[i].triple;
         const std::uint64_t h = hash_triple(t);
-        if (owner(h) == group) {
-          IndexTable::Slot* slot = dedup_[shard(h)].find_slot(h, [&](std::uint32_t j) {
-            return (j & kPending) ? pending(j & ~kPending) == t : records_[j].triple == t;
-          });
-          slot->index = i;
-        }
+        if (owner(h) == group) dedup_[shard(h)].at(place(i - first)).index = i;
         const std::uint64_t hs = hash_pair(t.predicate, t.subject);
         if (owner(hs) == group)
           ps[i - start] = link(ps_[shard(hs)], hs, i, [&](std::uint32_t j) {
