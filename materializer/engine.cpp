@@ -60,6 +60,15 @@ struct Engine::RoundScratch {
     return buffers[b].out[id - offsets[b]];
   }
   Derived& derived(std::uint32_t id) { return const_cast<Derived&>(std::as_const(*this).derived(id)); }
+  // Trades the per-triple lists (not the buffers' derivations) with other's.
+  void swap_lists(RoundScratch& other) {
+    state.swap(other.state);
+    place.swap(other.place);
+    fresh.swap(other.fresh);
+    buffers.resize(std::max(buffers.size(), other.buffers.size()));
+    other.buffers.resize(buffers.size());
+    for (std::size_t b = 0; b < buffers.size(); ++b) buffers[b].by_table.swap(other.buffers[b].by_table);
+  }
 };
 
 Engine::Engine(Dictionary& dict, Options options)
@@ -570,6 +579,8 @@ void Engine::add_batch(std::span<const Triple> told) {
     if (t.predicate == vocab::owl_inverseOf) note_inverse(i);
     enqueue(i);
   }
+  // The lists were as long as the batch; the rounds need far shorter ones.
+  RoundScratch().swap_lists(r);
 }
 
 bool Engine::round(std::uint32_t threads) {
