@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/progress.h"
@@ -79,6 +82,26 @@ bool fits(const std::string& path, const trelvanic_parser::SchemaAndData& split,
          split.schema.entities().records().size() + 2 * data <= limits.max_entities;
 }
 
+// What tells one state of a file from another: the same file (device and
+// inode), of the same size, last written at the same moment.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modified_ns = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stamp_of(const std::string& path) {
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) return std::nullopt;
+  return FileStamp{.device = file.st_dev,
+                   .inode = file.st_ino,
+                   .size = file.st_size,
+                   .modified_ns = int64_t{file.st_mtim.tv_sec} * 1'000'000'000 + file.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
 std::expected<Profile, SettingsError> profile_named(const std::optional<std::string>& name) {
@@ -116,13 +139,16 @@ std::expected<Session, OpenError> open_session(const OpenRequest& request, Runne
     // A Turtle or N-Triples file; any other, or one the split refuses,
     // loads whole below (with the load's own error).
     const trelvanic_parser::LoadLimits limits = load_limits_for(true, false, file->limits);
+    // The whole file is read again when a call needs it: it must be the
+    // file the split read, unchanged, then as now.
+    const std::optional<FileStamp> stamp = stamp_of(file->path);
     std::optional<trelvanic_parser::Result<trelvanic_parser::SchemaAndData>> split;
     const bool finished = run([&] {
       trelvanic_core::progress_begin("reading");
       split.emplace(trelvanic_parser::load_schema_and_data(file->path, limits));
     });
     if (!finished || !split) return std::unexpected(OpenError(Stopped{}));
-    if (*split && fits(file->path, **split, limits)) {
+    if (*split && stamp && stamp_of(file->path) == stamp && fits(file->path, **split, limits)) {
       trelvanic_core::Ontology schema = (*split)->schema.clone();
       apply_limits(schema, file->limits, request.tableau);
       auto reasoner = build_reasoner(std::move(schema), request.settings);
@@ -131,7 +157,15 @@ std::expected<Session, OpenError> open_session(const OpenRequest& request, Runne
       }
       auto data = std::make_unique<DataLoad>();
       data->split.emplace(std::move(**split));
-      data->whole = [whole = *file, tableau = request.tableau]() -> trelvanic_parser::Result<trelvanic_core::Ontology> {
+      data->whole = [whole = *file, tableau = request.tableau,
+                     stamp]() -> trelvanic_parser::Result<trelvanic_core::Ontology> {
+        // Another file, or this one changed, would answer for what the
+        // store answered from the first: refused, never mixed.
+        if (stamp_of(whole.path) != stamp) {
+          return std::unexpected(trelvanic_parser::Error::parse(
+              "the file changed or was removed after the reasoner was opened, and its data was kept as triples: " +
+              whole.path + " (this call needs the whole file; open the reasoner again)"));
+        }
         auto loaded = load_file(whole);
         if (loaded) apply_limits(*loaded, whole.limits, tableau);
         return loaded;

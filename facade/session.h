@@ -32,7 +32,9 @@
 // core model (`load_whole`) and goes on from it as above. So do the
 // accessors that show the working ontology (`ontology()`, `reasoner()`,
 // `profile_name()`, `route_name()`); where that load fails they show the
-// schema's, and the next call that can fail reports the load's error.
+// schema's, and the next call that can fail reports the load's error (a
+// front end asks `shown_whole()` first and reports it at once). The file is
+// read again only as it was when the session was opened (open.h).
 #pragma once
 
 #include <expected>
@@ -114,6 +116,13 @@ class Session {
   // go first; nothing when no data waits. After the load's error every call
   // loads the whole file again (and meets the error).
   [[nodiscard]] trelvanic_parser::Result<void> load_whole();
+  // `load_whole` for a front end about to show the working ontology through
+  // a const session (a property, a repr): the load's error, which it
+  // reports rather than show the schema alone.
+  [[nodiscard]] trelvanic_parser::Result<void> shown_whole() const {
+    if (!data_) return {};
+    return const_cast<Session*>(this)->load_whole();
+  }
 
   [[nodiscard]] const trelvanic_core::Reasoner& reasoner() const {
     show_whole();

@@ -210,6 +210,7 @@ Result<Ref> load_in(PyTypeObject* cls, const Args& args) {
 }
 
 Result<Ref> parse_meta(const PyReasoner& self, PyObject*) {
+  if (auto whole = self.session.shown_whole(); !whole) return std::unexpected(exceptions::map_parser_py_err(whole.error()));
   const auto& meta = self.session.ontology().parse_meta();
   if (!meta) return std::unexpected(convert::py_err("ontology has no parse metadata"));
   return convert::parse_meta_dict(meta->summary());

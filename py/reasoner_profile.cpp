@@ -68,6 +68,9 @@ std::string report_json(const trelvanic_facade::ProfileReport& report) {
 // an ontology outside EL and RL may split it into modules.
 Result<std::string_view> route_name(const PyReasoner& self) {
   return trelvanic_binding::allow_threads([&]() -> Result<std::string_view> {
+    if (auto whole = self.session.shown_whole(); !whole) {
+      return std::unexpected(exceptions::map_parser_py_err(whole.error()));
+    }
     auto name = self.session.route_name();
     if (!name) return std::unexpected(exceptions::map_facade_py_err(name.error()));
     return *name;
@@ -77,7 +80,12 @@ Result<std::string_view> route_name(const PyReasoner& self) {
 // The detected profile's name, with the interpreter lock released (the
 // first ask scans the axioms).
 Result<std::string_view> profile_name(const PyReasoner& self) {
-  return trelvanic_binding::allow_threads([&]() -> Result<std::string_view> { return self.session.profile_name(); });
+  return trelvanic_binding::allow_threads([&]() -> Result<std::string_view> {
+    if (auto whole = self.session.shown_whole(); !whole) {
+      return std::unexpected(exceptions::map_parser_py_err(whole.error()));
+    }
+    return self.session.profile_name();
+  });
 }
 
 Result<std::string> repr_text(const PyReasoner& self) {

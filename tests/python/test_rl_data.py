@@ -3,6 +3,7 @@ engine's store: consistency and assertions are read from there, and every other 
 whole file first. Each answer is the one a reasoner on the whole file gives (an untrusted load, which
 never keeps data apart), on small university-like and building-like documents."""
 import itertools
+import pathlib
 import warnings
 
 import pytest
@@ -133,3 +134,19 @@ def test_an_edit_and_the_profile_see_the_whole_file(tmp_path):
     question = dict(individual=EX + "f0t", class_=EX + "Course")
     assert outcome(lambda: data.is_entailed(**question)) == outcome(lambda: whole.is_entailed(**question))
     assert outcome(data.classify) == outcome(whole.classify)
+
+
+@pytest.mark.parametrize("change", ["removed", "rewritten"])
+def test_a_file_gone_or_changed_after_the_open_is_refused_not_mixed(tmp_path, change):
+    # The store answered from the file as it was; a later call that needs the whole file must not
+    # read another one (nor show the schema alone as the ontology).
+    path = pathlib.Path(write_text(tmp_path, "d.ttl", PREFIXES + UNIVERSITY + university(1)))
+    data = Reasoner(path=str(path), profile="rl", trusted=True)
+    assert data.is_entailed(individual=EX + "f0h", class_=EX + "Chair")
+    if change == "removed":
+        path.unlink()
+    else:
+        path.write_text(PREFIXES + UNIVERSITY + university(2) + ":f0h a :Course .\n", encoding="utf-8")
+    for call in (data.classify, lambda: data.parse_meta, lambda: data.profile, lambda: repr(data)):
+        with pytest.raises(Exception, match="changed or was removed after the reasoner was opened"):
+            call()
