@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -320,6 +321,10 @@ struct Branch {
   uint32_t clash_world = kNoWorld;  // where the clash lies, when in one label
   bool gave_up = false;  // met something the calculus does not decide
   const char* gave_up_why = "";  // what that was, for the trace of the answer
+  // The choices the give-up rests on where it lies in label entries (a
+  // world whose data values the oracle does not decide: its data entries),
+  // as a clash rests on its own; none when it may rest on every open choice.
+  std::optional<uint32_t> gave_up_dep;
 };
 
 }  // namespace trelvanic_alc

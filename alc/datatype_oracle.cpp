@@ -24,7 +24,7 @@ void Expander::rule_data(uint32_t w, uint32_t, const Node& n, uint32_t dep) {
 // Every live world's data concepts go to the oracle (a blocked world's too:
 // a clash there is a clash of the branch). A world that asks for no value
 // is satisfied by having none. A clash rests on the data entries of its
-// world; an undecided world gives the branch up.
+// world; an undecided world gives the branch up, resting on them too.
 Step Expander::sweep_data(bool clashes_only) {
   const DataTables& tables = dl_.data_tables();
   if (tables.concepts.empty()) return Step::Open;
@@ -65,7 +65,7 @@ Step Expander::sweep_data(bool clashes_only) {
       case DataAnswer::Unsatisfiable: clash(dep); return Step::Clash;
       case DataAnswer::Unknown:
         if (clashes_only) break;
-        give_up(kUndecidedDataReason.data());
+        give_up(kUndecidedDataReason.data(), dep);
         return Step::Clash;
     }
   }

@@ -150,8 +150,15 @@ void Expander::clash(uint32_t dep, uint32_t at) {
   b_.clash_world = at;
 }
 
-void Expander::give_up(const char* why) {
-  if (!b_.gave_up) b_.gave_up_why = why;
+void Expander::give_up(const char* why, std::optional<uint32_t> dep) {
+  if (!b_.gave_up) {
+    b_.gave_up_why = why;
+    b_.gave_up_dep = dep;
+  } else if (b_.gave_up_dep && dep) {
+    b_.gave_up_dep = deps_.join(*b_.gave_up_dep, *dep);
+  } else {
+    b_.gave_up_dep.reset();
+  }
   b_.gave_up = true;
 }
 

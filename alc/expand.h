@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -179,7 +180,9 @@ class Expander {
   void automaton_step(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
   void automaton_over_edge(uint32_t c, uint32_t dep, const Edge& e);
   void edge_rules(uint32_t x, Role r, uint32_t y, uint32_t dep);
-  void give_up(const char* why);
+  // Gives the branch up; `dep`: the choices that rests on, when known
+  // (Branch::gave_up_dep).
+  void give_up(const char* why, std::optional<uint32_t> dep = std::nullopt);
   void drop_entries(size_t n);
   static uint64_t concept_hash(uint32_t ce);
   void merge(uint32_t from, uint32_t into, uint32_t dep);

@@ -290,8 +290,8 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
       apply(stack.back());
       continue;
     }
-    // A clash (or a branch the calculus cannot finish, which must not be
-    // jumped over).
+    // A clash (or a branch the calculus cannot finish, which is jumped over
+    // only where its give-up rests on known choices).
     // With no choice open, the branch holds no fact of an alternative or of
     // a failed one's negation, which may rest on labels anywhere.
     if (stack.empty() && satisfiable_sets() && !reuse) ex.record_unsatisfiable(cache_);
@@ -317,7 +317,14 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
         stats_.limit = "a branch the calculus cannot finish";
         return give_up(std::string("a branch the calculus cannot finish: ") + unfinished_why);
       }
-      dep = deps_.all_below(static_cast<uint32_t>(stack.size()));
+      // A world whose data values the oracle does not decide rests on the
+      // choices its data entries rest on, as their clash would: every
+      // alternative of another choice holds those entries too, so its
+      // branches clash or stop on the same values, and none is a model.
+      // Going back past them ends the search where it can only end
+      // undecided, instead of after trying every alternative (merges of
+      // many successors are exponentially many).
+      dep = cur.gave_up_dep ? *cur.gave_up_dep : deps_.all_below(static_cast<uint32_t>(stack.size()));
     }
     bool resumed = false;
     while (!stack.empty()) {

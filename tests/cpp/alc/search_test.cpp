@@ -383,6 +383,49 @@ TEST(Search, ABranchStoppedOnAnUnknownRangeEndsTheSearch) {
   Tableau u(*dl);
   EXPECT_EQ(verdict(u.is_subsumed(entity(o, "D"), entity(o, "E"))), Verdict::True);
 }
+
+struct UndecidedDataCase {
+  const char* body;
+  Verdict satisfiable;  // of :A
+  uint64_t branches;    // alternatives tried
+};
+
+// A world whose data values the oracle does not decide (a value of :d
+// outside a misspelled datatype) rests on the choices its data entries rest
+// on, as their clash would: alternatives of other choices are not tried.
+// Where the entries rest on no choice the first branch ends the test (two
+// disjunctions, or merges of four successors into two), where they rest on
+// the B of a disjunction its C alternative is still looked at, and is a
+// model. The told knowledge asks no value of the range (it is reached only
+// through a universal), so nothing stops the search before it starts.
+TEST(Search, AnUndecidedDataWorldRestsOnTheChoicesOfItsEntries) {
+  const std::string undecided =
+      "DataHasValue(:d \"5\"^^xsd:integer) DataAllValuesFrom(:d DataComplementOf(xsd:decmial))";
+  const UndecidedDataCase cases[] = {
+      {"SubClassOf(:A ObjectIntersectionOf(ObjectUnionOf(:B :C) ObjectUnionOf(:E :F) UNDECIDED))",
+       Verdict::Undecided, 2},
+      {"SubClassOf(:A ObjectIntersectionOf(ObjectMaxCardinality(2 :p) ObjectSomeValuesFrom(:p :B1) "
+       "ObjectSomeValuesFrom(:p :B2) ObjectSomeValuesFrom(:p :B3) ObjectSomeValuesFrom(:p :B4) UNDECIDED))",
+       Verdict::Undecided, 2},
+      {"SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B ObjectIntersectionOf(ObjectUnionOf(:E :F) UNDECIDED))",
+       Verdict::True, 3},
+  };
+  for (const auto& c : cases) {
+    std::string body = c.body;
+    body.replace(body.find("UNDECIDED"), 9, undecided);
+    auto o = load(body);
+    auto dl = DlOntology::from_ontology(o);
+    ASSERT_TRUE(dl) << dl.error().message();
+    ASSERT_TRUE(dl->complete());
+    Tableau t(*dl);
+    auto r = t.is_class_satisfiable(entity(o, "A"));
+    EXPECT_EQ(verdict(r), c.satisfiable) << body;
+    if (!r) {
+      EXPECT_NE(r.error().reason.find(kUndecidedDataReason), std::string::npos) << r.error().reason;
+    }
+    EXPECT_EQ(t.stats().branches, c.branches) << body;
+  }
+}
 }  // namespace
 }  // namespace trelvanic_alc::testing
 

@@ -2,7 +2,7 @@
 // an ontology in functional syntax (leniently) and classified module by
 // module (EL engine, EL model check, Horn engine and tableau per module),
 // by the DL classifier whole, and through the facade on the route the
-// automatic choice gives, with small tableau limits.
+// automatic choice gives, each with the same small tableau limits.
 //
 // Checked on every input, besides the absence of crashes and sanitizer
 // reports: where the module-by-module classification and the whole DL
@@ -35,7 +35,9 @@ void run(std::string_view text) {
       trelvanic_fuzz::broken("hybrid", "the hybrid route and the whole DL classification disagree:", *diff);
     }
   }
-  auto reasoner = trelvanic_core::ReasonerBuilder{}.build(std::move(*o));
+  // The facade reads the same variables, the lowered tableau limits among them.
+  auto reasoner =
+      trelvanic_core::ReasonerBuilder{.environment = trelvanic_core::Environment::read()}.build(std::move(*o));
   if (!reasoner) return;
   auto routed = trelvanic_facade::classify(*reasoner);
   if (!routed && routed.error().message().empty()) trelvanic_fuzz::broken("hybrid", "routed error without a message");
