@@ -101,6 +101,7 @@ class Saturations {
     stats_.contexts += s.contexts;
     stats_.role_sets += s.role_sets;
     stats_.checks += s.checks;
+    stats_.taken_up += s.taken_up;
     stats_.memory_bytes += s.memory_bytes;
     stats_.cancelled = stats_.cancelled || s.cancelled;
     return *runs_.back();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -180,6 +181,7 @@ struct Link {
   // yet (Context::pending): that one takes every universal K has when it
   // is made, so none is forwarded along this link meanwhile.
   bool asked = false;
+  bool asked_all = false;  // the same, for a link to take every universal (Kind::ExtendAll)
 };
 
 // What K ⊑ ∀S.C (kept as (S, C)) may do: go forward along a link over a
@@ -250,6 +252,9 @@ struct Context {
   // empty, so a successor takes at once the universals K has by then
   // rather than one more context per universal that arrives later).
   std::vector<Pair> pending;
+  // The same for links to take every universal of K over Q, those that
+  // may wait included (Kind::ExtendAll).
+  std::vector<Pair> pending_all;
   // A context made for a label L ∪ F from the context of L (its parent:
   // the filler of an existential, or the successor a link extends) starts
   // with the parent's subsumers, universals and outgoing links, and takes
@@ -264,6 +269,13 @@ struct Context {
   std::vector<uint32_t> children;
   uint32_t parent = kNoParent;
   std::vector<Pair> own_universals;  // with a parent: those of its own subsumers
+  // Universals of predecessors not yet taken into a link's label
+  // (Impl::deferrable): K ⊑ ∃Q.(this context), K ⊑ ∀S.C with S above Q.
+  struct Deferred {
+    uint32_t roles, pred, filler;
+  };
+  std::vector<Deferred> deferred;
+  bool listed = false;  // among Impl::deferred_contexts_
 };
 
 // The contexts by id, in chunks of fixed size: a context keeps its address
@@ -301,11 +313,13 @@ class ContextStore {
 // Back: the link y ⊑ ∃x.K seen from its filler K, which files it among
 // its incoming links and answers with what its universals and ⊥ say of y.
 // Forward: y ⊑ ∃x.K and y ⊑ ∀S.z with S above x, seen from K, which
-// answers with Extend unless it holds z already. Extend: K ⊑ ∃x.(L ∪ {z})
-// for L = y's label.
+// answers with Extend unless it holds z already or z may wait there
+// (Context::deferred). Extend: K ⊑ ∃x.(L ∪ {z})
+// for L = y's label. ExtendAll: the same with z one that may wait
+// (Impl::deferrable), taken with every universal of K over x.
 // Inherit: K's parent derived x. InheritLink: K's parent links over x to
 // y.
-enum class Kind : uint8_t { Sub, Back, Forward, Extend, Inherit, InheritLink };
+enum class Kind : uint8_t { Sub, Back, Forward, Extend, ExtendAll, Inherit, InheritLink };
 struct Message {
   uint32_t x;
   uint32_t y;
@@ -331,6 +345,13 @@ constexpr uint32_t kNoContext = ~uint32_t{0};
 // on either).
 constexpr uint32_t kConceptsPerThread = 65536;
 
+// Deferred universals (Context::deferred) kept at most, per concept: past
+// that a universal's filler goes into the link's label at once, as when
+// it may not wait. A universal over roles with many links may be sent
+// along each (the SNOMED-shaped 100,000 with 0.1% of its axioms replaced
+// by Horn ones sends 200 million before it makes 1,000 contexts).
+constexpr uint64_t kDeferredPerConcept = 64;
+
 // What one thread holds while it saturates: its work stack, counts and the
 // contexts whose at-most rules it asks for, which are run between the
 // rounds of the workers (they read the neighbours' state).
@@ -339,6 +360,8 @@ struct Worker {
   std::vector<Todo> later;  // about contexts made in this round: the next round's
   std::vector<uint32_t> marks, mark_preds, mark_preds2;
   std::vector<uint32_t> pending;  // contexts with links asked for
+  std::vector<uint32_t> deferred;  // contexts with new deferred universals
+  uint64_t deferred_count = 0;     // deferred universals added
   uint32_t owned = kNoContext;  // on many threads: the context this worker owns
   Queues::Worker* queue = nullptr;
   HornStats stats;
@@ -363,6 +386,8 @@ class HornSaturation::Impl {
   explicit Impl(const HornNormalForm& nf)
       : nf_(nf), roles_(nf), triggers_(nf), at_most_filler_(nf.concept_count, 0), counting_(!nf.at_most_one.empty()) {
     for (const RoleForm& m : nf.at_most_one) at_most_filler_[m.filler] = 1;
+    find_active();
+    find_waiting_reads();
     contexts_.resize(nf.concept_count);
     for (uint32_t c = 0; c < nf.concept_count; ++c) contexts_[c].label = {c};
   }
@@ -378,15 +403,20 @@ class HornSaturation::Impl {
     std::vector<Todo> work = std::move(seed.todo);
     while (!stats_.cancelled) {
       // Rounds of the workers until no conclusion waits, then the at-most
-      // rules on one thread, whose conclusions start the next rounds.
+      // rules on one thread, whose conclusions start the next rounds; once
+      // they ask for nothing, the deferred universals that may matter now.
       while (!work.empty() && !stats_.cancelled) work = round(std::move(work), threads);
-      if (dirty_.empty() || stats_.cancelled) break;
-      std::vector<uint32_t> batch;
-      batch.swap(dirty_);
+      if (stats_.cancelled) break;
       Worker w;
-      for (uint32_t k : batch) {
-        contexts_[k].dirty = false;
-        check_at_most(w, k);
+      if (!dirty_.empty()) {
+        std::vector<uint32_t> batch;
+        batch.swap(dirty_);
+        for (uint32_t k : batch) {
+          contexts_[k].dirty = false;
+          check_at_most(w, k);
+        }
+      } else if (!take_up_deferred(w)) {
+        break;
       }
       take(w);
       work = std::move(w.todo);
@@ -394,12 +424,11 @@ class HornSaturation::Impl {
     stats_.contexts = contexts_.size();
     stats_.role_sets = roles_.size() - nf_.role_count;
     contexts_.for_each([&](const Context& c) {
-      stats_.memory_bytes += sizeof(Context) + c.label.capacity() * 4 + c.subsumers.memory_bytes() +
-                             (c.universals.capacity() +
-                              c.at_most.capacity() + c.pending.capacity()) *
-                                 8 +
-                             c.out.capacity() * sizeof(Link) + c.in.capacity() * sizeof(Context::Incoming) +
-                             c.children.capacity() * 4 + c.out_keys.capacity() * 13;
+      stats_.memory_bytes +=
+          sizeof(Context) + c.label.capacity() * 4 + c.subsumers.memory_bytes() +
+          (c.universals.capacity() + c.at_most.capacity() + c.pending.capacity() + c.pending_all.capacity()) * 8 +
+          c.out.capacity() * sizeof(Link) + c.deferred.capacity() * sizeof(Context::Deferred) +
+          c.in.capacity() * sizeof(Context::Incoming) + c.children.capacity() * 4 + c.out_keys.capacity() * 13;
       for (const Context::Incoming& g : c.in) stats_.memory_bytes += g.nodes.capacity() * 4;
     });
     return stats_;
@@ -449,7 +478,11 @@ class HornSaturation::Impl {
   // Counts a worker's conclusions and files the contexts whose at-most
   // rules it asked for.
   void take(Worker& w) {
+    deferred_contexts_.insert(deferred_contexts_.end(), w.deferred.begin(), w.deferred.end());
+    w.deferred.clear();
+    deferred_total_ += std::exchange(w.deferred_count, 0);
     stats_.subsumers += w.stats.subsumers;
+    stats_.taken_up += w.stats.taken_up;
     stats_.links += w.stats.links;
     stats_.cancelled = stats_.cancelled || w.stats.cancelled;
     w.stats = {};
@@ -500,15 +533,29 @@ class HornSaturation::Impl {
     std::vector<uint32_t> ks;
     ks.swap(w.pending);
     for (uint32_t k : ks) {
-      std::vector<Pair> asked;
+      std::vector<Pair> asked, all;
       asked.swap(contexts_[k].pending);
+      all.swap(contexts_[k].pending_all);
       if (contexts_[k].bottom || w.stats.cancelled) continue;
-      std::sort(asked.begin(), asked.end());
-      asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
-      for (const auto& [q, y] : asked) {
-        if (Link* l = out_link(k, q, y)) l->asked = false;
+      for (auto* list : {&asked, &all}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+        for (const auto& [q, y] : *list) {
+          if (Link* l = out_link(k, q, y)) l->asked = l->asked_all = false;
+        }
       }
-      for (const auto& [q, y] : asked) link_to(w, k, q, y);
+      for (const auto& [q, y] : all) add_link(w, k, q, label_of(y), y, true);
+      for (const auto& [q, y] : asked) {
+        if (std::binary_search(all.begin(), all.end(), Pair{q, y})) continue;
+        // While the link to y was asked for, no universal went along it
+        // (take_universal). The link made takes those that may not wait
+        // and sends on those that may, unless it is this link again (a
+        // label pruned back to y's): then they go along it now.
+        if (link_to(w, k, q, y) != y) continue;
+        for (const auto& [s, c] : universals_of(contexts_[k]).forward()) {
+          if (roles_.up(q, s) && deferrable(c)) emit(w, y, {q, k, c, Kind::Forward});
+        }
+      }
     }
   }
 
@@ -517,18 +564,24 @@ class HornSaturation::Impl {
   // (context_of), and the contexts multiply (the SNOMED-shaped 100,000
   // with 0.1% of its axioms replaced by Horn ones: 4.3 GB in 6 s, against
   // 1.5 GB in 30 s made at once).
-  void ask_link(Worker& w, uint32_t k, uint32_t q, uint32_t y) {
+  // With `all`, the link takes every universal of K over q (ExtendAll).
+  void ask_link(Worker& w, uint32_t k, uint32_t q, uint32_t y, bool all = false) {
     if (queues_ != nullptr) {
-      link_to(w, k, q, y);
+      if (all) {
+        add_link(w, k, q, label_of(y), y, true);
+      } else {
+        link_to(w, k, q, y);
+      }
       return;
     }
     if (Link* l = out_link(k, q, y)) {
-      if (l->asked) return;
+      if (all ? l->asked_all : l->asked) return;
       l->asked = true;
+      l->asked_all = l->asked_all || all;
     }
     Context& x = contexts_[k];
-    if (x.pending.empty()) w.pending.push_back(k);
-    x.pending.push_back({q, y});
+    if (x.pending.empty() && x.pending_all.empty()) w.pending.push_back(k);
+    (all ? x.pending_all : x.pending).push_back({q, y});
   }
 
   void take_todo(Worker& w) {
@@ -551,11 +604,23 @@ class HornSaturation::Impl {
           take_link(w, t.context, t.m.x, t.m.y);
           break;
         case Kind::Forward:
-          if (!derives(t.context, t.m.z)) emit(w, t.m.y, {t.m.x, t.context, t.m.z, Kind::Extend});
+          if (derives(t.context, t.m.z)) break;
+          if (!deferrable(t.m.z)) {
+            emit(w, t.m.y, {t.m.x, t.context, t.m.z, Kind::Extend});
+          } else if (differs_at_once(t.context, t.m.x, t.m.z) ||
+                     deferred_total_ + w.deferred_count >= kDeferredPerConcept * nf_.concept_count) {
+            emit(w, t.m.y, {t.m.x, t.context, t.m.z, Kind::ExtendAll});
+          } else {
+            defer(w, t.context, {t.m.x, t.m.y, t.m.z});
+          }
           break;
         case Kind::Extend:
           // z is among K's universals over x, which the link takes.
           ask_link(w, t.context, t.m.x, t.m.y);
+          break;
+        case Kind::ExtendAll:
+          // z may wait, so the link takes every universal over x.
+          ask_link(w, t.context, t.m.x, t.m.y, true);
           break;
         case Kind::Inherit:
           fire_inherited(w, t.context, t.m.x);
@@ -743,29 +808,51 @@ class HornSaturation::Impl {
 
   // K ⊑ ∃Q.L with L the label given and what K's universals over the roles
   // of Q add to it. L learns of the link by a message.
-  void add_link(Worker& w, uint32_t k, uint32_t q, std::vector<uint32_t> label, uint32_t parent = kNoParent) {
-    for (const auto& [s, c] : universals_of(contexts_[k]).forward()) {
-      if (roles_.up(q, s)) label.push_back(c);
+  // With `all` false, the universals a successor may leave aside
+  // (deferrable) are sent along the new link instead, where they wait.
+  // Returns L's context.
+  uint32_t add_link(Worker& w, uint32_t k, uint32_t q, std::vector<uint32_t> label, uint32_t parent = kNoParent,
+                    bool all = false) {
+    std::vector<uint32_t> later;
+    const auto forward = universals_of(contexts_[k]).forward();
+    all = all || std::any_of(forward.begin(), forward.end(), [&](const Pair& u) {
+            return roles_.up(q, u.first) && deferrable(u.second) && goes_back(q, u.second);
+          });
+    for (const auto& [s, c] : forward) {
+      if (!roles_.up(q, s)) continue;
+      if (!all && deferrable(c)) {
+        later.push_back(c);
+      } else {
+        label.push_back(c);
+      }
     }
-    file_link(w, k, q, context_of(std::move(label), parent));
+    const uint32_t l = context_of(std::move(label), parent);
+    if (!file_link(w, k, q, l)) return l;
+    for (uint32_t c : later) emit(w, l, {q, k, c, Kind::Forward});
+    return l;
   }
 
   // K ⊑ ∃Q.L with L the label of context y, extended as add_link extends
   // it; y itself when K has no universal over the roles of Q (most links),
   // without building the label.
-  void link_to(Worker& w, uint32_t k, uint32_t q, uint32_t y) {
+  uint32_t link_to(Worker& w, uint32_t k, uint32_t q, uint32_t y) {
     const auto forward = universals_of(contexts_[k]).forward();
-    if (std::none_of(forward.begin(), forward.end(), [&](const Pair& u) { return roles_.up(q, u.first); })) {
-      file_link(w, k, q, y);
-      return;
+    if (std::none_of(forward.begin(), forward.end(), [&](const Pair& u) {
+          return roles_.up(q, u.first) && (!deferrable(u.second) || goes_back(q, u.second));
+        })) {
+      if (!file_link(w, k, q, y)) return y;
+      for (const auto& [s, c] : forward) {
+        if (roles_.up(q, s)) emit(w, y, {q, k, c, Kind::Forward});
+      }
+      return y;
     }
-    add_link(w, k, q, label_of(y), y);
+    return add_link(w, k, q, label_of(y), y);
   }
 
   // K ⊑ ∃Q.L for the context l of L: filed unless K has it, and L told.
-  void file_link(Worker& w, uint32_t k, uint32_t q, uint32_t l) {
+  bool file_link(Worker& w, uint32_t k, uint32_t q, uint32_t l) {
     Context& x = contexts_[k];
-    if (!x.out_keys.try_emplace(link_key(q, l), static_cast<uint32_t>(x.out.size())).second) return;
+    if (!x.out_keys.try_emplace(link_key(q, l), static_cast<uint32_t>(x.out.size())).second) return false;
     ++w.stats.links;
     x.out.push_back({q, l, false});
     for (uint32_t child : x.children) emit(w, child, {q, l, 0, Kind::InheritLink});
@@ -774,6 +861,7 @@ class HornSaturation::Impl {
       w.marks.push_back(k);
       w.mark_preds.push_back(k);
     }
+    return true;
   }
 
   // A context's label: fixed once made, so any worker may read it; a
@@ -815,6 +903,250 @@ class HornSaturation::Impl {
     }
     ids_.emplace(std::move(label), id);
     return id;
+  }
+
+  // Concepts that, told, lead to ⊥, an existential, an at-most restriction
+  // or an at-most filler: a successor that takes one of them may gain
+  // neighbours or merge them, which a deferral does not follow.
+  void find_active() {
+    active_.assign(nf_.concept_count, 0);
+    std::vector<std::vector<uint32_t>> below(nf_.concept_count);
+    for (const Inclusion& i : nf_.inclusions) below[i.super].push_back(i.sub);
+    std::vector<uint32_t> stack;
+    for (uint32_t a = 0; a < nf_.concept_count; ++a) {
+      if (a == kBottom || !triggers_.exists(a).empty() || !triggers_.at_most(a).empty() || at_most_filler_[a] != 0) {
+        active_[a] = 1;
+        stack.push_back(a);
+      }
+    }
+    while (!stack.empty()) {
+      const uint32_t b = stack.back();
+      stack.pop_back();
+      for (uint32_t a : below[b]) {
+        if (active_[a] == 0) {
+          active_[a] = 1;
+          stack.push_back(a);
+        }
+      }
+    }
+  }
+
+  // Whether a universal's filler C may wait at a successor L rather than
+  // make the context of L ⊓ C at once: the forall rule leaves it there
+  // (Context::deferred) for as long as L ⊓ C would give its predecessor
+  // nothing L does not (take_up_deferred).
+  bool deferrable(uint32_t c) const { return active_[c] == 0; }
+
+  // For each filler of a universal that may wait: the roles of the
+  // universals and the other conjuncts of the conjunctions of its told
+  // subsumers (told_closure), so the forall rule sees at once what
+  // take_up_deferred would take up first.
+  void find_waiting_reads() {
+    waiting_rows_.assign(size_t{nf_.concept_count} + 1, 0);
+    std::vector<uint8_t> filler(nf_.concept_count, 0);
+    for (const RoleForm& u : nf_.universals) filler[u.filler] = 1;
+    for (uint32_t c = 0; c < nf_.concept_count; ++c) {
+      waiting_rows_[c] = static_cast<uint32_t>(waiting_reads_.size());
+      if (filler[c] == 0 || !deferrable(c)) continue;
+      // The roles first (goes_back reads no further).
+      for (uint32_t a : told_closure(c)) {
+        for (const auto& [s, d] : triggers_.alls(a)) waiting_reads_.push_back({kRoleRead, s});
+      }
+      for (uint32_t a : told_closure(c)) {
+        for (const auto& [other, super] : triggers_.conjs(a)) waiting_reads_.push_back({kConjunctRead, other});
+      }
+    }
+    waiting_rows_[nf_.concept_count] = static_cast<uint32_t>(waiting_reads_.size());
+  }
+
+  // Whether L ⊓ C differs from L at once for a predecessor over q: a
+  // universal of a told subsumer of C goes back over q, or a conjunction
+  // of one meets what L holds.
+  bool differs_at_once(uint32_t l, uint32_t q, uint32_t c) const {
+    if (goes_back(q, c)) return true;
+    const IdSet<uint32_t>& held = contexts_[l].subsumers;
+    for (uint32_t i = waiting_rows_[c]; i < waiting_rows_[c + 1]; ++i) {
+      const auto [kind, x] = waiting_reads_[i];
+      if (kind == kConjunctRead && held.contains(x)) return true;
+    }
+    return false;
+  }
+
+  // Whether a universal of a told subsumer of C goes back over q: L ⊓ C
+  // then gives a predecessor over q more than L, whatever L holds, and
+  // the link takes every universal at once (as it would take C later).
+  bool goes_back(uint32_t q, uint32_t c) const {
+    for (uint32_t i = waiting_rows_[c]; i < waiting_rows_[c + 1]; ++i) {
+      if (waiting_reads_[i].first != kRoleRead) return false;
+      if (roles_.inv_up(q, waiting_reads_[i].second)) return true;
+    }
+    return false;
+  }
+
+  void defer(Worker& w, uint32_t k, Context::Deferred d) {
+    Context& x = contexts_[k];
+    x.deferred.push_back(d);
+    ++w.deferred_count;
+    if (!x.listed) {
+      x.listed = true;
+      w.deferred.push_back(k);
+    }
+  }
+
+  // The told subsumers of a concept, itself included.
+  const std::vector<uint32_t>& told_closure(uint32_t c) {
+    auto [it, fresh] = closures_.try_emplace(c);
+    if (!fresh) return it->second;
+    if (seen_.empty()) seen_.assign(nf_.concept_count, 0);
+    std::vector<uint32_t> out{c};
+    seen_[c] = 1;
+    for (size_t i = 0; i < out.size(); ++i) {
+      for (uint32_t b : triggers_.subs(out[i])) {
+        if (seen_[b] == 0) {
+          seen_[b] = 1;
+          out.push_back(b);
+        }
+      }
+    }
+    for (uint32_t a : out) seen_[a] = 0;
+    auto& slot = closures_[c];
+    slot = std::move(out);
+    return slot;
+  }
+
+  // Between rounds, once nothing else is left: each deferred universal
+  // K ⊑ ∀S.C of a link K ⊑ ∃Q.L waiting at L is taken into the link (K
+  // links to L ⊓ C and what else its universals over Q say) when L ⊓ C may
+  // differ from L in what reaches K: when a told subsumer of C has
+  //   a universal ∀S'.D with S' above an inverse of Q (D goes back to K),
+  //   a conjunction whose other conjunct L holds, or one that some
+  //     deferred filler may bring (with every told subsumer and every
+  //     filler of their universals, transitively),
+  //   a universal ∀S'.D over a link L ⊑ ∃Q'.M with S' above Q' where M
+  //     does not derive D and D is not deferrable or may differ at M in
+  //     the same way (a least fixpoint over such waiting pairs).
+  // Told subsumers of C lead to no ⊥, existential or at-most restriction
+  // (deferrable), so nothing else of L ⊓ C reaches K or its other
+  // neighbours. What stays waits for the next time: L may derive more.
+  // False when nothing was taken.
+  bool take_up_deferred(Worker& w) {
+    std::vector<uint32_t> ks;
+    ks.swap(deferred_contexts_);
+    // What deferred fillers may bring.
+    std::vector<uint32_t> brought;
+    auto bring = [&](uint32_t c) {
+      if (may_bring_[c] != 0) return;
+      may_bring_[c] = 1;
+      brought.push_back(c);
+    };
+    if (may_bring_.empty()) may_bring_.assign(nf_.concept_count, 0);
+    for (uint32_t k : ks) {
+      Context& x = contexts_[k];
+      std::vector<Context::Deferred>& list = x.deferred;
+      deferred_total_ -= list.size();
+      std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.roles, a.pred, a.filler) < std::tie(b.roles, b.pred, b.filler);
+      });
+      list.erase(std::unique(list.begin(), list.end(),
+                             [](const auto& a, const auto& b) {
+                               return a.roles == b.roles && a.pred == b.pred && a.filler == b.filler;
+                             }),
+                 list.end());
+      std::erase_if(list, [&](const Context::Deferred& d) {
+        return x.bottom || contexts_[d.pred].bottom || derives(k, d.filler);
+      });
+      for (const Context::Deferred& d : list) bring(d.filler);
+    }
+    for (size_t i = 0; i < brought.size(); ++i) {
+      for (uint32_t a : told_closure(brought[i])) {
+        bring(a);
+        for (const auto& [s, c] : triggers_.alls(a)) bring(c);
+      }
+    }
+    // The waiting pairs (context, filler, role set of the link it came by).
+    std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> nodes;
+    absl::flat_hash_map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> index;
+    std::vector<std::vector<uint32_t>> parents;
+    std::vector<uint8_t> matters;
+    std::vector<uint32_t> open;
+    auto node = [&](uint32_t k, uint32_t c, uint32_t q) {
+      auto [it, fresh] = index.try_emplace({k, c, q}, static_cast<uint32_t>(nodes.size()));
+      if (fresh) {
+        nodes.push_back({k, c, q});
+        parents.emplace_back();
+        matters.push_back(0);
+        open.push_back(it->second);
+      }
+      return it->second;
+    };
+    auto differs = [&](uint32_t i) {
+      const auto [k, c, q] = nodes[i];
+      const Context& y = contexts_[k];
+      for (uint32_t a : told_closure(c)) {
+        for (const auto& [other, super] : triggers_.conjs(a)) {
+          if (may_bring_[other] != 0 || y.subsumers.contains(other)) return true;
+        }
+        for (const auto& [s, d] : triggers_.alls(a)) {
+          if (roles_.inv_up(q, s)) return true;
+          for (const Link& l : y.out) {
+            if (!roles_.up(l.roles, s) || derives(l.node, d)) continue;
+            if (!deferrable(d)) return true;
+            const uint32_t j = node(l.node, d, l.roles);
+            parents[j].push_back(i);
+          }
+        }
+      }
+      return false;
+    };
+    for (uint32_t k : ks) {
+      for (const Context::Deferred& d : contexts_[k].deferred) node(k, d.filler, d.roles);
+    }
+    std::vector<uint32_t> found;
+    while (!open.empty()) {
+      if (w.cancel()) {
+        w.stats.cancelled = true;
+        break;
+      }
+      const uint32_t i = open.back();
+      open.pop_back();
+      if (differs(i)) {
+        matters[i] = 1;
+        found.push_back(i);
+      }
+    }
+    for (size_t f = 0; f < found.size(); ++f) {
+      for (uint32_t p : parents[found[f]]) {
+        if (matters[p] == 0) {
+          matters[p] = 1;
+          found.push_back(p);
+        }
+      }
+    }
+    for (uint32_t c : brought) may_bring_[c] = 0;
+    bool taken = false;
+    for (uint32_t k : ks) {
+      std::vector<Context::Deferred> list;
+      list.swap(contexts_[k].deferred);
+      std::vector<Context::Deferred> kept;
+      for (const Context::Deferred& d : list) {
+        if (w.stats.cancelled || matters[index.at({k, d.filler, d.roles})] == 0) {
+          kept.push_back(d);
+          continue;
+        }
+        ++w.stats.taken_up;
+        taken = true;
+        add_link(w, d.pred, d.roles, label_of(k), k, true);
+      }
+      Context& x = contexts_[k];
+      x.deferred.insert(x.deferred.end(), kept.begin(), kept.end());
+      deferred_total_ += kept.size();
+      if (x.deferred.empty()) {
+        x.listed = false;
+      } else {
+        deferred_contexts_.push_back(k);
+      }
+    }
+    return taken;
   }
 
   // A new context for a label whose conjunction is below the parent's
@@ -912,6 +1244,15 @@ class HornSaturation::Impl {
   Triggers triggers_;
   std::vector<uint8_t> at_most_filler_;
   const bool counting_;
+  std::vector<uint8_t> active_;  // by concept: not deferrable
+  static constexpr uint32_t kRoleRead = 0, kConjunctRead = 1;
+  std::vector<uint32_t> waiting_rows_;  // by concept: its start in waiting_reads_
+  std::vector<Pair> waiting_reads_;     // (kRoleRead, S) or (kConjunctRead, X)
+  std::vector<uint32_t> deferred_contexts_;  // contexts with deferred universals
+  uint64_t deferred_total_ = 0;              // deferred universals waiting, as of the last round
+  absl::flat_hash_map<uint32_t, std::vector<uint32_t>> closures_;  // told_closure
+  std::vector<uint8_t> may_bring_;  // take_up_deferred's scratch, by concept
+  std::vector<uint8_t> seen_;       // told_closure's scratch, by concept
   // Grows only between rounds (made_ holds what a round asked for).
   ContextStore contexts_;
   std::mutex labels_mutex_;  // guards ids_ and made_ during a round

@@ -25,7 +25,11 @@
 //            S ∈ up(Q2), M ⊑ C                     ⟹ K ⊑ A for A in M,
 //                                                     K ⊑ ∃(Q ∪ Q2⁻).L
 // where F(K, R) is every C with K ⊑ ∀S.C and S above R (a new successor
-// takes at once what the universals of K say of it). Subsumers of a
+// takes at once what the universals of K say of it). A C whose told
+// subsumers lead to no ⊥, existential or at-most restriction may wait at
+// L instead, until L ∪ {C} may give K something L does not (through a
+// universal back, a conjunction or a successor of L so changed): most
+// such universals never do, and their contexts are never made. Subsumers of a
 // named class's context are its subsumers; ⊥ among them makes it
 // unsatisfiable.
 #pragma once
@@ -45,6 +49,7 @@ struct HornStats {
   uint64_t contexts = 0;    // contexts made (labels of one concept included)
   uint64_t role_sets = 0;   // role sets of more than one role
   uint64_t checks = 0;      // at-most checks of a context
+  uint64_t taken_up = 0;    // deferred universals taken into a link at last
   size_t memory_bytes = 0;  // the contexts' memory after the run
   bool cancelled = false;   // stopped from outside: the result is not the closure
 };

@@ -5,7 +5,7 @@
 //
 //   bench_horn galen-undoctored.owl
 //   {"load_s":..,"classify_s":..,"subsumers":..,"links":..,"contexts":..,
-//    "role_sets":..,"memory_bytes":..,"bytes_per_subsumer":..,"subsumptions":..}
+//    "role_sets":..,"checks":..,"taken_up":..,"memory_bytes":..,"bytes_per_subsumer":..,"subsumptions":..}
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -66,11 +66,12 @@ int main(int argc, char** argv) {
   for (uint32_t id : unsat) mix(id);
   std::printf(
       "{\"load_s\":%.3f,\"classify_s\":%.3f,\"subsumers\":%llu,\"links\":%llu,\"contexts\":%llu,"
-      "\"role_sets\":%llu,\"checks\":%llu,\"memory_bytes\":%zu,\"bytes_per_subsumer\":%.1f,\"edges\":%zu,"
+      "\"role_sets\":%llu,\"checks\":%llu,\"taken_up\":%llu,\"memory_bytes\":%zu,\"bytes_per_subsumer\":%.1f,"
+      "\"edges\":%zu,"
       "\"inconsistent\":%s,\"digest\":\"%016llx\"}\n",
       load_s, classify_s, static_cast<unsigned long long>(s.subsumers), static_cast<unsigned long long>(s.links),
       static_cast<unsigned long long>(s.contexts), static_cast<unsigned long long>(s.role_sets),
-      static_cast<unsigned long long>(s.checks), s.memory_bytes,
+      static_cast<unsigned long long>(s.checks), static_cast<unsigned long long>(s.taken_up), s.memory_bytes,
       s.subsumers == 0 ? 0.0 : static_cast<double>(s.memory_bytes) / static_cast<double>(s.subsumers),
       report->taxonomy.edges().size(), report->inconsistent ? "true" : "false",
       static_cast<unsigned long long>(digest));

@@ -217,6 +217,75 @@ TEST(HornClassify, EachRuleDerivesWhatHolds) {
        "SubClassOf(:D ObjectSomeValuesFrom(ObjectInverseOf(:r) :A))", "D", "C", true},
       {"bottom back over a link", "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B owl:Nothing)", "A",
        "Nothing", true},
+      // A universal's filler with no ⊥, existential or at-most restriction
+      // among its told subsumers waits at the successor until it may
+      // change what reaches the predecessor: through a conjunct there, one
+      // another waiting filler brings, a universal back, or one forward
+      // to a successor of the successor that is changed so.
+      {"two waiting fillers meet in a conjunction",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectAllValuesFrom(:r :C)) "
+       "SubClassOf(:A ObjectAllValuesFrom(:r :E)) "
+       "SubClassOf(ObjectIntersectionOf(:C :E) ObjectAllValuesFrom(ObjectInverseOf(:r) :D))",
+       "A", "D", true},
+      {"... one alone meets nothing",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectAllValuesFrom(:r :C)) "
+       "SubClassOf(ObjectIntersectionOf(:C :E) ObjectAllValuesFrom(ObjectInverseOf(:r) :D))",
+       "A", "D", false},
+      {"a waiting filler goes back over a told subsumer's universal",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectAllValuesFrom(:r :C)) "
+       "SubClassOf(:C :E) SubClassOf(:E ObjectAllValuesFrom(ObjectInverseOf(:r) :D))",
+       "A", "D", true},
+      {"a waiting filler meets a conjunct two links on",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectSomeValuesFrom(:s :E)) "
+       "SubClassOf(:A ObjectAllValuesFrom(:r ObjectAllValuesFrom(:s :C))) "
+       "SubClassOf(ObjectIntersectionOf(:E :C) ObjectAllValuesFrom(ObjectInverseOf(:s) "
+       "ObjectAllValuesFrom(ObjectInverseOf(:r) :D)))",
+       "A", "D", true},
+      {"a waiting filler goes back two links on",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectSomeValuesFrom(:s :E)) "
+       "SubClassOf(:A ObjectAllValuesFrom(:r ObjectAllValuesFrom(:s :C))) "
+       "SubClassOf(:C ObjectAllValuesFrom(ObjectInverseOf(:s) ObjectAllValuesFrom(ObjectInverseOf(:r) :D)))",
+       "A", "D", true},
+      {"a waiting filler meets a conjunct the successor derives from its own successor",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectSomeValuesFrom(:s :C)) "
+       "SubClassOf(:C ObjectAllValuesFrom(ObjectInverseOf(:s) :E)) SubClassOf(:A ObjectAllValuesFrom(:r :D)) "
+       "SubClassOf(ObjectIntersectionOf(:D :E) ObjectAllValuesFrom(ObjectInverseOf(:r) :C))",
+       "A", "C", true},
+      {"a waiting filler over a transitive property meets a conjunct far on",
+       "TransitiveObjectProperty(:r) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+       "SubClassOf(:B ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r :E))) "
+       "SubClassOf(:A ObjectAllValuesFrom(:r :C)) "
+       "SubClassOf(ObjectIntersectionOf(:E :C) owl:Nothing)",
+       "A", "Nothing", true},
+      {"a filler with an existential is taken at once",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectAllValuesFrom(:r :C)) "
+       "SubClassOf(:C ObjectSomeValuesFrom(:s :E)) SubClassOf(:E ObjectAllValuesFrom(ObjectInverseOf(:s) "
+       "ObjectAllValuesFrom(ObjectInverseOf(:r) :D)))",
+       "A", "D", true},
+      {"a filler with an at-most restriction is taken at once",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectSomeValuesFrom(:s :E)) "
+       "SubClassOf(:B ObjectSomeValuesFrom(:s :C)) SubClassOf(:A ObjectAllValuesFrom(:r ObjectMaxCardinality(1 :s))) "
+       "SubClassOf(ObjectIntersectionOf(:E :C) ObjectAllValuesFrom(ObjectInverseOf(:s) "
+       "ObjectAllValuesFrom(ObjectInverseOf(:r) :D)))",
+       "A", "D", true},
+      // Found by the differential against HermiT: the universal ∀r⁻.X of
+      // B (X for ∃r.B) reaches A's link to itself while that link waits
+      // to be made again, and must go along it once made.
+      {"a link made again takes the fillers that waited meanwhile",
+       "SubObjectPropertyOf(ObjectInverseOf(:s) ObjectInverseOf(:r)) "
+       "SubClassOf(ObjectIntersectionOf(ObjectSomeValuesFrom(:r :B) :B) ObjectExactCardinality(1 :f :D)) "
+       "EquivalentClasses(:C :D) EquivalentClasses(:B ObjectSomeValuesFrom(ObjectInverseOf(:r) :A)) "
+       "ObjectPropertyRange(:r :B) SubClassOf(ObjectIntersectionOf(:D :B) :C) "
+       "DisjointClasses(ObjectSomeValuesFrom(:s :A) :A) "
+       "SubClassOf(ObjectSomeValuesFrom(owl:topObjectProperty ObjectSomeValuesFrom(:r :C)) ObjectComplementOf(:D)) "
+       "SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:r) :A)) "
+       "EquivalentClasses(:C ObjectSomeValuesFrom(ObjectInverseOf(:s) :C))",
+       "A", "Nothing", true},
+      {"the filler of an at-most restriction is taken at once",
+       "SubClassOf(:A ObjectMaxCardinality(1 :r :C)) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :E)) SubClassOf(:A ObjectAllValuesFrom(:r :C)) "
+       "SubClassOf(ObjectIntersectionOf(:B :E) ObjectAllValuesFrom(ObjectInverseOf(:r) :D))",
+       "A", "D", true},
       // HermiT answers no here, and yes once the inclusion between the
       // inverses is replaced by SymmetricObjectProperty(:r), which the
       // inclusion entails: r is symmetric and transitive, so an element
