@@ -76,7 +76,7 @@ void run(std::string_view text) {
   if (!direct && direct.error().message.empty()) trelvanic_fuzz::broken("el", "classification error without a message");
   auto consistent = trelvanic_el::ElEngine::is_consistent(*o);
   if (!consistent && consistent.error().message.empty()) trelvanic_fuzz::broken("el", "consistency error without a message");
-  auto reasoner = trelvanic_core::ReasonerBuilder{.profile = trelvanic_core::Profile::El}.build(o->clone());
+  auto reasoner = trelvanic_fuzz::engine_reasoner(o->clone(), trelvanic_core::Profile::El);
   if (!reasoner) return;
   auto outcome = trelvanic_facade::classify(*reasoner);
   if (!outcome) return;

@@ -8,7 +8,13 @@
 //
 // The tableau's limits are lowered for every target that includes this
 // (the first call of `load_engine_input` sets them unless the environment
-// did), so that one input costs milliseconds.
+// did), so that one input costs milliseconds. A reasoner reads them only
+// from the settings it is built with: build it from `engine_reasoner`,
+// which hands it the environment as read after the limits were set (a
+// ReasonerBuilder{} of its own runs the engines under the default limits,
+// sized to the machine's memory).
+//
+//   auto reasoner = trelvanic_fuzz::engine_reasoner(std::move(*o), trelvanic_core::Profile::Swrl);
 #pragma once
 
 #include <algorithm>
@@ -19,7 +25,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/env.h"
 #include "core/ontology.h"
+#include "core/reasoner.h"
 #include "core/taxonomy.h"
 #include "facade/route_taxonomy.h"
 #include "parser/finalize.h"
@@ -62,6 +70,14 @@ inline std::optional<trelvanic_core::Ontology> load_engine_input(std::string_vie
                                                       trelvanic_parser::LoadLimits{.lenient = true, .validate = false});
   if (!o) return std::nullopt;
   return std::move(*o);
+}
+
+// A reasoner over `o` under the environment as read now: the lowered
+// tableau limits of `load_engine_input` included.
+inline trelvanic_core::Result<trelvanic_core::Reasoner> engine_reasoner(
+    trelvanic_core::Ontology o, trelvanic_core::Profile profile = trelvanic_core::Profile::Auto) {
+  return trelvanic_core::ReasonerBuilder{.profile = profile, .environment = trelvanic_core::Environment::read()}.build(
+      std::move(o));
 }
 
 inline std::string iri_text(const trelvanic_core::Ontology& o, trelvanic_core::EntityId id) {

@@ -119,7 +119,7 @@ void check_justification(trelvanic_core::Reasoner& reasoner, const Taxonomy& tax
     if (!alone) trelvanic_fuzz::broken("explain", "a justification does not read back:", text);
     const auto a = alone->lookup_entity(sub);
     const auto b = alone->lookup_entity(sup);
-    auto r = trelvanic_core::ReasonerBuilder{}.build(std::move(*alone));
+    auto r = trelvanic_fuzz::engine_reasoner(std::move(*alone));
     if (!r) return;
     const auto t = taxonomy_of(*r);
     if (!t) continue;  // not decided alone: nothing to compare
@@ -134,7 +134,7 @@ void check_justification(trelvanic_core::Reasoner& reasoner, const Taxonomy& tax
 void run(std::string_view text) {
   auto o = trelvanic_fuzz::load_engine_input(text);
   if (!o) return;
-  auto reasoner = trelvanic_core::ReasonerBuilder{}.build(std::move(*o));
+  auto reasoner = trelvanic_fuzz::engine_reasoner(std::move(*o));
   if (!reasoner) return;
   const std::optional<Taxonomy> taxonomy = taxonomy_of(*reasoner);
   check_proof_graph(*reasoner, taxonomy);

@@ -35,9 +35,7 @@ void run(std::string_view text) {
       trelvanic_fuzz::broken("hybrid", "the hybrid route and the whole DL classification disagree:", *diff);
     }
   }
-  // The facade reads the same variables, the lowered tableau limits among them.
-  auto reasoner =
-      trelvanic_core::ReasonerBuilder{.environment = trelvanic_core::Environment::read()}.build(std::move(*o));
+  auto reasoner = trelvanic_fuzz::engine_reasoner(std::move(*o));
   if (!reasoner) return;
   auto routed = trelvanic_facade::classify(*reasoner);
   if (!routed && routed.error().message().empty()) trelvanic_fuzz::broken("hybrid", "routed error without a message");

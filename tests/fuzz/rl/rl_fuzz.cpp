@@ -33,7 +33,7 @@ using trelvanic_facade::MaterializationReport;
 // The report of a materialisation of `o` on `profile`'s route; none when the
 // route refuses it with an error.
 std::optional<MaterializationReport> materialise(trelvanic_core::Ontology& o, Profile profile) {
-  auto reasoner = trelvanic_core::ReasonerBuilder{.profile = profile}.build(o.clone());
+  auto reasoner = trelvanic_fuzz::engine_reasoner(o.clone(), profile);
   if (!reasoner) return std::nullopt;
   auto outcome = trelvanic_facade::classify(*reasoner);
   if (!outcome) {

@@ -35,7 +35,7 @@ void run(std::string_view text) {
   if (!consistency && consistency.error().message().empty()) {
     trelvanic_fuzz::broken("swrl", "consistency error without a message");
   }
-  auto reasoner = trelvanic_core::ReasonerBuilder{.profile = trelvanic_core::Profile::Swrl}.build(std::move(*o));
+  auto reasoner = trelvanic_fuzz::engine_reasoner(std::move(*o), trelvanic_core::Profile::Swrl);
   if (!reasoner) return;
   auto outcome = trelvanic_facade::classify(*reasoner);
   if (!outcome) {
