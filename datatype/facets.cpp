@@ -195,6 +195,27 @@ bool facet_applies(Facet f, Dt base) {
   return false;
 }
 
+bool facet_understood(const FacetValue& f, Dt base) {
+  if (!facet_applies(f.facet, base)) return false;
+  switch (f.facet) {
+    case Facet::MinInclusive:
+    case Facet::MaxInclusive:
+    case Facet::MinExclusive:
+    case Facet::MaxExclusive: return facet_bound_value(f, base).has_value();
+    case Facet::Length:
+    case Facet::MinLength:
+    case Facet::MaxLength:
+    case Facet::FractionDigits: return facet_count_value(f).has_value();
+    case Facet::TotalDigits: {
+      const auto n = facet_count_value(f);
+      return n && *n > 0;
+    }
+    case Facet::Pattern: return compile_pattern(f.lexical) != nullptr;
+    case Facet::Unknown: return false;
+  }
+  return false;
+}
+
 std::optional<DataValue> facet_bound_value(const FacetValue& f, Dt base) {
   Parsed p = parse_value(f.lexical, base);
   // A bound of a numeric type may be any number (10.5 bounds the integers).

@@ -99,5 +99,11 @@ class DataRangeScratch {
 [[nodiscard]] std::optional<uint64_t> facet_count_value(const FacetValue& f);
 // Whether the facet can restrict base at all (false also for Unknown).
 [[nodiscard]] bool facet_applies(Facet f, Dt base);
+// Whether the library reads the facet on base: it applies, a bound reads
+// as a value of base (any number for a numeric base), a length or digit
+// count as a count (totalDigits above zero), a pattern compiles. A facet
+// that fails this leaves every answer about its restriction none, short of
+// a failure decided elsewhere.
+[[nodiscard]] bool facet_understood(const FacetValue& f, Dt base);
 
 }  // namespace trelvanic_datatype

@@ -168,7 +168,7 @@ bool data_range_understood(const Ontology& ontology, DeId range) {
     if (n.kind != DataRangeNode::Kind::Restriction) continue;
     if (n.base == Dt::Unknown) return false;
     for (const FacetValue& f : n.facets) {
-      if (f.facet == Facet::Unknown) return false;
+      if (!facet_understood(f, n.base)) return false;
     }
   }
   return true;

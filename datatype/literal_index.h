@@ -74,8 +74,8 @@ class LiteralIndex {
 
 // Whether the datatype library understands every part of the range: no
 // datatype outside the datatype map (and not defined by a definition), no
-// unknown facet, no literal without a known value, no definition that
-// reaches itself. A range that fails this never has its values decided.
+// facet the library does not read on its datatype (facet_understood), no
+// literal without a known value, no definition that reaches itself. A range that fails this never has its values decided.
 [[nodiscard]] bool data_range_understood(const trelvanic_core::Ontology& ontology, trelvanic_core::DeId range);
 
 // The range holds at least k values: true and false only when proven, by

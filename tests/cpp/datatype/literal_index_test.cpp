@@ -96,6 +96,43 @@ TEST(LiteralIndex, CyclicDefinitionsTerminate) {
   EXPECT_EQ(show(data_range_count(f.o, f.type(c))), "unknown");
 }
 
+// Which ranges the library understands in every part. A facet it cannot
+// read on its datatype (a bound that is no value, a count that is none, a
+// facet of another kind of datatype, a pattern that does not compile)
+// leaves the range's values undecided, as an unknown datatype does: a
+// search meeting a value of it can prove no model.
+TEST(LiteralIndex, WhichRangesAreUnderstood) {
+  Fixture f;
+  const DeId integer = f.type(f.xsd("integer")), str = f.type(f.xsd("string"));
+  const EntityId loop = f.custom("loop");
+  f.define(loop, f.facet(f.type(loop), "minInclusive", "1"));
+  struct Case {
+    const char* what;
+    DeId range;
+    bool understood;
+  };
+  const Case cases[] = {
+      {"integer[>= 1, < 10]", f.facet(f.facet(integer, "minInclusive", "1"), "maxExclusive", "10"), true},
+      {"integer[>= 10.5]: any number bounds a numeric type", f.facet(integer, "minInclusive", "10.5"), true},
+      {"string[length 3, pattern]", f.facet(f.facet(str, "length", "3"), "pattern", "[a-z]+"), true},
+      {"decimal[totalDigits 2]", f.facet(f.type(f.xsd("decimal")), "totalDigits", "2"), true},
+      {"integer[>= \".\"]", f.facet(f.facet(integer, "minInclusive", "."), "maxExclusive", "10"), false},
+      {"integer[< 1YYY0]", f.facet(integer, "maxExclusive", "1YYY0"), false},
+      {"string[minLength -1]", f.facet(str, "minLength", "-1"), false},
+      {"decimal[totalDigits 0]", f.facet(f.type(f.xsd("decimal")), "totalDigits", "0"), false},
+      {"string[>= \"a\"]: no order on strings", f.facet(str, "minInclusive", "a"), false},
+      {"integer[pattern]: patterns are for strings", f.facet(integer, "pattern", "[0-9]+"), false},
+      {"string[pattern \"[a-\"]", f.facet(str, "pattern", "[a-"), false},
+      {"integer[unknown facet]", f.de(DataExpr::facet(integer, "http://e.org/weirdFacet", "1")), false},
+      {"an unknown datatype", f.type(f.custom("nonNegativeInterger")), false},
+      {"an ill-typed literal", f.lit("abc", f.xsd("integer")), false},
+      {"a definition that restricts itself", f.type(loop), false},
+      {"complement of integer[>= \".\"]",
+       f.de(DataExpr::complement_of(f.facet(integer, "minInclusive", "."))), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(data_range_understood(f.o, c.range), c.understood) << c.what;
+}
+
 TEST(LiteralIndex, CollectsTheStoresLiteralsInOrder) {
   Fixture f;
   const EntityId integer = f.xsd("integer");

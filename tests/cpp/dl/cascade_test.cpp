@@ -155,6 +155,10 @@ TEST(Cascade, ARangeTheDatatypeLibraryDoesNotKnowIsFoundBeforeTheSearch) {
       {"SubClassOf(:A DataSomeValuesFrom(:d DatatypeRestriction(xsd:integer xsd:minInclusiv \"1\"^^xsd:integer))) "
        "ClassAssertion(:A :a)",
        true},
+      // a bound that is no integer
+      {"SubClassOf(:A DataSomeValuesFrom(:d DatatypeRestriction(xsd:integer xsd:minInclusive \".\"^^xsd:integer))) "
+       "ClassAssertion(:A :a)",
+       true},
       {crew + "DataPropertyRange(:yearsServed xsd:nonNegativeInteger)", false},
       {"SubClassOf(:A DataAllValuesFrom(:d xsd:nonNegativeInterger)) ClassAssertion(:A :a)", false},
   };
@@ -262,6 +266,12 @@ TEST(Classifier, ARangeTheDatatypeLibraryDoesNotKnowStopsItBeforeAnyTest) {
       {"SubClassOf(:A DataSomeValuesFrom(:d xsd:postiveInteger)) SubClassOf(:B :A)", true, "B", "A", Asked::Yes},
       {bands + "DataPropertyRange(:seat xsd:positiveInteger)", false, "Drums", "Player", Asked::No},
       {"SubClassOf(:A DataAllValuesFrom(:d xsd:postiveInteger)) SubClassOf(:B :A)", false, "B", "A", Asked::Yes},
+      // a fuzz finding: a bound that is no integer, next to a self loop and
+      // cardinalities whose merges every branch tried before meeting it
+      {"SubClassOf(:A ObjectHasSelf(:p)) SubClassOf(:A ObjectMinCardinality(5 :p)) "
+       "SubClassOf(:A ObjectMaxCardinality(2 :p :B)) SubClassOf(:A ObjectExactCardinality(3 :p :C)) "
+       "SubClassOf(:A DataSomeValuesFrom(:d DatatypeRestriction(xsd:integer xsd:minInclusive \".\"^^xsd:integer)))",
+       true, "A", "C", Asked::Undecided},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.body);
