@@ -516,6 +516,40 @@ bool Expander::sweep_at_most(Choice& out, Step& step) {
   return false;
 }
 
+// n + 1 of the neighbours `with` told apart pairwise: no merge can bring
+// them down to n, so the ≤ entry clashes without a choice, on `dep` and
+// the marks that keep them apart; none when no such set is found. One
+// greedy pass, those told apart from the most others first (`apart`),
+// finds the worlds one ≥ entry made, which are told apart pairwise: without
+// it, ≥ 7 R next to ≤ 4 R and other R-neighbours tried every way of merging
+// the others before the last merge closed each branch.
+std::optional<uint32_t> Expander::apart_beyond(const std::vector<uint32_t>& with, const std::vector<uint32_t>& apart,
+                                               uint32_t n, uint32_t dep) {
+  std::vector<uint32_t> order(with.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return apart[x] > apart[y]; });
+  if (apart[order.front()] < n) return std::nullopt;
+  std::vector<uint32_t> set;
+  for (uint32_t i : order) {
+    if (apart[i] < set.size()) break;  // told apart from fewer than the set holds
+    uint32_t joined = dep;
+    bool all = true;
+    for (uint32_t s : set) {
+      uint32_t dd = 0;
+      if (!different(s, with[i], &dd)) {
+        all = false;
+        break;
+      }
+      joined = deps_.join(joined, dd);
+    }
+    if (!all) continue;
+    set.push_back(with[i]);
+    dep = joined;
+    if (set.size() > n) return dep;
+  }
+  return std::nullopt;
+}
+
 // One ≤ entry: the choose rule on undecided neighbours, a clash when the
 // neighbours with the filler are too many and pairwise different, or the
 // choice of a pair to merge. True when it changed or stopped the branch.
@@ -575,17 +609,26 @@ bool Expander::at_most_entry(const Pending& p, Choice& out, Step& step) {
     return true;
   }
   std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  std::vector<uint32_t> apart(with.size(), 0);  // how many of the others each is told apart from
   uint32_t diff_dep = d;
   for (size_t a = 0; a < with.size(); ++a)
     for (size_t c = a + 1; c < with.size(); ++c) {
       uint32_t dd = 0;
-      if (different(with[a], with[c], &dd))
+      if (different(with[a], with[c], &dd)) {
         diff_dep = deps_.join(diff_dep, dd);
-      else
+        ++apart[a];
+        ++apart[c];
+      } else {
         pairs.emplace_back(with[a], with[c]);
+      }
     }
   if (pairs.empty()) {
     clash(diff_dep);
+    step = Step::Clash;
+    return true;
+  }
+  if (const auto told_apart = apart_beyond(with, apart, n.n, d)) {
+    clash(*told_apart);
     step = Step::Clash;
     return true;
   }

@@ -206,6 +206,8 @@ class Expander {
   // Marks `w`'s at-most entries for the next sweep.
   void touch(uint32_t w);
   bool at_most_entry(const Pending& p, Choice& out, Step& step);
+  std::optional<uint32_t> apart_beyond(const std::vector<uint32_t>& with, const std::vector<uint32_t>& apart,
+                                       uint32_t n, uint32_t dep);
   bool sweep_disjunctions(Choice& out, Step& step);
   bool disjunct_holds(uint32_t w, uint32_t c, uint32_t dep, std::vector<uint32_t>& viable, uint32_t& d) const;
   bool refuted(uint32_t w, uint32_t op, uint32_t* dep) const;

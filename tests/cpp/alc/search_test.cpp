@@ -49,7 +49,9 @@ struct MergeCase {
 // clash after it still closes the search. At most one merges any number of
 // neighbours without a choice (they all end in one), and closes the branch
 // on two told apart. Three neighbours under at most two give three pairs, a
-// real choice.
+// real choice. More neighbours told apart pairwise than the ≤ allows (the
+// worlds of one ≥) close the branch at once, whatever else may merge; two
+// pairs of them, each told apart only within itself, still merge across.
 TEST(Search, AMergeWithOneCandidatePairMakesNoChoicePoint) {
   const MergeCase cases[] = {
       {"SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
@@ -70,6 +72,17 @@ TEST(Search, AMergeWithOneCandidatePairMakesNoChoicePoint) {
       {"SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
        "SubClassOf(:A ObjectSomeValuesFrom(:r :D)) SubClassOf(:A ObjectMaxCardinality(2 :r))",
        Verdict::True, 1},
+      {"SubClassOf(:A ObjectMinCardinality(3 :r :B)) SubClassOf(:A ObjectSomeValuesFrom(:r :C)) "
+       "SubClassOf(:A ObjectMaxCardinality(2 :r))",
+       Verdict::False, 0},
+      {"SubClassOf(:A ObjectMinCardinality(2 :r :B)) SubClassOf(:A ObjectMinCardinality(2 :r :C)) "
+       "SubClassOf(:A ObjectMaxCardinality(3 :r))",
+       Verdict::True, 1},
+      // a fuzz finding: every way of merging the other eight came first
+      {"SubClassOf(:A ObjectHasValue(:r :a)) SubClassOf(:A ObjectHasSelf(:r)) "
+       "SubClassOf(:A ObjectMinCardinality(7 :r)) SubClassOf(:A ObjectExactCardinality(4 :r owl:Thing)) "
+       "SubClassOf(:A ObjectMinCardinality(8 :r :B))",
+       Verdict::False, 0},
   };
   for (const auto& c : cases) {
     auto o = load(c.body);
