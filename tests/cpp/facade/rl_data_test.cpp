@@ -122,7 +122,9 @@ TEST_P(RlData, AnswersOfTheWholeCoreModel) {
   ASSERT_TRUE(built.has_value());
   trelvanic_core::Reasoner& core = *built;
 
-  if (profile == Profile::Rl) EXPECT_EQ(verdict(store->consistency()), c.verdict);
+  if (profile == Profile::Rl) {
+    EXPECT_EQ(verdict(store->consistency()), c.verdict);
+  }
   if (const auto decided = store->consistency()) {
     auto checked = check_consistency(core);
     ASSERT_TRUE(checked.has_value()) << checked.error().message();
