@@ -1,7 +1,8 @@
 // EL engine: one saturation of an ontology kept to answer its subsumption
-// and class assertion questions, instead of one probe each. The ontology is
-// saturated as the engine's consistency check saturates it (nominals and
-// data values included), and each named class and individual keeps the
+// and class assertion questions, instead of one probe each. The saturation
+// is the one the engine's consistency check makes, with its verdict
+// (el/reasoner.cpp holds both; nominals and data values included), and
+// each named class and individual keeps the
 // concept that stands for it; sub ⊑ sup holds when sup's concept is among
 // sub's subsumers in the graph, C(a) when C's is among a's, and everything
 // holds of an inconsistent ontology. A question about an entity without a

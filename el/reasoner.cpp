@@ -15,6 +15,7 @@
 #include "el/derivation.h"
 #include "el/engine.h"
 #include "el/nominals.h"
+#include "el/question_saturation.h"
 #include "el/normal_form.h"
 #include "el/ontology_input.h"
 #include "el/rule_index.h"
@@ -95,7 +96,11 @@ constexpr std::string_view kDataMeetsIndividual = "data values where every eleme
 constexpr std::string_view kRangeOnChain =
     "a range of a property chain's super-property that is not a range of its last property";
 
-Error cancelled() { return Error{ErrorKind::Message, "classification cancelled"}; }
+constexpr std::string_view kCancelled = "classification cancelled";
+
+Error cancelled() { return Error{ErrorKind::Message, std::string(kCancelled)}; }
+
+bool is_cancelled(const Error& e) { return e.kind == ErrorKind::Message && e.message == kCancelled; }
 
 struct Saturated {
   OntologyInput input;
@@ -445,6 +450,34 @@ std::expected<ElReport, Error> classify_routed(trelvanic_core::Reasoner& reasone
   fresh->last = ElReport{report->taxonomy, report->trace};
   reasoner.set_session(std::move(fresh));
   return report;
+}
+
+// The kept answers read the saturation the engine's consistency check
+// makes, and its verdict; an ontology the check refuses is not usable.
+std::optional<QuestionSaturation> saturate_for_questions(const Ontology& ontology, size_t threads) {
+  QuestionSaturation out;
+  if (!validate_el_profile(ontology)) return out;
+  auto s = saturate_ontology(ontology, false, threads);
+  if (!s) {
+    if (is_cancelled(s.error())) return std::nullopt;
+    return out;
+  }
+  out.inconsistent = ontology.dl().has_individual_different_from_itself() ||
+                     is_inconsistent(*s, extract_taxonomy(s->nf, s->graph, 0, threads));
+  const OntologyInput& input = s->input;
+  const size_t entities = ontology.entity_count();
+  out.class_concept.assign(entities, QuestionSaturation::kUnnumbered);
+  out.individual_concept.assign(entities, QuestionSaturation::kUnnumbered);
+  for (uint32_t i = 0; i < input.entity_of_index.size(); ++i) {
+    auto& table = i < input.class_count ? out.class_concept : out.individual_concept;
+    const EntityId e = input.entity_of_index[i];
+    if (e.value < entities) table[e.value] = NormalForm::class_concept(i);
+  }
+  if (input.thing && input.thing->value < entities) out.class_concept[input.thing->value] = kTop;
+  if (input.nothing && input.nothing->value < entities) out.class_concept[input.nothing->value] = kBottom;
+  out.graph = std::move(s->graph);
+  out.usable = true;
+  return out;
 }
 
 }  // namespace trelvanic_el
