@@ -63,6 +63,16 @@ Result<bool> entails_class_assertion(const Ontology& ontology, trelvanic_core::E
   return !result->consistent;
 }
 
+Result<bool> entails_property_assertion(const Ontology& ontology, trelvanic_core::EntityId subject,
+                                        trelvanic_core::EntityId property, trelvanic_core::EntityId object,
+                                        const trelvanic_core::Environment& env) {
+  Ontology probe = ontology.clone();
+  probe.dl_mut().push_axiom(trelvanic_core::DlAxiom::negative_object_property_assertion(subject, property, object));
+  auto consistent = is_consistent(probe, env);
+  if (!consistent) return std::unexpected(std::move(consistent.error()));
+  return !*consistent;
+}
+
 Result<trelvanic_core::Taxonomy> classify(const Ontology& ontology, const trelvanic_core::Environment& env) {
   return DlClassifier{.preview = false, .env = env}.classify(ontology);
 }

@@ -40,6 +40,13 @@ namespace trelvanic_dl {
 [[nodiscard]] Result<bool> entails_class_assertion(const trelvanic_core::Ontology& ontology,
                                                    trelvanic_core::EntityId individual, trelvanic_core::CeId cls,
                                                    const trelvanic_core::Environment& env);
+// Whether the ontology entails subject --property--> object: adding the
+// negative assertion leaves no model (the complete answer, or Core
+// "consistency check incomplete").
+[[nodiscard]] Result<bool> entails_property_assertion(const trelvanic_core::Ontology& ontology,
+                                                      trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
+                                                      trelvanic_core::EntityId object,
+                                                      const trelvanic_core::Environment& env);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> classify(const trelvanic_core::Ontology& ontology,
                                                       const trelvanic_core::Environment& env);
 

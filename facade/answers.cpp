@@ -7,6 +7,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include "core/entailment_probe.h"
 #include "core/iri.h"
 
 #include "el/derivation.h"
@@ -24,15 +25,14 @@ using trelvanic_core::Profile;
 
 namespace {
 
-// The ontology's limits leave room for the fresh names and axioms of the
-// probe the engine would decide; where they do not, the probe's own error
-// is the answer, so the engine road gives it.
-bool probe_fits(const Ontology& ontology, size_t entities, size_t axioms) {
-  const auto& limits = ontology.limits();
-  constexpr size_t kProbeIriRoom = 64;  // a fresh name's IRI is shorter
-  return !limits || (ontology.entity_count() + entities <= limits->max_entities &&
-                     ontology.axiom_count() + axioms <= limits->max_axioms && limits->max_iri_len >= kProbeIriRoom);
-}
+// Where the ontology's limits leave no room for the probe the engine would
+// decide (core/entailment_probe.h), the probe's own error is the answer, so
+// the engine road gives it.
+using trelvanic_core::kClassAssertionProbe;
+using trelvanic_core::kPropertyAssertionProbe;
+using trelvanic_core::kSubsumptionProbe;
+using trelvanic_core::probe_fits;
+
 }  // namespace
 
 struct EntailmentAnswers::State {
@@ -178,7 +178,7 @@ const RlSubsumers* EntailmentAnswers::kept_rl_subsumers(Profile profile, const O
 }
 
 void EntailmentAnswers::prepare_rl(Profile profile, const Ontology& ontology) {
-  if (!read_only_ && probe_fits(ontology, 1, 2)) (void)rl_subsumers_for(profile, ontology);
+  if (!read_only_ && probe_fits(ontology, kClassAssertionProbe)) (void)rl_subsumers_for(profile, ontology);
 }
 
 void EntailmentAnswers::keep_rl_run(Profile profile, const Ontology& ontology,
@@ -188,7 +188,7 @@ void EntailmentAnswers::keep_rl_run(Profile profile, const Ontology& ontology,
   State& state = state_for(profile, ontology);
   state.materialised[static_cast<size_t>(Materialised::Rl)] = ontology.clone();
   state.consistency = verdict;
-  if (!probe_fits(ontology, 1, 2)) return;
+  if (!probe_fits(ontology, kClassAssertionProbe)) return;
   if (!engine) {
     state.rl_subsumers.emplace(std::nullopt);
     return;
@@ -207,22 +207,21 @@ void EntailmentAnswers::prepare_aliases(Profile profile, const Ontology& ontolog
 // question's probe would not fit the limits, the engine road gives its error.
 std::optional<bool> EntailmentAnswers::rl_subsumed(Profile profile, const Ontology& ontology, EntityId sub,
                                                    EntityId sup) {
-  if (!probe_fits(ontology, 2, 3)) return std::nullopt;
+  if (!probe_fits(ontology, kSubsumptionProbe)) return std::nullopt;
   const RlSubsumers* kept = rl_subsumers_for(profile, ontology);
   return kept ? kept->subsumed(sub, sup) : std::nullopt;
 }
 
 std::optional<bool> EntailmentAnswers::rl_instance_of(Profile profile, const Ontology& ontology,
                                                       EntityId individual, EntityId cls) {
-  if (!probe_fits(ontology, 1, 2)) return std::nullopt;
+  if (!probe_fits(ontology, kClassAssertionProbe)) return std::nullopt;
   const RlSubsumers* kept = rl_subsumers_for(profile, ontology);
   return kept ? kept->instance_of(individual, cls) : std::nullopt;
 }
 
 std::optional<bool> EntailmentAnswers::rl_related(Profile profile, const Ontology& ontology, EntityId subject,
                                                   EntityId property, EntityId object) {
-  // The probe: two fresh classes, two assertions and a disjointness.
-  if (!probe_fits(ontology, 2, 3)) return std::nullopt;
+  if (!probe_fits(ontology, kPropertyAssertionProbe)) return std::nullopt;
   const RlSubsumers* kept = rl_subsumers_for(profile, ontology);
   return kept ? kept->related(subject, property, object) : std::nullopt;
 }
@@ -252,7 +251,7 @@ std::optional<bool> EntailmentAnswers::dl_instance_of(Profile profile, const Ont
 }
 
 bool EntailmentAnswers::el_taxonomy_final(Profile profile, const Ontology& ontology, EntityId sub, EntityId sup) {
-  if (!probe_fits(ontology, 2, 3)) return false;
+  if (!probe_fits(ontology, kSubsumptionProbe)) return false;
   if (ontology.dl().has_individual_different_from_itself()) return false;
   if (read_only_ && !holds_for(profile, ontology)) return false;
   State& state = state_for(profile, ontology);
@@ -316,8 +315,7 @@ Result<const Ontology*> EntailmentAnswers::materialised(Materialised which, Prof
 
 std::optional<bool> EntailmentAnswers::subsumed(Profile profile, const Ontology& ontology, EntityId sub,
                                                 EntityId sup) {
-  // The probe: a fresh individual and class, three axioms.
-  if (!probe_fits(ontology, 2, 3)) return std::nullopt;
+  if (!probe_fits(ontology, kSubsumptionProbe)) return std::nullopt;
   const trelvanic_el::QuestionSaturation* s = saturation_for(profile, ontology);
   if (!s) return std::nullopt;
   return s->subsumed(sub, sup);
@@ -325,8 +323,7 @@ std::optional<bool> EntailmentAnswers::subsumed(Profile profile, const Ontology&
 
 std::optional<bool> EntailmentAnswers::instance_of(Profile profile, const Ontology& ontology, EntityId individual,
                                                    EntityId cls) {
-  // The probe: a fresh class, two axioms.
-  if (!probe_fits(ontology, 1, 2)) return std::nullopt;
+  if (!probe_fits(ontology, kClassAssertionProbe)) return std::nullopt;
   const trelvanic_el::QuestionSaturation* s = saturation_for(profile, ontology);
   if (!s) return std::nullopt;
   return s->instance_of(individual, cls);

@@ -8,8 +8,6 @@
 #include "facade/engines/calls.h"
 #include "facade/engines/rows.h"
 #include "facade/engines/table.h"
-#include "rl/abox.h"
-#include "rl/engine.h"
 #include "rl/rdfs.h"
 #include "rl/report.h"
 
@@ -59,20 +57,6 @@ ConsistencyResult rdfs_check(const Ontology& ontology, const trelvanic_core::Env
 
 }  // namespace
 
-Result<ConsistencyResult> rl_consistency(const Ontology& ontology, const trelvanic_core::Environment& env) {
-  Ontology work = ontology.clone();
-  auto report = trelvanic_rl::RlEngine{.perf = env.on(trelvanic_core::Setting::BridgePerf)}.saturate(work);
-  if (!report) return std::unexpected(Error::rl(report.error().message()));
-  if (auto verdict = trelvanic_rl::consistency_from_report(*report, work)) return *verdict;
-  auto abox = trelvanic_rl::abox::is_abox_consistent(work, env.on(trelvanic_core::Setting::BridgePerf));
-  if (!abox) return std::unexpected(Error::rl(abox.error().message()));
-  if (!*abox) return ConsistencyResult{false, true};
-  // Every axiom reached the rules in an OWL 2 RL form and no clash came
-  // out: the RL rules are complete for the consistency of such an
-  // ontology. An unsatisfiable class without instances is no clash.
-  return ConsistencyResult{true, true};
-}
-
 ConsistencyResult rdfs_verdict(bool clash) {
   if (clash) return ConsistencyResult{false, true};
   return trelvanic_core::incomplete_consistency(std::string(kRdfsProvesNoModel));
@@ -118,7 +102,7 @@ Result<ConsistencyResult> consistency_rdfs(const Reasoner& reasoner) {
   return rdfs_check(reasoner.ontology(), reasoner.environment());
 }
 Result<ConsistencyResult> consistency_rl(const Reasoner& reasoner) {
-  return rl_consistency(reasoner.ontology(), reasoner.environment());
+  return rl_check_consistency(reasoner.ontology(), reasoner.environment());
 }
 Result<ConsistencyResult> consistency_dl(const Reasoner& reasoner) { return dl_check(reasoner); }
 Result<ConsistencyResult> consistency_swrl(const Reasoner& reasoner) {

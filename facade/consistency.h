@@ -56,11 +56,6 @@ namespace trelvanic_facade {
 // model).
 [[nodiscard]] trelvanic_core::ConsistencyResult rdfs_verdict(bool clash);
 
-// The RL route's answer for an ontology (saturates a copy); RL engine
-// errors are the `Rl` error.
-[[nodiscard]] Result<trelvanic_core::ConsistencyResult> rl_consistency(const trelvanic_core::Ontology& ontology,
-                                                                     const trelvanic_core::Environment& env);
-
 // The per-route step of `check_consistency` (the reasoner is only read).
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency_on_route(
     const trelvanic_profile::Route& route, const trelvanic_core::Reasoner& reasoner);

@@ -4,14 +4,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/axiom.h"
 #include "core/dl.h"
-#include "core/dl_expr.h"
+#include "core/entity_kind.h"
 #include "core/iri.h"
 #include "core/progress.h"
 #include "core/vocabulary.h"
-#include "el/engine.h"
-#include "el/reasoner.h"
 #include "facade/classify.h"
 #include "facade/consistency.h"
 #include "facade/engines/calls.h"
@@ -28,12 +25,14 @@
 
 namespace trelvanic_facade {
 
-using trelvanic_core::Axiom;
+using trelvanic_core::ClassAssertionQuery;
 using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;
 using trelvanic_core::Profile;
+using trelvanic_core::PropertyAssertionQuery;
 using trelvanic_core::Reasoner;
+using trelvanic_core::SubsumptionQuery;
 using trelvanic_core::Taxonomy;
 using trelvanic_profile::Route;
 using trelvanic_profile::RouteEngine;
@@ -42,10 +41,6 @@ namespace {
 
 using trelvanic_core::kOwlThing;
 using trelvanic_core::kOwlNothing;
-// Prefix of the fresh names a probe registers in its clone; a number is
-// appended until the name is free.
-constexpr std::string_view kProbePrefix = "urn:trelvanic:entailment-probe:";
-
 Error usage(const char* text) { return Error::core(trelvanic_core::Error::message_text(text)); }
 
 // The IRI text names `iri`, with "%23" read as "#" as the lookups do.
@@ -56,25 +51,7 @@ bool text_names(std::string_view text, std::string_view iri) {
 
 bool is_class_kind(const Ontology& ontology, EntityId id) {
   auto record = ontology.entity(id);
-  if (!record) return false;
-  return record->kind == EntityKind::Class || record->kind == EntityKind::ClassIndividual ||
-         record->kind == EntityKind::ClassObjectProperty;
-}
-
-Result<EntityId> fresh_entity(Ontology& probe, EntityKind kind) {
-  for (uint64_t n = 0;; ++n) {
-    std::string iri = std::string(kProbePrefix) + std::to_string(n);
-    if (probe.lookup_entity(iri)) continue;
-    auto id = probe.entity_id(iri, kind);
-    if (!id) return std::unexpected(Error::core(std::move(id.error())));
-    return *id;
-  }
-}
-
-Result<void> add(Ontology& probe, Axiom axiom) {
-  auto added = probe.add_axiom(std::move(axiom));
-  if (!added) return std::unexpected(Error::core(std::move(added.error())));
-  return {};
+  return record && trelvanic_core::kind_satisfies(record->kind, EntityKind::Class);
 }
 
 Error incomplete(std::string reason = {}) {
@@ -95,72 +72,6 @@ Result<bool> entailed_with_rules(const Ontology& ontology, const trelvanic_core:
     return std::unexpected(incomplete("the SWRL rules need what their chaining cannot see"));
   }
   return answer;
-}
-
-// True when the route's engine (EL or RL) proves the probe has no model;
-// an RL answer that is not complete is refused, never read as "no".
-Result<bool> unsatisfiable(const Ontology& probe, RouteEngine engine, const trelvanic_core::Environment& env) {
-  if (engine == RouteEngine::Rl) {
-    auto pair = rl_consistency(probe, env);
-    if (!pair) return std::unexpected(std::move(pair.error()));
-    if (!pair->complete) return std::unexpected(incomplete(pair->reason));
-    return !pair->consistent;
-  }
-  auto consistent = trelvanic_el::ElEngine::is_consistent(probe, trelvanic_el::told_threads(env));
-  if (!consistent) return std::unexpected(Error::el(std::move(consistent.error())));
-  return !*consistent;
-}
-
-// The class an entity stands for: itself when it has a class kind; else
-// its class reading is a class no axiom mentions, which a fresh class
-// stands for (registering the entity as a class could fail on its kind).
-Result<EntityId> class_reading(Ontology& probe, EntityId id) {
-  if (is_class_kind(probe, id)) return id;
-  return fresh_entity(probe, EntityKind::Class);
-}
-
-// sub ⊑ sup exactly when the ontology with sub(x), F(x) and
-// DisjointClasses(sup, F), for a fresh individual x and a fresh class F,
-// has no model: a model of the ontology with an element of sub outside
-// sup extends to one of the probe by x and F naming that element.
-Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityId sup, RouteEngine engine,
-                                 const trelvanic_core::Environment& env) {
-  Ontology probe = ontology.clone();
-  auto a = class_reading(probe, sub);
-  if (!a) return std::unexpected(std::move(a.error()));
-  auto b = class_reading(probe, sup);
-  if (!b) return std::unexpected(std::move(b.error()));
-  auto x = fresh_entity(probe, EntityKind::Individual);
-  if (!x) return std::unexpected(std::move(x.error()));
-  auto f = fresh_entity(probe, EntityKind::Class);
-  if (!f) return std::unexpected(std::move(f.error()));
-  for (Axiom axiom : {Axiom::class_assertion(*x, *a), Axiom::class_assertion(*x, *f),
-                      Axiom::disjoint_classes({*b, *f})}) {
-    if (auto r = add(probe, std::move(axiom)); !r) return std::unexpected(std::move(r.error()));
-  }
-  return unsatisfiable(probe, engine, env);
-}
-
-// p(s, o) exactly when the ontology with S(s), O(o) and
-// DisjointClasses(S, ∃p.O), for fresh classes S and O, has no model: a
-// model without the pair extends to one of the probe by S = {s}, O = {o}.
-Result<bool> entails_property_assertion(const Ontology& ontology, EntityId subject, EntityId property,
-                                        EntityId object, RouteEngine engine, const trelvanic_core::Environment& env) {
-  Ontology probe = ontology.clone();
-  auto s = fresh_entity(probe, EntityKind::Class);
-  if (!s) return std::unexpected(std::move(s.error()));
-  auto o = fresh_entity(probe, EntityKind::Class);
-  if (!o) return std::unexpected(std::move(o.error()));
-  for (Axiom axiom : {Axiom::class_assertion(subject, *s), Axiom::class_assertion(object, *o)}) {
-    if (auto r = add(probe, std::move(axiom)); !r) return std::unexpected(std::move(r.error()));
-  }
-  using trelvanic_core::ClassExpr;
-  trelvanic_core::DlStore& dl = probe.dl_mut();
-  const trelvanic_core::CeId s_ce = dl.intern_ce(ClassExpr::atomic(*s));
-  const trelvanic_core::CeId o_ce = dl.intern_ce(ClassExpr::atomic(*o));
-  const trelvanic_core::CeId some = dl.intern_ce(ClassExpr::some(trelvanic_core::RoleExpr::atomic(property), o_ce));
-  dl.push_axiom(trelvanic_core::DlAxiom::disjoint_classes({s_ce, some}));
-  return unsatisfiable(probe, engine, env);
 }
 
 // The reasoner's taxonomy, from a facade classification.
@@ -207,19 +118,6 @@ bool el_decides(const Ontology& ontology) {
     }
   }
   return true;
-}
-
-// C(a) exactly when the ontology with F(a) and DisjointClasses(C, F), F
-// fresh, has no model: a model with a outside C extends by F = {a}.
-Result<bool> entails_class_assertion(const Ontology& ontology, EntityId individual, EntityId cls, RouteEngine engine,
-                                     const trelvanic_core::Environment& env) {
-  Ontology probe = ontology.clone();
-  auto f = fresh_entity(probe, EntityKind::Class);
-  if (!f) return std::unexpected(std::move(f.error()));
-  for (Axiom axiom : {Axiom::class_assertion(individual, *f), Axiom::disjoint_classes({cls, *f})}) {
-    if (auto r = add(probe, std::move(axiom)); !r) return std::unexpected(std::move(r.error()));
-  }
-  return unsatisfiable(probe, engine, env);
 }
 
 // The RDFS closure's "yes" is final; a closure without the answer proves
@@ -295,7 +193,7 @@ Result<bool> class_assertion_swrl(const ClassAssertionQuestion& q) {
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
   const trelvanic_core::Environment& env = q.reasoner.environment();
   return entailed_with_rules(q.reasoner.ontology(), env, [&](const Ontology& extended) {
-    if (el_decides(extended)) return entails_class_assertion(extended, q.individual, q.cls, RouteEngine::El, env);
+    if (el_decides(extended)) return el_entails(extended, ClassAssertionQuery{q.individual, q.cls}, env);
     return dl_entails_class_assertion(extended, q.individual, q.cls, env);
   });
 }
@@ -314,7 +212,7 @@ Result<bool> class_assertion_rl(const ClassAssertionQuestion& q) {
     }
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return entails_class_assertion(q.reasoner.ontology(), q.individual, q.cls, RouteEngine::Rl, q.reasoner.environment());
+  return rl_entails(q.reasoner.ontology(), ClassAssertionQuery{q.individual, q.cls}, q.reasoner.environment());
 }
 
 Result<bool> class_assertion_el(const ClassAssertionQuestion& q) {
@@ -325,13 +223,13 @@ Result<bool> class_assertion_el(const ClassAssertionQuestion& q) {
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
   if (complex) return dl_entails_class_assertion(ontology, q.individual, q.cls, q.reasoner.environment());
-  return entails_class_assertion(ontology, q.individual, q.cls, RouteEngine::El, q.reasoner.environment());
+  return el_entails(ontology, ClassAssertionQuery{q.individual, q.cls}, q.reasoner.environment());
 }
 
 Result<bool> property_assertion_el(const PropertyAssertionQuestion& q) {
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object, RouteEngine::El,
-                                    q.reasoner.environment());
+  return el_entails(q.reasoner.ontology(), PropertyAssertionQuery{q.subject, q.property, q.object},
+                    q.reasoner.environment());
 }
 
 Result<bool> property_assertion_rl(const PropertyAssertionQuestion& q) {
@@ -342,8 +240,8 @@ Result<bool> property_assertion_rl(const PropertyAssertionQuestion& q) {
     }
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object, RouteEngine::Rl,
-                                    q.reasoner.environment());
+  return rl_entails(q.reasoner.ontology(), PropertyAssertionQuery{q.subject, q.property, q.object},
+                    q.reasoner.environment());
 }
 
 Result<bool> property_assertion_rdfs(const PropertyAssertionQuestion& q) {
@@ -369,7 +267,7 @@ Result<bool> property_assertion_swrl(const PropertyAssertionQuestion& q) {
   const trelvanic_core::Environment& env = q.reasoner.environment();
   return entailed_with_rules(q.reasoner.ontology(), env, [&](const Ontology& extended) {
     if (el_decides(extended)) {
-      return entails_property_assertion(extended, q.subject, q.property, q.object, RouteEngine::El, env);
+      return el_entails(extended, PropertyAssertionQuery{q.subject, q.property, q.object}, env);
     }
     return dl_entails_property_assertion(extended, q.subject, q.property, q.object, env);
   });
@@ -491,7 +389,7 @@ Result<std::optional<bool>> subsumption_rl(const SubsumptionQuestion& q) {
     if (auto known = q.answers->rl_subsumed(q.reasoner.profile(), ontology, q.sub, q.sup)) return *known;
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return answered(entails_subsumption(ontology, q.sub, q.sup, RouteEngine::Rl, q.reasoner.environment()));
+  return answered(rl_entails(ontology, SubsumptionQuery{q.sub, q.sup}, q.reasoner.environment()));
 }
 
 Result<std::optional<bool>> subsumption_el(const SubsumptionQuestion& q) {
@@ -510,7 +408,7 @@ Result<std::optional<bool>> subsumption_el(const SubsumptionQuestion& q) {
     if (auto known = q.answers->subsumed(q.reasoner.profile(), ontology, q.sub, q.sup)) return *known;
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return answered(entails_subsumption(ontology, q.sub, q.sup, RouteEngine::El, q.reasoner.environment()));
+  return answered(el_entails(ontology, SubsumptionQuery{q.sub, q.sup}, q.reasoner.environment()));
 }
 
 Result<std::optional<bool>> subsumption_dl(const SubsumptionQuestion& q) {

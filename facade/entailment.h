@@ -13,13 +13,9 @@
 //
 // Answers hold under the Direct Semantics or are refused with an error.
 // Each question q is decided, where a route can, as the inconsistency of
-// a probe: a clone with a few axioms over fresh names that has a model
-// exactly when q fails:
-//   SubClassOf(A, B)    A(x), F(x), DisjointClasses(B, F)
-//   ClassAssertion C(a) F(a), DisjointClasses(C, F)
-//   p(s, o)             S(s), O(o), DisjointClasses(S, ∃p.O)
-// so asserted types, property assertions, domains, sub-properties and
-// existentials all count.
+// its probe (core/entailment_probe.h: a clone with a few axioms over fresh
+// names that has a model exactly when q fails), which the route's engine
+// decides (el/entailment.h, rl/consistency.h); the facade picks the road.
 //   - Every route: A ⊑ A, A ⊑ owl:Thing, owl:Nothing ⊑ A, C(a) for
 //     owl:Thing, and a stated property assertion hold.
 //   - EL: the EL engine decides the probe (a taxonomy kept with the

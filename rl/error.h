@@ -31,6 +31,8 @@ class Error {
   static Error materializer(trelvanic_materializer::Error e) { return Error(std::move(e)); }
 
   [[nodiscard]] Kind kind() const { return static_cast<Kind>(payload_.index()); }
+  // The core error of the `Core` kind; null for the others.
+  [[nodiscard]] const trelvanic_core::Error* core_error() const { return std::get_if<trelvanic_core::Error>(&payload_); }
   [[nodiscard]] std::string message() const;
 
  private:

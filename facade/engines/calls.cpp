@@ -10,8 +10,10 @@
 #include "dl/module_classify.h"
 #include "dl/module_consistency.h"
 #include "el/engine.h"
+#include "el/entailment.h"
 #include "el/reasoner.h"
 #include "profile/analysis.h"
+#include "rl/consistency.h"
 #include "rl/engine.h"
 #include "rl/rdfs.h"
 #include "rl/reasoner.h"
@@ -86,6 +88,33 @@ Result<Taxonomy> el_classify_routed(Reasoner& reasoner) {
   return el_taxonomy(trelvanic_el::classify_routed(reasoner));
 }
 
+// A probe that could not be built is the core error it carries; the
+// engine's own errors keep their variant.
+Result<bool> el_entails(const Ontology& ontology, const trelvanic_core::EntailmentQuery& query,
+                        const trelvanic_core::Environment& env) {
+  auto yes = trelvanic_el::entails(ontology, query, trelvanic_el::told_threads(env));
+  if (yes) return *yes;
+  if (yes.error().kind == trelvanic_el::ErrorKind::Core && yes.error().core) return std::unexpected(Error::core(*yes.error().core));
+  return std::unexpected(Error::el(std::move(yes.error())));
+}
+
+Result<trelvanic_core::ConsistencyResult> rl_check_consistency(const Ontology& ontology,
+                                                               const trelvanic_core::Environment& env) {
+  auto verdict = trelvanic_rl::check_consistency(ontology, env.on(trelvanic_core::Setting::BridgePerf));
+  if (!verdict) return std::unexpected(Error::rl(verdict.error().message()));
+  return *verdict;
+}
+
+// The probe's core error and an incomplete verdict are Core errors; the
+// rule engine's are the Rl error.
+Result<bool> rl_entails(const Ontology& ontology, const trelvanic_core::EntailmentQuery& query,
+                        const trelvanic_core::Environment& env) {
+  auto yes = trelvanic_rl::entails(ontology, query, env.on(trelvanic_core::Setting::BridgePerf));
+  if (yes) return *yes;
+  if (const trelvanic_core::Error* core = yes.error().core_error()) return std::unexpected(Error::core(*core));
+  return std::unexpected(Error::rl(yes.error().message()));
+}
+
 Result<MaterializationReport> rl_saturate_routed(Reasoner& reasoner) {
   return facade_report(trelvanic_rl::saturate_routed(reasoner), trelvanic_rl::rl_rule_name);
 }
@@ -136,15 +165,10 @@ Result<bool> dl_entails_subsumption(const Ontology& ontology, trelvanic_core::En
       [work = ontology.clone(), sub, sup, env] { return trelvanic_dl::entails_subsumption(work, sub, sup, env); }));
 }
 
-// p(a, b) exactly when adding the negative assertion leaves no model.
 Result<bool> dl_entails_property_assertion(const Ontology& ontology, trelvanic_core::EntityId subject,
                                            trelvanic_core::EntityId property, trelvanic_core::EntityId object,
                                            const trelvanic_core::Environment& env) {
-  Ontology probe = ontology.clone();
-  probe.dl_mut().push_axiom(trelvanic_core::DlAxiom::negative_object_property_assertion(subject, property, object));
-  auto consistent = from_dl(trelvanic_dl::is_consistent(probe, env));
-  if (!consistent) return std::unexpected(std::move(consistent.error()));
-  return !*consistent;
+  return from_dl(trelvanic_dl::entails_property_assertion(ontology, subject, property, object, env));
 }
 
 std::optional<trelvanic_dl::DlRealisation> dl_realise(const Ontology& ontology, bool hybrid,

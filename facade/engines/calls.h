@@ -10,7 +10,13 @@
 //   el_classify_with_options    the same with the trace switch, trace dropped
 //   el_classify_routed(r)       the EL engine's routed entry on a core
 //                               reasoner (keeps or clears its EL session)
+//   el_entails(o, q)            an entailment question decided by the EL
+//                               engine's consistency check of its probe
+//                               (el/entailment.h)
 //   rl_saturate_routed(r)       RL saturation of the reasoner's ontology
+//   rl_check_consistency(o)     the RL route's consistency check (rl/consistency.h)
+//   rl_entails(o, q)            an entailment question decided by the RL
+//                               rules' verdict on its probe
 //   rdfs_materialize_routed(r)  RDFS materialisation of the reasoner's ontology
 //   dl_classify(o, preview)     DL classification on the calling thread
 //   dl_classify_bounded(...)    DL classification on the DL worker pool
@@ -30,6 +36,7 @@
 //   dl_entails_subsumption      A ⊑ B by refutation in the tableau (A ⊓ ¬B),
 //                               within the reasoner's budget when it has one
 //   dl_entails_property_assertion  p(a, b) by refutation through the cascade
+//                               (the negative assertion leaves no model)
 //   dl_realise(o, hybrid, b)    every named individual's classes from one DL
 //                               classification, or the hybrid route's with
 //                               `hybrid` (dl/realise.h); none when it gives up
@@ -39,6 +46,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/entailment_probe.h"
 #include "core/ontology.h"
 #include "core/reasoner.h"
 #include "core/session.h"
@@ -55,7 +63,14 @@ namespace trelvanic_facade {
                                                                         bool trace, const trelvanic_core::Environment& env);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> el_classify_routed(trelvanic_core::Reasoner& reasoner);
 
+[[nodiscard]] Result<bool> el_entails(const trelvanic_core::Ontology& ontology, const trelvanic_core::EntailmentQuery& query,
+                                      const trelvanic_core::Environment& env);
+
 [[nodiscard]] Result<MaterializationReport> rl_saturate_routed(trelvanic_core::Reasoner& reasoner);
+[[nodiscard]] Result<trelvanic_core::ConsistencyResult> rl_check_consistency(const trelvanic_core::Ontology& ontology,
+                                                                           const trelvanic_core::Environment& env);
+[[nodiscard]] Result<bool> rl_entails(const trelvanic_core::Ontology& ontology, const trelvanic_core::EntailmentQuery& query,
+                                      const trelvanic_core::Environment& env);
 [[nodiscard]] Result<MaterializationReport> rdfs_materialize_routed(trelvanic_core::Reasoner& reasoner);
 
 [[nodiscard]] Result<trelvanic_core::Taxonomy> dl_classify(const trelvanic_core::Ontology& ontology, bool preview,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "small_onto.h"
+
 #include "core/dl.h"
 #include "rl/abox.h"
 #include "rl/rdfs.h"
@@ -16,13 +18,7 @@ constexpr const char* kXsd = "http://www.w3.org/2001/XMLSchema#";
 
 DataLiteral integer(const char* lexical) { return DataLiteral{lexical, std::string(kXsd) + "integer"}; }
 
-struct Onto {
-  Ontology o;
-  EntityId e(const std::string& n, EntityKind k) { return *o.entity_id("http://ex.org/" + n, k); }
-  EntityId cls(const std::string& n) { return e(n, EntityKind::Class); }
-  EntityId ind(const std::string& n) { return e(n, EntityKind::Individual); }
-  EntityId prop(const std::string& n) { return e(n, EntityKind::ObjectProperty); }
-  EntityId dprop(const std::string& n) { return e(n, EntityKind::DataProperty); }
+struct Onto : trelvanic_rl::testing::SmallOnto {
   // A DataMaxCardinality of `n` values of d of the XML Schema datatype
   // `local` (none: unqualified) as a superclass of `a`.
   void data_max(EntityId a, uint32_t n, EntityId d, const char* local) {
@@ -40,7 +36,6 @@ struct Onto {
     const auto id = o.entity_id("http://www.w3.org/2002/07/owl#Thing", EntityKind::Class);
     return o.dl_mut().intern_ce(ClassExpr::atomic(*id));
   }
-  void add(Axiom a) { ASSERT_TRUE(o.add_axiom(std::move(a))); }
 };
 
 TEST(RlEngine, ReportCountsAndEmptyRuleMap) {

@@ -1,0 +1,37 @@
+#include "rl/consistency.h"
+
+#include "rl/abox.h"
+#include "rl/engine.h"
+#include "rl/report.h"
+
+namespace trelvanic_rl {
+
+using trelvanic_core::ConsistencyResult;
+using trelvanic_core::Ontology;
+
+Result<ConsistencyResult> check_consistency(const Ontology& ontology, bool perf) {
+  Ontology work = ontology.clone();
+  auto report = RlEngine{.perf = perf}.saturate(work);
+  if (!report) return std::unexpected(std::move(report.error()));
+  if (auto verdict = consistency_from_report(*report, work)) return *verdict;
+  auto abox = abox::is_abox_consistent(work, perf);
+  if (!abox) return std::unexpected(std::move(abox.error()));
+  if (!*abox) return ConsistencyResult{false, true};
+  // Every axiom reached the rules in an OWL 2 RL form and no clash came
+  // out: the RL rules are complete for the consistency of such an
+  // ontology. An unsatisfiable class without instances is no clash.
+  return ConsistencyResult{true, true};
+}
+
+Result<bool> entails(const Ontology& ontology, const trelvanic_core::EntailmentQuery& query, bool perf) {
+  auto probe = trelvanic_core::entailment_probe(ontology, query);
+  if (!probe) return std::unexpected(Error::core(std::move(probe.error())));
+  auto verdict = check_consistency(*probe, perf);
+  if (!verdict) return std::unexpected(std::move(verdict.error()));
+  if (!verdict->complete) {
+    return std::unexpected(Error::core(trelvanic_core::Error::consistency_incomplete(std::move(verdict->reason))));
+  }
+  return !verdict->consistent;
+}
+
+}  // namespace trelvanic_rl

@@ -1,0 +1,34 @@
+// RL engine: the RL route's consistency check and the entailment questions
+// it decides.
+//
+//   auto verdict = trelvanic_rl::check_consistency(ontology);  // Result<ConsistencyResult>
+//   auto yes = trelvanic_rl::entails(ontology, trelvanic_core::SubsumptionQuery{a, b});
+//
+// `check_consistency` saturates a copy: a clash or a chain into the bottom
+// property proves inconsistency (rl/report.h), then the ABox test; a copy
+// that passes both is consistent ({true, true}) only when every axiom
+// reached the rules in an OWL 2 RL form, else the verdict is {false, false}
+// with its reason. An unsatisfiable class without instances is no clash.
+//
+// `entails` decides a question by the consistency of its probe
+// (core/entailment_probe.h): "yes" when the rules prove the probe
+// inconsistent; "no" only from a complete verdict, else the Core error
+// "consistency check incomplete: {reason}". A probe that cannot be built
+// fails with its core error (the `Core` kind too). `perf`: the
+// materialisations write the bridge's timing line.
+#pragma once
+
+#include "core/entailment_probe.h"
+#include "core/ontology.h"
+#include "core/session.h"
+#include "rl/error.h"
+
+namespace trelvanic_rl {
+
+[[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(const trelvanic_core::Ontology& ontology,
+                                                                        bool perf = false);
+
+[[nodiscard]] Result<bool> entails(const trelvanic_core::Ontology& ontology, const trelvanic_core::EntailmentQuery& query,
+                                   bool perf = false);
+
+}  // namespace trelvanic_rl
