@@ -97,14 +97,15 @@ bool SubsumptionGraph::has_edge(EntityId sub, EntityId sup) const {
   return std::find(supers.begin(), supers.end(), sup) != supers.end();
 }
 
-bool SubsumptionGraph::reachable(EntityId a, EntityId b) const {
-  if (a == b) return true;
+template <class Met>
+bool SubsumptionGraph::walk_up(EntityId a, Met&& met) const {
   std::vector<EntityId> stack{a};
   absl::flat_hash_set<EntityId> visited{a};
   auto push_all = [&](std::span<const EntityId> next_ids) {
     for (EntityId next : next_ids) {
-      if (next == b) return true;
-      if (visited.insert(next).second) stack.push_back(next);
+      if (!visited.insert(next).second) continue;
+      if (met(next)) return true;
+      stack.push_back(next);
     }
     return false;
   };
@@ -114,6 +115,20 @@ bool SubsumptionGraph::reachable(EntityId a, EntityId b) const {
     if (push_all(row(supers_, cur)) || push_all(row(peers_, cur))) return true;
   }
   return false;
+}
+
+bool SubsumptionGraph::reachable(EntityId a, EntityId b) const {
+  if (a == b) return true;
+  return walk_up(a, [&](EntityId id) { return id == b; });
+}
+
+std::vector<EntityId> SubsumptionGraph::reached_from(EntityId a) const {
+  std::vector<EntityId> out;
+  walk_up(a, [&](EntityId id) {
+    out.push_back(id);
+    return false;
+  });
+  return out;
 }
 
 }  // namespace trelvanic_core

@@ -27,6 +27,9 @@ class SubsumptionGraph {
   // True when `a == b`, when `b` is met walking direct supers (and cluster
   // peers) from `a`.
   [[nodiscard]] bool reachable(EntityId a, EntityId b) const;
+  // Every id met walking direct supers and cluster peers from `a`, each
+  // once, in the order met; `a` itself is not among them.
+  [[nodiscard]] std::vector<EntityId> reached_from(EntityId a) const;
 
   // Direct supers / subs as given by the edges, in edge order, without
   // repeats; empty when the id has none.
@@ -50,6 +53,12 @@ class SubsumptionGraph {
   [[nodiscard]] std::span<const EntityId> row(const Rows& rows, EntityId id) const;
   // Rows of (slot of first, second) pairs, each row in the order given.
   [[nodiscard]] Rows rows_of(std::span<const SubsumptionEdge> pairs, bool by_second) const;
+  // The walk of `reachable` and `reached_from`: from `a` over direct supers
+  // and cluster peers, each id once (`a` never again); `met(id)` is told of
+  // every id on its first meeting and stops the walk by answering true, as
+  // the walk then answers.
+  template <class Met>
+  bool walk_up(EntityId a, Met&& met) const;
 
   uint32_t slots_ = 0;
   std::vector<EntityId> ids_;  // empty: an id is its own slot

@@ -18,6 +18,19 @@ Ontology::Ontology()
 AxiomIndex& Ontology::index_mut() { return unshare(index_); }
 
 std::span<const EntityId> Ontology::direct_superclasses(EntityId c) const { return index_->direct_superclasses(c); }
+
+bool Ontology::superclass_chain(EntityId sub, EntityId sup) const {
+  std::vector<EntityId> stack{sub};
+  absl::flat_hash_set<EntityId> visited;
+  while (!stack.empty()) {
+    const EntityId c = stack.back();
+    stack.pop_back();
+    if (c == sup) return true;
+    if (!visited.insert(c).second) continue;
+    for (EntityId next : direct_superclasses(c)) stack.push_back(next);
+  }
+  return false;
+}
 std::span<const EntityId> Ontology::direct_superproperties(EntityId p) const {
   return index_->direct_superproperties(p);
 }

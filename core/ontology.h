@@ -153,6 +153,9 @@ class Ontology {
   // --- Told knowledge through the index (never fails) -------------------------
 
   [[nodiscard]] std::span<const EntityId> direct_superclasses(EntityId c) const;
+  // sub ⊑ sup by a chain of zero or more SubClassOf axioms (told, or drawn
+  // by a materialisation): sound, not complete.
+  [[nodiscard]] bool superclass_chain(EntityId sub, EntityId sup) const;
   [[nodiscard]] std::span<const EntityId> direct_superproperties(EntityId p) const;
   [[nodiscard]] std::span<const EntityId> classes_of(EntityId i) const;
   [[nodiscard]] std::span<const EntityPair> existentials_of(EntityId c) const;

@@ -9,6 +9,7 @@
 // drops it. A taxonomy is used from one thread at a time.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,6 +27,16 @@ class InternPool;
 // own once "%23" is read as "#"; empty when every entity is its own, as it
 // is when no entity IRI holds "%23" (the registry has one entity per IRI).
 [[nodiscard]] std::vector<uint32_t> entity_alias_firsts(const InternPool& iris, const EntityRegistry& entities);
+
+// Whether nothing else of `set` lies strictly below `t` under the preorder
+// `below` (a member u with below(u, t) and not below(t, u)): the one
+// reduction of a closed hierarchy to its direct part, such as a set of
+// classes to its most specific ones, or a property's superproperties to
+// its direct ones (`t` need not be in `set`).
+template <class Below>
+[[nodiscard]] bool is_minimal_in(std::span<const EntityId> set, EntityId t, Below&& below) {
+  return std::none_of(set.begin(), set.end(), [&](EntityId u) { return u != t && below(u, t) && !below(t, u); });
+}
 
 class Taxonomy {
  public:
@@ -47,6 +58,9 @@ class Taxonomy {
   // sub ⊑ sup by the edges, with the members of a cluster subsuming one
   // another (and so reaching each other's supers). Equal ids: true.
   [[nodiscard]] bool is_subsumed(EntityId sub, EntityId sup) const;
+  // Every class above `cls` by the edges and clusters (`is_subsumed`), each
+  // once, `cls` itself left out.
+  [[nodiscard]] std::vector<EntityId> superclasses(EntityId cls) const { return graph().reached_from(cls); }
   // Direct neighbours by the edges, in edge order.
   [[nodiscard]] std::vector<EntityId> direct_subclasses(EntityId cls) const;
   [[nodiscard]] std::vector<EntityId> direct_superclasses(EntityId cls) const;

@@ -21,7 +21,6 @@
 #include "rl/engine.h"
 #include "rl/rdfs.h"
 
-#include <absl/container/flat_hash_set.h>
 
 namespace trelvanic_facade {
 
@@ -108,16 +107,7 @@ Result<Route> route_of(const Reasoner& reasoner, EntailmentAnswers* answers) {
 // The EL engine decides the whole ontology: its constructs, and no class
 // assertion of a class expression in the DL store.
 bool el_decides(const Ontology& ontology) {
-  if (!trelvanic_profile::el_engine_accepts(ontology)) return false;
-  const auto& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind == trelvanic_core::DlAxiomKind::ClassAssertion && dl.has_ce(axiom.class_expr()) &&
-        dl.ce(axiom.class_expr()).kind != trelvanic_core::CeKind::Atomic) {
-      return false;
-    }
-  }
-  return true;
+  return trelvanic_profile::el_engine_accepts(ontology) && !ontology.dl().has_complex_class_assertion();
 }
 
 // The RDFS closure's "yes" is final; a closure without the answer proves
@@ -308,20 +298,6 @@ Result<bool> property_assertion_entailed(Reasoner& reasoner, const ObjectPropert
       .property_assertion(PropertyAssertionQuestion{reasoner, *subject, *property, *object, answers});
 }
 
-// The RDFS and RL routes' first look: a chain of SubClassOf axioms (told or
-// materialised) from sub to sup in the materialised copy.
-bool superclass_chain(const Ontology& ontology, EntityId sub, EntityId sup) {
-  std::vector<EntityId> stack(ontology.direct_superclasses(sub).begin(), ontology.direct_superclasses(sub).end());
-  absl::flat_hash_set<EntityId> visited;
-  while (!stack.empty()) {
-    EntityId t = stack.back();
-    stack.pop_back();
-    if (!visited.insert(t).second) continue;
-    if (t == sup) return true;
-    for (EntityId next : ontology.direct_superclasses(t)) stack.push_back(next);
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -371,7 +347,7 @@ namespace rows {
 
 Result<std::optional<bool>> subsumption_rdfs(const SubsumptionQuestion& q) {
   return answered(with_materialised(kRdfs, rdfs_closure, q.reasoner, q.answers, [&](const Ontology& closure) -> Result<bool> {
-    if (superclass_chain(closure, q.sub, q.sup)) return true;
+    if (closure.superclass_chain(q.sub, q.sup)) return true;
     return std::unexpected(incomplete(std::string(kRdfsNoNo)));
   }));
 }
@@ -382,7 +358,7 @@ Result<std::optional<bool>> subsumption_rl(const SubsumptionQuestion& q) {
   // OWL 2 RL form (else the answer is refused as incomplete).
   const Ontology& ontology = q.reasoner.ontology();
   auto chain = with_materialised(kRl, rl_materialised, q.reasoner, q.answers,
-                                 [&](const Ontology& work) -> Result<bool> { return superclass_chain(work, q.sub, q.sup); });
+                                 [&](const Ontology& work) -> Result<bool> { return work.superclass_chain(q.sub, q.sup); });
   if (!chain) return std::unexpected(std::move(chain.error()));
   if (*chain) return true;
   if (q.answers) {

@@ -11,7 +11,7 @@
 #include "core/axiom.h"
 #include "core/axiom_index.h"
 #include "core/dl.h"
-#include "core/graph.h"
+#include "core/taxonomy.h"
 #include "core/vocabulary.h"
 #include "facade/route_taxonomy.h"
 #include "profile/analysis.h"
@@ -182,34 +182,16 @@ void add_materialised_closure(const Ontology& working, const trelvanic_core::Sta
   });
 }
 
-// SubClassOf(C D) for every named D that a satisfiable named C reaches by the
-// taxonomy's edges and clusters, walked with an explicit stack.
+// SubClassOf(C D) for every named D above a satisfiable named C in the
+// taxonomy.
 void add_taxonomy_closure(const Taxonomy& taxonomy, const std::vector<EntityId>& classes,
                           const absl::flat_hash_set<EntityId>& is_named, const trelvanic_core::StandardIds& standard,
                           Collector& c) {
   const absl::flat_hash_set<EntityId> unsatisfiable(taxonomy.unsatisfiable().begin(), taxonomy.unsatisfiable().end());
-  const trelvanic_core::SubsumptionGraph& graph = taxonomy.graph();
-  absl::flat_hash_set<EntityId> seen;
-  std::vector<EntityId> stack;
-  std::vector<EntityId> above;
   for (EntityId start : classes) {
     if (unsatisfiable.contains(start) || start == standard.nothing) continue;
-    seen.clear();
-    above.clear();
-    stack.assign(1, start);
-    seen.insert(start);
-    const auto visit = [&](EntityId e) {
-      if (seen.insert(e).second) stack.push_back(e);
-    };
-    while (!stack.empty()) {
-      const EntityId e = stack.back();
-      stack.pop_back();
-      if (e != start && is_named.contains(e) && e != standard.thing) above.push_back(e);
-      if (const auto peers = taxonomy.equivalent_classes(e)) {
-        for (EntityId p : *peers) visit(p);
-      }
-      for (EntityId s : graph.direct_supers(e)) visit(s);
-    }
+    std::vector<EntityId> above = taxonomy.superclasses(start);
+    std::erase_if(above, [&](EntityId e) { return !is_named.contains(e) || e == standard.thing; });
     std::sort(above.begin(), above.end());
     for (EntityId sup : above) c.add(Axiom::sub_class_of(start, sup));
   }
@@ -315,10 +297,7 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
         return taxonomy ? taxonomy->is_subsumed(x, y) : materialised_below(working, x, y);
       };
       for (EntityId t : types) {
-        const bool direct = std::none_of(types.begin(), types.end(), [&](EntityId u) {
-          return u != t && below(u, t) && !below(t, u);
-        });
-        if (direct || options.closure) c.add(Axiom::class_assertion(a, t));
+        if (options.closure || trelvanic_core::is_minimal_in(types, t, below)) c.add(Axiom::class_assertion(a, t));
       }
     }
   }
@@ -332,13 +311,15 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
         const auto s = working.index().direct_superproperties(x);
         return std::find(s.begin(), s.end(), y) != s.end();
       };
+      // The index holds the closed hierarchy: q is direct unless p ⊑ r ⊑ q
+      // with r strictly between (not equivalent to p, strictly below q).
+      std::vector<EntityId> between;
+      for (EntityId r : supers) {
+        if (r != p && !above(r, p)) between.push_back(r);
+      }
       for (EntityId q : supers) {
         if (q == p || q == standard.top_object_property) continue;
-        // Implied by p ⊑ r ⊑ q with r between them.
-        const bool implied = std::any_of(supers.begin(), supers.end(), [&](EntityId r) {
-          return r != p && r != q && above(r, q) && !above(q, r) && !above(r, p);
-        });
-        if (!implied) c.add(Axiom::sub_object_property_of(p, q));
+        if (trelvanic_core::is_minimal_in(between, q, above)) c.add(Axiom::sub_object_property_of(p, q));
       }
     }
   }

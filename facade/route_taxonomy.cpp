@@ -18,10 +18,6 @@ using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;
 using trelvanic_core::Taxonomy;
 
-namespace {
-
-}  // namespace
-
 std::vector<EntityId> named_classes(const Ontology& ontology) {
   const trelvanic_core::StandardIds standard = trelvanic_profile::standard_ids(ontology);
   const std::vector<uint32_t> firsts = trelvanic_core::entity_alias_firsts(ontology.iris(), ontology.entities());
@@ -48,41 +44,6 @@ std::vector<EntityId> classes_directly_under_thing(const Ontology& ontology, con
   for (const auto& cluster : taxonomy.clusters()) listed.insert(cluster.begin(), cluster.end());
   std::vector<EntityId> out = named_classes(ontology);
   std::erase_if(out, [&](EntityId id) { return listed.contains(id); });
-  return out;
-}
-
-Taxonomy taxonomy_of_superclasses(const Ontology& ontology, const RlSubsumers& supers) {
-  const std::vector<EntityId> named = named_classes(ontology);
-  const absl::flat_hash_set<EntityId> is_named(named.begin(), named.end());
-  const auto above = [&](EntityId c, EntityId d) {
-    auto it = supers.supers.find(c);
-    return c == d || (it != supers.supers.end() && it->second.contains(d));
-  };
-  std::vector<trelvanic_core::SubsumptionEdge> edges;
-  std::vector<std::vector<EntityId>> clusters;
-  for (EntityId c : named) {
-    auto it = supers.supers.find(c);
-    if (it == supers.supers.end()) continue;
-    std::vector<EntityId> equal;
-    for (EntityId d : it->second) {
-      if (d == c || !is_named.contains(d)) continue;
-      if (above(d, c)) {
-        equal.push_back(d);
-      } else {
-        edges.emplace_back(c, d);
-      }
-    }
-    // Each cluster once, from its smallest member.
-    if (!equal.empty() && std::all_of(equal.begin(), equal.end(), [&](EntityId d) { return c < d; })) {
-      equal.push_back(c);
-      std::sort(equal.begin(), equal.end());
-      clusters.push_back(std::move(equal));
-    }
-  }
-  std::sort(edges.begin(), edges.end());
-  std::sort(clusters.begin(), clusters.end());
-  Taxonomy out = Taxonomy::from_parts(std::move(edges), std::move(clusters), {});
-  out.reduce_transitive_redundancy();
   return out;
 }
 
@@ -121,7 +82,7 @@ MaterialisationTaxonomy materialisation_taxonomy(EntailmentAnswers& answers, tre
   for (EntityId c : named_classes(ontology)) {
     if (!supers->supers.contains(c)) return out;
   }
-  out.taxonomy = taxonomy_of_superclasses(ontology, *supers);
+  out.taxonomy = supers->taxonomy(named_classes(ontology));
   return out;
 }
 

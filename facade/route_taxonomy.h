@@ -39,11 +39,6 @@ namespace trelvanic_facade {
 // The named classes of `ontology` (as above), ascending.
 [[nodiscard]] std::vector<trelvanic_core::EntityId> named_classes(const trelvanic_core::Ontology& ontology);
 
-// The taxonomy of the superclasses of every named class: clusters of
-// classes that subsume each other, direct edges between the rest.
-[[nodiscard]] trelvanic_core::Taxonomy taxonomy_of_superclasses(const trelvanic_core::Ontology& ontology,
-                                                                const RlSubsumers& supers);
-
 struct MaterialisationTaxonomy {
   // Decided: the taxonomy (every named class unsatisfiable when inconsistent).
   std::optional<trelvanic_core::Taxonomy> taxonomy;

@@ -24,6 +24,7 @@ using trelvanic_core::Axiom;
 using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;
+using trelvanic_core::Taxonomy;
 
 namespace {
 
@@ -415,6 +416,40 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology, bool perf) {
   }
   out.supers = std::move(supers);
   out.not_classes.insert(not_classes.begin(), not_classes.end());
+  return out;
+}
+
+Taxonomy RlSubsumers::taxonomy(std::span<const EntityId> named) const {
+  const absl::flat_hash_set<EntityId> is_named(named.begin(), named.end());
+  const auto above = [&](EntityId c, EntityId d) {
+    auto it = supers.find(c);
+    return c == d || (it != supers.end() && it->second.contains(d));
+  };
+  std::vector<trelvanic_core::SubsumptionEdge> edges;
+  std::vector<std::vector<EntityId>> clusters;
+  for (EntityId c : named) {
+    auto it = supers.find(c);
+    if (it == supers.end()) continue;
+    std::vector<EntityId> equal;
+    for (EntityId d : it->second) {
+      if (d == c || !is_named.contains(d)) continue;
+      if (above(d, c)) {
+        equal.push_back(d);
+      } else {
+        edges.emplace_back(c, d);
+      }
+    }
+    // Each cluster once, from its smallest member.
+    if (!equal.empty() && std::all_of(equal.begin(), equal.end(), [&](EntityId d) { return c < d; })) {
+      equal.push_back(c);
+      std::sort(equal.begin(), equal.end());
+      clusters.push_back(std::move(equal));
+    }
+  }
+  std::sort(edges.begin(), edges.end());
+  std::sort(clusters.begin(), clusters.end());
+  Taxonomy out = Taxonomy::from_parts(std::move(edges), std::move(clusters), {});
+  out.reduce_transitive_redundancy();
   return out;
 }
 

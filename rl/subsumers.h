@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <tuple>
 
 #include <absl/container/flat_hash_map.h>
@@ -45,6 +46,7 @@
 
 #include "core/ids.h"
 #include "core/ontology.h"
+#include "core/taxonomy.h"
 #include "materializer/materializer.h"
 
 namespace trelvanic_rl {
@@ -79,6 +81,11 @@ struct RlSubsumers {
   // property(subject, object); nullopt where a probe decides.
   [[nodiscard]] std::optional<bool> related(trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
                                             trelvanic_core::EntityId object) const;
+
+  // The taxonomy these superclasses give the classes of `named` (ascending;
+  // a superclass outside it is left out): clusters of classes that subsume
+  // each other, direct edges between the rest.
+  [[nodiscard]] trelvanic_core::Taxonomy taxonomy(std::span<const trelvanic_core::EntityId> named) const;
 };
 
 // `perf`: the materialisations write the bridge's timing line.

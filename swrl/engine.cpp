@@ -62,23 +62,9 @@ void note_gap(std::vector<std::string>& gaps, std::string reason) {
   if (std::find(gaps.begin(), gaps.end(), reason) == gaps.end()) gaps.push_back(std::move(reason));
 }
 
-// sub ⊑ sup by told SubClassOf alone (sound, not complete).
-bool told_subsumed(const Ontology& ontology, EntityId sub, EntityId sup) {
-  std::vector<EntityId> stack{sub};
-  absl::flat_hash_set<EntityId> visited;
-  while (!stack.empty()) {
-    EntityId c = stack.back();
-    stack.pop_back();
-    if (c == sup) return true;
-    if (!visited.insert(c).second) continue;
-    for (EntityId next : ontology.direct_superclasses(c)) stack.push_back(next);
-  }
-  return false;
-}
-
 bool told_member(const Ontology& ontology, EntityId individual, EntityId cls) {
   for (EntityId c : ontology.classes_of(individual)) {
-    if (told_subsumed(ontology, c, cls)) return true;
+    if (ontology.superclass_chain(c, cls)) return true;
   }
   return false;
 }

@@ -47,6 +47,23 @@ TEST(Ontology, TwiceAddedAxiomKeepsIdAndBumpsRevision) {
   EXPECT_TRUE(f.o.direct_superclasses(f.A).empty());
 }
 
+TEST(Ontology, SuperclassChainsFollowLiveSubClassOfAxioms) {
+  Fixture f;
+  const EntityId D = *f.o.entity_id("http://x/D", K::Class);
+  ASSERT_TRUE(f.o.add_axiom(Axiom::sub_class_of(f.A, f.B)));
+  ASSERT_TRUE(f.o.add_axiom(Axiom::sub_class_of(f.B, f.C)));
+  ASSERT_TRUE(f.o.add_axiom(Axiom::sub_class_of(f.C, f.B)));  // a cycle
+  const AxiomId removed = *f.o.add_axiom(Axiom::sub_class_of(f.C, D));
+  ASSERT_TRUE(f.o.remove_axiom(removed));
+  struct Case { EntityId sub, sup; bool expected; };
+  for (const Case& c : {Case{f.A, f.C, true}, Case{f.A, f.A, true},  // a chain of none
+                        Case{f.C, f.B, true}, Case{f.C, f.A, false},
+                        Case{f.A, D, false},                           // through a removed axiom
+                        Case{f.X, f.A, false}}) {
+    EXPECT_EQ(f.o.superclass_chain(c.sub, c.sup), c.expected) << c.sub.value << " " << c.sup.value;
+  }
+}
+
 TEST(Ontology, LimitsRefuseToldButNeverInferredAxioms) {
   Fixture f;
   OntologyLimits limits;

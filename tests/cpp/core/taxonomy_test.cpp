@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -16,6 +17,37 @@ namespace {
 EntityId E(uint32_t v) { return EntityId(v); }
 using Edges = std::vector<SubsumptionEdge>;
 using Ids = std::vector<EntityId>;
+
+TEST(Taxonomy, SuperclassesAreEveryClassAboveThroughEdgesAndClusters) {
+  // A ≡ B, B ⊑ C, C ⊑ D, D ⊑ C (a cycle); E stands alone.
+  auto t = Taxonomy::from_parts({{E(1), E(2)}, {E(2), E(3)}, {E(3), E(4)}, {E(4), E(3)}}, {{E(0), E(1)}}, {});
+  struct Case { uint32_t cls; Ids expected; };
+  for (const Case& c : std::vector<Case>{
+           {0, {E(1), E(2), E(3), E(4)}},  // a cluster member reaches its peer's supers
+           {1, {E(0), E(2), E(3), E(4)}},
+           {3, {E(4)}},                    // a cycle does not list the class itself
+           {5, {}}, {9, {}}}) {            // alone, unknown
+    Ids got = t.superclasses(E(c.cls));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.expected) << c.cls;
+    for (EntityId sup : got) EXPECT_TRUE(t.is_subsumed(E(c.cls), sup));
+  }
+}
+
+TEST(Taxonomy, MinimalMembersUnderAPreorder) {
+  // 1 ⊑ 2 ⊑ 3 and 4 ≡ 5 ⊑ 3.
+  auto t = Taxonomy::from_parts({{E(1), E(2)}, {E(2), E(3)}, {E(5), E(3)}}, {{E(4), E(5)}}, {});
+  const auto below = [&](EntityId x, EntityId y) { return t.is_subsumed(x, y); };
+  struct Case { Ids set; uint32_t t; bool expected; };
+  for (const Case& c : std::vector<Case>{
+           {{E(1), E(2), E(3)}, 1, true}, {{E(1), E(2), E(3)}, 2, false}, {{E(1), E(2), E(3)}, 3, false},
+           {{E(3), E(4), E(5)}, 4, true},  // equivalent members keep each other
+           {{E(3), E(4), E(5)}, 5, true}, {{E(3), E(4), E(5)}, 3, false},
+           {{E(1)}, 3, false},             // `t` need not be a member
+           {{}, 2, true}}) {
+    EXPECT_EQ(is_minimal_in(c.set, E(c.t), below), c.expected) << c.t;
+  }
+}
 
 TEST(Taxonomy, SubsumptionThroughEdgesAndClusters) {
   // A ≡ B, B ⊑ C, C ⊑ D; E stands alone.
