@@ -2,6 +2,7 @@
 
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/entity_kind.h"
 #include "dl/bounded.h"
 #include "dl/classify.h"
 #include "dl/consistency.h"
@@ -71,6 +72,21 @@ Result<bool> entails_property_assertion(const Ontology& ontology, trelvanic_core
   auto consistent = is_consistent(probe, env);
   if (!consistent) return std::unexpected(std::move(consistent.error()));
   return !*consistent;
+}
+
+Result<std::vector<trelvanic_core::EntityId>> instances_of(const Ontology& ontology, trelvanic_core::EntityId cls,
+                                                           const trelvanic_core::Environment& env) {
+  Ontology named = ontology.clone();
+  const trelvanic_core::CeId ce = named.dl_mut().intern_ce(ClassExpr::atomic(cls));
+  std::vector<trelvanic_core::EntityId> members;
+  const auto records = named.entities().records();
+  for (uint32_t i = 0; i < records.size(); ++i) {
+    if (!trelvanic_core::kind_satisfies(records[i].kind, trelvanic_core::EntityKind::Individual)) continue;
+    auto yes = entails_class_assertion(named, trelvanic_core::EntityId(i), ce, env);
+    if (!yes) return std::unexpected(std::move(yes.error()));
+    if (*yes) members.push_back(trelvanic_core::EntityId(i));
+  }
+  return members;
 }
 
 Result<trelvanic_core::Taxonomy> classify(const Ontology& ontology, const trelvanic_core::Environment& env) {

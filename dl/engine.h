@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/env.h"
 #include "core/ids.h"
@@ -47,6 +48,12 @@ namespace trelvanic_dl {
                                                       trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
                                                       trelvanic_core::EntityId object,
                                                       const trelvanic_core::Environment& env);
+// The named individuals (ascending ids) the ontology entails to be in the
+// class `cls`, one refutation each (`entails_class_assertion`); the first
+// individual left undecided makes the whole answer its error.
+[[nodiscard]] Result<std::vector<trelvanic_core::EntityId>> instances_of(const trelvanic_core::Ontology& ontology,
+                                                                         trelvanic_core::EntityId cls,
+                                                                         const trelvanic_core::Environment& env);
 [[nodiscard]] Result<trelvanic_core::Taxonomy> classify(const trelvanic_core::Ontology& ontology,
                                                       const trelvanic_core::Environment& env);
 

@@ -12,29 +12,11 @@
 namespace trelvanic_facade {
 
 using trelvanic_core::EntityId;
-using trelvanic_core::EntityKind;
 
 namespace {
 
-// One refutation per named individual through the DL pipeline; an
-// undecided one makes the whole answer undecided.
-Result<std::vector<EntityId>> dl_instances(const trelvanic_core::Ontology& ontology, EntityId cls, const trelvanic_core::Environment& env) {
-  std::vector<EntityId> members;
-  const auto records = ontology.entities().records();
-  for (uint32_t i = 0; i < records.size(); ++i) {
-    const EntityKind k = records[i].kind;
-    if (k != EntityKind::Individual && k != EntityKind::ClassIndividual && k != EntityKind::ObjectPropertyIndividual) {
-      continue;
-    }
-    auto yes = dl_entails_class_assertion(ontology, EntityId(i), cls, env);
-    if (!yes) return std::unexpected(std::move(yes.error()));
-    if (*yes) members.push_back(EntityId(i));
-  }
-  return members;
-}
-
 Result<std::vector<EntityId>> el_instances(const trelvanic_core::Ontology& ontology, EntityId cls, const trelvanic_core::Environment& env) {
-  if (ontology.dl().has_complex_class_assertion()) return dl_instances(ontology, cls, env);
+  if (ontology.dl().has_complex_class_assertion()) return dl_instances_of(ontology, cls, env);
   auto members = trelvanic_el::ElClassifier::instances(ontology, cls, trelvanic_el::told_threads(env));
   if (!members) return std::unexpected(Error::el(std::move(members.error())));
   return std::move(*members);
@@ -53,7 +35,7 @@ Result<std::vector<EntityId>> instances_none(const trelvanic_core::Reasoner&, En
 }
 
 Result<std::vector<EntityId>> instances_dl(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
-  return dl_instances(reasoner.ontology(), cls, reasoner.environment());
+  return dl_instances_of(reasoner.ontology(), cls, reasoner.environment());
 }
 
 // The members in the rule-extended clone, when the rules saw every entailed
@@ -64,7 +46,7 @@ Result<std::vector<EntityId>> instances_swrl(const trelvanic_core::Reasoner& rea
   if (!extended) return std::unexpected(std::move(extended.error()));
   if (!extended->complete) return std::unexpected(Error::core(trelvanic_core::Error::consistency_incomplete()));
   if (trelvanic_profile::el_engine_accepts(extended->ontology)) return el_instances(extended->ontology, cls, env);
-  return dl_instances(extended->ontology, cls, env);
+  return dl_instances_of(extended->ontology, cls, env);
 }
 
 }  // namespace rows

@@ -155,6 +155,11 @@ Result<bool> dl_entails_class_assertion(const Ontology& ontology, trelvanic_core
   return from_dl(trelvanic_dl::entails_class_assertion(probe, individual, ce, env));
 }
 
+Result<std::vector<trelvanic_core::EntityId>> dl_instances_of(const Ontology& ontology, trelvanic_core::EntityId cls,
+                                                              const trelvanic_core::Environment& env) {
+  return from_dl(trelvanic_dl::instances_of(ontology, cls, env));
+}
+
 Result<bool> dl_entails_subsumption(const Ontology& ontology, trelvanic_core::EntityId sub,
                                    trelvanic_core::EntityId sup, std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
   if (!budget_secs) return from_dl(trelvanic_dl::entails_subsumption(ontology, sub, sup, env));

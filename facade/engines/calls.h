@@ -33,6 +33,7 @@
 //                               check by the module of the empty signature
 //                               (dl/module_consistency.h)
 //   dl_entails_class_assertion  C(a) by refutation through the cascade
+//   dl_instances_of(o, c)       the named individuals in c, one refutation each
 //   dl_entails_subsumption      A ⊑ B by refutation in the tableau (A ⊓ ¬B),
 //                               within the reasoner's budget when it has one
 //   dl_entails_property_assertion  p(a, b) by refutation through the cascade
@@ -45,6 +46,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/entailment_probe.h"
 #include "core/ontology.h"
@@ -85,6 +87,9 @@ namespace trelvanic_facade {
 [[nodiscard]] Result<bool> dl_entails_class_assertion(const trelvanic_core::Ontology& ontology,
                                                       trelvanic_core::EntityId individual, trelvanic_core::EntityId cls,
                                                       const trelvanic_core::Environment& env);
+[[nodiscard]] Result<std::vector<trelvanic_core::EntityId>> dl_instances_of(const trelvanic_core::Ontology& ontology,
+                                                                            trelvanic_core::EntityId cls,
+                                                                            const trelvanic_core::Environment& env);
 [[nodiscard]] Result<bool> dl_entails_subsumption(const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId sub,
                                                   trelvanic_core::EntityId sup, std::optional<double> budget_secs,
                                                   const trelvanic_core::Environment& env);

@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
+#include <tuple>
+#include <algorithm>
 
 #include "../alc/fixture.h"
 #include "core/env.h"
@@ -210,6 +213,39 @@ TEST(Cascade, ClassAssertionByRefutation) {
   const size_t axioms = o.dl().axiom_count();
   EXPECT_EQ(o.dl().axiom_count(), axioms);  // the probe worked on a copy
   EXPECT_EQ(*entails_class_assertion(o, a, trelvanic_core::CeId(1'000'000), trelvanic_core::Environment::read()), false);
+}
+
+TEST(Cascade, InstancesAndPropertyAssertionsByRefutation) {
+  // a is in E by cases; b and c only in what they are told; p(a, b) holds
+  // through the sub-property, p(b, a) in no model is forced.
+  auto o = load("SubClassOf(:B ObjectUnionOf(:C :D)) SubClassOf(:C :E) SubClassOf(:D :E) ClassAssertion(:B :a) "
+                "ClassAssertion(:E :b) ClassAssertion(:C :c) SubObjectPropertyOf(:r :p) ObjectPropertyAssertion(:r :a :b)");
+  const auto env = trelvanic_core::Environment::read();
+  const auto a = entity(o, "a"), b = entity(o, "b"), c = entity(o, "c");
+  struct Case { const char* cls; std::vector<trelvanic_core::EntityId> members; };
+  for (const Case& row : {Case{"E", {a, b, c}}, Case{"C", {c}}, Case{"B", {a}}, Case{"D", {}}}) {
+    auto members = instances_of(o, entity(o, row.cls), env);
+    ASSERT_TRUE(members) << row.cls << ": " << members.error().message();
+    std::vector<trelvanic_core::EntityId> got = *members;
+    std::sort(got.begin(), got.end());
+    std::vector<trelvanic_core::EntityId> expected = row.members;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected) << row.cls;
+  }
+  const auto p = entity(o, "p");
+  for (const auto& [s, t, expected] : {std::tuple{a, b, true}, std::tuple{b, a, false}, std::tuple{a, c, false}}) {
+    auto yes = entails_property_assertion(o, s, p, t, env);
+    ASSERT_TRUE(yes) << yes.error().message();
+    EXPECT_EQ(*yes, expected) << s.value << " " << t.value;
+  }
+}
+
+TEST(Cascade, AnUndecidedIndividualMakesInstancesUndecided) {
+  ::setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", "1", 1);
+  auto o = load("SubClassOf(:B ObjectUnionOf(:C :D)) SubClassOf(:C :E) SubClassOf(:D :E) ClassAssertion(:B :a)");
+  auto members = instances_of(o, entity(o, "E"), trelvanic_core::Environment::read());
+  ::unsetenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS");
+  EXPECT_FALSE(members);
 }
 
 TEST(Classifier, UnionsAndPreview) {
