@@ -62,6 +62,12 @@ bool Taxonomy::is_subsumed(EntityId sub, EntityId sup) const {
   return graph().reachable(sub, sup);
 }
 
+bool Taxonomy::entails_subsumption(EntityId sub, EntityId sup, std::optional<EntityId> thing) const {
+  if (is_subsumed(sub, sup)) return true;
+  if (std::find(unsatisfiable_.begin(), unsatisfiable_.end(), sub) != unsatisfiable_.end()) return true;
+  return thing && is_subsumed(*thing, sup);
+}
+
 std::vector<EntityId> Taxonomy::direct_subclasses(EntityId cls) const {
   auto subs = graph().direct_subs(cls);
   return {subs.begin(), subs.end()};

@@ -58,6 +58,11 @@ class Taxonomy {
   // sub ⊑ sup by the edges, with the members of a cluster subsuming one
   // another (and so reaching each other's supers). Equal ids: true.
   [[nodiscard]] bool is_subsumed(EntityId sub, EntityId sup) const;
+  // What the taxonomy entails of `sub` ⊑ `sup`: reachable over its edges, an
+  // unsatisfiable `sub`, or a `sup` owl:Thing (`thing`, when the ontology
+  // names it) reaches, so equivalent to it. False is no "no": a class the
+  // taxonomy does not hold is not known to it.
+  [[nodiscard]] bool entails_subsumption(EntityId sub, EntityId sup, std::optional<EntityId> thing) const;
   // Every class above `cls` by the edges and clusters (`is_subsumed`), each
   // once, `cls` itself left out.
   [[nodiscard]] std::vector<EntityId> superclasses(EntityId cls) const { return graph().reached_from(cls); }

@@ -19,7 +19,7 @@ using trelvanic_core::EntityKind;
 std::optional<bool> DlRealisation::instance_of(EntityId individual, EntityId cls) const {
   auto it = class_of.find(individual);
   if (it == class_of.end()) return std::nullopt;
-  return inconsistent || taxonomy.is_subsumed(it->second, cls) || (thing && taxonomy.is_subsumed(*thing, cls));
+  return inconsistent || taxonomy.entails_subsumption(it->second, cls, thing);
 }
 
 std::optional<DlRealisation> realise(const trelvanic_core::Ontology& ontology, bool hybrid,

@@ -23,9 +23,6 @@ using trelvanic_core::Reasoner;
 
 namespace {
 
-constexpr std::string_view kRdfsProvesNoModel =
-    "the RDFS rules prove only inconsistency: a clash-free closure is no model under the OWL 2 Direct Semantics";
-
 Result<ConsistencyResult> dl_check(const Reasoner& reasoner) {
   return dl_check_consistency(reasoner.ontology(), reasoner.budget_secs(), reasoner.environment());
 }
@@ -45,22 +42,8 @@ Result<ConsistencyResult> el_check(const Reasoner& reasoner) {
   return ConsistencyResult{*consistent, true};
 }
 
-// A clash-free RDFS closure proves nothing under the Direct Semantics (the
-// RDFS rules ignore disjointness, owl:Nothing and the rest), so only an
-// inconsistency is a verdict here.
-ConsistencyResult rdfs_check(const Ontology& ontology, const trelvanic_core::Environment& env) {
-  Ontology work = ontology.clone();
-  auto report = trelvanic_rl::rdfs::RdfsEngine{.perf = env.on(trelvanic_core::Setting::BridgePerf)}.materialize(work);
-  if (!report) return trelvanic_core::incomplete_consistency("the RDFS rules stopped: " + report.error().message());
-  return rdfs_verdict(trelvanic_rl::clashes_indicate_inconsistency(report->clashes));
-}
 
 }  // namespace
-
-ConsistencyResult rdfs_verdict(bool clash) {
-  if (clash) return ConsistencyResult{false, true};
-  return trelvanic_core::incomplete_consistency(std::string(kRdfsProvesNoModel));
-}
 
 bool holds_less_than_source(const Ontology& ontology) {
   const auto& meta = ontology.parse_meta();
@@ -99,7 +82,8 @@ namespace rows {
 
 Result<ConsistencyResult> consistency_el(const Reasoner& reasoner) { return el_check(reasoner); }
 Result<ConsistencyResult> consistency_rdfs(const Reasoner& reasoner) {
-  return rdfs_check(reasoner.ontology(), reasoner.environment());
+  return trelvanic_rl::rdfs::check_consistency(reasoner.ontology(),
+                                              reasoner.environment().on(trelvanic_core::Setting::BridgePerf));
 }
 Result<ConsistencyResult> consistency_rl(const Reasoner& reasoner) {
   return rl_check_consistency(reasoner.ontology(), reasoner.environment());

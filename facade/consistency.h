@@ -51,11 +51,6 @@ namespace trelvanic_facade {
 // axioms, the imports not followed (by IRI); empty when nothing was left out.
 [[nodiscard]] std::string left_out_reason(const trelvanic_core::Ontology& ontology);
 
-// The RDFS route's answer from its closure: inconsistent when the rules
-// found a clash, else nothing proven (a clash-free RDFS closure proves no
-// model).
-[[nodiscard]] trelvanic_core::ConsistencyResult rdfs_verdict(bool clash);
-
 // The per-route step of `check_consistency` (the reasoner is only read).
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency_on_route(
     const trelvanic_profile::Route& route, const trelvanic_core::Reasoner& reasoner);

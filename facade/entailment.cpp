@@ -81,14 +81,9 @@ Result<Taxonomy> taxonomy_of(Reasoner& reasoner, const char* no_taxonomy) {
   return std::unexpected(Error::el_message(no_taxonomy));
 }
 
-// A taxonomy's "yes": reachable over its edges, an unsatisfiable `sub`, or
-// a `sup` that owl:Thing reaches (equivalent to it).
+// A taxonomy's "yes" (core/taxonomy.h: `entails_subsumption`).
 bool taxonomy_says_subsumed(const Ontology& ontology, const Taxonomy& taxonomy, EntityId sub, EntityId sup) {
-  if (taxonomy.is_subsumed(sub, sup)) return true;
-  auto unsat = taxonomy.unsatisfiable();
-  if (std::find(unsat.begin(), unsat.end(), sub) != unsat.end()) return true;
-  auto thing = trelvanic_profile::standard_ids(ontology).thing;
-  return thing && taxonomy.is_subsumed(*thing, sup);
+  return taxonomy.entails_subsumption(sub, sup, trelvanic_profile::standard_ids(ontology).thing);
 }
 
 // Answers used read-only allow no engine run: a question that needs one

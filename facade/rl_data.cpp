@@ -6,6 +6,7 @@
 #include "facade/consistency.h"
 #include "materializer/vocabulary.h"
 #include "rdf/vocab.h"
+#include "rl/rdfs.h"
 #include "rl/report.h"
 
 namespace trelvanic_facade {
@@ -27,7 +28,7 @@ std::optional<ConsistencyResult> store_verdict(const trelvanic_core::Ontology& s
   // check's report holds the same problems, none of them a kind note).
   const bool clash = !run.materializer.problems().empty();
   if (schema.dl().has_individual_different_from_itself()) return ConsistencyResult{false, true};
-  if (profile == trelvanic_core::Profile::Rdfs) return rdfs_verdict(clash);
+  if (profile == trelvanic_core::Profile::Rdfs) return trelvanic_rl::rdfs::verdict(clash);
   if (clash) return ConsistencyResult{false, true};
   if (run.materializer.values_undecided()) return std::nullopt;
   for (std::string_view named : {trelvanic_core::kBottomObjectProperty, trelvanic_core::kBottomDataProperty,

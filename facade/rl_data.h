@@ -36,7 +36,7 @@
 //     error.
 // On the RDFS route (the same rules, rl/rdfs.h): a clash, or
 // DifferentIndividuals(a, a), is "inconsistent", else nothing is proven
-// (`rdfs_verdict`); an assertion is "yes" where the closure holds it, and
+// (rl/rdfs.h: `verdict`); an assertion is "yes" where the closure holds it, and
 // nullopt otherwise (the route proves no "no"). A document that imports
 // another gets no answer on either route.
 #pragma once

@@ -6,7 +6,7 @@
 #include "bridge/materializer_session.h"
 #include "facade/consistency.h"
 #include "facade/entailment.h"
-#include "rl/report.h"
+#include "rl/consistency.h"
 
 namespace trelvanic_facade {
 
@@ -22,16 +22,8 @@ void prepare_answers_from_run(trelvanic_core::Reasoner& reasoner, EntailmentAnsw
   const trelvanic_core::Ontology& ontology = reasoner.ontology();
   // The questions find their route resolved, as `prepare_answers` leaves it.
   (void)answers.route(reasoner.profile(), ontology);
-  // No clash: the report's verdict is the consistency check's (rl/report.h),
-  // DifferentIndividuals of one individual first, as the check has it.
-  trelvanic_rl::MaterializationReport seen;
-  seen.export_complete = rl->report.export_complete;
-  std::optional<trelvanic_core::ConsistencyResult> decided = trelvanic_rl::consistency_from_report(seen, ontology);
-  if (ontology.dl().has_individual_different_from_itself()) decided = trelvanic_core::ConsistencyResult{false, true};
-  // Neither a clash nor an axiom outside RL: consistent, as the ABox test
-  // (the owl:sameAs clashes, among the run's clashes) finds.
-  const bool proven = !decided;
-  trelvanic_core::ConsistencyResult verdict = decided.value_or(trelvanic_core::ConsistencyResult{true, true});
+  // No clash: the consistency check's verdict without a second run.
+  auto [verdict, proven] = trelvanic_rl::verdict_of_clean_run(ontology, rl->report.export_complete);
   if (verdict.consistent && holds_less_than_source(ontology)) {
     verdict.complete = false;
     verdict.reason = left_out_reason(ontology);

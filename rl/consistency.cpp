@@ -1,5 +1,7 @@
 #include "rl/consistency.h"
 
+#include <optional>
+
 #include "rl/abox.h"
 #include "rl/engine.h"
 #include "rl/report.h"
@@ -21,6 +23,15 @@ Result<ConsistencyResult> check_consistency(const Ontology& ontology, bool perf)
   // out: the RL rules are complete for the consistency of such an
   // ontology. An unsatisfiable class without instances is no clash.
   return ConsistencyResult{true, true};
+}
+
+CleanRunVerdict verdict_of_clean_run(const Ontology& saturated, bool export_complete) {
+  MaterializationReport seen;
+  seen.export_complete = export_complete;
+  std::optional<ConsistencyResult> decided = consistency_from_report(seen, saturated);
+  if (saturated.dl().has_individual_different_from_itself()) decided = ConsistencyResult{false, true};
+  if (decided) return CleanRunVerdict{*decided, false};
+  return CleanRunVerdict{ConsistencyResult{true, true}, true};
 }
 
 Result<bool> entails(const Ontology& ontology, const trelvanic_core::EntailmentQuery& query, bool perf) {

@@ -28,6 +28,19 @@ namespace trelvanic_rl {
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(const trelvanic_core::Ontology& ontology,
                                                                         bool perf = false);
 
+// The check's verdict for an ontology a classification's run has just
+// saturated without a clash (the owl:sameAs clashes of the ABox test among
+// them), read without saturating again: DifferentIndividuals of one
+// individual is inconsistent; an axiom that did not reach the rules in an
+// OWL 2 RL form (`export_complete` false, or one the saturated copy shows)
+// leaves nothing proven; otherwise consistent, and `proven` says the run's
+// closure is a model worth keeping.
+struct CleanRunVerdict {
+  trelvanic_core::ConsistencyResult verdict;
+  bool proven = false;
+};
+[[nodiscard]] CleanRunVerdict verdict_of_clean_run(const trelvanic_core::Ontology& saturated, bool export_complete);
+
 [[nodiscard]] Result<bool> entails(const trelvanic_core::Ontology& ontology, const trelvanic_core::EntailmentQuery& query,
                                    bool perf = false);
 

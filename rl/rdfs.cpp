@@ -41,4 +41,23 @@ Result<MaterializationReport> materialize_routed(trelvanic_core::Reasoner& reaso
   return RdfsEngine{}.materialize_with_reasoner(reasoner);
 }
 
+namespace {
+
+constexpr std::string_view kRdfsProvesNoModel =
+    "the RDFS rules prove only inconsistency: a clash-free closure is no model under the OWL 2 Direct Semantics";
+
+}  // namespace
+
+trelvanic_core::ConsistencyResult verdict(bool clash) {
+  if (clash) return trelvanic_core::ConsistencyResult{false, true};
+  return trelvanic_core::incomplete_consistency(std::string(kRdfsProvesNoModel));
+}
+
+trelvanic_core::ConsistencyResult check_consistency(const trelvanic_core::Ontology& ontology, bool perf) {
+  trelvanic_core::Ontology work = ontology.clone();
+  auto report = RdfsEngine{.perf = perf}.materialize(work);
+  if (!report) return trelvanic_core::incomplete_consistency("the RDFS rules stopped: " + report.error().message());
+  return verdict(clashes_indicate_inconsistency(report->clashes));
+}
+
 }  // namespace trelvanic_rl::rdfs

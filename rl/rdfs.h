@@ -9,6 +9,7 @@
 
 #include "core/ontology.h"
 #include "core/reasoner.h"
+#include "core/session.h"
 #include "rl/engine.h"
 #include "rl/error.h"
 #include "rl/report.h"
@@ -29,5 +30,17 @@ struct RdfsEngine {
 // The facade's RDFS route: materialises the reasoner's own ontology in place
 // (whatever the reasoner's parallelism).
 [[nodiscard]] Result<MaterializationReport> materialize_routed(trelvanic_core::Reasoner& reasoner);
+
+// The RDFS route's consistency answer from its closure: inconsistent when
+// the rules found a clash, else nothing proven (the RDFS rules ignore
+// disjointness, owl:Nothing and the rest, so a clash-free closure is no
+// model under the Direct Semantics).
+[[nodiscard]] trelvanic_core::ConsistencyResult verdict(bool clash);
+
+// The RDFS route's consistency check: a copy materialised, then `verdict`
+// of its clashes; the rules stopping is an incomplete answer with their
+// error. `perf`: the bridge's timing line.
+[[nodiscard]] trelvanic_core::ConsistencyResult check_consistency(const trelvanic_core::Ontology& ontology,
+                                                                 bool perf = false);
 
 }  // namespace trelvanic_rl::rdfs

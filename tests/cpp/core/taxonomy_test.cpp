@@ -72,6 +72,21 @@ TEST(Taxonomy, SubsumptionThroughEdgesAndClusters) {
   EXPECT_TRUE(copy.is_subsumed(E(0), E(4)));
 }
 
+TEST(Taxonomy, EntailedSubsumptionAlsoFromAnEmptySubOrAClassEquivalentToThing) {
+  // Thing (0) ≡ T (1); A (2) ⊑ B (3); U (4) unsatisfiable; C (5) alone.
+  auto t = Taxonomy::from_parts({{E(2), E(3)}}, {{E(0), E(1)}}, {E(4)});
+  struct Case { uint32_t sub, sup; bool with_thing, expected; };
+  for (auto c : std::vector<Case>{
+           {2, 3, true, true},    // an edge
+           {4, 5, true, true},    // an empty class is below every class
+           {5, 1, true, true},    // every class is below a class equivalent to Thing
+           {5, 1, false, false},  // ... but only when the ontology names Thing
+           {3, 2, true, false}, {5, 4, true, false}}) {
+    const std::optional<EntityId> thing = c.with_thing ? std::optional<EntityId>(E(0)) : std::nullopt;
+    EXPECT_EQ(t.entails_subsumption(E(c.sub), E(c.sup), thing), c.expected) << c.sub << " ⊑ " << c.sup;
+  }
+}
+
 TEST(Taxonomy, TransitiveReduction) {
   struct Case { Edges in, out; };
   std::vector<Case> cases = {
