@@ -78,7 +78,7 @@ inline constexpr int kDeKindCount = 7;
   X(SubObjectPropertyChain, Chain, OPOP, SubObjectPropertyChain, Store)                  \
   X(SubObjectPropertyOf, RoleRole, OPOP, SubObjectPropertyOf, Shape)                     \
   X(HasKey, HasKey, Key, HasKey, Store)                                                  \
-  X(ClassAssertion, EntityCe, I, ClassAssertion, Both)                                   \
+  X(ClassAssertion, EntityCe, I, ClassAssertion, Shape)                                  \
   X(DataPropertyDomain, EntityCe, DP, Datatype, Store)                                   \
   X(DataPropertyRange, EntityDe, DP, Datatype, Store)                                    \
   X(SubDataPropertyOf, EntityEntity, DPDP, DataPropertyAxiom, Store)                     \
@@ -120,16 +120,18 @@ inline constexpr int kDeKindCount = 7;
 //   Store  the expression store;
 //   Shape  the told store when the told kind can say it (named classes, a
 //          named property), else the expression store (transitivity and
-//          symmetry of an inverse property, say);
+//          symmetry of an inverse property, a class assertion of a class
+//          expression, say). A snapshot written before class assertions
+//          of named classes were kept told alone may hold them in the
+//          expression store too; the view presents such a row only when no
+//          told axiom says the same;
 //   Told   the told store alone: the axiom is always told of named
 //          properties or individuals (R⁻ functional is R inverse
 //          functional), and the view presents it in this form. A snapshot
 //          written before inverse functionality and irreflexivity were kept
 //          told alone may still hold them in the expression store too; the
 //          view presents such a row only when no told axiom says the same;
-//   Both   a named form in both stores: a class assertion of a named class,
-//          which the expression store's ABox reads there.
-enum class DlAxiomHeld : uint8_t { Store, Shape, Told, Both };
+enum class DlAxiomHeld : uint8_t { Store, Shape, Told };
 
 enum class DlAxiomKind : uint8_t {
 #define TRELVANIC_X(name, fields, entities, construct, held) name,

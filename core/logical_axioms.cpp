@@ -1,8 +1,10 @@
 #include "core/logical_axioms.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "core/axiom_index.h"
 #include "core/characteristic.h"
 #include "core/entity_kind.h"
 
@@ -99,16 +101,40 @@ const DlAxiom& LogicalAxioms::present(const AxiomView& a) {
   return form_;
 }
 
-void LogicalAxioms::note_told(const DlAxiom& form) {
-  if (characteristic_of(form.kind) && dl_axiom_kind_held(form.kind) == DlAxiomHeld::Told)
-    told_characteristics_.emplace_back(form.kind, form.property().value);
+bool has_class_assertion(const Ontology& ontology) {
+  const AxiomStore& store = ontology.axioms();
+  for (AxiomId id : ontology.index().by_kind(AxiomKind::ClassAssertion))
+    if (!store.is_removed(id) && !store.is_inferred(id)) return true;
+  const DlStore& dl = ontology.dl();
+  for (size_t i = 0; i < dl.axiom_count(); ++i)
+    if (dl.axiom_kind(i) == DlAxiomKind::ClassAssertion) return true;
+  return false;
 }
 
-void LogicalAxioms::seal_told() { std::ranges::sort(told_characteristics_); }
+namespace {
+// The class of a class assertion whose expression is a named class.
+std::optional<EntityId> named_class(const DlStore& dl, CeId c) {
+  if (!dl.has_ce(c) || dl.ce(c).kind != CeKind::Atomic) return std::nullopt;
+  return dl.ce(c).entity();
+}
+}  // namespace
+
+void LogicalAxioms::note_told(const DlAxiom& form) {
+  if (characteristic_of(form.kind) && dl_axiom_kind_held(form.kind) == DlAxiomHeld::Told)
+    told_repeatable_.emplace_back(form.kind, form.property().value, 0);
+  else if (form.kind == DlAxiomKind::ClassAssertion)
+    told_repeatable_.emplace_back(form.kind, form.individual().value, named_class(work_.dl(), form.class_expr())->value);
+}
+
+void LogicalAxioms::seal_told() { std::ranges::sort(told_repeatable_); }
 
 bool LogicalAxioms::told_again(const DlAxiomView& row) const {
+  if (row.kind == DlAxiomKind::ClassAssertion) {
+    const auto c = named_class(work_.dl(), row.class_expr());
+    return c && std::ranges::binary_search(told_repeatable_, std::tuple(row.kind, row.individual().value, c->value));
+  }
   if (dl_axiom_kind_held(row.kind) != DlAxiomHeld::Told || !characteristic_of(row.kind)) return false;
-  return std::ranges::binary_search(told_characteristics_, std::pair(row.kind, row.property().value));
+  return std::ranges::binary_search(told_repeatable_, std::tuple(row.kind, row.property().value, uint32_t{0}));
 }
 
 }  // namespace trelvanic_core

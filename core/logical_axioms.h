@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct LogicalSource {
   bool told = false;
   uint32_t index = 0;
 };
+
+// Whether the ontology asserts a class of an individual: a told class
+// assertion of a named class (not an inferred one) or an expression
+// store's of a class expression.
+[[nodiscard]] bool has_class_assertion(const Ontology& ontology);
 
 class LogicalAxioms {
  public:
@@ -67,7 +73,7 @@ class LogicalAxioms {
   template <class F>
   void for_each(F&& f) {
     const AxiomStore& store = work_.axioms();
-    told_characteristics_.clear();
+    told_repeatable_.clear();
     for (uint32_t i = 0; i < store.size(); ++i) {
       const AxiomId id(i);
       if (store.is_removed(id) || store.is_inferred(id)) continue;
@@ -87,8 +93,9 @@ class LogicalAxioms {
   CeId atomic(EntityId c);
   std::vector<CeId> atomics(std::span<const EntityId> classes);
   DeId literal(LiteralView v);
-  // The told characteristics of the walk (kind and property), which a store
-  // row of a kind held told alone repeats.
+  // The told axioms of the walk a store row may repeat (an older
+  // snapshot's): characteristics, as kind and property, and class
+  // assertions, as kind, individual and class.
   void note_told(const DlAxiom& form);
   void seal_told();
   [[nodiscard]] bool told_again(const DlAxiomView& row) const;
@@ -98,7 +105,7 @@ class LogicalAxioms {
   // Class entity -> its atomic expression in `work`'s store (0: none yet,
   // else the id + 1).
   std::vector<uint32_t> atomic_;
-  std::vector<std::pair<DlAxiomKind, uint32_t>> told_characteristics_;
+  std::vector<std::tuple<DlAxiomKind, uint32_t, uint32_t>> told_repeatable_;
 };
 
 }  // namespace trelvanic_core

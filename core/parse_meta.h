@@ -108,6 +108,18 @@ struct ParseMeta {
   std::string ontology_iri;
   std::string version_iri;
   std::vector<std::pair<std::string, std::string>> prefixes;
+  // Where the load read each class assertion of a named class (which the
+  // told store holds): as (individual, class, the number of expression
+  // store axioms read before it), in the order read. The writers place such
+  // an assertion among the expression store's axioms there, so that a
+  // written document keeps the order a reader met its axioms in.
+  struct ClassAssertionPlace {
+    uint32_t individual = 0;
+    uint32_t cls = 0;
+    uint32_t store_row = 0;
+    friend bool operator==(const ClassAssertionPlace&, const ClassAssertionPlace&) = default;
+  };
+  std::vector<ClassAssertionPlace> class_assertion_places;
   // Appends while fewer than 10,000 warnings are held; drops it otherwise.
   void warn(std::string text);
   void note_construct(OwlConstruct c) { constructs.insert(c); }

@@ -7,6 +7,7 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/logical_axioms.h"
 
 namespace trelvanic_dl {
 
@@ -183,11 +184,7 @@ bool abox_has_interacting_assertions(const Ontology& ontology) {
 }
 
 Result<uint8_t> class_assertion_only_consistency(const Ontology& ontology, trelvanic_alc::Tableau& tableau) {
-  const DlStore& dl = ontology.dl();
-  bool any_assertion = false;
-  for (size_t i = 0; i < dl.axiom_count() && !any_assertion; ++i)
-    any_assertion = dl.axiom(i).kind == DlAxiomKind::ClassAssertion;
-  if (!any_assertion || abox_has_interacting_assertions(ontology)) return uint8_t{2};
+  if (!trelvanic_core::has_class_assertion(ontology) || abox_has_interacting_assertions(ontology)) return uint8_t{2};
   auto unsat = AssertedTypeTests(ontology, tableau).any_unsatisfiable();
   if (!unsat) return std::unexpected(std::move(unsat.error()));
   return static_cast<uint8_t>(*unsat ? 0 : 2);

@@ -9,6 +9,7 @@
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/env.h"
+#include "core/logical_axioms.h"
 #include "core/iri.h"
 #include "dl/abox_checks.h"
 #include "dl/abox_facts.h"
@@ -77,13 +78,6 @@ bool thing_equivalent_nothing(const Ontology& ontology, const trelvanic_core::St
     found = has_thing && has_nothing;
   });
   return found;
-}
-
-bool has_dl_class_assertion(const Ontology& ontology) {
-  const auto& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i)
-    if (dl.axiom(i).kind == DlAxiomKind::ClassAssertion) return true;
-  return false;
 }
 
 // The clash checks over the assertions, in cascade order, with the stage
@@ -204,7 +198,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
     if (!whole) whole = tableau.is_consistent();
     return *whole;
   };
-  if (has_dl_class_assertion(ontology) && !abox_has_interacting_assertions(ontology)) {
+  if (trelvanic_core::has_class_assertion(ontology) && !abox_has_interacting_assertions(ontology)) {
     const auto& kb = run_whole();
     if (!kb) return std::unexpected(Error::alc(kb.error()));
     if (*kb) {

@@ -213,9 +213,12 @@ void Mapper::visit_different_individuals(NodeId n) {
   skip(kRegistrationSkipText);
 }
 
-// ClassAssertion(C, a): a named class is held in both stores, a complex one
-// in the DL store only.
+// ClassAssertion(C, a): of a named class told, with the place the load read
+// it at for the writers (core/parse_meta.h), of a complex one in the DL
+// store.
 void Mapper::visit_class_assertion(NodeId n) {
+  static_assert(trelvanic_core::dl_axiom_kind_held(trelvanic_core::DlAxiomKind::ClassAssertion) ==
+                trelvanic_core::DlAxiomHeld::Shape);
   const auto& m = model_;
   note(OwlConstruct::ClassAssertion);
   const NodeId c = m.operand(n, 0);
@@ -224,11 +227,9 @@ void Mapper::visit_class_assertion(NodeId n) {
   const Operand cs = class_status(c);
   const Operand as = individual_status(a);
   if (resolved(cs) && resolved(as)) {
-    push_axiom(Axiom::class_assertion(as.id, cs.id));
-    auto ce = map_class_expression(c);
-    auto ind = map_individual_entity(a);
-    if (ce && ind) push_dl_axiom(DlAxiom::class_assertion(*ind, *ce));
-    return;
+    meta_.class_assertion_places.push_back(
+        {as.id.value, cs.id.value, static_cast<uint32_t>(ontology_.dl().axiom_count())});
+    return push_axiom(Axiom::class_assertion(as.id, cs.id));
   }
   auto ce = map_class_expression(c);
   auto ind = map_individual_entity(a);

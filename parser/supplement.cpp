@@ -153,6 +153,9 @@ Result<void> merge_supplement_ontology(Ontology& target, const Ontology& source,
   });
   if (failure) return std::unexpected(std::move(*failure));
 
+  // The source's expression store axioms follow the target's.
+  const auto rows_before = static_cast<uint32_t>(target.dl().axiom_count());
+  bool rows_imported = true;
   if (source.dl().axiom_count() > 0) {
     // Every source entity must have a counterpart by IRI in the target.
     const auto records = source.entities().records();
@@ -169,6 +172,7 @@ Result<void> merge_supplement_ontology(Ontology& target, const Ontology& source,
     auto imported = target.dl_mut().import_axioms_from(source.dl(), [&](EntityId id) { return translate(*mapping, id); });
     if (!imported) {
       if (!lenient) return std::unexpected(Error::core(std::move(imported).error()));
+      rows_imported = false;
       meta.warn(fmt::format("DL axioms of the merged ontology skipped: {}", imported.error().message()));
       meta.skipped_axiom_count += source.dl().axiom_count();
     }
@@ -191,6 +195,15 @@ Result<void> merge_supplement_ontology(Ontology& target, const Ontology& source,
     meta.degenerate_different_individuals |= source_meta->degenerate_different_individuals;
     meta.unresolved_imports |= source_meta->unresolved_imports;
     for (const std::string& iri : source_meta->left_out_imports) meta.leave_out_import(iri);
+    // Without the rows they were placed among, the source's class
+    // assertions are written with the other told axioms.
+    for (const auto& place : rows_imported ? source_meta->class_assertion_places
+                                           : std::vector<trelvanic_core::ParseMeta::ClassAssertionPlace>{}) {
+      const auto individual = translate(*mapping, EntityId(place.individual));
+      const auto cls = translate(*mapping, EntityId(place.cls));
+      if (individual && cls)
+        meta.class_assertion_places.push_back({individual->value, cls->value, rows_before + place.store_row});
+    }
   }
   return {};
 }

@@ -554,12 +554,41 @@ class ModelWriter {
     for (const auto& p : parts) split_.insert({sub.value, p[0], p[1], p[2]});
   }
 
+  // The class assertions of named classes the load read among the
+  // expression store's axioms (core/parse_meta.h) that the told store still
+  // holds (live and told), in the order read.
+  std::vector<trelvanic_core::ParseMeta::ClassAssertionPlace> placed_class_assertions() const {
+    const auto& meta = o_.parse_meta();
+    if (!meta || meta->class_assertion_places.empty()) return {};
+    const auto& store = o_.axioms();
+    absl::flat_hash_set<std::pair<uint32_t, uint32_t>> held;
+    store.for_each_live([&](trelvanic_core::AxiomId id, const AxiomView& a) {
+      if (a.kind() == AxiomKind::ClassAssertion && !store.is_inferred(id))
+        held.insert({a.individual().value, a.class_id().value});
+    });
+    std::vector<trelvanic_core::ParseMeta::ClassAssertionPlace> out;
+    for (const auto& place : meta->class_assertion_places)
+      if (held.contains(std::pair(place.individual, place.cls))) out.push_back(place);
+    return out;
+  }
+
   void dl_axioms() {
     const auto& dl = o_.dl();
     auto ce = [&](CeId c) { return class_expression(c); };
     auto ind = [&](EntityId e) { return individual(e); };
     auto dp = [&](EntityId e) { return data_property(e); };
+    // A told class assertion goes before the store's axiom that the load
+    // read after it; the told walk below finds it written.
+    const auto places = placed_class_assertions();
+    size_t next_place = 0;
+    auto place_before = [&](size_t row) {
+      for (; next_place < places.size() && places[next_place].store_row <= row && !error_; ++next_place) {
+        const auto& p = places[next_place];
+        add(m_.make(Kind::ClassAssertion, {class_node(EntityId(p.cls)).value, ind(EntityId(p.individual)).value}), false);
+      }
+    };
     for (size_t i = 0; i < dl.axiom_count() && !error_; ++i) {
+      place_before(i);
       const DlAxiomView a = dl.axiom(i);
       switch (a.kind) {
         case DlAxiomKind::SubClassOf:
@@ -676,6 +705,7 @@ class ModelWriter {
           break;
       }
     }
+    place_before(SIZE_MAX);
   }
 
   void told_axioms() {

@@ -15,12 +15,15 @@
 //     individuals as `AnonymousIndividual` nodes under their label (one a
 //     reader gave them in the loaded document is kept, so the written text
 //     reads back to the same individuals);
-//   - every live axiom of the axiom store, told and inferred, and every
-//     axiom of the DL store; an axiom held by both stores (the loader keeps
-//     named class assertions in both, and a snapshot written before inverse
-//     functionality and irreflexivity were kept told alone may hold those in
-//     both) becomes one component, and told axioms the loader splits off a
-//     DL axiom's intersection superclass are left to that axiom;
+//   - every axiom of the DL store, then every live axiom of the axiom
+//     store, told and inferred, a told class assertion of a named class
+//     among the DL store's axioms where the load read it (core/parse_meta.h:
+//     the RDF writers keep the model's order); an axiom held by both stores
+//     (a snapshot written before class assertions of named classes,
+//     inverse functionality and irreflexivity were kept told alone may hold
+//     those in both) becomes one component, and told axioms the loader
+//     splits off a DL axiom's intersection superclass are left to that
+//     axiom;
 //   - the SWRL rules, with variables as IRIs whose last segment is the
 //     variable's name;
 //   - the annotation assertions and the ontology's own annotations

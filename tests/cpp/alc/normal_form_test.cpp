@@ -1,6 +1,7 @@
 // Negation normal form and where axioms land in the normal form.
 #include <string>
 
+#include "core/axiom_index.h"
 #include "fixture.h"
 
 namespace trelvanic_alc::testing {
@@ -9,13 +10,18 @@ namespace {
 using trelvanic_core::CeId;
 using trelvanic_core::DlAxiomKind;
 
-// The class expression asserted of individual `ind` in the DL store.
-CeId asserted(const trelvanic_core::Ontology& o, const std::string& ind) {
+// The class expression asserted of individual `ind`: the DL store's, or a
+// told assertion's named class, interned there.
+CeId asserted(trelvanic_core::Ontology& o, const std::string& ind) {
   const auto e = entity(o, ind);
   const auto& dl = o.dl();
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     const auto a = dl.axiom(i);
     if (a.kind == DlAxiomKind::ClassAssertion && a.individual() == e) return a.class_expr();
+  }
+  for (trelvanic_core::AxiomId id : o.index().by_kind(trelvanic_core::AxiomKind::ClassAssertion)) {
+    const auto a = o.axioms().view(id);
+    if (a.individual() == e) return o.dl_mut().intern_ce(trelvanic_core::ClassExpr::atomic(a.class_id()));
   }
   ADD_FAILURE() << "no assertion of " << ind;
   return CeId(0);
@@ -50,13 +56,13 @@ TEST(NegationNormalForm, ComplementsOfEveryFormAtAnyDepth) {
     body += "ClassAssertion(" + std::string(cases[i].expected) + " :e" + std::to_string(i) + ")\n";
   }
   auto o = load(body);
+  std::vector<std::pair<CeId, CeId>> pairs;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    pairs.emplace_back(asserted(o, "g" + std::to_string(i)), asserted(o, "e" + std::to_string(i)));
   auto dl = DlOntology::from_ontology(o);
   ASSERT_TRUE(dl.has_value());
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const uint32_t g = dl->normalize(asserted(o, "g" + std::to_string(i)));
-    const uint32_t e = dl->normalize(asserted(o, "e" + std::to_string(i)));
-    EXPECT_EQ(g, e) << cases[i].given;
-  }
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(dl->normalize(pairs[i].first), dl->normalize(pairs[i].second)) << cases[i].given;
 }
 
 TEST(NormalForm, OnlyAxiomsWithoutANamedConjunctAreInternalised) {

@@ -217,5 +217,29 @@ TEST(LogicalAxioms, PresentsAToldCharacteristicOnceThoughTheStoreRepeatsIt) {
   EXPECT_EQ(seen, want);
 }
 
+// An older snapshot's store row of a told class assertion of a named class
+// is passed over; one the told store does not hold, and one of a class
+// expression, are presented.
+TEST(LogicalAxioms, PresentsAToldClassAssertionOnceThoughTheStoreRepeatsIt) {
+  Fixture f;
+  ASSERT_TRUE(f.o.add_axiom(Axiom::class_assertion(f.i, f.A)));
+  DlStore& dl = f.o.dl_mut();
+  const CeId a = dl.intern_ce(ClassExpr::atomic(f.A));
+  const CeId not_a = dl.intern_ce(ClassExpr::complement_of(a));
+  dl.push_axiom(DlAxiom::class_assertion(f.i, a));      // said told
+  dl.push_axiom(DlAxiom::class_assertion(f.j, a));      // not told of j
+  dl.push_axiom(DlAxiom::class_assertion(f.i, not_a));  // a class expression
+
+  LogicalAxioms view(f.o);
+  std::vector<std::tuple<bool, uint32_t, uint32_t>> seen;
+  view.for_each([&](LogicalSource from, const auto& ax) {
+    seen.emplace_back(from.told, ax.individual().value, ax.class_expr().value);
+    return true;
+  });
+  const std::vector<std::tuple<bool, uint32_t, uint32_t>> want{
+      {true, f.i.value, a.value}, {false, f.j.value, a.value}, {false, f.i.value, not_a.value}};
+  EXPECT_EQ(seen, want);
+}
+
 }  // namespace
 }  // namespace trelvanic_core

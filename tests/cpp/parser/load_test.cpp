@@ -178,7 +178,7 @@ TEST(Load, SameOntologyInEverySyntaxGivesTheSameAxioms) {
       {"same",
        {"ClassAssertion http://ex.org/i http://ex.org/A", "ObjectPropertyAssertion http://ex.org/i http://ex.org/r http://ex.org/j",
         "SubClassOf http://ex.org/A http://ex.org/B", "SubClassOfExistential http://ex.org/B http://ex.org/r http://ex.org/C"},
-       1},
+       0},  // the class assertion is told alone
       {"inverse",
        {"AsymmetricObjectProperty http://ex.org/t", "InverseFunctionalObjectProperty http://ex.org/s",
         "InverseObjectProperties http://ex.org/r http://ex.org/s", "ObjectPropertyRange http://ex.org/r http://ex.org/A"},

@@ -446,11 +446,15 @@ TEST(MapDriver, FixturesOfEveryKind) {
       EXPECT_TRUE(m->meta.constructs.contains(trelvanic_core::OwlConstruct::SwrlRule));
       EXPECT_TRUE(m->ontology.dl().check_references().has_value());
       // Each axiom reaches the store the kind table names: nothing held
-      // told alone lands in the expression store too.
-      for (size_t i = 0; i < m->ontology.dl().axiom_count(); ++i) {
-        const trelvanic_core::DlAxiomKind kind = m->ontology.dl().axiom(i).kind;
-        EXPECT_NE(trelvanic_core::dl_axiom_kind_held(kind), trelvanic_core::DlAxiomHeld::Told)
-            << trelvanic_core::dl_axiom_kind_name(kind);
+      // told alone lands in the expression store too, nor a class
+      // assertion of a named class, which the told store holds.
+      const auto& dl = m->ontology.dl();
+      for (size_t i = 0; i < dl.axiom_count(); ++i) {
+        const trelvanic_core::DlAxiomView a = dl.axiom(i);
+        EXPECT_NE(trelvanic_core::dl_axiom_kind_held(a.kind), trelvanic_core::DlAxiomHeld::Told)
+            << trelvanic_core::dl_axiom_kind_name(a.kind);
+        if (a.kind == trelvanic_core::DlAxiomKind::ClassAssertion)
+          EXPECT_NE(dl.ce(a.class_expr()).kind, trelvanic_core::CeKind::Atomic);
       }
     }
   }

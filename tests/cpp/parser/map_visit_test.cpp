@@ -155,8 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"DifferentIndividuals(a b a)"}, {}, 0},
         // A single member says nothing: no axiom, no warning.
         RuleCase{"DifferentOneMemberLenient", "DifferentIndividuals(:a)", false, {}, {}, {}, 0},
-        RuleCase{"NamedClassAssertionInBothStores", "ClassAssertion(:A :a)", true, {"ClassAssertion(a A)"},
-                 {"ClassAssertion(a A)"}, {}, 0},
+        RuleCase{"NamedClassAssertionTold", "ClassAssertion(:A :a)", true, {"ClassAssertion(a A)"}, {}, {}, 0},
         RuleCase{"ComplexClassAssertion", "ClassAssertion(ObjectComplementOf(:A) :a)", true, {},
                  {"ClassAssertion(a Not(A))"}, {}, 0},
         RuleCase{"InverseAssertionInDl", "ObjectPropertyAssertion(ObjectInverseOf(:p) :a :b)", true, {},

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/axiom_index.h"
 #include "core/dl_expr.h"
+#include "owl/functional_writer.h"
 #include "owl/functional_reader.h"
 #include "writer/to_model.h"
 #include "writer_test_support.h"
@@ -239,6 +241,43 @@ TEST(Determinism, SameTextWhateverTheOrderOfTheSource) {
       document("SubClassOf(:A :B)\nSameIndividual(:a :b :c)\nClassAssertion(:A :a)\nSubClassOf(:B :C)"),
       OutputFormat::Functional);
   EXPECT_EQ(canonical(one), canonical(two));
+}
+
+// The axioms of the model of `o` (no declarations), in its order, as
+// functional syntax.
+std::vector<std::string> model_axioms(const trelvanic_core::Ontology& o) {
+  auto model = to_model(o);
+  EXPECT_TRUE(model) << model.error().message();
+  std::vector<std::string> out;
+  if (!model) return out;
+  for (const trelvanic_owl::Component& c : model->components()) {
+    std::string text = trelvanic_owl::write_component(*model, c);
+    if (!text.starts_with("Declaration") && !text.starts_with("OntologyId")) out.push_back(std::move(text));
+  }
+  return out;
+}
+
+// The told store holds a class assertion of a named class; the model (whose
+// order the RDF writers keep) places it among the DL store's axioms where
+// the load read it, and leaves it out once the told axiom is removed.
+TEST(Order, NamedClassAssertionsKeepTheirPlaceAmongTheDlStoresAxioms) {
+  trelvanic_core::Ontology o = read_core(document("ClassAssertion(ObjectComplementOf(:B) :b)\n"
+                                                  "SubClassOf(:A :B)\n"
+                                                  "ClassAssertion(:A :a)\n"
+                                                  "ClassAssertion(ObjectUnionOf(:B :C) :c)\n"
+                                                  "ClassAssertion(:C :d)"),
+                                         OutputFormat::Functional);
+  const std::string not_b = "ClassAssertion(ObjectComplementOf(<http://ex.org/B>) <http://ex.org/b>)";
+  const std::string a = "ClassAssertion(<http://ex.org/A> <http://ex.org/a>)";
+  const std::string b_or_c = "ClassAssertion(ObjectUnionOf(<http://ex.org/B> <http://ex.org/C>) <http://ex.org/c>)";
+  const std::string d = "ClassAssertion(<http://ex.org/C> <http://ex.org/d>)";
+  const std::string sub = "SubClassOf(<http://ex.org/A> <http://ex.org/B>)";
+  EXPECT_EQ(model_axioms(o), (std::vector<std::string>{not_b, a, b_or_c, d, sub}));
+
+  const auto told = o.index().by_kind(trelvanic_core::AxiomKind::ClassAssertion);
+  ASSERT_EQ(told.size(), 2u);
+  ASSERT_TRUE(o.remove_axiom(told[0]));
+  EXPECT_EQ(model_axioms(o), (std::vector<std::string>{not_b, b_or_c, d, sub}));
 }
 
 }  // namespace
