@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "core/vocabulary.h"
+#include "owl/component_lines.h"
 #include "owl/functional_writer.h"
 #include "rdf/characteristic.h"
 #include "rdf/vocab.h"
@@ -765,9 +766,9 @@ class Translator {
         {"xsd", std::string(TRELVANIC_XSD_NS)},
     };
     if (!variables_.empty() || has_rules_) out.emplace_back("swrl", std::string(TRELVANIC_SWRL_NS));
-    for (const auto& [name, iri] : o_.prefixes()) {
-      const std::string_view text = o_.text(name);
-      const std::string_view ns = o_.iri(iri);
+    // By name, so that of two names for one namespace the same one is
+    // written in every process (the model's table has no order of its own).
+    for (const auto& [text, ns] : trelvanic_owl::sorted_prefixes(o_)) {
       if (!is_prefix_name(text) || ns.empty()) continue;
       const bool taken = std::any_of(out.begin(), out.end(), [&](const auto& p) { return p.first == text || p.second == ns; });
       if (!taken) out.emplace_back(std::string(text), std::string(ns));

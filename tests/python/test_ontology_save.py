@@ -111,3 +111,17 @@ def test_the_prefixes_a_document_declares_are_written_again(tmp_path, suffix, te
     back = Ontology.parse(written, format=out)
     assert axioms(back) == axioms(original)
     assert back.serialize(out) == written
+
+
+@pytest.mark.parametrize("out", ["ttl", "rdf"])
+def test_of_several_names_for_one_namespace_the_first_by_name_is_written(out):
+    # The model keeps its prefixes unordered; which name a namespace is written under must not
+    # change from one run (or one earlier load) to the next.
+    names = ["m", "d", "q", "b", "x", "k", "g", "t"]
+    text = "".join(f"@prefix {n}: <http://x/> .\n" for n in names)
+    text += "@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
+    text += "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    text += "m:A a owl:Class ; rdfs:subClassOf m:B .\nm:B a owl:Class .\nm:p a owl:ObjectProperty .\nm:a m:p m:b .\n"
+    written = Ontology.parse(text, format="ttl").serialize(out)
+    shown = {n for n in names if (f"@prefix {n}: <http://x/>" if out == "ttl" else f'xmlns:{n}="http://x/"') in written}
+    assert shown == {"b"}, written
