@@ -453,8 +453,9 @@ TEST(MapDriver, FixturesOfEveryKind) {
         const trelvanic_core::DlAxiomView a = dl.axiom(i);
         EXPECT_NE(trelvanic_core::dl_axiom_kind_held(a.kind), trelvanic_core::DlAxiomHeld::Told)
             << trelvanic_core::dl_axiom_kind_name(a.kind);
-        if (a.kind == trelvanic_core::DlAxiomKind::ClassAssertion)
+        if (a.kind == trelvanic_core::DlAxiomKind::ClassAssertion) {
           EXPECT_NE(dl.ce(a.class_expr()).kind, trelvanic_core::CeKind::Atomic);
+        }
       }
     }
   }
