@@ -35,6 +35,15 @@ std::span<const EntityId> Ontology::direct_superproperties(EntityId p) const {
   return index_->direct_superproperties(p);
 }
 std::span<const EntityId> Ontology::classes_of(EntityId i) const { return index_->classes_of(i); }
+bool Ontology::asserted_member(EntityId i, EntityId cls) const {
+  auto holds = [&](EntityId m) {
+    const auto classes = classes_of(m);
+    return std::find(classes.begin(), classes.end(), cls) != classes.end();
+  };
+  if (holds(i)) return true;
+  const EntitySet* same = same_as(i);
+  return same && std::any_of(same->begin(), same->end(), holds);
+}
 std::span<const EntityPair> Ontology::existentials_of(EntityId c) const { return index_->existentials_of(c); }
 std::span<const EntityPair> Ontology::object_assertions_of(EntityId i) const {
   return index_->object_assertions_of(i);

@@ -158,6 +158,9 @@ class Ontology {
   [[nodiscard]] bool superclass_chain(EntityId sub, EntityId sup) const;
   [[nodiscard]] std::span<const EntityId> direct_superproperties(EntityId p) const;
   [[nodiscard]] std::span<const EntityId> classes_of(EntityId i) const;
+  // `i`, or an individual it is the same as, asserted a member of `cls`
+  // (told, or drawn by a materialisation): sound, not complete.
+  [[nodiscard]] bool asserted_member(EntityId i, EntityId cls) const;
   [[nodiscard]] std::span<const EntityPair> existentials_of(EntityId c) const;
   [[nodiscard]] std::span<const EntityPair> object_assertions_of(EntityId i) const;
   [[nodiscard]] std::span<const EntityId> inverses_of(EntityId p) const;

@@ -46,6 +46,14 @@ class Taxonomy {
   Taxonomy(Taxonomy&&) noexcept = default;
   Taxonomy& operator=(Taxonomy&&) noexcept = default;
 
+  // The taxonomy of an ontology without a model: every class in `classes`
+  // (sorted) unsatisfiable, and marked inconsistent.
+  static Taxonomy of_inconsistent(std::vector<EntityId> classes) {
+    Taxonomy none = from_parts({}, {}, std::move(classes));
+    none.mark_inconsistent();
+    return none;
+  }
+
   // Takes the three lists over as they are: nothing is sorted or checked.
   static Taxonomy from_parts(std::vector<SubsumptionEdge> edges,
                              std::vector<std::vector<EntityId>> clusters,

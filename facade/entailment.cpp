@@ -141,18 +141,6 @@ Result<bool> with_materialised(EntailmentAnswers::Materialised which, Entailment
 constexpr auto kRdfs = EntailmentAnswers::Materialised::Rdfs;
 constexpr auto kRl = EntailmentAnswers::Materialised::Rl;
 
-// The individual or one of its sameAs partners has `cls` among its
-// asserted (told or materialised) classes.
-bool asserted_member(const Ontology& ontology, EntityId individual, EntityId cls) {
-  std::vector<EntityId> members{individual};
-  if (const auto* same = ontology.same_as(individual)) members.insert(members.end(), same->begin(), same->end());
-  for (EntityId m : members) {
-    auto classes = ontology.classes_of(m);
-    if (std::find(classes.begin(), classes.end(), cls) != classes.end()) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 namespace rows {
@@ -185,7 +173,7 @@ Result<bool> class_assertion_swrl(const ClassAssertionQuestion& q) {
 
 Result<bool> class_assertion_rdfs(const ClassAssertionQuestion& q) {
   return with_materialised(kRdfs, rdfs_closure, q.reasoner, q.answers, [&](const Ontology& closure) -> Result<bool> {
-    if (asserted_member(closure, q.individual, q.cls)) return true;
+    if (closure.asserted_member(q.individual, q.cls)) return true;
     return std::unexpected(incomplete(std::string(kRdfsNoNo)));
   });
 }

@@ -55,18 +55,15 @@ MaterialisationTaxonomy materialisation_taxonomy(EntailmentAnswers& answers, tre
   if (!rl && !rdfs) return out;
   const MaterializationReport& report = rl ? rl->report : rdfs->report;
   const auto kept = answers.consistency(profile, ontology);
-  const bool inconsistent = trelvanic_rl::clashes_indicate_inconsistency(report.clashes) ||
-                            ontology.dl().has_individual_different_from_itself() ||
+  const bool inconsistent = trelvanic_rl::run_shows_inconsistency(report.clashes, ontology) ||
                             (rl && kept && kept->complete && !kept->consistent);
   if (inconsistent) {
-    // No model: every class is empty, owl:Thing too where the ontology names it.
+    // Every class is listed, owl:Thing too where the ontology names it.
     std::vector<EntityId> all = named_classes(ontology);
     if (const auto thing = trelvanic_profile::standard_ids(ontology).thing) {
       all.insert(std::lower_bound(all.begin(), all.end(), *thing), *thing);
     }
-    Taxonomy none = Taxonomy::from_parts({}, {}, std::move(all));
-    none.mark_inconsistent();
-    out.taxonomy = std::move(none);
+    out.taxonomy = Taxonomy::of_inconsistent(std::move(all));
     out.consistent = false;
     return out;
   }

@@ -37,6 +37,10 @@ bool clashes_indicate_inconsistency(const std::vector<std::string>& clashes) {
   return false;
 }
 
+bool run_shows_inconsistency(const std::vector<std::string>& clashes, const trelvanic_core::Ontology& saturated) {
+  return clashes_indicate_inconsistency(clashes) || saturated.dl().has_individual_different_from_itself();
+}
+
 std::optional<trelvanic_core::ConsistencyResult> consistency_from_report(const MaterializationReport& report,
                                                                          const trelvanic_core::Ontology& saturated) {
   if (clashes_indicate_inconsistency(report.clashes) || trelvanic_core::has_bottom_chain_violation(saturated))

@@ -66,6 +66,11 @@ struct MaterializationReport {
 // note triples the merge dropped; they say nothing about consistency).
 [[nodiscard]] bool clashes_indicate_inconsistency(const std::vector<std::string>& clashes);
 
+// A run's report shows that the ontology it saturated has no model: a clash
+// that is not a kind note, or DifferentIndividuals of one individual.
+[[nodiscard]] bool run_shows_inconsistency(const std::vector<std::string>& clashes,
+                                           const trelvanic_core::Ontology& saturated);
+
 // The first tests of the RL route's consistency answer, on the saturated
 // ontology and its report: a clash that is not a kind note, or a realised
 // chain into owl:bottomObjectProperty, proves inconsistency ({false, true});

@@ -64,6 +64,22 @@ TEST(Ontology, SuperclassChainsFollowLiveSubClassOfAxioms) {
   }
 }
 
+TEST(Ontology, AnAssertedMemberThroughItselfOrAnIndividualItIsTheSameAs) {
+  Fixture f;
+  const EntityId Y = *f.o.entity_id("http://x/y", K::Individual);
+  const EntityId Z = *f.o.entity_id("http://x/z", K::Individual);
+  ASSERT_TRUE(f.o.add_axiom(Axiom::class_assertion(f.X, f.A)));
+  ASSERT_TRUE(f.o.add_axiom(Axiom::same_individual({Y, f.X})));
+  const AxiomId removed = *f.o.add_axiom(Axiom::class_assertion(Z, f.B));
+  ASSERT_TRUE(f.o.remove_axiom(removed));
+  struct Case { EntityId i, cls; bool expected; };
+  for (const Case& c : {Case{f.X, f.A, true}, Case{Y, f.A, true},  // told, and through sameAs
+                        Case{f.X, f.B, false},                      // no subclass reasoning here
+                        Case{Z, f.B, false}}) {                    // a removed assertion
+    EXPECT_EQ(f.o.asserted_member(c.i, c.cls), c.expected) << c.i.value << " " << c.cls.value;
+  }
+}
+
 TEST(Ontology, LimitsRefuseToldButNeverInferredAxioms) {
   Fixture f;
   OntologyLimits limits;
