@@ -371,12 +371,8 @@ class Checker {
       case CeKind::OneOf:
       case CeKind::HasValue:
       case CeKind::HasSelf:
-      case CeKind::DataAll:
-      case CeKind::DataSome:
-      case CeKind::DataHasValue:
-      case CeKind::DataMinCardinality:
-      case CeKind::DataMaxCardinality:
-      case CeKind::DataExactCardinality: ok = false; break;
+      TRELVANIC_CE_DATA_CASES
+        ok = false; break;
     }
     readable_.emplace(id.value, ok);
     return ok;
@@ -454,12 +450,8 @@ class Checker {
       case CeKind::OneOf:
       case CeKind::HasValue:
       case CeKind::HasSelf:
-      case CeKind::DataAll:
-      case CeKind::DataSome:
-      case CeKind::DataHasValue:
-      case CeKind::DataMinCardinality:
-      case CeKind::DataMaxCardinality:
-      case CeKind::DataExactCardinality: return false;
+      TRELVANIC_CE_DATA_CASES
+        return false;
     }
     return false;
   }

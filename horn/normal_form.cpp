@@ -328,12 +328,7 @@ class Normalizer {
       case CeKind::HasSelf:
       case CeKind::MaxCardinality:
       case CeKind::ExactCardinality:
-      case CeKind::DataAll:
-      case CeKind::DataSome:
-      case CeKind::DataHasValue:
-      case CeKind::DataMinCardinality:
-      case CeKind::DataMaxCardinality:
-      case CeKind::DataExactCardinality:
+      TRELVANIC_CE_DATA_CASES
         fail(fmt::format("{} on the left side", trelvanic_core::ce_kind_name(ce.kind)));
         return;
     }
@@ -406,12 +401,7 @@ class Normalizer {
       case CeKind::OneOf:
       case CeKind::HasValue:
       case CeKind::HasSelf:
-      case CeKind::DataAll:
-      case CeKind::DataSome:
-      case CeKind::DataHasValue:
-      case CeKind::DataMinCardinality:
-      case CeKind::DataMaxCardinality:
-      case CeKind::DataExactCardinality:
+      TRELVANIC_CE_DATA_CASES
         fail(fmt::format("{} on the right side", trelvanic_core::ce_kind_name(ce.kind)));
         return;
     }

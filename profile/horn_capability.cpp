@@ -194,12 +194,7 @@ class Gate {
         case CeKind::OneOf:
         case CeKind::HasValue:
         case CeKind::HasSelf:
-        case CeKind::DataAll:
-        case CeKind::DataSome:
-        case CeKind::DataHasValue:
-        case CeKind::DataMinCardinality:
-        case CeKind::DataMaxCardinality:
-        case CeKind::DataExactCardinality:
+        TRELVANIC_CE_DATA_CASES
           return refuse(left ? "left" : "right");
       }
     }

@@ -282,12 +282,8 @@ class ModelWriter {
       case CeKind::OneOf:
       case CeKind::HasValue:
       case CeKind::HasSelf:
-      case CeKind::DataAll:
-      case CeKind::DataSome:
-      case CeKind::DataHasValue:
-      case CeKind::DataMinCardinality:
-      case CeKind::DataMaxCardinality:
-      case CeKind::DataExactCardinality: break;
+      TRELVANIC_CE_DATA_CASES
+        break;
     }
   }
 
