@@ -209,12 +209,12 @@ class Normalizer {
       return;
     }
     switch (ax.kind) {
-      case K::SubClassOf: right(left_name(ax.sub(), 0), ax.sup(), 0); return;
+      case K::SubClassOf: subclass(ax.sub(), ax.sup()); return;
       case K::EquivalentClasses: {
         const auto ops = ax.classes();
         for (size_t i = 0; i + 1 < ops.size(); ++i) {
-          right(left_name(ops[i], 0), ops[i + 1], 0);
-          right(left_name(ops[i + 1], 0), ops[i], 0);
+          subclass(ops[i], ops[i + 1]);
+          subclass(ops[i + 1], ops[i]);
         }
         return;
       }
@@ -246,6 +246,24 @@ class Normalizer {
         fail(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
         return;
     }
+  }
+
+  // C ⊑ D. A complex C below a name is read into the name itself (C ⊑ N
+  // with N ⊑ D would put one more concept in every context below C, the
+  // left side of each definition A ≡ C among them).
+  void subclass(CeId sub, CeId sup) {
+    if (!is_name(sub) && is_name(sup)) {
+      left_into(sub, left_name(sup, 0), 0);
+    } else {
+      right(left_name(sub, 0), sup, 0);
+    }
+  }
+
+  // ⊤, ⊥ or a class.
+  bool is_name(CeId id) const {
+    if (!o_.dl().has_ce(id)) return false;
+    const CeKind kind = o_.dl().ce(id).kind;
+    return kind == CeKind::Top || kind == CeKind::Bottom || kind == CeKind::Atomic;
   }
 
   bool too_deep(uint32_t depth) {
@@ -410,8 +428,11 @@ class Normalizer {
   // A universal A ⊑ ∀S.C over a role S with chains (transitivity among
   // them) at or below it becomes the walk of S's automaton: one fresh X_q
   // per state q, standing for ∀(the words from q to a final state).C, with
-  // A ⊑ X_0, X_q ⊑ ∀R.X_p for each transition q –R→ p and X_q ⊑ C for each
-  // final q; one set of states per (S, C).
+  // X_q ⊑ ∀R.X_p for each transition q –R→ p and X_q ⊑ C for each final q;
+  // one set of states per (S, C). A ⊑ X_0 is read as A ⊑ what X_0 stands
+  // below (A ⊑ ∀R.X_p for each transition 0 –R→ p, A ⊑ C when 0 is final),
+  // so X_0 takes no place among A's subsumers; it stays for the
+  // transitions back into the first state.
   void encode_complex_roles() {
     std::vector<RoleForm> told;
     told.swap(nf_.universals);
@@ -431,7 +452,9 @@ class Normalizer {
           if (a->final[q] != 0) sub(base + q, u.filler);
         }
       }
-      sub(u.sub, it->second);
+      const uint32_t base = it->second;
+      for (const alc::RoleTransition& t : a->from(0)) universal(u.sub, t.label, base + t.to);
+      if (a->final[0] != 0) sub(u.sub, u.filler);
     }
   }
 
