@@ -335,15 +335,16 @@ using Queues = trelvanic_el::ContextQueues<Message>;
 constexpr uint32_t kNoContext = ~uint32_t{0};
 
 // Concepts per worker below which more threads cost more than they save:
-// the rounds between the at-most rules each start and stop the workers,
-// and on one thread a new label leaves out what its largest member's
-// context holds already, which makes far fewer contexts (the undoctored
-// GALEN, 6,700 contexts, saturates in 0.08 s on one thread and in 0.17 s
-// on two; the SNOMED-shaped 10,000 with 0.1% of its axioms replaced by
-// Horn ones is classified in 0.9 s on one, with 54,000 contexts, and in
-// 1.8 s on two, with 119,000; GALEN-EL with 0.1% so replaced in about 1 s
-// on either).
-constexpr uint32_t kConceptsPerThread = 65536;
+// each round starts and stops the workers, and their queues cost more
+// than a small input's rules. Twice the EL engine's share: the undoctored
+// GALEN and galen.owx (5,500 concepts) stay on one thread, where two cost
+// them a tenth more; from 20,000 on, the threads pay about as they do
+// for the EL engine (classification, best of five on a shared machine:
+// GALEN-EL with 0.1% of its axioms replaced by Horn ones, 55,000
+// concepts, 0.71 s on one thread, 0.44 s on four, 0.40 s on eight; the
+// SNOMED-shaped 10,000 so mutated, 21,000 concepts, 0.43 s, 0.31 s and
+// 0.29 s; the same taxonomy and about as many contexts on each).
+constexpr uint32_t kConceptsPerThread = 8192;
 
 // Deferred universals (Context::deferred) kept at most, per concept: past
 // that a universal's filler goes into the link's label at once, as when
@@ -431,6 +432,10 @@ class HornSaturation::Impl {
           c.in.capacity() * sizeof(Context::Incoming) + c.children.capacity() * 4 + c.out_keys.capacity() * 13;
       for (const Context::Incoming& g : c.in) stats_.memory_bytes += g.nodes.capacity() * 4;
     });
+    // The index of the labels of more than one concept (a key and an id
+    // per slot, and the key's members).
+    stats_.memory_bytes += ids_.capacity() * (sizeof(std::vector<uint32_t>) + 5);
+    for (const auto& [label, id] : ids_) stats_.memory_bytes += label.capacity() * 4;
     return stats_;
   }
 
@@ -901,6 +906,9 @@ class HornSaturation::Impl {
       id = made_from_ + static_cast<uint32_t>(made_.size());
       made_.push_back(label);
     }
+    // The key keeps no room to spare: a label is built by appending the
+    // fillers of universals, and pruned above to far fewer members.
+    label.shrink_to_fit();
     ids_.emplace(std::move(label), id);
     return id;
   }
