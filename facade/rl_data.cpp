@@ -1,9 +1,23 @@
 #include "facade/rl_data.h"
 
+#include <array>
+#include <span>
 #include <utility>
+#include <vector>
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
+#include "bridge/merge.h"
+#include "bridge/rl_postprocess.h"
+#include "core/axiom_index.h"
+#include "core/entailment_probe.h"
+#include "core/role_closure.h"
 #include "core/vocabulary.h"
 #include "facade/consistency.h"
+#include "facade/json.h"
+#include "rl/engine.h"
+#include "rl/subsumers.h"
 #include "materializer/vocabulary.h"
 #include "rdf/vocab.h"
 #include "rl/rdfs.h"
@@ -12,6 +26,7 @@
 namespace trelvanic_facade {
 
 using trelvanic_core::ConsistencyResult;
+using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
 using trelvanic_materializer::TermId;
 
@@ -67,10 +82,22 @@ RlDataRun::RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMate
 
 Result<RlDataRun> RlDataRun::open(trelvanic_parser::SchemaAndData split, trelvanic_core::Profile profile,
                                   uint32_t threads) {
+  DataCounts counts;
+  if (profile == trelvanic_core::Profile::Rl) {
+    absl::flat_hash_set<std::array<uint32_t, 3>> seen;
+    seen.reserve(split.data.size());
+    for (const trelvanic_rdf::TripleIds& t : split.data) {
+      if (t.predicate == trelvanic_rdf::vocab::kOwlSameAs) counts.same_as = true;
+      if (split.graph.terms().kind(t.object) != trelvanic_rdf::TermKind::Iri) continue;
+      counts.told_assertions += seen.insert({t.subject.value, t.predicate.value, t.object.value}).second;
+    }
+  }
   auto run = trelvanic_bridge::materialize_schema_and_data(split.schema, std::move(split.graph),
                                                            std::move(split.data), threads);
   if (!run) return std::unexpected(Error::rl(run.error().message()));
-  return RlDataRun(std::move(split.schema), std::move(*run), profile, !split.imports.empty());
+  RlDataRun out(std::move(split.schema), std::move(*run), profile, !split.imports.empty());
+  out.counts_ = counts;
+  return out;
 }
 
 TermId RlDataRun::schema_name(std::string_view iri, EntityKind kind) const {
@@ -118,6 +145,214 @@ std::optional<bool> RlDataRun::class_assertion(std::string_view individual, std:
 std::optional<bool> RlDataRun::property_assertion(std::string_view subject, std::string_view property,
                                                   std::string_view object) const {
   return decided(individual(subject), schema_name(property, EntityKind::ObjectProperty), individual(object));
+}
+
+namespace {
+
+namespace v = trelvanic_materializer::vocab;
+using trelvanic_materializer::Triple;
+
+// What a term names in the schema, as the merge reads it.
+enum class Named : uint8_t { Unknown, Reserved, Other, Class, ObjectProperty, DataProperty };
+
+// No HasKey: two elements with equal key values are the same, so the fresh
+// element of a class could be made equal to an individual of the data by
+// a data value they share.
+bool without_keys(const trelvanic_core::Ontology& schema) {
+  const trelvanic_core::DlStore& dl = schema.dl();
+  for (size_t i = 0; i < dl.axiom_count(); ++i) {
+    if (dl.axiom_kind(i) == trelvanic_core::DlAxiomKind::HasKey) return false;
+  }
+  return true;
+}
+
+// The class assertions in owl:Thing that the merged ontology's post-
+// processing (bridge/rl_postprocess.h) adds for the data's individuals:
+// each object property assertion types its subject with the domains of its
+// property and of the property's super-properties, and its object with the
+// ranges, unless the individual has that class or a subclass of it. The
+// rules drew every such class for the individual except owl:Thing, whose
+// memberships the closure leaves out: so one in owl:Thing for each
+// individual of `links` with a domain or range owl:Thing that no told
+// membership put there (`thing`, by term). Nullopt where a class of the
+// schema has owl:Thing among its superclasses (a subclass of it would
+// count as owl:Thing).
+std::optional<size_t> thing_typings(const trelvanic_core::Ontology& names,
+                                    const trelvanic_materializer::Dictionary& dict, std::span<const Triple> links,
+                                    std::vector<uint8_t>& thing) {
+  const auto thing_id = names.lookup_entity(trelvanic_core::kOwlThing);
+  if (!thing_id) return 0;
+  const auto records = names.entities().records();
+  for (uint32_t i = 0; i < records.size(); ++i) {
+    if (records[i].kind != EntityKind::Class || EntityId(i) == *thing_id) continue;
+    for (EntityId sup : names.direct_superclasses(EntityId(i))) {
+      if (sup == *thing_id) return std::nullopt;
+    }
+  }
+  // By property term: 1 when its domains reach owl:Thing, 2 its ranges.
+  const trelvanic_core::RoleClosure closure =
+      trelvanic_core::RoleClosure::forward(trelvanic_bridge::superproperty_edges(names));
+  absl::flat_hash_map<uint32_t, uint8_t> bounds_thing;
+  auto bounds_of = [&](trelvanic_materializer::TermId p) {
+    auto [it, fresh] = bounds_thing.try_emplace(p.value, 0);
+    if (!fresh) return it->second;
+    const auto id = names.lookup_entity(dict.value(p));
+    if (!id) return it->second;
+    std::vector<EntityId> props = trelvanic_bridge::superproperties_of(*id, closure);
+    props.push_back(*id);
+    for (EntityId q : props) {
+      for (EntityId d : names.index().domains.row(q)) it->second |= d == *thing_id ? 1 : 0;
+      for (EntityId r : names.index().ranges.row(q)) it->second |= r == *thing_id ? 2 : 0;
+    }
+    return it->second;
+  };
+  size_t added = 0;
+  auto type = [&](trelvanic_materializer::TermId x) {
+    if (thing[x.value] == 0) {
+      thing[x.value] = 2;
+      ++added;
+    }
+  };
+  for (const Triple& t : links) {
+    const uint8_t bounds = bounds_of(t.predicate);
+    if (bounds & 1) type(t.subject);
+    if (bounds & 2) type(t.object);
+  }
+  return added;
+}
+
+}  // namespace
+
+std::optional<StoreClassification> RlDataRun::classification() const {
+  if (profile_ != trelvanic_core::Profile::Rl || !verdict_ || counts_.same_as) return std::nullopt;
+  if (!run_.materializer.problems().empty() || schema_.dl().has_individual_different_from_itself()) return std::nullopt;
+  if (result_parse_meta(schema_.parse_meta()) || !without_keys(schema_)) return std::nullopt;
+  const trelvanic_materializer::Dictionary& dict = run_.materializer.dictionary();
+  const std::vector<Triple> output = run_.materializer.triples();
+
+  // The individuals only the data names: every term the load typed so that
+  // the schema does not know.
+  std::vector<uint8_t> individual(dict.size() + 1, 0);
+  size_t individuals = 0;
+  for (const Triple& t : output) {
+    if (t.predicate == v::rdf_type && t.object == v::owl_NamedIndividual &&
+        dict.kind(t.subject) == trelvanic_materializer::TermKind::Iri && !individual[t.subject.value]) {
+      const bool data_only = !schema_.lookup_entity(dict.value(t.subject));
+      individual[t.subject.value] = data_only ? 1 : 2;
+      individuals += data_only;
+    }
+  }
+  std::vector<Named> named(dict.size() + 1, Named::Unknown);
+  auto name_of = [&](trelvanic_materializer::TermId term) {
+    Named& slot = named[term.value];
+    if (slot != Named::Unknown) return slot;
+    if (term == v::owl_Thing || term == v::owl_Nothing) return slot = Named::Class;
+    const std::string_view text = dict.value(term);
+    if ((term.value != 0 && term.value <= v::kLast.value) || trelvanic_rdf::vocab::in_reserved_namespace(text))
+      return slot = Named::Reserved;
+    slot = Named::Other;
+    if (const auto id = schema_.lookup_entity(text)) {
+      if (const auto record = schema_.entity(*id)) {
+        if (record->kind == EntityKind::Class) slot = Named::Class;
+        if (record->kind == EntityKind::ObjectProperty) slot = Named::ObjectProperty;
+        if (record->kind == EntityKind::DataProperty) slot = Named::DataProperty;
+      }
+    }
+    return slot;
+  };
+
+  // Each closure triple about an individual only the data names is one
+  // assertion of the merged ontology (told ones included: the merge finds
+  // them held), as the merge reads it; the rest goes through the merge into
+  // the schema.
+  std::vector<Triple> about_schema;
+  std::vector<Triple> links;  // object property assertions between them
+  // By term: whether the individual is in owl:Thing in the merged ontology.
+  constexpr uint8_t kTyped = 1;
+  std::vector<uint8_t> thing(dict.size() + 1, 0);
+  size_t assertions = 0, same_as = 0;
+  for (const Triple& t : output) {
+    const uint8_t object_individual = t.object.value < individual.size() ? individual[t.object.value] : 0;
+    // A triple about a name of the schema goes through the merge, which
+    // finds what the schema holds already.
+    if (individual[t.subject.value] != 1) {
+      if (object_individual == 1) return std::nullopt;
+      about_schema.push_back(t);
+      continue;
+    }
+    if (object_individual == 2) return std::nullopt;
+    const auto object_kind = dict.kind(t.object);
+    if (object_kind == trelvanic_materializer::TermKind::Blank) continue;
+    if (object_kind == trelvanic_materializer::TermKind::Literal) {
+      const Named p = name_of(t.predicate);
+      if (p == Named::Reserved) continue;  // rdfs:label and other vocabulary
+      if (p != Named::DataProperty) return std::nullopt;
+      ++assertions;
+      continue;
+    }
+    if (t.predicate == v::rdf_type) {
+      if (t.object == v::owl_NamedIndividual) continue;  // the declaration
+      if (object_individual || t.object == v::owl_Nothing || name_of(t.object) != Named::Class) return std::nullopt;
+      if (t.object == v::owl_Thing) thing[t.subject.value] = kTyped;
+      ++assertions;
+      continue;
+    }
+    if (t.predicate == v::owl_sameAs) {
+      if (!object_individual) return std::nullopt;
+      if (t.subject != t.object) ++same_as;
+      continue;
+    }
+    if (!object_individual || name_of(t.predicate) != Named::ObjectProperty) return std::nullopt;
+    links.push_back(t);
+    ++assertions;
+  }
+  // owl:sameAs is symmetric in the closure: one SameIndividual a pair.
+  if (same_as % 2 != 0) return std::nullopt;
+  assertions += same_as / 2;
+
+  // The whole file's merge fails past the route's limits, and a load's
+  // limits bound what the post-processing and the probes may add: stay
+  // clear of both (the axioms are checked once counted, below).
+  constexpr size_t kRoom = 4096;
+  const size_t entities = schema_.entity_count() + individuals;
+  const std::optional<trelvanic_core::OntologyLimits>& limits = schema_.limits();
+  if (entities + kRoom > trelvanic_rl::kEngineMaxEntities || (limits && entities + kRoom > limits->max_entities))
+    return std::nullopt;
+
+  StoreClassification out{.names = schema_.clone(), .outcome = {}, .decided = {}};
+  trelvanic_core::Ontology& names = out.names;
+  const size_t initial = names.axioms().live_count();
+  auto merged = trelvanic_bridge::merge_triples_into_ontology_inner(
+      names, dict, about_schema, {}, trelvanic_rl::kEngineMaxAxioms, trelvanic_rl::kEngineMaxEntities, initial);
+  if (!merged || !merged->clashes.empty()) return std::nullopt;
+  if (!trelvanic_bridge::apply_materializer_fallbacks(names)) return std::nullopt;
+  names.clear_dirty();
+  const auto typed_thing = thing_typings(names, dict, links, thing);
+  if (!typed_thing) return std::nullopt;
+  assertions += *typed_thing;
+  MaterializationReport& report = out.outcome.report;
+  report.initial_axiom_count = initial + counts_.told_assertions;
+  report.final_axiom_count = names.axioms().live_count() + assertions;
+  if (report.final_axiom_count + kRoom > trelvanic_rl::kEngineMaxAxioms ||
+      (limits && report.final_axiom_count + kRoom > limits->max_axioms))
+    return std::nullopt;
+  report.export_complete = run_.outside_rl == 0;
+
+  // The taxonomy, as the whole file's classification decides it
+  // (route_taxonomy.h) from the superclasses of the schema's classes.
+  MaterialisationTaxonomy& decided = out.decided;
+  if (verdict_->complete) decided.consistent = verdict_->consistent;
+  if (!verdict_->complete || !verdict_->consistent || holds_less_than_source(names)) return out;
+  if (!trelvanic_core::probe_fits(names, trelvanic_core::kClassAssertionProbe)) return std::nullopt;
+  const auto supers = trelvanic_rl::rl_subsumers(names);
+  if (!supers) return out;
+  decided.consistent = true;
+  const std::vector<trelvanic_core::EntityId> classes = named_classes(names);
+  for (trelvanic_core::EntityId c : classes) {
+    if (!supers->supers.contains(c)) return out;
+  }
+  decided.taxonomy = supers->taxonomy(classes);
+  return out;
 }
 
 }  // namespace trelvanic_facade

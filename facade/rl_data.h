@@ -6,6 +6,7 @@
 //   run->consistency();                                  // optional<ConsistencyResult>
 //   run->class_assertion(individual_iri, class_iri);     // optional<bool>
 //   run->property_assertion(subject, property, object);  // optional<bool>
+//   run->classification();                               // optional<StoreClassification>
 //
 // The file is split as it is read (parser/schema_data.h): the schema goes
 // through the core model, the data straight into the rule engine's store,
@@ -34,6 +35,17 @@
 //     pun, an IRI written with "%23", a name neither the schema nor the
 //     data knows) is nullopt: the core lookup gives its answer or its
 //     error.
+//   - classify(): the report, the taxonomy and the consistency a
+//     classification of the whole file gives (what the merge of the closure
+//     into the core model would count, the taxonomy read from the schema's
+//     saturation), where the data cannot change what the schema's classes
+//     are: the schema names no individual (no nominal, no owl:hasValue of
+//     an individual, no individual in an assertion) and has no HasKey, so
+//     the fresh element of a class meets no data term. Nullopt otherwise:
+//     a clash or undecided consistency, owl:sameAs in the data, a schema
+//     whose load noted warnings or skipped axioms, a whole file near the
+//     route's or the load's limits, and any closure triple over a data
+//     individual that the merge would not read as one assertion.
 // On the RDFS route (the same rules, rl/rdfs.h): a clash, or
 // DifferentIndividuals(a, a), is "inconsistent", else nothing is proven
 // (rl/rdfs.h: `verdict`); an assertion is "yes" where the closure holds it, and
@@ -51,10 +63,22 @@
 #include "core/ontology.h"
 #include "core/session.h"
 #include "facade/error.h"
+#include "facade/outcome.h"
+#include "facade/route_taxonomy.h"
 #include "parser/error.h"
 #include "parser/schema_data.h"
 
 namespace trelvanic_facade {
+
+// What classify() gives on the RL route, read from a data load's store:
+// the outcome and the decided taxonomy a classification of the whole file
+// gives, and the ontology whose entities they name (the schema with what
+// the rules drew about its own names, not the data).
+struct StoreClassification {
+  trelvanic_core::Ontology names;
+  RlOutcome outcome;
+  MaterialisationTaxonomy decided;
+};
 
 class RlDataRun {
  public:
@@ -71,6 +95,7 @@ class RlDataRun {
   [[nodiscard]] std::optional<bool> class_assertion(std::string_view individual, std::string_view cls) const;
   [[nodiscard]] std::optional<bool> property_assertion(std::string_view subject, std::string_view property,
                                                        std::string_view object) const;
+  [[nodiscard]] std::optional<StoreClassification> classification() const;
 
  private:
   // The store's id of a name the schema holds as `kind` alone; 0 otherwise.
@@ -86,10 +111,19 @@ class RlDataRun {
   RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMaterialization run, trelvanic_core::Profile profile,
             bool imports);
 
+  // What the data load held, as the whole file's load counts it.
+  struct DataCounts {
+    // Distinct data triples whose object is an IRI: the class and object
+    // property assertions the whole file's core model holds.
+    size_t told_assertions = 0;
+    bool same_as = false;  // some data triple is owl:sameAs
+  };
+
   trelvanic_core::Ontology schema_;
   trelvanic_core::Profile profile_;
   trelvanic_bridge::DataMaterialization run_;
   std::optional<trelvanic_core::ConsistencyResult> verdict_;
+  DataCounts counts_;
 };
 
 // A session's file whose data waits in the rule engine's store (session.h):
@@ -98,6 +132,9 @@ class RlDataRun {
 struct DataLoad {
   std::optional<trelvanic_parser::SchemaAndData> split;
   std::optional<RlDataRun> store;
+  // classify() read from the store, once asked: nullopt inside when the
+  // store does not give it.
+  std::optional<std::optional<StoreClassification>> classified;
   // The whole file loaded as the session's load would have loaded it, the
   // caller's limits given.
   absl::AnyInvocable<trelvanic_parser::Result<trelvanic_core::Ontology>()> whole;

@@ -81,6 +81,17 @@ std::optional<std::expected<bool, Stopped>> Session::store_answer(const Entailme
   return *answer;
 }
 
+std::expected<StoreClassification*, Stopped> Session::store_classification(Runner run) {
+  if (!data_->classified) {
+    auto store = data_store(run);
+    if (!store) return std::unexpected(Stopped{});
+    std::optional<std::optional<StoreClassification>> made;
+    if (*store && !run([&] { made.emplace((*store)->classification()); })) return std::unexpected(Stopped{});
+    data_->classified.emplace(made ? std::move(*made) : std::nullopt);
+  }
+  return *data_->classified ? &**data_->classified : nullptr;
+}
+
 SyncResult<void> Session::pull() {
   reasoner_.set_environment(trelvanic_core::Environment::read());
   answers_.set_environment(reasoner_.environment());
@@ -107,6 +118,19 @@ SyncResult<void> Session::commit(trelvanic_core::Ontology edited) {
 
 SessionResult<Classification> Session::classify_unpushed(Runner run) {
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<Error>(pulled.error()));
+  if (data_ && reasoner_.profile() == Profile::Rl) {
+    auto stored = store_classification(run);
+    if (!stored) return std::unexpected(SessionError<Error>(Stopped{}));
+    if (StoreClassification* kept = *stored) {
+      Classification out{kept->outcome, kept->decided, &kept->names};
+      // The next classify() reports a run again on what this one left, as
+      // on the whole file.
+      if (auto again = classification_again(ClassifyOutcome(kept->outcome))) {
+        kept->outcome = std::get<RlOutcome>(std::move(*again));
+      }
+      return out;
+    }
+  }
   if (auto failed = whole_or<Error>(run, [](Error e) { return e; })) return std::unexpected(std::move(*failed));
   const Profile profile = reasoner_.profile();
   // An unchanged ontology keeps its classification.
@@ -248,6 +272,10 @@ SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> Session
 SessionResult<trelvanic_core::Ontology, InferredError> Session::inferred_ontology(InferredOptions options,
                                                                                   Runner run) {
   using Out = SessionResult<trelvanic_core::Ontology, InferredError>;
+  // The inferred ontology is made from the whole file's core model.
+  if (auto failed = whole_or<InferredError>(run, [](Error e) { return InferredError(std::move(e)); })) {
+    return Out(std::unexpected(std::move(*failed)));
+  }
   auto classified = classify(run);
   if (!classified) {
     return Out(std::unexpected(

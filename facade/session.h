@@ -29,7 +29,8 @@
 // and object property assertions of is_entailed() read the store where it
 // gives the answer the whole file's core model would, and every other call,
 // or a question the store leaves open, first loads the whole file into the
-// core model (`load_whole`) and goes on from it as above. So do the
+// core model (classify() on the RL route reads the store too where it gives
+// the whole file's classification: rl_data.h) (`load_whole`) and goes on from it as above. So do the
 // accessors that show the working ontology (`ontology()`, `reasoner()`,
 // `profile_name()`, `route_name()`); where that load fails they show the
 // schema's, and the next call that can fail reports the load's error (a
@@ -93,6 +94,10 @@ using SessionResult = std::expected<T, SessionError<E>>;
 struct Classification {
   std::variant<std::shared_ptr<const trelvanic_core::Taxonomy>, RdfsOutcome, RlOutcome> outcome;
   MaterialisationTaxonomy decided;
+  // The ontology whose entities the outcome names when it is not the
+  // working one (a classification read from the data load's store:
+  // rl_data.h), valid until the session's next call; null otherwise.
+  const trelvanic_core::Ontology* names = nullptr;
   [[nodiscard]] bool materialised() const { return outcome.index() != 0; }
 };
 
@@ -300,6 +305,10 @@ class Session {
   // false, or an unexpected when the runner stopped the call; nullopt
   // where the whole file's core model decides.
   [[nodiscard]] std::optional<std::expected<bool, Stopped>> store_answer(const EntailmentCheck& check, Runner run);
+  // classify() read from the store (rl_data.h), made through `run` at the
+  // first ask: null where the whole file classifies; an unexpected when the
+  // runner stopped the call.
+  [[nodiscard]] std::expected<StoreClassification*, Stopped> store_classification(Runner run);
   // `load_whole` for an accessor; a session is never a const object, only
   // seen through one.
   void show_whole() const {

@@ -226,7 +226,7 @@ Result<Ref> classify(PyReasoner& self, PyObject*) {
   SessionCall call(self);
   // The dictionary is made before the push (facade/session.h).
   auto present = [&](const trelvanic_facade::Classification& done) -> Result<Ref> {
-    const trelvanic_core::Ontology& working = self.session.ontology();
+    const trelvanic_core::Ontology& working = done.names ? *done.names : self.session.ontology();
     return std::visit(
         [&](const auto& outcome) -> Result<Ref> {
           using T = std::decay_t<decltype(outcome)>;

@@ -7,15 +7,19 @@ same profile, which loads the whole file into the core model. Both are asked the
 every class assertion C(a) and object property assertion p(a, b) over the ontology's names, then
 classify(). Any difference (an answer, or an error's type and text) is a disagreement. With
 --outside each ontology also gets a union on the right (outside RL), so the store answers "yes"
-and leaves "no" to the whole file. With --buildings N the cases are Brick with each of the first N
+and leaves "no" to the whole file. With --undeclared each ontology is written as N-Triples without its
+individuals' declarations, so that their assertions are the data's. With --buildings N the cases are Brick with each of the first N
 buildings (merged as `bench/run.py --suite rl` merges them), the whole file loaded through
 `Ontology.load(path, trusted=True)`, and the questions a sample: class assertions over random
 individuals and classes, and told property assertions with their property and a random one.
 
-A case whose store answered every question is counted: the file is moved away for classify(),
-which then fails to load the whole file (and is asked again with the file back).
+A case whose store answered every question is counted: the file is moved away and the reasoner's
+profile asked, which then fails to load the whole file; classify() follows with the file back. A fresh reasoner
+on the file is classified first with the file moved away too: it succeeds only where classify()
+read the store (counted), and its result (report, taxonomy and consistency) must be the whole
+file's.
 
-    python3 bench/rl/data_answers_diff.py --count 300 --seed 5 [--outside] [--profile rdfs]
+    python3 bench/rl/data_answers_diff.py --count 300 --seed 5 [--outside] [--undeclared] [--profile rdfs]
     python3 bench/rl/data_answers_diff.py --buildings 10 [--sample 1500] [--profile rdfs]
 
 Run it with a Python that imports `_trelvanic`. Exit status 1 on any disagreement.
@@ -36,6 +40,7 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import _trelvanic  # noqa: E402
 import random_rl  # noqa: E402
 
+OWL = "http://www.w3.org/2002/07/owl#"
 OUTSIDE_RL = "\n:A0 <http://www.w3.org/2000/01/rdf-schema#subClassOf> [ a owl:Class ; owl:unionOf ( :A1 :A2 ) ] .\n"
 
 
@@ -98,6 +103,11 @@ def cases(args, work):
         ofn, ttl = os.path.join(work, f"case{k}.ofn"), os.path.join(work, f"case{k}.ttl")
         onto.write(ofn)
         text = _trelvanic.Ontology.load(ofn).serialize("ttl") + (OUTSIDE_RL if args.outside else "")
+        if args.undeclared:
+            # N-Triples without the individuals' declarations: their assertions are data.
+            ttl = os.path.join(work, f"case{k}.nt")
+            text = "".join(line for line in _trelvanic.Ontology.parse(text, "ttl").serialize("nt").splitlines(True)
+                           if not line.rstrip().endswith(f"<{OWL}NamedIndividual> ."))
         with open(ttl, "w", encoding="utf-8") as f:
             f.write(text)
         with warnings.catch_warnings():
@@ -111,32 +121,49 @@ def main() -> int:
     ap.add_argument("--count", type=int, default=100)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--outside", action="store_true", help="add an axiom outside RL to each ontology")
+    ap.add_argument("--undeclared", action="store_true",
+                    help="write N-Triples without the individuals' declarations, so that their assertions are data")
     ap.add_argument("--profile", default="rl", choices=["rl", "rdfs"], help="the route both reasoners take")
     ap.add_argument("--buildings", type=int, help="Brick with each of the first N buildings instead")
     ap.add_argument("--sample", type=int, default=1500, help="class assertions asked of each building")
     ap.add_argument("--venv", default="/tmp/bench-venv", help="the Python environment that merges the buildings")
     args = ap.parse_args()
-    asked = disagreements = store_only = count = 0
+    asked = disagreements = store_only = store_classified = count = 0
     with tempfile.TemporaryDirectory() as work:
         for name, path, text, whole, asks in cases(args, work):
             count += 1
+            # A second classify() of one reasoner reports the run again on what the first left.
+            fresh = _trelvanic.Reasoner(path=path, trusted=True, profile=args.profile)
+            os.rename(path, path + ".away")
+            from_store = outcome(fresh.classify)
+            os.rename(path + ".away", path)
+            if from_store[0] == "ok":
+                store_classified += 1
+                with warnings.catch_warnings():
+                    warnings.simplefilter("ignore")
+                    told = _trelvanic.Reasoner(path=path, profile=args.profile) if not args.buildings else \
+                        _trelvanic.Reasoner(ontology=_trelvanic.Ontology.load(path, trusted=True), profile=args.profile)
+                    expected = outcome(told.classify)
+                if from_store != expected:
+                    disagreements += 1
+                    print(f"{name}: classify() from the store differs: {from_store} != {expected}")
             data = _trelvanic.Reasoner(path=path, trusted=True, profile=args.profile)
             for question, ask in [("consistency", lambda r: r.check_consistency())] + asks:
                 asked += 1
                 if outcome(lambda: ask(data)) != outcome(lambda: ask(whole)):
                     disagreements += 1
                     print(f"{name}: {question}: {outcome(lambda: ask(data))} != {outcome(lambda: ask(whole))}")
+            # The profile needs the whole file: with the file away it fails only where the store
+            # answered every question.
             os.rename(path, path + ".away")
-            classified = outcome(data.classify)
+            store_only += outcome(lambda: data.profile)[0] == "error"
             os.rename(path + ".away", path)
-            if classified[0] == "error":
-                store_only += 1
-                classified = outcome(data.classify)
+            classified = outcome(data.classify)
             if classified != outcome(whole.classify):
                 disagreements += 1
                 print(f"{name}: classify() differs")
     print(f"{count} cases, {asked} questions, {disagreements} disagreements; "
-          f"the store answered every question of {store_only} cases")
+          f"the store answered every question of {store_only} cases and classify() of {store_classified}")
     return 1 if disagreements else 0
 
 

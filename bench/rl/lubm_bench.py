@@ -6,7 +6,9 @@ reasonable, which reads Turtle by that name only), and runs each tool on it in a
 process, one after the other:
 
 - trelvanic: `Reasoner(path=FILE, trusted=True, profile="rl", <limits raised>)` then `classify()`,
-  which loads the whole file into the core model and merges the closure back as axioms;
+  read from the rule engine's store where it can be (facade/rl_data.h), else after a load of the
+  whole file into the core model and a merge of the closure back as axioms; with --module, once
+  per build's module (before and after a change, say), each row labelled;
 - consistency (a tool of its own): the same reasoner, then `check_consistency()`, which reads
   the rule engine's store the data was loaded into (facade/rl_data.h), no axiom per triple;
 - reasonable (from the benchmark environment): `PyReasoner().load_file(FILE)` then `reason()`;
@@ -24,7 +26,7 @@ consistency: nothing, its verdict instead).
 
     python3 bench/rl/lubm_bench.py [--sizes 1 5 20 50] [--tools trelvanic consistency reasonable]
                                    [--threads N ...] [--work DIR] [--venv /tmp/bench-venv]
-                                   [--data-program [LABEL=]BENCH_RL_DATA ...]
+                                   [--data-program [LABEL=]BENCH_RL_DATA ...] [--module [LABEL=]DIR ...]
 
 Run it with a Python that imports `_trelvanic`; `--threads 1 8` runs trelvanic twice a size,
 with TRELVANIC_RL_THREADS set to each. Times are wall-clock on whatever else the machine runs.
@@ -123,6 +125,9 @@ def main(argv=None) -> int:
     parser.add_argument("--work", default="/tmp/trelvanic-lubm")
     parser.add_argument("--schema", default=SCHEMA)
     parser.add_argument("--venv", default="/tmp/bench-venv")
+    parser.add_argument("--module", nargs="+", default=[],
+                        help="a folder holding a build's _trelvanic (LABEL=DIR or DIR): trelvanic's rows run with it "
+                             "first on PYTHONPATH, a row each")
     parser.add_argument("--data-program", nargs="+", default=[],
                         help="bench_rl_data of a build (LABEL=PATH or PATH): one more row a size each, the data as triples")
     args = parser.parse_args(argv)
@@ -131,6 +136,10 @@ def main(argv=None) -> int:
     for k, program in enumerate(args.data_program):
         label, _, path = program.rpartition("=")
         programs.append((label or (str(k + 1) if len(args.data_program) > 1 else ""), path))
+    modules = []
+    for k, module in enumerate(args.module):
+        label, _, folder = module.rpartition("=")
+        modules.append((label or str(k + 1), folder))
     at = tools.index("trelvanic") + 1 if "trelvanic" in tools else 0
     tools[at:at] = [("triples", label, path) for label, path in programs]
     os.makedirs(args.work, exist_ok=True)
@@ -138,10 +147,13 @@ def main(argv=None) -> int:
     print("|---|---|---|---|---|---|---|---|---|---|")
     for size in args.sizes:
         path, triples = data_file(args.work, size, args.seed, args.schema)
-        runs = [(tool, threads) for tool in tools
+        runs = [(tool, threads, module) for tool in tools
+                for module in (modules or [None] if tool in ("trelvanic", "consistency") else [None])
                 for threads in (args.threads if tool in ("trelvanic", "consistency") or isinstance(tool, tuple) else [0])]
-        for tool, threads in runs:
+        for tool, threads, module in runs:
             env = dict(os.environ)
+            if module:
+                env["PYTHONPATH"] = os.pathsep.join(filter(None, [module[1], env.get("PYTHONPATH")]))
             python = sys.executable
             program_label = ""
             if isinstance(tool, tuple):
@@ -157,6 +169,8 @@ def main(argv=None) -> int:
                 if tool == "triples":
                     what = "trelvanic, data as triples" + (f" [{program_label}]" if program_label else "")
                     label = what + label[len("trelvanic"):] if threads else what
+                if module:
+                    label += f" [{module[0]}]"
             else:
                 python = os.path.join(args.venv, "bin", "python")
             r = run(tool, path[:-3] + ".ttl" if tool == "reasonable" else path, python, env)

@@ -147,6 +147,43 @@ def test_a_file_gone_or_changed_after_the_open_is_refused_not_mixed(tmp_path, ch
         path.unlink()
     else:
         path.write_text(PREFIXES + UNIVERSITY + university(2) + ":f0h a :Course .\n", encoding="utf-8")
-    for call in (data.classify, lambda: data.parse_meta, lambda: data.profile, lambda: repr(data)):
+    # classify() reads the store, as the file was; the calls that need the axioms refuse.
+    assert data.classify()["subsumptions"]
+    for call in (lambda: data.inferred_ontology(), lambda: data.parse_meta, lambda: data.profile,
+                 lambda: repr(data)):
         with pytest.raises(Exception, match="changed or was removed after the reasoner was opened"):
             call()
+
+
+# A class whose members head d0: Chair only through the data's "d0 a Department".
+HEAD_OF_D0 = ":Dean a owl:Class ; rdfs:subClassOf [ a owl:Restriction ; owl:onProperty :headOf ; owl:hasValue :d0 ] .\n"
+
+
+@pytest.mark.parametrize(("document", "from_store"), [
+    pytest.param(UNIVERSITY + university(2), True, id="university"),
+    pytest.param(BUILDING, True, id="building"),
+    pytest.param(UNIVERSITY + ":Person rdfs:subClassOf [ a owl:Class ; owl:unionOf ( :Student :Faculty ) ] .\n"
+                 + university(1), True, id="outside-rl"),
+    # The data can change what the schema's classes are: the whole file classifies.
+    pytest.param(UNIVERSITY + HEAD_OF_D0 + university(1), False, id="has-value"),
+    pytest.param(UNIVERSITY + university(1) + ":s0_0 owl:sameAs :s0_1 .\n", False, id="same-as"),
+    pytest.param(BUILDING + ":hasZone a owl:ObjectProperty , owl:FunctionalProperty .\n"
+                 ":vav1 :hasZone :zone1 , :zone2 . :zone1 owl:differentFrom :zone2 .\n", False, id="clash"),
+])
+def test_classify_reads_the_store_where_the_data_leaves_the_classes_alone(tmp_path, document, from_store):
+    path = pathlib.Path(write_text(tmp_path, "d.ttl", PREFIXES + document))
+    data, whole = open_both(str(path))
+    expected = outcome(whole.classify)
+    # With the file away, only a classification read from the store succeeds.
+    path.rename(tmp_path / "away.ttl")
+    got = outcome(data.classify)
+    (tmp_path / "away.ttl").rename(path)
+    if from_store:
+        assert got == expected
+        # A second classification reports the run again on what the first left, as on the whole file.
+        assert outcome(data.classify) == outcome(whole.classify)
+    else:
+        assert got[0] == "error" and "changed or was removed" in got[2]
+        assert outcome(data.classify) == expected
+    if "Dean" in document:
+        assert [EX + "Dean", EX + "Chair"] in expected[1]["subsumptions"]
