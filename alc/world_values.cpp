@@ -150,7 +150,13 @@ class WorldValues {
     return range_.add_one_of({std::move(*v.value)});
   }
   void build_maxima();
+  // Whether pairwise different groups under a maximum ask for more values
+  // than it allows, counting a group under its property when
+  // `inside(maximum, group)` says it lies inside the maximum's range.
+  template <class Inside>
+  bool maximum_broken(Inside inside);
   bool maximum_broken_by_groups();
+  bool yes_ruled_out();
   Verdict values_exist(const std::vector<Item>& items, const Matrix& distinct);
   Verdict share(size_t successor);
   Verdict judge_sharing();
@@ -173,6 +179,8 @@ class WorldValues {
   std::vector<uint32_t> successor_group_;
   std::vector<std::vector<uint32_t>> blocks_;
   uint64_t sharings_ = 0;
+  // No way of sharing can answer Yes (`yes_ruled_out`).
+  bool no_yes_ = false;
 };
 
 // The groups, their ranges and which must differ; false when one is
@@ -248,16 +256,12 @@ void WorldValues::build_maxima() {
   }
 }
 
-// Groups that must take pairwise different values, all inside a maximum's
-// range, asking for more values than it allows.
-bool WorldValues::maximum_broken_by_groups() {
+template <class Inside>
+bool WorldValues::maximum_broken(Inside counts_inside) {
   for (const Maximum& m : maxima_) {
     std::vector<size_t> inside;
-    for (size_t g = 0; g < groups_.size(); ++g) {
-      if (!under(groups_[g], m.property)) continue;
-      if (m.filler && !proven_empty(conjunction({group_range_[g], range_.add_not(*m.filler)}))) continue;
-      inside.push_back(g);
-    }
+    for (size_t g = 0; g < groups_.size(); ++g)
+      if (under(groups_[g], m.property) && counts_inside(m, g)) inside.push_back(g);
     // Groups whose values cannot coincide: required distinct, or with
     // ranges proven to share no value (looked at for few groups only).
     const bool look = inside.size() <= kMaxCliqueItems;
@@ -280,6 +284,35 @@ bool WorldValues::maximum_broken_by_groups() {
     }
   }
   return false;
+}
+
+// Groups that must take pairwise different values, all proven inside a
+// maximum's range, asking for more values than it allows.
+bool WorldValues::maximum_broken_by_groups() {
+  return maximum_broken([&](const Maximum& m, size_t g) {
+    return !m.filler || proven_empty(conjunction({group_range_[g], range_.add_not(*m.filler)}));
+  });
+}
+
+// Whether no way of sharing can answer Yes: Yes needs a value proven in
+// every block's range, which the datatype library never proves in an
+// intersection with a range of `value_never_proven`. So no Yes when
+//  - a group's range is such a range (every way holds a block with it), or
+//  - more pairwise different groups than a maximum allows lie under it,
+//    each proven inside its range or with a complement of the range that
+//    is such a range: in each way they fill as many blocks, and a block
+//    placed outside the range takes the complement into its range (or is
+//    proven empty), so more blocks lie inside than allowed.
+// The search then stops at the first Unknown: no later way can change it.
+bool WorldValues::yes_ruled_out() {
+  DataRangeScratch scratch(range_);
+  for (uint32_t r : group_range_)
+    if (value_never_proven(range_, r)) return true;
+  return maximum_broken([&](const Maximum& m, size_t g) {
+    if (!m.filler) return true;
+    const uint32_t outside = range_.add_not(*m.filler);
+    return value_never_proven(range_, outside) || proven_empty(conjunction({group_range_[g], outside}));
+  });
 }
 
 // Yes when values can be picked one item after the other (each range holds
@@ -366,9 +399,10 @@ Verdict WorldValues::share(size_t s) {
   if (++sharings_ > kMaxSharings) return Verdict::Unknown;
   const uint32_t g = successor_group_[s];
   Verdict result = Verdict::No;
+  // Done at a Yes, or at an Unknown once Yes is ruled out.
   auto fold = [&](Verdict v) {
-    if (v == Verdict::Unknown) result = Verdict::Unknown;
-    return v == Verdict::Yes;
+    if (v != Verdict::No) result = v;
+    return v == Verdict::Yes || (v == Verdict::Unknown && no_yes_);
   };
   for (size_t b = 0; b < blocks_.size(); ++b) {
     const bool clash = std::any_of(blocks_[b].begin(), blocks_[b].end(), [&](uint32_t t) {
@@ -387,12 +421,12 @@ Verdict WorldValues::share(size_t s) {
     blocks_[b].push_back(static_cast<uint32_t>(s));
     const bool done = fold(share(s + 1));
     blocks_[b].pop_back();
-    if (done) return Verdict::Yes;
+    if (done) return result;
   }
   blocks_.push_back({static_cast<uint32_t>(s)});
-  const bool done = fold(share(s + 1));
+  fold(share(s + 1));
   blocks_.pop_back();
-  return done ? Verdict::Yes : result;
+  return result;
 }
 
 // One way of sharing: every maximum holds for some choice of which blocks
@@ -459,7 +493,7 @@ Verdict WorldValues::judge_sharing() {
     std::vector<Item> items;
     for (auto& r : ranges) items.push_back(Item{conjunction(std::move(r)), 1});
     const Verdict v = values_exist(items, distinct);
-    if (v == Verdict::Yes) return Verdict::Yes;
+    if (v == Verdict::Yes || (v == Verdict::Unknown && no_yes_)) return v;
     if (v == Verdict::Unknown) result = Verdict::Unknown;
   }
   return result;
@@ -480,6 +514,7 @@ DataAnswer WorldValues::decide() {
   if (successors > kMaxSharedSuccessors) return DataAnswer::Unknown;
   for (uint32_t g = 0; g < groups_.size(); ++g)
     for (uint64_t i = 0; i < groups_[g].k; ++i) successor_group_.push_back(g);
+  no_yes_ = yes_ruled_out();
   switch (share(0)) {
     case Verdict::Yes: return DataAnswer::Satisfiable;
     case Verdict::No: return DataAnswer::Unsatisfiable;

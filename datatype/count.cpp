@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
 namespace trelvanic_datatype {
@@ -656,6 +657,99 @@ struct Counter {
 ValueCount count_values(const DataRange& range, uint32_t at) {
   Counter counter{range};
   return counter.count(at, 0);
+}
+
+namespace {
+
+// What a node holds under one reading of the datatypes outside the map:
+// nothing, every data value, or something else (or not worked out).
+enum class Extent : uint8_t { Nothing, Everything, Other };
+
+// Nodes looked at per reading.
+constexpr size_t kMaxExtentNodes = 4096;
+
+Extent extent_of(const DataRangeNode& n, const absl::flat_hash_map<uint32_t, Extent>& done, bool unknown_as_every) {
+  using Kind = DataRangeNode::Kind;
+  auto member = [&](uint32_t m) {
+    auto it = done.find(m);
+    return it == done.end() ? Extent::Other : it->second;
+  };
+  switch (n.kind) {
+    case Kind::Top: return Extent::Everything;
+    case Kind::Restriction:
+      if (family(n.base) == Family::None) {
+        if (!unknown_as_every) return Extent::Nothing;
+        return n.facets.empty() ? Extent::Everything : Extent::Other;
+      }
+      return n.base == Dt::Literal && n.facets.empty() ? Extent::Everything : Extent::Other;
+    case Kind::OneOf: return n.values.empty() ? Extent::Nothing : Extent::Other;
+    case Kind::And:
+    case Kind::Or: {
+      if (n.members.empty()) return Extent::Other;
+      // The absorbing extent of the operation, and the one all members must share.
+      const Extent absorbing = n.kind == Kind::And ? Extent::Nothing : Extent::Everything;
+      bool all_neutral = true;
+      for (uint32_t m : n.members) {
+        const Extent e = member(m);
+        if (e == absorbing) return absorbing;
+        if (e == Extent::Other) all_neutral = false;
+      }
+      return all_neutral ? (n.kind == Kind::And ? Extent::Everything : Extent::Nothing) : Extent::Other;
+    }
+    case Kind::Not: {
+      if (n.members.size() != 1) return Extent::Other;
+      switch (member(n.members.front())) {
+        case Extent::Nothing: return Extent::Everything;
+        case Extent::Everything: return Extent::Nothing;
+        case Extent::Other: return Extent::Other;
+      }
+      return Extent::Other;
+    }
+  }
+  return Extent::Other;
+}
+
+// The extent of `at` under one reading: members first, with an explicit
+// stack; a node met again while its members are open is a cycle.
+Extent extent_under(const DataRange& range, uint32_t at, bool unknown_as_every) {
+  absl::flat_hash_map<uint32_t, Extent> done;
+  absl::flat_hash_set<uint32_t> open;
+  std::vector<std::pair<uint32_t, bool>> stack{{at, false}};
+  while (!stack.empty()) {
+    auto& [n, expanded] = stack.back();
+    const uint32_t node = n;
+    if (done.contains(node)) {
+      stack.pop_back();
+      continue;
+    }
+    if (node >= range.nodes.size() || done.size() + open.size() > kMaxExtentNodes) {
+      done.emplace(node, Extent::Other);
+      stack.pop_back();
+      continue;
+    }
+    if (!expanded) {
+      if (!open.insert(node).second) {
+        done.emplace(node, Extent::Other);
+        stack.pop_back();
+        continue;
+      }
+      expanded = true;
+      for (uint32_t m : range.nodes[node].members)
+        if (!done.contains(m)) stack.emplace_back(m, false);
+      continue;
+    }
+    stack.pop_back();
+    open.erase(node);
+    done.emplace(node, extent_of(range.nodes[node], done, unknown_as_every));
+  }
+  auto it = done.find(at);
+  return it == done.end() ? Extent::Other : it->second;
+}
+
+}  // namespace
+
+bool value_never_proven(const DataRange& range, uint32_t at) {
+  return extent_under(range, at, false) == Extent::Nothing || extent_under(range, at, true) == Extent::Nothing;
 }
 
 std::optional<bool> has_at_least(const ValueCount& count, uint64_t k) {

@@ -48,4 +48,15 @@ struct ValueCount {
 // count proves it, none otherwise.
 [[nodiscard]] std::optional<bool> has_at_least(const ValueCount& count, uint64_t k);
 
+// Whether no answer of this library can prove a value in the node: the node
+// holds none when the datatypes outside the map are read as holding no value
+// (restrictions of them with facets too), or when they are read as holding
+// every data value (those without facets). What the library answers holds
+// whatever such a datatype holds, so it proves no value in such a node, nor
+// in any intersection with it: `count_values` stays below one, `satisfies`
+// is never true and `find_witness` finds nothing. False where not shown
+// (past a few thousand nodes under `at`, a cycle, a member outside the
+// arena).
+[[nodiscard]] bool value_never_proven(const DataRange& range, uint32_t at);
+
 }  // namespace trelvanic_datatype

@@ -139,6 +139,22 @@ const Case kCases[] = {
 
     // Values the datatype map does not know: never a verdict.
     {"a datatype nobody defined", "EquivalentClasses(:X DataSomeValuesFrom(:p :unknown))", "X", V::Undecided},
+    {"at least five values, at most two strings or values of an unknown datatype", "EquivalentClasses(:X"
+     " ObjectIntersectionOf(DataMinCardinality(5 :p) DataMaxCardinality(2 :p DataUnionOf(xsd:string :unknown))"
+     " DataSomeValuesFrom(:p xsd:integer) DataHasValue(:p \"5\"^^xsd:integer)))", "X", V::Undecided},
+    {"... one string value shared to meet such a maximum", "EquivalentClasses(:X ObjectIntersectionOf("
+     "DataMaxCardinality(1 :p DataUnionOf(xsd:string :unknown)) DataSomeValuesFrom(:p xsd:string)"
+     " DataHasValue(:p \"a\")))", "X", V::True},
+    {"... two strings where it allows one", "ClassAssertion(DataMaxCardinality(1 :p DataUnionOf(xsd:string"
+     " :unknown)) :x) ClassAssertion(DataMinCardinality(2 :p DataOneOf(\"a\" \"b\")) :x)", nullptr, V::False},
+    {"a value of an unknown datatype beside an integer, one value in all", "EquivalentClasses(:X"
+     " ObjectIntersectionOf(DataMaxCardinality(1 :p) DataSomeValuesFrom(:p :unknown) DataSomeValuesFrom(:p"
+     " xsd:integer)))", "X", V::Undecided},
+    {"... beside an integer and a string", "EquivalentClasses(:X ObjectIntersectionOf(DataMaxCardinality(1 :p)"
+     " DataSomeValuesFrom(:p :unknown) DataSomeValuesFrom(:p xsd:integer) DataSomeValuesFrom(:p xsd:string)))", "X",
+     V::False},
+    {"... with room for both", "EquivalentClasses(:X ObjectIntersectionOf(DataMaxCardinality(2 :p)"
+     " DataSomeValuesFrom(:p :unknown) DataMinCardinality(2 :p xsd:integer)))", "X", V::Undecided},
 };
 
 class DataWorlds : public ::testing::TestWithParam<Case> {};

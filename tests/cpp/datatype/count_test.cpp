@@ -7,6 +7,7 @@
 
 #include "datatype/count.h"
 #include "datatype/value.h"
+#include "datatype/witness.h"
 #include "tests/cpp/datatype/data_value_support.h"
 
 namespace trelvanic_datatype {
@@ -201,6 +202,86 @@ TEST(Counting, SharedAndCyclicMembersTerminate) {
   EXPECT_EQ(show(count_values(cyclic, 1)), ">=3");
   EXPECT_EQ(satisfies(*parse_value("2", Dt::Integer).value, cyclic, a), std::optional<bool>(true));
   EXPECT_EQ(satisfies(*parse_value("5", Dt::Integer).value, cyclic, a), std::nullopt);
+}
+
+// Ranges over datatypes outside the map: which are shown to hold no value
+// the library can prove (empty when such datatypes are read as holding
+// nothing, or as holding everything), and, for those, that neither a count
+// nor a witness proves one, in the range or beside other ranges.
+TEST(Counting, RangesWhereNoValueIsProven) {
+  struct Case {
+    const char* name;
+    std::function<uint32_t(DataRange&)> build;
+    bool never;
+  };
+  auto unknown = [](DataRange& r) { return r.add_restriction(Dt::Unknown); };
+  auto strings_or_unknown = [&](DataRange& r) { return r.add_or({r.add_restriction(Dt::String), unknown(r)}); };
+  const Case cases[] = {
+      {"an unknown datatype", unknown, true},
+      {"its complement", [&](DataRange& r) { return r.add_not(unknown(r)); }, true},
+      {"an unknown datatype with a facet", [](DataRange& r) {
+         return r.add_restriction(Dt::Unknown, {{Facet::MinLength, "1"}});
+       }, true},
+      {"... its complement", [](DataRange& r) {
+         return r.add_not(r.add_restriction(Dt::Unknown, {{Facet::MinLength, "1"}}));
+       }, false},
+      {"strings or an unknown datatype", strings_or_unknown, false},
+      {"outside strings and an unknown datatype", [&](DataRange& r) { return r.add_not(strings_or_unknown(r)); },
+       true},
+      {"integers inside an unknown datatype", [&](DataRange& r) {
+         return r.add_and({r.add_restriction(Dt::Integer), unknown(r)});
+       }, true},
+      {"integers or outside an unknown datatype", [&](DataRange& r) {
+         return r.add_or({r.add_restriction(Dt::Integer), r.add_not(unknown(r))});
+       }, false},
+      {"two unknown datatypes side by side", [&](DataRange& r) {
+         return r.add_and({r.add_restriction(Dt::Integer), r.add_or({unknown(r), unknown(r)})});
+       }, true},
+      {"an unknown datatype or its complement", [&](DataRange& r) {
+         const uint32_t u = unknown(r);
+         return r.add_or({u, r.add_not(u)});
+       }, false},
+      {"... outside both", [&](DataRange& r) {
+         const uint32_t u = unknown(r);
+         return r.add_not(r.add_or({u, r.add_not(u)}));
+       }, true},
+      {"outside rdfs:Literal", [](DataRange& r) { return r.add_not(r.add_restriction(Dt::Literal)); }, true},
+      {"the empty enumeration", [](DataRange& r) { return r.add_one_of({}); }, true},
+      {"a value", [](DataRange& r) { return r.add_one_of({val("1", Dt::Integer)}); }, false},
+      {"a value inside an unknown datatype", [&](DataRange& r) {
+         return r.add_and({r.add_one_of({val("1", Dt::Integer)}), unknown(r)});
+       }, true},
+      {"a datatype of the map", [](DataRange& r) { return r.add_restriction(Dt::Integer); }, false},
+      {"outside a datatype of the map", [](DataRange& r) { return r.add_not(r.add_restriction(Dt::Integer)); },
+       false},
+      {"a cycle", [](DataRange& r) {
+         const uint32_t a = r.add_and({1});
+         r.add_not(a);
+         return a;
+       }, false},
+      {"outside the arena", [](DataRange&) { return 42u; }, false},
+  };
+  const std::function<uint32_t(DataRange&)> partners[] = {
+      [](DataRange& r) { return r.add_top(); },
+      [](DataRange& r) { return r.add_restriction(Dt::Integer); },
+      [](DataRange& r) { return r.add_restriction(Dt::String); },
+      [](DataRange& r) { return r.add_one_of({val("1", Dt::Integer), val("a", Dt::String)}); },
+      [](DataRange& r) { return r.add_not(r.add_one_of({val("1", Dt::Integer)})); },
+      [](DataRange& r) { return r.add_not(r.add_restriction(Dt::String)); },
+  };
+  for (const Case& c : cases) {
+    DataRange r;
+    const uint32_t at = c.build(r);
+    EXPECT_EQ(value_never_proven(r, at), c.never) << c.name;
+    if (!c.never) continue;
+    EXPECT_NE(has_at_least(count_values(r, at), 1), std::optional<bool>(true)) << c.name;
+    EXPECT_FALSE(find_witness(r, at).has_value()) << c.name;
+    for (const auto& partner : partners) {
+      const uint32_t both = r.add_and({at, partner(r)});
+      EXPECT_NE(has_at_least(count_values(r, both), 1), std::optional<bool>(true)) << c.name << " " << both;
+      EXPECT_FALSE(find_witness(r, both).has_value()) << c.name << " " << both;
+    }
+  }
 }
 
 TEST(Counting, CallersRejectOnlyOnExactCounts) {
