@@ -243,7 +243,10 @@ SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> Session
                                                                                        Runner run) {
   using Answers = std::vector<trelvanic_ql::query::QueryAnswer>;
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<QueryError>(pulled.error()));
-  if (auto failed = whole_or<QueryError>(run, [](Error e) { return QueryError{.engine = std::move(e), .message = {}}; })) {
+  // While the data waits in the store nothing is kept, and the routes that
+  // keep data there give no taxonomy: classify() below loads the whole file
+  // where it needs to, and the query fails as on the whole file.
+  if (auto failed = data_ ? std::nullopt : whole_or<QueryError>(run, [](Error e) { return QueryError{.engine = std::move(e), .message = {}}; })) {
     return std::unexpected(std::move(*failed));
   }
   // A classification kept for the unchanged ontology serves as it is; only

@@ -187,3 +187,15 @@ def test_classify_reads_the_store_where_the_data_leaves_the_classes_alone(tmp_pa
         assert outcome(data.classify) == expected
     if "Dean" in document:
         assert [EX + "Dean", EX + "Chair"] in expected[1]["subsumptions"]
+
+
+@pytest.mark.parametrize("profile", ["rl", "rdfs"])
+def test_a_query_fails_as_on_the_whole_file_and_classify_follows_it(tmp_path, profile):
+    # The routes that keep data in the store give no taxonomy to query; the query's classification
+    # counts as the first, as on the whole file.
+    path = write_text(tmp_path, "d.ttl", PREFIXES + UNIVERSITY + university(2))
+    data, whole = open_both(str(path), profile)
+    ask = lambda r: outcome(lambda: r.query(f"Type(?x, <{EX}Student>)"))  # noqa: E731
+    assert ask(data) == ask(whole)
+    assert ask(data)[0] == "error"
+    assert outcome(data.classify) == outcome(whole.classify)
