@@ -614,7 +614,7 @@ bool Engine::round(std::uint32_t threads) {
         // front of the queue, in queue order.
         rest.insert(rest.end(), data.begin() + static_cast<std::ptrdiff_t>(k + 1), data.end());
         rest.insert(rest.end(), queue_.begin() + static_cast<std::ptrdiff_t>(queue_head_), queue_.end());
-        queue_.swap(rest);
+        queue_.assign(rest.begin(), rest.end());
         queue_head_ = 0;
         return true;
       }

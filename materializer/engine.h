@@ -389,7 +389,9 @@ class Engine {
   TripleStore store_;
   Equality eq_;
   std::vector<std::uint32_t> term_flags_;
-  std::vector<std::uint32_t> queue_;
+  // Mapped when large: a queue that grows gives its former block back to
+  // the system, not to a heap that keeps it.
+  std::vector<std::uint32_t, trelvanic_memory::HugePageAllocator<std::uint32_t>> queue_;
   // Partners of the triple being processed: stored before this index. Per
   // thread, as a round's workers process triples at once.
   static thread_local std::uint32_t older_than_;

@@ -7,7 +7,13 @@
 // kept but read back from the triple the index names, so a slot is 8 bytes,
 // a probe for an absent key touches one cache line, and a table of millions
 // of keys is half the size of a map that stores them. Linear probing, at
-// most 7/10 full, capacity a power of two.
+// most 4/5 full (a probe still reads one or two cache lines: the slots are
+// small and the tags rarely match by chance). The capacity is any number
+// of slots, not a power of two: a table made room for a count of keys
+// holds that count at 4/5, and a full one grows by a quarter, so a table
+// of millions of keys is between 64% and 80% full, never half empty for
+// want of the next power of two. A key's home is its tag scaled to the
+// capacity (a multiply and a shift); growing re-reads the slots in order.
 //
 // An empty table is all zero bytes, so a new table comes from zero-filled
 // memory (large ones straight from fresh pages) and is never written before
@@ -20,6 +26,7 @@
 //   t.find(h, same);                              // an index or kEmpty
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -55,9 +62,8 @@ class IndexTable {
   template <typename Same>
   [[nodiscard]] std::uint32_t find(std::uint64_t h, Same&& same) const {
     if (capacity_ == 0) return kEmpty;
-    const std::size_t mask = capacity_ - 1;
     const std::uint32_t tag = tag_of(h);
-    for (std::size_t pos = home(tag) & mask;; pos = (pos + 1) & mask) {
+    for (std::size_t pos = home(tag, capacity_);; pos = next(pos, capacity_)) {
       const Slot& s = slots_[pos];
       if (s.tag == 0) return kEmpty;
       if (s.tag == tag && same(s.index)) return s.index;
@@ -69,10 +75,9 @@ class IndexTable {
   template <typename Same>
   Slot& slot(std::uint64_t h, Same&& same) {
     if (size_ >= limit_) [[unlikely]]
-      grow(capacity_ == 0 ? 16 : capacity_ * 2);
-    const std::size_t mask = capacity_ - 1;
+      grow(capacity_ < 16 ? 16 : capacity_ + capacity_ / 4);
     const std::uint32_t tag = tag_of(h);
-    for (std::size_t pos = home(tag) & mask;; pos = (pos + 1) & mask) {
+    for (std::size_t pos = home(tag, capacity_);; pos = next(pos, capacity_)) {
       Slot& s = slots_[pos];
       if (s.tag == 0 || (s.tag == tag && same(s.index))) return s;
     }
@@ -89,14 +94,17 @@ class IndexTable {
 
   // Makes room for `entries` keys without growing again.
   void reserve(std::size_t entries) {
-    std::size_t capacity = 16;
-    while (entries * 10 > capacity * 7) capacity *= 2;
+    const std::size_t capacity = std::max<std::size_t>(16, (entries * 5 + 3) / 4);
     if (capacity > capacity_) grow(capacity);
   }
 
  private:
   static std::uint32_t tag_of(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32) | 1u; }
-  static std::size_t home(std::uint32_t tag) { return tag >> 1; }
+  // The tag's 31 high bits scaled to [0, capacity).
+  static std::size_t home(std::uint32_t tag, std::size_t capacity) {
+    return static_cast<std::size_t>((std::uint64_t{tag >> 1} * capacity) >> 31);
+  }
+  static std::size_t next(std::size_t pos, std::size_t capacity) { return pos + 1 == capacity ? 0 : pos + 1; }
 
   void swap(IndexTable& other) noexcept {
     std::swap(slots_, other.slots_);
@@ -112,18 +120,17 @@ class IndexTable {
     // fresh memory then traps twice. Mapping them all for writing up front
     // takes one call.
     trelvanic_memory::populate_for_write(reinterpret_cast<char*>(fresh), capacity * sizeof(Slot), kPopulateBytes);
-    const std::size_t mask = capacity - 1;
     for (std::size_t k = 0; k < capacity_; ++k) {
       const Slot& s = slots_[k];
       if (s.tag == 0) continue;
-      std::size_t pos = home(s.tag) & mask;
-      while (fresh[pos].tag != 0) pos = (pos + 1) & mask;
+      std::size_t pos = home(s.tag, capacity);
+      while (fresh[pos].tag != 0) pos = next(pos, capacity);
       fresh[pos] = s;
     }
     trelvanic_memory::huge_free(slots_, capacity_ * sizeof(Slot));
     slots_ = fresh;
     capacity_ = capacity;
-    limit_ = capacity * 7 / 10;
+    limit_ = capacity * 4 / 5;
   }
 
   // Tables from this size on are mapped whole when made (see `grow`).
@@ -132,7 +139,7 @@ class IndexTable {
   Slot* slots_ = nullptr;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
-  std::size_t limit_ = 0;  // the size that makes the next insert grow the table (7/10 of the slots)
+  std::size_t limit_ = 0;  // the size that makes the next insert grow the table (4/5 of the slots)
 };
 
 }  // namespace trelvanic_materializer

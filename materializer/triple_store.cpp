@@ -8,7 +8,8 @@ std::uint32_t TripleStore::append(IndexTable& dedup, IndexTable::Slot& slot, std
   dedup.fill(slot, h, i);
   const Triple stored = t;  // t may name a record, which the append can move
   const std::uint32_t next_p = push_head(by_p_, stored.predicate, i);
-  records_.push_back(Record(stored, kNoTriple, kNoTriple, next_p, flags));
+  records_.push_back(Record(stored, kNoTriple, kNoTriple, next_p));
+  flags_.push_back(flags);
   link_pairs(i, &ps_[shard(hash_pair(stored.predicate, stored.subject))],
              &po_[shard(hash_pair(stored.predicate, stored.object))]);
   if (term_lists_) {
@@ -43,7 +44,7 @@ void TripleStore::enable_term_lists() {
 
 TermId TripleStore::first_object(TermId p, TermId s) const {
   for (std::uint32_t i = head_ps(p, s); i != kNoTriple; i = records_[i].next_ps)
-    if (!(records_[i].flags & kDead)) return records_[i].triple.object;
+    if (!(flags_[i] & kDead)) return records_[i].triple.object;
   return TermId{};
 }
 

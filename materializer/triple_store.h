@@ -3,10 +3,10 @@
 //
 // Each stored triple has a dense index (its insertion position) and flags.
 // Indexes are intrusive linked lists threaded through per-triple "next"
-// links, so adding a triple allocates nothing per key. A triple, its flags
-// and its three list links are one record: storing a triple appends one
-// record, and a walk reads the link, the flags and the triple from one
-// place.
+// links, so adding a triple allocates nothing per key. A triple and its
+// three list links are one record: storing a triple appends one record
+// (and its flags to a byte vector beside them), and a walk reads the link
+// and the triple from one place.
 //   - by (predicate, subject) and by (predicate, object): heads in index
 //     tables (index_table.h), which read their keys back from the triples;
 //   - by predicate, by subject and by object: heads in vectors indexed by
@@ -117,33 +117,33 @@ class TripleStore {
   void link_claimed(std::uint32_t first, std::uint32_t groups, Each&& each, Place&& place);
   [[nodiscard]] bool contains(const Triple& t) const {
     std::uint32_t i = find(t);
-    return i != kNoTriple && !(records_[i].flags & kDead);
+    return i != kNoTriple && !(flags_[i] & kDead);
   }
 
   [[nodiscard]] std::size_t size() const { return records_.size(); }
   [[nodiscard]] const Triple& at(std::uint32_t i) const { return records_[i].triple; }
-  [[nodiscard]] std::uint8_t flags(std::uint32_t i) const { return records_[i].flags; }
-  void set_flags(std::uint32_t i, std::uint8_t f) { records_[i].flags |= f; }
-  void clear_flags(std::uint32_t i, std::uint8_t f) { records_[i].flags &= static_cast<std::uint8_t>(~f); }
-  [[nodiscard]] bool dead(std::uint32_t i) const { return (records_[i].flags & kDead) != 0; }
-  void kill(std::uint32_t i) { records_[i].flags |= kDead; }
+  [[nodiscard]] std::uint8_t flags(std::uint32_t i) const { return flags_[i]; }
+  void set_flags(std::uint32_t i, std::uint8_t f) { flags_[i] |= f; }
+  void clear_flags(std::uint32_t i, std::uint8_t f) { flags_[i] &= static_cast<std::uint8_t>(~f); }
+  [[nodiscard]] bool dead(std::uint32_t i) const { return (flags_[i] & kDead) != 0; }
+  void kill(std::uint32_t i) { flags_[i] |= kDead; }
 
   // f(object) for every live (s, p, ?o); f(subject) for every live (?s, p, o).
   template <typename F>
   void for_objects(TermId p, TermId s, F&& f) const {
     for (std::uint32_t i = head_ps(p, s); i != kNoTriple; i = records_[i].next_ps)
-      if (!(records_[i].flags & kDead)) f(records_[i].triple.object);
+      if (!(flags_[i] & kDead)) f(records_[i].triple.object);
   }
   template <typename F>
   void for_subjects(TermId p, TermId o, F&& f) const {
     for (std::uint32_t i = head_po(p, o); i != kNoTriple; i = records_[i].next_po)
-      if (!(records_[i].flags & kDead)) f(records_[i].triple.subject);
+      if (!(flags_[i] & kDead)) f(records_[i].triple.subject);
   }
   // The same walks over the triples stored before index `bound` only.
   // Lists run newest first, so the newer triples are a prefix to skip.
   template <typename F>
   void for_objects_before(TermId p, TermId s, std::uint32_t bound, F&& f) const {
-    walk_before(head_ps(p, s), &Record::next_ps, bound, [&](std::uint32_t i) { f(records_[i].triple.object, records_[i].flags); });
+    walk_before(head_ps(p, s), &Record::next_ps, bound, [&](std::uint32_t i) { f(records_[i].triple.object, flags_[i]); });
   }
   template <typename F>
   void for_subjects_before(TermId p, TermId o, std::uint32_t bound, F&& f) const {
@@ -161,7 +161,7 @@ class TripleStore {
   template <typename F>
   void for_predicate(TermId p, F&& f) const {
     for (std::uint32_t i = head(by_p_, p); i != kNoTriple; i = records_[i].next_p)
-      if (!(records_[i].flags & kDead)) f(i);
+      if (!(flags_[i] & kDead)) f(i);
   }
   // f(index) for every triple ever stored with predicate p, dead ones too.
   template <typename F>
@@ -185,12 +185,12 @@ class TripleStore {
   template <typename F>
   void for_subject(TermId s, F&& f) const {
     for (std::uint32_t i = head(by_s_, s); i != kNoTriple; i = next_s_[i])
-      if (!(records_[i].flags & kDead)) f(i);
+      if (!(flags_[i] & kDead)) f(i);
   }
   template <typename F>
   void for_object(TermId o, F&& f) const {
     for (std::uint32_t i = head(by_o_, o); i != kNoTriple; i = next_o_[i])
-      if (!(records_[i].flags & kDead)) f(i);
+      if (!(flags_[i] & kDead)) f(i);
   }
   // The first live object of (s, p, ?), or no term.
   [[nodiscard]] TermId first_object(TermId p, TermId s) const;
@@ -228,20 +228,19 @@ class TripleStore {
   static std::uint32_t head(const std::vector<std::uint32_t>& v, TermId t) {
     return t.value < v.size() ? v[t.value] : kNoTriple;
   }
-  // A stored triple: its flags and the next (older) triple of its
+  // A stored triple and the next (older) triple of its
   // (predicate, subject), (predicate, object) and predicate lists.
   struct Record {
     // Left unset (the triple too, hence the union): a batch's records are
     // made room for on one thread and written in place by several, so its
     // fresh pages are first touched by those.
     Record() noexcept {}  // NOLINT: no member initialisers on purpose
-    Record(const Triple& t, std::uint32_t ps, std::uint32_t po, std::uint32_t p, std::uint8_t f)
-        : triple(t), next_ps(ps), next_po(po), next_p(p), flags(f) {}
+    Record(const Triple& t, std::uint32_t ps, std::uint32_t po, std::uint32_t p)
+        : triple(t), next_ps(ps), next_po(po), next_p(p) {}
     union {
       Triple triple;
     };
     std::uint32_t next_ps, next_po, next_p;
-    std::uint8_t flags;
   };
   // A batch is linked this many triples at a time: each group writes the
   // links of its keys into its own rows of `link_rows_`, then the records
@@ -251,14 +250,14 @@ class TripleStore {
   using Link = std::uint32_t Record::*;
   bool older_live(Link next, std::uint32_t i) const {
     for (std::uint32_t j = records_[i].*next; j != kNoTriple; j = records_[j].*next)
-      if (!(records_[j].flags & kDead)) return true;
+      if (!(flags_[j] & kDead)) return true;
     return false;
   }
   template <typename F>
   void walk_before(std::uint32_t i, Link next, std::uint32_t bound, F&& f) const {
     while (i != kNoTriple && i >= bound) i = records_[i].*next;
     for (; i != kNoTriple; i = records_[i].*next)
-      if (!(records_[i].flags & kDead)) f(i);
+      if (!(flags_[i] & kDead)) f(i);
   }
   // Makes triple i the head of its list in `table` (key hash h); returns
   // the list's former head, or kNoTriple.
@@ -279,6 +278,9 @@ class TripleStore {
   }
 
   std::vector<Record, trelvanic_memory::HugePageAllocator<Record>> records_;
+  // The flags of each record, beside the records: a record is then 24
+  // bytes, not 28.
+  std::vector<std::uint8_t, trelvanic_memory::HugePageAllocator<std::uint8_t>> flags_;
   IndexTable dedup_[kShards];  // every stored triple, dead ones too
   IndexTable ps_[kShards], po_[kShards];
   std::vector<std::uint32_t> next_s_, next_o_;
@@ -290,6 +292,7 @@ template <typename Each>
 void TripleStore::reserve(std::size_t triples, Each&& each) {
   if (triples <= records_.size()) return;
   records_.reserve(triples);
+  flags_.reserve(triples);
   // Keys spread evenly over the shards; a shard's table takes its share
   // and a sixteenth more. The list heads: the (predicate, subject) keys
   // are commonly a third to a half as many as the triples, the
@@ -308,6 +311,7 @@ template <typename Get, typename Each>
 void TripleStore::append_claimed(std::size_t count, Get&& get, Each&& each) {
   const std::size_t first = records_.size();
   records_.resize(first + count);
+  flags_.resize(first + count);
   constexpr std::size_t kPiece = std::size_t{1} << 16;
   const auto pieces = static_cast<std::uint32_t>((count + kPiece - 1) / kPiece);
   std::vector<std::uint32_t> top(pieces, 0);
@@ -315,7 +319,8 @@ void TripleStore::append_claimed(std::size_t count, Get&& get, Each&& each) {
     const std::size_t end = std::min(count, (piece + std::size_t{1}) * kPiece);
     for (std::size_t k = piece * kPiece; k < end; ++k) {
       const auto [t, flags] = get(k);
-      records_[first + k] = Record(t, kNoTriple, kNoTriple, kNoTriple, flags);
+      records_[first + k] = Record(t, kNoTriple, kNoTriple, kNoTriple);
+      flags_[first + k] = flags;
       top[piece] = std::max(top[piece], t.predicate.value);
     }
   });

@@ -29,7 +29,11 @@ void* huge_allocate_zeroed(size_t bytes) {
     if (aligned > start) munmap(raw, aligned - start);
     uintptr_t end = start + size + kHugePage;
     if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    // Huge pages for the whole ones the block fills; the rest of its last
+    // one stays in small pages, so a block is resident for the bytes it
+    // uses, not rounded up to 2 MiB (a table split in shards has many
+    // such tails).
+    madvise(reinterpret_cast<void*>(aligned), bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
   }
 #endif

@@ -6,9 +6,11 @@
 // These tables of a large ontology span tens of megabytes and are probed at
 // random; with 4 KiB pages nearly every probe also misses the TLB. Blocks of
 // at least `kHugeThreshold` bytes are therefore mapped directly, aligned to
-// 2 MiB and marked for huge pages (a hint the kernel may ignore); smaller ones
-// come from the ordinary heap. Mapped blocks start zero-filled, so a table that
-// wants zeroed memory gets it without touching every page up front.
+// 2 MiB and marked for huge pages over the whole huge pages they fill (a hint
+// the kernel may ignore; the tail past the last one stays in small pages, so a
+// block is resident for what it uses); smaller ones come from the ordinary
+// heap. Mapped blocks start zero-filled, so a table that wants zeroed memory
+// gets it without touching every page up front.
 //
 // `HugePageAllocator<T>` plugs this into `std::vector`.
 #pragma once

@@ -95,77 +95,73 @@ std::string term_to_string(const Term& term) {
 }
 
 TermTable::TermTable() {
-  records_.push_back(Record{"", 0, TermKind::Iri, {}, "", 0});  // id 0: no term
+  records_->push_back(Record{"", 0, {}, 0, TermKind::Iri});  // id 0: no term
   // The vocabulary's texts are constants: recorded where they are.
   iris_.reserve(vocab::kIris.size());
-  for (std::string_view text : vocab::kIris) iris_.try_emplace(text, add(TermKind::Iri, text, {}, {}));
+  for (std::string_view text : vocab::kIris) iris_.insert(add(TermKind::Iri, text.data(), text.size(), {}, 0).value);
 }
 
 TermTable::TermTable(TermTable&&) noexcept = default;
 TermTable& TermTable::operator=(TermTable&&) noexcept = default;
 TermTable::~TermTable() = default;
 
-std::string_view TermTable::store(std::string_view text) {
-  if (text.empty()) return {};
-  if (text.size() > chunk_left_) {
+const char* TermTable::store(std::string_view text, std::string_view more) {
+  const std::size_t size = text.size() + more.size();
+  if (size == 0) return nullptr;
+  if (size > chunk_left_) {
     const std::size_t grown = std::min(kChunkBytes, kFirstChunkBytes << std::min<std::size_t>(chunks_.size(), 8));
-    const std::size_t size = text.size() > grown / 4 ? text.size() : grown;
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    if (size == text.size()) {
+    const std::size_t bytes = size > grown / 4 ? size : grown;
+    chunks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+    if (bytes == size) {
       // A large text gets a chunk of its own; the current chunk stays open.
-      std::memcpy(chunks_.back().get(), text.data(), text.size());
-      return {chunks_.back().get(), text.size()};
+      char* own = chunks_.back().get();
+      std::memcpy(own, text.data(), text.size());
+      if (!more.empty()) std::memcpy(own + text.size(), more.data(), more.size());
+      return own;
     }
     chunk_pos_ = chunks_.back().get();
-    chunk_left_ = size;
+    chunk_left_ = bytes;
   }
-  std::memcpy(chunk_pos_, text.data(), text.size());
-  std::string_view stored(chunk_pos_, text.size());
-  chunk_pos_ += text.size();
-  chunk_left_ -= text.size();
+  char* stored = chunk_pos_;
+  std::memcpy(stored, text.data(), text.size());
+  if (!more.empty()) std::memcpy(stored + text.size(), more.data(), more.size());
+  chunk_pos_ += size;
+  chunk_left_ -= size;
   return stored;
 }
 
-TermId TermTable::add(TermKind kind, std::string_view text, TermId datatype, std::string_view lang) {
-  const TermId id{static_cast<std::uint32_t>(records_.size())};
-  records_.push_back(Record{text.data(), static_cast<std::uint32_t>(text.size()), kind, datatype,
-                            lang.data(), static_cast<std::uint32_t>(lang.size())});
+TermId TermTable::add(TermKind kind, const char* text, std::size_t text_len, TermId datatype, std::size_t lang_len) {
+  const TermId id{static_cast<std::uint32_t>(records_->size())};
+  records_->push_back(Record{text, static_cast<std::uint32_t>(text_len), datatype, static_cast<std::uint32_t>(lang_len), kind});
   return id;
 }
 
 void TermTable::reserve(std::size_t terms) {
-  records_.reserve(terms);
+  records_->reserve(terms);
   iris_.reserve(terms / 2);
   blanks_.reserve(terms / 2);
   literals_.reserve(terms / 8);
 }
 
 void TermTable::truncate(std::size_t size) {
-  while (records_.size() > size && records_.size() > 1) {
-    const Record& r = records_.back();
-    const std::string_view text(r.text, r.text_len);
-    switch (r.kind) {
-      case TermKind::Iri: iris_.erase(text); break;
-      case TermKind::Blank: blanks_.erase(text); break;
-      case TermKind::Literal:
-        literals_.erase(LiteralKey{text, r.datatype.value, {r.lang, r.lang_len}});
-        break;
+  while (records_->size() > size && records_->size() > 1) {
+    const auto id = static_cast<std::uint32_t>(records_->size() - 1);
+    switch (records_->back().kind) {
+      case TermKind::Iri: iris_.erase(id); break;
+      case TermKind::Blank: blanks_.erase(id); break;
+      case TermKind::Literal: literals_.erase(id); break;
     }
-    records_.pop_back();
+    records_->pop_back();
   }
 }
 
 // One hash and probe per lookup: a new term's text is stored and recorded
 // inside the map's insertion callback.
 template <class Key>
-TermId TermTable::intern_text(TextMap& map, TermKind kind, const Key& key, std::string_view text) {
-  return map
-      .lazy_emplace(key,
-                    [&](const auto& construct) {
-                      const std::string_view stored = store(text);
-                      construct(stored, add(kind, stored, {}, {}));
-                    })
-      ->second;
+TermId TermTable::intern_text(TextSet& set, TermKind kind, const Key& key, std::string_view text) {
+  return TermId{*set.lazy_emplace(key, [&](const auto& construct) {
+    construct(add(kind, store(text), text.size(), {}, 0).value);
+  })};
 }
 
 TermId TermTable::iri(std::string_view text) { return intern_text(iris_, TermKind::Iri, text, text); }
@@ -205,15 +201,9 @@ void TermTable::normalize_literal(TermId& datatype, std::string_view& lang, std:
 // the map's insertion callback.
 template <class Key>
 TermId TermTable::intern_literal(const Key& key, std::string_view lexical, TermId datatype, std::string_view lang) {
-  return literals_
-      .lazy_emplace(key,
-                    [&](const auto& construct) {
-                      const std::string_view stored_lex = store(lexical);
-                      const std::string_view stored_lang = store(lang);
-                      construct(LiteralKey{stored_lex, datatype.value, stored_lang},
-                                add(TermKind::Literal, stored_lex, datatype, stored_lang));
-                    })
-      ->second;
+  return TermId{*literals_.lazy_emplace(key, [&](const auto& construct) {
+    construct(add(TermKind::Literal, store(lexical, lang), lexical.size(), datatype, lang.size()).value);
+  })};
 }
 
 TermId TermTable::literal(std::string_view lexical, TermId datatype, std::string_view lang) {
@@ -241,7 +231,7 @@ TermId TermTable::intern(const Term& term) {
 std::optional<TermId> TermTable::find_iri(std::string_view text) const {
   auto it = iris_.find(text);
   if (it == iris_.end()) return std::nullopt;
-  return it->second;
+  return TermId{*it};
 }
 
 Term TermTable::to_term(TermId id) const {
@@ -259,13 +249,13 @@ Term TermTable::to_term(TermId id) const {
 }
 
 std::size_t TermTable::display_size(TermId id) const {
-  const Record& r = records_[id.value];
+  const Record& r = record(id);
   std::size_t size = r.text_len + 2;
   if (r.kind == TermKind::Literal) {
     if (r.lang_len != 0) {
       size += r.lang_len + 1;
     } else if (r.datatype) {
-      size += records_[r.datatype.value].text_len + 4;
+      size += record(r.datatype).text_len + 4;
     }
   }
   return size;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 #include <absl/hash/hash.h>
 
 #include "owl/text_hash.h"
@@ -179,21 +180,21 @@ class TermTable {
 
   [[nodiscard]] std::optional<TermId> find_iri(std::string_view text) const;
 
-  [[nodiscard]] TermKind kind(TermId id) const { return records_[id.value].kind; }
+  [[nodiscard]] TermKind kind(TermId id) const { return record(id).kind; }
   [[nodiscard]] bool is_iri(TermId id) const { return kind(id) == TermKind::Iri; }
   [[nodiscard]] bool is_blank(TermId id) const { return kind(id) == TermKind::Blank; }
   [[nodiscard]] bool is_literal(TermId id) const { return kind(id) == TermKind::Literal; }
   // IRI text, blank-node label or lexical form.
   [[nodiscard]] std::string_view text(TermId id) const {
-    const Record& r = records_[id.value];
+    const Record& r = record(id);
     return {r.text, r.text_len};
   }
   // The datatype of a literal: 0 for a simple literal, rdf:langString for a
   // language-tagged one.
-  [[nodiscard]] TermId datatype(TermId id) const { return records_[id.value].datatype; }
+  [[nodiscard]] TermId datatype(TermId id) const { return record(id).datatype; }
   [[nodiscard]] std::string_view lang(TermId id) const {
-    const Record& r = records_[id.value];
-    return {r.lang, r.lang_len};
+    const Record& r = record(id);
+    return {r.text + r.text_len, r.lang_len};
   }
   [[nodiscard]] Term to_term(TermId id) const;
   // N-Triples form: <iri>, _:label, "lexical"^^<dt> or "lexical"@lang.
@@ -202,39 +203,88 @@ class TermTable {
   // each, then '.'.
   [[nodiscard]] std::string display(const TripleIds& triple) const;
   // Number of ids handed out so far plus one (ids run 1..size()-1).
-  [[nodiscard]] std::size_t size() const { return records_.size(); }
+  [[nodiscard]] std::size_t size() const { return records_->size(); }
 
  private:
+  // A term: its text (IRI, label or lexical form) and, for a literal
+  // tagged with a language, the tag stored right after the text.
   struct Record {
     const char* text;
     std::uint32_t text_len;
-    TermKind kind;
     TermId datatype;
-    const char* lang;
     std::uint32_t lang_len;
+    TermKind kind;
   };
+  using Records = std::vector<Record>;
+  // The lookup tables hold ids only: a key's text is read back from its
+  // record, so a slot is four bytes (and a control byte). Their hash and
+  // equality read the records through a pointer that moves with them, so
+  // the records are held behind one (a moved table keeps its address).
+  struct IdHash {
+    using is_transparent = void;
+    const Records* rows;
+    std::size_t operator()(std::uint32_t id) const {
+      const Record& r = (*rows)[id];
+      return trelvanic_owl::text_hash(std::string_view(r.text, r.text_len));
+    }
+    std::size_t operator()(std::string_view text) const { return trelvanic_owl::text_hash(text); }
+    std::size_t operator()(const detail::HashedText& text) const { return text.hash; }
+  };
+  struct IdEq {
+    using is_transparent = void;
+    const Records* rows;
+    [[nodiscard]] std::string_view text(std::uint32_t id) const { return {(*rows)[id].text, (*rows)[id].text_len}; }
+    bool operator()(std::uint32_t a, std::uint32_t b) const { return a == b; }
+    bool operator()(std::uint32_t a, std::string_view b) const { return text(a) == b; }
+    bool operator()(std::string_view a, std::uint32_t b) const { return a == text(b); }
+    bool operator()(std::uint32_t a, const detail::HashedText& b) const { return text(a) == b.text; }
+    bool operator()(const detail::HashedText& a, std::uint32_t b) const { return a.text == text(b); }
+  };
+  struct LiteralIdHash {
+    using is_transparent = void;
+    const Records* rows;
+    std::size_t operator()(std::uint32_t id) const { return detail::LiteralHash{}(key_of(*rows, id)); }
+    std::size_t operator()(const detail::LiteralKey& k) const { return detail::LiteralHash{}(k); }
+    std::size_t operator()(const detail::HashedLiteralKey& k) const { return detail::LiteralHash{}(k); }
+  };
+  struct LiteralIdEq {
+    using is_transparent = void;
+    const Records* rows;
+    bool operator()(std::uint32_t a, std::uint32_t b) const { return a == b; }
+    bool operator()(std::uint32_t a, const detail::LiteralKey& b) const { return key_of(*rows, a) == b; }
+    bool operator()(const detail::LiteralKey& a, std::uint32_t b) const { return a == key_of(*rows, b); }
+    bool operator()(std::uint32_t a, const detail::HashedLiteralKey& b) const { return key_of(*rows, a) == b.key; }
+    bool operator()(const detail::HashedLiteralKey& a, std::uint32_t b) const { return a.key == key_of(*rows, b); }
+  };
+  static detail::LiteralKey key_of(const Records& rows, std::uint32_t id) {
+    const Record& r = rows[id];
+    return {{r.text, r.text_len}, r.datatype.value, {r.text + r.text_len, r.lang_len}};
+  }
   using LiteralKey = detail::LiteralKey;
   using HashedLiteralKey = detail::HashedLiteralKey;
-  using TextMap = absl::flat_hash_map<std::string_view, TermId, detail::TextHash, detail::TextEq>;
+  using TextSet = absl::flat_hash_set<std::uint32_t, IdHash, IdEq>;
   template <class Key>
-  TermId intern_text(TextMap& map, TermKind kind, const Key& key, std::string_view text);
+  TermId intern_text(TextSet& set, TermKind kind, const Key& key, std::string_view text);
   template <class Key>
   TermId intern_literal(const Key& key, std::string_view lexical, TermId datatype, std::string_view lang);
   // Normalizes a literal's datatype and tag as `literal` documents; the
   // lowered tag, when made, is kept in `lowered`.
   static void normalize_literal(TermId& datatype, std::string_view& lang, std::string& lowered);
 
-  std::string_view store(std::string_view text);
+  // Stores `text` then `more` right after it; returns where `text` begins.
+  const char* store(std::string_view text, std::string_view more = {});
   // Appends the N-Triples form of `id` to `out`; `display_size` is its
   // length before escapes.
   void append_display(std::string& out, TermId id) const;
   [[nodiscard]] std::size_t display_size(TermId id) const;
-  TermId add(TermKind kind, std::string_view text, TermId datatype, std::string_view lang);
+  TermId add(TermKind kind, const char* text, std::size_t text_len, TermId datatype, std::size_t lang_len);
+  [[nodiscard]] const Record& record(TermId id) const { return (*records_)[id.value]; }
 
-  std::vector<Record> records_;
-  TextMap iris_;
-  TextMap blanks_;
-  absl::flat_hash_map<LiteralKey, TermId, detail::LiteralHash, detail::LiteralEq> literals_;
+  std::unique_ptr<Records> records_ = std::make_unique<Records>();
+  TextSet iris_{0, IdHash{records_.get()}, IdEq{records_.get()}};
+  TextSet blanks_{0, IdHash{records_.get()}, IdEq{records_.get()}};
+  absl::flat_hash_set<std::uint32_t, LiteralIdHash, LiteralIdEq> literals_{0, LiteralIdHash{records_.get()},
+                                                                          LiteralIdEq{records_.get()}};
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* chunk_pos_ = nullptr;
   std::size_t chunk_left_ = 0;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "rdf/vocab.h"
 
 namespace trelvanic_rdf {
@@ -112,6 +116,42 @@ TEST(TermTableTest, DisplaysTriplesAsNTriplesLines) {
   for (const auto& c : cases) {
     EXPECT_EQ(t.display(TripleIds{s, p, c.object}), c.line);
   }
+}
+
+// The lookup tables hold ids and read a key's text back from the table:
+// they must still find every term after the table is moved (a reader's
+// table becomes the rule engine's dictionary) and after they regrow, and
+// forget the terms a reader takes back.
+TEST(TermTableTest, FindsItsTermsAfterAMoveAndForgetsTakenBack) {
+  TermTable first;
+  const TermId a = first.iri("http://e.org/a");
+  const TermId tagged = first.literal("", {}, "EN");  // empty text, tag stored after it
+  const TermId other_tag = first.literal("", {}, "de");
+  const TermId label = first.blank("b1");
+  TermTable t(std::move(first));
+  std::vector<TermId> many;
+  for (int i = 0; i < 3000; ++i) many.push_back(t.iri("http://e.org/n" + std::to_string(i)));
+  TermTable moved;
+  moved = std::move(t);
+  EXPECT_EQ(moved.iri("http://e.org/a"), a);
+  EXPECT_EQ(moved.find_iri("http://e.org/n2999"), many.back());
+  EXPECT_EQ(moved.literal("", {}, "en"), tagged);
+  EXPECT_EQ(moved.lang(tagged), "en");
+  EXPECT_EQ(moved.text(tagged), "");
+  EXPECT_NE(moved.literal("", {}, "de"), tagged);
+  EXPECT_EQ(moved.literal("", {}, "de"), other_tag);
+  EXPECT_EQ(moved.blank("b1"), label);
+  EXPECT_EQ(moved.lang(a), "");
+  const std::size_t size = moved.size();
+  const TermId late_iri = moved.iri("http://e.org/late");
+  const TermId late_literal = moved.literal("late", {}, "fr");
+  moved.truncate(size);
+  EXPECT_FALSE(moved.find_iri("http://e.org/late"));
+  EXPECT_EQ(moved.size(), size);
+  // Interned again, the terms get the ids handed out first.
+  EXPECT_EQ(moved.iri("http://e.org/late"), late_iri);
+  EXPECT_EQ(moved.literal("late", {}, "fr"), late_literal);
+  EXPECT_EQ(moved.find_iri("http://e.org/n0"), many.front());
 }
 
 TEST(TermTableTest, FreshBlankNodesNeverClash) {
