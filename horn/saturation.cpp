@@ -178,10 +178,9 @@ struct Link {
   uint32_t node;   // a context
   bool inherited;  // an outgoing link of the parent (see Context)
   // An outgoing link whose successor asked for an extended one, not made
-  // yet (Context::pending): that one takes every universal K has when it
-  // is made, so none is forwarded along this link meanwhile.
+  // yet (Context::pending): that one takes or sends on every universal K
+  // has when it is made, so none is forwarded along this link meanwhile.
   bool asked = false;
-  bool asked_all = false;  // the same, for a link to take every universal (Kind::ExtendAll)
 };
 
 // What K ⊑ ∀S.C (kept as (S, C)) may do: go forward along a link over a
@@ -252,9 +251,9 @@ struct Context {
   // empty, so a successor takes at once the universals K has by then
   // rather than one more context per universal that arrives later).
   std::vector<Pair> pending;
-  // The same for links to take every universal of K over Q, those that
-  // may wait included (Kind::ExtendAll).
-  std::vector<Pair> pending_all;
+  // The same for links to take a universal's filler that may wait
+  // (Kind::ExtendAll): (Q, y, C).
+  std::vector<std::array<uint32_t, 3>> pending_all;
   // A context made for a label L ∪ F from the context of L (its parent:
   // the filler of an existential, or the successor a link extends) starts
   // with the parent's subsumers, universals and outgoing links, and takes
@@ -269,12 +268,16 @@ struct Context {
   std::vector<uint32_t> children;
   uint32_t parent = kNoParent;
   std::vector<Pair> own_universals;  // with a parent: those of its own subsumers
-  // Universals of predecessors not yet taken into a link's label
-  // (Impl::deferrable): K ⊑ ∃Q.(this context), K ⊑ ∀S.C with S above Q.
+  // Links whose predecessor's universals wait here, not yet taken into
+  // the link's label (Impl::deferrable): K ⊑ ∃Q.(this context) with
+  // K ⊑ ∀S.C, S above Q, for some C this context does not derive. Kept
+  // once per link, not per universal: the universals are K's own, read
+  // when they are taken up.
   struct Deferred {
-    uint32_t roles, pred, filler;
+    uint32_t roles, pred;
   };
   std::vector<Deferred> deferred;
+  absl::flat_hash_set<uint64_t> deferred_keys;  // (Q, K) of each in `deferred`
   bool listed = false;  // among Impl::deferred_contexts_
 };
 
@@ -316,7 +319,7 @@ class ContextStore {
 // answers with Extend unless it holds z already or z may wait there
 // (Context::deferred). Extend: K ⊑ ∃x.(L ∪ {z})
 // for L = y's label. ExtendAll: the same with z one that may wait
-// (Impl::deferrable), taken with every universal of K over x.
+// (Impl::deferrable), which the new label takes as asked.
 // Inherit: K's parent derived x. InheritLink: K's parent links over x to
 // y.
 enum class Kind : uint8_t { Sub, Back, Forward, Extend, ExtendAll, Inherit, InheritLink };
@@ -333,6 +336,7 @@ struct Todo {
 
 using Queues = trelvanic_el::ContextQueues<Message>;
 constexpr uint32_t kNoContext = ~uint32_t{0};
+constexpr uint32_t kNoFiller = ~uint32_t{0};
 
 // Concepts per worker below which more threads cost more than they save:
 // each round starts and stops the workers, and their queues cost more
@@ -346,11 +350,12 @@ constexpr uint32_t kNoContext = ~uint32_t{0};
 // 0.29 s; the same taxonomy and about as many contexts on each).
 constexpr uint32_t kConceptsPerThread = 8192;
 
-// Deferred universals (Context::deferred) kept at most, per concept: past
-// that a universal's filler goes into the link's label at once, as when
-// it may not wait. A universal over roles with many links may be sent
-// along each (the SNOMED-shaped 100,000 with 0.1% of its axioms replaced
-// by Horn ones sends 200 million before it makes 1,000 contexts).
+// Links with waiting universals (Context::deferred) kept at most, per
+// concept: past that a universal's filler goes into the link's label at
+// once, as when it may not wait. A universal over roles with many links
+// may be sent along each (the SNOMED-shaped 100,000 with 0.1% of its
+// axioms replaced by Horn ones sends 200 million before it makes 1,000
+// contexts).
 constexpr uint64_t kDeferredPerConcept = 64;
 
 // What one thread holds while it saturates: its work stack, counts and the
@@ -361,8 +366,8 @@ struct Worker {
   std::vector<Todo> later;  // about contexts made in this round: the next round's
   std::vector<uint32_t> marks, mark_preds, mark_preds2;
   std::vector<uint32_t> pending;  // contexts with links asked for
-  std::vector<uint32_t> deferred;  // contexts with new deferred universals
-  uint64_t deferred_count = 0;     // deferred universals added
+  std::vector<uint32_t> deferred;  // contexts with new waiting links
+  uint64_t deferred_count = 0;     // waiting links added
   uint32_t owned = kNoContext;  // on many threads: the context this worker owns
   Queues::Worker* queue = nullptr;
   HornStats stats;
@@ -427,8 +432,9 @@ class HornSaturation::Impl {
     contexts_.for_each([&](const Context& c) {
       stats_.memory_bytes +=
           sizeof(Context) + c.label.capacity() * 4 + c.subsumers.memory_bytes() +
-          (c.universals.capacity() + c.at_most.capacity() + c.pending.capacity() + c.pending_all.capacity()) * 8 +
-          c.out.capacity() * sizeof(Link) + c.deferred.capacity() * sizeof(Context::Deferred) +
+          (c.universals.capacity() + c.at_most.capacity() + c.pending.capacity()) * 8 +
+          c.pending_all.capacity() * 12 + c.out.capacity() * sizeof(Link) +
+          c.deferred.capacity() * sizeof(Context::Deferred) + c.deferred_keys.capacity() * 9 +
           c.in.capacity() * sizeof(Context::Incoming) + c.children.capacity() * 4 + c.out_keys.capacity() * 13;
       for (const Context::Incoming& g : c.in) stats_.memory_bytes += g.nodes.capacity() * 4;
     });
@@ -538,25 +544,36 @@ class HornSaturation::Impl {
     std::vector<uint32_t> ks;
     ks.swap(w.pending);
     for (uint32_t k : ks) {
-      std::vector<Pair> asked, all;
+      std::vector<Pair> asked;
+      std::vector<std::array<uint32_t, 3>> all;
       asked.swap(contexts_[k].pending);
       all.swap(contexts_[k].pending_all);
       if (contexts_[k].bottom || w.stats.cancelled) continue;
-      for (auto* list : {&asked, &all}) {
-        std::sort(list->begin(), list->end());
-        list->erase(std::unique(list->begin(), list->end()), list->end());
-        for (const auto& [q, y] : *list) {
-          if (Link* l = out_link(k, q, y)) l->asked = l->asked_all = false;
-        }
-      }
-      for (const auto& [q, y] : all) add_link(w, k, q, label_of(y), y, true);
+      for (const auto& [q, y, c] : all) asked.push_back({q, y});
+      std::sort(asked.begin(), asked.end());
+      asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+      std::sort(all.begin(), all.end());
       for (const auto& [q, y] : asked) {
-        if (std::binary_search(all.begin(), all.end(), Pair{q, y})) continue;
+        if (Link* l = out_link(k, q, y)) l->asked = false;
+      }
+      auto taken = all.begin();
+      for (const auto& [q, y] : asked) {
         // While the link to y was asked for, no universal went along it
         // (take_universal). The link made takes those that may not wait
-        // and sends on those that may, unless it is this link again (a
-        // label pruned back to y's): then they go along it now.
-        if (link_to(w, k, q, y) != y) continue;
+        // and those asked to be taken, and sends on the others, unless it
+        // is this link again (a label pruned back to y's): then they go
+        // along it now.
+        std::vector<uint32_t> label;
+        for (; taken != all.end() && (*taken)[0] == q && (*taken)[1] == y; ++taken) label.push_back((*taken)[2]);
+        uint32_t made = 0;
+        if (label.empty()) {
+          made = link_to(w, k, q, y);
+        } else {
+          const std::vector<uint32_t> base = label_of(y);
+          label.insert(label.end(), base.begin(), base.end());
+          made = add_link(w, k, q, std::move(label), y, false, true);
+        }
+        if (made != y) continue;
         for (const auto& [s, c] : universals_of(contexts_[k]).forward()) {
           if (roles_.up(q, s) && deferrable(c)) emit(w, y, {q, k, c, Kind::Forward});
         }
@@ -569,24 +586,27 @@ class HornSaturation::Impl {
   // (context_of), and the contexts multiply (the SNOMED-shaped 100,000
   // with 0.1% of its axioms replaced by Horn ones: 4.3 GB in 6 s, against
   // 1.5 GB in 30 s made at once).
-  // With `all`, the link takes every universal of K over q (ExtendAll).
-  void ask_link(Worker& w, uint32_t k, uint32_t q, uint32_t y, bool all = false) {
+  // With a filler c (ExtendAll), the link's label takes c, which may wait
+  // and would be sent on otherwise.
+  void ask_link(Worker& w, uint32_t k, uint32_t q, uint32_t y, uint32_t c = kNoFiller) {
     if (queues_ != nullptr) {
-      if (all) {
+      if (c != kNoFiller) {
         add_link(w, k, q, label_of(y), y, true);
       } else {
         link_to(w, k, q, y);
       }
       return;
     }
-    if (Link* l = out_link(k, q, y)) {
-      if (all ? l->asked_all : l->asked) return;
-      l->asked = true;
-      l->asked_all = l->asked_all || all;
-    }
+    Link* l = out_link(k, q, y);
+    if (c == kNoFiller && l != nullptr && l->asked) return;
+    if (l != nullptr) l->asked = true;
     Context& x = contexts_[k];
     if (x.pending.empty() && x.pending_all.empty()) w.pending.push_back(k);
-    (all ? x.pending_all : x.pending).push_back({q, y});
+    if (c == kNoFiller) {
+      x.pending.push_back({q, y});
+    } else {
+      x.pending_all.push_back({q, y, c});
+    }
   }
 
   void take_todo(Worker& w) {
@@ -616,7 +636,7 @@ class HornSaturation::Impl {
                      deferred_total_ + w.deferred_count >= kDeferredPerConcept * nf_.concept_count) {
             emit(w, t.m.y, {t.m.x, t.context, t.m.z, Kind::ExtendAll});
           } else {
-            defer(w, t.context, {t.m.x, t.m.y, t.m.z});
+            defer(w, t.context, {t.m.x, t.m.y});
           }
           break;
         case Kind::Extend:
@@ -624,8 +644,8 @@ class HornSaturation::Impl {
           ask_link(w, t.context, t.m.x, t.m.y);
           break;
         case Kind::ExtendAll:
-          // z may wait, so the link takes every universal over x.
-          ask_link(w, t.context, t.m.x, t.m.y, true);
+          // z may wait and is to be taken now.
+          ask_link(w, t.context, t.m.x, t.m.y, t.m.z);
           break;
         case Kind::Inherit:
           fire_inherited(w, t.context, t.m.x);
@@ -813,19 +833,31 @@ class HornSaturation::Impl {
 
   // K ⊑ ∃Q.L with L the label given and what K's universals over the roles
   // of Q add to it. L learns of the link by a message.
-  // With `all` false, the universals a successor may leave aside
-  // (deferrable) are sent along the new link instead, where they wait.
+  // A universal's filler that may wait (deferrable) is sent along the new
+  // link instead, where it waits, unless it would not wait there: a
+  // universal of a told subsumer goes back over Q, or (on one thread, with
+  // `at_parent`, for a label asked to take fillers that may wait) a
+  // conjunction of one meets what the context L extends holds. So a label
+  // takes what matters to it and not every universal of K, and the labels
+  // of many predecessors coincide. On many
+  // threads, where a label is not pruned and the other contexts are not
+  // read, a label that takes one such filler (`all`), or whose told
+  // subsumers go back, takes every universal of K over Q: otherwise the
+  // labels made of the subsets of K's fillers multiply.
   // Returns L's context.
   uint32_t add_link(Worker& w, uint32_t k, uint32_t q, std::vector<uint32_t> label, uint32_t parent = kNoParent,
-                    bool all = false) {
+                    bool all = false, bool at_parent = false) {
     std::vector<uint32_t> later;
     const auto forward = universals_of(contexts_[k]).forward();
-    all = all || std::any_of(forward.begin(), forward.end(), [&](const Pair& u) {
-            return roles_.up(q, u.first) && deferrable(u.second) && goes_back(q, u.second);
-          });
+    const bool one_thread = queues_ == nullptr;
+    at_parent = at_parent && one_thread && parent != kNoParent;
+    all = !one_thread && (all || std::any_of(forward.begin(), forward.end(), [&](const Pair& u) {
+                            return roles_.up(q, u.first) && deferrable(u.second) && goes_back(q, u.second);
+                          }));
     for (const auto& [s, c] : forward) {
       if (!roles_.up(q, s)) continue;
-      if (!all && deferrable(c)) {
+      if (!all && deferrable(c) && !goes_back(q, c) &&
+          !(at_parent && differs_at_once(parent, q, c))) {
         later.push_back(c);
       } else {
         label.push_back(c);
@@ -993,6 +1025,7 @@ class HornSaturation::Impl {
 
   void defer(Worker& w, uint32_t k, Context::Deferred d) {
     Context& x = contexts_[k];
+    if (!x.deferred_keys.insert(link_key(d.roles, d.pred)).second) return;
     x.deferred.push_back(d);
     ++w.deferred_count;
     if (!x.listed) {
@@ -1022,9 +1055,9 @@ class HornSaturation::Impl {
     return slot;
   }
 
-  // Between rounds, once nothing else is left: each deferred universal
-  // K ⊑ ∀S.C of a link K ⊑ ∃Q.L waiting at L is taken into the link (K
-  // links to L ⊓ C and what else its universals over Q say) when L ⊓ C may
+  // Between rounds, once nothing else is left: a link K ⊑ ∃Q.L whose
+  // universals wait at L is taken up (K links to L ⊓ the fillers of all
+  // its universals over Q) when for one of them, K ⊑ ∀S.C, L ⊓ C may
   // differ from L in what reaches K: when a told subsumer of C has
   //   a universal ∀S'.D with S' above an inverse of Q (D goes back to K),
   //   a conjunction whose other conjunct L holds, or one that some
@@ -1048,23 +1081,33 @@ class HornSaturation::Impl {
       brought.push_back(c);
     };
     if (may_bring_.empty()) may_bring_.assign(nf_.concept_count, 0);
+    // Each waiting link's fillers, in the order of `ks` and their lists:
+    // the universals of its predecessor over its roles that may wait and
+    // that the context does not derive (a link with none waits no more).
+    std::vector<uint32_t> fillers, starts{0};
     for (uint32_t k : ks) {
       Context& x = contexts_[k];
-      std::vector<Context::Deferred>& list = x.deferred;
-      deferred_total_ -= list.size();
-      std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.roles, a.pred, a.filler) < std::tie(b.roles, b.pred, b.filler);
+      deferred_total_ -= x.deferred.size();
+      std::erase_if(x.deferred, [&](const Context::Deferred& d) {
+        if (!x.bottom && !contexts_[d.pred].bottom) {
+          for (const auto& [s, c] : universals_of(contexts_[d.pred]).forward()) {
+            if (roles_.up(d.roles, s) && deferrable(c) && !derives(k, c)) {
+              fillers.push_back(c);
+              bring(c);
+            }
+          }
+        }
+        if (fillers.size() > starts.back()) {
+          starts.push_back(static_cast<uint32_t>(fillers.size()));
+          return false;
+        }
+        x.deferred_keys.erase(link_key(d.roles, d.pred));
+        return true;
       });
-      list.erase(std::unique(list.begin(), list.end(),
-                             [](const auto& a, const auto& b) {
-                               return a.roles == b.roles && a.pred == b.pred && a.filler == b.filler;
-                             }),
-                 list.end());
-      std::erase_if(list, [&](const Context::Deferred& d) {
-        return x.bottom || contexts_[d.pred].bottom || derives(k, d.filler);
-      });
-      for (const Context::Deferred& d : list) bring(d.filler);
     }
+    auto fillers_of = [&](size_t entry) {
+      return std::span<const uint32_t>(fillers.data() + starts[entry], starts[entry + 1] - starts[entry]);
+    };
     for (size_t i = 0; i < brought.size(); ++i) {
       for (uint32_t a : told_closure(brought[i])) {
         bring(a);
@@ -1106,8 +1149,11 @@ class HornSaturation::Impl {
       }
       return false;
     };
+    size_t entry = 0;
     for (uint32_t k : ks) {
-      for (const Context::Deferred& d : contexts_[k].deferred) node(k, d.filler, d.roles);
+      for (const Context::Deferred& d : contexts_[k].deferred) {
+        for (uint32_t c : fillers_of(entry++)) node(k, c, d.roles);
+      }
     }
     std::vector<uint32_t> found;
     while (!open.empty()) {
@@ -1132,18 +1178,28 @@ class HornSaturation::Impl {
     }
     for (uint32_t c : brought) may_bring_[c] = 0;
     bool taken = false;
+    entry = 0;
     for (uint32_t k : ks) {
       std::vector<Context::Deferred> list;
       list.swap(contexts_[k].deferred);
       std::vector<Context::Deferred> kept;
       for (const Context::Deferred& d : list) {
-        if (w.stats.cancelled || matters[index.at({k, d.filler, d.roles})] == 0) {
+        // The link takes what matters and sends the others on.
+        std::vector<uint32_t> label;
+        for (uint32_t c : fillers_of(entry++)) {
+          const auto it = index.find({k, c, d.roles});
+          if (!w.stats.cancelled && it != index.end() && matters[it->second] != 0) label.push_back(c);
+        }
+        if (label.empty()) {
           kept.push_back(d);
           continue;
         }
         ++w.stats.taken_up;
         taken = true;
-        add_link(w, d.pred, d.roles, label_of(k), k, true);
+        contexts_[k].deferred_keys.erase(link_key(d.roles, d.pred));
+        const std::vector<uint32_t> base = label_of(k);
+        label.insert(label.end(), base.begin(), base.end());
+        add_link(w, d.pred, d.roles, std::move(label), k, false, true);
       }
       Context& x = contexts_[k];
       x.deferred.insert(x.deferred.end(), kept.begin(), kept.end());

@@ -29,7 +29,10 @@
 // subsumers lead to no ⊥, existential or at-most restriction may wait at
 // L instead, until L ∪ {C} may give K something L does not (through a
 // universal back, a conjunction or a successor of L so changed): most
-// such universals never do, and their contexts are never made. Subsumers of a
+// such universals never do, and their contexts are never made. A link
+// waits at L once, whatever number of K's universals wait with it; the
+// label made when it is taken up takes those that matter to L, and the
+// others wait at the new context. Subsumers of a
 // named class's context are its subsumers; ⊥ among them makes it
 // unsatisfiable.
 #pragma once
@@ -49,7 +52,7 @@ struct HornStats {
   uint64_t contexts = 0;    // contexts made (labels of one concept included)
   uint64_t role_sets = 0;   // role sets of more than one role
   uint64_t checks = 0;      // at-most checks of a context
-  uint64_t taken_up = 0;    // deferred universals taken into a link at last
+  uint64_t taken_up = 0;    // links whose waiting universals were taken into the label at last
   size_t memory_bytes = 0;  // the contexts' memory after the run
   bool cancelled = false;   // stopped from outside: the result is not the closure
 };
