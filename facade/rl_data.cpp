@@ -83,7 +83,7 @@ RlDataRun::RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMate
 Result<RlDataRun> RlDataRun::open(trelvanic_parser::SchemaAndData split, trelvanic_core::Profile profile,
                                   uint32_t threads) {
   DataCounts counts;
-  if (profile == trelvanic_core::Profile::Rl) {
+  {
     absl::flat_hash_set<std::array<uint32_t, 3>> seen;
     seen.reserve(split.data.size());
     for (const trelvanic_rdf::TripleIds& t : split.data) {
@@ -224,7 +224,8 @@ std::optional<size_t> thing_typings(const trelvanic_core::Ontology& names,
 }  // namespace
 
 std::optional<StoreClassification> RlDataRun::classification() const {
-  if (profile_ != trelvanic_core::Profile::Rl || !verdict_ || counts_.same_as) return std::nullopt;
+  const bool rl = profile_ == trelvanic_core::Profile::Rl;
+  if (!verdict_ || counts_.same_as) return std::nullopt;
   if (!run_.materializer.problems().empty() || schema_.dl().has_individual_different_from_itself()) return std::nullopt;
   if (result_parse_meta(schema_.parse_meta()) || !without_keys(schema_)) return std::nullopt;
   const trelvanic_materializer::Dictionary& dict = run_.materializer.dictionary();
@@ -320,23 +321,30 @@ std::optional<StoreClassification> RlDataRun::classification() const {
     return std::nullopt;
 
   StoreClassification out{.names = schema_.clone(), .outcome = {}, .decided = {}};
+  MaterializationReport report;
   trelvanic_core::Ontology& names = out.names;
   const size_t initial = names.axioms().live_count();
   auto merged = trelvanic_bridge::merge_triples_into_ontology_inner(
       names, dict, about_schema, {}, trelvanic_rl::kEngineMaxAxioms, trelvanic_rl::kEngineMaxEntities, initial);
   if (!merged || !merged->clashes.empty()) return std::nullopt;
-  if (!trelvanic_bridge::apply_materializer_fallbacks(names)) return std::nullopt;
+  if (!(rl ? trelvanic_bridge::apply_materializer_fallbacks(names) : trelvanic_bridge::apply_rdfs_fallbacks(names)))
+    return std::nullopt;
   names.clear_dirty();
   const auto typed_thing = thing_typings(names, dict, links, thing);
   if (!typed_thing) return std::nullopt;
   assertions += *typed_thing;
-  MaterializationReport& report = out.outcome.report;
   report.initial_axiom_count = initial + counts_.told_assertions;
   report.final_axiom_count = names.axioms().live_count() + assertions;
   if (report.final_axiom_count + kRoom > trelvanic_rl::kEngineMaxAxioms ||
       (limits && report.final_axiom_count + kRoom > limits->max_axioms))
     return std::nullopt;
   report.export_complete = run_.outside_rl == 0;
+  if (!rl) {
+    // The RDFS rules decide no taxonomy, nor consistency without a clash.
+    out.outcome = RdfsOutcome{std::move(report)};
+    return out;
+  }
+  out.outcome = RlOutcome{std::move(report)};
 
   // The taxonomy, as the whole file's classification decides it
   // (route_taxonomy.h) from the superclasses of the schema's classes.

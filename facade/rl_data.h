@@ -35,8 +35,9 @@
 //     pun, an IRI written with "%23", a name neither the schema nor the
 //     data knows) is nullopt: the core lookup gives its answer or its
 //     error.
-//   - classify(): the report, the taxonomy and the consistency a
-//     classification of the whole file gives (what the merge of the closure
+//   - classify() (on the RDFS route too, which decides no taxonomy): the
+//     report, the taxonomy and the consistency a classification of the
+//     whole file gives (what the merge of the closure
 //     into the core model would count, the taxonomy read from the schema's
 //     saturation), where the data cannot change what the schema's classes
 //     are: the schema names no individual (no nominal, no owl:hasValue of
@@ -70,13 +71,14 @@
 
 namespace trelvanic_facade {
 
-// What classify() gives on the RL route, read from a data load's store:
-// the outcome and the decided taxonomy a classification of the whole file
-// gives, and the ontology whose entities they name (the schema with what
-// the rules drew about its own names, not the data).
+// What classify() gives on the RL or RDFS route, read from a data load's
+// store: the outcome (RdfsOutcome or RlOutcome) and the decided taxonomy a
+// classification of the whole file gives, and the ontology whose entities
+// they name (the schema with what the rules drew about its own names, not
+// the data).
 struct StoreClassification {
   trelvanic_core::Ontology names;
-  RlOutcome outcome;
+  ClassifyOutcome outcome;
   MaterialisationTaxonomy decided;
 };
 

@@ -118,16 +118,19 @@ SyncResult<void> Session::commit(trelvanic_core::Ontology edited) {
 
 SessionResult<Classification> Session::classify_unpushed(Runner run) {
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<Error>(pulled.error()));
-  if (data_ && reasoner_.profile() == Profile::Rl) {
+  if (data_) {
     auto stored = store_classification(run);
     if (!stored) return std::unexpected(SessionError<Error>(Stopped{}));
     if (StoreClassification* kept = *stored) {
-      Classification out{kept->outcome, kept->decided, &kept->names};
+      Classification out{{}, kept->decided, &kept->names};
+      if (const auto* rdfs = std::get_if<RdfsOutcome>(&kept->outcome)) {
+        out.outcome = *rdfs;
+      } else {
+        out.outcome = std::get<RlOutcome>(kept->outcome);
+      }
       // The next classify() reports a run again on what this one left, as
       // on the whole file.
-      if (auto again = classification_again(ClassifyOutcome(kept->outcome))) {
-        kept->outcome = std::get<RlOutcome>(std::move(*again));
-      }
+      if (auto again = classification_again(kept->outcome)) kept->outcome = std::move(*again);
       return out;
     }
   }

@@ -27,10 +27,10 @@
 // engine's store instead (rl_data.h: `DataLoad`; open.h decides): its working
 // ontology is then the schema's alone, check_consistency() and the class
 // and object property assertions of is_entailed() read the store where it
-// gives the answer the whole file's core model would, and every other call,
-// or a question the store leaves open, first loads the whole file into the
-// core model (classify() on the RL route reads the store too where it gives
-// the whole file's classification: rl_data.h) (`load_whole`) and goes on from it as above. So do the
+// gives the answer the whole file's core model would, as does classify()
+// (rl_data.h), and every other call, or a question the store leaves open,
+// first loads the whole file into the core model (`load_whole`) and goes on
+// from it as above. So do the
 // accessors that show the working ontology (`ontology()`, `reasoner()`,
 // `profile_name()`, `route_name()`); where that load fails they show the
 // schema's, and the next call that can fail reports the load's error (a

@@ -170,9 +170,10 @@ HEAD_OF_D0 = ":Dean a owl:Class ; rdfs:subClassOf [ a owl:Restriction ; owl:onPr
     pytest.param(BUILDING + ":hasZone a owl:ObjectProperty , owl:FunctionalProperty .\n"
                  ":vav1 :hasZone :zone1 , :zone2 . :zone1 owl:differentFrom :zone2 .\n", False, id="clash"),
 ])
-def test_classify_reads_the_store_where_the_data_leaves_the_classes_alone(tmp_path, document, from_store):
+@pytest.mark.parametrize("profile", ["rl", "rdfs"])
+def test_classify_reads_the_store_where_the_data_leaves_the_classes_alone(tmp_path, document, from_store, profile):
     path = pathlib.Path(write_text(tmp_path, "d.ttl", PREFIXES + document))
-    data, whole = open_both(str(path))
+    data, whole = open_both(str(path), profile)
     expected = outcome(whole.classify)
     # With the file away, only a classification read from the store succeeds.
     path.rename(tmp_path / "away.ttl")
@@ -185,7 +186,7 @@ def test_classify_reads_the_store_where_the_data_leaves_the_classes_alone(tmp_pa
     else:
         assert got[0] == "error" and "changed or was removed" in got[2]
         assert outcome(data.classify) == expected
-    if "Dean" in document:
+    if "Dean" in document and profile == "rl":
         assert [EX + "Dean", EX + "Chair"] in expected[1]["subsumptions"]
 
 
