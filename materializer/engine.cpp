@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/progress.h"
+#include "memory/huge_pages.h"
 #include "materializer/literal.h"
 #include "materializer/vocabulary.h"
 #include "threads/cores.h"
@@ -273,6 +274,14 @@ std::expected<void, Error> Engine::saturate() {
     if (options_.cancel && (steps_++ % kPollEvery) == 0 && options_.cancel->load(std::memory_order_relaxed))
       return std::unexpected(cancelled_error());
     progress.tick();
+    // Each time the store has grown by another stretch, the heap's free
+    // pages (a round's scratch, tables and lists that grew) go back to the
+    // system: the store is at its largest at the end, and so would be
+    // everything freed on the way.
+    if (store_.size() >= release_at_) [[unlikely]] {
+      trelvanic_memory::release_free_heap();
+      release_at_ = store_.size() + kReleaseEvery;
+    }
     if (!pending_merges_.empty()) {
       auto [a, b] = pending_merges_.back();
       pending_merges_.pop_back();

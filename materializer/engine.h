@@ -405,6 +405,9 @@ class Engine {
   absl::flat_hash_set<std::pair<TermId, TermId>> punned_seen_;  // list cells that gained rdf:first / rdf:rest
   std::uint64_t derived_ = 0;
   std::uint64_t steps_ = 0;
+  // The store size at which `saturate` next gives the heap's free pages back.
+  static constexpr std::size_t kReleaseEvery = std::size_t{1} << 18;
+  std::size_t release_at_ = 0;
   std::vector<Problem> problems_;
   absl::flat_hash_set<std::pair<std::string, std::string>> problem_seen_;
   mutable std::atomic<bool> values_undecided_ = false;

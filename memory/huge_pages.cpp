@@ -6,6 +6,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace trelvanic_memory {
 namespace {
@@ -52,6 +55,12 @@ void huge_free(void* block, size_t bytes) noexcept {
   }
 #endif
   std::free(block);
+}
+
+void release_free_heap() noexcept {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace trelvanic_memory

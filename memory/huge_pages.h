@@ -27,6 +27,14 @@ inline constexpr size_t kHugeThreshold = size_t{1} << 20;
 // Frees a block of `huge_allocate_zeroed` given the same size.
 void huge_free(void* block, size_t bytes) noexcept;
 
+// Gives the free pages the heap holds back to the system (glibc's
+// malloc_trim; nothing elsewhere). glibc serves blocks up to the size of
+// the largest one freed so far from its heaps and keeps the pages they
+// free there: a long computation that grows one structure while scratch
+// comes and goes calls this now and then, so those pages do not add to
+// its peak.
+void release_free_heap() noexcept;
+
 template <class T>
 struct HugePageAllocator {
   using value_type = T;
