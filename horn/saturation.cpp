@@ -181,7 +181,14 @@ struct Link {
   // yet (Context::pending): that one takes or sends on every universal K
   // has when it is made, so none is forwarded along this link meanwhile.
   bool asked = false;
+  // On many threads: how many universals K had when a label for this
+  // link was last made (twice that, plus one when it took every
+  // universal, ExtendAll; 0 for none): while K has no more, a new one of
+  // the same kind is that label again and is not built. In the link's
+  // padding; from kUnknownCount on, not known.
+  uint16_t extended = 0;
 };
+constexpr uint16_t kUnknownCount = UINT16_MAX;
 
 // What K ⊑ ∀S.C (kept as (S, C)) may do: go forward along a link over a
 // role below S, go back along one over a role whose inverse is below S
@@ -197,6 +204,7 @@ class Universals {
   std::span<const Pair> backward() const {
     return {items_.data() + starts_[kBoth], starts_[kDormant] - starts_[kBoth]};
   }
+  size_t size() const { return items_.size(); }
   size_t capacity() const { return items_.capacity(); }
 
   // Appended at the end of its part: the first item of each later part
@@ -590,6 +598,12 @@ class HornSaturation::Impl {
   // and would be sent on otherwise.
   void ask_link(Worker& w, uint32_t k, uint32_t q, uint32_t y, uint32_t c = kNoFiller) {
     if (queues_ != nullptr) {
+      const size_t count = 2 * (universals_of(contexts_[k]).size() + 1) + (c != kNoFiller ? 1 : 0);
+      const uint16_t seen = count < kUnknownCount ? static_cast<uint16_t>(count) : kUnknownCount;
+      if (Link* l = out_link(k, q, y)) {
+        if (seen != kUnknownCount && l->extended == seen) return;
+        l->extended = seen;
+      }
       if (c != kNoFiller) {
         add_link(w, k, q, label_of(y), y, true);
       } else {
