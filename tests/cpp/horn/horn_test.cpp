@@ -131,6 +131,16 @@ TEST(HornClassify, EachRuleDerivesWhatHolds) {
       {"universal back over an inverse edge",
        "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectAllValuesFrom(ObjectInverseOf(:r) :C))", "A",
        "C", true},
+      {"fillers that wait until what another brings meets them",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectAllValuesFrom(:r :C1)) "
+       "SubClassOf(:A ObjectAllValuesFrom(:r :C2)) SubClassOf(ObjectIntersectionOf(:B :C1) :F) "
+       "SubClassOf(ObjectIntersectionOf(:F :C2) :G) SubClassOf(:G ObjectAllValuesFrom(ObjectInverseOf(:r) :E))",
+       "A", "E", true},
+      {"a waiting filler without the one that meets it",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectAllValuesFrom(:r :C2)) "
+       "SubClassOf(ObjectIntersectionOf(:B :C1) :F) "
+       "SubClassOf(ObjectIntersectionOf(:F :C2) :G) SubClassOf(:G ObjectAllValuesFrom(ObjectInverseOf(:r) :E))",
+       "A", "E", false},
       {"a universal forwards only",
        "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectAllValuesFrom(:r :C))", "A", "C", false},
       {"inverse properties",
