@@ -285,7 +285,9 @@ struct Context {
     uint32_t roles, pred;
   };
   std::vector<Deferred> deferred;
-  absl::flat_hash_set<uint64_t> deferred_keys;  // (Q, K) of each in `deferred`
+  // (Q, K) of each in `deferred`; made with the first (most contexts
+  // have none).
+  std::unique_ptr<absl::flat_hash_set<uint64_t>> deferred_keys;
   bool listed = false;  // among Impl::deferred_contexts_
 };
 
@@ -442,9 +444,10 @@ class HornSaturation::Impl {
           sizeof(Context) + c.label.capacity() * 4 + c.subsumers.memory_bytes() +
           (c.universals.capacity() + c.at_most.capacity() + c.pending.capacity()) * 8 +
           c.pending_all.capacity() * 12 + c.out.capacity() * sizeof(Link) +
-          c.deferred.capacity() * sizeof(Context::Deferred) + c.deferred_keys.capacity() * 9 +
-          c.in.capacity() * sizeof(Context::Incoming) + c.children.capacity() * 4 + c.out_keys.capacity() * 13;
+          c.deferred.capacity() * sizeof(Context::Deferred) + c.in.capacity() * sizeof(Context::Incoming) +
+          c.children.capacity() * 4 + c.out_keys.capacity() * 13;
       for (const Context::Incoming& g : c.in) stats_.memory_bytes += g.nodes.capacity() * 4;
+      if (c.deferred_keys) stats_.memory_bytes += sizeof(*c.deferred_keys) + c.deferred_keys->capacity() * 9;
     });
     // The index of the labels of more than one concept (a key and an id
     // per slot, and the key's members).
@@ -1039,7 +1042,8 @@ class HornSaturation::Impl {
 
   void defer(Worker& w, uint32_t k, Context::Deferred d) {
     Context& x = contexts_[k];
-    if (!x.deferred_keys.insert(link_key(d.roles, d.pred)).second) return;
+    if (!x.deferred_keys) x.deferred_keys = std::make_unique<absl::flat_hash_set<uint64_t>>();
+    if (!x.deferred_keys->insert(link_key(d.roles, d.pred)).second) return;
     x.deferred.push_back(d);
     ++w.deferred_count;
     if (!x.listed) {
@@ -1115,7 +1119,7 @@ class HornSaturation::Impl {
           starts.push_back(static_cast<uint32_t>(fillers.size()));
           return false;
         }
-        x.deferred_keys.erase(link_key(d.roles, d.pred));
+        x.deferred_keys->erase(link_key(d.roles, d.pred));
         return true;
       });
     }
@@ -1210,7 +1214,7 @@ class HornSaturation::Impl {
         }
         ++w.stats.taken_up;
         taken = true;
-        contexts_[k].deferred_keys.erase(link_key(d.roles, d.pred));
+        contexts_[k].deferred_keys->erase(link_key(d.roles, d.pred));
         const std::vector<uint32_t> base = label_of(k);
         label.insert(label.end(), base.begin(), base.end());
         add_link(w, d.pred, d.roles, std::move(label), k, false, true);
