@@ -37,16 +37,18 @@
 //     error.
 //   - classify() (on the RDFS route too, which decides no taxonomy): the
 //     report, the taxonomy and the consistency a classification of the
-//     whole file gives (what the merge of the closure
-//     into the core model would count, the taxonomy read from the schema's
-//     saturation), where the data cannot change what the schema's classes
-//     are: the schema names no individual (no nominal, no owl:hasValue of
-//     an individual, no individual in an assertion) and has no HasKey, so
-//     the fresh element of a class meets no data term. Nullopt otherwise:
-//     a clash or undecided consistency, owl:sameAs in the data, a schema
-//     whose load noted warnings or skipped axioms, a whole file near the
-//     route's or the load's limits, and any closure triple over a data
-//     individual that the merge would not read as one assertion.
+//     whole file gives (what the merge of the closure into the core model
+//     would count, the taxonomy read from the schema's saturation with what
+//     the closure says of the schema's individuals), where the data cannot
+//     change what the schema's classes are: no closure triple links an
+//     individual the schema names with one only the data names, and the
+//     schema has no HasKey, so the fresh element of a class, which reaches
+//     only the schema's individuals, meets no term of the data. Nullopt
+//     otherwise: a clash or undecided consistency, owl:sameAs in the data,
+//     a schema whose load noted warnings or skipped axioms, a whole file
+//     near the route's or the load's limits, and any closure triple about
+//     an individual of the data that the merge would not read as one
+//     assertion.
 // On the RDFS route (the same rules, rl/rdfs.h): a clash, or
 // DifferentIndividuals(a, a), is "inconsistent", else nothing is proven
 // (rl/rdfs.h: `verdict`); an assertion is "yes" where the closure holds it, and
