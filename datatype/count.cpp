@@ -422,9 +422,13 @@ struct Counter {
         if (inner && inner->kind == Kind::Not && inner->members.size() == 1)
           return count(inner->members.front(), depth + 2);
         if (covers_everything(x, depth + 1)) return ValueCount::exact("0");
-        // Leaving out a finite set, or part of one family, leaves infinitely many.
+        // Leaving out a finite set, or part of one family, leaves infinitely
+        // many; so does leaving out values of some families only.
         if (single_family(x, depth + 1) || count(x, depth + 1).kind == ValueCount::Kind::Exact)
           return ValueCount::infinite();
+        std::vector<Family> left_out;
+        if (families_of(x, depth + 1, left_out))
+          if (auto whole = family_left_whole(std::move(left_out))) return *whole;
         return ValueCount::unknown();
       }
     }
@@ -525,6 +529,59 @@ struct Counter {
     return m;
   }
 
+  // The families the values of a node lie in (a union's lie in its
+  // members', an intersection's in any member's); false when not known.
+  bool families_of(uint32_t at, int depth, std::vector<Family>& out) {
+    const DataRangeNode* n = node(at);
+    if (!n || depth > kMaxCountDepth || ++steps > kMaxCountSteps || active[at]) return false;
+    active[at] = 1;
+    Enter enter{active, at};
+    auto add = [&](Family f) {
+      if (f == Family::None || f == Family::Top) return false;
+      if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
+      return true;
+    };
+    switch (n->kind) {
+      case Kind::Restriction: return add(family(n->base));
+      case Kind::OneOf:
+        for (const DataValue& v : n->values)
+          if (!add(v.family)) return false;
+        return true;
+      case Kind::Or:
+        for (uint32_t m : n->members)
+          if (!families_of(m, depth + 1, out)) return false;
+        return true;
+      case Kind::And:
+        for (uint32_t m : n->members) {
+          std::vector<Family> own;
+          if (!families_of(m, depth + 1, own)) continue;
+          for (Family f : own) add(f);
+          return true;
+        }
+        return false;
+      case Kind::Top:
+      case Kind::Not: return false;
+    }
+    return false;
+  }
+
+  // Complements side by side, with no range of their own to narrow: a
+  // family none of them leaves out any value of remains whole, and these
+  // families are infinite. None when every such family is touched, or one
+  // left-out value's family is not known.
+  static std::optional<ValueCount> family_left_whole(std::vector<Family> touched,
+                                                     const std::vector<const DataRangeNode*>& complemented = {},
+                                                     const std::vector<DataValue>& excluded = {}) {
+    for (const DataRangeNode* x : complemented) touched.push_back(family(x->base));
+    for (const DataValue& v : excluded) touched.push_back(v.family);
+    for (Family f : touched)
+      if (f == Family::None || f == Family::Top) return std::nullopt;
+    for (Family f : {Family::Real, Family::String, Family::DateTime, Family::AnyUri, Family::HexBinary,
+                     Family::Base64Binary})
+      if (std::find(touched.begin(), touched.end(), f) == touched.end()) return ValueCount::infinite();
+    return std::nullopt;
+  }
+
   ValueCount count_and(uint32_t at, const DataRangeNode& n, int depth) {
     // An enumeration among the members: test its values against the rest.
     for (uint32_t m : n.members) {
@@ -542,6 +599,9 @@ struct Counter {
     std::vector<const DataRangeNode*> restrictions;
     std::vector<const DataRangeNode*> complemented;  // X of the members ¬X, X a restriction
     std::vector<DataValue> excluded;
+    // The families of the members ¬X of other shapes, X's families known.
+    std::vector<Family> left_out_families;
+    bool complements_of_families = false;
     bool other = false;
     for (uint32_t m : n.members) {
       const DataRangeNode* e = node(m);
@@ -561,18 +621,35 @@ struct Counter {
         complemented.push_back(inner);
         continue;
       }
+      if (inner && families_of(e->members.front(), depth + 1, left_out_families)) {
+        complements_of_families = true;
+        continue;
+      }
       other = true;
     }
-    if (!complemented.empty() && restrictions.empty()) other = true;
-    if (other) {
-      // Only an empty member decides an intersection of other shapes.
+    const bool only_complements = restrictions.empty() && (!complemented.empty() || complements_of_families);
+    if (other || only_complements || complements_of_families) {
+      // An empty member decides an intersection of other shapes; short of
+      // one, complements of families are looked at below.
       for (uint32_t m : n.members)
         if (count(m, depth + 1) == ValueCount::exact("0")) return ValueCount::exact("0");
+      if (other) return ValueCount::unknown();
+    }
+    if (only_complements) {
+      if (auto whole = family_left_whole(left_out_families, complemented, excluded)) return *whole;
       return ValueCount::unknown();
     }
     const Merged merged = merge(restrictions);
     if (merged.empty) return ValueCount::exact("0");
     if (!merged.known) return ValueCount::unknown();
+    // ¬X of other shapes beside the merged restriction: implied when none
+    // of X's values is of the restriction's family; undecided otherwise.
+    if (complements_of_families) {
+      const Family fm = family(merged.base);
+      if (fm == Family::None || fm == Family::Top ||
+          std::find(left_out_families.begin(), left_out_families.end(), fm) != left_out_families.end())
+        return ValueCount::unknown();
+    }
     // ¬X beside the merged restriction: implied when X's values are of
     // another family, everything when the restriction's datatype lies
     // inside X's (X without facets); undecided otherwise.

@@ -14,8 +14,10 @@
 // whatever the lexical forms). Intersections are counted through merged
 // restrictions or by filtering an enumeration, unions by families that
 // share no value, complements as infinite where what they leave out is not
-// all of a family. Anything else is unknown, never "empty": a caller
-// rejects only on an exact count.
+// all of a family or leaves some infinite family whole (side by side too),
+// and a complement beside a restriction of a family it leaves out as
+// implied. Anything else is unknown, never "empty": a caller rejects only on
+// an exact count.
 #pragma once
 
 #include <cstdint>

@@ -116,6 +116,14 @@ const Case kCases[] = {
      " DataHasValue(:p \"4\"^^xsd:integer) DataHasValue(:p \"5\"^^xsd:integer) DataHasValue(:p \"6\"^^xsd:integer)"
      " DataHasValue(:p \"7\"^^xsd:integer) DataHasValue(:p \"8\"^^xsd:integer) DataHasValue(:p \"9\"^^xsd:integer))"
      " :x)", nullptr, V::False},
+    {"three values outside strings and booleans", "EquivalentClasses(:X DataMinCardinality(3 :p DataComplementOf("
+     "DataUnionOf(xsd:string xsd:boolean))))", "X", V::True},
+    {"ten integers from 1 to 10 outside strings and booleans", "EquivalentClasses(:X DataMinCardinality(10 :p"
+     " DataIntersectionOf(DatatypeRestriction(xsd:integer xsd:minInclusive \"1\"^^xsd:integer xsd:maxInclusive"
+     " \"10\"^^xsd:integer) DataComplementOf(DataUnionOf(xsd:string xsd:boolean)))))", "X", V::True},
+    {"... eleven of them", "EquivalentClasses(:X DataMinCardinality(11 :p DataIntersectionOf(DatatypeRestriction("
+     "xsd:integer xsd:minInclusive \"1\"^^xsd:integer xsd:maxInclusive \"10\"^^xsd:integer) DataComplementOf("
+     "DataUnionOf(xsd:string xsd:boolean)))))", "X", V::False},
     {"a defined datatype", "DatatypeDefinition(:small DatatypeRestriction(xsd:integer xsd:minInclusive"
      " \"0\"^^xsd:integer xsd:maxInclusive \"1\"^^xsd:integer)) EquivalentClasses(:X DataMinCardinality(3 :p :small))",
      "X", V::False},

@@ -147,9 +147,9 @@ TEST(Counting, CombinedRanges) {
       {"a complement of part of the datatype", [&](DataRange& r) {
          return r.add_and({ints(r, "1", "10"), r.add_not(ints(r, "1", "5"))});
        }, "unknown"},
-      {"a complement with nothing to narrow", [](DataRange& r) {
+      {"a complement with nothing to narrow: the other families remain", [](DataRange& r) {
          return r.add_and({r.add_top(), r.add_not(r.add_restriction(Dt::String))});
-       }, "unknown"},
+       }, "infinite"},
       {"union across families", [&](DataRange& r) {
          return r.add_or({r.add_restriction(Dt::Boolean), r.add_restriction(Dt::Byte),
                           r.add_one_of({val("3", Dt::Integer), val("1000", Dt::Integer), val("x", Dt::String)})});
@@ -176,6 +176,33 @@ TEST(Counting, CombinedRanges) {
          return r.add_not(r.add_one_of({val("5", Dt::Integer)}));
        }, "infinite"},
       {"double complement", [&](DataRange& r) { return r.add_not(r.add_not(ints(r, "1", "2"))); }, "2"},
+      {"complements of strings and booleans side by side", [](DataRange& r) {
+         return r.add_and({r.add_top(), r.add_not(r.add_or({r.add_restriction(Dt::String), r.add_restriction(Dt::Boolean)})),
+                           r.add_not(r.add_one_of({val("a", Dt::String), val("2", Dt::Integer)}))});
+       }, "infinite"},
+      {"... of every infinite family", [](DataRange& r) {
+         std::vector<uint32_t> all;
+         for (Dt dt : {Dt::Decimal, Dt::String, Dt::DateTime, Dt::AnyUri, Dt::HexBinary, Dt::Base64Binary})
+           all.push_back(r.add_restriction(dt, {{Facet::Pattern, "x"}}));
+         return r.add_and({r.add_not(r.add_or(std::move(all)))});
+       }, "unknown"},
+      {"... with an unknown type among them", [](DataRange& r) {
+         return r.add_and({r.add_top(), r.add_not(r.add_or({r.add_restriction(Dt::String), r.add_restriction(Dt::Unknown)}))});
+       }, "unknown"},
+      {"integers outside strings and booleans", [&](DataRange& r) {
+         return r.add_and({ints(r, "1", "10"), r.add_not(r.add_or({r.add_restriction(Dt::String),
+                                                                    r.add_restriction(Dt::Boolean)}))});
+       }, "10"},
+      {"integers outside a union with decimals", [&](DataRange& r) {
+         return r.add_and({ints(r, "1", "10"), r.add_not(r.add_or({r.add_restriction(Dt::String),
+                                                                    r.add_restriction(Dt::Decimal, {{Facet::MaxInclusive, "2"}})}))});
+       }, "unknown"},
+      {"complement of strings and booleans", [](DataRange& r) {
+         return r.add_not(r.add_or({r.add_restriction(Dt::String), r.add_restriction(Dt::Boolean)}));
+       }, "infinite"},
+      {"complement of a union over an unknown type", [](DataRange& r) {
+         return r.add_not(r.add_or({r.add_restriction(Dt::String), r.add_restriction(Dt::Unknown)}));
+       }, "unknown"},
       {"complement of an unknown type", [](DataRange& r) {
          return r.add_not(r.add_restriction(Dt::Unknown));
        }, "unknown"},
