@@ -360,7 +360,25 @@ std::optional<StoreClassification> RlDataRun::classification() const {
     if (!supers->supers.contains(c)) return out;
   }
   decided.taxonomy = supers->taxonomy(classes);
+  out.supers = std::move(*supers);
   return out;
+}
+
+std::optional<bool> StoreClassification::subsumed(std::string_view sub, std::string_view sup) const {
+  if (!decided.taxonomy || !supers) return std::nullopt;
+  auto named_class = [&](std::string_view iri) -> std::optional<EntityId> {
+    if (!own_name(iri)) return std::nullopt;
+    const auto id = names.lookup_entity(iri);
+    if (!id) return std::nullopt;
+    const auto record = names.entity(*id);
+    if (!record || record->kind != EntityKind::Class) return std::nullopt;
+    return id;
+  };
+  const auto a = named_class(sub);
+  const auto b = named_class(sup);
+  if (!a || !b) return std::nullopt;
+  if (*a == *b) return true;
+  return supers->subsumed(*a, *b);
 }
 
 }  // namespace trelvanic_facade

@@ -7,6 +7,7 @@
 //   run->class_assertion(individual_iri, class_iri);     // optional<bool>
 //   run->property_assertion(subject, property, object);  // optional<bool>
 //   run->classification();                               // optional<StoreClassification>
+//   classified->subsumed(sub_iri, sup_iri);              // optional<bool>
 //
 // The file is split as it is read (parser/schema_data.h): the schema goes
 // through the core model, the data straight into the rule engine's store,
@@ -70,6 +71,7 @@
 #include "facade/route_taxonomy.h"
 #include "parser/error.h"
 #include "parser/schema_data.h"
+#include "rl/subsumers.h"
 
 namespace trelvanic_facade {
 
@@ -82,6 +84,14 @@ struct StoreClassification {
   trelvanic_core::Ontology names;
   ClassifyOutcome outcome;
   MaterialisationTaxonomy decided;
+  // The superclasses the taxonomy was read from, when it was decided.
+  std::optional<trelvanic_rl::RlSubsumers> supers;
+
+  // sub ⊑ sup between two named classes of the document's own vocabulary,
+  // as the whole file answers it, where the taxonomy was decided; nullopt
+  // for any other question (owl:Thing, owl:Nothing, a name that is no
+  // class here), which the whole file answers.
+  [[nodiscard]] std::optional<bool> subsumed(std::string_view sub, std::string_view sup) const;
 };
 
 class RlDataRun {

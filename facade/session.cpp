@@ -67,7 +67,15 @@ std::expected<const RlDataRun*, Stopped> Session::data_store(Runner run) {
 }
 
 std::optional<std::expected<bool, Stopped>> Session::store_answer(const EntailmentCheck& check, Runner run) {
-  if (std::holds_alternative<SubClassOfCheck>(check)) return std::nullopt;
+  if (const auto* c = std::get_if<SubClassOfCheck>(&check)) {
+    // Read from the classification the store gives, made for it if need be.
+    auto stored = store_classification(run);
+    if (!stored) return std::unexpected(Stopped{});
+    if (!*stored) return std::nullopt;
+    const std::optional<bool> answer = (*stored)->subsumed(c->sub, c->sup);
+    if (!answer) return std::nullopt;
+    return *answer;
+  }
   auto store = data_store(run);
   if (!store) return std::unexpected(Stopped{});
   if (!*store) return std::nullopt;

@@ -26,7 +26,7 @@
 // A session on the RL or RDFS route may hold its file's data in the rule
 // engine's store instead (rl_data.h: `DataLoad`; open.h decides): its working
 // ontology is then the schema's alone, check_consistency() and the class
-// and object property assertions of is_entailed() read the store where it
+// and object property assertions and subsumptions of is_entailed() read the store where it
 // gives the answer the whole file's core model would, as does classify()
 // (rl_data.h), and every other call, or a question the store leaves open,
 // first loads the whole file into the core model (`load_whole`) and goes on
@@ -301,9 +301,10 @@ class Session {
   // (null when that failed: the whole file answers then); false when the
   // runner stopped the call.
   [[nodiscard]] std::expected<const RlDataRun*, Stopped> data_store(Runner run);
-  // The store's answer to a class or object property assertion: true or
-  // false, or an unexpected when the runner stopped the call; nullopt
-  // where the whole file's core model decides.
+  // The store's answer to a class or object property assertion, or to a
+  // subsumption between named classes (read from the classification the
+  // store gives): true or false, or an unexpected when the runner stopped
+  // the call; nullopt where the whole file's core model decides.
   [[nodiscard]] std::optional<std::expected<bool, Stopped>> store_answer(const EntailmentCheck& check, Runner run);
   // classify() read from the store (rl_data.h), made through `run` at the
   // first ask: null where the whole file classifies; an unexpected when the

@@ -4,8 +4,8 @@ Writes COUNT random small OWL 2 RL ontologies (random_rl.py), each as Turtle thr
 writer, and opens two reasoners on each: `Reasoner(path, trusted=True, profile="rl")` (or "rdfs"
 with --profile), whose data stays in the store (docs/rl-data.md), and an untrusted reasoner of the
 same profile, which loads the whole file into the core model. Both are asked the same questions in turn: consistency,
-every class assertion C(a) and object property assertion p(a, b) over the ontology's names, then
-classify(). Any difference (an answer, or an error's type and text) is a disagreement. With
+every subsumption C <= D, class assertion C(a) and object property assertion p(a, b) over the
+ontology's names, then classify(). Any difference (an answer, or an error's type and text) is a disagreement. With
 --outside each ontology also gets a union on the right (outside RL), so the store answers "yes"
 and leaves "no" to the whole file. With --undeclared each ontology is written as N-Triples without its
 individuals' declarations, so that their assertions are the data's. With --buildings N the cases are Brick with each of the first N
@@ -53,6 +53,9 @@ def outcome(call):
 
 def random_questions(onto):
     ns = random_rl.NS
+    for c in onto.classes:
+        for d in onto.classes:
+            yield f"{c} <= {d}", lambda r, c=c, d=d: r.is_entailed(sub=ns + c, sup=ns + d)
     for a in onto.individuals:
         for c in onto.classes:
             yield f"{c}({a})", lambda r, a=a, c=c: r.is_entailed(individual=ns + a, class_=ns + c)

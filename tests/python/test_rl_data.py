@@ -183,6 +183,21 @@ def test_classify_reads_the_store_where_the_data_leaves_the_classes_alone(tmp_pa
         assert got == expected
         # A second classification reports the run again on what the first left, as on the whole file.
         assert outcome(data.classify) == outcome(whole.classify)
+        # Subsumptions between the document's classes, read from that classification where it
+        # decided the taxonomy, with the file still away.
+        fresh = Reasoner(path=str(path), trusted=True, profile=profile)
+        classes = [EX + n for n in ("Person", "Student", "GraduateStudent", "Chair", "Department", "Equipment",
+                                    "VAV", "Zone", "Nothing")]
+        path.rename(tmp_path / "away.ttl")
+        asked = {(a, b): outcome(lambda: fresh.is_entailed(sub=a, sup=b)) for a in classes for b in classes}
+        (tmp_path / "away.ttl").rename(path)
+        for (a, b), answer in asked.items():
+            if answer[0] == "error" and "changed or was removed" in answer[2]:
+                continue  # left to the whole file
+            assert answer == outcome(lambda: whole.is_entailed(sub=a, sup=b)), (a, b)
+        # The RL route decides the taxonomy of a schema whose axioms are all in RL.
+        decided = profile == "rl" and "unionOf" not in document
+        assert any(answer[0] == "ok" for answer in asked.values()) == decided
     else:
         assert got[0] == "error" and "changed or was removed" in got[2]
         assert outcome(data.classify) == expected
