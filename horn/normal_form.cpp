@@ -172,8 +172,11 @@ class Normalizer {
   void universal(uint32_t a, uint32_t r, uint32_t c) {
     if (c != kTop) nf_.universals.push_back({a, r, c});
   }
-  // ∃r.f ⊑ b.
-  void exists_left(uint32_t r, uint32_t f, uint32_t b) { universal(f, HornNormalForm::inverse(r), b); }
+  // ∃r.f ⊑ b; `named_for` when b is the fresh name made for ∃r.f.
+  void exists_left(uint32_t r, uint32_t f, uint32_t b, bool named_for = false) {
+    universal(f, HornNormalForm::inverse(r), b);
+    if (named_for && f != kBottom) names_of_exists_.insert((uint64_t{HornNormalForm::inverse(r)} << 32) | b);
+  }
 
   // Functionality of a property or of its inverse as an at-most
   // restriction; transitivity and symmetry are read with the role closure,
@@ -274,7 +277,7 @@ class Normalizer {
 
   // A concept N with C ⊑ N (C itself when it is named).
   uint32_t left_name(CeId id, uint32_t depth) {
-    return name_of(id, depth, left_memo_, [&](uint32_t n) { left_into(id, n, depth); });
+    return name_of(id, depth, left_memo_, [&](uint32_t n) { left_into(id, n, depth, true); });
   }
 
   // ⊤, ⊥ or the class a named expression is, else the fresh name kept for
@@ -295,8 +298,9 @@ class Normalizer {
     return n;
   }
 
-  // C ⊑ b, for C on the left.
-  void left_into(CeId id, uint32_t b, uint32_t depth) {
+  // C ⊑ b, for C on the left; `named_for` when b is the fresh name made
+  // for C (nothing else is below it).
+  void left_into(CeId id, uint32_t b, uint32_t depth, bool named_for = false) {
     const auto ce = o_.dl().ce(id);
     switch (ce.kind) {
       case CeKind::Top:
@@ -328,13 +332,13 @@ class Normalizer {
           if (b != kTop) nf_.universal_left.push_back({left_name(*ce.filler(), depth + 1), b, 0});
           return;
         }
-        exists_left(role(ce.role()), left_name(*ce.filler(), depth + 1), b);
+        exists_left(role(ce.role()), left_name(*ce.filler(), depth + 1), b, named_for);
         return;
       case CeKind::MinCardinality:
         if (ce.n() == 0) {
           sub(kTop, b);
         } else if (ce.n() == 1) {
-          exists_left(role(ce.role()), ce.filler() ? left_name(*ce.filler(), depth + 1) : kTop, b);
+          exists_left(role(ce.role()), ce.filler() ? left_name(*ce.filler(), depth + 1) : kTop, b, named_for);
         } else {
           fail("at-least restriction above one on the left");
         }
@@ -433,6 +437,12 @@ class Normalizer {
   // below (A ⊑ ∀R.X_p for each transition 0 –R→ p, A ⊑ C when 0 is final),
   // so X_0 takes no place among A's subsumers; it stays for the
   // transitions back into the first state.
+  // The universal F ⊑ ∀R⁻.N of ∃R.F ⊑ N, N the fresh name made for ∃R.F,
+  // over a role whose automaton is only R⁻ repeated (R transitive, no
+  // chain else at or below it) needs no state: N may stand for exactly
+  // ∃R.F, which R's transitivity closes under ∃R (∃R.N ⊑ N, i.e.
+  // N ⊑ ∀R⁻.N), so N is its own final state; every context that reaches
+  // an F over R holds N alone instead of N and a state.
   void encode_complex_roles() {
     std::vector<RoleForm> told;
     told.swap(nf_.universals);
@@ -441,6 +451,11 @@ class Normalizer {
       const alc::RoleAutomaton* a = automata_.automaton(u.role);
       if (a == nullptr) {
         nf_.universals.push_back(u);
+        continue;
+      }
+      if (repeats_only(*a, u.role) && names_of_exists_.contains((uint64_t{u.role} << 32) | u.filler)) {
+        universal(u.sub, u.role, u.filler);
+        universal(u.filler, u.role, u.filler);
         continue;
       }
       auto [it, made] = first.try_emplace((uint64_t{u.role} << 32) | u.filler, next_concept_);
@@ -458,6 +473,17 @@ class Normalizer {
     }
   }
 
+  // Whether an automaton reads only `role`, once or more: 0 –role→ 1,
+  // 1 –role→ 1, 1 final.
+  static bool repeats_only(const alc::RoleAutomaton& a, uint32_t role) {
+    if (a.state_count() != 2 || a.final[0] != 0 || a.final[1] == 0) return false;
+    for (uint32_t q = 0; q < 2; ++q) {
+      const auto from = a.from(q);
+      if (from.size() != 1 || from[0].label != role || from[0].to != 1) return false;
+    }
+    return true;
+  }
+
   // The ontology the view interns the expressions of told axioms into.
   Ontology work_;
   const Ontology& o_;
@@ -469,6 +495,9 @@ class Normalizer {
   alc::RoleHierarchy automata_;  // the hierarchy's automata, by directed role
   std::vector<uint32_t> left_memo_, right_memo_;
   absl::flat_hash_set<std::pair<uint32_t, uint32_t>> both_done_;
+  // (S, N) for each F ⊑ ∀S.N read from ∃S⁻.F ⊑ N, N the fresh name made
+  // for ∃S⁻.F (encode_complex_roles).
+  absl::flat_hash_set<uint64_t> names_of_exists_;
   std::optional<std::string> error_;
 };
 

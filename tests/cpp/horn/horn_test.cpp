@@ -174,6 +174,16 @@ TEST(HornClassify, EachRuleDerivesWhatHolds) {
       {"a chain's links in the other order", "SubObjectPropertyOf(ObjectPropertyChain(:r :s) :f) "
        "SubClassOf(:A ObjectSomeValuesFrom(:s ObjectSomeValuesFrom(:r :B))) "
        "SubClassOf(ObjectSomeValuesFrom(:f :B) :C)", "A", "C", false},
+      {"transitivity closes the name of an existential on the left",
+       "TransitiveObjectProperty(:r) SubClassOf(:A ObjectIntersectionOf(:D "
+       "ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r :F))))) "
+       "SubClassOf(ObjectIntersectionOf(:D ObjectSomeValuesFrom(:r :F)) :C)",
+       "A", "C", true},
+      {"a transitive sub-property does not close the name of its super-property's existential",
+       "TransitiveObjectProperty(:s) SubObjectPropertyOf(:s :r) "
+       "SubClassOf(:A ObjectIntersectionOf(:D ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s :F)))) "
+       "SubClassOf(ObjectIntersectionOf(:D ObjectSomeValuesFrom(:r :F)) :C)",
+       "A", "C", false},
       {"transitivity backwards",
        "TransitiveObjectProperty(:r) SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:r) "
        "ObjectSomeValuesFrom(ObjectInverseOf(:r) :B))) SubClassOf(ObjectSomeValuesFrom(ObjectInverseOf(:r) :B) :C)",
