@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/reasoner.h"
+#include "core/vocabulary.h"
 #include "facade/consistency.h"
 #include "facade/entailment.h"
 #include "facade/load.h"
@@ -314,9 +315,15 @@ TEST(RlDataSession, AnEditLoadsTheWholeFile) {
   EXPECT_EQ(shown(data->is_entailed<Error>(question, run_here, as_is)), "no");
   EXPECT_EQ(shown(whole->is_entailed<Error>(question, run_here, as_is)), "no");
 
+  // A subsumption between the document's classes is read from the
+  // classification the store gives; one naming owl:Thing needs the whole
+  // file.
   auto other = open_session({.source = request, .settings = {.profile = "rl"}}, run_here);
   ASSERT_TRUE(other.has_value());
   EXPECT_EQ(shown(other->is_entailed<Error>(SubClassOfCheck{iri("Student"), iri("Person")}, run_here, as_is)), "yes");
+  EXPECT_TRUE(other->data_pending());
+  const SubClassOfCheck under_thing{iri("Student"), std::string(trelvanic_core::kOwlThing)};
+  EXPECT_EQ(shown(other->is_entailed<Error>(under_thing, run_here, as_is)), "yes");
   EXPECT_FALSE(other->data_pending());
 }
 
