@@ -445,14 +445,16 @@ class Engine {
   // List-valued schema: intersections, chains, keys.
   std::vector<ListConstruct> intersections_, chains_, keys_;
   absl::flat_hash_map<TermId, std::vector<std::uint32_t>> intersections_by_member_;
-  // cls-int1 prefilter: a 128-bit signature of the intersection operands
-  // an individual was typed with (one hashed bit per class), and of each
-  // intersection's operands. An individual whose signature lacks a bit of
-  // the intersection's lacks an operand, so the lookups are skipped.
-  using Signature = std::array<std::uint64_t, 2>;
+  // cls-int1 prefilter: a 64-bit signature of the classes an individual
+  // was typed with (one hashed bit per class), and of each intersection's
+  // operands. An individual whose signature lacks a bit of the
+  // intersection's lacks an operand, so the lookups are skipped. A word a
+  // term: an individual has a few classes, and a wider signature cost 8
+  // bytes more for every term of a large data load.
+  using Signature = std::uint64_t;
   static void add_to_signature(Signature& sig, TermId c) {
-    const std::uint64_t bit = (std::uint64_t{c.value} * 0x9E3779B97F4A7C15ull) >> 57;  // 0..127
-    sig[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    const std::uint64_t bit = (std::uint64_t{c.value} * 0x9E3779B97F4A7C15ull) >> 58;  // 0..63
+    sig |= std::uint64_t{1} << bit;
   }
   std::vector<Signature> type_signatures_;     // by individual id
   std::vector<Signature> intersection_masks_;  // by intersection

@@ -61,7 +61,7 @@ void Engine::cls_int1(TermId x, TermId c) {
   for (std::uint32_t i : *list) {
     if (sig) {
       const Signature& mask = intersection_masks_[i];
-      if (((*sig)[0] & mask[0]) != mask[0] || ((*sig)[1] & mask[1]) != mask[1]) continue;
+      if ((*sig & mask) != mask) continue;
     }
     // The operands are a set: the one that failed last moves to the
     // front, as it is the likeliest to fail for the next individual (not
