@@ -11,6 +11,8 @@
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
+#include <absl/hash/hash.h>
+#include <absl/types/span.h>
 
 #include "core/cancel.h"
 #include "core/progress.h"
@@ -449,10 +451,9 @@ class HornSaturation::Impl {
       for (const Context::Incoming& g : c.in) stats_.memory_bytes += g.nodes.capacity() * 4;
       if (c.deferred_keys) stats_.memory_bytes += sizeof(*c.deferred_keys) + c.deferred_keys->capacity() * 9;
     });
-    // The index of the labels of more than one concept (a key and an id
-    // per slot, and the key's members).
-    stats_.memory_bytes += ids_.capacity() * (sizeof(std::vector<uint32_t>) + 5);
-    for (const auto& [label, id] : ids_) stats_.memory_bytes += label.capacity() * 4;
+    // The index of the labels of more than one concept (an id per slot;
+    // the labels are the contexts' own, counted above).
+    stats_.memory_bytes += ids_.capacity() * (sizeof(uint32_t) + 1);
     return stats_;
   }
 
@@ -945,22 +946,51 @@ class HornSaturation::Impl {
     }
     if (label.size() == 1) return label[0];
     std::lock_guard<std::mutex> lock(labels_mutex_);
-    if (auto it = ids_.find(label); it != ids_.end()) return it->second;
+    if (auto it = ids_.find(std::span<const uint32_t>(label)); it != ids_.end()) return *it;
+    // The label keeps no room to spare: it is built by appending the
+    // fillers of universals, and pruned above to far fewer members.
+    label.shrink_to_fit();
     uint32_t id = 0;
     if (made_from_ == kNoContext) {
       id = static_cast<uint32_t>(contexts_.size());
-      contexts_.emplace_back().label = label;
+      contexts_.emplace_back().label = std::move(label);
+      ids_.insert(id);
       if (parent != kNoParent && !counting_ && queues_ == nullptr) seed(id, parent);
     } else {
       id = made_from_ + static_cast<uint32_t>(made_.size());
-      made_.push_back(label);
+      made_.push_back(std::move(label));
+      ids_.insert(id);
     }
-    // The key keeps no room to spare: a label is built by appending the
-    // fillers of universals, and pruned above to far fewer members.
-    label.shrink_to_fit();
-    ids_.emplace(std::move(label), id);
     return id;
   }
+
+  // The label of context `id` where it is kept: in the context, or in
+  // made_ while the round that asked for it runs.
+  std::span<const uint32_t> stored_label(uint32_t id) const {
+    if (id < contexts_.size()) return contexts_[id].label;
+    return made_[id - made_from_];
+  }
+  // The index of labels holds context ids, hashed and compared through
+  // their labels, so a label is kept once; it is looked up by a label.
+  struct LabelHash {
+    using is_transparent = void;
+    const Impl* impl;
+    size_t operator()(std::span<const uint32_t> l) const {
+      return absl::Hash<absl::Span<const uint32_t>>{}(absl::Span<const uint32_t>(l.data(), l.size()));
+    }
+    size_t operator()(uint32_t id) const { return (*this)(impl->stored_label(id)); }
+  };
+  struct LabelEq {
+    using is_transparent = void;
+    const Impl* impl;
+    std::span<const uint32_t> of(uint32_t id) const { return impl->stored_label(id); }
+    static std::span<const uint32_t> of(std::span<const uint32_t> l) { return l; }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      const std::span<const uint32_t> x = of(a), y = of(b);
+      return std::equal(x.begin(), x.end(), y.begin(), y.end());
+    }
+  };
 
   // Concepts that, told, lead to ⊥, an existential, an at-most restriction
   // or an at-most filler: a successor that takes one of them may gain
@@ -1338,7 +1368,7 @@ class HornSaturation::Impl {
   // Grows only between rounds (made_ holds what a round asked for).
   ContextStore contexts_;
   std::mutex labels_mutex_;  // guards ids_ and made_ during a round
-  absl::flat_hash_map<std::vector<uint32_t>, uint32_t> ids_;
+  absl::flat_hash_set<uint32_t, LabelHash, LabelEq> ids_{0, LabelHash{this}, LabelEq{this}};
   std::vector<std::vector<uint32_t>> made_;
   uint32_t made_from_ = kNoContext;  // during a round: the first id made in it
   Queues* queues_ = nullptr;         // during a round on many threads
