@@ -1,12 +1,12 @@
 #include "facade/rl_data.h"
 
 #include <array>
-#include <span>
 #include <utility>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
+#include <absl/functional/function_ref.h>
 
 #include "bridge/merge.h"
 #include "bridge/rl_postprocess.h"
@@ -173,12 +173,13 @@ bool without_keys(const trelvanic_core::Ontology& schema) {
 // ranges, unless the individual has that class or a subclass of it. The
 // rules drew every such class for the individual except owl:Thing, whose
 // memberships the closure leaves out: so one in owl:Thing for each
-// individual of `links` with a domain or range owl:Thing that no told
-// membership put there (`thing`, by term). Nullopt where a class of the
+// individual of the links `for_links` walks with a domain or range
+// owl:Thing that no told membership put there (`thing`, by term). Nullopt where a class of the
 // schema has owl:Thing among its superclasses (a subclass of it would
 // count as owl:Thing).
 std::optional<size_t> thing_typings(const trelvanic_core::Ontology& names,
-                                    const trelvanic_materializer::Dictionary& dict, std::span<const Triple> links,
+                                    const trelvanic_materializer::Dictionary& dict,
+                                    absl::FunctionRef<void(absl::FunctionRef<void(const Triple&)>)> for_links,
                                     std::vector<uint8_t>& thing) {
   const auto thing_id = names.lookup_entity(trelvanic_core::kOwlThing);
   if (!thing_id) return 0;
@@ -213,11 +214,11 @@ std::optional<size_t> thing_typings(const trelvanic_core::Ontology& names,
       ++added;
     }
   };
-  for (const Triple& t : links) {
+  for_links([&](const Triple& t) {
     const uint8_t bounds = bounds_of(t.predicate);
     if (bounds & 1) type(t.subject);
     if (bounds & 2) type(t.object);
-  }
+  });
   return added;
 }
 
@@ -229,20 +230,20 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   if (!run_.materializer.problems().empty() || schema_.dl().has_individual_different_from_itself()) return std::nullopt;
   if (result_parse_meta(schema_.parse_meta()) || !without_keys(schema_)) return std::nullopt;
   const trelvanic_materializer::Dictionary& dict = run_.materializer.dictionary();
-  const std::vector<Triple> output = run_.materializer.triples();
+  const trelvanic_materializer::Materializer& closure = run_.materializer;
 
   // The individuals only the data names: every term the load typed so that
   // the schema does not know.
   std::vector<uint8_t> individual(dict.size() + 1, 0);
   size_t individuals = 0;
-  for (const Triple& t : output) {
+  closure.for_each_triple([&](const Triple& t) {
     if (t.predicate == v::rdf_type && t.object == v::owl_NamedIndividual &&
         dict.kind(t.subject) == trelvanic_materializer::TermKind::Iri && !individual[t.subject.value]) {
       const bool data_only = !schema_.lookup_entity(dict.value(t.subject));
       individual[t.subject.value] = data_only ? 1 : 2;
       individuals += data_only;
     }
-  }
+  });
   std::vector<Named> named(dict.size() + 1, Named::Unknown);
   auto name_of = [&](trelvanic_materializer::TermId term) {
     Named& slot = named[term.value];
@@ -262,51 +263,62 @@ std::optional<StoreClassification> RlDataRun::classification() const {
     return slot;
   };
 
+  // What the merge makes of a closure triple.
+  enum class Read : uint8_t {
+    Schema,     // about a name of the schema: through the merge, which finds what the schema holds already
+    None,       // no assertion (a declaration, rdfs:label and other vocabulary, a blank object)
+    Assertion,  // one assertion of the merged ontology
+    Thing,      // a class assertion in owl:Thing
+    Link,       // an object property assertion between individuals only the data names
+    SameAs,     // half of a SameIndividual
+    Refused,    // the store does not give the whole file's classification
+  };
   // Each closure triple about an individual only the data names is one
   // assertion of the merged ontology (told ones included: the merge finds
   // them held), as the merge reads it; the rest goes through the merge into
   // the schema.
+  auto read = [&](const Triple& t) {
+    const uint8_t object_individual = t.object.value < individual.size() ? individual[t.object.value] : 0;
+    if (individual[t.subject.value] != 1) return object_individual == 1 ? Read::Refused : Read::Schema;
+    if (object_individual == 2) return Read::Refused;
+    const auto object_kind = dict.kind(t.object);
+    if (object_kind == trelvanic_materializer::TermKind::Blank) return Read::None;
+    if (object_kind == trelvanic_materializer::TermKind::Literal) {
+      const Named p = name_of(t.predicate);
+      if (p == Named::Reserved) return Read::None;
+      return p == Named::DataProperty ? Read::Assertion : Read::Refused;
+    }
+    if (t.predicate == v::rdf_type) {
+      if (t.object == v::owl_NamedIndividual) return Read::None;  // the declaration
+      if (object_individual || t.object == v::owl_Nothing || name_of(t.object) != Named::Class) return Read::Refused;
+      return t.object == v::owl_Thing ? Read::Thing : Read::Assertion;
+    }
+    if (t.predicate == v::owl_sameAs) {
+      if (!object_individual) return Read::Refused;
+      return t.subject != t.object ? Read::SameAs : Read::None;
+    }
+    if (!object_individual || name_of(t.predicate) != Named::ObjectProperty) return Read::Refused;
+    return Read::Link;
+  };
   std::vector<Triple> about_schema;
-  std::vector<Triple> links;  // object property assertions between them
   // By term: whether the individual is in owl:Thing in the merged ontology.
   constexpr uint8_t kTyped = 1;
   std::vector<uint8_t> thing(dict.size() + 1, 0);
   size_t assertions = 0, same_as = 0;
-  for (const Triple& t : output) {
-    const uint8_t object_individual = t.object.value < individual.size() ? individual[t.object.value] : 0;
-    // A triple about a name of the schema goes through the merge, which
-    // finds what the schema holds already.
-    if (individual[t.subject.value] != 1) {
-      if (object_individual == 1) return std::nullopt;
-      about_schema.push_back(t);
-      continue;
+  bool refused = false;
+  closure.for_each_triple([&](const Triple& t) {
+    if (refused) return;
+    switch (read(t)) {
+      case Read::Schema: about_schema.push_back(t); return;
+      case Read::None: return;
+      case Read::Thing: thing[t.subject.value] = kTyped; ++assertions; return;
+      case Read::Assertion:
+      case Read::Link: ++assertions; return;
+      case Read::SameAs: ++same_as; return;
+      case Read::Refused: refused = true; return;
     }
-    if (object_individual == 2) return std::nullopt;
-    const auto object_kind = dict.kind(t.object);
-    if (object_kind == trelvanic_materializer::TermKind::Blank) continue;
-    if (object_kind == trelvanic_materializer::TermKind::Literal) {
-      const Named p = name_of(t.predicate);
-      if (p == Named::Reserved) continue;  // rdfs:label and other vocabulary
-      if (p != Named::DataProperty) return std::nullopt;
-      ++assertions;
-      continue;
-    }
-    if (t.predicate == v::rdf_type) {
-      if (t.object == v::owl_NamedIndividual) continue;  // the declaration
-      if (object_individual || t.object == v::owl_Nothing || name_of(t.object) != Named::Class) return std::nullopt;
-      if (t.object == v::owl_Thing) thing[t.subject.value] = kTyped;
-      ++assertions;
-      continue;
-    }
-    if (t.predicate == v::owl_sameAs) {
-      if (!object_individual) return std::nullopt;
-      if (t.subject != t.object) ++same_as;
-      continue;
-    }
-    if (!object_individual || name_of(t.predicate) != Named::ObjectProperty) return std::nullopt;
-    links.push_back(t);
-    ++assertions;
-  }
+  });
+  if (refused) return std::nullopt;
   // owl:sameAs is symmetric in the closure: one SameIndividual a pair.
   if (same_as % 2 != 0) return std::nullopt;
   assertions += same_as / 2;
@@ -330,7 +342,14 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   if (!(rl ? trelvanic_bridge::apply_materializer_fallbacks(names) : trelvanic_bridge::apply_rdfs_fallbacks(names)))
     return std::nullopt;
   names.clear_dirty();
-  const auto typed_thing = thing_typings(names, dict, links, thing);
+  // The object property assertions between individuals only the data
+  // names, walked again in place.
+  auto for_links = [&](absl::FunctionRef<void(const Triple&)> f) {
+    closure.for_each_triple([&](const Triple& t) {
+      if (read(t) == Read::Link) f(t);
+    });
+  };
+  const auto typed_thing = thing_typings(names, dict, for_links, thing);
   if (!typed_thing) return std::nullopt;
   assertions += *typed_thing;
   report.initial_axiom_count = initial + counts_.told_assertions;

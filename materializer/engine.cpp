@@ -807,21 +807,21 @@ bool Engine::read_list(TermId head, std::vector<TermId>& items) const {
 
 void Engine::output(std::vector<Triple>& out) const {
   out.clear();
+  out.reserve(store_.size());
+  for_each_output([&](const Triple& t) { out.push_back(t); });
+}
+
+void Engine::for_each_output(absl::FunctionRef<void(const Triple&)> f) const {
   std::size_t n = store_.size();
   if (eq_.trivial()) {
-    // Room for every stored triple, written through a cursor and cut to
-    // what was kept: no capacity check per triple.
-    out.resize(n);
-    Triple* kept = out.data();
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::uint8_t flags = store_.flags(i);
       const Triple& t = store_.at(i);
-      if (!(flags & kDead) && emittable(t, flags)) *kept++ = t;
+      if (!(flags & kDead) && emittable(t, flags)) f(t);
     }
-    out.resize(static_cast<std::size_t>(kept - out.data()));
     for (auto [a, b] : punned_same_) {
-      out.push_back(Triple{a, vocab::owl_sameAs, b});
-      out.push_back(Triple{b, vocab::owl_sameAs, a});
+      f(Triple{a, vocab::owl_sameAs, b});
+      f(Triple{b, vocab::owl_sameAs, a});
     }
     return;
   }
@@ -839,20 +839,20 @@ void Engine::output(std::vector<Triple>& out) const {
       eq_.for_members(ct.predicate, [&](TermId p) {
         eq_.for_members(ct.object, [&](TermId o) {
           Triple e{s, p, o};
-          if (emittable(e, flags)) out.push_back(e);
+          if (emittable(e, flags)) f(e);
         });
       });
     });
   }
   for (auto [a, b] : punned_same_) {
-    out.push_back(Triple{a, vocab::owl_sameAs, b});
-    out.push_back(Triple{b, vocab::owl_sameAs, a});
+    f(Triple{a, vocab::owl_sameAs, b});
+    f(Triple{b, vocab::owl_sameAs, a});
   }
   for (TermId rep : eq_.classes()) {
     if (find(rep) != rep) continue;
     eq_.for_members(rep, [&](TermId a) {
       eq_.for_members(rep, [&](TermId b) {
-        if (a != b) out.push_back(Triple{a, vocab::owl_sameAs, b});
+        if (a != b) f(Triple{a, vocab::owl_sameAs, b});
       });
     });
   }

@@ -62,6 +62,7 @@
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
+#include <absl/functional/function_ref.h>
 
 #include "materializer/dictionary.h"
 #include "materializer/literal.h"
@@ -139,6 +140,9 @@ class Engine {
   [[nodiscard]] std::expected<void, Error> run();
   // Every triple of the closure, in insertion order (see file comment).
   void output(std::vector<Triple>& out) const;
+  // f(triple) for every triple of the closure, in the order `output` lists
+  // them, read from the store in place.
+  void for_each_output(absl::FunctionRef<void(const Triple&)> f) const;
   // Whether the store holds the triple, its terms read as their classes'
   // representatives.
   [[nodiscard]] bool holds(TermId s, TermId p, TermId o) const { return has(s, p, o); }

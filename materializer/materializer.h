@@ -6,6 +6,7 @@
 //   m.load_terms(term_triples);             // or as texts
 //   m.reason();                             // fixpoint, then consistency checks
 //   m.triples(); m.term_triples();          // the closure, told triples included
+//   m.for_each_triple(f);                   // the same, read in place
 //   m.problems();                           // each a rule name and a message
 //
 // Loading adds to what the instance holds; reasoning again after another
@@ -31,6 +32,7 @@
 #include <memory>
 #include <span>
 #include <vector>
+#include <absl/functional/function_ref.h>
 
 #include "materializer/dictionary.h"
 #include "materializer/engine.h"
@@ -72,6 +74,9 @@ class Materializer {
 
   [[nodiscard]] std::vector<Triple> triples() const;
   [[nodiscard]] std::vector<TermTriple> term_triples() const;
+  // f(triple) for each triple `triples()` lists, in its order, without a
+  // copy of the closure.
+  void for_each_triple(absl::FunctionRef<void(const Triple&)> f) const { engine_->for_each_output(f); }
   // Whether the closure holds the triple (terms made equal count as one).
   [[nodiscard]] bool holds(TermId s, TermId p, TermId o) const { return engine_->holds(s, p, o); }
   [[nodiscard]] const std::vector<Problem>& problems() const { return engine_->problems(); }
