@@ -1,7 +1,11 @@
 #include "bridge/data_triples.h"
 
+#include <array>
+#include <span>
 #include <utility>
 #include <vector>
+
+#include <absl/container/flat_hash_set.h>
 
 #include "bridge/triples.h"
 #include "core/cancel.h"
@@ -24,6 +28,34 @@ TermId ReaderTermIds::intern(trelvanic_rdf::TermId t) {
   return TermId{};
 }
 
+namespace {
+
+// The distinct data triples whose object is an IRI among `loaded` (the data
+// triples as loaded, with the individuals' typings, which the data never
+// holds: owl:NamedIndividual is no class of the data), told and not yet
+// reasoned over: each is found where the store keeps it, so a duplicate
+// finds the same index.
+std::size_t distinct_data_iri_triples(const trelvanic_materializer::Materializer& m, std::span<const Triple> loaded) {
+  const Dictionary& dict = m.dictionary();
+  std::vector<bool> counted(m.stored_count(), false);
+  absl::flat_hash_set<std::array<std::uint32_t, 3>> unstored;
+  std::size_t distinct = 0;
+  for (const Triple& t : loaded) {
+    if (t.predicate == v::rdf_type && t.object == v::owl_NamedIndividual) continue;
+    if (dict.kind(t.object) != trelvanic_rdf::TermKind::Iri) continue;
+    const std::uint32_t at = m.stored_index(t);
+    if (at == trelvanic_materializer::kNoTriple) {
+      distinct += unstored.insert({t.subject.value, t.predicate.value, t.object.value}).second;
+    } else if (!counted[at]) {
+      counted[at] = true;
+      ++distinct;
+    }
+  }
+  return distinct;
+}
+
+}  // namespace
+
 Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::Ontology& schema,
                                                         trelvanic_rdf::Graph graph,
                                                         std::vector<trelvanic_rdf::TripleIds> data,
@@ -44,6 +76,7 @@ Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::On
   const ExportSummary summary = TRELVANIC_BRIDGE_TRY(export_ontology(schema, dict, triples));
   out.outside_rl = summary.outside_rl;
 
+  const std::size_t exported = triples.size();
   // An individual's typing once, at its first appearance.
   std::vector<bool> typed(read_terms, false);
   auto individual = [&](TermId x) {
@@ -66,6 +99,7 @@ Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::On
     const std::vector<bool> dropped_typed = std::move(typed);
   }
   if (auto loaded = out.materializer.load(triples); !loaded) return std::unexpected(Error::materializer(loaded.error()));
+  out.data_iri_triples = distinct_data_iri_triples(out.materializer, std::span(triples).subspan(exported));
   std::vector<Triple>().swap(triples);
   out.materializer.set_cancel(trelvanic_core::current_cancel_flag());
   auto reasoned = out.materializer.reason();

@@ -49,6 +49,9 @@ struct DataMaterialization {
   trelvanic_materializer::Materializer materializer;
   size_t told_triples = 0;  // the schema's export and the data, as loaded
   size_t data_triples = 0;  // of those, the data triples given
+  // Distinct data triples whose object is an IRI (duplicates in the data
+  // counted once).
+  size_t data_iri_triples = 0;
   // The schema's axioms without an OWL 2 RL form (triples.h): the closure
   // is complete only when this is 0 and the engine left no values undecided.
   size_t outside_rl = 0;

@@ -1,11 +1,9 @@
 #include "facade/rl_data.h"
 
-#include <array>
 #include <utility>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
-#include <absl/container/flat_hash_set.h>
 #include <absl/functional/function_ref.h>
 
 #include "bridge/merge.h"
@@ -83,19 +81,14 @@ RlDataRun::RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMate
 Result<RlDataRun> RlDataRun::open(trelvanic_parser::SchemaAndData split, trelvanic_core::Profile profile,
                                   uint32_t threads) {
   DataCounts counts;
-  {
-    absl::flat_hash_set<std::array<uint32_t, 3>> seen;
-    seen.reserve(split.data.size());
-    for (const trelvanic_rdf::TripleIds& t : split.data) {
-      if (t.predicate == trelvanic_rdf::vocab::kOwlSameAs) counts.same_as = true;
-      if (split.graph.terms().kind(t.object) != trelvanic_rdf::TermKind::Iri) continue;
-      counts.told_assertions += seen.insert({t.subject.value, t.predicate.value, t.object.value}).second;
-    }
+  for (const trelvanic_rdf::TripleIds& t : split.data) {
+    if (t.predicate == trelvanic_rdf::vocab::kOwlSameAs) counts.same_as = true;
   }
   auto run = trelvanic_bridge::materialize_schema_and_data(split.schema, std::move(split.graph),
                                                            std::move(split.data), threads);
   if (!run) return std::unexpected(Error::rl(run.error().message()));
   RlDataRun out(std::move(split.schema), std::move(*run), profile, !split.imports.empty());
+  counts.told_assertions = out.run_.data_iri_triples;
   out.counts_ = counts;
   return out;
 }

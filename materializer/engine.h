@@ -146,6 +146,10 @@ class Engine {
   // Whether the store holds the triple, its terms read as their classes'
   // representatives.
   [[nodiscard]] bool holds(TermId s, TermId p, TermId o) const { return has(s, p, o); }
+  // The store's index of the triple exactly as given (no equality read),
+  // kNoTriple when it is not stored; indices run below `stored_count`.
+  [[nodiscard]] std::uint32_t stored_index(const Triple& t) const { return store_.find(t); }
+  [[nodiscard]] std::size_t stored_count() const { return store_.size(); }
   [[nodiscard]] const std::vector<Problem>& problems() const { return problems_; }
   [[nodiscard]] std::uint64_t derived_count() const { return derived_; }
   // Whether a rule met two data values it could not tell equal or apart

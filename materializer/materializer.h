@@ -79,6 +79,11 @@ class Materializer {
   void for_each_triple(absl::FunctionRef<void(const Triple&)> f) const { engine_->for_each_output(f); }
   // Whether the closure holds the triple (terms made equal count as one).
   [[nodiscard]] bool holds(TermId s, TermId p, TermId o) const { return engine_->holds(s, p, o); }
+  // Where the store keeps a triple, as given: its index below
+  // stored_count(), or kNoTriple. Two triples share an index only when
+  // they are the same triple.
+  [[nodiscard]] std::uint32_t stored_index(const Triple& t) const { return engine_->stored_index(t); }
+  [[nodiscard]] std::size_t stored_count() const { return engine_->stored_count(); }
   [[nodiscard]] const std::vector<Problem>& problems() const { return engine_->problems(); }
   // Triples derived so far (not counting told ones).
   [[nodiscard]] std::uint64_t derived_count() const { return engine_->derived_count(); }

@@ -205,6 +205,28 @@ def test_classify_reads_the_store_where_the_data_leaves_the_classes_alone(tmp_pa
         assert [EX + "Dean", EX + "Chair"] in expected[1]["subsumptions"]
 
 
+def test_classify_from_the_store_counts_a_repeated_data_triple_once(tmp_path):
+    # Plain N-Triples are read a piece at a time, repeats and all: the report counts what the
+    # whole file's core model holds, each told assertion once.
+    rdf, owl, rdfs = ("http://www.w3.org/1999/02/22-rdf-syntax-ns#", "http://www.w3.org/2002/07/owl#",
+                      "http://www.w3.org/2000/01/rdf-schema#")
+    schema = [("Person", rdf + "type", owl + "Class"), ("Student", rdf + "type", owl + "Class"),
+              ("Student", rdfs + "subClassOf", EX + "Person"),
+              ("takesCourse", rdf + "type", owl + "ObjectProperty"), ("name", rdf + "type", owl + "DatatypeProperty")]
+    data = [("s1", rdf + "type", EX + "Student"), ("s1", "takesCourse", EX + "c1"), ("s1", "name", '"Ann"'),
+            ("s2", "takesCourse", EX + "c1")]
+    lines = []
+    for s, p, o in schema + data + data[:3]:
+        p = p if ":" in p else EX + p
+        o = o if o.startswith('"') else f"<{o if ':' in o else EX + o}>"
+        lines.append(f"<{EX + s}> <{p}> {o} .")
+    path = pathlib.Path(write_text(tmp_path, "d.nt", "\n".join(lines) + "\n"))
+    data_reasoner, whole = open_both(str(path))
+    expected = outcome(whole.classify)
+    path.rename(tmp_path / "away.nt")
+    assert outcome(data_reasoner.classify) == expected
+
+
 @pytest.mark.parametrize("profile", ["rl", "rdfs"])
 def test_a_query_fails_as_on_the_whole_file_and_classify_follows_it(tmp_path, profile):
     # The routes that keep data in the store give no taxonomy to query; the query's classification
