@@ -302,12 +302,24 @@ bool WorldValues::maximum_broken_by_groups() {
 //    each proven inside its range or with a complement of the range that
 //    is such a range: in each way they fill as many blocks, and a block
 //    placed outside the range takes the complement into its range (or is
-//    proven empty), so more blocks lie inside than allowed.
+//    proven empty), so more blocks lie inside than allowed, or
+//  - a group under a maximum has a range whose intersections with the
+//    maximum's range and with its complement are both such ranges: in each
+//    way its block takes one of them into its range, or is proven empty
+//    with one and so holds no value where the other is empty.
 // The search then stops at the first Unknown: no later way can change it.
 bool WorldValues::yes_ruled_out() {
   DataRangeScratch scratch(range_);
   for (uint32_t r : group_range_)
     if (value_never_proven(range_, r)) return true;
+  for (const Maximum& m : maxima_) {
+    if (!m.filler) continue;
+    const uint32_t outside = range_.add_not(*m.filler);
+    for (size_t g = 0; g < groups_.size(); ++g)
+      if (under(groups_[g], m.property) && value_never_proven(range_, conjunction({group_range_[g], *m.filler})) &&
+          value_never_proven(range_, conjunction({group_range_[g], outside})))
+        return true;
+  }
   return maximum_broken([&](const Maximum& m, size_t g) {
     if (!m.filler) return true;
     const uint32_t outside = range_.add_not(*m.filler);

@@ -823,10 +823,28 @@ Extent extent_under(const DataRange& range, uint32_t at, bool unknown_as_every) 
   return it == done.end() ? Extent::Other : it->second;
 }
 
+// The arena with the datatypes outside the map read one way: as holding
+// no value (restrictions of them with facets too), or as holding every data
+// value (those without facets; restrictions with facets stay unknown).
+DataRange read_unknown(const DataRange& range, bool unknown_as_every) {
+  DataRange read = range;
+  for (DataRangeNode& n : read.nodes) {
+    if (n.kind != DataRangeNode::Kind::Restriction || family(n.base) != Family::None) continue;
+    if (!unknown_as_every) n = DataRangeNode{DataRangeNode::Kind::OneOf};
+    else if (n.facets.empty()) n = DataRangeNode{DataRangeNode::Kind::Top};
+  }
+  return read;
+}
+
 }  // namespace
 
 bool value_never_proven(const DataRange& range, uint32_t at) {
-  return extent_under(range, at, false) == Extent::Nothing || extent_under(range, at, true) == Extent::Nothing;
+  if (extent_under(range, at, false) == Extent::Nothing || extent_under(range, at, true) == Extent::Nothing)
+    return true;
+  if (at >= range.nodes.size()) return false;
+  for (const bool every : {false, true})
+    if (has_at_least(count_values(read_unknown(range, every), at), 1) == std::optional<bool>(false)) return true;
+  return false;
 }
 
 std::optional<bool> has_at_least(const ValueCount& count, uint64_t k) {

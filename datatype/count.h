@@ -53,12 +53,14 @@ struct ValueCount {
 // Whether no answer of this library can prove a value in the node: the node
 // holds none when the datatypes outside the map are read as holding no value
 // (restrictions of them with facets too), or when they are read as holding
-// every data value (those without facets). What the library answers holds
+// every data value (those without facets), as seen from its shape or as
+// counted with the datatypes so read ({4} ∩ (unknown ∪ boolean) is empty
+// when the unknown datatype holds nothing). What the library answers holds
 // whatever such a datatype holds, so it proves no value in such a node, nor
 // in any intersection with it: `count_values` stays below one, `satisfies`
 // is never true and `find_witness` finds nothing. False where not shown
-// (past a few thousand nodes under `at`, a cycle, a member outside the
-// arena).
+// (past a few thousand nodes under `at` for the shape, a cycle, a member
+// outside the arena, a count that does not come to zero).
 [[nodiscard]] bool value_never_proven(const DataRange& range, uint32_t at);
 
 }  // namespace trelvanic_datatype

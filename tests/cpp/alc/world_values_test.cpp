@@ -163,6 +163,20 @@ const Case kCases[] = {
      V::False},
     {"... with room for both", "EquivalentClasses(:X ObjectIntersectionOf(DataMaxCardinality(2 :p)"
      " DataSomeValuesFrom(:p :unknown) DataMinCardinality(2 :p xsd:integer)))", "X", V::Undecided},
+    {"integers 4 and 6 under at most one of an unknown datatype or booleans", "EquivalentClasses(:X"
+     " ObjectIntersectionOf(DataMaxCardinality(1 :p DataUnionOf(:unknown xsd:boolean)) DataHasValue(:p"
+     " \"4\"^^xsd:integer) DataHasValue(:p \"6\"^^xsd:integer)))", "X", V::Undecided},
+    {"... and at most one string or boolean, an integer beside them", "EquivalentClasses(:X ObjectIntersectionOf("
+     "DataMaxCardinality(1 :p DataUnionOf(:unknown xsd:boolean)) DataMaxCardinality(1 :p DataUnionOf(xsd:string"
+     " xsd:boolean)) DataSomeValuesFrom(:p xsd:integer) DataAllValuesFrom(:p DataIntersectionOf(xsd:integer"
+     " DataComplementOf(xsd:string))) DataHasValue(:p \"4\"^^xsd:integer) DataHasValue(:p \"6\"^^xsd:integer)))",
+     "X", V::Undecided},
+    {"... booleans true and false where it allows one", "EquivalentClasses(:X ObjectIntersectionOf("
+     "DataMaxCardinality(1 :p DataUnionOf(:unknown xsd:boolean)) DataHasValue(:p \"true\"^^xsd:boolean)"
+     " DataHasValue(:p \"false\"^^xsd:boolean)))", "X", V::False},
+    {"... true twice, shared", "EquivalentClasses(:X ObjectIntersectionOf(DataMaxCardinality(1 :p DataUnionOf("
+     ":unknown xsd:boolean)) DataHasValue(:p \"true\"^^xsd:boolean) DataSomeValuesFrom(:p DataOneOf("
+     "\"true\"^^xsd:boolean \"4\"^^xsd:integer))))", "X", V::True},
 };
 
 class DataWorlds : public ::testing::TestWithParam<Case> {};

@@ -278,6 +278,31 @@ TEST(Counting, RangesWhereNoValueIsProven) {
       {"a value inside an unknown datatype", [&](DataRange& r) {
          return r.add_and({r.add_one_of({val("1", Dt::Integer)}), unknown(r)});
        }, true},
+      // Shown only by counting with the unknown datatype read one way.
+      {"a value inside an unknown datatype or booleans", [&](DataRange& r) {
+         return r.add_and({r.add_one_of({val("4", Dt::Integer)}), r.add_or({unknown(r), r.add_restriction(Dt::Boolean)})});
+       }, true},
+      {"... outside them", [&](DataRange& r) {
+         return r.add_and({r.add_one_of({val("4", Dt::Integer)}),
+                           r.add_not(r.add_or({unknown(r), r.add_restriction(Dt::Boolean)}))});
+       }, true},
+      {"... a boolean value inside them", [&](DataRange& r) {
+         return r.add_and({r.add_one_of({val("true", Dt::Boolean)}), r.add_or({unknown(r), r.add_restriction(Dt::Boolean)})});
+       }, false},
+      {"... a boolean value outside them", [&](DataRange& r) {
+         return r.add_and({r.add_one_of({val("true", Dt::Boolean)}),
+                           r.add_not(r.add_or({unknown(r), r.add_restriction(Dt::Boolean)}))});
+       }, true},
+      {"a value inside an unknown datatype with a facet or booleans", [&](DataRange& r) {
+         return r.add_and({r.add_one_of({val("4", Dt::Integer)}),
+                           r.add_or({r.add_restriction(Dt::Unknown, {{Facet::MinLength, "1"}}),
+                                     r.add_restriction(Dt::Boolean)})});
+       }, true},
+      {"... outside them", [&](DataRange& r) {
+         return r.add_and({r.add_one_of({val("4", Dt::Integer)}),
+                           r.add_not(r.add_or({r.add_restriction(Dt::Unknown, {{Facet::MinLength, "1"}}),
+                                               r.add_restriction(Dt::Boolean)}))});
+       }, false},
       {"a datatype of the map", [](DataRange& r) { return r.add_restriction(Dt::Integer); }, false},
       {"outside a datatype of the map", [](DataRange& r) { return r.add_not(r.add_restriction(Dt::Integer)); },
        false},
