@@ -30,29 +30,37 @@ TermId ReaderTermIds::intern(trelvanic_rdf::TermId t) {
 
 namespace {
 
-// The distinct data triples whose object is an IRI among `loaded` (the data
-// triples as loaded, with the individuals' typings, which the data never
-// holds: owl:NamedIndividual is no class of the data), told and not yet
-// reasoned over: each is found where the store keeps it, so a duplicate
-// finds the same index.
-std::size_t distinct_data_iri_triples(const trelvanic_materializer::Materializer& m, std::span<const Triple> loaded) {
-  const Dictionary& dict = m.dictionary();
-  std::vector<bool> counted(m.stored_count(), false);
-  absl::flat_hash_set<std::array<std::uint32_t, 3>> unstored;
-  std::size_t distinct = 0;
-  for (const Triple& t : loaded) {
-    if (t.predicate == v::rdf_type && t.object == v::owl_NamedIndividual) continue;
-    if (dict.kind(t.object) != trelvanic_rdf::TermKind::Iri) continue;
-    const std::uint32_t at = m.stored_index(t);
-    if (at == trelvanic_materializer::kNoTriple) {
-      distinct += unstored.insert({t.subject.value, t.predicate.value, t.object.value}).second;
-    } else if (!counted[at]) {
-      counted[at] = true;
-      ++distinct;
+// Counts the distinct data triples whose object is an IRI among those
+// loaded (the data triples as loaded, with the individuals' typings, which
+// the data never holds: owl:NamedIndividual is no class of the data), told
+// and not yet reasoned over: each is found where the store keeps it, so a
+// duplicate finds the same index.
+class DistinctCount {
+ public:
+  explicit DistinctCount(const trelvanic_materializer::Materializer& m) : m_(m) {}
+  void add(std::span<const Triple> loaded) {
+    const Dictionary& dict = m_.dictionary();
+    counted_.resize(m_.stored_count(), false);
+    for (const Triple& t : loaded) {
+      if (t.predicate == v::rdf_type && t.object == v::owl_NamedIndividual) continue;
+      if (dict.kind(t.object) != trelvanic_rdf::TermKind::Iri) continue;
+      const std::uint32_t at = m_.stored_index(t);
+      if (at == trelvanic_materializer::kNoTriple) {
+        distinct_ += unstored_.insert({t.subject.value, t.predicate.value, t.object.value}).second;
+      } else if (!counted_[at]) {
+        counted_[at] = true;
+        ++distinct_;
+      }
     }
   }
-  return distinct;
-}
+  [[nodiscard]] std::size_t total() const { return distinct_; }
+
+ private:
+  const trelvanic_materializer::Materializer& m_;
+  std::vector<bool> counted_;
+  absl::flat_hash_set<std::array<std::uint32_t, 3>> unstored_;
+  std::size_t distinct_ = 0;
+};
 
 }  // namespace
 
@@ -79,28 +87,57 @@ Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::On
   const std::size_t exported = triples.size();
   // An individual's typing once, at its first appearance.
   std::vector<bool> typed(read_terms, false);
-  auto individual = [&](TermId x) {
+  auto individual = [&](TermId x, auto&& first) {
     if (!typed[x.value]) {
       typed[x.value] = true;
-      triples.push_back(Triple{x, v::rdf_type, v::owl_NamedIndividual});
+      first(x);
     }
     return x;
   };
-  triples.reserve(triples.size() + data.size() + data.size() / 4);
-  for (const trelvanic_rdf::TripleIds& t : data) {
-    const TermId s = individual(t.subject);
-    const bool to_individual = t.predicate != trelvanic_rdf::vocab::kRdfType && dict.kind(t.object) == trelvanic_rdf::TermKind::Iri;
-    triples.push_back(Triple{s, t.predicate, to_individual ? individual(t.object) : t.object});
+  auto to_individual = [&](const trelvanic_rdf::TripleIds& t) {
+    return t.predicate != trelvanic_rdf::vocab::kRdfType && dict.kind(t.object) == trelvanic_rdf::TermKind::Iri;
+  };
+  // The typings counted first, so the store is sized once for everything
+  // told, as for a single batch.
+  std::size_t typings = 0;
+  {
+    auto count = [&](TermId) { ++typings; };
+    for (const trelvanic_rdf::TripleIds& t : data) {
+      individual(t.subject, count);
+      if (to_individual(t)) individual(t.object, count);
+    }
+    typed.assign(read_terms, false);
   }
-  out.told_triples = triples.size();
+  out.told_triples = exported + data.size() + typings;
   out.data_triples = data.size();
+  out.materializer.reserve_for_load(out.told_triples);
+  // The data goes in piece by piece, in the order of one batch: only a
+  // piece's triples (and the batch insertion's lists for them) are held
+  // beside the split's data while the store fills. Each piece's distinct
+  // told triples are counted where the store keeps them once it is in.
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  DistinctCount distinct(out.materializer);
+  std::size_t next = 0;
+  auto typing = [&](TermId x) { triples.push_back(Triple{x, v::rdf_type, v::owl_NamedIndividual}); };
+  do {
+    const std::size_t end = std::min(data.size(), next + kPiece);
+    triples.reserve(triples.size() + (end - next) + (end - next) / 4);
+    const std::size_t from = next == 0 ? exported : 0;
+    for (; next < end; ++next) {
+      const trelvanic_rdf::TripleIds& t = data[next];
+      const TermId s = individual(t.subject, typing);
+      triples.push_back(Triple{s, t.predicate, to_individual(t) ? individual(t.object, typing) : t.object});
+    }
+    if (auto loaded = out.materializer.load(triples); !loaded) return std::unexpected(Error::materializer(loaded.error()));
+    distinct.add(std::span(triples).subspan(from));
+    triples.clear();
+  } while (next < data.size());
+  out.data_iri_triples = distinct.total();
   {
     const std::vector<trelvanic_rdf::TripleIds> dropped_data = std::move(data);
     const std::vector<bool> dropped_typed = std::move(typed);
+    std::vector<Triple>().swap(triples);
   }
-  if (auto loaded = out.materializer.load(triples); !loaded) return std::unexpected(Error::materializer(loaded.error()));
-  out.data_iri_triples = distinct_data_iri_triples(out.materializer, std::span(triples).subspan(exported));
-  std::vector<Triple>().swap(triples);
   out.materializer.set_cancel(trelvanic_core::current_cancel_flag());
   auto reasoned = out.materializer.reason();
   out.materializer.set_cancel(nullptr);

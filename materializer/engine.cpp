@@ -634,6 +634,17 @@ bool Engine::round(std::uint32_t threads) {
     queue_.clear();
     queue_head_ = 0;
   }
+  // A queue whose room is far more than waits in it (the whole load was
+  // queued at once) moves what waits into a smaller one: the store is at
+  // its largest in the last rounds, when little waits.
+  if (const std::size_t waiting = queue_.size() - queue_head_;
+      queue_.capacity() > std::size_t{16} * options_.round_batch && waiting < queue_.capacity() / 4) {
+    decltype(queue_) kept;
+    kept.reserve(std::max(2 * waiting, std::size_t{8} * options_.round_batch));
+    kept.assign(queue_.begin() + static_cast<std::ptrdiff_t>(queue_head_), queue_.end());
+    queue_.swap(kept);
+    queue_head_ = 0;
+  }
   // The partners each triple joins with (the first visit of a triple
   // joins only with older ones), read and reset here, as `process` does.
   r.older.resize(data.size());
@@ -673,6 +684,20 @@ bool Engine::round(std::uint32_t threads) {
     }
   });
   insert_round(threads);
+  // A round far shorter than the longest before it gives back the room
+  // kept for that one: the store is at its largest in the last rounds,
+  // which are short.
+  std::size_t used = 0, held = 0;
+  for (const RoundBuffer& buffer : r.buffers) {
+    used += buffer.out.size();
+    held += buffer.out.capacity();
+  }
+  if (held > 4 * used + options_.round_batch) {
+    RoundScratch spare;
+    spare.buffers.resize(r.buffers.size());
+    for (std::size_t b = 0; b < r.buffers.size(); ++b) r.buffers[b].out.swap(spare.buffers[b].out);
+    spare.swap_lists(r);
+  }
   return true;
 }
 

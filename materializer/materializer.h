@@ -71,6 +71,10 @@ class Materializer {
   // Makes room for about this many triples, told and derived: a hint that
   // spares the store's tables their regrowth when the closure size is known.
   void reserve(std::size_t triples) { engine_->reserve(triples); }
+  // Makes room for a told load of this many triples to come, in one batch
+  // or several, as `load` does for one batch: later batches within it
+  // reserve nothing more.
+  void reserve_for_load(std::size_t triples) { engine_->reserve_for_load(triples); }
 
   [[nodiscard]] std::vector<Triple> triples() const;
   [[nodiscard]] std::vector<TermTriple> term_triples() const;

@@ -338,11 +338,17 @@ void TripleStore::link_claimed(std::uint32_t first, std::uint32_t groups, Each&&
   const auto end = static_cast<std::uint32_t>(records_.size());
   // Rows of a group: its (predicate, subject) links, (predicate, object)
   // links and, for group 0, which owns the predicates, predicate links.
-  link_rows_.resize(std::size_t{groups} * 3 * kLinkChunk);
-  auto row = [&](std::uint32_t group, std::uint32_t kind) { return link_rows_.data() + (std::size_t{group} * 3 + kind) * kLinkChunk; };
+  // Rows as long as the batch, up to a chunk; rows kept from a far longer
+  // batch are given back (the last rounds are short, and the store is at
+  // its largest then).
+  const std::uint32_t chunk = std::min(kLinkChunk, std::max(end - first, 1u));
+  const std::size_t rows = std::size_t{groups} * 3 * chunk;
+  if (link_rows_.capacity() > 2 * rows) std::vector<std::uint32_t>().swap(link_rows_);
+  link_rows_.resize(rows);
+  auto row = [&](std::uint32_t group, std::uint32_t kind) { return link_rows_.data() + (std::size_t{group} * 3 + kind) * chunk; };
   auto owner = [groups](std::uint64_t h) { return shard(h) % groups; };
-  for (std::uint32_t start = first; start < end; start += kLinkChunk) {
-    const std::uint32_t stop = std::min(end, start + kLinkChunk);
+  for (std::uint32_t start = first; start < end; start += chunk) {
+    const std::uint32_t stop = std::min(end, start + chunk);
     each(groups, [&](std::uint32_t group) {
       std::uint32_t* ps = row(group, 0);
       std::uint32_t* po = row(group, 1);

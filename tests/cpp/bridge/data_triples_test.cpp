@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/triples.h"
+#include "materializer/vocabulary.h"
 #include "parser/load.h"
 #include "parser/schema_data.h"
 #include "tests/cpp/bridge/university_turtle.h"
@@ -122,6 +123,41 @@ TEST(DataTriples, PiecesGiveTheWholeDocument) {
     EXPECT_EQ(data, 40u);
     expect_closure_of_whole_model(labelled, piece, data);
     EXPECT_EQ(data, 40u);
+  }
+}
+
+// Data longer than the pieces the store takes it in, repeating triples
+// across a piece's end: each distinct told assertion is counted once, on one
+// thread and on the threads' batch insertion.
+TEST(DataTriples, RepeatsAcrossTheLoadsPiecesCountOnce) {
+  const std::string ex = "<http://ex.org/";
+  std::string doc = ex + "p> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> "
+                    "<http://www.w3.org/2002/07/owl#ObjectProperty> .\n";
+  constexpr size_t kDistinct = 200'000, kTold = 300'000;
+  for (size_t k = 0; k < kTold; ++k) {
+    const size_t i = k % kDistinct;
+    doc += ex + "x" + std::to_string(i) + "> " + ex + "p> " + ex + "x" + std::to_string(i + 1) + "> .\n";
+  }
+  trelvanic_parser::testing::TempTree tree;
+  const std::string path = tree.write("d.nt", doc);
+  for (uint32_t threads : {1u, 8u}) {
+    SCOPED_TRACE(threads);
+    auto split = trelvanic_parser::load_schema_and_data(path, trelvanic_parser::LoadLimits{});
+    ASSERT_TRUE(split.has_value()) << split.error().message();
+    ASSERT_EQ(split->data.size(), kTold);
+    auto run = trelvanic_bridge::materialize_schema_and_data(split->schema, std::move(split->graph),
+                                                             std::move(split->data), threads);
+    ASSERT_TRUE(run.has_value()) << run.error().message();
+    EXPECT_EQ(run->data_iri_triples, kDistinct);
+    EXPECT_EQ(run->data_triples, kTold);
+    // Every individual typed once: x0 to x200000.
+    const auto& dict = run->materializer.dictionary();
+    size_t typed = 0;
+    run->materializer.for_each_triple([&](const trelvanic_materializer::Triple& t) {
+      typed += t.predicate == trelvanic_materializer::vocab::rdf_type &&
+               dict.display(t.object) == "<http://www.w3.org/2002/07/owl#NamedIndividual>";
+    });
+    EXPECT_EQ(typed, kDistinct + 1);
   }
 }
 
