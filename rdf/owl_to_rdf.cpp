@@ -85,6 +85,23 @@ TermId declaration_type(Kind kind) {
   return TermId{};
 }
 
+// Whether the mapping to OWL reads a triple `x rdf:type type` as neither a
+// class assertion nor a declaration of x, and says nothing: as a property
+// characteristic of x, as x a reified axiom or annotation (which takes
+// every triple about x with it), another ontology's header or a rule
+// variable, or as a deprecation. A class assertion to such a type has no
+// triple that reads back as itself. (Any other name of the reserved
+// vocabulary reads back as the class assertion, as a declaration of x, or
+// as a triple the mapping reports unmapped.)
+bool typing_read_otherwise(TermId type) {
+  if (characteristic_of_type(type)) return true;
+  for (TermId other : {vocab::kOwlAxiom, vocab::kOwlAnnotation, vocab::kOwlOntology, vocab::kSwrlVariable,
+                       vocab::kOwlDeprecatedClass, vocab::kOwlDeprecatedProperty, vocab::kOwlOntologyProperty}) {
+    if (type == other) return true;
+  }
+  return false;
+}
+
 // The index of the first word of a node of `kind` that names a node.
 std::size_t first_operand(Kind kind) { return owl::is_cardinality(kind) ? 1 : 0; }
 
@@ -113,6 +130,12 @@ class Translator {
       // No RDF syntax reads a relative reference back as it was written.
       return make_error(ErrorKind::InvalidIri,
                         fmt::format("cannot write the IRI <{}> as RDF: it is not absolute", terms_.text(relative_)));
+    }
+    if (not_a_member_) {
+      return make_error(ErrorKind::Mapping,
+                        fmt::format("cannot write ClassAssertion(<{}> ...) as RDF: an individual typed with that "
+                                    "name reads back as another axiom or as none",
+                                    terms_.text(not_a_member_)));
     }
     doc.terms = std::move(terms_);
     doc.individuals = std::move(individuals_);
@@ -622,6 +645,7 @@ class Translator {
       case Kind::ClassAssertion: {
         const TermId cls = op(n, 0);
         const TermId individual = op(n, 1);
+        if (!not_a_member_ && typing_read_otherwise(cls)) not_a_member_ = cls;
         main_triple(individual, vocab::kRdfType, cls, ann);
         return;
       }
@@ -869,6 +893,7 @@ class Translator {
   std::vector<Frame> stack_;
   TermId ontology_{};
   TermId relative_{};  // the first IRI without a scheme, if any
+  TermId not_a_member_{};  // the first class of a ClassAssertion that reads back otherwise, if any
   std::uint32_t blank_count_ = 0;
   std::uint32_t renamed_count_ = 0;
   std::uint32_t blank_seq_ = 0;

@@ -51,7 +51,11 @@
 //
 // Fails with an `InvalidIri` error ("cannot write the IRI <...> as RDF: it
 // is not absolute") for an IRI without a scheme, which a reader would
-// resolve against its base into another one.
+// resolve against its base into another one; with a `Mapping` error
+// ("cannot write ClassAssertion(<...> ...) as RDF: ...") for a class
+// assertion to a type whose triple the mapping to OWL reads as another
+// axiom or as none without a word (a property characteristic, owl:Axiom,
+// owl:Annotation, owl:Ontology, swrl:Variable, a deprecation).
 //
 // Output is deterministic: the components are translated in the order of
 // their functional-syntax text and the triples are sorted (subjects IRIs

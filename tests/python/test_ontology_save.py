@@ -125,3 +125,28 @@ def test_of_several_names_for_one_namespace_the_first_by_name_is_written(out):
     written = Ontology.parse(text, format="ttl").serialize(out)
     shown = {n for n in names if (f"@prefix {n}: <http://x/>" if out == "ttl" else f'xmlns:{n}="http://x/"') in written}
     assert shown == {"b"}, written
+
+
+RESERVED_ASSERTION = """Prefix(:=<http://x/>)
+Prefix(owl:=<http://www.w3.org/2002/07/owl#>)
+Ontology(<http://x/o>
+Declaration(NamedIndividual(:a))
+ClassAssertion(owl:Thing :a)
+ClassAssertion({cls} :a)
+)"""
+
+
+@pytest.mark.parametrize("out", ["rdf", "ttl", "nt"])
+def test_a_class_assertion_rdf_cannot_carry_is_refused_not_changed(tmp_path, out):
+    # Typed owl:TransitiveProperty, :a would read back as a transitive property; typed owl:Nothing it
+    # is a member of that class as in every other syntax.
+    kept = Ontology.parse(RESERVED_ASSERTION.format(cls="owl:Nothing"))
+    assert axioms(Ontology.parse(kept.serialize(out), format=out)) == axioms(kept)
+    refused = Ontology.parse(RESERVED_ASSERTION.format(cls="owl:TransitiveProperty"))
+    message = r"cannot write ClassAssertion\(<http://www.w3.org/2002/07/owl#TransitiveProperty> \.\.\.\) as RDF"
+    with pytest.raises(RuntimeError, match=message):
+        refused.serialize(out)
+    with pytest.raises(RuntimeError, match=message):
+        refused.save(tmp_path / f"o.{out}")
+    assert list(tmp_path.iterdir()) == []
+    assert axioms(Ontology.parse(refused.serialize("owx"), format="owx")) == axioms(refused)

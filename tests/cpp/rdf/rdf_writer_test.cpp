@@ -5,6 +5,7 @@
 #include "rdf/owl_to_rdf.h"
 #include "rdf/rdfxml_writer.h"
 #include "rdf/turtle_writer.h"
+#include "rdf/vocab.h"
 
 #include "owl/functional_reader.h"
 #include "owl/functional_writer.h"
@@ -13,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -448,6 +451,74 @@ TEST(RdfWriterTest, NamesOfTheXsdNamespaceKeepTheirKind) {
                                              "Ontology(<http://e.org/o> ") +
                                  axioms + ")"));
   }
+}
+
+// A class assertion to a type of the reserved or rule vocabulary: every
+// class name of that vocabulary (and two it does not have), asserted of an
+// individual that also has a property value. Written as RDF, it reads back
+// as itself (owl:Thing, owl:Nothing, a name of XSD), as a declaration of the
+// individual's name where the type is a kind of entity (RDF states both
+// alike), or as a triple the mapping reports lost; a type the mapping reads
+// as another axiom or as none in silence (a characteristic, a reification,
+// a header, a rule variable, a deprecation) is refused by the writer.
+// Nothing else in the ontology changes.
+TEST(RdfWriterTest, ClassAssertionsToReservedTypesReadBackReportedOrRefused) {
+  std::vector<std::string> types;
+  for (std::string_view iri : vocab::kIris) {
+    const std::size_t hash = iri.rfind('#');
+    const bool named_class = hash != std::string_view::npos && hash + 1 < iri.size() &&
+                             std::isupper(static_cast<unsigned char>(iri[hash + 1]));
+    if (named_class) types.emplace_back(iri);
+  }
+  for (const char* more : {"http://www.w3.org/2000/01/rdf-schema#Foo", "http://www.w3.org/2002/07/owl#Foo",
+                           XSD "Foo", "http://www.w3.org/2002/07/owl#Thing", "http://www.w3.org/2002/07/owl#Nothing"})
+    types.emplace_back(more);
+  const std::set<std::string> declaring = {
+      "http://www.w3.org/2002/07/owl#Class",           "http://www.w3.org/2000/01/rdf-schema#Class",
+      "http://www.w3.org/2000/01/rdf-schema#Datatype", "http://www.w3.org/2002/07/owl#ObjectProperty",
+      "http://www.w3.org/2002/07/owl#DatatypeProperty", "http://www.w3.org/2002/07/owl#AnnotationProperty",
+      "http://www.w3.org/2002/07/owl#NamedIndividual", "http://www.w3.org/1999/02/22-rdf-syntax-ns#Property"};
+  const std::set<std::string> refused = {
+      "http://www.w3.org/2002/07/owl#TransitiveProperty", "http://www.w3.org/2002/07/owl#Axiom",
+      "http://www.w3.org/2002/07/owl#Ontology", "http://www.w3.org/2003/11/swrl#Variable",
+      "http://www.w3.org/2002/07/owl#DeprecatedClass"};
+  std::size_t refusals = 0;
+  for (const std::string& type : types) {
+    SCOPED_TRACE(type);
+    const owl::Ontology o = functional("Prefix(:=<http://e.org/#>) Ontology(<http://e.org/o> SubClassOf(:A :B) "
+                                       "ObjectPropertyAssertion(:p :a :b) ClassAssertion(<" + type + "> :a))");
+    auto doc = owl_to_rdf(o);
+    if (!doc) {
+      EXPECT_EQ(doc.error().kind, ErrorKind::Mapping);
+      EXPECT_EQ(doc.error().message, "cannot write ClassAssertion(<" + type +
+                                         "> ...) as RDF: an individual typed with that name reads back as another "
+                                         "axiom or as none");
+      EXPECT_FALSE(declaring.contains(type));
+      refusals += refused.contains(type);
+      continue;
+    }
+    EXPECT_FALSE(refused.contains(type));
+    const std::vector<std::string> expected = normalised_axioms(o, false, false);
+    for (const Syntax& syntax : kSyntaxes) {
+      SCOPED_TRACE(syntax.name);
+      auto text = syntax.write(*doc);
+      ASSERT_TRUE(text);
+      const RdfOntology back = read_back(*text, syntax);
+      const std::vector<std::string> got = normalised_axioms(back.ontology, false, false);
+      if (got == expected) continue;
+      // Only the assertion is missing (with its type's name as a class),
+      // and it is either reported lost or read as the declaration of :a
+      // its type names.
+      EXPECT_EQ(lines_missing(got, expected), std::vector<std::string>{});
+      for (const std::string& line : lines_missing(expected, got))
+        EXPECT_NE(line.find("<" + type + ">"), std::string::npos) << line;
+      bool lost = false;
+      for (const auto& note : back.ontology.source_notes()) lost = lost || note.lost_axiom;
+      EXPECT_TRUE(lost || declaring.contains(type)) << *text;
+    }
+  }
+  // Each type that reads back otherwise in silence was met and refused.
+  EXPECT_EQ(refusals, refused.size());
 }
 
 // A relative reference has no RDF form that reads back as itself: refused,

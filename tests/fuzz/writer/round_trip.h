@@ -7,7 +7,8 @@
 // Checked, besides the absence of crashes and sanitizer reports: the
 // ontology writes (OWL/XML and RDF/XML may refuse a control character XML
 // cannot hold, the RDF syntaxes an IRI that is not absolute, with their own
-// errors), the written text reads back with nothing skipped, and the second
+// errors, and a class assertion to a reserved name that names no class),
+// the written text reads back with nothing skipped, and the second
 // ontology is the first one again (the same canonical functional text; for
 // the RDF syntaxes the same normalised axioms, tests/cpp/rdf/round_trip.h).
 // For the RDF syntaxes the document's OWL structural model is also mapped
@@ -151,8 +152,12 @@ inline void model_round_trip(std::string_view input, OntologyFormat read, Output
   if (!model || puns_properties(*model)) return;
   auto doc = trelvanic_rdf::owl_to_rdf(*model);
   if (!doc) {
-    // A relative reference (the RDF/XML reader keeps one) has no RDF form.
-    if (doc.error().kind == trelvanic_rdf::ErrorKind::InvalidIri) return;
+    // A relative reference (the RDF/XML reader keeps one) has no RDF form,
+    // nor a class assertion to a reserved name that names no class.
+    if (doc.error().kind == trelvanic_rdf::ErrorKind::InvalidIri ||
+        doc.error().kind == trelvanic_rdf::ErrorKind::Mapping) {
+      return;
+    }
     round_trip_fail("a model does not map to RDF:", doc.error().message);
   }
   auto text = write == OutputFormat::RdfXml   ? trelvanic_rdf::write_rdfxml(*doc)
@@ -186,7 +191,8 @@ inline void check_written(const trelvanic_parser::MappedOntology& before, std::s
   if (!written) {
     const bool xml = write == OutputFormat::OwlXml || write == OutputFormat::RdfXml;
     const bool relative = rdf && written.error().message().ends_with("it is not absolute");
-    if (written.error().kind() == trelvanic_writer::ErrorKind::Unwritable && (xml || relative)) return;
+    const bool no_member = rdf && written.error().message().find("cannot write ClassAssertion(") != std::string::npos;
+    if (written.error().kind() == trelvanic_writer::ErrorKind::Unwritable && (xml || relative || no_member)) return;
     round_trip_fail("a loaded ontology does not write:", written.error().message());
   }
   auto after = load(*written, read_back_format(write), true);
