@@ -133,6 +133,7 @@ Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::On
     triples.clear();
   } while (next < data.size());
   out.data_iri_triples = distinct.total();
+  out.told_stored = out.materializer.stored_count();
   {
     const std::vector<trelvanic_rdf::TripleIds> dropped_data = std::move(data);
     const std::vector<bool> dropped_typed = std::move(typed);

@@ -52,6 +52,10 @@ struct DataMaterialization {
   // Distinct data triples whose object is an IRI (duplicates in the data
   // counted once).
   size_t data_iri_triples = 0;
+  // The store's triples once the told ones were in, before the rules ran:
+  // a closure triple stored at an index below is told (Materializer::
+  // stored_index), one of the schema's export or of the data.
+  size_t told_stored = 0;
   // The schema's axioms without an OWL 2 RL form (triples.h): the closure
   // is complete only when this is 0 and the engine left no values undecided.
   size_t outside_rl = 0;

@@ -1,5 +1,7 @@
 #include "facade/rl_data.h"
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -217,32 +219,74 @@ std::optional<size_t> thing_typings(const trelvanic_core::Ontology& names,
 
 }  // namespace
 
-std::optional<StoreClassification> RlDataRun::classification() const {
-  const bool rl = profile_ == trelvanic_core::Profile::Rl;
-  if (!verdict_ || counts_.same_as) return std::nullopt;
-  if (!run_.materializer.problems().empty() || schema_.dl().has_individual_different_from_itself()) return std::nullopt;
-  if (result_parse_meta(schema_.parse_meta()) || !without_keys(schema_)) return std::nullopt;
-  const trelvanic_materializer::Dictionary& dict = run_.materializer.dictionary();
-  const trelvanic_materializer::Materializer& closure = run_.materializer;
+namespace {
 
-  // The individuals only the data names: every term the load typed so that
-  // the schema does not know.
-  std::vector<uint8_t> individual(dict.size() + 1, 0);
-  size_t individuals = 0;
-  closure.for_each_triple([&](const Triple& t) {
-    if (t.predicate == v::rdf_type && t.object == v::owl_NamedIndividual &&
-        dict.kind(t.subject) == trelvanic_materializer::TermKind::Iri && !individual[t.subject.value]) {
-      const bool data_only = !schema_.lookup_entity(dict.value(t.subject));
-      individual[t.subject.value] = data_only ? 1 : 2;
-      individuals += data_only;
+// What the merge of the whole file makes of a closure triple.
+enum class Read : uint8_t {
+  Schema,          // about a name of the schema: through the merge, which finds what the schema holds already
+  None,            // no assertion (a declaration, rdfs:label and other vocabulary, a blank object)
+  ClassAssertion,  // a class assertion of the merged ontology, not in owl:Thing
+  DataAssertion,   // a data property assertion of the merged ontology
+  Thing,           // a class assertion in owl:Thing
+  Link,            // an object property assertion between individuals only the data names
+  SameAs,          // half of a SameIndividual
+  Refused,         // the store does not give the whole file's classification
+};
+
+// The closure's triples as the merge of the whole file reads them: each
+// triple about an individual only the data names is one assertion of the
+// merged ontology (told ones included: the merge finds them held); the rest
+// goes through the merge into the schema.
+class ClosureReader {
+ public:
+  ClosureReader(const trelvanic_core::Ontology& schema, const trelvanic_materializer::Materializer& closure)
+      : schema_(schema), dict_(closure.dictionary()), individual_(dict_.size() + 1, 0), named_(dict_.size() + 1) {
+    // The individuals only the data names: every term the load typed so
+    // that the schema does not know.
+    closure.for_each_triple([&](const Triple& t) {
+      if (t.predicate == v::rdf_type && t.object == v::owl_NamedIndividual &&
+          dict_.kind(t.subject) == trelvanic_materializer::TermKind::Iri && !individual_[t.subject.value]) {
+        const bool data_only = !schema_.lookup_entity(dict_.value(t.subject));
+        individual_[t.subject.value] = data_only ? 1 : 2;
+        individuals_ += data_only;
+      }
+    });
+  }
+
+  // How many individuals only the data names.
+  [[nodiscard]] size_t individuals() const { return individuals_; }
+  [[nodiscard]] bool data_only(TermId x) const { return x.value < individual_.size() && individual_[x.value] == 1; }
+
+  Read read(const Triple& t) {
+    const uint8_t object_individual = t.object.value < individual_.size() ? individual_[t.object.value] : 0;
+    if (individual_[t.subject.value] != 1) return object_individual == 1 ? Read::Refused : Read::Schema;
+    if (object_individual == 2) return Read::Refused;
+    const auto object_kind = dict_.kind(t.object);
+    if (object_kind == trelvanic_materializer::TermKind::Blank) return Read::None;
+    if (object_kind == trelvanic_materializer::TermKind::Literal) {
+      const Named p = name_of(t.predicate);
+      if (p == Named::Reserved) return Read::None;
+      return p == Named::DataProperty ? Read::DataAssertion : Read::Refused;
     }
-  });
-  std::vector<Named> named(dict.size() + 1, Named::Unknown);
-  auto name_of = [&](trelvanic_materializer::TermId term) {
-    Named& slot = named[term.value];
+    if (t.predicate == v::rdf_type) {
+      if (t.object == v::owl_NamedIndividual) return Read::None;  // the declaration
+      if (object_individual || t.object == v::owl_Nothing || name_of(t.object) != Named::Class) return Read::Refused;
+      return t.object == v::owl_Thing ? Read::Thing : Read::ClassAssertion;
+    }
+    if (t.predicate == v::owl_sameAs) {
+      if (!object_individual) return Read::Refused;
+      return t.subject != t.object ? Read::SameAs : Read::None;
+    }
+    if (!object_individual || name_of(t.predicate) != Named::ObjectProperty) return Read::Refused;
+    return Read::Link;
+  }
+
+ private:
+  Named name_of(TermId term) {
+    Named& slot = named_[term.value];
     if (slot != Named::Unknown) return slot;
     if (term == v::owl_Thing || term == v::owl_Nothing) return slot = Named::Class;
-    const std::string_view text = dict.value(term);
+    const std::string_view text = dict_.value(term);
     if ((term.value != 0 && term.value <= v::kLast.value) || trelvanic_rdf::vocab::in_reserved_namespace(text))
       return slot = Named::Reserved;
     slot = Named::Other;
@@ -254,45 +298,29 @@ std::optional<StoreClassification> RlDataRun::classification() const {
       }
     }
     return slot;
-  };
+  }
 
-  // What the merge makes of a closure triple.
-  enum class Read : uint8_t {
-    Schema,     // about a name of the schema: through the merge, which finds what the schema holds already
-    None,       // no assertion (a declaration, rdfs:label and other vocabulary, a blank object)
-    Assertion,  // one assertion of the merged ontology
-    Thing,      // a class assertion in owl:Thing
-    Link,       // an object property assertion between individuals only the data names
-    SameAs,     // half of a SameIndividual
-    Refused,    // the store does not give the whole file's classification
-  };
-  // Each closure triple about an individual only the data names is one
-  // assertion of the merged ontology (told ones included: the merge finds
-  // them held), as the merge reads it; the rest goes through the merge into
-  // the schema.
-  auto read = [&](const Triple& t) {
-    const uint8_t object_individual = t.object.value < individual.size() ? individual[t.object.value] : 0;
-    if (individual[t.subject.value] != 1) return object_individual == 1 ? Read::Refused : Read::Schema;
-    if (object_individual == 2) return Read::Refused;
-    const auto object_kind = dict.kind(t.object);
-    if (object_kind == trelvanic_materializer::TermKind::Blank) return Read::None;
-    if (object_kind == trelvanic_materializer::TermKind::Literal) {
-      const Named p = name_of(t.predicate);
-      if (p == Named::Reserved) return Read::None;
-      return p == Named::DataProperty ? Read::Assertion : Read::Refused;
-    }
-    if (t.predicate == v::rdf_type) {
-      if (t.object == v::owl_NamedIndividual) return Read::None;  // the declaration
-      if (object_individual || t.object == v::owl_Nothing || name_of(t.object) != Named::Class) return Read::Refused;
-      return t.object == v::owl_Thing ? Read::Thing : Read::Assertion;
-    }
-    if (t.predicate == v::owl_sameAs) {
-      if (!object_individual) return Read::Refused;
-      return t.subject != t.object ? Read::SameAs : Read::None;
-    }
-    if (!object_individual || name_of(t.predicate) != Named::ObjectProperty) return Read::Refused;
-    return Read::Link;
-  };
+  const trelvanic_core::Ontology& schema_;
+  const trelvanic_materializer::Dictionary& dict_;
+  // By term: 1 an individual only the data names, 2 one the schema names.
+  std::vector<uint8_t> individual_;
+  size_t individuals_ = 0;
+  std::vector<Named> named_;
+};
+
+}  // namespace
+
+std::optional<StoreClassification> RlDataRun::classification() const {
+  const bool rl = profile_ == trelvanic_core::Profile::Rl;
+  if (!verdict_ || counts_.same_as) return std::nullopt;
+  if (!run_.materializer.problems().empty() || schema_.dl().has_individual_different_from_itself()) return std::nullopt;
+  if (result_parse_meta(schema_.parse_meta()) || !without_keys(schema_)) return std::nullopt;
+  const trelvanic_materializer::Dictionary& dict = run_.materializer.dictionary();
+  const trelvanic_materializer::Materializer& closure = run_.materializer;
+  ClosureReader reader(schema_, closure);
+  const size_t individuals = reader.individuals();
+  auto read = [&](const Triple& t) { return reader.read(t); };
+
   std::vector<Triple> about_schema;
   // By term: whether the individual is in owl:Thing in the merged ontology.
   constexpr uint8_t kTyped = 1;
@@ -305,7 +333,8 @@ std::optional<StoreClassification> RlDataRun::classification() const {
       case Read::Schema: about_schema.push_back(t); return;
       case Read::None: return;
       case Read::Thing: thing[t.subject.value] = kTyped; ++assertions; return;
-      case Read::Assertion:
+      case Read::ClassAssertion:
+      case Read::DataAssertion:
       case Read::Link: ++assertions; return;
       case Read::SameAs: ++same_as; return;
       case Read::Refused: refused = true; return;
@@ -315,6 +344,7 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   // owl:sameAs is symmetric in the closure: one SameIndividual a pair.
   if (same_as % 2 != 0) return std::nullopt;
   assertions += same_as / 2;
+  const bool data_same_as = same_as > 0;
 
   // The whole file's merge fails past the route's limits, and a load's
   // limits bound what the post-processing and the probes may add: stay
@@ -326,6 +356,7 @@ std::optional<StoreClassification> RlDataRun::classification() const {
     return std::nullopt;
 
   StoreClassification out{.names = schema_.clone(), .outcome = {}, .decided = {}};
+  out.data_same_as = data_same_as;
   MaterializationReport report;
   trelvanic_core::Ontology& names = out.names;
   const size_t initial = names.axioms().live_count();
@@ -374,6 +405,82 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   decided.taxonomy = supers->taxonomy(classes);
   out.supers = std::move(*supers);
   return out;
+}
+
+std::optional<Result<RlDataRun::Inferred>> RlDataRun::inferred(const StoreClassification& classified,
+                                                               const InferredOptions& options) const {
+  if (!options.closure || classified.data_same_as) return std::nullopt;
+  const trelvanic_materializer::Materializer& closure = run_.materializer;
+  const trelvanic_materializer::Dictionary& dict = closure.dictionary();
+  auto reader = std::make_shared<ClosureReader>(schema_, closure);
+  // The core model holds a tagged literal as "text@tag" of rdf:langString
+  // (as the schema's export gives it to the store), which the writers make
+  // a tagged literal again, as they do "text@tag"^^rdf:PlainLiteral; the
+  // data's own values are simple literals, and these are left to the whole
+  // file.
+  bool tagged = false;
+  closure.for_each_triple([&](const Triple& t) {
+    if (!tagged && reader->data_only(t.subject) && dict.is_literal(t.object)) {
+      const TermId datatype = dict.datatype(t.object);
+      tagged = datatype == trelvanic_rdf::vocab::kRdfPlainLiteral || datatype == trelvanic_rdf::vocab::kRdfLangString;
+    }
+  });
+  if (tagged) return std::nullopt;
+  auto schema_part = trelvanic_facade::inferred_ontology(
+      classified.names, classified.decided.taxonomy ? &*classified.decided.taxonomy : nullptr, true, options);
+  if (!schema_part) return Result<Inferred>(std::unexpected(std::move(schema_part.error())));
+  const auto has = [&](InferredPart p) {
+    return std::find(options.include.begin(), options.include.end(), p) != options.include.end();
+  };
+  const bool classes = has(InferredPart::ClassAssertion);
+  const bool properties = has(InferredPart::PropertyAssertion);
+  const bool only_new = options.only_new;
+  Inferred out{.ontology = std::move(*schema_part), .write = {}};
+  out.write.extra_triples = [this, reader, classes, properties, only_new](
+                                trelvanic_rdf::TermTable& terms, std::vector<trelvanic_rdf::TripleIds>& triples) {
+    const trelvanic_materializer::Materializer& m = run_.materializer;
+    const trelvanic_materializer::Dictionary& d = m.dictionary();
+    // The document's term of each store term, made at its first use.
+    std::vector<TermId> written(d.size() + 1);
+    auto term = [&](TermId x) {
+      TermId& known = written[x.value];
+      if (known) return known;
+      if (!d.is_literal(x)) return known = terms.iri(d.value(x));
+      return known = terms.literal(d.value(x), terms.iri(d.value(d.datatype(x))));
+    };
+    // The standard vocabulary has the same ids in every term table.
+    const TermId type = trelvanic_rdf::vocab::kRdfType;
+    const TermId individual = trelvanic_rdf::vocab::kOwlNamedIndividual;
+    std::vector<uint8_t> declared(d.size() + 1, 0);
+    m.for_each_triple([&](const Triple& t) {
+      if (!reader->data_only(t.subject)) return;
+      // Each individual only the data names is an entity of the whole
+      // file's inferred ontology, declared.
+      if (!declared[t.subject.value]) {
+        declared[t.subject.value] = 1;
+        triples.push_back(trelvanic_rdf::TripleIds{term(t.subject), type, individual});
+      }
+      bool wanted = false;
+      switch (reader->read(t)) {
+        case Read::ClassAssertion: wanted = classes; break;
+        case Read::DataAssertion:
+        case Read::Link: wanted = properties; break;
+        // A membership in owl:Thing is no inferred axiom of any part; a
+        // stated one is the data's, written with the rest of it.
+        case Read::Thing: break;
+        case Read::Schema:
+        case Read::None:
+        case Read::SameAs:
+        case Read::Refused: return;
+      }
+      const std::uint32_t at = m.stored_index(t);
+      const bool told = at != trelvanic_materializer::kNoTriple && at < run_.told_stored;
+      if (only_new ? (wanted && !told) : (wanted || told)) {
+        triples.push_back(trelvanic_rdf::TripleIds{term(t.subject), term(t.predicate), term(t.object)});
+      }
+    });
+  };
+  return Result<Inferred>(std::move(out));
 }
 
 std::optional<bool> StoreClassification::subsumed(std::string_view sub, std::string_view sup) const {

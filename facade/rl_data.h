@@ -8,6 +8,7 @@
 //   run->property_assertion(subject, property, object);  // optional<bool>
 //   run->classification();                               // optional<StoreClassification>
 //   classified->subsumed(sub_iri, sup_iri);              // optional<bool>
+//   auto out = run->inferred(*classified, options);      // optional<Result<Inferred>>, for the RDF writers
 //
 // The file is split as it is read (parser/schema_data.h): the schema goes
 // through the core model, the data straight into the rule engine's store,
@@ -67,11 +68,13 @@
 #include "core/ontology.h"
 #include "core/session.h"
 #include "facade/error.h"
+#include "facade/inferred_ontology.h"
 #include "facade/outcome.h"
 #include "facade/route_taxonomy.h"
 #include "parser/error.h"
 #include "parser/schema_data.h"
 #include "rl/subsumers.h"
+#include "writer/write.h"
 
 namespace trelvanic_facade {
 
@@ -86,6 +89,8 @@ struct StoreClassification {
   MaterialisationTaxonomy decided;
   // The superclasses the taxonomy was read from, when it was decided.
   std::optional<trelvanic_rl::RlSubsumers> supers;
+  // The closure holds owl:sameAs between individuals only the data names.
+  bool data_same_as = false;
 
   // sub ⊑ sup between two named classes of the document's own vocabulary,
   // as the whole file answers it, where the taxonomy was decided; nullopt
@@ -110,6 +115,28 @@ class RlDataRun {
   [[nodiscard]] std::optional<bool> property_assertion(std::string_view subject, std::string_view property,
                                                        std::string_view object) const;
   [[nodiscard]] std::optional<StoreClassification> classification() const;
+  // The whole file's inferred ontology of `options` (inferred_ontology.h,
+  // with `closure`) as the RDF writers take it, read from the store: the
+  // ontology of `classified.names`' inferred axioms and, in the write
+  // options' `extra_triples`, what the whole file's holds beside them about
+  // the individuals only the data names: each one's declaration, and the
+  // closure's class assertions (owl:Thing aside), object property
+  // assertions between them and data property assertions of the parts
+  // asked for (ClassAssertion, PropertyAssertion), those the data states
+  // left out with `only_new` and all of them added without it. Written in
+  // an RDF syntax, that is the text the whole file's inferred ontology
+  // gives, byte for byte, written without annotations as the front ends
+  // write (`annotate_inferred` marks nothing written); no axiom is made for
+  // the data. Nullopt where the store does not give it: without `closure`,
+  // owl:sameAs between individuals of the data, or a tagged value (of
+  // rdf:langString or rdf:PlainLiteral) about one of them. The extra
+  // triples read this run: it must outlive the write.
+  struct Inferred {
+    trelvanic_core::Ontology ontology;
+    trelvanic_writer::WriteOptions write;
+  };
+  [[nodiscard]] std::optional<Result<Inferred>> inferred(const StoreClassification& classified,
+                                                         const InferredOptions& options) const;
 
  private:
   // The store's id of a name the schema holds as `kind` alone; 0 otherwise.

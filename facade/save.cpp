@@ -50,17 +50,26 @@ trelvanic_writer::Result<void> write_whole(std::string_view path, std::string_vi
 }  // namespace
 
 trelvanic_writer::Result<std::string> serialize_ontology(const trelvanic_core::Ontology& ontology,
-                                                         trelvanic_writer::OutputFormat format) {
-  return trelvanic_writer::write_ontology(ontology, format);
+                                                         trelvanic_writer::OutputFormat format,
+                                                         const trelvanic_writer::WriteOptions& options) {
+  return trelvanic_writer::write_ontology(ontology, format, options);
 }
 
-trelvanic_writer::Result<void> save_ontology(const trelvanic_core::Ontology& ontology, std::string_view path,
-                                             std::optional<trelvanic_writer::OutputFormat> format) {
+trelvanic_writer::Result<trelvanic_writer::OutputFormat> save_format(
+    std::string_view path, std::optional<trelvanic_writer::OutputFormat> format) {
   if (!format) format = trelvanic_writer::output_format_from_path(path);
   if (!format)
     return std::unexpected(
         WriteError::unsupported_format(fmt::format("cannot tell the syntax from the path {}; name it", path)));
-  auto text = trelvanic_writer::write_ontology(ontology, *format);
+  return *format;
+}
+
+trelvanic_writer::Result<void> save_ontology(const trelvanic_core::Ontology& ontology, std::string_view path,
+                                             std::optional<trelvanic_writer::OutputFormat> format,
+                                             const trelvanic_writer::WriteOptions& options) {
+  auto syntax = save_format(path, format);
+  if (!syntax) return std::unexpected(std::move(syntax.error()));
+  auto text = trelvanic_writer::write_ontology(ontology, *syntax, options);
   if (!text) return std::unexpected(std::move(text).error());
   if (path.ends_with(".gz")) return write_whole(path, trelvanic_parser::gzip_compress(*text));
   return write_whole(path, *text);

@@ -25,10 +25,17 @@
 namespace trelvanic_facade {
 
 [[nodiscard]] trelvanic_writer::Result<std::string> serialize_ontology(const trelvanic_core::Ontology& ontology,
-                                                                       trelvanic_writer::OutputFormat format);
+                                                                       trelvanic_writer::OutputFormat format,
+                                                                       const trelvanic_writer::WriteOptions& options = {});
+
+// The syntax a save to `path` writes: `format`, else the one the path's
+// extension names, else the `UnsupportedFormat` error above.
+[[nodiscard]] trelvanic_writer::Result<trelvanic_writer::OutputFormat> save_format(
+    std::string_view path, std::optional<trelvanic_writer::OutputFormat> format);
 
 [[nodiscard]] trelvanic_writer::Result<void> save_ontology(const trelvanic_core::Ontology& ontology,
                                                            std::string_view path,
-                                                           std::optional<trelvanic_writer::OutputFormat> format);
+                                                           std::optional<trelvanic_writer::OutputFormat> format,
+                                                           const trelvanic_writer::WriteOptions& options = {});
 
 }  // namespace trelvanic_facade

@@ -320,6 +320,36 @@ SessionResult<trelvanic_core::Ontology, InferredError> Session::inferred_ontolog
   return std::move(*made);
 }
 
+SessionResult<InferredWrite, InferredError> Session::inferred_for_writer(InferredOptions options, bool rdf,
+                                                                        Runner run) {
+  using Out = SessionResult<InferredWrite, InferredError>;
+  if (rdf && options.closure && data_) {
+    if (auto pulled = pull(); !pulled) return Out(std::unexpected(SessionError<InferredError>(pulled.error())));
+    auto stored = store_classification(run);
+    if (!stored) return Out(std::unexpected(SessionError<InferredError>(Stopped{})));
+    if (*stored && data_->store) {
+      std::optional<std::optional<Result<RlDataRun::Inferred>>> made;
+      if (!run([&] { made.emplace(data_->store->inferred(**stored, options)); }) || !made) {
+        return Out(std::unexpected(SessionError<InferredError>(Stopped{})));
+      }
+      if (*made) {
+        if (!**made) return Out(std::unexpected(SessionError<InferredError>(InferredError(std::move((*made)->error())))));
+        // The classification the whole file's inferred ontology asks for, as
+        // it asks it (a next classify() reports a run again).
+        auto classified = classify(run);
+        if (!classified) {
+          return Out(std::unexpected(
+              rewrap<InferredError>(std::move(classified.error()), [](Error e) { return InferredError(std::move(e)); })));
+        }
+        return InferredWrite{.ontology = std::move((*made)->value().ontology), .write = std::move((*made)->value().write)};
+      }
+    }
+  }
+  auto made = inferred_ontology(std::move(options), run);
+  if (!made) return Out(std::unexpected(std::move(made.error())));
+  return InferredWrite{.ontology = std::move(*made), .write = {}};
+}
+
 SessionResult<ProfileReport> Session::profile_report(Runner run) {
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<Error>(pulled.error()));
   if (auto failed = whole_or<Error>(run, [](Error e) { return e; })) return std::unexpected(std::move(*failed));

@@ -67,6 +67,7 @@
 #include "facade/route_taxonomy.h"
 #include "facade/shared.h"
 #include "ql/query.h"
+#include "writer/write.h"
 
 namespace trelvanic_facade {
 
@@ -106,6 +107,13 @@ struct Classification {
 // undecided and a taxonomy part was asked without `closure`.
 struct TaxonomyUndecided {};
 using InferredError = std::variant<Error, TaxonomyUndecided>;
+
+// What a writer writes for an inferred ontology: the ontology, and the
+// options to write it with (writer/write.h).
+struct InferredWrite {
+  trelvanic_core::Ontology ontology;
+  trelvanic_writer::WriteOptions write;
+};
 
 class Session {
  public:
@@ -236,6 +244,17 @@ class Session {
   // push.
   [[nodiscard]] SessionResult<trelvanic_core::Ontology, InferredError> inferred_ontology(InferredOptions options,
                                                                                          Runner run);
+
+  // `inferred_ontology(options)` for a writer, of an RDF syntax (`rdf`) or
+  // another. While the data waits in the store and the store gives
+  // classify(), an RDF syntax with `closure` is written from the store
+  // (rl_data.h: `RlDataRun::inferred`; the classification is asked as
+  // `inferred_ontology` asks it), the text of the whole file's inferred
+  // ontology without its core model; elsewhere it is `inferred_ontology`'s,
+  // written as it is. The write options may read the session's store:
+  // write before the session's next call.
+  [[nodiscard]] SessionResult<InferredWrite, InferredError> inferred_for_writer(InferredOptions options, bool rdf,
+                                                                               Runner run);
 
   // The profile report of the working ontology (profile_report.h), after
   // a pull, made through `run`.

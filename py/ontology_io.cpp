@@ -161,32 +161,12 @@ Result<Ref> load_from(PyTypeObject*, const Args& args) {
   return ontology::wrap_ontology(std::move(*loaded));
 }
 
-Result<trelvanic_writer::OutputFormat> output_format(const std::string& name) {
-  if (auto format = trelvanic_writer::output_format_from_name(name)) return *format;
-  return std::unexpected(convert::py_err("unknown format " + convert::quoted(name) + "; use ofn, owx, rdf, ttl or nt"));
-}
-
 // A copy of the shared ontology (its stores shared, so cheap), taken under
 // its lock, for work done without the lock.
 Result<trelvanic_core::Ontology> snapshot_of(const PyOntology& self) {
   auto locked = self.inner->lock();
   if (!locked) return std::unexpected(exceptions::map_sync_py_err(locked.error()));
   return (**locked).clone();
-}
-
-// Runs a write with the interpreter lock released; a writer error is a
-// RuntimeError with the writer's text.
-template <class Write>
-auto write_released(Write&& write) -> Result<typename decltype(write())::value_type> {
-  return run_cancellable([&]() -> Result<typename decltype(write())::value_type> {
-    auto done = write();
-    if (!done) return std::unexpected(convert::py_err(done.error().message()));
-    if constexpr (std::is_void_v<typename decltype(write())::value_type>) {
-      return {};
-    } else {
-      return std::move(*done);
-    }
-  });
 }
 
 Result<Ref> serialize_to(const PyOntology& self, PyObject*, const Args& args) {
@@ -220,6 +200,11 @@ Result<Ref> save_to(const PyOntology& self, PyObject*, const Args& args) {
 }
 
 }  // namespace
+
+Result<trelvanic_writer::OutputFormat> output_format(const std::string& name) {
+  if (auto format = trelvanic_writer::output_format_from_name(name)) return *format;
+  return std::unexpected(convert::py_err("unknown format " + convert::quoted(name) + "; use ofn, owx, rdf, ttl or nt"));
+}
 
 Result<trelvanic_core::Ontology> load_paths(std::span<const std::string> paths, bool lenient, bool trusted,
                                             const trelvanic_facade::LoadLimitArgs& limits) {

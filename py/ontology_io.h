@@ -11,9 +11,13 @@
 
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "binding/error.h"
 #include "core/ontology.h"
+#include "py/cancel.h"
+#include "py/convert.h"
+#include "writer/write.h"
 
 namespace _trelvanic::ontology_io {
 
@@ -33,6 +37,25 @@ PyObject* serialize(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyO
 // module's exceptions.
 [[nodiscard]] trelvanic_binding::Result<trelvanic_core::Ontology> load_paths(
     std::span<const std::string> paths, bool lenient, bool trusted, const trelvanic_facade::LoadLimitArgs& limits = {});
+
+// The writer's syntax of a format name (writer/write.h); RuntimeError
+// "unknown format ..." for any other name.
+[[nodiscard]] trelvanic_binding::Result<trelvanic_writer::OutputFormat> output_format(const std::string& name);
+
+// Runs a write with the interpreter lock released; a writer error is a
+// RuntimeError with the writer's text.
+template <class Write>
+auto write_released(Write&& write) -> trelvanic_binding::Result<typename decltype(write())::value_type> {
+  return run_cancellable([&]() -> trelvanic_binding::Result<typename decltype(write())::value_type> {
+    auto done = write();
+    if (!done) return std::unexpected(convert::py_err(done.error().message()));
+    if constexpr (std::is_void_v<typename decltype(write())::value_type>) {
+      return {};
+    } else {
+      return std::move(*done);
+    }
+  });
+}
 
 // ValueError: `imports="ignore"` with a list of files (the files are
 // the imports of the load; they are always followed).

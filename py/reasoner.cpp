@@ -71,6 +71,19 @@ constexpr Signature kQuery{"query", {{"query", true}}};
 constexpr Signature kInferredOntology{
     "inferred_ontology",
     {{"include", false, true}, {"only_new", false, true}, {"annotate_inferred", false, true}, {"closure", false, true}}};
+constexpr Signature kSerializeInferred{"serialize_inferred",
+                                       {{"format", true},
+                                        {"include", false, true},
+                                        {"only_new", false, true},
+                                        {"annotate_inferred", false, true},
+                                        {"closure", false, true}}};
+constexpr Signature kSaveInferred{"save_inferred",
+                                  {{"path", true},
+                                   {"format"},
+                                   {"include", false, true},
+                                   {"only_new", false, true},
+                                   {"annotate_inferred", false, true},
+                                   {"closure", false, true}}};
 
 // Settings of a new reasoner, converted before any work is done; the
 // session checks them after its load (facade/open.h).
@@ -370,6 +383,21 @@ PyMethodDef kMethods[] = {
                "property hierarchies, property assertions, sameAs, and the other axioms they draw with "
                "\"SubObjectProperty\"), needing no decided taxonomy; on the EL and DL routes every subclass "
                "pair between named classes and every named class of each named individual."),
+    method_def("serialize_inferred", method<PyReasoner, kSerializeInferred, serialize_inferred, kMut>,
+               "serialize_inferred($self, format, *, include=('SubClass', 'EquivalentClass'), only_new=True, "
+               "annotate_inferred=False, closure=False)\n--\n\n"
+               "`inferred_ontology(...)` of the same keywords written as a str in `format` (\"ofn\", \"owx\", "
+               "\"rdf\", \"ttl\" or \"nt\"), the text `inferred_ontology(...).serialize(format)` gives. On the "
+               "RL and RDFS routes over a data load (`Reasoner(path=..., trusted=True, profile=\"rl\")` of a "
+               "Turtle or N-Triples file) an RDF syntax with `closure` is written from the rule engine's store "
+               "where classify() is read from it, without the whole file's ontology; elsewhere the whole file "
+               "is loaded as for `inferred_ontology`. Raises what `inferred_ontology` raises, RuntimeError for "
+               "an unknown format."),
+    method_def("save_inferred", method<PyReasoner, kSaveInferred, save_inferred, kMut>,
+               "save_inferred($self, path, format=None, *, include=('SubClass', 'EquivalentClass'), "
+               "only_new=True, annotate_inferred=False, closure=False)\n--\n\n"
+               "`serialize_inferred` written to `path` as `Ontology.save` writes it (the syntax by default "
+               "the one its extension names; \".gz\" compressed; whole or not at all)."),
     method_def("query", method<PyReasoner, kQuery, query, kMut>,
                "query($self, query)\n--\n\n"
                "Answer a conjunctive query after classification "

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "facade/inferred_ontology.h"
+#include "binding/pycall.h"
+#include "facade/save.h"
 #include "py/convert.h"
 #include "py/exceptions.h"
 #include "py/ontology.h"
+#include "py/ontology_io.h"
 #include "py/reasoner_sync.h"
 
 namespace _trelvanic::reasoner {
@@ -47,50 +50,102 @@ Result<Ref> with_route_taxonomy(Result<Ref> report, const trelvanic_core::Ontolo
 
 namespace {
 
-// The include names, in the order given; the default when absent or None.
-Result<std::vector<trelvanic_facade::InferredPart>> read_include(const trelvanic_binding::Args& args) {
+// The include names at `at`, in the order given; the default when absent
+// or None. `method`: the method's name, for the messages.
+Result<std::vector<trelvanic_facade::InferredPart>> read_include(const trelvanic_binding::Args& args, size_t at,
+                                                                 const std::string& method) {
   using trelvanic_facade::InferredPart;
-  if (args.is_none(0)) return std::vector<InferredPart>{InferredPart::SubClass, InferredPart::EquivalentClass};
-  PyObject* given = args.get(0);
-  if (PyUnicode_Check(given)) return std::unexpected(args.wrong_type(0, "a sequence of str"));
-  auto seq = trelvanic_binding::checked(PySequence_Fast(given, "inferred_ontology() argument 'include' must be a sequence of str"));
+  if (args.is_none(at)) return std::vector<InferredPart>{InferredPart::SubClass, InferredPart::EquivalentClass};
+  PyObject* given = args.get(at);
+  if (PyUnicode_Check(given)) return std::unexpected(args.wrong_type(at, "a sequence of str"));
+  const std::string not_a_sequence = method + "() argument 'include' must be a sequence of str";
+  auto seq = trelvanic_binding::checked(PySequence_Fast(given, not_a_sequence.c_str()));
   if (!seq) return std::unexpected(std::move(seq.error()));
   std::vector<InferredPart> out;
   for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(seq->get()); ++i) {
     PyObject* item = PySequence_Fast_GET_ITEM(seq->get(), i);
-    if (!PyUnicode_Check(item)) return std::unexpected(args.wrong_type(0, "a sequence of str"));
+    if (!PyUnicode_Check(item)) return std::unexpected(args.wrong_type(at, "a sequence of str"));
     Py_ssize_t size = 0;
     const char* text = PyUnicode_AsUTF8AndSize(item, &size);
     if (!text) return std::unexpected(Error::fetch());
     const std::string_view name(text, static_cast<size_t>(size));
     auto part = trelvanic_facade::inferred_part_from_name(name);
     if (!part) {
-      return std::unexpected(Error::lazy(trelvanic_binding::value_error_type, "inferred_ontology(): unknown include name '" +
-                                                               std::string(name) + "'"));
+      return std::unexpected(Error::lazy(trelvanic_binding::value_error_type,
+                                         method + "(): unknown include name '" + std::string(name) + "'"));
     }
     if (std::find(out.begin(), out.end(), *part) == out.end()) out.push_back(*part);
   }
   return out;
 }
 
-}  // namespace
-
-Result<Ref> inferred_ontology(PyReasoner& self, PyObject*, const trelvanic_binding::Args& args) {
-  auto include = read_include(args);
+// The options at `at`: include, only_new, annotate_inferred, closure.
+Result<trelvanic_facade::InferredOptions> read_options(const trelvanic_binding::Args& args, size_t at,
+                                                       const std::string& method) {
+  auto include = read_include(args, at, method);
   if (!include) return std::unexpected(std::move(include.error()));
-  auto only_new = args.flag(1, true);
+  auto only_new = args.flag(at + 1, true);
   if (!only_new) return std::unexpected(std::move(only_new.error()));
   // The writers read the store's inferred marks: the added axioms carry one.
-  auto annotate_inferred = args.flag(2, false);
+  auto annotate_inferred = args.flag(at + 2, false);
   if (!annotate_inferred) return std::unexpected(std::move(annotate_inferred.error()));
-  auto closure = args.flag(3, false);
+  auto closure = args.flag(at + 3, false);
   if (!closure) return std::unexpected(std::move(closure.error()));
   trelvanic_facade::InferredOptions options{*include, *only_new, *annotate_inferred};
   options.closure = *closure;
+  return options;
+}
+
+}  // namespace
+
+Result<Ref> inferred_ontology(PyReasoner& self, PyObject*, const trelvanic_binding::Args& args) {
+  auto options = read_options(args, 0, "inferred_ontology");
+  if (!options) return std::unexpected(std::move(options.error()));
   SessionCall call(self);
-  auto made = self.session.inferred_ontology(std::move(options), call.runner());
+  auto made = self.session.inferred_ontology(std::move(*options), call.runner());
   if (!made) return std::unexpected(call.error(std::move(made.error())));
   return ontology::wrap_ontology(std::move(*made));
+}
+
+Result<Ref> serialize_inferred(PyReasoner& self, PyObject*, const trelvanic_binding::Args& args) {
+  auto name = args.str(0);
+  if (!name) return std::unexpected(std::move(name.error()));
+  auto format = ontology_io::output_format(*name);
+  if (!format) return std::unexpected(std::move(format.error()));
+  auto options = read_options(args, 1, "serialize_inferred");
+  if (!options) return std::unexpected(std::move(options.error()));
+  SessionCall call(self);
+  auto made = self.session.inferred_for_writer(std::move(*options), trelvanic_writer::is_rdf_syntax(*format), call.runner());
+  if (!made) return std::unexpected(call.error(std::move(made.error())));
+  auto text = ontology_io::write_released(
+      [&] { return trelvanic_facade::serialize_ontology(made->ontology, *format, made->write); });
+  if (!text) return std::unexpected(std::move(text.error()));
+  return trelvanic_binding::to_py_str(*text);
+}
+
+Result<Ref> save_inferred(PyReasoner& self, PyObject*, const trelvanic_binding::Args& args) {
+  auto path = args.path(0);
+  if (!path) return std::unexpected(std::move(path.error()));
+  auto name = args.optional_str(1);
+  if (!name) return std::unexpected(std::move(name.error()));
+  std::optional<trelvanic_writer::OutputFormat> named;
+  if (*name) {
+    auto given = ontology_io::output_format(**name);
+    if (!given) return std::unexpected(std::move(given.error()));
+    named = *given;
+  }
+  auto options = read_options(args, 2, "save_inferred");
+  if (!options) return std::unexpected(std::move(options.error()));
+  // A path that names no syntax fails as the save would, before any work.
+  auto format = trelvanic_facade::save_format(*path, named);
+  if (!format) return std::unexpected(convert::py_err(format.error().message()));
+  SessionCall call(self);
+  auto made = self.session.inferred_for_writer(std::move(*options), trelvanic_writer::is_rdf_syntax(*format), call.runner());
+  if (!made) return std::unexpected(call.error(std::move(made.error())));
+  auto saved = ontology_io::write_released(
+      [&] { return trelvanic_facade::save_ontology(made->ontology, *path, *format, made->write); });
+  if (!saved) return std::unexpected(std::move(saved.error()));
+  return Ref::none();
 }
 
 }  // namespace _trelvanic::reasoner

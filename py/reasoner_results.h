@@ -33,4 +33,16 @@ namespace _trelvanic::reasoner {
 [[nodiscard]] trelvanic_binding::Result<trelvanic_binding::Ref> inferred_ontology(PyReasoner& self, PyObject*,
                                                                                   const trelvanic_binding::Args& args);
 
+// `Reasoner.serialize_inferred(format, *, include=..., only_new=True,
+// annotate_inferred=False, closure=False)` and `Reasoner.save_inferred(path,
+// format=None, *, ...)`: the inferred ontology of those keywords as
+// `inferred_ontology` gives it, written as `Ontology.serialize` and
+// `Ontology.save` write it; from a data load's store where the session
+// gives it so (facade/session.h: `inferred_for_writer`). The writer runs
+// with the interpreter lock released.
+[[nodiscard]] trelvanic_binding::Result<trelvanic_binding::Ref> serialize_inferred(PyReasoner& self, PyObject*,
+                                                                                   const trelvanic_binding::Args& args);
+[[nodiscard]] trelvanic_binding::Result<trelvanic_binding::Ref> save_inferred(PyReasoner& self, PyObject*,
+                                                                              const trelvanic_binding::Args& args);
+
 }  // namespace _trelvanic::reasoner

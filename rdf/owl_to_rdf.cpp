@@ -123,6 +123,7 @@ class Translator {
     }
     declare_used();
     for (TermId v : variables_) add(v, vocab::kRdfType, vocab::kSwrlVariable);
+    if (options_.extra_triples) options_.extra_triples(terms_, triples_);
     RdfDocument doc;
     doc.prefixes = prefixes();
     doc.triples = sorted_triples();

@@ -66,6 +66,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,6 +96,12 @@ struct OwlToRdfOptions {
   // Type the classes, datatypes and properties the axioms use without a
   // declaration.
   bool declare_used_entities = true;
+  // Triples written beside the model's, none with a blank node: `add(terms,
+  // triples)` interns their terms into the document's table and appends
+  // them once the model's are made, before the prefixes are chosen and the
+  // triples sorted, so that they are ordered, and count towards the empty
+  // prefix, as the model's own are.
+  std::function<void(TermTable&, std::vector<TripleIds>&)> extra_triples;
 };
 
 [[nodiscard]] std::expected<RdfDocument, Error> owl_to_rdf(const trelvanic_owl::Ontology& ontology,

@@ -81,8 +81,22 @@ std::string_view output_format_name(OutputFormat format) {
   return "ofn";
 }
 
+bool is_rdf_syntax(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::Functional:
+    case OutputFormat::OwlXml: return false;
+    case OutputFormat::RdfXml:
+    case OutputFormat::Turtle:
+    case OutputFormat::NTriples: return true;
+  }
+  return false;
+}
+
 std::expected<std::string, Error> write_ontology(const trelvanic_core::Ontology& ontology, OutputFormat format,
                                                  const WriteOptions& options) {
+  if (options.extra_triples && !is_rdf_syntax(format)) {
+    return std::unexpected(Error::unwritable("triples beside the ontology are written in an RDF syntax only"));
+  }
   auto model = to_model(ontology, ModelOptions{.annotate_inferred = options.annotate_inferred});
   if (!model) return std::unexpected(std::move(model).error());
   switch (format) {
@@ -96,7 +110,7 @@ std::expected<std::string, Error> write_ontology(const trelvanic_core::Ontology&
     case OutputFormat::Turtle:
     case OutputFormat::NTriples: break;
   }
-  auto triples = trelvanic_rdf::owl_to_rdf(*model);
+  auto triples = trelvanic_rdf::owl_to_rdf(*model, trelvanic_rdf::OwlToRdfOptions{.extra_triples = options.extra_triples});
   if (!triples) return std::unexpected(Error::unwritable(triples.error().message));
   auto text = format == OutputFormat::RdfXml   ? trelvanic_rdf::write_rdfxml(*triples)
               : format == OutputFormat::Turtle ? trelvanic_rdf::write_turtle(*triples)

@@ -13,11 +13,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ontology.h"
+#include "rdf/term.h"
+#include "rdf/term_id.h"
 #include "writer/error.h"
 
 namespace trelvanic_writer {
@@ -33,9 +37,16 @@ enum class OutputFormat : std::uint8_t { Functional, OwlXml, RdfXml, Turtle, NTr
 // The short name ("ofn", "owx", "rdf", "ttl", "nt").
 [[nodiscard]] std::string_view output_format_name(OutputFormat format);
 
+// RDF/XML, Turtle or N-Triples: written through the OWL-to-RDF mapping.
+[[nodiscard]] bool is_rdf_syntax(OutputFormat format);
+
 struct WriteOptions {
   // Annotate every inferred axiom as inferred (to_model.h).
   bool annotate_inferred = false;
+  // Triples written beside the ontology's in an RDF syntax
+  // (rdf/owl_to_rdf.h: `extra_triples`); the other syntaxes refuse them
+  // (`Unwritable`).
+  std::function<void(trelvanic_rdf::TermTable&, std::vector<trelvanic_rdf::TripleIds>&)> extra_triples;
 };
 
 [[nodiscard]] std::expected<std::string, Error> write_ontology(const trelvanic_core::Ontology& ontology,

@@ -13,7 +13,7 @@ from typing import Any, Callable, Dict, Iterable, List, Optional, Sequence
 
 import _trelvanic
 
-from trelvanic._inputs import accepts, need, open_ontology, open_reasoner, write_ontology
+from trelvanic._inputs import accepts, need, open_ontology, open_reasoner, write_inferred, write_ontology
 from trelvanic._progress import Progress
 
 OWL_THING = "http://www.w3.org/2002/07/owl#Thing"
@@ -67,17 +67,36 @@ def _open(args: argparse.Namespace, progress: Progress, **extra: Any) -> Any:
         return open_reasoner(args, None if args.quiet else progress, **extra)
 
 
+def _inferred_options(args: argparse.Namespace, default_include: Sequence[str]) -> Dict[str, Any]:
+    include = tuple(args.include) if args.include else tuple(default_include)
+    return dict(include=include, only_new=not args.merge, annotate_inferred=args.annotate_inferred,
+                closure=args.closure)
+
+
 def _inferred(reasoner: Any, args: argparse.Namespace, default_include: Sequence[str]) -> Any:
     inferred_ontology = need(reasoner, "inferred_ontology", "writing inferred axioms")
-    include = tuple(args.include) if args.include else tuple(default_include)
-    return inferred_ontology(include=include, only_new=not args.merge,
-                             annotate_inferred=args.annotate_inferred, closure=args.closure)
+    return inferred_ontology(**_inferred_options(args, default_include))
 
 
 def _write(progress: Progress, ontology: Any, args: argparse.Namespace, default_format: Optional[str] = None) -> None:
     with progress.step("writing"):
         output = args.output or "-"
         write_ontology(ontology, output, args.format or (default_format if output == "-" else None))
+
+
+def _write_inferred(progress: Progress, reasoner: Any, args: argparse.Namespace, default_include: Sequence[str],
+                    default_format: Optional[str] = None) -> None:
+    """The inferred ontology written as `_write` writes one, by the
+    reasoner's own writer where the module has it (an RL or RDFS data load's
+    closure then comes from the rule engine's store, not a whole-file
+    ontology)."""
+    if getattr(reasoner, "save_inferred", None) is None:
+        _write(progress, _inferred(reasoner, args, default_include), args, default_format)
+        return
+    with progress.step("writing"):
+        output = args.output or "-"
+        write_inferred(reasoner, output, args.format or (default_format if output == "-" else None),
+                       **_inferred_options(args, default_include))
 
 
 def _consistency(reasoner: Any, progress: Progress) -> Dict[str, Any]:
@@ -137,7 +156,7 @@ def run_classify(args: argparse.Namespace, progress: Progress) -> int:
             _emit_json({**result, "consistent": False})
         raise Failure(NEGATIVE, "inconsistent: every class is unsatisfiable")
     if args.output:
-        _write(progress, _inferred(reasoner, args, ("SubClass", "EquivalentClass")), args)
+        _write_inferred(progress, reasoner, args, ("SubClass", "EquivalentClass"))
         if args.json:
             _emit_json(result)
     elif args.json:
@@ -189,7 +208,7 @@ def run_materialize(args: argparse.Namespace, progress: Progress) -> int:
         print("trelvanic: note: the ontology is partly outside what the rules decide "
               "(classify() says taxonomy_complete: False): the closure holds what they derive, "
               "not every entailment", file=sys.stderr, flush=True)
-    _write(progress, _inferred(reasoner, args, MATERIALIZED), args, default_format="nt")
+    _write_inferred(progress, reasoner, args, MATERIALIZED, default_format="nt")
     return OK
 
 

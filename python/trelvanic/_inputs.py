@@ -195,9 +195,23 @@ def write_ontology(ontology: Any, output: str, fmt: Optional[str]) -> None:
     else from the file's extension), or to standard output for "-"."""
     if output == "-":
         serialize = need(ontology, "serialize", "writing an ontology")
-        text = serialize(fmt or "ofn")
-        sys.stdout.write(text if text.endswith("\n") or not text else text + "\n")
-        sys.stdout.flush()
+        _print_text(serialize(fmt or "ofn"))
         return
     save = need(ontology, "save", "writing an ontology")
     save(output, format=fmt)
+
+
+def write_inferred(reasoner: Any, output: str, fmt: Optional[str], **options: Any) -> None:
+    """The reasoner's inferred ontology of `options` (the keywords of
+    `inferred_ontology`) written as `write_ontology` writes an ontology, by
+    the reasoner's own writer: an RL or RDFS data load's closure is written
+    from the rule engine's store where the module can."""
+    if output == "-":
+        _print_text(reasoner.serialize_inferred(fmt or "ofn", **options))
+        return
+    reasoner.save_inferred(output, format=fmt, **options)
+
+
+def _print_text(text: str) -> None:
+    sys.stdout.write(text if text.endswith("\n") or not text else text + "\n")
+    sys.stdout.flush()

@@ -113,6 +113,10 @@ def inferred_ntriples(reasoner: Reasoner, only_new: bool = True, closure: bool =
                           UserWarning, stacklevel=3)
             if not closure:
                 parts = [p for p in parts if p not in ("SubClass", "EquivalentClass", "Unsatisfiable")]
+    serialize_inferred = getattr(reasoner, "serialize_inferred", None)
+    if serialize_inferred is not None:
+        # The reasoner's own writer: a data load's closure from its store.
+        return serialize_inferred("nt", include=parts, only_new=only_new, closure=closure)
     return reasoner.inferred_ontology(include=parts, only_new=only_new, closure=closure).serialize("nt")
 
 

@@ -2,6 +2,7 @@
 engine's store: consistency and assertions are read from there, and every other call loads the
 whole file first. Each answer is the one a reasoner on the whole file gives (an untrusted load, which
 never keeps data apart), on small university-like and building-like documents."""
+import gzip
 import itertools
 import pathlib
 import warnings
@@ -237,3 +238,39 @@ def test_a_query_fails_as_on_the_whole_file_and_classify_follows_it(tmp_path, pr
     assert ask(data) == ask(whole)
     assert ask(data)[0] == "error"
     assert outcome(data.classify) == outcome(whole.classify)
+
+
+MATERIALIZED = ("SubClass", "EquivalentClass", "Unsatisfiable", "ClassAssertion", "SubObjectProperty",
+                "SubDataProperty", "PropertyAssertion", "SameIndividual", "Other")
+
+
+@pytest.mark.parametrize(("document", "from_store"), [
+    pytest.param(UNIVERSITY + university(2), True, id="university"),
+    pytest.param(BUILDING, True, id="building"),
+    # owl:sameAs, and a link to an individual the schema names: the whole file writes.
+    pytest.param(UNIVERSITY + university(1) + ":s0_0 owl:sameAs :s0_1 .\n", False, id="same-as"),
+    pytest.param(UNIVERSITY + HEAD_OF_D0 + university(1), False, id="has-value"),
+])
+@pytest.mark.parametrize("profile", ["rl", "rdfs"])
+def test_the_closure_is_written_from_the_store_as_from_the_whole_file(tmp_path, document, from_store, profile):
+    path = pathlib.Path(write_text(tmp_path, "d.ttl", PREFIXES + document))
+    data, whole = open_both(str(path), profile)
+    asked = [("nt", dict(include=MATERIALIZED, closure=True)),
+             ("ttl", dict(include=MATERIALIZED, closure=True, only_new=False)),
+             ("nt", dict(include=["ClassAssertion"], closure=True))]
+    expected = [whole.inferred_ontology(**options).serialize(fmt) for fmt, options in asked]
+    # With the file away, only a text written from the store succeeds.
+    path.rename(tmp_path / "away.ttl")
+    got = [outcome(lambda: data.serialize_inferred(fmt, **options)) for fmt, options in asked]
+    saved = tmp_path / "closure.nt.gz"
+    got.append(outcome(lambda: data.save_inferred(str(saved), **asked[0][1])))
+    (tmp_path / "away.ttl").rename(path)
+    if from_store:
+        assert got[:-1] == [("ok", text) for text in expected]
+        assert gzip.decompress(saved.read_bytes()).decode() == expected[0]
+    else:
+        assert all(g[0] == "error" and "changed or was removed" in g[2] for g in got)
+        assert data.serialize_inferred("nt", **asked[0][1]) == expected[0]
+    # The direct parts, and the other syntaxes, are the whole file's.
+    assert data.serialize_inferred("ofn", include=["ClassAssertion"]) == \
+        whole.inferred_ontology(include=["ClassAssertion"]).serialize("ofn")

@@ -63,7 +63,7 @@ const Case kCases[] = {
     {"assertions",
      ":s1 :takes :c1 ; :name \"Ann\" ; :worksFor :d1 . :s2 a :Student . :p1 :headOf :d1 . :d1 a :Dept .",
      "consistent", "p1", "Chair", true, true},
-    {"an individual that is no student", ":s2 :worksFor :d1 . :d1 a :Dept .", "consistent", "s2", "Person", false, false},
+    {"an individual that is no student", ":s2 :worksFor :d1 . :d1 a :Dept .", "consistent", "s2", "Person", false},
     {"same individuals", ":s1 owl:sameAs :s2 . :s2 :takes :c1 . :d1 :head :p1 , :p2 .", "consistent", "s1",
      "Student", true, true},
     {"a functional property's clash", ":d1 :head :p1 , :p2 . :p1 owl:differentFrom :p2 .", "inconsistent", "d1",
@@ -78,16 +78,17 @@ const Case kCases[] = {
     {"an individual punned as a class", ":s1 a :Student . :s1 rdfs:subClassOf :Person . :s2 :takes :s1 .",
      "consistent", "s2", "Student", true, true},
     {"a bottom property", ":takes rdfs:subPropertyOf owl:bottomObjectProperty . :s1 :takes :c1 .", "none", "",
-     "", false, false},
+     "", false},
     {"an import left out", "<http://ex.org/o> a owl:Ontology ; owl:imports <http://ex.org/missing> . :s1 :takes :c1 .",
-     "none", "", "", false, false},
+     "none", "", "", false},
 };
 
 using trelvanic_core::Profile;
 using Param = std::tuple<Case, Profile>;
 constexpr Profile kRoutes[] = {Profile::Rl, Profile::Rdfs};
 
-std::string case_name(const ::testing::TestParamInfo<Param>& info) {
+template <class P>
+std::string case_name(const ::testing::TestParamInfo<P>& info) {
   std::string name = std::get<0>(info.param).name;
   for (char& ch : name) {
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -160,7 +161,7 @@ TEST_P(RlData, AnswersOfTheWholeCoreModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, RlData, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kRoutes)),
-                         case_name);
+                         case_name<Param>);
 
 // Names the store leaves to the core lookup, which answers or refuses them:
 // reserved vocabulary, a name of another kind, an unknown name, "%23".
@@ -268,12 +269,18 @@ struct Pair {
 
 class RlDataSession : public ::testing::TestWithParam<Param> {};
 
+std::string route_name(Profile profile) { return profile == Profile::Rl ? "rl" : "rdfs"; }
+
+// The schema and `data` as one Turtle file of `tree`; its path.
+std::string write_document(trelvanic_parser::testing::TempTree& tree, std::string_view data) {
+  return tree.write("d.ttl", std::string(kTurtlePrefixes) + kSchema + std::string(data) + "\n");
+}
+
 TEST_P(RlDataSession, AnswersAsASessionOnTheWholeFile) {
   const auto& [c, profile] = GetParam();
-  const std::string route = profile == Profile::Rl ? "rl" : "rdfs";
+  const std::string route = route_name(profile);
   trelvanic_parser::testing::TempTree tree;
-  const std::string path = tree.write("d.ttl", std::string(kTurtlePrefixes) + kSchema + c.data + "\n");
-  const FileRequest request{.path = path, .trusted = true};
+  const FileRequest request{.path = write_document(tree, c.data), .trusted = true};
   auto data = open_session({.source = request, .settings = {.profile = route}}, run_here);
   ASSERT_TRUE(data.has_value());
   ASSERT_TRUE(data->data_pending());
@@ -281,7 +288,7 @@ TEST_P(RlDataSession, AnswersAsASessionOnTheWholeFile) {
   ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
   auto core = build_reasoner(std::move(*loaded), {.profile = route});
   ASSERT_TRUE(core.has_value());
-  Pair both{std::move(*data), Session(std::move(*core), SharedLink{}, path)};
+  Pair both{std::move(*data), Session(std::move(*core), SharedLink{}, request.path)};
 
   both.consistency();
   if (*c.individual) {
@@ -379,8 +386,117 @@ TEST(RlDataSession, WhichLoadsKeepTheirData) {
   }
 }
 
+// The inferred closure written in an RDF syntax from the store, where the
+// session gives it so, is the whole file's text byte for byte, and the store
+// stays; elsewhere the session loads the whole file and writes its text.
+struct WriteCase {
+  const char* name;
+  const char* data;
+  // Written from the store (on either route: the same rules run).
+  bool from_store;
+};
+
+const WriteCase kWriteCases[] = {
+    {"plain data", ":s1 :takes :c1 ; :name \"Ann\" ; :worksFor :d1 . :s2 a :Student . :p1 :headOf :d1 . :d1 a :Dept .",
+     true},
+    {"told triples the rules draw again",
+     ":s2 a :Student , :Person . :s2 :takes :c1 . :s2 :takes :c1 . :c1 a :Course . :s3 a <http://other.org/x#Thing> .",
+     true},
+    {"typed values the schema gives",
+     ":age a owl:DatatypeProperty . :Student rdfs:subClassOf [ a owl:Restriction ; owl:onProperty :age ; "
+     "owl:hasValue \"020\"^^xsd:integer ] .\n:s1 :takes :c1 ; :name \"Ann \\\"B\\\"\\n\" , \"caf\\u00e9\" .",
+     true},
+    {"a tagged value the schema gives",
+     ":label a owl:DatatypeProperty . :Student rdfs:subClassOf [ a owl:Restriction ; owl:onProperty :label ; "
+     "owl:hasValue \"pupil\"@en ] .\n:s1 :takes :c1 .",
+     false},
+    {"owl:sameAs in the data", ":s1 owl:sameAs :s2 . :s2 :takes :c1 .", false},
+    {"individuals the rules make equal", ":d1 :head :p1 , :p2 . :p1 :name \"P\" . :p2 :takes :c1 .", false},
+    {"a link to an individual of the schema",
+     ":hq a owl:NamedIndividual . :Chair rdfs:subClassOf [ a owl:Restriction ; owl:onProperty :worksFor ; "
+     "owl:hasValue :hq ] .\n:p1 :headOf :d1 . :p2 a :Chair .",
+     false},
+};
+
+template <class T>
+std::string shown_inferred(const SessionResult<T, InferredError>& r) {
+  if (r) return "made";
+  if (const auto* e = std::get_if<InferredError>(&r.error())) {
+    if (const auto* own = std::get_if<Error>(e)) return "error: " + own->message();
+    return "taxonomy undecided";
+  }
+  return "stopped or out of step";
+}
+
+using WriteParam = std::tuple<WriteCase, Profile>;
+
+class RlDataWriters : public ::testing::TestWithParam<WriteParam> {};
+
+TEST_P(RlDataWriters, WriteTheWholeFilesText) {
+  const auto& [c, profile] = GetParam();
+  const std::string route = route_name(profile);
+  trelvanic_parser::testing::TempTree tree;
+  const FileRequest request{.path = write_document(tree, c.data), .trusted = true};
+  auto data = open_session({.source = request, .settings = {.profile = route}}, run_here);
+  auto whole = open_session({.source = request, .settings = {.profile = route, .incremental = true}}, run_here);
+  ASSERT_TRUE(data.has_value() && whole.has_value());
+  ASSERT_TRUE(data->data_pending());
+  const bool from_store = c.from_store;
+  using P = InferredPart;
+  const std::vector<P> every = {P::SubClass,         P::EquivalentClass,   P::Unsatisfiable,
+                                P::ClassAssertion,   P::SubObjectProperty, P::SubDataProperty,
+                                P::PropertyAssertion, P::SameIndividual,   P::Other};
+  const std::vector<std::vector<P>> parts = {every, {P::ClassAssertion}, {P::PropertyAssertion, P::SubClass}, {P::Other}};
+  using trelvanic_writer::OutputFormat;
+  for (const auto& include : parts) {
+    for (const bool only_new : {true, false}) {
+      const InferredOptions options{.include = include, .only_new = only_new, .closure = true};
+      auto written = data->inferred_for_writer(options, true, run_here);
+      auto expected = whole->inferred_ontology(options, run_here);
+      ASSERT_EQ(shown_inferred(written), shown_inferred(expected));
+      ASSERT_TRUE(written.has_value());
+      EXPECT_EQ(data->data_pending(), from_store);
+      for (const OutputFormat format : {OutputFormat::NTriples, OutputFormat::Turtle, OutputFormat::RdfXml}) {
+        SCOPED_TRACE(std::string(trelvanic_writer::output_format_name(format)) + " parts " +
+                     std::to_string(include.size()) + (only_new ? " only new" : " merged"));
+        auto text = trelvanic_writer::write_ontology(written->ontology, format, written->write);
+        ASSERT_TRUE(text.has_value()) << text.error().message();
+        EXPECT_EQ(*text, trelvanic_writer::write_ontology(*expected, format).value());
+      }
+      // Other syntaxes take no triples beside the ontology.
+      if (written->write.extra_triples) {
+        EXPECT_FALSE(trelvanic_writer::write_ontology(written->ontology, OutputFormat::Functional, written->write));
+      }
+    }
+  }
+  // Without `closure`, or for another syntax, the whole file is loaded.
+  const InferredOptions direct{.include = {P::ClassAssertion, P::PropertyAssertion}};
+  auto written = data->inferred_for_writer(direct, true, run_here);
+  auto expected = whole->inferred_ontology(direct, run_here);
+  ASSERT_TRUE(written.has_value() && expected.has_value());
+  EXPECT_FALSE(data->data_pending());
+  EXPECT_FALSE(written->write.extra_triples);
+  EXPECT_EQ(trelvanic_writer::write_ontology(written->ontology, OutputFormat::NTriples).value(),
+            trelvanic_writer::write_ontology(*expected, OutputFormat::NTriples).value());
+}
+
+TEST(RlDataWriters, AnotherSyntaxLoadsTheWholeFile) {
+  trelvanic_parser::testing::TempTree tree;
+  const std::string path = tree.write("d.ttl", std::string(kTurtlePrefixes) + kSchema + ":s1 :takes :c1 .\n");
+  auto data = open_session({.source = FileRequest{.path = path, .trusted = true}, .settings = {.profile = "rl"}}, run_here);
+  ASSERT_TRUE(data.has_value());
+  auto written = data->inferred_for_writer({.include = {InferredPart::ClassAssertion}, .closure = true}, false, run_here);
+  ASSERT_TRUE(written.has_value());
+  EXPECT_FALSE(data->data_pending());
+  EXPECT_FALSE(written->write.extra_triples);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, RlDataWriters,
+                         ::testing::Combine(::testing::ValuesIn(kWriteCases), ::testing::ValuesIn(kRoutes)),
+                         case_name<WriteParam>);
+
 INSTANTIATE_TEST_SUITE_P(Documents, RlDataSession,
-                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kRoutes)), case_name);
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kRoutes)), case_name<Param>);
 
 }  // namespace
 }  // namespace trelvanic_facade
