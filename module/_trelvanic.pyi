@@ -304,6 +304,35 @@ class Reasoner:
         of each named individual. Raises IncompleteReasoningError where the
         route left the taxonomy undecided (and `closure` does not read it
         from a materialisation), ValueError for an unknown name."""
+    def serialize_inferred(
+        self,
+        format: str,
+        *,
+        include: Optional[Sequence[str]] = ("SubClass", "EquivalentClass"),
+        only_new: bool = True,
+        annotate_inferred: bool = False,
+        closure: bool = False,
+    ) -> str:
+        """`inferred_ontology(...)` of the same keywords written in `format`
+        ("ofn", "owx", "rdf", "ttl" or "nt"), as its `serialize(format)`
+        writes it. Over a data load on the RL and RDFS routes an RDF syntax
+        with `closure` is written from the rule engine's store where
+        classify() is read from it, without the whole file's ontology.
+        Raises what `inferred_ontology` raises, RuntimeError for an unknown
+        format."""
+    def save_inferred(
+        self,
+        path: _StrPath,
+        format: Optional[str] = None,
+        *,
+        include: Optional[Sequence[str]] = ("SubClass", "EquivalentClass"),
+        only_new: bool = True,
+        annotate_inferred: bool = False,
+        closure: bool = False,
+    ) -> None:
+        """`serialize_inferred` written to `path` as `Ontology.save` writes
+        (the syntax by default the one the extension names, ".gz"
+        compressed, whole or not at all)."""
     def profile_report(self) -> _ProfileReport:
         """The detected OWL 2 profile and, for each of EL, QL and RL, the
         constructs that keep the ontology out of it, each with the first

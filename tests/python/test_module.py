@@ -128,6 +128,12 @@ MEMBERS = [
     ("Reasoner", "inferred_ontology", "method",
      "($self, *, include=('SubClass', 'EquivalentClass'), only_new=True, annotate_inferred=False, "
      "closure=False)", ...),
+    ("Reasoner", "serialize_inferred", "method",
+     "($self, format, *, include=('SubClass', 'EquivalentClass'), only_new=True, annotate_inferred=False, "
+     "closure=False)", ...),
+    ("Reasoner", "save_inferred", "method",
+     "($self, path, format=None, *, include=('SubClass', 'EquivalentClass'), only_new=True, "
+     "annotate_inferred=False, closure=False)", ...),
     ("Ontology", "from_json", "classmethod", "($cls, json)", ...),
     ("Ontology", "from_json_with_limits", "classmethod",
      "($cls, json, *, max_json_bytes=None, max_entities=None, max_axioms=None, max_iri_len=None)",
