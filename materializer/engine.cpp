@@ -280,6 +280,7 @@ std::expected<void, Error> Engine::saturate() {
     // everything freed on the way.
     if (store_.size() >= release_at_) [[unlikely]] {
       trelvanic_memory::release_free_heap();
+      release_processed_queue();
       release_at_ = store_.size() + kReleaseEvery;
     }
     if (!pending_merges_.empty()) {
@@ -596,12 +597,17 @@ bool Engine::round(std::uint32_t threads) {
   if (!eq_.trivial() || !pending_merges_.empty()) return false;
   RoundScratch& r = *round_scratch_;
   std::vector<std::uint32_t>& data = r.data;
-  // At most four times the shortest round: the buffers stay small and are
-  // reused from round to round.
-  const std::size_t take = std::min<std::size_t>(queue_.size() - queue_head_, std::size_t{4} * options_.round_batch);
+  // At most twice the shortest round: the buffers stay small and are
+  // reused from round to round. A round's scratch (its triples, what they
+  // derive, the lists of the insertion) is there beside the store at its
+  // largest in the last rounds: on eight threads, rounds of four times the
+  // shortest held about 9 MiB more there at 2 M triples of data, for the
+  // same CPU time.
+  const std::size_t take = std::min<std::size_t>(queue_.size() - queue_head_, std::size_t{2} * options_.round_batch);
   const auto front = queue_.begin() + static_cast<std::ptrdiff_t>(queue_head_);
   data.assign(front, front + static_cast<std::ptrdiff_t>(take));
   queue_head_ += take;
+  release_processed_queue();
   // The triples that fire schema rules, one by one in queue order, until
   // none is left: each may give a predicate the flags that make another
   // triple fire schema rules.

@@ -20,7 +20,7 @@
 // that are also classes or properties are not united (kSchemaUse).
 //
 // Rounds on many threads: with more than one thread, the front of a long
-// queue (at most four times `Options::round_batch` triples) is taken as a
+// queue (at most twice `Options::round_batch` triples) is taken as a
 // round. Its triples that
 // fire schema rules (a vocabulary predicate, a typing by a vocabulary class,
 // a transitive property) are processed first, one by one, as above; the
@@ -86,7 +86,7 @@ struct Options {
   // thread processes the queue triple by triple.
   std::uint32_t threads = 0;
   // With more than one thread, a queue of at least this many triples is
-  // processed in rounds of at most four times as many, each split over the
+  // processed in rounds of at most twice as many, each split over the
   // threads (see `Engine::round`); a load of at least this many triples is
   // inserted on the threads too.
   std::uint32_t round_batch = 1u << 16;
@@ -265,6 +265,20 @@ class Engine {
     }
     queue_.push_back(i);
   }
+  // Gives back the pages of the queue's front that was processed (the
+  // whole load is queued at once, and the store is at its largest when the
+  // rounds have taken most of it), a stretch at a time.
+  void release_processed_queue() {
+    if (queue_released_from_ != queue_.data() || queue_head_ < queue_released_) {
+      queue_released_from_ = queue_.data();
+      queue_released_ = 0;
+    }
+    constexpr std::size_t kStretch = std::size_t{1} << 18;
+    if (queue_head_ - queue_released_ < kStretch) return;
+    trelvanic_memory::release_pages(queue_.data(), queue_.capacity() * sizeof(std::uint32_t),
+                                    queue_released_ * sizeof(std::uint32_t), queue_head_ * sizeof(std::uint32_t));
+    queue_released_ = queue_head_;
+  }
   void process(std::uint32_t index);
   // The rules triple `index` fires (process's dispatch, for the partners
   // `older_than_` names).
@@ -405,6 +419,10 @@ class Engine {
   static thread_local std::uint32_t older_than_;
   std::uint32_t threads_ = 1;  // resolved from Options::threads
   std::size_t queue_head_ = 0;
+  // The queue's front up to here (in the block at `queue_released_from_`)
+  // has given its pages back (release_processed_queue).
+  std::size_t queue_released_ = 0;
+  const std::uint32_t* queue_released_from_ = nullptr;
   std::vector<std::pair<TermId, TermId>> pending_merges_;
   std::vector<TermId> changed_cells_;
   std::vector<TermId> literal_objects_;  // every literal met as an object, once

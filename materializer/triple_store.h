@@ -242,11 +242,21 @@ class TripleStore {
     };
     std::uint32_t next_ps, next_po, next_p;
   };
-  // A batch is linked this many triples at a time: each group writes the
-  // links of its keys into its own rows of `link_rows_`, then the records
-  // are written range by range, so no two threads write near one record.
+  // A batch is linked this many triples at a time: each group lists the
+  // links of its keys (`link_lists_`, the predicate links in `link_row_`),
+  // then the records are written range by range, so no two threads write
+  // near one record.
   static constexpr std::uint32_t kLinkChunk = 1u << 16;
-  std::vector<std::uint32_t> link_rows_;
+  // A link for the triple at `at` in the chunk.
+  struct LinkAt {
+    std::uint32_t at, link;
+  };
+  // By group: its (predicate, subject) links, then its (predicate, object)
+  // links, each in chunk order. A group holds the links of the triples
+  // whose keys it owns only, so the lists of all groups together are as
+  // long as the chunk, whatever the number of groups.
+  std::vector<std::vector<LinkAt>> link_lists_;
+  std::vector<std::uint32_t> link_row_;
   using Link = std::uint32_t Record::*;
   bool older_live(Link next, std::uint32_t i) const {
     for (std::uint32_t j = records_[i].*next; j != kNoTriple; j = records_[j].*next)
@@ -293,13 +303,15 @@ void TripleStore::reserve(std::size_t triples, Each&& each) {
   if (triples <= records_.size()) return;
   records_.reserve(triples);
   flags_.reserve(triples);
-  // Keys spread evenly over the shards; a shard's table takes its share
-  // and a sixteenth more. The list heads: the (predicate, subject) keys
+  // Keys spread evenly over the shards (a shard's count strays from its
+  // share by a fraction of a percent at a few thousand keys a shard and
+  // more); a shard's table takes its share and a hundred-and-twenty-eighth
+  // more. The list heads: the (predicate, subject) keys
   // are commonly a third to a half as many as the triples, the
   // (predicate, object) keys far fewer (a class, a value shared by many
   // subjects); tables reserved so spare most of their growth steps (each a
   // new table), and the rest grow.
-  const std::size_t share = triples / kShards + triples / (kShards * kShards);
+  const std::size_t share = triples / kShards + triples / (kShards * 128);
   each(kShards, [&](std::uint32_t k) {
     dedup_[k].reserve(share);
     ps_[k].reserve(share / 3);
@@ -336,50 +348,59 @@ void TripleStore::append_claimed(std::size_t count, Get&& get, Each&& each) {
 template <typename Place, typename Each>
 void TripleStore::link_claimed(std::uint32_t first, std::uint32_t groups, Each&& each, Place&& place) {
   const auto end = static_cast<std::uint32_t>(records_.size());
-  // Rows of a group: its (predicate, subject) links, (predicate, object)
-  // links and, for group 0, which owns the predicates, predicate links.
-  // Rows as long as the batch, up to a chunk; rows kept from a far longer
-  // batch are given back (the last rounds are short, and the store is at
-  // its largest then).
+  // Lists as long as the batch, up to a chunk; lists kept from a far
+  // longer batch are given back (the last rounds are short, and the store
+  // is at its largest then).
   const std::uint32_t chunk = std::min(kLinkChunk, std::max(end - first, 1u));
-  const std::size_t rows = std::size_t{groups} * 3 * chunk;
-  if (link_rows_.capacity() > 2 * rows) std::vector<std::uint32_t>().swap(link_rows_);
-  link_rows_.resize(rows);
-  auto row = [&](std::uint32_t group, std::uint32_t kind) { return link_rows_.data() + (std::size_t{group} * 3 + kind) * chunk; };
+  if (link_row_.capacity() > 2 * std::size_t{chunk}) std::vector<std::uint32_t>().swap(link_row_);
+  link_row_.resize(chunk);
+  link_lists_.resize(std::size_t{groups} * 2);
+  const std::size_t share = chunk / groups + 64;
+  for (auto& list : link_lists_)
+    if (list.capacity() > 4 * share) std::vector<LinkAt>().swap(list);
   auto owner = [groups](std::uint64_t h) { return shard(h) % groups; };
   for (std::uint32_t start = first; start < end; start += chunk) {
     const std::uint32_t stop = std::min(end, start + chunk);
     each(groups, [&](std::uint32_t group) {
-      std::uint32_t* ps = row(group, 0);
-      std::uint32_t* po = row(group, 1);
-      std::uint32_t* by_p = row(group, 2);
+      // Filled through lists of this thread's own: the lists' headers sit
+      // side by side in `link_lists_`.
+      std::vector<LinkAt> ps, po;
+      ps.swap(link_lists_[std::size_t{group} * 2]);
+      po.swap(link_lists_[std::size_t{group} * 2 + 1]);
+      ps.clear();
+      po.clear();
+      std::uint32_t* by_p = link_row_.data();
       for (std::uint32_t i = start; i < stop; ++i) {
         const Triple t = records_[i].triple;
         const std::uint64_t h = hash_triple(t);
         if (owner(h) == group) dedup_[shard(h)].at(place(i - first)).index = i;
         const std::uint64_t hs = hash_pair(t.predicate, t.subject);
         if (owner(hs) == group)
-          ps[i - start] = link(ps_[shard(hs)], hs, i, [&](std::uint32_t j) {
-            return records_[j].triple.predicate == t.predicate && records_[j].triple.subject == t.subject;
-          });
+          ps.push_back({i - start, link(ps_[shard(hs)], hs, i, [&](std::uint32_t j) {
+                          return records_[j].triple.predicate == t.predicate && records_[j].triple.subject == t.subject;
+                        })});
         const std::uint64_t ho = hash_pair(t.predicate, t.object);
         if (owner(ho) == group)
-          po[i - start] = link(po_[shard(ho)], ho, i, [&](std::uint32_t j) {
-            return records_[j].triple.predicate == t.predicate && records_[j].triple.object == t.object;
-          });
+          po.push_back({i - start, link(po_[shard(ho)], ho, i, [&](std::uint32_t j) {
+                          return records_[j].triple.predicate == t.predicate && records_[j].triple.object == t.object;
+                        })});
         if (group == 0) by_p[i - start] = std::exchange(by_p_[t.predicate.value], i);
       }
+      ps.swap(link_lists_[std::size_t{group} * 2]);
+      po.swap(link_lists_[std::size_t{group} * 2 + 1]);
     });
-    // The records, a range per piece of work.
+    // The records, a range per piece of work: from each list, the part
+    // that falls in the range.
     constexpr std::uint32_t kRange = 1u << 12;
     each((stop - start + kRange - 1) / kRange, [&](std::uint32_t range) {
-      const std::uint32_t from = start + range * kRange, to = std::min(stop, from + kRange);
-      for (std::uint32_t i = from; i < to; ++i) {
-        Record& r = records_[i];
-        r.next_ps = row(owner(hash_pair(r.triple.predicate, r.triple.subject)), 0)[i - start];
-        r.next_po = row(owner(hash_pair(r.triple.predicate, r.triple.object)), 1)[i - start];
-        r.next_p = row(0, 2)[i - start];
+      const std::uint32_t from = range * kRange, to = std::min(stop - start, from + kRange);
+      for (std::size_t l = 0; l < link_lists_.size(); ++l) {
+        const std::vector<LinkAt>& list = link_lists_[l];
+        const Link next = l % 2 == 0 ? &Record::next_ps : &Record::next_po;
+        auto at = std::lower_bound(list.begin(), list.end(), from, [](const LinkAt& a, std::uint32_t k) { return a.at < k; });
+        for (; at != list.end() && at->at < to; ++at) records_[start + at->at].*next = at->link;
       }
+      for (std::uint32_t k = from; k < to; ++k) records_[start + k].next_p = link_row_[k];
     });
   }
 }

@@ -113,6 +113,24 @@ void BlockCache::release(void* block) noexcept {
   unlock();
 }
 
+void BlockCache::release_kept() noexcept {
+  for (int c = 0; c < kClasses; ++c) {
+    for (;;) {
+      lock();
+      void* block = pop(kept_free_[c]);
+      if (block != nullptr) kept_ -= class_bytes(c);
+      unlock();
+      if (block == nullptr) break;
+#if defined(__linux__)
+      (void)madvise(block, class_bytes(c), MADV_DONTNEED);
+#endif
+      lock();
+      push(bare_free_[c], block);
+      unlock();
+    }
+  }
+}
+
 size_t BlockCache::kept_bytes() const noexcept {
   auto& self = const_cast<BlockCache&>(*this);
   self.lock();
@@ -125,6 +143,12 @@ size_t BlockCache::block_size(const void* p) const noexcept { return class_bytes
 
 void BlockCache::after_fork_in_child() noexcept { busy_.store(false, std::memory_order_relaxed); }
 
+namespace {
+std::atomic<bool> cache_made{false};
+}  // namespace
+
+bool process_block_cache_made() noexcept { return cache_made.load(std::memory_order_acquire); }
+
 BlockCache& process_block_cache() noexcept {
   // Built in place and never destroyed: blocks may be freed by static
   // destructors that run after any destructor of ours would.
@@ -134,6 +158,7 @@ BlockCache& process_block_cache() noexcept {
 #if defined(__linux__)
     pthread_atfork(nullptr, nullptr, [] { process_block_cache().after_fork_in_child(); });
 #endif
+    cache_made.store(true, std::memory_order_release);
     return made;
   }();
   return *cache;

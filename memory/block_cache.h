@@ -52,6 +52,11 @@ class BlockCache {
   // Takes back a block `allocate` returned.
   void release(void* block) noexcept;
 
+  // Gives the pages of every kept block back to the kernel (the blocks
+  // keep their addresses): a computation at its largest holds nothing for
+  // blocks it may never ask for again.
+  void release_kept() noexcept;
+
   // Bytes of freed blocks whose pages are kept.
   [[nodiscard]] size_t kept_bytes() const noexcept;
   // The size of the block `p` (a block of this cache) really is.
@@ -89,5 +94,7 @@ class BlockCache {
 // The cache the module's allocation functions use: 64 GiB of addresses, at
 // most 32 MiB kept. Created on first use and never destroyed.
 BlockCache& process_block_cache() noexcept;
+// Whether the process's cache was created (something was allocated from it).
+bool process_block_cache_made() noexcept;
 
 }  // namespace trelvanic_memory

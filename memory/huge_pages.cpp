@@ -1,5 +1,8 @@
 #include "memory/huge_pages.h"
 
+#include "memory/block_cache.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -57,10 +60,25 @@ void huge_free(void* block, size_t bytes) noexcept {
   std::free(block);
 }
 
+void release_pages(void* block, size_t block_bytes, size_t begin, size_t end) noexcept {
+#if defined(__linux__)
+  constexpr size_t kPage = size_t{4} << 10;
+  if (block == nullptr || block_bytes < kHugeThreshold) return;
+  end = std::min(end, block_bytes);
+  const auto base = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t from = (base + begin + kPage - 1) & ~(kPage - 1);
+  const uintptr_t to = (base + end) & ~(kPage - 1);
+  if (from < to) (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+  (void)block, (void)block_bytes, (void)begin, (void)end;
+#endif
+}
+
 void release_free_heap() noexcept {
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif
+  if (process_block_cache_made()) process_block_cache().release_kept();
 }
 
 }  // namespace trelvanic_memory

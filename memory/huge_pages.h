@@ -27,8 +27,16 @@ inline constexpr size_t kHugeThreshold = size_t{1} << 20;
 // Frees a block of `huge_allocate_zeroed` given the same size.
 void huge_free(void* block, size_t bytes) noexcept;
 
+// Gives back to the system the pages wholly inside bytes [begin, end) of a
+// block of `huge_allocate_zeroed` of `block_bytes` bytes: they read as
+// zeros when touched again. Nothing for a block below `kHugeThreshold`
+// (it came from the heap). For a part of a block that is done with while
+// the rest is still in use (the read end of a queue, say).
+void release_pages(void* block, size_t block_bytes, size_t begin, size_t end) noexcept;
+
 // Gives the free pages the heap holds back to the system (glibc's
-// malloc_trim; nothing elsewhere). glibc serves blocks up to the size of
+// malloc_trim; nothing elsewhere) and those the module's block cache keeps
+// (memory/block_cache.h). glibc serves blocks up to the size of
 // the largest one freed so far from its heaps and keeps the pages they
 // free there: a long computation that grows one structure while scratch
 // comes and goes calls this now and then, so those pages do not add to

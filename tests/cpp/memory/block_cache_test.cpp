@@ -77,6 +77,33 @@ TEST(BlockCache, PastTheBoundPagesGoBackButAddressesAreReused) {
   cache.release(second);
 }
 
+TEST(BlockCache, ReleasingKeptBlocksGivesTheirPagesBackAndKeepsTheirAddresses) {
+  BlockCache cache(64 * MiB, 8 * MiB);
+  auto* a = static_cast<unsigned char*>(cache.allocate(256 * KiB));
+  auto* b = static_cast<unsigned char*>(cache.allocate(1 * MiB));
+  auto* held = static_cast<unsigned char*>(cache.allocate(256 * KiB));
+  std::memset(a, 1, 256 * KiB);
+  std::memset(b, 2, 1 * MiB);
+  std::memset(held, 3, 256 * KiB);
+  cache.release(a);
+  cache.release(b);
+  ASSERT_EQ(cache.kept_bytes(), 256 * KiB + 1 * MiB);
+  cache.release_kept();
+  EXPECT_EQ(cache.kept_bytes(), 0u);
+  EXPECT_EQ(held[1000], 3);  // a block in use is left alone
+
+  // The same addresses serve again, on fresh zeroed pages.
+  auto* again_b = static_cast<unsigned char*>(cache.allocate(1 * MiB));
+  auto* again_a = static_cast<unsigned char*>(cache.allocate(256 * KiB));
+  EXPECT_EQ(again_b, b);
+  EXPECT_EQ(again_a, a);
+  EXPECT_EQ(again_b[1 * MiB - 1], 0);
+  EXPECT_EQ(again_a[1000], 0);
+  cache.release(again_a);
+  cache.release(again_b);
+  cache.release(held);
+}
+
 TEST(BlockCache, DeclinesWhatItCannotServe) {
   BlockCache cache(1 * MiB, 1 * MiB);
   EXPECT_EQ(cache.allocate(BlockCache::kMinBlock - 1), nullptr);

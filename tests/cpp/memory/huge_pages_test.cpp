@@ -35,5 +35,32 @@ TEST(HugePages, VectorKeepsItsValuesWhileGrowingPastTheThreshold) {
   EXPECT_EQ(values.capacity(), 0u);
 }
 
+TEST(HugePages, ReleasedPagesReadZeroAndTheRestKeepsItsBytes) {
+  // The range's partial pages at either end keep their bytes; a block from
+  // the heap keeps everything.
+  constexpr size_t kPage = 4096;
+  struct Case {
+    size_t bytes, begin, end;
+    size_t zero_from, zero_to;  // what reads zero afterwards
+  };
+  const Case cases[] = {
+      {size_t{3} << 20, 5000, 5 * kPage + 100, 2 * kPage, 5 * kPage},
+      {size_t{3} << 20, 0, size_t{3} << 20, 0, size_t{3} << 20},
+      {size_t{3} << 20, 100, kPage + 50, 0, 0},                     // no whole page inside
+      {size_t{3} << 20, (size_t{3} << 20) - kPage, size_t{4} << 20, (size_t{3} << 20) - kPage, size_t{3} << 20},
+      {kHugeThreshold - kPage, 0, kHugeThreshold - kPage, 0, 0},  // from the heap
+  };
+  for (const Case& c : cases) {
+    auto* block = static_cast<unsigned char*>(huge_allocate_zeroed(c.bytes));
+    for (size_t i = 0; i < c.bytes; ++i) block[i] = 0xa5;
+    release_pages(block, c.bytes, c.begin, c.end);
+    size_t wrong = 0;
+    for (size_t i = 0; i < c.bytes; ++i) wrong += block[i] != (i >= c.zero_from && i < c.zero_to ? 0 : 0xa5);
+    EXPECT_EQ(wrong, 0u) << c.bytes << " [" << c.begin << ", " << c.end << ")";
+    block[c.bytes - 1] = 1;  // still writable
+    huge_free(block, c.bytes);
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_memory
