@@ -235,7 +235,7 @@ class ContextQueues {
     if (!shared_ready_.empty()) {
       const size_t n = std::clamp<size_t>(shared_ready_.size() / (2 * workers_.size()), 1, 256);
       w.ready_.insert(w.ready_.end(), shared_ready_.end() - static_cast<ptrdiff_t>(n), shared_ready_.end());
-      shared_ready_.resize(shared_ready_.size() - n);
+      shared_ready_.erase(shared_ready_.end() - static_cast<ptrdiff_t>(n), shared_ready_.end());
       shared_size_.store(shared_ready_.size(), std::memory_order_relaxed);
       if (!w.busy_) {
         w.busy_ = true;

@@ -239,6 +239,9 @@ struct Context {
   bool active = false;
   bool bottom = false;
   bool dirty = false;  // waits for the at-most rules
+  // The at-most rules asked for in this round (Impl::ask_check), so a
+  // worker lists the context once however often it asks.
+  uint8_t check_asked = 0;
   Universals universals;  // filed as of `filed` (Impl::universals_of)
   uint32_t filed = 0;
   std::vector<Pair> at_most;     // (S, C): K ⊑ ≤1 S.C
@@ -509,10 +512,11 @@ class HornSaturation::Impl {
     stats_.links += w.stats.links;
     stats_.cancelled = stats_.cancelled || w.stats.cancelled;
     w.stats = {};
-    // Asked for once per link and subsumer: each context once here.
+    // Each context is listed once (ask_check); the bits are cleared for
+    // the next round.
     for (auto* list : {&w.marks, &w.mark_preds, &w.mark_preds2}) {
       std::sort(list->begin(), list->end());
-      list->erase(std::unique(list->begin(), list->end()), list->end());
+      for (uint32_t k : *list) contexts_[k].check_asked = 0;
     }
     for (uint32_t k : w.marks) mark(k);
     for (uint32_t k : w.mark_preds) mark_preds(k);
@@ -808,13 +812,24 @@ class HornSaturation::Impl {
     if (!counting_) return;
     if (const auto at_most = triggers_.at_most(a); !at_most.empty()) {
       x.at_most.insert(x.at_most.end(), at_most.begin(), at_most.end());
-      w.marks.push_back(k);
-      w.mark_preds.push_back(k);
+      ask_check(w, k, kCheck | kCheckPredecessors);
     }
-    if (at_most_filler_[a] != 0) {
-      w.marks.push_back(k);
-      w.mark_preds2.push_back(k);
-    }
+    if (at_most_filler_[a] != 0) ask_check(w, k, kCheck | kCheckPredecessorsAround);
+  }
+
+  // The at-most rules are asked for (run between the rounds): of k
+  // (kCheck), of its predecessors (kCheckPredecessors), of theirs and
+  // theirs' predecessors (kCheckPredecessorsAround). Each context is
+  // listed once per round, by the worker that owns it when it asks.
+  static constexpr uint8_t kCheck = 1, kCheckPredecessors = 2, kCheckPredecessorsAround = 4;
+  void ask_check(Worker& w, uint32_t k, uint8_t what) {
+    Context& x = contexts_[k];
+    const auto fresh = static_cast<uint8_t>(what & ~x.check_asked);
+    if (fresh == 0) return;
+    x.check_asked |= fresh;
+    if ((fresh & kCheck) != 0) w.marks.push_back(k);
+    if ((fresh & kCheckPredecessors) != 0) w.mark_preds.push_back(k);
+    if ((fresh & kCheckPredecessorsAround) != 0) w.mark_preds2.push_back(k);
   }
 
   // L ⊑ ∃... is linked from k over q (L the context at hand): L files the
@@ -912,10 +927,7 @@ class HornSaturation::Impl {
     x.out.push_back({q, l, false});
     for (uint32_t child : x.children) emit(w, child, {q, l, 0, Kind::InheritLink});
     emit(w, l, {q, k, 0, Kind::Back});
-    if (counting_) {
-      w.marks.push_back(k);
-      w.mark_preds.push_back(k);
-    }
+    if (counting_) ask_check(w, k, kCheck | kCheckPredecessors);
     return true;
   }
 
@@ -1129,39 +1141,26 @@ class HornSaturation::Impl {
       brought.push_back(c);
     };
     if (may_bring_.empty()) may_bring_.assign(nf_.concept_count, 0);
-    // Each waiting link's fillers, in the order of `ks` and their lists:
-    // the universals of its predecessor over its roles that may wait and
-    // that the context does not derive (a link with none waits no more).
-    std::vector<uint32_t> fillers, starts{0};
-    for (uint32_t k : ks) {
-      Context& x = contexts_[k];
-      deferred_total_ -= x.deferred.size();
-      std::erase_if(x.deferred, [&](const Context::Deferred& d) {
-        if (!x.bottom && !contexts_[d.pred].bottom) {
-          for (const auto& [s, c] : universals_of(contexts_[d.pred]).forward()) {
-            if (roles_.up(d.roles, s) && deferrable(c) && !derives(k, c)) {
-              fillers.push_back(c);
-              bring(c);
-            }
+    // The fillers a link of K over Q may keep waiting: the universals of K
+    // over Q that may wait, each once. Many links share K and Q, so each
+    // pair's are read off K's universals once.
+    std::vector<uint32_t> waiting;
+    absl::flat_hash_map<uint64_t, std::pair<uint32_t, uint32_t>> waiting_at;  // (Q, K) -> stretch of `waiting`
+    auto waiting_of = [&](uint32_t pred, uint32_t q) {
+      auto [it, fresh] = waiting_at.try_emplace(link_key(q, pred));
+      if (fresh) {
+        const auto from = static_cast<uint32_t>(waiting.size());
+        if (!contexts_[pred].bottom) {
+          for (const auto& [s, c] : universals_of(contexts_[pred]).forward()) {
+            if (roles_.up(q, s) && deferrable(c)) waiting.push_back(c);
           }
+          std::sort(waiting.begin() + from, waiting.end());
+          waiting.erase(std::unique(waiting.begin() + from, waiting.end()), waiting.end());
         }
-        if (fillers.size() > starts.back()) {
-          starts.push_back(static_cast<uint32_t>(fillers.size()));
-          return false;
-        }
-        x.deferred_keys->erase(link_key(d.roles, d.pred));
-        return true;
-      });
-    }
-    auto fillers_of = [&](size_t entry) {
-      return std::span<const uint32_t>(fillers.data() + starts[entry], starts[entry + 1] - starts[entry]);
-    };
-    for (size_t i = 0; i < brought.size(); ++i) {
-      for (uint32_t a : told_closure(brought[i])) {
-        bring(a);
-        for (const auto& [s, c] : triggers_.alls(a)) bring(c);
+        it->second = {from, static_cast<uint32_t>(waiting.size()) - from};
       }
-    }
+      return std::span<const uint32_t>(waiting.data() + it->second.first, it->second.second);
+    };
     // The waiting pairs (context, filler, role set of the link it came by).
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> nodes;
     absl::flat_hash_map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> index;
@@ -1178,6 +1177,45 @@ class HornSaturation::Impl {
       }
       return it->second;
     };
+    // Each waiting link's fillers: those of its predecessor that the
+    // context does not derive (a link with none waits no more). Whether
+    // the context derives a filler is asked once, and each filler counts
+    // once per role set: the links are taken by their role sets.
+    if (filler_stamp_.empty()) filler_stamp_.assign(nf_.concept_count, {0, 0});
+    for (uint32_t k : ks) {
+      Context& x = contexts_[k];
+      deferred_total_ -= x.deferred.size();
+      const uint32_t context_stamp = next_stamp();
+      std::sort(x.deferred.begin(), x.deferred.end(),
+                [](const Context::Deferred& a, const Context::Deferred& b) { return a.roles < b.roles; });
+      uint32_t roles_stamp = 0, roles = 0;
+      std::erase_if(x.deferred, [&](const Context::Deferred& d) {
+        if (roles_stamp == 0 || d.roles != roles) {
+          roles = d.roles;
+          roles_stamp = next_stamp();
+        }
+        bool any = false;
+        if (!x.bottom) {
+          for (uint32_t c : waiting_of(d.pred, d.roles)) {
+            FillerStamp& f = filler_stamp_[c];
+            if (f.derived >> 1 != context_stamp) f.derived = context_stamp << 1 | (derives(k, c) ? 1u : 0u);
+            if ((f.derived & 1u) != 0) continue;
+            any = true;
+            if (std::exchange(f.roles, roles_stamp) == roles_stamp) continue;
+            node(k, c, d.roles);
+            bring(c);
+          }
+        }
+        if (!any) x.deferred_keys->erase(link_key(d.roles, d.pred));
+        return !any;
+      });
+    }
+    for (size_t i = 0; i < brought.size(); ++i) {
+      for (uint32_t a : told_closure(brought[i])) {
+        bring(a);
+        for (const auto& [s, c] : triggers_.alls(a)) bring(c);
+      }
+    }
     auto differs = [&](uint32_t i) {
       const auto [k, c, q] = nodes[i];
       const Context& y = contexts_[k];
@@ -1197,12 +1235,6 @@ class HornSaturation::Impl {
       }
       return false;
     };
-    size_t entry = 0;
-    for (uint32_t k : ks) {
-      for (const Context::Deferred& d : contexts_[k].deferred) {
-        for (uint32_t c : fillers_of(entry++)) node(k, c, d.roles);
-      }
-    }
     std::vector<uint32_t> found;
     while (!open.empty()) {
       if (w.cancel()) {
@@ -1225,33 +1257,40 @@ class HornSaturation::Impl {
       }
     }
     for (uint32_t c : brought) may_bring_[c] = 0;
+    // The contexts where some filler matters; the others' links wait on.
+    absl::flat_hash_set<uint32_t> changed;
+    if (!w.stats.cancelled) {
+      for (uint32_t i : found) changed.insert(std::get<0>(nodes[i]));
+    }
     bool taken = false;
-    entry = 0;
     for (uint32_t k : ks) {
-      std::vector<Context::Deferred> list;
-      list.swap(contexts_[k].deferred);
-      std::vector<Context::Deferred> kept;
-      for (const Context::Deferred& d : list) {
-        // The link takes what matters and sends the others on.
-        std::vector<uint32_t> label;
-        for (uint32_t c : fillers_of(entry++)) {
-          const auto it = index.find({k, c, d.roles});
-          if (!w.stats.cancelled && it != index.end() && matters[it->second] != 0) label.push_back(c);
+      if (changed.contains(k)) {
+        std::vector<Context::Deferred> list;
+        list.swap(contexts_[k].deferred);
+        std::vector<Context::Deferred> kept;
+        for (const Context::Deferred& d : list) {
+          // The link takes what matters and sends the others on.
+          std::vector<uint32_t> label;
+          for (uint32_t c : waiting_of(d.pred, d.roles)) {
+            const auto it = index.find({k, c, d.roles});
+            if (it != index.end() && matters[it->second] != 0) label.push_back(c);
+          }
+          if (label.empty()) {
+            kept.push_back(d);
+            continue;
+          }
+          ++w.stats.taken_up;
+          taken = true;
+          contexts_[k].deferred_keys->erase(link_key(d.roles, d.pred));
+          const std::vector<uint32_t> base = label_of(k);
+          label.insert(label.end(), base.begin(), base.end());
+          add_link(w, d.pred, d.roles, std::move(label), k, false, true);
         }
-        if (label.empty()) {
-          kept.push_back(d);
-          continue;
-        }
-        ++w.stats.taken_up;
-        taken = true;
-        contexts_[k].deferred_keys->erase(link_key(d.roles, d.pred));
-        const std::vector<uint32_t> base = label_of(k);
-        label.insert(label.end(), base.begin(), base.end());
-        add_link(w, d.pred, d.roles, std::move(label), k, false, true);
+        Context& x = contexts_[k];
+        x.deferred.insert(x.deferred.end(), kept.begin(), kept.end());
       }
       Context& x = contexts_[k];
-      x.deferred.insert(x.deferred.end(), kept.begin(), kept.end());
-      deferred_total_ += kept.size();
+      deferred_total_ += x.deferred.size();
       if (x.deferred.empty()) {
         x.listed = false;
       } else {
@@ -1365,6 +1404,22 @@ class HornSaturation::Impl {
   absl::flat_hash_map<uint32_t, std::vector<uint32_t>> closures_;  // told_closure
   std::vector<uint8_t> may_bring_;  // take_up_deferred's scratch, by concept
   std::vector<uint8_t> seen_;       // told_closure's scratch, by concept
+  // take_up_deferred's scratch, by concept: whether the context at hand
+  // derives it (bit 0) and the stamp of that context (the other bits);
+  // the stamp of the role set it last counted for.
+  struct FillerStamp {
+    uint32_t derived, roles;
+  };
+  std::vector<FillerStamp> filler_stamp_;
+  uint32_t stamp_ = 0;
+  // A stamp no entry of filler_stamp_ holds (below 2^31, never 0).
+  uint32_t next_stamp() {
+    if (++stamp_ == uint32_t{1} << 31) {
+      std::fill(filler_stamp_.begin(), filler_stamp_.end(), FillerStamp{0, 0});
+      stamp_ = 1;
+    }
+    return stamp_;
+  }
   // Grows only between rounds (made_ holds what a round asked for).
   ContextStore contexts_;
   std::mutex labels_mutex_;  // guards ids_ and made_ during a round
