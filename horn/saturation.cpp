@@ -178,11 +178,17 @@ constexpr uint32_t kNoParent = ~uint32_t{0};
 struct Link {
   uint32_t roles;  // a role set
   uint32_t node;   // a context
-  bool inherited;  // an outgoing link of the parent (see Context)
+  bool inherited : 1;  // an outgoing link of the parent (see Context)
   // An outgoing link whose successor asked for an extended one, not made
   // yet (Context::pending): that one takes or sends on every universal K
   // has when it is made, so none is forwarded along this link meanwhile.
-  bool asked = false;
+  bool asked : 1 = false;
+  // K ⊑ ∃Q.L' was made for this link K ⊑ ∃Q.L, with L' ⊑ L, taking or
+  // sending on every universal K had then (Impl::add_link): what L' is
+  // told derives what L is, and K's later universals go along that link
+  // instead. None goes along this one any more, its extension asked for
+  // is not made, and its waiting fillers are dropped.
+  bool replaced : 1 = false;
   // On many threads: how many universals K had when a label for this
   // link was last made (twice that, plus one when it took every
   // universal, ExtendAll; 0 for none): while K has no more, a new one of
@@ -365,6 +371,15 @@ constexpr uint32_t kNoFiller = ~uint32_t{0};
 // 0.29 s; the same taxonomy and about as many contexts on each).
 constexpr uint32_t kConceptsPerThread = 8192;
 
+// Conclusions below which a round after the first runs on the calling
+// thread alone: the later rounds, which take what the at-most rules and the
+// contexts made in the round before it asked for, are mostly a few
+// dozen conclusions, and starting the workers and their queues costs
+// them more than the rules (GALEN-EL with 0.1% of its axioms replaced by
+// Horn ones runs 15 rounds on eight threads, 12 of them of fewer than
+// 1,000 conclusions, 2 to 5 ms each).
+constexpr size_t kConclusionsPerRound = 1024;
+
 // Links with waiting universals (Context::deferred) kept at most, per
 // concept: past that a universal's filler goes into the link's label at
 // once, as when it may not wait. A universal over roles with many links
@@ -415,6 +430,7 @@ class HornSaturation::Impl {
 
   HornStats run(bool classes, size_t threads) {
     threads = trelvanic_el::saturation_threads_for(nf_.concept_count, threads, kConceptsPerThread);
+    inherits_ = threads == 1 && !counting_;
     Worker seed;
     push_sub(seed, kTop, kTop);
     for (uint32_t i = 0; classes && i < nf_.class_count; ++i) {
@@ -426,7 +442,11 @@ class HornSaturation::Impl {
       // Rounds of the workers until no conclusion waits, then the at-most
       // rules on one thread, whose conclusions start the next rounds; once
       // they ask for nothing, the deferred universals that may matter now.
-      while (!work.empty() && !stats_.cancelled) work = round(std::move(work), threads);
+      for (bool first = rounds_ == 0; !work.empty() && !stats_.cancelled; first = false) {
+        const size_t n = first || work.size() >= kConclusionsPerRound ? threads : 1;
+        work = round(std::move(work), n);
+        ++rounds_;
+      }
       if (stats_.cancelled) break;
       Worker w;
       if (!dirty_.empty()) {
@@ -605,10 +625,12 @@ class HornSaturation::Impl {
   // With a filler c (ExtendAll), the link's label takes c, which may wait
   // and would be sent on otherwise.
   void ask_link(Worker& w, uint32_t k, uint32_t q, uint32_t y, uint32_t c = kNoFiller) {
+    Link* l = out_link(k, q, y);
+    if (l != nullptr && l->replaced) return;
     if (queues_ != nullptr) {
       const size_t count = 2 * (universals_of(contexts_[k]).size() + 1) + (c != kNoFiller ? 1 : 0);
       const uint16_t seen = count < kUnknownCount ? static_cast<uint16_t>(count) : kUnknownCount;
-      if (Link* l = out_link(k, q, y)) {
+      if (l != nullptr) {
         if (seen != kUnknownCount && l->extended == seen) return;
         l->extended = seen;
       }
@@ -619,7 +641,6 @@ class HornSaturation::Impl {
       }
       return;
     }
-    Link* l = out_link(k, q, y);
     if (c == kNoFiller && l != nullptr && l->asked) return;
     if (l != nullptr) l->asked = true;
     Context& x = contexts_[k];
@@ -767,7 +788,7 @@ class HornSaturation::Impl {
       // the loop, already holding c).
       for (size_t i = 0; i < x.out.size(); ++i) {
         const Link l = x.out[i];
-        if ((own || !l.inherited) && !l.asked && roles_.up(l.roles, s))
+        if ((own || !l.inherited) && !l.asked && !l.replaced && roles_.up(l.roles, s))
           emit(w, l.node, {l.roles, k, c, Kind::Forward});
       }
     }
@@ -897,8 +918,16 @@ class HornSaturation::Impl {
       }
     }
     const uint32_t l = context_of(std::move(label), parent);
-    if (!file_link(w, k, q, l)) return l;
-    for (uint32_t c : later) emit(w, l, {q, k, c, Kind::Forward});
+    const bool filed = file_link(w, k, q, l);
+    if (filed) {
+      for (uint32_t c : later) emit(w, l, {q, k, c, Kind::Forward});
+    }
+    // The link to the parent is replaced by this one, unless this one is
+    // replaced itself (so a link is only ever replaced by one that is not,
+    // and following the replacements always ends at a link that is not).
+    if (l != parent && parent != kNoParent && (filed || !out_link(k, q, l)->replaced)) {
+      if (Link* old = out_link(k, q, parent)) old->replaced = true;
+    }
     return l;
   }
 
@@ -967,7 +996,7 @@ class HornSaturation::Impl {
       id = static_cast<uint32_t>(contexts_.size());
       contexts_.emplace_back().label = std::move(label);
       ids_.insert(id);
-      if (parent != kNoParent && !counting_ && queues_ == nullptr) seed(id, parent);
+      if (parent != kNoParent && inherits_) seed(id, parent);
     } else {
       id = made_from_ + static_cast<uint32_t>(made_.size());
       made_.push_back(std::move(label));
@@ -1178,7 +1207,8 @@ class HornSaturation::Impl {
       return it->second;
     };
     // Each waiting link's fillers: those of its predecessor that the
-    // context does not derive (a link with none waits no more). Whether
+    // context does not derive (a link with none, or replaced, waits no
+    // more: Link::replaced). Whether
     // the context derives a filler is asked once, and each filler counts
     // once per role set: the links are taken by their role sets.
     if (filler_stamp_.empty()) filler_stamp_.assign(nf_.concept_count, {0, 0});
@@ -1195,7 +1225,8 @@ class HornSaturation::Impl {
           roles_stamp = next_stamp();
         }
         bool any = false;
-        if (!x.bottom) {
+        const Link* via = out_link(d.pred, d.roles, k);
+        if (!x.bottom && (via == nullptr || !via->replaced)) {
           for (uint32_t c : waiting_of(d.pred, d.roles)) {
             FillerStamp& f = filler_stamp_[c];
             if (f.derived >> 1 != context_stamp) f.derived = context_stamp << 1 | (derives(k, c) ? 1u : 0u);
@@ -1395,6 +1426,12 @@ class HornSaturation::Impl {
   Triggers triggers_;
   std::vector<uint8_t> at_most_filler_;
   const bool counting_;
+  // Contexts made from a parent inherit what it derives (Context::parent):
+  // only when every round runs on one thread, since a child reads its
+  // parent's subsumers (not to be read on many), and without at-most
+  // restrictions.
+  bool inherits_ = false;
+  uint64_t rounds_ = 0;
   std::vector<uint8_t> active_;  // by concept: not deferrable
   static constexpr uint32_t kRoleRead = 0, kConjunctRead = 1;
   std::vector<uint32_t> waiting_rows_;  // by concept: its start in waiting_reads_

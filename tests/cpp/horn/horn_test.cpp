@@ -151,6 +151,13 @@ TEST(HornClassify, EachRuleDerivesWhatHolds) {
        "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectAllValuesFrom(:r :C)) "
        "SubClassOf(ObjectIntersectionOf(:B :C) ObjectAllValuesFrom(ObjectInverseOf(:r) :D))",
        "A", "D", true},
+      {"a universal that comes back over an extended link goes along the extension",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectAllValuesFrom(:r :C1)) "
+       "SubClassOf(:C1 ObjectSomeValuesFrom(:s :X)) "
+       "SubClassOf(ObjectIntersectionOf(:B :C1) ObjectAllValuesFrom(ObjectInverseOf(:r) :A2)) "
+       "SubClassOf(:A2 ObjectAllValuesFrom(:r :C2)) "
+       "SubClassOf(ObjectIntersectionOf(:B :C1 :C2) ObjectAllValuesFrom(ObjectInverseOf(:r) :E))",
+       "A", "E", true},
       {"sub-property of an inverse",
        "SubObjectPropertyOf(:s ObjectInverseOf(:r)) SubClassOf(:A ObjectSomeValuesFrom(:s :B)) "
        "SubClassOf(:B ObjectAllValuesFrom(:r :C))",
