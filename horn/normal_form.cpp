@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include <absl/container/flat_hash_map.h>
@@ -448,7 +449,7 @@ class Normalizer {
     told.swap(nf_.universals);
     absl::flat_hash_map<uint64_t, uint32_t> first;  // (S, C) -> X_0
     for (const RoleForm& u : told) {
-      const alc::RoleAutomaton* a = automata_.automaton(u.role);
+      const alc::RoleAutomaton* a = reduced_automaton(u.role);
       if (a == nullptr) {
         nf_.universals.push_back(u);
         continue;
@@ -473,6 +474,87 @@ class Normalizer {
     }
   }
 
+  // The automaton of a role with chains, made smaller without changing the
+  // words it accepts (null for a simple role): each state of the fresh
+  // concepts above costs a concept per (S, C) and a universal per
+  // transition in every context that holds it. The tableau's automaton of
+  // a role with many transitive roles below it has a copy of each one's
+  // automaton, all alike (GALEN with a few inverse properties added: 51
+  // states of 50 transitions each for a transitive role above 49
+  // transitive ones, where two states of one transition say the same).
+  // Transitions to the same state over a role and over one above it: the
+  // one above matches every edge the other does (an edge matches a
+  // transition over a role above its own), so the other is dropped; then
+  // states that are both final or both not and whose transitions reach
+  // the same classes over the same roles are one (the coarsest
+  // bisimulation, which keeps the language), state 0's class first.
+  const alc::RoleAutomaton* reduced_automaton(uint32_t role) {
+    const alc::RoleAutomaton* a = automata_.automaton(role);
+    if (a == nullptr) return nullptr;
+    auto [it, fresh] = reduced_.try_emplace(a);
+    if (fresh) it->second = reduce(*a);
+    return &it->second;
+  }
+
+  // The transitions (role, target) of a set, without those another one to
+  // the same target over a role above theirs matches (of equivalent roles,
+  // the least stays), sorted.
+  void drop_dominated(std::vector<std::pair<uint32_t, uint32_t>>& moves) const {
+    std::sort(moves.begin(), moves.end());
+    moves.erase(std::unique(moves.begin(), moves.end()), moves.end());
+    auto dominated = [&](const std::pair<uint32_t, uint32_t>& m) {
+      return std::any_of(moves.begin(), moves.end(), [&](const std::pair<uint32_t, uint32_t>& o) {
+        return o.second == m.second && o.first != m.first && nf_.roles.is_sub(m.first, o.first) &&
+               (!nf_.roles.is_sub(o.first, m.first) || o.first < m.first);
+      });
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> kept;
+    for (const auto& m : moves)
+      if (!dominated(m)) kept.push_back(m);
+    moves.swap(kept);
+  }
+
+  alc::RoleAutomaton reduce(const alc::RoleAutomaton& a) const {
+    const uint32_t n = a.state_count();
+    // Partition refinement: a state's class is its finality and the
+    // (role, class) pairs of its transitions after dropping dominated ones.
+    std::vector<uint32_t> cls(n);
+    for (uint32_t q = 0; q < n; ++q) cls[q] = a.final[q] != 0 ? 1 : 0;
+    uint32_t classes = 0;
+    for (;;) {
+      std::map<std::pair<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>>, uint32_t> ids;
+      std::vector<uint32_t> next(n);
+      // State 0's class is numbered first.
+      for (uint32_t q = 0; q < n; ++q) {
+        std::vector<std::pair<uint32_t, uint32_t>> moves;
+        for (const alc::RoleTransition& t : a.from(q)) moves.push_back({t.label, cls[t.to]});
+        drop_dominated(moves);
+        next[q] = ids.try_emplace({cls[q], std::move(moves)}, static_cast<uint32_t>(ids.size())).first->second;
+      }
+      const auto count = static_cast<uint32_t>(ids.size());
+      cls.swap(next);
+      if (count == classes) break;
+      classes = count;
+    }
+    alc::RoleAutomaton out;
+    out.final.assign(classes, 0);
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> moves(classes);
+    std::vector<uint8_t> done(classes, 0);
+    for (uint32_t q = 0; q < n; ++q) {
+      if (done[cls[q]] != 0) continue;
+      done[cls[q]] = 1;
+      out.final[cls[q]] = a.final[q];
+      for (const alc::RoleTransition& t : a.from(q)) moves[cls[q]].push_back({t.label, cls[t.to]});
+      drop_dominated(moves[cls[q]]);
+    }
+    out.begin.push_back(0);
+    for (uint32_t c = 0; c < classes; ++c) {
+      for (const auto& [label, to] : moves[c]) out.transitions.push_back({label, to});
+      out.begin.push_back(static_cast<uint32_t>(out.transitions.size()));
+    }
+    return out;
+  }
+
   // Whether an automaton reads only `role`, once or more: 0 –role→ 1,
   // 1 –role→ 1, 1 final.
   static bool repeats_only(const alc::RoleAutomaton& a, uint32_t role) {
@@ -493,6 +575,7 @@ class Normalizer {
   uint32_t next_concept_ = kFirstClass;
   std::vector<uint32_t> class_index_, property_index_;
   alc::RoleHierarchy automata_;  // the hierarchy's automata, by directed role
+  absl::flat_hash_map<const alc::RoleAutomaton*, alc::RoleAutomaton> reduced_;  // reduced_automaton
   std::vector<uint32_t> left_memo_, right_memo_;
   absl::flat_hash_set<std::pair<uint32_t, uint32_t>> both_done_;
   // (S, N) for each F ⊑ ∀S.N read from ∃S⁻.F ⊑ N, N the fresh name made

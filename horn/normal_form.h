@@ -25,7 +25,9 @@
 // A has an element when X has, as over a fresh role.
 // Transitivity and property chains are gone: a universal over a role with
 // chains at or below it is the walk of that role's automaton (the
-// tableau's, alc/role_hierarchy.h), with a fresh concept per state
+// tableau's, alc/role_hierarchy.h, with its like states merged and the
+// transitions a transition over a role above matches dropped), with a
+// fresh concept per state
 // (at-most restrictions are over simple roles only, which the gate
 // ensures). An irregular hierarchy is refused.
 //

@@ -326,6 +326,48 @@ TEST(HornClassify, EachRuleDerivesWhatHolds) {
   expect_cases(cases);
 }
 
+// A universal over a role with transitive roles below it walks the role's
+// automaton, one fresh concept per state. Here ∃s.B ⊑ C puts ∀s⁻.C on B,
+// and s⁻ is above t = p⁻ and so above the transitive t1 and t2 (the shape
+// of GALEN with a few inverse properties added: a role above many
+// transitive ones through an inverse). Paths that mix t1 and t2 are below
+// s⁻ only when t is transitive too; a path of t1 or t2 alone always is
+// (HermiT answers no to both of those; Pellet yes, as the semantics does:
+// b t1 u t1 a gives b t1 a, so a p b and a s b).
+TEST(HornClassify, UniversalsOverRolesAboveTransitiveOnes) {
+  const std::string roles =
+      "Declaration(ObjectProperty(:t)) Declaration(ObjectProperty(:t1)) Declaration(ObjectProperty(:t2)) "
+      "Declaration(ObjectProperty(:p)) Declaration(Class(:G)) "
+      "TransitiveObjectProperty(:t1) TransitiveObjectProperty(:t2) SubObjectPropertyOf(:t1 :t) "
+      "SubObjectPropertyOf(:t2 :t) InverseObjectProperties(:t :p) SubObjectPropertyOf(:p :s) "
+      "SubClassOf(ObjectSomeValuesFrom(:s :B) :C) ";
+  const std::string transitive = roles + "TransitiveObjectProperty(:t) ";
+  // Back: A reaches a B over t1⁻ t2⁻ (or t1⁻ t1⁻), so B reaches A over s⁻.
+  const std::string back_mixed =
+      "SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:t1) ObjectSomeValuesFrom(ObjectInverseOf(:t2) :B)))";
+  const std::string back_same =
+      "SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:t1) ObjectSomeValuesFrom(ObjectInverseOf(:t1) :B)))";
+  // Forward: A, a B, reaches a D over t1 t2 (or t2 t2), which is then a C.
+  const std::string forward = "SubClassOf(ObjectIntersectionOf(:D :C) :E) ";
+  const std::string forward_mixed =
+      forward + "SubClassOf(:A ObjectIntersectionOf(:B ObjectSomeValuesFrom(:t1 ObjectSomeValuesFrom(:t2 :D)))) "
+                "SubClassOf(ObjectSomeValuesFrom(:t1 ObjectSomeValuesFrom(:t2 :E)) :G)";
+  const std::string forward_same =
+      forward + "SubClassOf(:A ObjectIntersectionOf(:B ObjectSomeValuesFrom(:t2 ObjectSomeValuesFrom(:t2 :D)))) "
+                "SubClassOf(ObjectSomeValuesFrom(:t2 ObjectSomeValuesFrom(:t2 :E)) :G)";
+  const std::string bodies[] = {transitive + back_mixed, roles + back_mixed,    roles + back_same,
+                                transitive + forward_mixed, roles + forward_mixed, roles + forward_same};
+  const SubsumptionCase cases[] = {
+      {"back over two transitive sub-properties of a transitive one", bodies[0].c_str(), "A", "C", true},
+      {"... of one that is not transitive", bodies[1].c_str(), "A", "C", false},
+      {"back over one transitive sub-property twice", bodies[2].c_str(), "A", "C", true},
+      {"forward over two transitive sub-properties of a transitive one", bodies[3].c_str(), "A", "G", true},
+      {"... of one that is not transitive", bodies[4].c_str(), "A", "G", false},
+      {"forward over one transitive sub-property twice", bodies[5].c_str(), "A", "G", true},
+  };
+  expect_cases(cases);
+}
+
 // ∃U.A ⊑ B over the universal property (prefixed to every case): if
 // anything is an A, everything is a B. Only an A that ⊤ reaches (one with
 // an element in every model) puts B everywhere; a class that reaches an A
