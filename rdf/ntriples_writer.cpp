@@ -8,4 +8,8 @@ std::expected<std::string, Error> write_ntriples(const RdfDocument& document) {
   return detail::write_with_serd(document, detail::SerdOutput::NTriples);
 }
 
+std::expected<void, Error> write_ntriples_to(const RdfDocument& document, absl::FunctionRef<bool(std::string_view)> sink) {
+  return detail::write_with_serd_to(document, detail::SerdOutput::NTriples, sink);
+}
+
 }  // namespace trelvanic_rdf

@@ -10,6 +10,9 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
+
+#include <absl/functional/function_ref.h>
 
 #include "rdf/error.h"
 #include "rdf/owl_to_rdf.h"
@@ -17,5 +20,9 @@
 namespace trelvanic_rdf {
 
 [[nodiscard]] std::expected<std::string, Error> write_ntriples(const RdfDocument& document);
+// The same text handed to `sink` a piece at a time, never held whole
+// (detail/serd_output.h: a sink that returns false stops the writing).
+[[nodiscard]] std::expected<void, Error> write_ntriples_to(const RdfDocument& document,
+                                                       absl::FunctionRef<bool(std::string_view)> sink);
 
 }  // namespace trelvanic_rdf

@@ -92,31 +92,59 @@ bool is_rdf_syntax(OutputFormat format) {
   return false;
 }
 
+namespace {
+
+// The ontology as the RDF graph the RDF syntaxes write (the model let go
+// once the graph is made).
+std::expected<trelvanic_rdf::RdfDocument, Error> rdf_document(const trelvanic_core::Ontology& ontology,
+                                                              const WriteOptions& options) {
+  auto model = to_model(ontology, ModelOptions{.annotate_inferred = options.annotate_inferred});
+  if (!model) return std::unexpected(std::move(model).error());
+  auto triples = trelvanic_rdf::owl_to_rdf(*model, trelvanic_rdf::OwlToRdfOptions{.extra_triples = options.extra_triples});
+  if (!triples) return std::unexpected(Error::unwritable(triples.error().message));
+  return std::move(*triples);
+}
+
+}  // namespace
+
 std::expected<std::string, Error> write_ontology(const trelvanic_core::Ontology& ontology, OutputFormat format,
                                                  const WriteOptions& options) {
   if (options.extra_triples && !is_rdf_syntax(format)) {
     return std::unexpected(Error::unwritable("triples beside the ontology are written in an RDF syntax only"));
   }
-  auto model = to_model(ontology, ModelOptions{.annotate_inferred = options.annotate_inferred});
-  if (!model) return std::unexpected(std::move(model).error());
-  switch (format) {
-    case OutputFormat::Functional: return trelvanic_owl::write_functional(*model, trelvanic_owl::ComponentOrder::Sorted);
-    case OutputFormat::OwlXml: {
-      auto text = trelvanic_owl::write_owlxml(*model, trelvanic_owl::ComponentOrder::Sorted);
-      if (!text) return std::unexpected(Error::unwritable(text.error().message()));
-      return std::move(*text);
+  if (!is_rdf_syntax(format)) {
+    auto model = to_model(ontology, ModelOptions{.annotate_inferred = options.annotate_inferred});
+    if (!model) return std::unexpected(std::move(model).error());
+    if (format == OutputFormat::Functional) {
+      return trelvanic_owl::write_functional(*model, trelvanic_owl::ComponentOrder::Sorted);
     }
-    case OutputFormat::RdfXml:
-    case OutputFormat::Turtle:
-    case OutputFormat::NTriples: break;
+    auto text = trelvanic_owl::write_owlxml(*model, trelvanic_owl::ComponentOrder::Sorted);
+    if (!text) return std::unexpected(Error::unwritable(text.error().message()));
+    return std::move(*text);
   }
-  auto triples = trelvanic_rdf::owl_to_rdf(*model, trelvanic_rdf::OwlToRdfOptions{.extra_triples = options.extra_triples});
-  if (!triples) return std::unexpected(Error::unwritable(triples.error().message));
+  auto triples = rdf_document(ontology, options);
+  if (!triples) return std::unexpected(std::move(triples.error()));
   auto text = format == OutputFormat::RdfXml   ? trelvanic_rdf::write_rdfxml(*triples)
               : format == OutputFormat::Turtle ? trelvanic_rdf::write_turtle(*triples)
                                                : trelvanic_rdf::write_ntriples(*triples);
   if (!text) return std::unexpected(Error::unwritable(text.error().message));
   return std::move(*text);
+}
+
+std::expected<void, Error> write_ontology_to(const trelvanic_core::Ontology& ontology, OutputFormat format,
+                                             const WriteOptions& options, absl::FunctionRef<bool(std::string_view)> sink) {
+  if (format != OutputFormat::Turtle && format != OutputFormat::NTriples) {
+    auto text = write_ontology(ontology, format, options);
+    if (!text) return std::unexpected(std::move(text.error()));
+    if (!sink(*text)) return std::unexpected(Error::unwritable("the text could not be handed on"));
+    return {};
+  }
+  auto triples = rdf_document(ontology, options);
+  if (!triples) return std::unexpected(std::move(triples.error()));
+  auto done = format == OutputFormat::Turtle ? trelvanic_rdf::write_turtle_to(*triples, sink)
+                                             : trelvanic_rdf::write_ntriples_to(*triples, sink);
+  if (!done) return std::unexpected(Error::unwritable(done.error().message));
+  return {};
 }
 
 }  // namespace trelvanic_writer

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include <absl/functional/function_ref.h>
+
 #include "core/ontology.h"
 #include "rdf/term.h"
 #include "rdf/term_id.h"
@@ -51,5 +53,12 @@ struct WriteOptions {
 
 [[nodiscard]] std::expected<std::string, Error> write_ontology(const trelvanic_core::Ontology& ontology,
                                                                OutputFormat format, const WriteOptions& options = {});
+// The same text handed to `sink` a piece at a time: Turtle and N-Triples as
+// they are written, never held whole (about a MiB a piece); the other
+// syntaxes whole, in one piece. A sink that returns false stops the writing
+// (`Unwritable`; the sink keeps its own reason).
+[[nodiscard]] std::expected<void, Error> write_ontology_to(const trelvanic_core::Ontology& ontology, OutputFormat format,
+                                                           const WriteOptions& options,
+                                                           absl::FunctionRef<bool(std::string_view)> sink);
 
 }  // namespace trelvanic_writer

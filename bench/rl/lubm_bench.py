@@ -11,6 +11,12 @@ process, one after the other:
   per build's module (before and after a change, say), each row labelled;
 - consistency (a tool of its own): the same reasoner, then `check_consistency()`, which reads
   the rule engine's store the data was loaded into (facade/rl_data.h), no axiom per triple;
+- write (a tool of its own): the same reasoner, then the inferred closure written to an
+  N-Triples file as `trelvanic materialize` writes it (every part, with the told axioms):
+  `save_inferred(OUT, include=..., closure=True, only_new=False)`, read from the rule engine's
+  store where classify() is (facade/rl_data.h); derived is the file's lines;
+- write-ontology: the same through `inferred_ontology(...)` and `Ontology.save(OUT)`, the road
+  the command line took before `save_inferred`: the whole file's core model and the closure merged;
 - reasonable (from the benchmark environment): `PyReasoner().load_file(FILE)` then `reason()`;
 - with --data-program BUILD/bench/rl/bench_rl_data, trelvanic with the data kept as triples (the
   schema alone through the core model, parser/schema_data.h): its load (reading, split, schema)
@@ -58,12 +64,29 @@ start = time.perf_counter()
 reasoner = _trelvanic.Reasoner(path=sys.argv[1], trusted=True, profile="rl", max_file_bytes=big,
                                max_entities=big, max_axioms=big)
 loaded = time.perf_counter()
-result = getattr(reasoner, sys.argv[2])()
+parts = ("SubClass", "EquivalentClass", "Unsatisfiable", "ClassAssertion", "SubObjectProperty",
+         "SubDataProperty", "PropertyAssertion", "SameIndividual", "Other")
+out = sys.argv[3] if len(sys.argv) > 3 else None
+if sys.argv[2] == "save_inferred":
+    result = reasoner.save_inferred(out, include=parts, closure=True, only_new=False)
+elif sys.argv[2] == "save_ontology":
+    result = reasoner.inferred_ontology(include=parts, closure=True, only_new=False).save(out)
+else:
+    result = getattr(reasoner, sys.argv[2])()
 done = time.perf_counter()
-derived = result["inferred_axioms"] if sys.argv[2] == "classify" else json.dumps(result)
-print(json.dumps({"load": loaded - start, "reason": done - loaded, "derived": derived,
-                  "rss": resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024}))
+rss = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+if out:
+    with open(out, "rb") as f:
+        derived = sum(chunk.count(b"\n") for chunk in iter(lambda: f.read(1 << 24), b""))
+    derived = f"{derived:,} lines"
+else:
+    derived = result["inferred_axioms"] if sys.argv[2] == "classify" else json.dumps(result)
+print(json.dumps({"load": loaded - start, "reason": done - loaded, "derived": derived, "rss": rss}))
 """
+
+# What each of trelvanic's tools asks of the reasoner.
+TRELVANIC_CALLS = {"trelvanic": "classify", "consistency": "check_consistency", "write": "save_inferred",
+                   "write-ontology": "save_ontology"}
 
 REASONABLE = r"""
 import json, resource, sys, time
@@ -100,11 +123,15 @@ def run(tool: str, path: str, python: str, env: dict) -> dict:
         command = [python, path]
     else:
         command = [python, "-c", REASONABLE, path]
-        if tool in ("trelvanic", "consistency"):
-            command = [python, "-c", TRELVANIC, path, "classify" if tool == "trelvanic" else "check_consistency"]
+        if tool in TRELVANIC_CALLS:
+            command = [python, "-c", TRELVANIC, path, TRELVANIC_CALLS[tool]]
+            if tool.startswith("write"):
+                command.append(path + f".written-{os.getpid()}.nt")
     before = os.times()
     done = subprocess.run(command, capture_output=True, text=True, env=env)
     after = os.times()
+    if tool.startswith("write") and os.path.exists(command[-1]):
+        os.unlink(command[-1])
     cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
     if done.returncode != 0:
         return {"error": (done.stderr.strip().splitlines() or [f"exit {done.returncode}"])[-1][:120]}
@@ -148,8 +175,8 @@ def main(argv=None) -> int:
     for size in args.sizes:
         path, triples = data_file(args.work, size, args.seed, args.schema)
         runs = [(tool, threads, module) for tool in tools
-                for module in (modules or [None] if tool in ("trelvanic", "consistency") else [None])
-                for threads in (args.threads if tool in ("trelvanic", "consistency") or isinstance(tool, tuple) else [0])]
+                for module in (modules or [None] if tool in TRELVANIC_CALLS else [None])
+                for threads in (args.threads if tool in TRELVANIC_CALLS or isinstance(tool, tuple) else [0])]
         for tool, threads, module in runs:
             env = dict(os.environ)
             if module:
@@ -159,13 +186,14 @@ def main(argv=None) -> int:
             if isinstance(tool, tuple):
                 tool, program_label, python = tool
             label = tool
-            if tool in ("trelvanic", "consistency", "triples"):
+            if tool in TRELVANIC_CALLS or tool == "triples":
                 if threads:
                     env["TRELVANIC_RL_THREADS"] = str(threads)
                     label = f"trelvanic ({threads} thread{'s' if threads > 1 else ''})"
-                if tool == "consistency":
-                    label = "trelvanic, check_consistency" + label[len("trelvanic"):] if threads else \
-                        "trelvanic, check_consistency"
+                if tool != "trelvanic" and tool in TRELVANIC_CALLS:
+                    what = {"consistency": "check_consistency", "write": "save_inferred",
+                            "write-ontology": "inferred_ontology().save"}[tool]
+                    label = f"trelvanic, {what}" + (label[len("trelvanic"):] if threads else "")
                 if tool == "triples":
                     what = "trelvanic, data as triples" + (f" [{program_label}]" if program_label else "")
                     label = what + label[len("trelvanic"):] if threads else what

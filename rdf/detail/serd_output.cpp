@@ -110,10 +110,15 @@ class TermTexts {
   std::string texts_;
 };
 
+// The text handed on a piece at a time when there is a sink.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
 struct Output {
   std::string text;
   bool failed = false;
   std::string error;
+  const TextSink* to = nullptr;  // none: the text is kept whole
+  bool sink_failed = false;
 };
 
 std::size_t sink(const void* buf, std::size_t len, void* stream) {
@@ -123,6 +128,13 @@ std::size_t sink(const void* buf, std::size_t len, void* stream) {
   } catch (const std::bad_alloc&) {
     out->failed = true;
     return 0;
+  }
+  if (out->to && out->text.size() >= kPiece) {
+    if (!(*out->to)(out->text)) {
+      out->failed = out->sink_failed = true;
+      return 0;
+    }
+    out->text.clear();
   }
   return len;
 }
@@ -258,13 +270,11 @@ class Nesting {
   std::vector<std::uint8_t> nested_;        // by term id: kTop, kAnon or kList
 };
 
-}  // namespace
-
-std::expected<std::string, Error> write_with_serd(const RdfDocument& document, SerdOutput syntax) try {
+// Writes the document into `out` (its text, or its sink).
+std::expected<void, Error> write_document(const RdfDocument& document, SerdOutput syntax, Output& out) try {
   const bool turtle = syntax == SerdOutput::Turtle;
   const TermTable& terms = document.terms;
-  Output out;
-  out.text.reserve(document.triples.size() * (turtle ? 48 : 96));
+  out.text.reserve(out.to ? 2 * kPiece : document.triples.size() * (turtle ? 48 : 96));
   std::unique_ptr<SerdEnv, EnvDeleter> env(serd_env_new(nullptr));
   const auto style = static_cast<SerdStyle>(SERD_STYLE_BULK |
                                             (turtle ? SERD_STYLE_ABBREVIATED | SERD_STYLE_CURIED : 0u));
@@ -379,12 +389,31 @@ std::expected<std::string, Error> write_with_serd(const RdfDocument& document, S
     return make_error(ErrorKind::Internal, "RDF writer failed at the end of the document");
   }
   if (out.failed) {
+    if (out.sink_failed) return make_error(ErrorKind::Internal, "RDF writer stopped: the text could not be handed on");
     if (out.error.empty()) return make_error(ErrorKind::Internal, "out of memory while writing RDF");
     return make_error(ErrorKind::Internal, fmt::format("RDF writer failed: {}", out.error));
   }
-  return std::move(out.text);
+  return {};
 } catch (const std::bad_alloc&) {
   return make_error(ErrorKind::Internal, "out of memory while writing RDF");
+}
+
+}  // namespace
+
+std::expected<std::string, Error> write_with_serd(const RdfDocument& document, SerdOutput syntax) {
+  Output out;
+  if (auto done = write_document(document, syntax, out); !done) return std::unexpected(std::move(done.error()));
+  return std::move(out.text);
+}
+
+std::expected<void, Error> write_with_serd_to(const RdfDocument& document, SerdOutput syntax, TextSink sink) {
+  Output out;
+  out.to = &sink;
+  if (auto done = write_document(document, syntax, out); !done) return done;
+  if (!out.text.empty() && !sink(out.text)) {
+    return make_error(ErrorKind::Internal, "RDF writer stopped: the text could not be handed on");
+  }
+  return {};
 }
 
 }  // namespace trelvanic_rdf::detail

@@ -5,6 +5,9 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
+
+#include <absl/functional/function_ref.h>
 
 #include "rdf/error.h"
 #include "rdf/owl_to_rdf.h"
@@ -13,6 +16,13 @@ namespace trelvanic_rdf::detail {
 
 enum class SerdOutput { Turtle, NTriples };
 
+// Pieces of the text in order; false stops the writing (the sink's failure).
+using TextSink = absl::FunctionRef<bool(std::string_view)>;
+
 [[nodiscard]] std::expected<std::string, Error> write_with_serd(const RdfDocument& document, SerdOutput syntax);
+// The same text handed to `sink` a piece at a time (about a MiB each), never
+// held whole; a sink that returns false fails the writing with an `Io` error.
+[[nodiscard]] std::expected<void, Error> write_with_serd_to(const RdfDocument& document, SerdOutput syntax,
+                                                            TextSink sink);
 
 }  // namespace trelvanic_rdf::detail

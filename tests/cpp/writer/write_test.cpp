@@ -282,3 +282,43 @@ TEST(Order, NamedClassAssertionsKeepTheirPlaceAmongTheDlStoresAxioms) {
 
 }  // namespace
 }  // namespace trelvanic_writer::testing
+
+namespace trelvanic_writer::testing {
+namespace {
+
+// Turtle and N-Triples handed on a piece at a time make the text written
+// whole, a sink's refusal stops the writing, and the other syntaxes come in
+// one piece.
+TEST(WriteTo, PiecesMakeTheWholeText) {
+  trelvanic_core::Ontology o;
+  const EntityId c = *o.entity_id("http://ex.org/Course", EntityKind::Class);
+  const EntityId p = *o.entity_id("http://ex.org/takes", EntityKind::ObjectProperty);
+  // Some 9 MiB of N-Triples and 2 of Turtle: several pieces each.
+  for (int i = 0; i < 36'000; ++i) {
+    const EntityId a = *o.entity_id("http://ex.org/student/" + std::to_string(i), EntityKind::Individual);
+    const EntityId b = *o.entity_id("http://ex.org/course/" + std::to_string(i % 97), EntityKind::Individual);
+    ASSERT_TRUE(o.add_axiom(Axiom::class_assertion(b, c)).has_value());
+    ASSERT_TRUE(o.add_axiom(Axiom::object_property_assertion(a, p, b)).has_value());
+  }
+  for (const OutputFormat format : {OutputFormat::NTriples, OutputFormat::Turtle, OutputFormat::Functional}) {
+    SCOPED_TRACE(std::string(output_format_name(format)));
+    const std::string whole = write_or_fail(o, format);
+    std::string joined;
+    size_t pieces = 0;
+    auto done = write_ontology_to(o, format, {}, [&](std::string_view piece) {
+      joined += piece;
+      ++pieces;
+      return true;
+    });
+    ASSERT_TRUE(done.has_value()) << done.error().message();
+    EXPECT_EQ(joined, whole);
+    EXPECT_EQ(pieces > 1, format != OutputFormat::Functional);
+    // Refused at the last piece.
+    size_t offered = 0;
+    auto refused = write_ontology_to(o, format, {}, [&](std::string_view) { return ++offered < pieces; });
+    EXPECT_FALSE(refused.has_value());
+  }
+}
+
+}  // namespace
+}  // namespace trelvanic_writer::testing
