@@ -248,6 +248,7 @@ struct Context {
   // The at-most rules asked for in this round (Impl::ask_check), so a
   // worker lists the context once however often it asks.
   uint8_t check_asked = 0;
+  bool replaces = false;  // some outgoing link is replaced (Link::replaced)
   Universals universals;  // filed as of `filed` (Impl::universals_of)
   uint32_t filed = 0;
   std::vector<Pair> at_most;     // (S, C): K ⊑ ≤1 S.C
@@ -926,7 +927,10 @@ class HornSaturation::Impl {
     // replaced itself (so a link is only ever replaced by one that is not,
     // and following the replacements always ends at a link that is not).
     if (l != parent && parent != kNoParent && (filed || !out_link(k, q, l)->replaced)) {
-      if (Link* old = out_link(k, q, parent)) old->replaced = true;
+      if (Link* old = out_link(k, q, parent)) {
+        old->replaced = true;
+        contexts_[k].replaces = true;
+      }
     }
     return l;
   }
@@ -1225,7 +1229,7 @@ class HornSaturation::Impl {
           roles_stamp = next_stamp();
         }
         bool any = false;
-        const Link* via = out_link(d.pred, d.roles, k);
+        const Link* via = contexts_[d.pred].replaces ? out_link(d.pred, d.roles, k) : nullptr;
         if (!x.bottom && (via == nullptr || !via->replaced)) {
           for (uint32_t c : waiting_of(d.pred, d.roles)) {
             FillerStamp& f = filler_stamp_[c];
