@@ -76,7 +76,8 @@ Engine::Engine(Dictionary& dict, Options options)
     : round_scratch_(std::make_unique<RoundScratch>()),
       dict_(dict),
       options_(options),
-      threads_(resolve_threads(options.threads)) {}
+      threads_(resolve_threads(options.threads)),
+      thing_typings_unread_(!options.emit_tautologies) {}
 Engine::~Engine() = default;
 
 void Engine::unite_later(TermId a, TermId b) {
@@ -84,7 +85,41 @@ void Engine::unite_later(TermId a, TermId b) {
     tl_round->out.push_back(Derived{Triple{a, vocab::owl_sameAs, b}, 0, tl_round->source});
     return;
   }
+  // A united term's typings move to its representative's: stored ones do.
+  thing_typings_unread_ = false;
   pending_merges_.push_back({a, b});
+}
+
+// Rules read "x rdf:type owl:Thing" where owl:Thing is a class they join
+// on (a superclass's subclass, an operand, a filler, a keyed or disjoint
+// class...) or where rdf:type is a property they join on (a subproperty,
+// an inverse, a restriction's...). A triple naming owl:Thing only where
+// typings by it are derived (the object of rdf:type, rdfs:subClassOf,
+// rdfs:domain, rdfs:range, owl:allValuesFrom), or as the subject of its
+// own typings and of "owl:Thing rdfs:subClassOf owl:Thing" (which every
+// join on rdfs:subClassOf passes over), and rdf:type only as its
+// predicate, leaves them unread.
+bool Engine::thing_typings_unread_by(const Triple& t) {
+  using namespace vocab;
+  if (t.subject == rdf_type || t.object == rdf_type || t.predicate == owl_Thing) return false;
+  if (t.subject == owl_Thing) return t.predicate == rdf_type || (t.predicate == rdfs_subClassOf && t.object == owl_Thing);
+  if (t.object == owl_Thing)
+    return t.predicate == rdf_type || t.predicate == rdfs_subClassOf || t.predicate == rdfs_domain ||
+           t.predicate == rdfs_range || t.predicate == owl_allValuesFrom;
+  return true;
+}
+
+void Engine::store_unstored_typings() {
+  for (std::uint32_t x = 0; x < term_flags_.size(); ++x) {
+    if (!(term_flags_[x] & kThingUnstored)) continue;
+    term_flags_[x] &= ~kThingUnstored;
+    const Triple t{TermId{x}, vocab::rdf_type, vocab::owl_Thing};
+    auto [index, fresh] = store_.insert(t, 0);
+    if (!fresh) continue;  // told since
+    note_schema_here(t, 0);
+    enqueue(index);
+  }
+  unstored_typings_ = 0;
 }
 
 bool Engine::on_round_worker() { return tl_round != nullptr; }
@@ -116,6 +151,7 @@ void Engine::problem(std::string rule, std::string message) {
 }
 
 inline void Engine::note_schema_here(const Triple& t, std::uint8_t flags) {
+  if (thing_typings_unread_ && !thing_typings_unread_by(t)) thing_typings_unread_ = false;
   using namespace vocab;
   add_flags(t.predicate, kSchemaUse);
   if (dict_.is_literal(t.object) && !(flags_of(t.object) & kLiteralSeen)) {
@@ -187,6 +223,7 @@ void Engine::derive(TermId s, TermId p, TermId o, std::uint8_t flags) {
     if (t.predicate != vocab::owl_sameAs) {
       if (dict_.kind(t.predicate) != TermKind::Iri) return;
       if (dict_.is_literal(t.subject) && t.predicate != vocab::rdf_type) return;
+      if ((unstored_typing(t, flags) && (flags_of(t.subject) & kTypedThing)) || unstored_typing_held(t)) return;
       const std::uint32_t known = store_.find(t);
       if (known != kNoTriple && ((flags & kByTransitivity) || !(store_.flags(known) & kByTransitivity))) return;
     }
@@ -201,6 +238,11 @@ void Engine::derive(TermId s, TermId p, TermId o, std::uint8_t flags) {
   // Literal subjects are kept only as "literal rdf:type datatype", the
   // premise of dt-not-type; they never reach the output.
   if (dict_.is_literal(t.subject) && t.predicate != vocab::rdf_type) return;
+  if (unstored_typing(t, flags)) {
+    note_unstored_typing(t.subject);
+    return;
+  }
+  if (unstored_typing_held(t)) return;  // stored with the others, next
   auto [index, fresh] = store_.insert(t, flags);
   if (fresh) {
     ++derived_;
@@ -274,6 +316,12 @@ std::expected<void, Error> Engine::saturate() {
     if (options_.cancel && (steps_++ % kPollEvery) == 0 && options_.cancel->load(std::memory_order_relaxed))
       return std::unexpected(cancelled_error());
     progress.tick();
+    // Typings by owl:Thing held as flags are stored before anything reads
+    // them (see `unstored_typing`).
+    if (!thing_typings_unread_ && unstored_typings_ > 0) [[unlikely]] {
+      store_unstored_typings();
+      continue;
+    }
     // Each time the store has grown by another stretch, the heap's free
     // pages (a round's scratch, tables and lists that grew) go back to the
     // system: the store is at its largest at the end, and so would be
@@ -671,6 +719,9 @@ bool Engine::round(std::uint32_t threads) {
   // The tables the workers write a row of, sized before they start.
   if (type_signatures_.size() <= dict_.size()) type_signatures_.resize(dict_.size() + 1, Signature{});
   r.buffers.resize(threads);
+  // Whether typings by owl:Thing go unstored this round (insert_round
+  // reads the same: nothing changes it before).
+  const bool unread = thing_typings_unread_;
   share_out(threads, threads, [&](std::uint32_t b) {
     RoundBuffer& buffer = r.buffers[b];
     buffer.out.clear();
@@ -685,7 +736,7 @@ bool Engine::round(std::uint32_t threads) {
     for (auto& list : buffer.by_table) list.clear();
     for (std::size_t i = 0; i < buffer.out.size(); ++i) {
       const Triple& t = buffer.out[i].triple;
-      if (t.predicate != vocab::owl_sameAs)
+      if (t.predicate != vocab::owl_sameAs && !unstored_typing(t, buffer.out[i].flags, unread))
         buffer.by_table[TripleStore::claim_table(TripleStore::hash(t))].push_back(static_cast<std::uint32_t>(i));
     }
   });
@@ -709,6 +760,8 @@ bool Engine::round(std::uint32_t threads) {
 
 void Engine::insert_round(std::uint32_t threads) {
   RoundScratch& r = *round_scratch_;
+  // As the round's workers read it (uniting terms below changes it).
+  const bool unread = thing_typings_unread_;
   r.offsets.resize(threads);
   std::uint32_t total = 0;
   for (std::uint32_t b = 0; b < threads; ++b) {
@@ -769,6 +822,8 @@ void Engine::insert_round(std::uint32_t threads) {
       const std::uint32_t id = r.offsets[b] + static_cast<std::uint32_t>(c);
       if (out[c].triple.predicate == vocab::owl_sameAs) {
         if (out[c].triple.subject != out[c].triple.object) unite_later(out[c].triple.subject, out[c].triple.object);
+      } else if (unstored_typing(out[c].triple, out[c].flags, unread)) {
+        note_unstored_typing(out[c].triple.subject);
       } else if (r.state[id] == RoundScratch::kNew) {
         r.fresh.push_back(id);
       } else if (r.state[id] == RoundScratch::kUpgrade) {

@@ -70,6 +70,7 @@
 #include "materializer/error.h"
 #include "materializer/term_id.h"
 #include "materializer/triple_store.h"
+#include "materializer/vocabulary.h"
 
 namespace trelvanic_materializer {
 
@@ -193,6 +194,9 @@ class Engine {
     // owl:unionOf, owl:oneOf, owl:propertyChainAxiom, owl:hasKey): only
     // such a cell can head a list that an axiom names.
     kListHead = 1u << 27,
+    // Typed owl:Thing by a derivation that was not stored (see
+    // `unstored_typing`); kTypedThing is set too.
+    kThingUnstored = 1u << 28,
   };
   // The term is used as a class or a property (a predicate, the object of
   // rdf:type, an operand of a schema axiom). owl:sameAs between such terms
@@ -232,13 +236,45 @@ class Engine {
   std::unique_ptr<RoundScratch> round_scratch_;
 
   TermId find(TermId t) const { return eq_.find(t); }
-  bool has(TermId s, TermId p, TermId o) const { return store_.contains(Triple{find(s), find(p), find(o)}); }
+  bool has(TermId s, TermId p, TermId o) const {
+    const Triple t{find(s), find(p), find(o)};
+    return unstored_typing_held(t) || store_.contains(t);
+  }
   // `has`, where a literal object also matches a literal of the same
   // value written otherwise (dt-eq with eq-rep-o: "01" and "1" as integers).
   bool has_value(TermId s, TermId p, TermId o) const;
   bool has_type(TermId x, TermId c) const;
   // Adds a derived triple (canonicalised); owl:sameAs unites instead.
   void derive(TermId s, TermId p, TermId o, std::uint8_t flags = 0);
+  // Typings "x rdf:type owl:Thing": every individual of a data load gets
+  // one, and the output leaves them out. While no stored triple names
+  // owl:Thing or rdf:type where a rule would read such a typing (see
+  // `thing_typings_unread_by`), no rule, check or output reads them, and a
+  // derived one is a flag on its subject (kThingUnstored, counted as
+  // derived; `has` answers it) instead of a stored triple. Once a triple
+  // names them otherwise, or equality unites terms, or the output is to
+  // show tautologies, they are stored and queued (`store_unstored_typings`,
+  // before anything else is processed) and derived as any triple from then
+  // on.
+  [[nodiscard]] bool unstored_typing(const Triple& t, std::uint8_t flags, bool unread) const {
+    return unread && t.predicate == vocab::rdf_type && t.object == vocab::owl_Thing && !(flags & kByTransitivity) &&
+           !dict_.is_literal(t.subject);
+  }
+  [[nodiscard]] bool unstored_typing(const Triple& t, std::uint8_t flags) const {
+    return unstored_typing(t, flags, thing_typings_unread_);
+  }
+  // A typing by owl:Thing held as a flag (stored once they are read).
+  [[nodiscard]] bool unstored_typing_held(const Triple& t) const {
+    return t.predicate == vocab::rdf_type && t.object == vocab::owl_Thing && (flags_of(t.subject) & kThingUnstored);
+  }
+  void note_unstored_typing(TermId x) {
+    if (flags_of(x) & kTypedThing) return;
+    add_flags(x, kTypedThing | kThingUnstored);
+    ++derived_;
+    ++unstored_typings_;
+  }
+  static bool thing_typings_unread_by(const Triple& t);
+  void store_unstored_typings();
   void unite_later(TermId a, TermId b);
   void problem(std::string rule, std::string message);
   std::string show(TermId t) const { return dict_.display(t); }
@@ -431,6 +467,10 @@ class Engine {
   absl::flat_hash_set<std::pair<TermId, TermId>> punned_seen_;  // list cells that gained rdf:first / rdf:rest
   std::uint64_t derived_ = 0;
   std::uint64_t steps_ = 0;
+  // See `unstored_typing`: whether typings by owl:Thing are still unread,
+  // and how many derived ones are flags only.
+  bool thing_typings_unread_ = true;
+  std::size_t unstored_typings_ = 0;
   // The store size at which `saturate` next gives the heap's free pages back.
   static constexpr std::size_t kReleaseEvery = std::size_t{1} << 18;
   std::size_t release_at_ = 0;

@@ -171,6 +171,17 @@ std::vector<Text> tagged_ontology() {
 // equivalent property after one value was told, and an intersection
 // (with a repeated operand) whose last operand comes through a union
 // after the individual had the other one.
+// Typings by owl:Thing that domains and ranges give, and triples that read
+// them (a superclass of owl:Thing, rdf:type as an inverse's property):
+// loaded after a run, the typings derived before must meet them.
+std::vector<Text> thing_read_late_ontology() {
+  return {
+      {"ex:knows", "rdfs:range", "owl:Thing"}, {"ex:likes", "rdfs:domain", "owl:Thing"},
+      {"ex:a", "ex:knows", "ex:b"},            {"ex:c", "ex:likes", "ex:d"},
+      {"owl:Thing", "rdfs:subClassOf", "ex:Top"}, {"ex:hasMember", "owl:inverseOf", "rdf:type"},
+  };
+}
+
 std::vector<Text> late_schema_ontology() {
   return {
       {"ex:i7", "ex:p0", "ex:i3"},
@@ -215,6 +226,9 @@ TEST(IncrementalTest, EveryLoadOrderGivesTheFullClosure) {
         {"ex:s1", "rdf:type", "ex:Combo"}, {"ex:s2", "rdf:type", "ex:Combo"}, {"ex:s6", "rdf:type", "ex:Combo"},
         {"ex:s7", "rdf:type", "ex:Combo"}, {"ex:t1", "ex:isTagOf", "ex:s1"}, {"ex:s8", "ex:hasTag", "ex:t4"},
         {"ex:s8", "rdf:type", "ex:Point"}, {"ex:s8", "rdf:type", "ex:Labelled"}}},
+      {"owl:Thing read late",
+       thing_read_late_ontology,
+       {{"ex:b", "rdf:type", "ex:Top"}, {"ex:c", "rdf:type", "ex:Top"}, {"owl:Thing", "ex:hasMember", "ex:b"}}},
       {"late schema",
        late_schema_ontology,
        {{"ex:i7", "owl:sameAs", "ex:i2"}, {"ex:i7", "owl:sameAs", "ex:i4"}, {"ex:j", "rdf:type", "ex:Both"}}},
@@ -429,6 +443,19 @@ TEST(IncrementalTest, ProblemsFollowTheWholeClosure) {
   ASSERT_TRUE(m.reason());
   EXPECT_EQ(testing::rule_names(m), std::vector<std::string>{"cax-dw"});
   EXPECT_NE(m.problems()[0].message.find("http://example.org/x"), std::string::npos);
+}
+
+TEST(IncrementalTest, DisjointnessWithThingReadLateMeetsEarlierTypings) {
+  // ex:z is typed owl:Thing by a domain in the first run, before anything
+  // reads such typings; the second load's disjointness must see it.
+  Materializer m;
+  ASSERT_TRUE(m.load_terms(testing::parse(
+      {{"ex:p", "rdfs:domain", "owl:Thing"}, {"ex:z", "ex:p", "ex:w"}, {"ex:z", "rdf:type", "ex:Void"}})));
+  ASSERT_TRUE(m.reason());
+  EXPECT_TRUE(m.problems().empty());
+  ASSERT_TRUE(m.load_terms(testing::parse({{"owl:Thing", "owl:disjointWith", "ex:Void"}})));
+  ASSERT_TRUE(m.reason());
+  EXPECT_EQ(testing::rule_names(m), std::vector<std::string>{"cax-dw"});
 }
 
 TEST(OutputTest, ToldTriplesComeFirstInOrderAndRunsRepeat) {
