@@ -44,13 +44,13 @@ struct Saturated {
 // when the RL route proves it consistent with every axiom in an OWL 2 RL
 // form (its rules then decide it whole).
 Saturated saturate(Ontology& ontology, bool perf) {
-  const size_t initial = trelvanic_rl::live_axiom_count(ontology);
+  const size_t initial = trelvanic_rl::report_axiom_count(ontology);
   auto run = trelvanic_bridge::materialize_with_session(ontology, std::make_unique<MaterializerSession>(), false,
                                                         trelvanic_rl::kEngineMaxAxioms,
                                                         trelvanic_rl::kEngineMaxEntities, perf);
   Saturated out{std::move(run.session), false};
   if (!run.outcome) return out;
-  auto report = trelvanic_rl::report_from_outcome(ontology, initial, trelvanic_rl::live_axiom_count(ontology),
+  auto report = trelvanic_rl::report_from_outcome(ontology, initial, trelvanic_rl::report_axiom_count(ontology),
                                                   *run.outcome);
   if (trelvanic_rl::consistency_from_report(report, ontology)) return out;  // a clash, or not all RL
   auto abox = trelvanic_rl::abox::is_abox_consistent(ontology, perf);
