@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string_view>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "bridge/rl_postprocess.h"
 #include "core/axiom_index.h"
@@ -54,16 +58,21 @@ size_t report_axiom_count(const trelvanic_core::Ontology& o) {
   const auto live_data = o.index().by_kind(trelvanic_core::AxiomKind::DataPropertyAssertion);
   if (live_data.empty()) return live + told.size();
   size_t only_dl = 0;
+  // The values of an ontology have a few datatypes, each looked up once.
+  absl::flat_hash_map<uint32_t, std::optional<std::string_view>> datatypes;
   for (const auto& [subject, property, value] : told) {
     const auto literal = dl.de(trelvanic_core::DeId(value));
-    const auto datatype = o.entity_iri(literal.datatype());
-    if (!datatype) {
+    auto [known, fresh] = datatypes.try_emplace(literal.datatype().value);
+    if (fresh) {
+      if (const auto iri = o.entity_iri(literal.datatype())) known->second = *iri;
+    }
+    if (!known->second) {
       ++only_dl;
       continue;
     }
     const trelvanic_core::AxiomView view(trelvanic_core::AxiomKind::DataPropertyAssertion,
                                          {trelvanic_core::EntityId(subject), trelvanic_core::EntityId(property), {}},
-                                         {}, {literal.lexical(), *datatype});
+                                         {}, {literal.lexical(), *known->second});
     if (!o.axioms().find(view)) ++only_dl;
   }
   return live + only_dl;
