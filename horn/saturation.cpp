@@ -360,17 +360,18 @@ using Queues = trelvanic_el::ContextQueues<Message>;
 constexpr uint32_t kNoContext = ~uint32_t{0};
 constexpr uint32_t kNoFiller = ~uint32_t{0};
 
-// Concepts per worker below which more threads cost more than they save:
-// each round starts and stops the workers, and their queues cost more
-// than a small input's rules. Twice the EL engine's share: the undoctored
-// GALEN and galen.owx (5,500 concepts) stay on one thread, where two cost
-// them a tenth more; from 20,000 on, the threads pay about as they do
-// for the EL engine (classification, best of five on a shared machine:
-// GALEN-EL with 0.1% of its axioms replaced by Horn ones, 55,000
-// concepts, 0.71 s on one thread, 0.44 s on four, 0.40 s on eight; the
-// SNOMED-shaped 10,000 so mutated, 21,000 concepts, 0.43 s, 0.31 s and
-// 0.29 s; the same taxonomy and about as many contexts on each).
-constexpr uint32_t kConceptsPerThread = 8192;
+// Concepts below which the saturation runs on one thread: each round
+// starts and stops the workers, and their queues cost more than a small
+// input's rules (the undoctored GALEN and galen.owx, 5,200 concepts, stay
+// on one thread, where two cost them a tenth more). From there on, one
+// thread per kConceptsPerThread, the EL engine's share: the threads pay
+// about as they do for the EL engine (classification, best of five on a
+// shared machine: the SNOMED-shaped 10,000 with 0.1% of its axioms
+// replaced by Horn ones, 19,700 concepts, 0.25 s on three threads, 0.20 s
+// on five, 0.19 s on eight; GALEN-EL so mutated, 40,000 concepts, 0.32 s
+// on three, 0.25 s on five and on eight; the same taxonomy on each).
+constexpr uint32_t kConceptsForThreads = 8192;
+constexpr uint32_t kConceptsPerThread = 4096;
 
 // Conclusions below which a round after the first runs on the calling
 // thread alone: the later rounds, which take what the at-most rules and the
@@ -430,7 +431,9 @@ class HornSaturation::Impl {
   }
 
   HornStats run(bool classes, size_t threads) {
-    threads = trelvanic_el::saturation_threads_for(nf_.concept_count, threads, kConceptsPerThread);
+    threads = threads == 0 && nf_.concept_count < kConceptsForThreads
+                  ? 1
+                  : trelvanic_el::saturation_threads_for(nf_.concept_count, threads, kConceptsPerThread);
     inherits_ = threads == 1 && !counting_;
     Worker seed;
     push_sub(seed, kTop, kTop);
