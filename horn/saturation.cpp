@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -409,6 +410,43 @@ struct Worker {
 };
 
 
+// Contexts with waiting links looked over per thread at least, in blocks,
+// between rounds (take_up_deferred): fewer are looked over on fewer
+// threads (the SNOMED-shaped 10,000 with 0.1% of its axioms replaced by
+// Horn ones has 80,000 links waiting in 3,000 contexts at each look).
+constexpr size_t kBlocksPerThread = 32;
+constexpr size_t kContextsPerBlock = 16;
+
+// What a thread looking over waiting links holds (Impl::look_over): by
+// concept, whether the context at hand derives it (bit 0) and the stamp
+// of that context (the other bits), and the stamp of the role set it last
+// counted for; the fillers waiting over each (Q, K) read so far.
+struct WaitScratch {
+  struct FillerStamp {
+    uint32_t derived, roles;
+  };
+  std::vector<FillerStamp> stamps;
+  uint32_t stamp = 0;
+  std::vector<uint32_t> waiting;
+  absl::flat_hash_map<uint64_t, std::pair<uint32_t, uint32_t>> waiting_at;  // (Q, K) -> stretch of `waiting`
+
+  // Each look reads the universals as they are now.
+  void clear_cache(size_t concepts) {
+    if (stamps.empty()) stamps.assign(concepts, {0, 0});
+    waiting.clear();
+    waiting_at.clear();
+  }
+  // A stamp no entry of `stamps` holds (below 2^31, never 0).
+  uint32_t next_stamp() {
+    if (++stamp == uint32_t{1} << 31) {
+      std::fill(stamps.begin(), stamps.end(), FillerStamp{0, 0});
+      stamp = 1;
+    }
+    return stamp;
+  }
+};
+
+
 }  // namespace
 
 // The rules read and write the state of one context, the one a conclusion
@@ -435,6 +473,7 @@ class HornSaturation::Impl {
                   ? 1
                   : trelvanic_el::saturation_threads_for(nf_.concept_count, threads, kConceptsPerThread);
     inherits_ = threads == 1 && !counting_;
+    threads_ = threads;
     Worker seed;
     push_sub(seed, kTop, kTop);
     for (uint32_t i = 0; classes && i < nf_.class_count; ++i) {
@@ -707,6 +746,11 @@ class HornSaturation::Impl {
   static uint64_t link_key(uint32_t q, uint32_t l) { return (uint64_t{q} << 32) | l; }
   Link* out_link(uint32_t k, uint32_t q, uint32_t l) {
     Context& x = contexts_[k];
+    auto it = x.out_keys.find(link_key(q, l));
+    return it == x.out_keys.end() ? nullptr : &x.out[it->second];
+  }
+  const Link* out_link(uint32_t k, uint32_t q, uint32_t l) const {
+    const Context& x = contexts_[k];
     auto it = x.out_keys.find(link_key(q, l));
     return it == x.out_keys.end() ? nullptr : &x.out[it->second];
   }
@@ -1151,6 +1195,67 @@ class HornSaturation::Impl {
     return slot;
   }
 
+  // The fillers a link of K over Q may keep waiting: the universals of K
+  // over Q that may wait, each once. Many links share K and Q, so each
+  // pair's are read off K's universals once (per thread and look), as
+  // filed before the look (take_up_deferred).
+  std::span<const uint32_t> waiting_of(WaitScratch& scratch, uint32_t pred, uint32_t q) const {
+    std::vector<uint32_t>& waiting = scratch.waiting;
+    auto [it, fresh] = scratch.waiting_at.try_emplace(link_key(q, pred));
+    if (fresh) {
+      const auto from = static_cast<uint32_t>(waiting.size());
+      const Context& x = contexts_[pred];
+      if (!x.bottom) {
+        for (const auto& [s, c] : x.universals.forward()) {
+          if (roles_.up(q, s) && deferrable(c)) waiting.push_back(c);
+        }
+        std::sort(waiting.begin() + from, waiting.end());
+        waiting.erase(std::unique(waiting.begin() + from, waiting.end()), waiting.end());
+      }
+      it->second = {from, static_cast<uint32_t>(waiting.size()) - from};
+    }
+    return std::span<const uint32_t>(waiting.data() + it->second.first, it->second.second);
+  }
+
+  // The waiting links of context k looked over (take_up_deferred): each
+  // link's fillers are those of its predecessor that k does not derive (a
+  // link with none, or replaced, waits no more: Link::replaced, and is
+  // dropped). Whether k derives a filler is asked once, and each filler
+  // counts once per role set: the links are taken by their role sets.
+  // Appends the pairs (k, filler, role set) to `found`; returns how many
+  // links k had waiting before. Writes k's waiting links only: several
+  // threads may look over different contexts at once, each with its
+  // scratch.
+  uint64_t look_over(WaitScratch& scratch, uint32_t k, std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>& found) {
+    Context& x = contexts_[k];
+    const size_t before = x.deferred.size();
+    const uint32_t context_stamp = scratch.next_stamp();
+    std::sort(x.deferred.begin(), x.deferred.end(),
+              [](const Context::Deferred& a, const Context::Deferred& b) { return a.roles < b.roles; });
+    uint32_t roles_stamp = 0, roles = 0;
+    std::erase_if(x.deferred, [&](const Context::Deferred& d) {
+      if (roles_stamp == 0 || d.roles != roles) {
+        roles = d.roles;
+        roles_stamp = scratch.next_stamp();
+      }
+      bool any = false;
+      const Link* via = contexts_[d.pred].replaces ? out_link(d.pred, d.roles, k) : nullptr;
+      if (!x.bottom && (via == nullptr || !via->replaced)) {
+        for (uint32_t c : waiting_of(scratch, d.pred, d.roles)) {
+          WaitScratch::FillerStamp& f = scratch.stamps[c];
+          if (f.derived >> 1 != context_stamp) f.derived = context_stamp << 1 | (derives(k, c) ? 1u : 0u);
+          if ((f.derived & 1u) != 0) continue;
+          any = true;
+          if (std::exchange(f.roles, roles_stamp) == roles_stamp) continue;
+          found.push_back({k, c, d.roles});
+        }
+      }
+      if (!any) x.deferred_keys->erase(link_key(d.roles, d.pred));
+      return !any;
+    });
+    return before;
+  }
+
   // Between rounds, once nothing else is left: a link K ⊑ ∃Q.L whose
   // universals wait at L is taken up (K links to L ⊓ the fillers of all
   // its universals over Q) when for one of them, K ⊑ ∀S.C, L ⊓ C may
@@ -1177,26 +1282,6 @@ class HornSaturation::Impl {
       brought.push_back(c);
     };
     if (may_bring_.empty()) may_bring_.assign(nf_.concept_count, 0);
-    // The fillers a link of K over Q may keep waiting: the universals of K
-    // over Q that may wait, each once. Many links share K and Q, so each
-    // pair's are read off K's universals once.
-    std::vector<uint32_t> waiting;
-    absl::flat_hash_map<uint64_t, std::pair<uint32_t, uint32_t>> waiting_at;  // (Q, K) -> stretch of `waiting`
-    auto waiting_of = [&](uint32_t pred, uint32_t q) {
-      auto [it, fresh] = waiting_at.try_emplace(link_key(q, pred));
-      if (fresh) {
-        const auto from = static_cast<uint32_t>(waiting.size());
-        if (!contexts_[pred].bottom) {
-          for (const auto& [s, c] : universals_of(contexts_[pred]).forward()) {
-            if (roles_.up(q, s) && deferrable(c)) waiting.push_back(c);
-          }
-          std::sort(waiting.begin() + from, waiting.end());
-          waiting.erase(std::unique(waiting.begin() + from, waiting.end()), waiting.end());
-        }
-        it->second = {from, static_cast<uint32_t>(waiting.size()) - from};
-      }
-      return std::span<const uint32_t>(waiting.data() + it->second.first, it->second.second);
-    };
     // The waiting pairs (context, filler, role set of the link it came by).
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> nodes;
     absl::flat_hash_map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> index;
@@ -1213,40 +1298,47 @@ class HornSaturation::Impl {
       }
       return it->second;
     };
-    // Each waiting link's fillers: those of its predecessor that the
-    // context does not derive (a link with none, or replaced, waits no
-    // more: Link::replaced). Whether
-    // the context derives a filler is asked once, and each filler counts
-    // once per role set: the links are taken by their role sets.
-    if (filler_stamp_.empty()) filler_stamp_.assign(nf_.concept_count, {0, 0});
+    // Each waiting link's fillers (look_over), the contexts in blocks
+    // taken by the threads in turn: each block's pairs are kept apart and
+    // met in the blocks' order, so the pairs are the same on any number.
+    // The predecessors' universals are filed first (universals_of writes).
     for (uint32_t k : ks) {
-      Context& x = contexts_[k];
-      deferred_total_ -= x.deferred.size();
-      const uint32_t context_stamp = next_stamp();
-      std::sort(x.deferred.begin(), x.deferred.end(),
-                [](const Context::Deferred& a, const Context::Deferred& b) { return a.roles < b.roles; });
-      uint32_t roles_stamp = 0, roles = 0;
-      std::erase_if(x.deferred, [&](const Context::Deferred& d) {
-        if (roles_stamp == 0 || d.roles != roles) {
-          roles = d.roles;
-          roles_stamp = next_stamp();
-        }
-        bool any = false;
-        const Link* via = contexts_[d.pred].replaces ? out_link(d.pred, d.roles, k) : nullptr;
-        if (!x.bottom && (via == nullptr || !via->replaced)) {
-          for (uint32_t c : waiting_of(d.pred, d.roles)) {
-            FillerStamp& f = filler_stamp_[c];
-            if (f.derived >> 1 != context_stamp) f.derived = context_stamp << 1 | (derives(k, c) ? 1u : 0u);
-            if ((f.derived & 1u) != 0) continue;
-            any = true;
-            if (std::exchange(f.roles, roles_stamp) == roles_stamp) continue;
-            node(k, c, d.roles);
-            bring(c);
-          }
-        }
-        if (!any) x.deferred_keys->erase(link_key(d.roles, d.pred));
-        return !any;
-      });
+      for (const Context::Deferred& d : contexts_[k].deferred) universals_of(contexts_[d.pred]);
+    }
+    const size_t blocks = (ks.size() + kContextsPerBlock - 1) / kContextsPerBlock;
+    std::vector<std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>> found_in(blocks);
+    std::vector<uint64_t> looked(blocks, 0);
+    constexpr size_t kPerThread = kBlocksPerThread * kContextsPerBlock;
+    const size_t threads = std::min(threads_, (ks.size() + kPerThread - 1) / kPerThread);
+    if (scratch_.size() < std::max<size_t>(threads, 1)) scratch_.resize(std::max<size_t>(threads, 1));
+    std::atomic<size_t> next_block{0};
+    auto look = [&](size_t t) {
+      WaitScratch& scratch = scratch_[t];
+      scratch.clear_cache(nf_.concept_count);
+      for (size_t b; (b = next_block.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+        const size_t end = std::min(ks.size(), (b + 1) * kContextsPerBlock);
+        for (size_t i = b * kContextsPerBlock; i < end; ++i) looked[b] += look_over(scratch, ks[i], found_in[b]);
+      }
+    };
+    if (threads > 1) {
+      trelvanic_threads::run_on_threads(threads, look);
+    } else {
+      look(0);
+    }
+    // The pairs found are distinct (one per context, filler and role set).
+    size_t pairs = 0;
+    for (const auto& f : found_in) pairs += f.size();
+    index.reserve(pairs);
+    nodes.reserve(pairs);
+    parents.reserve(pairs);
+    matters.reserve(pairs);
+    open.reserve(pairs);
+    for (size_t b = 0; b < blocks; ++b) {
+      deferred_total_ -= looked[b];
+      for (const auto& [k, c, q] : found_in[b]) {
+        node(k, c, q);
+        bring(c);
+      }
     }
     for (size_t i = 0; i < brought.size(); ++i) {
       for (uint32_t a : told_closure(brought[i])) {
@@ -1309,7 +1401,7 @@ class HornSaturation::Impl {
         for (const Context::Deferred& d : list) {
           // The link takes what matters and sends the others on.
           std::vector<uint32_t> label;
-          for (uint32_t c : waiting_of(d.pred, d.roles)) {
+          for (uint32_t c : waiting_of(scratch_[0], d.pred, d.roles)) {
             const auto it = index.find({k, c, d.roles});
             if (it != index.end() && matters[it->second] != 0) label.push_back(c);
           }
@@ -1448,22 +1540,8 @@ class HornSaturation::Impl {
   absl::flat_hash_map<uint32_t, std::vector<uint32_t>> closures_;  // told_closure
   std::vector<uint8_t> may_bring_;  // take_up_deferred's scratch, by concept
   std::vector<uint8_t> seen_;       // told_closure's scratch, by concept
-  // take_up_deferred's scratch, by concept: whether the context at hand
-  // derives it (bit 0) and the stamp of that context (the other bits);
-  // the stamp of the role set it last counted for.
-  struct FillerStamp {
-    uint32_t derived, roles;
-  };
-  std::vector<FillerStamp> filler_stamp_;
-  uint32_t stamp_ = 0;
-  // A stamp no entry of filler_stamp_ holds (below 2^31, never 0).
-  uint32_t next_stamp() {
-    if (++stamp_ == uint32_t{1} << 31) {
-      std::fill(filler_stamp_.begin(), filler_stamp_.end(), FillerStamp{0, 0});
-      stamp_ = 1;
-    }
-    return stamp_;
-  }
+  size_t threads_ = 1;  // of the rounds on many threads
+  std::vector<WaitScratch> scratch_;  // take_up_deferred's, one per thread
   // Grows only between rounds (made_ holds what a round asked for).
   ContextStore contexts_;
   std::mutex labels_mutex_;  // guards ids_ and made_ during a round
