@@ -5,13 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
 #include "bridge/triples.h"
 #include "core/cancel.h"
 #include "materializer/vocabulary.h"
-#include "rdf/vocab.h"
 
 namespace trelvanic_bridge {
 
@@ -35,9 +33,8 @@ namespace {
 // Counts the distinct data triples whose object is an IRI among those
 // loaded (the data triples as loaded, with the individuals' typings, which
 // the data never holds: owl:NamedIndividual is no class of the data), told
-// and not yet reasoned over, and apart those whose object is a literal of a
-// property outside the reserved vocabulary: each is found where the store
-// keeps it, so a duplicate finds the same index.
+// and not yet reasoned over: each is found where the store keeps it, so a
+// duplicate finds the same index.
 class DistinctCount {
  public:
   explicit DistinctCount(const trelvanic_materializer::Materializer& m) : m_(m) {}
@@ -46,36 +43,23 @@ class DistinctCount {
     counted_.resize(m_.stored_count(), false);
     for (const Triple& t : loaded) {
       if (t.predicate == v::rdf_type && t.object == v::owl_NamedIndividual) continue;
-      const trelvanic_rdf::TermKind object = dict.kind(t.object);
-      std::size_t* total = object == trelvanic_rdf::TermKind::Iri ? &iri_
-                           : object == trelvanic_rdf::TermKind::Literal && !reserved(t.predicate) ? &values_
-                                                                                                 : nullptr;
-      if (!total) continue;
+      if (dict.kind(t.object) != trelvanic_rdf::TermKind::Iri) continue;
       const std::uint32_t at = m_.stored_index(t);
       if (at == trelvanic_materializer::kNoTriple) {
-        *total += unstored_.insert({t.subject.value, t.predicate.value, t.object.value}).second;
+        distinct_ += unstored_.insert({t.subject.value, t.predicate.value, t.object.value}).second;
       } else if (!counted_[at]) {
         counted_[at] = true;
-        ++*total;
+        ++distinct_;
       }
     }
   }
-  [[nodiscard]] std::size_t iri_total() const { return iri_; }
-  [[nodiscard]] std::size_t value_total() const { return values_; }
+  [[nodiscard]] std::size_t total() const { return distinct_; }
 
  private:
-  bool reserved(TermId p) {
-    auto [it, fresh] = reserved_.try_emplace(p.value, false);
-    if (fresh) it->second = trelvanic_rdf::vocab::in_reserved_namespace(m_.dictionary().value(p));
-    return it->second;
-  }
-
   const trelvanic_materializer::Materializer& m_;
   std::vector<bool> counted_;
   absl::flat_hash_set<std::array<std::uint32_t, 3>> unstored_;
-  absl::flat_hash_map<std::uint32_t, bool> reserved_;  // by predicate
-  std::size_t iri_ = 0;
-  std::size_t values_ = 0;
+  std::size_t distinct_ = 0;
 };
 
 }  // namespace
@@ -148,8 +132,7 @@ Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::On
     distinct.add(std::span(triples).subspan(from));
     triples.clear();
   } while (next < data.size());
-  out.data_iri_triples = distinct.iri_total();
-  out.data_value_triples = distinct.value_total();
+  out.data_iri_triples = distinct.total();
   out.told_stored = out.materializer.stored_count();
   {
     const std::vector<trelvanic_rdf::TripleIds> dropped_data = std::move(data);

@@ -52,9 +52,6 @@ struct DataMaterialization {
   // Distinct data triples whose object is an IRI (duplicates in the data
   // counted once).
   size_t data_iri_triples = 0;
-  // Distinct data triples whose object is a literal and whose property is
-  // outside the reserved vocabulary (rdfs:label and kin are no assertion).
-  size_t data_value_triples = 0;
   // The store's triples once the told ones were in, before the rules ran:
   // a closure triple stored at an index below is told (Materializer::
   // stored_index), one of the schema's export or of the data.

@@ -74,13 +74,6 @@ Result<AxiomId> AxiomStore::push_prepared(const AxiomView& candidate, uint64_t f
   return AxiomId(id);
 }
 
-std::optional<AxiomId> AxiomStore::find(const AxiomView& axiom) const {
-  const auto found =
-      index_.find(axiom_fingerprint(axiom), [&](uint32_t i) { return axioms_equal(view(AxiomId(i)), axiom); });
-  if (!found) return std::nullopt;
-  return AxiomId(*found);
-}
-
 void AxiomStore::reserve(size_t n) {
   records_.reserve(n);
   index_.reserve(n);

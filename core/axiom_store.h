@@ -54,11 +54,6 @@ class AxiomStore {
                                               std::optional<uint64_t> literal_hash = std::nullopt,
                                               bool fields_checked = false);
 
-  // The id of the live axiom equal to `axiom`, given in canonical form (the
-  // form an axiom of fixed fields or with a literal always has); none when
-  // there is none. Stores nothing.
-  [[nodiscard]] std::optional<AxiomId> find(const AxiomView& axiom) const;
-
   // Room for `n` axioms without regrowth of the records and the dedup table.
   void reserve(size_t n);
   // Room for `n` more axioms, all of them inferred pushes.

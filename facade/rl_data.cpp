@@ -90,7 +90,7 @@ Result<RlDataRun> RlDataRun::open(trelvanic_parser::SchemaAndData split, trelvan
                                                            std::move(split.data), threads);
   if (!run) return std::unexpected(Error::rl(run.error().message()));
   RlDataRun out(std::move(split.schema), std::move(*run), profile, !split.imports.empty());
-  counts.told_assertions = out.run_.data_iri_triples + out.run_.data_value_triples;
+  counts.told_assertions = out.run_.data_iri_triples;
   out.counts_ = counts;
   return out;
 }
@@ -360,7 +360,6 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   MaterializationReport report;
   trelvanic_core::Ontology& names = out.names;
   const size_t initial = names.axioms().live_count();
-  const size_t told_schema = trelvanic_rl::report_axiom_count(names);
   auto merged = trelvanic_bridge::merge_triples_into_ontology_inner(
       names, dict, about_schema, {}, trelvanic_rl::kEngineMaxAxioms, trelvanic_rl::kEngineMaxEntities, initial);
   if (!merged || !merged->clashes.empty()) return std::nullopt;
@@ -377,8 +376,8 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   const auto typed_thing = thing_typings(names, dict, for_links, thing);
   if (!typed_thing) return std::nullopt;
   assertions += *typed_thing;
-  report.initial_axiom_count = told_schema + counts_.told_assertions;
-  report.final_axiom_count = trelvanic_rl::report_axiom_count(names) + assertions;
+  report.initial_axiom_count = initial + counts_.told_assertions;
+  report.final_axiom_count = names.axioms().live_count() + assertions;
   if (report.final_axiom_count + kRoom > trelvanic_rl::kEngineMaxAxioms ||
       (limits && report.final_axiom_count + kRoom > limits->max_axioms))
     return std::nullopt;

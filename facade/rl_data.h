@@ -154,9 +154,8 @@ class RlDataRun {
 
   // What the data load held, as the whole file's load counts it.
   struct DataCounts {
-    // Distinct data triples whose object is an IRI, and those whose object
-    // is a literal of a property outside the reserved vocabulary: the class,
-    // object and data property assertions the whole file holds.
+    // Distinct data triples whose object is an IRI: the class and object
+    // property assertions the whole file's core model holds.
     size_t told_assertions = 0;
     bool same_as = false;  // some data triple is owl:sameAs
   };

@@ -23,18 +23,18 @@ MaterializationReport make_report(size_t initial, size_t final_count, Materializ
 }  // namespace
 
 Result<MaterializationReport> RdfsEngine::materialize_with_reasoner(trelvanic_core::Reasoner& reasoner) const {
-  const size_t initial = report_axiom_count(reasoner.ontology());
+  const size_t initial = live_axiom_count(reasoner.ontology());
   auto outcome = trelvanic_bridge::materialize_in_reasoner(reasoner, Profile::Rdfs, max_axioms, max_entities);
   if (!outcome) return std::unexpected(Error::bridge(outcome.error()));
-  return make_report(initial, report_axiom_count(reasoner.ontology()), std::move(*outcome));
+  return make_report(initial, live_axiom_count(reasoner.ontology()), std::move(*outcome));
 }
 
 Result<MaterializationReport> RdfsEngine::materialize(trelvanic_core::Ontology& ontology) const {
-  const size_t initial = report_axiom_count(ontology);
+  const size_t initial = live_axiom_count(ontology);
   auto run = materialize_with_session(ontology, std::make_unique<MaterializerSession>(Profile::Rdfs), false,
                                       max_axioms, max_entities, perf);
   if (!run.outcome) return std::unexpected(Error::bridge(run.outcome.error()));
-  return make_report(initial, report_axiom_count(ontology), std::move(*run.outcome));
+  return make_report(initial, live_axiom_count(ontology), std::move(*run.outcome));
 }
 
 Result<MaterializationReport> materialize_routed(trelvanic_core::Reasoner& reasoner) {

@@ -1,15 +1,6 @@
 #include "rl/report.h"
 
-#include <algorithm>
-#include <array>
-#include <optional>
-#include <string_view>
-#include <vector>
-
-#include <absl/container/flat_hash_map.h>
-
 #include "bridge/rl_postprocess.h"
-#include "core/axiom_index.h"
 #include "core/bottom_chain.h"
 #include "rl/abox.h"
 
@@ -37,45 +28,6 @@ MaterializationReport report_from_outcome(const trelvanic_core::Ontology& ontolo
   report.export_complete = outcome.export_complete;
   report.data_property_axioms = outcome.data_property_axioms;
   return report;
-}
-
-size_t report_axiom_count(const trelvanic_core::Ontology& o) {
-  using trelvanic_core::DlAxiomKind;
-  const trelvanic_core::DlStore& dl = o.dl();
-  // (subject, property, value): values are interned, so equal assertions
-  // have equal triples.
-  std::vector<std::array<uint32_t, 3>> told;
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    if (dl.axiom_kind(i) != DlAxiomKind::DataPropertyAssertion) continue;
-    const trelvanic_core::DlAxiomView a = dl.axiom(i);
-    told.push_back({a.subject().value, a.property().value, a.value().value});
-  }
-  const size_t live = o.axioms().live_count();
-  if (told.empty()) return live;
-  std::sort(told.begin(), told.end());
-  told.erase(std::unique(told.begin(), told.end()), told.end());
-  // Before any run no live axiom is a data property assertion.
-  const auto live_data = o.index().by_kind(trelvanic_core::AxiomKind::DataPropertyAssertion);
-  if (live_data.empty()) return live + told.size();
-  size_t only_dl = 0;
-  // The values of an ontology have a few datatypes, each looked up once.
-  absl::flat_hash_map<uint32_t, std::optional<std::string_view>> datatypes;
-  for (const auto& [subject, property, value] : told) {
-    const auto literal = dl.de(trelvanic_core::DeId(value));
-    auto [known, fresh] = datatypes.try_emplace(literal.datatype().value);
-    if (fresh) {
-      if (const auto iri = o.entity_iri(literal.datatype())) known->second = *iri;
-    }
-    if (!known->second) {
-      ++only_dl;
-      continue;
-    }
-    const trelvanic_core::AxiomView view(trelvanic_core::AxiomKind::DataPropertyAssertion,
-                                         {trelvanic_core::EntityId(subject), trelvanic_core::EntityId(property), {}},
-                                         {}, {literal.lexical(), *known->second});
-    if (!o.axioms().find(view)) ++only_dl;
-  }
-  return live + only_dl;
 }
 
 bool clashes_indicate_inconsistency(const std::vector<std::string>& clashes) {

@@ -80,12 +80,8 @@ struct MaterializationReport {
 [[nodiscard]] std::optional<trelvanic_core::ConsistencyResult> consistency_from_report(
     const MaterializationReport& report, const trelvanic_core::Ontology& saturated);
 
-// The axioms a report counts before and after a run (its initial and final
-// counts): the live ones, and each distinct data property assertion that
-// only the DL store holds. A told one is kept there alone until a run's
-// merge adds it to the live axioms with what the rules drew, where it is
-// the same axiom again, not an inferred one.
-[[nodiscard]] size_t report_axiom_count(const trelvanic_core::Ontology& o);
+// Live axioms: stored minus removed.
+[[nodiscard]] inline size_t live_axiom_count(const trelvanic_core::Ontology& o) { return o.axioms().live_count(); }
 
 namespace rdfs {
 

@@ -44,14 +44,14 @@ struct Saturated {
 // when the RL route proves it consistent with every axiom in an OWL 2 RL
 // form (its rules then decide it whole).
 Saturated saturate(Ontology& ontology, bool perf) {
-  // The report is read for its clashes only: its counts are the live axioms'.
-  const size_t initial = ontology.axioms().live_count();
+  const size_t initial = trelvanic_rl::live_axiom_count(ontology);
   auto run = trelvanic_bridge::materialize_with_session(ontology, std::make_unique<MaterializerSession>(), false,
                                                         trelvanic_rl::kEngineMaxAxioms,
                                                         trelvanic_rl::kEngineMaxEntities, perf);
   Saturated out{std::move(run.session), false};
   if (!run.outcome) return out;
-  auto report = trelvanic_rl::report_from_outcome(ontology, initial, ontology.axioms().live_count(), *run.outcome);
+  auto report = trelvanic_rl::report_from_outcome(ontology, initial, trelvanic_rl::live_axiom_count(ontology),
+                                                  *run.outcome);
   if (trelvanic_rl::consistency_from_report(report, ontology)) return out;  // a clash, or not all RL
   auto abox = trelvanic_rl::abox::is_abox_consistent(ontology, perf);
   out.complete_and_consistent = abox && *abox;

@@ -274,22 +274,3 @@ def test_the_closure_is_written_from_the_store_as_from_the_whole_file(tmp_path, 
     # The direct parts, and the other syntaxes, are the whole file's.
     assert data.serialize_inferred("ofn", include=["ClassAssertion"]) == \
         whole.inferred_ontology(include=["ClassAssertion"]).serialize("ofn")
-
-
-@pytest.mark.parametrize("profile", ["rl", "rdfs"])
-def test_told_data_values_are_counted_as_told_on_both_roads(tmp_path, profile):
-    # Told: A ⊑ B, i : A and four values of :name ("01" and "1" are two literals; rdfs:label gives an
-    # annotation, no assertion). Drawn: i : B and the four values again under :label.
-    document = ("@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n"
-                ":A a owl:Class . :B a owl:Class . :A rdfs:subClassOf :B .\n"
-                ":name a owl:DatatypeProperty . :label a owl:DatatypeProperty . :name rdfs:subPropertyOf :label .\n"
-                ':i a :A ; :name "x" , "01"^^xsd:integer , "1"^^xsd:integer ; rdfs:label "l" . :j :name "y" .\n')
-    path = pathlib.Path(write_text(tmp_path, "d.ttl", PREFIXES + document))
-    data, whole = open_both(str(path), profile)
-    counts = lambda result: (result["initial_axiom_count"], result["inferred_axioms"])  # noqa: E731
-    path.rename(tmp_path / "away.ttl")  # the store's report, not the whole file's
-    from_store = counts(data.classify())
-    (tmp_path / "away.ttl").rename(path)
-    assert from_store == counts(whole.classify()) == (6, 5)
-    # What the first run added is told to the second, which adds nothing.
-    assert counts(data.classify()) == counts(whole.classify()) == (11, 0)
