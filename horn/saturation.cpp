@@ -1387,23 +1387,39 @@ class HornSaturation::Impl {
       }
     }
     for (uint32_t c : brought) may_bring_[c] = 0;
-    // The contexts where some filler matters; the others' links wait on.
-    absl::flat_hash_set<uint32_t> changed;
+    // The fillers that matter, by context and role set: the contexts where
+    // some does take them, the others' links wait on.
+    using Matter = std::tuple<uint32_t, uint32_t, uint32_t>;  // (context, role set, filler)
+    std::vector<Matter> matter;
     if (!w.stats.cancelled) {
-      for (uint32_t i : found) changed.insert(std::get<0>(nodes[i]));
+      for (uint32_t i : found) {
+        const auto [k, c, q] = nodes[i];
+        matter.push_back({k, q, c});
+      }
     }
+    std::sort(matter.begin(), matter.end());
+    WaitScratch& scratch = scratch_[0];
     bool taken = false;
     for (uint32_t k : ks) {
-      if (changed.contains(k)) {
+      const auto from = std::lower_bound(matter.begin(), matter.end(), Matter{k, 0, 0});
+      const auto to = std::lower_bound(from, matter.end(), Matter{k + 1, 0, 0});
+      if (from != to) {
         std::vector<Context::Deferred> list;
         list.swap(contexts_[k].deferred);
         std::vector<Context::Deferred> kept;
+        uint32_t roles = 0, roles_stamp = 0;
         for (const Context::Deferred& d : list) {
+          // The fillers that matter over the link's role set are stamped.
+          if (roles_stamp == 0 || d.roles != roles) {
+            roles = d.roles;
+            roles_stamp = scratch.next_stamp();
+            auto it = std::lower_bound(from, to, Matter{k, roles, 0});
+            for (; it != to && std::get<1>(*it) == roles; ++it) scratch.stamps[std::get<2>(*it)].roles = roles_stamp;
+          }
           // The link takes what matters and sends the others on.
           std::vector<uint32_t> label;
-          for (uint32_t c : waiting_of(scratch_[0], d.pred, d.roles)) {
-            const auto it = index.find({k, c, d.roles});
-            if (it != index.end() && matters[it->second] != 0) label.push_back(c);
+          for (uint32_t c : waiting_of(scratch, d.pred, d.roles)) {
+            if (scratch.stamps[c].roles == roles_stamp) label.push_back(c);
           }
           if (label.empty()) {
             kept.push_back(d);
