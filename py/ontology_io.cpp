@@ -184,17 +184,11 @@ Result<Ref> serialize_to(const PyOntology& self, PyObject*, const Args& args) {
 Result<Ref> save_to(const PyOntology& self, PyObject*, const Args& args) {
   auto path = args.path(0);
   if (!path) return std::unexpected(std::move(path.error()));
-  auto name = args.optional_str(1);
-  if (!name) return std::unexpected(std::move(name.error()));
-  std::optional<trelvanic_writer::OutputFormat> format;
-  if (*name) {
-    auto named = output_format(**name);
-    if (!named) return std::unexpected(std::move(named.error()));
-    format = *named;
-  }
+  auto format = optional_output_format(args, 1);
+  if (!format) return std::unexpected(std::move(format.error()));
   auto ontology = snapshot_of(self);
   if (!ontology) return std::unexpected(std::move(ontology.error()));
-  auto saved = write_released([&] { return trelvanic_facade::save_ontology(*ontology, *path, format); });
+  auto saved = write_released([&] { return trelvanic_facade::save_ontology(*ontology, *path, *format); });
   if (!saved) return std::unexpected(std::move(saved.error()));
   return Ref::none();
 }
@@ -204,6 +198,15 @@ Result<Ref> save_to(const PyOntology& self, PyObject*, const Args& args) {
 Result<trelvanic_writer::OutputFormat> output_format(const std::string& name) {
   if (auto format = trelvanic_writer::output_format_from_name(name)) return *format;
   return std::unexpected(convert::py_err("unknown format " + convert::quoted(name) + "; use ofn, owx, rdf, ttl or nt"));
+}
+
+Result<std::optional<trelvanic_writer::OutputFormat>> optional_output_format(const Args& args, size_t at) {
+  auto name = args.optional_str(at);
+  if (!name) return std::unexpected(std::move(name.error()));
+  if (!*name) return std::optional<trelvanic_writer::OutputFormat>{};
+  auto format = output_format(**name);
+  if (!format) return std::unexpected(std::move(format.error()));
+  return std::optional<trelvanic_writer::OutputFormat>{*format};
 }
 
 Result<trelvanic_core::Ontology> load_paths(std::span<const std::string> paths, bool lenient, bool trusted,

@@ -9,10 +9,13 @@
 
 #include <Python.h>
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
 
+#include "binding/args.h"
 #include "binding/error.h"
 #include "core/ontology.h"
 #include "py/cancel.h"
@@ -41,6 +44,11 @@ PyObject* serialize(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyO
 // The writer's syntax of a format name (writer/write.h); RuntimeError
 // "unknown format ..." for any other name.
 [[nodiscard]] trelvanic_binding::Result<trelvanic_writer::OutputFormat> output_format(const std::string& name);
+
+// The optional format name of argument `at` (None: the path's extension
+// decides), read as `output_format` reads one.
+[[nodiscard]] trelvanic_binding::Result<std::optional<trelvanic_writer::OutputFormat>> optional_output_format(
+    const trelvanic_binding::Args& args, size_t at);
 
 // Runs a write with the interpreter lock released; a writer error is a
 // RuntimeError with the writer's text.

@@ -126,18 +126,12 @@ Result<Ref> serialize_inferred(PyReasoner& self, PyObject*, const trelvanic_bind
 Result<Ref> save_inferred(PyReasoner& self, PyObject*, const trelvanic_binding::Args& args) {
   auto path = args.path(0);
   if (!path) return std::unexpected(std::move(path.error()));
-  auto name = args.optional_str(1);
-  if (!name) return std::unexpected(std::move(name.error()));
-  std::optional<trelvanic_writer::OutputFormat> named;
-  if (*name) {
-    auto given = ontology_io::output_format(**name);
-    if (!given) return std::unexpected(std::move(given.error()));
-    named = *given;
-  }
+  auto named = ontology_io::optional_output_format(args, 1);
+  if (!named) return std::unexpected(std::move(named.error()));
   auto options = read_options(args, 2, "save_inferred");
   if (!options) return std::unexpected(std::move(options.error()));
   // A path that names no syntax fails as the save would, before any work.
-  auto format = trelvanic_facade::save_format(*path, named);
+  auto format = trelvanic_facade::save_format(*path, *named);
   if (!format) return std::unexpected(convert::py_err(format.error().message()));
   SessionCall call(self);
   auto made = self.session.inferred_for_writer(std::move(*options), trelvanic_writer::is_rdf_syntax(*format), call.runner());
