@@ -52,12 +52,17 @@ SearchLimits default_search_limits(const DlOntology& dl) {
   return out;
 }
 
+uint64_t memory_limit(const trelvanic_core::Environment& env) {
+  if (auto mb = env.number(trelvanic_core::Setting::TableauMaxMemoryMb))
+    return *mb > (UINT64_MAX >> 20) ? UINT64_MAX : *mb << 20;
+  return default_memory_limit();
+}
+
 SearchLimits search_limits(const DlOntology& dl, const trelvanic_core::Environment& env) {
   SearchLimits out = default_search_limits(dl);
   out.expansions = env.u32(trelvanic_core::Setting::TableauMaxExpansions, out.expansions);
   out.worlds = env.u32(trelvanic_core::Setting::TableauMaxWorlds, out.worlds);
-  if (auto mb = env.number(trelvanic_core::Setting::TableauMaxMemoryMb))
-    out.memory = *mb > (UINT64_MAX >> 20) ? UINT64_MAX : *mb << 20;
+  out.memory = memory_limit(env);
   // A limit the caller set for the ontology comes before the variable.
   if (const auto& set = dl.ontology().limits()) {
     if (set->max_expansions) out.expansions = *set->max_expansions;
@@ -68,7 +73,7 @@ SearchLimits search_limits(const DlOntology& dl, const trelvanic_core::Environme
 }
 
 bool MemoryGuard::over() {
-  if (limit_ == 0 || ++steps_ < kEvery) return false;
+  if (limit_ == 0 || ++steps_ < every_) return false;
   steps_ = 0;
   return trelvanic_memory::resident_bytes() > limit_;
 }

@@ -60,6 +60,10 @@ struct SearchLimits {
 // The memory limit without a variable: a share of physical memory, and no
 // more than half the address space the process may take (0: unknown).
 [[nodiscard]] uint64_t default_memory_limit();
+// The memory limit in force for a run without an ontology's own limits:
+// TRELVANIC_TABLEAU_MAX_MEMORY_MB when set, else the default. The other
+// engines that may outgrow the machine (the Horn saturation) stop there too.
+[[nodiscard]] uint64_t memory_limit(const trelvanic_core::Environment& env);
 
 // Whether `dl` has no individual, nominal, universal role or data value:
 // then no rule reads every world of a branch at each step, and the default
@@ -81,11 +85,14 @@ enum class LimitKind : uint8_t { Expansions, Worlds, Search, Memory };
 class MemoryGuard {
  public:
   static constexpr uint32_t kEvery = 64;
-  explicit MemoryGuard(uint64_t limit) : limit_(limit) {}
+  // `every`: steps between two looks (a cheaper step looks less often).
+  explicit MemoryGuard(uint64_t limit, uint32_t every = kEvery) : limit_(limit), every_(every) {}
   [[nodiscard]] bool over();
+  [[nodiscard]] uint64_t limit() const { return limit_; }
 
  private:
   uint64_t limit_;
+  uint32_t every_;
   uint32_t steps_ = 0;
 };
 

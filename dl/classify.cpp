@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include "alc/datatype_oracle.h"
+#include "alc/limits.h"
 #include "alc/tableau.h"
 #include "core/cancel.h"
 #include "el/engine.h"
@@ -313,7 +314,7 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_prof
   // hierarchy its automata cannot be built for (irregular, too large) goes
   // on to the tableau.
   if (facts.horn_engine_accepts) {
-    auto horn = timings.timed(timings.horn_classify_s, [&] { return trelvanic_horn::classify_horn(ontology, threads); });
+    auto horn = timings.timed(timings.horn_classify_s, [&] { return trelvanic_horn::classify_horn(ontology, threads, trelvanic_alc::memory_limit(env)); });
     if (!horn && trelvanic_core::cancel_requested())
       return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
     if (horn) {

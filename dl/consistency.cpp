@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "alc/limits.h"
 #include "alc/tableau.h"
 #include "core/bottom_chain.h"
 #include "core/cancel.h"
@@ -122,7 +123,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
   // An ontology the Horn engine decides whole has no individuals: it has a
   // model exactly when ⊤ is satisfiable in that engine's saturation.
   if (trelvanic_profile::Analysis(ontology).horn_engine_accepts()) {
-    auto horn = trelvanic_horn::horn_consistent(ontology, trelvanic_el::told_threads(env));
+    auto horn = trelvanic_horn::horn_consistent(ontology, trelvanic_el::told_threads(env), trelvanic_alc::memory_limit(env));
     if (!horn && trelvanic_core::cancel_requested())
       return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
     if (horn) {

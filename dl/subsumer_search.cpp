@@ -7,6 +7,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include "alc/limits.h"
 #include "core/cancel.h"
 #include "core/progress.h"
 #include "el/engine.h"
@@ -431,7 +432,8 @@ Result<ModuleVerdicts> classify_module(trelvanic_core::Ontology module, const tr
   // A module the Horn engine decides whole needs no test: one saturation
   // gives every tested class its subsumers.
   if (trelvanic_profile::Analysis(module).horn_engine_accepts()) {
-    auto horn = trelvanic_horn::horn_subsumers(module, tested, trelvanic_el::told_threads(env));
+    auto horn = trelvanic_horn::horn_subsumers(module, tested, trelvanic_el::told_threads(env),
+                                                 trelvanic_alc::memory_limit(env));
     if (!horn && trelvanic_core::cancel_requested())
       return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
     if (horn) return verdicts_of(*horn, tested, top_only, maybe_top);

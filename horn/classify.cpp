@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "alc/limits.h"
 #include "core/progress.h"
 #include "el/taxonomy_extract.h"
 #include "horn/normal_form.h"
@@ -27,9 +28,10 @@ namespace {
 // reach the same A share that saturation.
 class Saturations {
  public:
-  Saturations(const HornNormalForm& nf, size_t threads) : nf_(nf), threads_(threads) {}
+  Saturations(const HornNormalForm& nf, size_t threads, uint64_t memory_limit)
+      : nf_(nf), threads_(threads), memory_limit_(memory_limit) {}
 
-  // False when cancelled.
+  // False when cancelled or stopped at the memory limit (stats() tells).
   bool run(bool classes) {
     const size_t n = nf_.universal_left.size();
     std::vector<uint8_t> everywhere(n, 0);
@@ -95,7 +97,7 @@ class Saturations {
       forms_.push_back(std::move(grown));
     }
     runs_.push_back(std::make_unique<HornSaturation>(*nf));
-    const HornStats s = runs_.back()->run(classes, threads_);
+    const HornStats s = runs_.back()->run(classes, threads_, memory_limit_);
     stats_.subsumers += s.subsumers;
     stats_.links += s.links;
     stats_.contexts += s.contexts;
@@ -104,11 +106,13 @@ class Saturations {
     stats_.taken_up += s.taken_up;
     stats_.memory_bytes += s.memory_bytes;
     stats_.cancelled = stats_.cancelled || s.cancelled;
+    stats_.out_of_memory = stats_.out_of_memory || s.out_of_memory;
     return *runs_.back();
   }
 
   const HornNormalForm& nf_;
   size_t threads_;  // the told thread count (0: the engine chooses)
+  uint64_t memory_limit_;
   std::vector<std::unique_ptr<HornNormalForm>> forms_;
   std::vector<std::unique_ptr<HornSaturation>> runs_;
   std::vector<uint32_t> run_of_;  // per class: its saturation in runs_
@@ -132,19 +136,28 @@ class Source final : public trelvanic_el::SubsumerSource {
   const Saturations& s_;
 };
 
+// Why a run that did not finish stopped.
+std::string stopped(const HornStats& stats, uint64_t memory_limit) {
+  if (!stats.out_of_memory) return "cancelled";
+  trelvanic_alc::SearchLimits limits;
+  limits.memory = memory_limit;
+  return "the Horn saturation stopped at " + trelvanic_alc::limit_reason(trelvanic_alc::LimitKind::Memory, limits);
+}
+
 }  // namespace
 
-std::expected<HornReport, std::string> classify_horn(const trelvanic_core::Ontology& ontology, size_t threads) {
+std::expected<HornReport, std::string> classify_horn(const trelvanic_core::Ontology& ontology, size_t threads,
+                                                     uint64_t memory_limit) {
   if (auto refused = trelvanic_profile::horn_engine_refusal(ontology)) return std::unexpected(std::move(*refused));
   trelvanic_core::progress_begin("normalising");
   auto nf = normalize_horn(ontology);
   if (!nf) return std::unexpected(std::move(nf.error()));
-  Saturations saturation(*nf, threads);
+  Saturations saturation(*nf, threads, memory_limit);
   HornReport report;
   trelvanic_core::progress_begin("saturating");
   const bool done = saturation.run(true);
   report.stats = saturation.stats();
-  if (!done) return std::unexpected(std::string("cancelled"));
+  if (!done) return std::unexpected(stopped(report.stats, memory_limit));
   trelvanic_core::progress_begin("extracting");
   const trelvanic_el::ClassTaxonomy t = trelvanic_el::extract_taxonomy(Source(*nf, saturation), 0, threads);
   const trelvanic_core::StandardIds standard = trelvanic_profile::standard_ids(ontology);
@@ -156,12 +169,12 @@ std::expected<HornReport, std::string> classify_horn(const trelvanic_core::Ontol
 
 std::expected<HornSubsumers, std::string> horn_subsumers(const trelvanic_core::Ontology& ontology,
                                                         std::span<const trelvanic_core::EntityId> classes,
-                                                        size_t threads) {
+                                                        size_t threads, uint64_t memory_limit) {
   if (auto refused = trelvanic_profile::horn_engine_refusal(ontology)) return std::unexpected(std::move(*refused));
   auto nf = normalize_horn(ontology);
   if (!nf) return std::unexpected(std::move(nf.error()));
-  Saturations saturations(*nf, threads);
-  if (!saturations.run(true)) return std::unexpected(std::string("cancelled"));
+  Saturations saturations(*nf, threads, memory_limit);
+  if (!saturations.run(true)) return std::unexpected(stopped(saturations.stats(), memory_limit));
   const HornSaturation& saturation = saturations.base();
   HornSubsumers out;
   out.inconsistent = saturation.unsatisfiable(kTop);
@@ -192,12 +205,13 @@ std::expected<HornSubsumers, std::string> horn_subsumers(const trelvanic_core::O
   return out;
 }
 
-std::expected<bool, std::string> horn_consistent(const trelvanic_core::Ontology& ontology, size_t threads) {
+std::expected<bool, std::string> horn_consistent(const trelvanic_core::Ontology& ontology, size_t threads,
+                                                 uint64_t memory_limit) {
   if (auto refused = trelvanic_profile::horn_engine_refusal(ontology)) return std::unexpected(std::move(*refused));
   auto nf = normalize_horn(ontology);
   if (!nf) return std::unexpected(std::move(nf.error()));
-  Saturations saturations(*nf, threads);
-  if (!saturations.run(false)) return std::unexpected(std::string("cancelled"));
+  Saturations saturations(*nf, threads, memory_limit);
+  if (!saturations.run(false)) return std::unexpected(stopped(saturations.stats(), memory_limit));
   return !saturations.base().unsatisfiable(kTop);
 }
 

@@ -28,11 +28,14 @@ struct HornReport {
 
 // The taxonomy of an ontology the gate admits, complete for named-class
 // subsumption and satisfiability; the gate's reason otherwise. A
-// cancelled run fails with "cancelled".
-// `threads` on each entry point: the saturation's told thread count
-// (el/engine.h: `told_threads` of the settings; 0 leaves it to the engine).
+// cancelled run fails with "cancelled", one stopped at the memory limit
+// with the limit's reason (alc/limits.h: limit_reason).
+// On each entry point, `threads`: the saturation's told thread count
+// (el/engine.h: `told_threads` of the settings; 0 leaves it to the engine);
+// `memory_limit`: the bytes the process may hold while it saturates
+// (alc/limits.h: `memory_limit` of the settings; 0: not looked at).
 [[nodiscard]] std::expected<HornReport, std::string> classify_horn(const trelvanic_core::Ontology& ontology,
-                                                                   size_t threads = 0);
+                                                                   size_t threads = 0, uint64_t memory_limit = 0);
 
 // The named subsumers of some classes of an ontology the gate admits, read
 // off one saturation: for each class asked for (in the order given) its
@@ -45,11 +48,12 @@ struct HornSubsumers {
   bool inconsistent = false;  // no model: every class is unsatisfiable
 };
 [[nodiscard]] std::expected<HornSubsumers, std::string> horn_subsumers(
-    const trelvanic_core::Ontology& ontology, std::span<const trelvanic_core::EntityId> classes, size_t threads = 0);
+    const trelvanic_core::Ontology& ontology, std::span<const trelvanic_core::EntityId> classes, size_t threads = 0,
+    uint64_t memory_limit = 0);
 
 // Whether an ontology the gate admits has a model: without individuals,
 // exactly when ⊤ is satisfiable (only ⊤'s context is saturated).
 [[nodiscard]] std::expected<bool, std::string> horn_consistent(const trelvanic_core::Ontology& ontology,
-                                                             size_t threads = 0);
+                                                             size_t threads = 0, uint64_t memory_limit = 0);
 
 }  // namespace trelvanic_horn

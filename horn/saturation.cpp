@@ -15,10 +15,12 @@
 #include <absl/hash/hash.h>
 #include <absl/types/span.h>
 
+#include "alc/limits.h"
 #include "core/cancel.h"
 #include "core/progress.h"
 #include "el/context_queues.h"
 #include "el/engine.h"
+#include "memory/process_memory.h"
 #include "threads/run.h"
 
 namespace trelvanic_horn {
@@ -391,6 +393,10 @@ constexpr size_t kConclusionsPerRound = 1024;
 // contexts).
 constexpr uint64_t kDeferredPerConcept = 64;
 
+// Conclusions a worker takes between two looks at the process's memory
+// (a read of /proc, some microseconds, against some 100 ns a conclusion).
+constexpr uint32_t kConclusionsPerMemoryLook = 1u << 14;
+
 // What one thread holds while it saturates: its work stack, counts and the
 // contexts whose at-most rules it asks for, which are run between the
 // rounds of the workers (they read the neighbours' state).
@@ -405,6 +411,9 @@ struct Worker {
   Queues::Worker* queue = nullptr;
   HornStats stats;
   trelvanic_core::CancelPoll cancel;
+  // The process's memory, looked at every kConclusionsPerMemoryLook
+  // conclusions (Impl::guard sets the limit; none until then).
+  trelvanic_alc::MemoryGuard memory{0};
   // Counts the conclusions taken into the phase the caller began.
   trelvanic_core::ProgressTicker progress;
 };
@@ -468,7 +477,8 @@ class HornSaturation::Impl {
     for (uint32_t c = 0; c < nf.concept_count; ++c) contexts_[c].label = {c};
   }
 
-  HornStats run(bool classes, size_t threads) {
+  HornStats run(bool classes, size_t threads, uint64_t memory_limit) {
+    memory_limit_ = memory_limit;
     threads = threads == 0 && nf_.concept_count < kConceptsForThreads
                   ? 1
                   : trelvanic_el::saturation_threads_for(nf_.concept_count, threads, kConceptsPerThread);
@@ -492,6 +502,11 @@ class HornSaturation::Impl {
       }
       if (stats_.cancelled) break;
       Worker w;
+      guard(w);
+      if (w.memory.limit() != 0 && trelvanic_memory::resident_bytes() > w.memory.limit()) {
+        stats_.cancelled = stats_.out_of_memory = true;
+        break;
+      }
       if (!dirty_.empty()) {
         std::vector<uint32_t> batch;
         batch.swap(dirty_);
@@ -533,6 +548,7 @@ class HornSaturation::Impl {
   // exist from now on.
   std::vector<Todo> round(std::vector<Todo> work, size_t threads) {
     std::vector<Worker> workers(std::max<size_t>(threads, 1));
+    for (Worker& w : workers) guard(w);
     if (workers.size() == 1) {
       // Contexts are made as they are asked for: one round takes all.
       Worker& w = workers[0];
@@ -549,6 +565,20 @@ class HornSaturation::Impl {
           workers.size(), [&](size_t i) { work_on(workers[i], queues); }, [&] { queues.stop(); });
       if (queues.stopped()) stats_.cancelled = true;
       queues_ = nullptr;
+    }
+    // A stopped round leaves no closure to go on with: what its workers
+    // left to do is dropped at once (their lists about contexts made in
+    // it can outgrow what the saturation held when it stopped).
+    bool stopped = stats_.cancelled;
+    for (const Worker& w : workers) {
+      stopped = stopped || w.stats.cancelled;
+      stats_.out_of_memory = stats_.out_of_memory || w.stats.out_of_memory;
+    }
+    if (stopped) {
+      stats_.cancelled = true;
+      made_.clear();
+      made_from_ = kNoContext;
+      return {};
     }
     // The contexts new labels asked for.
     for (std::vector<uint32_t>& label : made_) {
@@ -574,6 +604,7 @@ class HornSaturation::Impl {
     stats_.taken_up += w.stats.taken_up;
     stats_.links += w.stats.links;
     stats_.cancelled = stats_.cancelled || w.stats.cancelled;
+    stats_.out_of_memory = stats_.out_of_memory || w.stats.out_of_memory;
     w.stats = {};
     // Each context is listed once (ask_check); the bits are cleared for
     // the next round.
@@ -695,10 +726,15 @@ class HornSaturation::Impl {
     }
   }
 
+  // Gives a worker the run's memory limit.
+  void guard(Worker& w) const { w.memory = trelvanic_alc::MemoryGuard(memory_limit_, kConclusionsPerMemoryLook); }
+
   void take_todo(Worker& w) {
     while (!w.todo.empty()) {
-      if (w.cancel()) {
+      const bool out_of_memory = w.memory.over();
+      if (out_of_memory || w.cancel()) {
         w.stats.cancelled = true;
+        w.stats.out_of_memory = w.stats.out_of_memory || out_of_memory;
         w.todo.clear();
         return;
       }
@@ -1557,6 +1593,7 @@ class HornSaturation::Impl {
   std::vector<uint8_t> may_bring_;  // take_up_deferred's scratch, by concept
   std::vector<uint8_t> seen_;       // told_closure's scratch, by concept
   size_t threads_ = 1;  // of the rounds on many threads
+  uint64_t memory_limit_ = 0;  // bytes the process may hold (0: not looked at)
   std::vector<WaitScratch> scratch_;  // take_up_deferred's, one per thread
   // Grows only between rounds (made_ holds what a round asked for).
   ContextStore contexts_;
@@ -1572,7 +1609,9 @@ class HornSaturation::Impl {
 
 HornSaturation::HornSaturation(const HornNormalForm& nf) : impl_(std::make_unique<Impl>(nf)) {}
 HornSaturation::~HornSaturation() = default;
-HornStats HornSaturation::run(bool classes, size_t threads) { return impl_->run(classes, threads); }
+HornStats HornSaturation::run(bool classes, size_t threads, uint64_t memory_limit) {
+  return impl_->run(classes, threads, memory_limit);
+}
 const IdSet<uint32_t>& HornSaturation::subsumers(uint32_t c) const { return impl_->subsumers(c); }
 bool HornSaturation::unsatisfiable(uint32_t c) const { return impl_->unsatisfiable(c); }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "alc/limits.h"
 #include "el/engine.h"
 #include "core/env.h"
 #include "horn/classify.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
   }
   const double load_s = seconds(t0);
   t0 = Clock::now();
-  auto report = trelvanic_horn::classify_horn(*loaded, trelvanic_el::told_threads(trelvanic_core::Environment::read()));
+  const trelvanic_core::Environment env = trelvanic_core::Environment::read();
+  auto report = trelvanic_horn::classify_horn(*loaded, trelvanic_el::told_threads(env), trelvanic_alc::memory_limit(env));
   const double classify_s = seconds(t0);
   if (!report) {
     std::printf("{\"load_s\":%.3f,\"refused\":\"%s\"}\n", load_s, report.error().c_str());

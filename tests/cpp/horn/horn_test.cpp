@@ -518,6 +518,46 @@ TEST(HornSaturation, EightThreadsDeriveWhatOneDoes) {
   EXPECT_GT(compared, 100);
 }
 
+// The labels the saturation makes can outgrow any machine (a few hundred
+// inverse-property axioms added to GALEN-EL took 24 GB before the kernel
+// killed the process): a run given a memory limit stops once the process
+// holds more, and says so, on one thread and on many, whichever entry.
+TEST(HornSaturation, StopsAtTheMemoryLimit) {
+  // A chain of 400 classes with an existential and a universal back at
+  // each step: some 100,000 conclusions, past a worker's first look.
+  std::string body = "InverseObjectProperties(:r :s) ";
+  for (int i = 0; i < 400; ++i) {
+    const std::string c = ":C" + std::to_string(i), d = ":C" + std::to_string(i + 1);
+    body += "SubClassOf(" + c + " " + d + ") SubClassOf(" + c + " ObjectSomeValuesFrom(:r " + d + ")) " +
+            "SubClassOf(" + d + " ObjectAllValuesFrom(:s :B" + std::to_string(i % 7) + ")) ";
+  }
+  const Ontology o = load(body);
+  const std::vector<EntityId> asked = {entity(o, "C0"), entity(o, "C399")};
+  for (const size_t threads : {size_t{1}, size_t{8}}) {
+    SCOPED_TRACE(threads);
+    const auto stopped = classify_horn(o, threads, /*memory_limit=*/1);
+    ASSERT_FALSE(stopped.has_value());
+    EXPECT_NE(stopped.error().find("memory limit (0 MiB held by the process"), std::string::npos) << stopped.error();
+    EXPECT_FALSE(horn_consistent(o, threads, 1).has_value());
+    EXPECT_FALSE(horn_subsumers(o, asked, threads, 1).has_value());
+
+    auto nf = normalize_horn(o);
+    ASSERT_TRUE(nf.has_value());
+    HornSaturation s(*nf);
+    const HornStats stats = s.run(true, threads, 1);
+    EXPECT_TRUE(stats.cancelled);
+    EXPECT_TRUE(stats.out_of_memory);
+
+    // Room enough, or none set: the whole answer.
+    for (const uint64_t limit : {uint64_t{0}, UINT64_MAX}) {
+      auto report = classify_horn(o, threads, limit);
+      ASSERT_TRUE(report.has_value()) << report.error();
+      EXPECT_TRUE(report->taxonomy.is_subsumed(entity(o, "C0"), entity(o, "B3")));
+      EXPECT_TRUE(report->taxonomy.is_subsumed(entity(o, "C0"), entity(o, "C400")));
+    }
+  }
+}
+
 TEST(HornClassify, UnsatisfiableThingIsAnInconsistentOntology) {
   const Ontology o = load("SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :B)) FunctionalObjectProperty(:r) "
                           "SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :C)) DisjointClasses(:B :C)");
