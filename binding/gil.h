@@ -19,6 +19,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "binding/error.h"
@@ -41,8 +42,11 @@ template <class Work>
 auto guarded(Work& work) -> decltype(work()) {
   try {
     return work();
-  } catch (const std::bad_alloc&) {
-    return std::unexpected(Error::lazy(memory_error_type, "out of memory in native code"));
+  } catch (const std::bad_alloc& e) {
+    // An engine that stopped at a memory limit of its own throws a kind of
+    // bad_alloc whose text says which; the allocator's says nothing more.
+    return std::unexpected(Error::lazy(
+        memory_error_type, typeid(e) == typeid(std::bad_alloc) ? "out of memory in native code" : e.what()));
   } catch (const std::exception& e) {
     return std::unexpected(Error::panic(std::string("native code failed: ") + e.what()));
   } catch (...) {

@@ -67,7 +67,7 @@ class DistinctCount {
 Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::Ontology& schema,
                                                         trelvanic_rdf::Graph graph,
                                                         std::vector<trelvanic_rdf::TripleIds> data,
-                                                        uint32_t threads) {
+                                                        uint32_t threads, std::optional<uint64_t> memory_limit) {
   // The reader's term table becomes the rule engine's dictionary, so the
   // data triples keep their ids. The schema's export interns its terms
   // into it too: its names are the reader's, and a blank node it labels
@@ -75,7 +75,8 @@ Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::On
   // data triples name no blank node).
   const std::size_t read_terms = graph.terms().size();
   DataMaterialization out{.materializer = trelvanic_materializer::Materializer(
-                              trelvanic_materializer::Options{.threads = threads}, std::move(graph.terms()))};
+                              trelvanic_materializer::Options{.threads = threads, .memory_limit = memory_limit},
+                              std::move(graph.terms()))};
   {
     const trelvanic_rdf::Graph dropped_graph = std::move(graph);
   }

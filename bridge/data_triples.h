@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "bridge/error.h"
@@ -61,13 +62,15 @@ struct DataMaterialization {
   size_t outside_rl = 0;
 };
 
-// `threads`: the rule engine's (materializer/engine.h: 0 the usable cores).
+// `threads`, `memory_limit`: the rule engine's (materializer/engine.h: 0
+// threads the usable cores; no limit the engine's own).
 // The graph's terms become the engine's dictionary; its triples are let go
 // at once, the data list once the data is in the store, before the rules
 // run.
 [[nodiscard]] Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::Ontology& schema,
                                                                       trelvanic_rdf::Graph graph,
                                                                       std::vector<trelvanic_rdf::TripleIds> data,
-                                                                      uint32_t threads);
+                                                                      uint32_t threads,
+                                                                      std::optional<uint64_t> memory_limit = {});
 
 }  // namespace trelvanic_bridge

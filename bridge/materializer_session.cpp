@@ -69,7 +69,8 @@ class Phase {
 // The steps of one run, with access to the session's state.
 struct Driver {
   static Result<MaterializeOutcome> run(Ontology& ontology, MaterializerSession& s, bool incremental,
-                                        size_t max_axioms, size_t max_entities, bool perf, uint32_t rl_threads) {
+                                        size_t max_axioms, size_t max_entities, bool perf, uint32_t rl_threads,
+                                        std::optional<uint64_t> memory_limit) {
     const Clock::time_point start = perf ? Clock::now() : Clock::time_point{};
     BridgePerfTimings timings;
 
@@ -94,7 +95,8 @@ struct Driver {
     // then the export's).
     std::vector<uint32_t> known_terms;
     if (full) {
-      trelvanic_materializer::Materializer engine(trelvanic_materializer::Options{.threads = rl_threads});
+      trelvanic_materializer::Materializer engine(
+          trelvanic_materializer::Options{.threads = rl_threads, .memory_limit = memory_limit});
       std::vector<Triple> triples;
       ExportSummary summary;
       {
@@ -178,10 +180,17 @@ struct Driver {
 
 MaterializeRun materialize_with_session(Ontology& ontology, std::unique_ptr<MaterializerSession> session,
                                         bool incremental, size_t max_axioms, size_t max_entities, bool perf,
-                                        uint32_t rl_threads) {
+                                        uint32_t rl_threads, std::optional<uint64_t> memory_limit) {
   if (!session) session = std::make_unique<MaterializerSession>();
-  auto outcome = Driver::run(ontology, *session, incremental, max_axioms, max_entities, perf, rl_threads);
+  auto outcome =
+      Driver::run(ontology, *session, incremental, max_axioms, max_entities, perf, rl_threads, memory_limit);
   return MaterializeRun{std::move(session), std::move(outcome)};
+}
+
+std::optional<uint64_t> rule_memory_limit(const trelvanic_core::Environment& env) {
+  const auto mb = env.number(trelvanic_core::Setting::RlMaxMemoryMb);
+  if (!mb) return std::nullopt;
+  return *mb > (UINT64_MAX >> 20) ? UINT64_MAX : *mb << 20;
 }
 
 Result<MaterializeOutcome> materialize_in_reasoner(trelvanic_core::Reasoner& reasoner, Profile profile,
@@ -191,7 +200,8 @@ Result<MaterializeOutcome> materialize_in_reasoner(trelvanic_core::Reasoner& rea
                                       max_entities, reasoner.environment().on(trelvanic_core::Setting::BridgePerf),
                                       static_cast<uint32_t>(std::min<uint64_t>(
                                           reasoner.environment().number(trelvanic_core::Setting::RlThreads).value_or(0),
-                                          UINT32_MAX)));
+                                          UINT32_MAX)),
+                                      rule_memory_limit(reasoner.environment()));
   reasoner.set_session(std::move(run.session));
   return std::move(run.outcome);
 }

@@ -18,13 +18,16 @@
 // since its last run loads just those axioms' triples.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bridge/error.h"
 #include "bridge/merge.h"
 #include "core/dirty.h"
+#include "core/env.h"
 #include "core/ontology.h"
 #include "core/reasoner.h"
 #include "core/session.h"
@@ -84,13 +87,19 @@ struct MaterializeRun {
 [[nodiscard]] std::unique_ptr<MaterializerSession> take_materializer_session(trelvanic_core::Reasoner& reasoner,
                                                                              trelvanic_core::Profile profile);
 
+// The rule engine's memory limit the settings give (TRELVANIC_RL_MAX_MEMORY_MB,
+// in MiB); unset, the engine's own (materializer/engine.h:
+// Options::memory_limit).
+[[nodiscard]] std::optional<uint64_t> rule_memory_limit(const trelvanic_core::Environment& env);
+
 // `perf`: write the timing line (perf.h); `rl_threads`: the rule
 // engine's threads on a full run (materializer/engine.h: 0 the usable
-// cores).
+// cores); `memory_limit`: its memory limit (unset: the engine's own).
 [[nodiscard]] MaterializeRun materialize_with_session(trelvanic_core::Ontology& ontology,
                                                       std::unique_ptr<MaterializerSession> session,
                                                       bool incremental, size_t max_axioms, size_t max_entities,
-                                                      bool perf = false, uint32_t rl_threads = 0);
+                                                      bool perf = false, uint32_t rl_threads = 0,
+                                                      std::optional<uint64_t> memory_limit = std::nullopt);
 
 // `materialize_with_session` over the reasoner's ontology with the session
 // `take_materializer_session` gives for `profile`, handed back to the

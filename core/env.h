@@ -46,7 +46,8 @@
   X(BridgePerf, "TRELVANIC_BRIDGE_PERF", Switch)                       \
   X(HybridPerf, "TRELVANIC_HYBRID_PERF", Switch)                       \
   X(ElThreads, "TRELVANIC_EL_THREADS", Number)                         \
-  X(RlThreads, "TRELVANIC_RL_THREADS", Number)
+  X(RlThreads, "TRELVANIC_RL_THREADS", Number)                         \
+  X(RlMaxMemoryMb, "TRELVANIC_RL_MAX_MEMORY_MB", Number)
 
 namespace trelvanic_core {
 

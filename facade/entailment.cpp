@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bridge/materializer_session.h"
 #include "core/dl.h"
 #include "core/entity_kind.h"
 #include "core/iri.h"
@@ -118,7 +119,9 @@ Result<Ontology> rdfs_closure(const Ontology& ontology, const trelvanic_core::En
 // The RL rules' materialised copy.
 Result<Ontology> rl_materialised(const Ontology& ontology, const trelvanic_core::Environment& env) {
   Ontology work = ontology.clone();
-  auto report = trelvanic_rl::RlEngine{.perf = env.on(trelvanic_core::Setting::BridgePerf)}.saturate(work);
+  auto report = trelvanic_rl::RlEngine{.perf = env.on(trelvanic_core::Setting::BridgePerf),
+                                       .memory_limit = trelvanic_bridge::rule_memory_limit(env)}
+                    .saturate(work);
   if (!report) return std::unexpected(Error::rl(report.error().message()));
   return work;
 }

@@ -81,13 +81,13 @@ RlDataRun::RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMate
       verdict_(store_verdict(schema_, run_, profile, imports)) {}
 
 Result<RlDataRun> RlDataRun::open(trelvanic_parser::SchemaAndData split, trelvanic_core::Profile profile,
-                                  uint32_t threads) {
+                                  uint32_t threads, std::optional<uint64_t> memory_limit) {
   DataCounts counts;
   for (const trelvanic_rdf::TripleIds& t : split.data) {
     if (t.predicate == trelvanic_rdf::vocab::kOwlSameAs) counts.same_as = true;
   }
   auto run = trelvanic_bridge::materialize_schema_and_data(split.schema, std::move(split.graph),
-                                                           std::move(split.data), threads);
+                                                           std::move(split.data), threads, memory_limit);
   if (!run) return std::unexpected(Error::rl(run.error().message()));
   RlDataRun out(std::move(split.schema), std::move(*run), profile, !split.imports.empty());
   counts.told_assertions = out.run_.data_iri_triples;

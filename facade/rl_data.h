@@ -102,10 +102,11 @@ struct StoreClassification {
 class RlDataRun {
  public:
   // Materialises a split on `threads` (materializer/engine.h: 0 the usable
-  // cores); the rule engine's errors are the `Rl` error.
+  // cores) within `memory_limit` (none: the engine's own); the rule
+  // engine's errors are the `Rl` error.
   // `profile`: Rl or Rdfs, the route whose answers are given.
   [[nodiscard]] static Result<RlDataRun> open(trelvanic_parser::SchemaAndData split, trelvanic_core::Profile profile,
-                                              uint32_t threads);
+                                              uint32_t threads, std::optional<uint64_t> memory_limit = {});
 
   [[nodiscard]] const trelvanic_core::Ontology& schema() const { return schema_; }
   [[nodiscard]] const trelvanic_bridge::DataMaterialization& run() const { return run_; }

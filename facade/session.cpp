@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "bridge/materializer_session.h"
 #include "facade/classify.h"
 #include "facade/consistency.h"
 #include "facade/rl_run.h"
@@ -58,7 +59,8 @@ std::expected<const RlDataRun*, Stopped> Session::data_store(Runner run) {
     const bool finished = run([&] {
       trelvanic_parser::SchemaAndData split = std::move(*data_->split);
       data_->split.reset();
-      made.emplace(RlDataRun::open(std::move(split), reasoner_.profile(), threads));
+      made.emplace(RlDataRun::open(std::move(split), reasoner_.profile(), threads,
+                                   trelvanic_bridge::rule_memory_limit(reasoner_.environment())));
     });
     if (!finished || !made) return std::unexpected(Stopped{});
     if (*made) data_->store.emplace(std::move(**made));

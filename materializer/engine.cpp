@@ -4,8 +4,11 @@
 #include <iterator>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "core/progress.h"
 #include "memory/huge_pages.h"
+#include "memory/process_memory.h"
 #include "materializer/literal.h"
 #include "materializer/vocabulary.h"
 #include "threads/cores.h"
@@ -77,6 +80,7 @@ Engine::Engine(Dictionary& dict, Options options)
       dict_(dict),
       options_(options),
       threads_(resolve_threads(options.threads)),
+      memory_limit_(options.memory_limit.value_or(trelvanic_memory::machine_memory_limit())),
       thing_typings_unread_(!options.emit_tautologies) {}
 Engine::~Engine() = default;
 
@@ -330,6 +334,7 @@ std::expected<void, Error> Engine::saturate() {
       trelvanic_memory::release_free_heap();
       release_processed_queue();
       release_at_ = store_.size() + kReleaseEvery;
+      check_memory();
     }
     if (!pending_merges_.empty()) {
       auto [a, b] = pending_merges_.back();
@@ -353,6 +358,17 @@ std::expected<void, Error> Engine::saturate() {
     }
     return {};
   }
+}
+
+void Engine::check_memory() const {
+  if (memory_limit_ == 0) return;
+  const std::uint64_t held = trelvanic_memory::resident_bytes();
+  if (held <= memory_limit_) return;
+  throw trelvanic_memory::MemoryLimitReached(
+      fmt::format("the rule engine stopped at the memory limit ({} MiB held by the process; "
+                  "TRELVANIC_RL_MAX_MEMORY_MB sets it, unset seven eighths of the machine's memory) with {} triples "
+                  "stored: the closure does not fit",
+                  memory_limit_ >> 20, store_.size()));
 }
 
 std::expected<void, Error> Engine::run() {

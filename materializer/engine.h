@@ -91,6 +91,13 @@ struct Options {
   // threads (see `Engine::round`); a load of at least this many triples is
   // inserted on the threads too.
   std::uint32_t round_batch = 1u << 16;
+  // The process's resident memory at which `reason` stops, throwing
+  // trelvanic_memory::MemoryLimitReached (a std::bad_alloc): a closure can
+  // outgrow any machine (a transitive property over a chain of n
+  // individuals draws n²/2 triples), and the kernel would end the process
+  // instead. Looked at each time the store has grown by another stretch.
+  // Unset: trelvanic_memory::machine_memory_limit(); 0: not looked at.
+  std::optional<std::uint64_t> memory_limit;
 };
 
 struct Problem {
@@ -304,6 +311,9 @@ class Engine {
   // Gives back the pages of the queue's front that was processed (the
   // whole load is queued at once, and the store is at its largest when the
   // rounds have taken most of it), a stretch at a time.
+  // Throws trelvanic_memory::MemoryLimitReached once the process holds
+  // more than the memory limit (Options::memory_limit).
+  void check_memory() const;
   void release_processed_queue() {
     if (queue_released_from_ != queue_.data() || queue_head_ < queue_released_) {
       queue_released_from_ = queue_.data();
@@ -454,6 +464,7 @@ class Engine {
   // thread, as a round's workers process triples at once.
   static thread_local std::uint32_t older_than_;
   std::uint32_t threads_ = 1;  // resolved from Options::threads
+  std::uint64_t memory_limit_ = 0;  // resolved from Options::memory_limit
   std::size_t queue_head_ = 0;
   // The queue's front up to here (in the block at `queue_released_from_`)
   // has given its pages back (release_processed_queue).

@@ -1,5 +1,6 @@
 #include "memory/process_memory.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #if defined(__linux__)
@@ -50,6 +51,12 @@ uint64_t address_space_bytes() {
 #else
   return 0;
 #endif
+}
+
+uint64_t machine_memory_limit() {
+  uint64_t limit = physical_memory_bytes() / 8 * 7;
+  if (const uint64_t as = address_space_limit(); as != 0) limit = limit == 0 ? as / 8 * 7 : std::min(limit, as / 8 * 7);
+  return limit;
 }
 
 uint64_t address_space_limit() {

@@ -10,6 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <string>
+#include <utility>
 
 namespace trelvanic_memory {
 
@@ -21,5 +24,23 @@ namespace trelvanic_memory {
 // unlimited): an allocation past that limit fails whatever is free.
 [[nodiscard]] uint64_t address_space_bytes();
 [[nodiscard]] uint64_t address_space_limit();
+
+// What an engine whose output has no bound of its own (a closure the rules
+// draw) lets the process hold before it stops: seven eighths of the
+// physical memory, no more than seven eighths of an address-space limit
+// (0: unknown). Past it the kernel would soon end the process instead.
+[[nodiscard]] uint64_t machine_memory_limit();
+
+// Thrown where an engine stops at a memory limit, as an allocation that
+// failed: every boundary that turns std::bad_alloc into an error takes it,
+// and what() says which limit.
+class MemoryLimitReached : public std::bad_alloc {
+ public:
+  explicit MemoryLimitReached(std::string text) : text_(std::move(text)) {}
+  [[nodiscard]] const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
 
 }  // namespace trelvanic_memory

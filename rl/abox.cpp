@@ -86,9 +86,9 @@ SameAsClashes collect_same_as_clashes(const Ontology& o) {
   return out;
 }
 
-Result<bool> is_abox_consistent(const Ontology& ontology, bool perf) {
+Result<bool> is_abox_consistent(const Ontology& ontology, bool perf, std::optional<uint64_t> memory_limit) {
   Ontology copy = ontology.clone();
-  auto report = RlEngine{.perf = perf}.saturate(copy);
+  auto report = RlEngine{.perf = perf, .memory_limit = memory_limit}.saturate(copy);
   if (!report) return std::unexpected(report.error());
   return collect_same_as_clashes(copy).messages.empty();
 }

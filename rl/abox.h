@@ -8,6 +8,8 @@
 //   auto values = abox::object_property_values(copy, a, p);   // saturates `copy`
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +60,8 @@ struct SameAsClashes {
 
 // Saturates a clone with an RL engine; true when no sameAs clash remains.
 // `perf`: the materialisation writes the bridge's timing line.
-[[nodiscard]] Result<bool> is_abox_consistent(const trelvanic_core::Ontology& ontology, bool perf = false);
+[[nodiscard]] Result<bool> is_abox_consistent(const trelvanic_core::Ontology& ontology, bool perf = false,
+                                              std::optional<uint64_t> memory_limit = {});
 
 struct AboxMaterialization {
   std::vector<std::vector<trelvanic_core::EntityId>> classes;

@@ -15,8 +15,12 @@
 // inconsistent; "no" only from a complete verdict, else the Core error
 // "consistency check incomplete: {reason}". A probe that cannot be built
 // fails with its core error (the `Core` kind too). `perf`: the
-// materialisations write the bridge's timing line.
+// materialisations write the bridge's timing line; `memory_limit`: the rule
+// engine's (none: its own).
 #pragma once
+
+#include <cstdint>
+#include <optional>
 
 #include "core/entailment_probe.h"
 #include "core/ontology.h"
@@ -25,8 +29,8 @@
 
 namespace trelvanic_rl {
 
-[[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(const trelvanic_core::Ontology& ontology,
-                                                                        bool perf = false);
+[[nodiscard]] Result<trelvanic_core::ConsistencyResult> check_consistency(
+    const trelvanic_core::Ontology& ontology, bool perf = false, std::optional<uint64_t> memory_limit = {});
 
 // The check's verdict for an ontology a classification's run has just
 // saturated without a clash (the owl:sameAs clashes of the ABox test among
@@ -42,6 +46,7 @@ struct CleanRunVerdict {
 [[nodiscard]] CleanRunVerdict verdict_of_clean_run(const trelvanic_core::Ontology& saturated, bool export_complete);
 
 [[nodiscard]] Result<bool> entails(const trelvanic_core::Ontology& ontology, const trelvanic_core::EntailmentQuery& query,
-                                   bool perf = false);
+                                   bool perf = false,
+                                   std::optional<uint64_t> memory_limit = {});
 
 }  // namespace trelvanic_rl

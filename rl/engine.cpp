@@ -18,7 +18,7 @@ Result<MaterializationReport> RlEngine::saturate_reasoner(trelvanic_core::Reason
 Result<MaterializationReport> RlEngine::saturate(trelvanic_core::Ontology& ontology) const {
   const size_t initial = live_axiom_count(ontology);
   auto run = materialize_with_session(ontology, std::make_unique<MaterializerSession>(), false, max_axioms,
-                                      max_entities, perf);
+                                      max_entities, perf, 0, memory_limit);
   if (!run.outcome) return std::unexpected(Error::bridge(run.outcome.error()));
   return report_from_outcome(ontology, initial, live_axiom_count(ontology), *run.outcome);
 }

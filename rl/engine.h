@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include "core/ontology.h"
 #include "core/reasoner.h"
@@ -28,6 +30,9 @@ struct RlEngine {
   bool trace = false;
   // Write the bridge's timing line (bridge/perf.h).
   bool perf = false;
+  // The rule engine's memory limit (materializer/engine.h:
+  // Options::memory_limit; none: the engine's own).
+  std::optional<uint64_t> memory_limit;
 
   [[nodiscard]] Result<MaterializationReport> saturate_reasoner(trelvanic_core::Reasoner& reasoner) const;
   [[nodiscard]] Result<MaterializationReport> saturate(trelvanic_core::Ontology& ontology) const;

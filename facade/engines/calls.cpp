@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "bridge/materializer_session.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "dl/bounded.h"
@@ -100,7 +101,8 @@ Result<bool> el_entails(const Ontology& ontology, const trelvanic_core::Entailme
 
 Result<trelvanic_core::ConsistencyResult> rl_check_consistency(const Ontology& ontology,
                                                                const trelvanic_core::Environment& env) {
-  auto verdict = trelvanic_rl::check_consistency(ontology, env.on(trelvanic_core::Setting::BridgePerf));
+  auto verdict = trelvanic_rl::check_consistency(ontology, env.on(trelvanic_core::Setting::BridgePerf),
+                                                 trelvanic_bridge::rule_memory_limit(env));
   if (!verdict) return std::unexpected(Error::rl(verdict.error().message()));
   return *verdict;
 }
@@ -109,7 +111,8 @@ Result<trelvanic_core::ConsistencyResult> rl_check_consistency(const Ontology& o
 // rule engine's are the Rl error.
 Result<bool> rl_entails(const Ontology& ontology, const trelvanic_core::EntailmentQuery& query,
                         const trelvanic_core::Environment& env) {
-  auto yes = trelvanic_rl::entails(ontology, query, env.on(trelvanic_core::Setting::BridgePerf));
+  auto yes = trelvanic_rl::entails(ontology, query, env.on(trelvanic_core::Setting::BridgePerf),
+                                   trelvanic_bridge::rule_memory_limit(env));
   if (yes) return *yes;
   if (const trelvanic_core::Error* core = yes.error().core_error()) return std::unexpected(Error::core(*core));
   return std::unexpected(Error::rl(yes.error().message()));

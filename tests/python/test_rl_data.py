@@ -274,3 +274,27 @@ def test_the_closure_is_written_from_the_store_as_from_the_whole_file(tmp_path, 
     # The direct parts, and the other syntaxes, are the whole file's.
     assert data.serialize_inferred("ofn", include=["ClassAssertion"]) == \
         whole.inferred_ontology(include=["ClassAssertion"]).serialize("ofn")
+
+
+CHAIN = PREFIXES + ":p a owl:ObjectProperty , owl:TransitiveProperty .\n" + "".join(
+    f":n{i} :p :n{i + 1} .\n" for i in range(60))
+
+
+@pytest.mark.parametrize("trusted", [True, False], ids=["store", "whole-file"])
+@pytest.mark.parametrize("call", ["check_consistency", "classify"])
+def test_the_rules_stop_at_the_memory_limit_and_the_next_call_answers(tmp_path, monkeypatch, trusted, call):
+    # A closure can outgrow the machine (a transitive chain of n draws n²/2
+    # triples): past the limit the rules stop with a MemoryError that says
+    # which limit, instead of the kernel ending the process; the reasoner
+    # is not left half-done.
+    path = write_text(tmp_path, "chain.ttl", CHAIN)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        r = Reasoner(path=str(path), trusted=trusted, profile="rl")
+    monkeypatch.setenv("TRELVANIC_RL_MAX_MEMORY_MB", "1")
+    with pytest.raises(MemoryError, match=r"memory limit \(1 MiB held by the process; TRELVANIC_RL_MAX_MEMORY_MB"):
+        getattr(r, call)()
+    monkeypatch.delenv("TRELVANIC_RL_MAX_MEMORY_MB")
+    getattr(r, call)()
+    assert r.check_consistency() == {"consistent": True, "complete": True}
+    assert r.is_entailed(subject=EX + "n0", property=EX + "p", object=EX + "n60")

@@ -1,12 +1,14 @@
 // Whole-run behaviour: equality cliques, long chains, incremental runs,
 // output conventions, determinism, cancellation and refused input.
 #include <atomic>
+#include <new>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "fixture.h"
 #include "materializer/vocabulary.h"
+#include "memory/process_memory.h"
 
 namespace trelvanic_materializer {
 namespace {
@@ -526,6 +528,32 @@ TEST(CancelTest, RaisedFlagStopsAndLoweredFlagResumes) {
   cancel = false;
   ASSERT_TRUE(m.reason());
   EXPECT_EQ(m.derived_count(), 200u * 201u / 2u - 200u);
+}
+
+// A closure can outgrow the machine (a transitive chain of n draws n²/2
+// triples): past the memory limit `reason` stops with a kind of bad_alloc
+// that says why, which every boundary turns into an error, instead of the
+// kernel ending the process. 0 turns the look off.
+TEST(MemoryLimitTest, StopsPastTheLimitAndSaysWhy) {
+  std::vector<Text> input{{"ex:p", "rdf:type", "owl:TransitiveProperty"}};
+  for (int i = 0; i < 200; ++i) input.push_back({ex("n" + std::to_string(i)), "ex:p", ex("n" + std::to_string(i + 1))});
+  Options options;
+  options.memory_limit = 1;
+  Materializer stopped(options);
+  ASSERT_TRUE(stopped.load_terms(testing::parse(input)));
+  try {
+    (void)stopped.reason();
+    ADD_FAILURE() << "reason() went on past the memory limit";
+  } catch (const std::bad_alloc& e) {
+    EXPECT_NE(dynamic_cast<const trelvanic_memory::MemoryLimitReached*>(&e), nullptr);
+    EXPECT_NE(std::string(e.what()).find("stopped at the memory limit (0 MiB held by the process"), std::string::npos)
+        << e.what();
+  }
+  options.memory_limit = 0;
+  Materializer unlooked(options);
+  ASSERT_TRUE(unlooked.load_terms(testing::parse(input)));
+  ASSERT_TRUE(unlooked.reason());
+  EXPECT_EQ(unlooked.derived_count(), 200u * 201u / 2u - 200u);
 }
 
 }  // namespace
