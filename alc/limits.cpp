@@ -53,9 +53,7 @@ SearchLimits default_search_limits(const DlOntology& dl) {
 }
 
 uint64_t memory_limit(const trelvanic_core::Environment& env) {
-  if (auto mb = env.number(trelvanic_core::Setting::TableauMaxMemoryMb))
-    return *mb > (UINT64_MAX >> 20) ? UINT64_MAX : *mb << 20;
-  return default_memory_limit();
+  return env.mebibytes(trelvanic_core::Setting::TableauMaxMemoryMb).value_or(default_memory_limit());
 }
 
 SearchLimits search_limits(const DlOntology& dl, const trelvanic_core::Environment& env) {
@@ -75,8 +73,10 @@ SearchLimits search_limits(const DlOntology& dl, const trelvanic_core::Environme
 bool MemoryGuard::over() {
   if (limit_ == 0 || ++steps_ < every_) return false;
   steps_ = 0;
-  return trelvanic_memory::resident_bytes() > limit_;
+  return over_now();
 }
+
+bool MemoryGuard::over_now() const { return limit_ != 0 && trelvanic_memory::resident_bytes() > limit_; }
 
 std::string limit_reason(LimitKind kind, const SearchLimits& limits) {
   switch (kind) {

@@ -88,7 +88,8 @@ class MemoryGuard {
   // `every`: steps between two looks (a cheaper step looks less often).
   explicit MemoryGuard(uint64_t limit, uint32_t every = kEvery) : limit_(limit), every_(every) {}
   [[nodiscard]] bool over();
-  [[nodiscard]] uint64_t limit() const { return limit_; }
+  // Whether the process holds more than the limit now, whatever the steps.
+  [[nodiscard]] bool over_now() const;
 
  private:
   uint64_t limit_;

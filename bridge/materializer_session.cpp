@@ -188,9 +188,7 @@ MaterializeRun materialize_with_session(Ontology& ontology, std::unique_ptr<Mate
 }
 
 std::optional<uint64_t> rule_memory_limit(const trelvanic_core::Environment& env) {
-  const auto mb = env.number(trelvanic_core::Setting::RlMaxMemoryMb);
-  if (!mb) return std::nullopt;
-  return *mb > (UINT64_MAX >> 20) ? UINT64_MAX : *mb << 20;
+  return env.mebibytes(trelvanic_core::Setting::RlMaxMemoryMb);
 }
 
 Result<MaterializeOutcome> materialize_in_reasoner(trelvanic_core::Reasoner& reasoner, Profile profile,

@@ -76,6 +76,12 @@ uint32_t Environment::u32(Setting s, uint32_t fallback) const {
   return v && *v <= UINT32_MAX ? static_cast<uint32_t>(*v) : fallback;
 }
 
+std::optional<uint64_t> Environment::mebibytes(Setting s) const {
+  auto v = number(s);
+  if (!v) return std::nullopt;
+  return *v > (UINT64_MAX >> 20) ? UINT64_MAX : *v << 20;
+}
+
 std::string_view setting_keyword(Setting s) {
   switch (s) {
     case Setting::MaxFileBytes:

@@ -89,6 +89,9 @@ class Environment {
   [[nodiscard]] std::optional<uint64_t> number(Setting s) const { return number_[index(s)]; }
   // A Number's value when it fits 32 bits; `fallback` otherwise.
   [[nodiscard]] uint32_t u32(Setting s, uint32_t fallback) const;
+  // A Number of MiB (a memory limit) in bytes, UINT64_MAX past 64 bits;
+  // none when unset or not a number.
+  [[nodiscard]] std::optional<uint64_t> mebibytes(Setting s) const;
 
   friend bool operator==(const Environment&, const Environment&) = default;
 

@@ -20,7 +20,6 @@
 #include "core/progress.h"
 #include "el/context_queues.h"
 #include "el/engine.h"
-#include "memory/process_memory.h"
 #include "threads/run.h"
 
 namespace trelvanic_horn {
@@ -503,7 +502,7 @@ class HornSaturation::Impl {
       if (stats_.cancelled) break;
       Worker w;
       guard(w);
-      if (w.memory.limit() != 0 && trelvanic_memory::resident_bytes() > w.memory.limit()) {
+      if (w.memory.over_now()) {
         stats_.cancelled = stats_.out_of_memory = true;
         break;
       }

@@ -50,23 +50,26 @@ TEST(Settings, Numbers) {
     const char* value;
     std::optional<uint64_t> number;
     uint32_t u32;  // with fallback 7
+    std::optional<uint64_t> bytes;  // read as MiB
   };
   const Case cases[] = {
-      {nullptr, std::nullopt, 7},
-      {"0", 0, 0},
-      {"12", 12, 12},
-      {"+12", 12, 12},
-      {"4294967295", 4294967295u, 4294967295u},
-      {"4294967296", 4294967296u, 7},
-      {"18446744073709551615", UINT64_MAX, 7},
-      {"18446744073709551616", std::nullopt, 7},
-      {"", std::nullopt, 7},
-      {"+", std::nullopt, 7},
-      {" 12", std::nullopt, 7},
-      {"12 ", std::nullopt, 7},
-      {"-1", std::nullopt, 7},
-      {"++1", std::nullopt, 7},
-      {"12a", std::nullopt, 7},
+      {nullptr, std::nullopt, 7, std::nullopt},
+      {"0", 0, 0, 0},
+      {"12", 12, 12, 12u << 20},
+      {"+12", 12, 12, 12u << 20},
+      {"4294967295", 4294967295u, 4294967295u, uint64_t{4294967295u} << 20},
+      {"4294967296", 4294967296u, 7, uint64_t{4294967296u} << 20},
+      {"17592186044415", 17592186044415u, 7, uint64_t{17592186044415u} << 20},
+      {"17592186044416", 17592186044416u, 7, UINT64_MAX},  // past 64 bits in bytes
+      {"18446744073709551615", UINT64_MAX, 7, UINT64_MAX},
+      {"18446744073709551616", std::nullopt, 7, std::nullopt},
+      {"", std::nullopt, 7, std::nullopt},
+      {"+", std::nullopt, 7, std::nullopt},
+      {" 12", std::nullopt, 7, std::nullopt},
+      {"12 ", std::nullopt, 7, std::nullopt},
+      {"-1", std::nullopt, 7, std::nullopt},
+      {"++1", std::nullopt, 7, std::nullopt},
+      {"12a", std::nullopt, 7, std::nullopt},
   };
   for (const Case& c : cases) {
     EnvGuard g(setting_row(Setting::TableauMaxWorlds).variable, c.value);
@@ -74,6 +77,7 @@ TEST(Settings, Numbers) {
     const Environment env = Environment::read();
     EXPECT_EQ(env.number(Setting::TableauMaxWorlds), c.number) << shown;
     EXPECT_EQ(env.u32(Setting::TableauMaxWorlds, 7), c.u32) << shown;
+    EXPECT_EQ(env.mebibytes(Setting::TableauMaxWorlds), c.bytes) << shown;
     // A value given by hand reads as the same text read from the variable.
     EXPECT_EQ(Environment().set(Setting::TableauMaxWorlds, c.value ? std::optional<std::string_view>(c.value)
                                                                    : std::nullopt),
