@@ -70,12 +70,6 @@ SearchLimits search_limits(const DlOntology& dl, const trelvanic_core::Environme
   return out;
 }
 
-bool MemoryGuard::over() {
-  if (limit_ == 0 || ++steps_ < every_) return false;
-  steps_ = 0;
-  return over_now();
-}
-
 bool MemoryGuard::over_now() const { return limit_ != 0 && trelvanic_memory::resident_bytes() > limit_; }
 
 std::string limit_reason(LimitKind kind, const SearchLimits& limits) {

@@ -87,7 +87,11 @@ class MemoryGuard {
   static constexpr uint32_t kEvery = 64;
   // `every`: steps between two looks (a cheaper step looks less often).
   explicit MemoryGuard(uint64_t limit, uint32_t every = kEvery) : limit_(limit), every_(every) {}
-  [[nodiscard]] bool over();
+  [[nodiscard]] bool over() {
+    if (limit_ == 0 || ++steps_ < every_) return false;
+    steps_ = 0;
+    return over_now();
+  }
   // Whether the process holds more than the limit now, whatever the steps.
   [[nodiscard]] bool over_now() const;
 

@@ -403,6 +403,10 @@ struct Worker {
   std::vector<Todo> todo;
   std::vector<Todo> later;  // about contexts made in this round: the next round's
   std::vector<uint32_t> marks, mark_preds, mark_preds2;
+  // Predecessors whose at-most rules a successor with at-most
+  // restrictions asks for as it files their links (take_link): not the
+  // worker's own contexts, so listed as often as asked.
+  std::vector<uint32_t> pred_marks;
   std::vector<uint32_t> pending;  // contexts with links asked for
   std::vector<uint32_t> deferred;  // contexts with new waiting links
   uint64_t deferred_count = 0;     // waiting links added
@@ -612,6 +616,8 @@ class HornSaturation::Impl {
       for (uint32_t k : *list) contexts_[k].check_asked = 0;
     }
     for (uint32_t k : w.marks) mark(k);
+    for (uint32_t k : w.pred_marks) mark(k);
+    w.pred_marks.clear();
     for (uint32_t k : w.mark_preds) mark_preds(k);
     for (uint32_t k : w.mark_preds2) {
       contexts_[k].for_each_predecessor([&](uint32_t node) {
@@ -916,9 +922,18 @@ class HornSaturation::Impl {
     if (!counting_) return;
     if (const auto at_most = triggers_.at_most(a); !at_most.empty()) {
       x.at_most.insert(x.at_most.end(), at_most.begin(), at_most.end());
-      ask_check(w, k, kCheck | kCheckPredecessors);
+      // Both rules that read K ⊑ ≤1 S.C read a link of K over a role
+      // below S too: without one yet, the link filed later asks
+      // (file_link). Functional properties put such a restriction in
+      // every context, most of them without a link it counts.
+      const bool counted = std::any_of(at_most.begin(), at_most.end(), [&](const Pair& m) {
+        return std::any_of(x.out.begin(), x.out.end(), [&](const Link& l) { return roles_.up(l.roles, m.first); });
+      });
+      if (counted) ask_check(w, k, kCheck | kCheckPredecessors);
     }
-    if (at_most_filler_[a] != 0) ask_check(w, k, kCheck | kCheckPredecessorsAround);
+    // ⊤ is held everywhere as far as the at-most rules go (check_at_most),
+    // so its arrival, in every context, changes none of their premises.
+    if (at_most_filler_[a] != 0 && a != kTop) ask_check(w, k, kCheck | kCheckPredecessorsAround);
   }
 
   // The at-most rules are asked for (run between the rounds): of k
@@ -943,6 +958,12 @@ class HornSaturation::Impl {
     auto g = std::find_if(y.in.begin(), y.in.end(), [&](const Context::Incoming& i) { return i.roles == q; });
     if (g == y.in.end()) g = y.in.insert(y.in.end(), {q, {}});
     g->nodes.push_back(k);
+    // The merge-up rule, with L as the successor whose neighbours merge
+    // with k, reads the new link through an at-most restriction of L over
+    // a role above Q's inverse (one L derives later asks for it then:
+    // fire_sub).
+    if (std::any_of(y.at_most.begin(), y.at_most.end(), [&](const Pair& m) { return roles_.inv_up(q, m.first); }))
+      w.pred_marks.push_back(k);
     if (y.bottom) push_sub(w, k, kBottom);
     for (const auto& [s, c] : universals_of(y).backward()) {
       if (roles_.inv_up(q, s)) push_sub(w, k, c);
@@ -1042,7 +1063,12 @@ class HornSaturation::Impl {
     x.out.push_back({q, l, false});
     for (uint32_t child : x.children) emit(w, child, {q, l, 0, Kind::InheritLink});
     emit(w, l, {q, k, 0, Kind::Back});
-    if (counting_) ask_check(w, k, kCheck | kCheckPredecessors);
+    // The merge rule at K and the merge-up rule with K in the middle read
+    // the new link only through an at-most restriction of K over a role
+    // above Q (one K derives later asks for them then: fire_sub); with L
+    // in the middle, L asks as it files the link (take_link).
+    if (std::any_of(x.at_most.begin(), x.at_most.end(), [&](const Pair& m) { return roles_.up(q, m.first); }))
+      ask_check(w, k, kCheck | kCheckPredecessors);
     return true;
   }
 
