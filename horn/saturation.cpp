@@ -56,6 +56,17 @@ class RoleSets {
   bool up(uint32_t q, uint32_t s) const { return bit(up_, q, s); }
   bool inv_up(uint32_t q, uint32_t s) const { return bit(inv_up_, q, s); }
   const std::vector<uint32_t>& members(uint32_t q) const { return members_[q]; }
+  // Whether the members of q include those of m (includes) or their
+  // inverses (includes_inverse): then unite(q, m), or unite(q, inverse(m)),
+  // is q. Reads only, as the rules between rounds may on many threads.
+  bool includes(uint32_t q, uint32_t m) const {
+    return std::ranges::all_of(members_[m], [&](uint32_t r) { return std::ranges::binary_search(members_[q], r); });
+  }
+  bool includes_inverse(uint32_t q, uint32_t m) const {
+    return std::ranges::all_of(members_[m], [&](uint32_t r) {
+      return std::ranges::binary_search(members_[q], HornNormalForm::inverse(r));
+    });
+  }
   size_t size() const { return members_.size(); }
 
   uint32_t unite(uint32_t a, uint32_t b) {
@@ -429,6 +440,10 @@ struct Worker {
 constexpr size_t kBlocksPerThread = 32;
 constexpr size_t kContextsPerBlock = 16;
 
+// Contexts whose at-most rules are looked at in one block
+// (Impl::at_most_may_fire): a look costs about a microsecond.
+constexpr size_t kChecksPerBlock = 256;
+
 // What a thread looking over waiting links holds (Impl::look_over): by
 // concept, whether the context at hand derives it (bit 0) and the stamp
 // of that context (the other bits), and the stamp of the role set it last
@@ -513,9 +528,11 @@ class HornSaturation::Impl {
       if (!dirty_.empty()) {
         std::vector<uint32_t> batch;
         batch.swap(dirty_);
-        for (uint32_t k : batch) {
-          contexts_[k].dirty = false;
-          check_at_most(w, k);
+        for (uint32_t k : batch) contexts_[k].dirty = false;
+        const std::vector<uint8_t> fires = at_most_may_fire(batch);
+        for (size_t i = 0; i < batch.size(); ++i) {
+          ++stats_.checks;
+          if (fires[i] != 0) check_at_most(w, batch[i]);
         }
       } else if (!take_up_deferred(w)) {
         break;
@@ -1553,11 +1570,75 @@ class HornSaturation::Impl {
     }
   }
 
+  // Whether the at-most rules may derive anything new of each context
+  // (may_fire), looked at on the saturation's threads: most contexts
+  // asked for derive nothing (their merges are made), and the look at
+  // their neighbours is the cost. Between rounds only, before the rules
+  // run: a context whose neighbours the rules change then asks again
+  // (file_link, take_link).
+  std::vector<uint8_t> at_most_may_fire(const std::vector<uint32_t>& batch) const {
+    std::vector<uint8_t> fires(batch.size(), 0);
+    const size_t blocks = (batch.size() + kChecksPerBlock - 1) / kChecksPerBlock;
+    const size_t threads = std::min(threads_, blocks);
+    std::atomic<size_t> next{0};
+    auto look = [&](size_t) {
+      for (size_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+        const size_t end = std::min(batch.size(), (b + 1) * kChecksPerBlock);
+        for (size_t i = b * kChecksPerBlock; i < end; ++i) fires[i] = may_fire(batch[i]) ? 1 : 0;
+      }
+    };
+    if (threads > 1) {
+      trelvanic_threads::run_on_threads(threads, look);
+    } else {
+      look(0);
+    }
+    return fires;
+  }
+
+  // Whether check_at_most(k) may derive what K has not: reads only. A
+  // merge whose links are all below one of them (roles and label) adds
+  // nothing: that link holds more of K than the merged one would.
+  bool may_fire(uint32_t k) const {
+    const Context& x = contexts_[k];
+    if (x.bottom) return false;
+    auto holds = [&](uint32_t ctx, uint32_t c) { return c == kTop || contexts_[ctx].subsumers.contains(c); };
+    std::vector<const Link*> found;
+    for (const auto& [s, c] : x.at_most) {
+      found.clear();
+      for (const Link& l : x.out) {
+        if (roles_.up(l.roles, s) && !contexts_[l.node].bottom && holds(l.node, c)) found.push_back(&l);
+      }
+      if (found.size() < 2) continue;
+      const bool covered = std::ranges::any_of(found, [&](const Link* top) {
+        return std::ranges::all_of(found, [&](const Link* l) {
+          return roles_.includes(top->roles, l->roles) &&
+                 std::ranges::all_of(contexts_[l->node].label,
+                                     [&](uint32_t a) { return holds(top->node, a); });
+        });
+      });
+      if (!covered) return true;
+    }
+    for (const Link& l : x.out) {
+      const Context& y = contexts_[l.node];
+      if (y.bottom) continue;
+      for (const auto& [s, c] : y.at_most) {
+        if (!roles_.inv_up(l.roles, s) || !holds(k, c)) continue;
+        for (const Link& m : y.out) {
+          if (!roles_.up(m.roles, s) || contexts_[m.node].bottom || !holds(m.node, c)) continue;
+          if (!roles_.includes_inverse(l.roles, m.roles)) return true;
+          for (uint32_t a : contexts_[m.node].label) {
+            if (!x.subsumers.contains(a)) return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+
   // The at-most rules with K as the element whose neighbours merge (merge)
   // and as the neighbour of a successor that merges with it (merge-up).
   // Between rounds only: they read K's neighbours.
   void check_at_most(Worker& w, uint32_t k) {
-    ++stats_.checks;
     if (contexts_[k].bottom) return;
     auto holds = [&](uint32_t ctx, uint32_t c) { return c == kTop || contexts_[ctx].subsumers.contains(c); };
     std::vector<Link> found;
