@@ -1599,66 +1599,43 @@ class HornSaturation::Impl {
   // merge whose links are all below one of them (roles and label) adds
   // nothing: that link holds more of K than the merged one would.
   bool may_fire(uint32_t k) const {
-    const Context& x = contexts_[k];
-    if (x.bottom) return false;
-    auto holds = [&](uint32_t ctx, uint32_t c) { return c == kTop || contexts_[ctx].subsumers.contains(c); };
-    std::vector<const Link*> found;
-    for (const auto& [s, c] : x.at_most) {
-      found.clear();
-      for (const Link& l : x.out) {
-        if (roles_.up(l.roles, s) && !contexts_[l.node].bottom && holds(l.node, c)) found.push_back(&l);
-      }
-      if (found.size() < 2) continue;
-      const bool covered = std::ranges::any_of(found, [&](const Link* top) {
-        return std::ranges::all_of(found, [&](const Link* l) {
-          return roles_.includes(top->roles, l->roles) &&
-                 std::ranges::all_of(contexts_[l->node].label,
-                                     [&](uint32_t a) { return holds(top->node, a); });
+    std::vector<Link> found;
+    auto holds_all = [&](uint32_t ctx, std::span<const uint32_t> label) {
+      return std::ranges::all_of(label, [&](uint32_t a) { return a == kTop || contexts_[ctx].subsumers.contains(a); });
+    };
+    return at_most_premises(
+        k, found,
+        [&](std::span<const Link> links) {
+          return std::ranges::none_of(links, [&](const Link& top) {
+            return std::ranges::all_of(links, [&](const Link& l) {
+              return roles_.includes(top.roles, l.roles) && holds_all(top.node, contexts_[l.node].label);
+            });
+          });
+        },
+        [&](const Link& l, const Link& m) {
+          return !roles_.includes_inverse(l.roles, m.roles) || !holds_all(k, contexts_[m.node].label);
         });
-      });
-      if (!covered) return true;
-    }
-    for (const Link& l : x.out) {
-      const Context& y = contexts_[l.node];
-      if (y.bottom) continue;
-      for (const auto& [s, c] : y.at_most) {
-        if (!roles_.inv_up(l.roles, s) || !holds(k, c)) continue;
-        for (const Link& m : y.out) {
-          if (!roles_.up(m.roles, s) || contexts_[m.node].bottom || !holds(m.node, c)) continue;
-          if (!roles_.includes_inverse(l.roles, m.roles)) return true;
-          for (uint32_t a : contexts_[m.node].label) {
-            if (!x.subsumers.contains(a)) return true;
-          }
-        }
-      }
-    }
-    return false;
   }
 
-  // The at-most rules with K as the element whose neighbours merge (merge)
-  // and as the neighbour of a successor that merges with it (merge-up).
-  // Between rounds only: they read K's neighbours.
-  void check_at_most(Worker& w, uint32_t k) {
-    if (contexts_[k].bottom) return;
+  // The premises of the at-most rules at K (check_at_most runs them,
+  // may_fire looks for them): `merge(links)` for each K ⊑ ≤1 S.C with the
+  // links of K over roles below S to successors that hold C, when there
+  // are two or more; `merge_up(l, m)` for each link l: K ⊑ ∃Q.L with
+  // L ⊑ ≤1 S.C, S above Q's inverse and K ⊑ C, and each link m: L ⊑ ∃Q2.M
+  // with S above Q2 and M ⊑ C. The lists are read by index and the links
+  // copied, since the calls may add links. Stops at the first call that
+  // returns true, and says whether one did.
+  template <typename Merge, typename MergeUp>
+  bool at_most_premises(uint32_t k, std::vector<Link>& found, Merge&& merge, MergeUp&& merge_up) const {
+    if (contexts_[k].bottom) return false;
     auto holds = [&](uint32_t ctx, uint32_t c) { return c == kTop || contexts_[ctx].subsumers.contains(c); };
-    std::vector<Link> found;
     for (size_t i = 0; i < contexts_[k].at_most.size(); ++i) {
       const auto [s, c] = contexts_[k].at_most[i];
       found.clear();
       for (const Link& l : contexts_[k].out) {
         if (roles_.up(l.roles, s) && !contexts_[l.node].bottom && holds(l.node, c)) found.push_back(l);
       }
-      if (found.size() < 2) continue;
-      std::vector<uint32_t> label;
-      uint32_t q = found[0].roles;
-      bool distinct = false;
-      for (const Link& l : found) {
-        distinct = distinct || l.node != found[0].node;
-        q = roles_.unite(q, l.roles);
-        label.insert(label.end(), contexts_[l.node].label.begin(), contexts_[l.node].label.end());
-      }
-      wake_dormant();
-      if (distinct || q != found[0].roles) add_link(w, k, q, std::move(label));
+      if (found.size() >= 2 && merge(std::span<const Link>(found))) return true;
     }
     for (size_t i = 0; i < contexts_[k].out.size(); ++i) {
       const Link l = contexts_[k].out[i];
@@ -1669,13 +1646,40 @@ class HornSaturation::Impl {
         for (size_t n = 0; n < contexts_[l.node].out.size(); ++n) {
           const Link m = contexts_[l.node].out[n];
           if (!roles_.up(m.roles, s) || contexts_[m.node].bottom || !holds(m.node, c)) continue;
+          if (merge_up(l, m)) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // The at-most rules with K as the element whose neighbours merge (merge)
+  // and as the neighbour of a successor that merges with it (merge-up).
+  // Between rounds only: they read K's neighbours.
+  void check_at_most(Worker& w, uint32_t k) {
+    std::vector<Link> found;
+    at_most_premises(
+        k, found,
+        [&](std::span<const Link> links) {
+          std::vector<uint32_t> label;
+          uint32_t q = links[0].roles;
+          bool distinct = false;
+          for (const Link& l : links) {
+            distinct = distinct || l.node != links[0].node;
+            q = roles_.unite(q, l.roles);
+            label.insert(label.end(), contexts_[l.node].label.begin(), contexts_[l.node].label.end());
+          }
+          wake_dormant();
+          if (distinct || q != links[0].roles) add_link(w, k, q, std::move(label));
+          return false;
+        },
+        [&](const Link& l, const Link& m) {
           for (uint32_t a : contexts_[m.node].label) push_sub(w, k, a);
           const uint32_t q = roles_.unite(l.roles, roles_.inverse(m.roles));
           wake_dormant();
           if (q != l.roles) add_link(w, k, q, contexts_[l.node].label);
-        }
-      }
-    }
+          return false;
+        });
   }
 
   const HornNormalForm& nf_;
