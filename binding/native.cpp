@@ -17,7 +17,7 @@ void write_unraisable(Error error) {
 }  // namespace detail
 
 Result<Ref> make_class(const ClassSpec& spec) {
-  PyType_Slot slots[7];
+  PyType_Slot slots[10];
   int n = 0;
   slots[n++] = {Py_tp_dealloc, reinterpret_cast<void*>(spec.dealloc)};
   slots[n++] = {Py_tp_new, reinterpret_cast<void*>(spec.new_fn)};
@@ -25,6 +25,9 @@ Result<Ref> make_class(const ClassSpec& spec) {
   if (spec.methods) slots[n++] = {Py_tp_methods, spec.methods};
   if (spec.getset) slots[n++] = {Py_tp_getset, spec.getset};
   if (spec.repr) slots[n++] = {Py_tp_repr, reinterpret_cast<void*>(spec.repr)};
+  if (spec.iter) slots[n++] = {Py_tp_iter, reinterpret_cast<void*>(spec.iter)};
+  if (spec.length) slots[n++] = {Py_sq_length, reinterpret_cast<void*>(spec.length)};
+  if (spec.contains) slots[n++] = {Py_sq_contains, reinterpret_cast<void*>(spec.contains)};
   slots[n] = {0, nullptr};
   // No Py_TPFLAGS_BASETYPE: the class is final. No dict or weakref offset:
   // objects take no attributes and no weak references.

@@ -252,6 +252,10 @@ struct ClassSpec {
   PyMethodDef* methods;     // may be null
   PyGetSetDef* getset;      // may be null
   reprfunc repr = nullptr;  // `tp_repr`; null keeps object's
+  // A container's slots (`__iter__`, `__len__`, `__contains__`); null: none.
+  getiterfunc iter = nullptr;
+  lenfunc length = nullptr;
+  objobjproc contains = nullptr;
 };
 
 // Creates a final heap type (not usable as a base, no instance `__dict__`,

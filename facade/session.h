@@ -41,6 +41,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -140,6 +141,13 @@ class Session {
   [[nodiscard]] const trelvanic_core::Reasoner& reasoner() const {
     show_whole();
     return reasoner_;
+  }
+  // The warnings of the load so far, without loading the whole file (on a
+  // data load, the schema's: the store's own load notes none).
+  [[nodiscard]] std::span<const std::string> load_warnings() const {
+    const auto& meta = reasoner_.ontology().parse_meta();
+    if (!meta) return {};
+    return meta->warnings;
   }
   [[nodiscard]] const trelvanic_core::Ontology& ontology() const {
     show_whole();

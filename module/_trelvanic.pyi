@@ -5,7 +5,7 @@ its callables take and the shapes of the dictionaries they return.
 """
 
 import os
-from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple, TypedDict, Union, final
+from typing import Any, Callable, Dict, Iterator, List, Optional, Sequence, Tuple, TypedDict, Union, final
 
 # The names below that start with "_" exist for the type checker only; the
 # module itself has exactly the seven public names declared without one.
@@ -160,6 +160,36 @@ class _ProfileReport(TypedDict):
     profile: str
     constructs: List[str]
     outside: Dict[str, List[_ProfileObstacle]]
+
+@final
+class _EntityNames(TypedDict):
+    prefixes: List[Tuple[str, str]]
+    entities: List[str]
+    anonymous: List[Tuple[str, str]]
+    labels: List[Tuple[str, str, Optional[str]]]
+
+@final
+class _Taxonomy:
+    """A classification's class hierarchy, the class of what
+    `Reasoner.hierarchy()` returns (not a name of the module); iterating
+    gives every class IRI, owl:Thing and owl:Nothing among them."""
+
+    def parents(self, cls: str) -> List[str]:
+        """The classes directly above `cls` (owl:Thing for a class with no
+        other). Raises KeyError for a class the taxonomy does not hold."""
+    def children(self, cls: str) -> List[str]:
+        """The classes directly below `cls`, unsatisfiable ones left out."""
+    def ancestors(self, cls: str) -> List[str]:
+        """Every class above `cls`, nearest first."""
+    def descendants(self, cls: str) -> List[str]:
+        """Every satisfiable class below `cls`, nearest first."""
+    def equivalents(self, cls: str) -> List[str]:
+        """The classes equivalent to `cls`, `cls` left out."""
+    @property
+    def unsatisfiable(self) -> List[str]: ...
+    def __iter__(self) -> Iterator[str]: ...
+    def __len__(self) -> int: ...
+    def __contains__(self, cls: object) -> bool: ...
 
 class Reasoner:
     """An ontology with reasoning settings, loaded from a file or linked to a
@@ -333,6 +363,15 @@ class Reasoner:
         """`serialize_inferred` written to `path` as `Ontology.save` writes
         (the syntax by default the one the extension names, ".gz"
         compressed, whole or not at all)."""
+    def hierarchy(self) -> _Taxonomy:
+        """The class hierarchy of the classification (classifying first if
+        needed). Raises what classify() raises, and IncompleteReasoningError
+        where the route does not decide the taxonomy."""
+    def entity_names(self) -> _EntityNames:
+        """The declared prefixes, every named entity, the anonymous
+        individuals as "_:label" and every rdfs:label, for printing names."""
+    def load_warnings(self) -> List[str]:
+        """The warnings the load noted, without loading more of the file."""
     def profile_report(self) -> _ProfileReport:
         """The detected OWL 2 profile and, for each of EL, QL and RL, the
         constructs that keep the ontology out of it, each with the first

@@ -21,6 +21,7 @@
 #include "py/reasoner_profile.h"
 #include "py/reasoner_progress.h"
 #include "py/reasoner_results.h"
+#include "py/reasoner_taxonomy.h"
 
 namespace _trelvanic::reasoner {
 
@@ -139,6 +140,7 @@ Result<Ref> open(PyTypeObject* cls, const trelvanic_facade::OpenRequest& request
     }
     session.emplace(std::move(*opened));
   }
+  TRELVANIC_TRY(log_load_warnings(*session));
   return NativeReasoner::create_in(cls, PyReasoner{std::move(*session), std::move(progress)});
 }
 
@@ -398,6 +400,9 @@ PyMethodDef kMethods[] = {
                "only_new=True, annotate_inferred=False, closure=False)\n--\n\n"
                "`serialize_inferred` written to `path` as `Ontology.save` writes it (the syntax by default "
                "the one its extension names; \".gz\" compressed; whole or not at all)."),
+    noargs_def("hierarchy", method_noargs<PyReasoner, hierarchy, kMut>, kHierarchyDoc),
+    noargs_def("entity_names", method_noargs<PyReasoner, entity_names, kMut>, kEntityNamesDoc),
+    noargs_def("load_warnings", method_noargs<PyReasoner, load_warnings, kMut>, kLoadWarningsDoc),
     method_def("query", method<PyReasoner, kQuery, query, kMut>,
                "query($self, query)\n--\n\n"
                "Answer a conjunctive query after classification "

@@ -7,6 +7,7 @@ from __future__ import annotations
 
 import argparse
 import json
+import os
 import sys
 from dataclasses import dataclass
 from typing import Any, Callable, Dict, Iterable, List, Optional, Sequence
@@ -15,6 +16,8 @@ import _trelvanic
 
 from trelvanic._inputs import accepts, need, open_ontology, open_reasoner, write_inferred, write_ontology
 from trelvanic._progress import Progress
+from trelvanic._tree import TreeWalk, render_json, render_text
+from trelvanic.names import AmbiguousEntityError, Names, UnknownEntityError
 
 OWL_THING = "http://www.w3.org/2002/07/owl#Thing"
 OWL_NOTHING = "http://www.w3.org/2002/07/owl#Nothing"
@@ -43,6 +46,8 @@ class Command:
     summary: str
     run: Callable[[argparse.Namespace, Progress], int]
     many_inputs: bool = True
+    # -o writes an ontology (its syntax from --format or the extension).
+    writes_ontology: bool = True
 
 
 def _emit_json(value: Any) -> None:
@@ -50,21 +55,103 @@ def _emit_json(value: Any) -> None:
     sys.stdout.write("\n")
 
 
-def _iri(text: Optional[str]) -> Optional[str]:
-    """An IRI as typed: `<...>` around it is taken off."""
-    if text is not None and len(text) >= 2 and text[0] == "<" and text[-1] == ">":
-        return text[1:-1]
-    return text
+# How the command prints names: set when its reasoner opens, the table of
+# names read from the module at the first name printed or read.
+_shown: Dict[str, Any] = {}
+
+
+def _names() -> Names:
+    names = _shown.get("names")
+    if names is None:
+        reasoner = _shown.get("reasoner")
+        style, lang = _shown.get("style") or "prefixed", _shown.get("lang")
+        names = Names(style="iris") if reasoner is None else Names.of(reasoner, style=style, lang=lang)
+        _shown["names"] = names
+    return names
 
 
 def _term(iri: str) -> str:
-    return f"<{iri}>"
+    return _names().term(iri)
+
+
+def _entity(text: Optional[str], what: str) -> Optional[str]:
+    """The IRI of the entity a user named (IRI, <IRI>, prefixed name,
+    label or short name), or bad usage naming the option."""
+    if text is None:
+        return None
+    try:
+        return _names().resolve(text)
+    except (UnknownEntityError, AmbiguousEntityError) as exc:
+        raise Failure(USAGE, f"{what}: {exc}") from exc
+
+
+def _warn_of_load(reasoner: Any, args: argparse.Namespace) -> None:
+    """The load's warnings on standard error (an unresolved import among
+    them), unless -qq."""
+    if args.quiet >= 2:
+        return
+    warnings_of = getattr(reasoner, "load_warnings", None)
+    for text in warnings_of() if warnings_of is not None else ():
+        print(f"trelvanic: warning: {text}", file=sys.stderr, flush=True)
 
 
 def _open(args: argparse.Namespace, progress: Progress, **extra: Any) -> Any:
     with progress.step("loading"):
         # Under --quiet nothing is shown: no callback to call.
-        return open_reasoner(args, None if args.quiet else progress, **extra)
+        reasoner = open_reasoner(args, None if args.quiet else progress, **extra)
+    _shown.clear()
+    _shown.update(reasoner=reasoner, style=getattr(args, "names", None), lang=getattr(args, "lang", None))
+    _warn_of_load(reasoner, args)
+    _check_profile(reasoner, args)
+    return reasoner
+
+
+# The --profile names of the OWL 2 profiles, as profile_report() names them.
+# The RL route reads its input's data from the rule engine's store where it
+# can, which a profile report would load whole: there what the rules leave
+# undecided shows as a taxonomy they do not give (classify and materialize
+# say so).
+_PROFILE_OF_OPTION = {"el": "EL"}
+
+
+def _check_profile(reasoner: Any, args: argparse.Namespace) -> None:
+    """An input outside the profile --profile names is incomplete (exit 3),
+    with what keeps it out: the route would answer for part of it only."""
+    wanted = _PROFILE_OF_OPTION.get(args.profile or "")
+    report_of = getattr(reasoner, "profile_report", None)
+    if wanted is None or report_of is None:
+        return
+    keeping_out = report_of().get("outside", {}).get(wanted) or []
+    if keeping_out:
+        first = keeping_out[0]
+        where = f" in {_names().text(first['axiom'])}" if first.get("axiom") else ""
+        more = f" (and {len(keeping_out) - 1} more)" if len(keeping_out) > 1 else ""
+        raise Failure(INCOMPLETE, f"the input is outside OWL 2 {wanted}, which --profile {args.profile} reasons "
+                                  f"in: {first['construct']}{where}{more}")
+
+
+# Output formats by --format name and by file extension (".gz" read past).
+_ONTOLOGY_EXTENSIONS = (".ofn", ".owx", ".rdf", ".owl", ".ttl", ".nt")
+
+
+def check_output(args: argparse.Namespace, command: "Command") -> None:
+    """-o OUT checked before any reasoning: a syntax the writers know (by
+    --format or OUT's extension) and a place that can be written."""
+    output = getattr(args, "output", None)
+    if not output or output == "-":
+        return
+    if os.path.isdir(output):
+        raise Failure(USAGE, f"{output}: cannot be written: it is a folder")
+    if command.writes_ontology and not getattr(args, "format", None):
+        name = output[:-3] if output.lower().endswith(".gz") else output
+        if not name.lower().endswith(_ONTOLOGY_EXTENSIONS):
+            raise Failure(USAGE, f"{output}: unknown output format (end the name with "
+                                 f"{', '.join(_ONTOLOGY_EXTENSIONS)} or give --format)")
+    folder = os.path.dirname(os.path.abspath(output))
+    if not os.path.isdir(folder):
+        raise Failure(USAGE, f"{output}: cannot be written: no folder {folder}")
+    if not os.access(folder, os.W_OK) or (os.path.exists(output) and not os.access(output, os.W_OK)):
+        raise Failure(USAGE, f"{output}: cannot be written: permission denied")
 
 
 def _inferred_options(args: argparse.Namespace, default_include: Sequence[str]) -> Dict[str, Any]:
@@ -89,7 +176,24 @@ def _write_inferred(progress: Progress, reasoner: Any, args: argparse.Namespace,
     """The inferred ontology written as `_write` writes one, by the
     reasoner's own writer where the module has it (an RL or RDFS data load's
     closure then comes from the rule engine's store, not a whole-file
-    ontology)."""
+    ontology). A kind the route does not decide is an incomplete answer."""
+    try:
+        _write_inferred_as_asked(progress, reasoner, args, default_include, default_format)
+    except _MODULE_ERRORS:
+        raise
+    except (OSError, ValueError):
+        raise
+    except Exception as exc:  # noqa: BLE001 - the module's refusal of a kind its route does not decide
+        if type(exc) is not Exception:
+            raise
+        raise Failure(INCOMPLETE, f"incomplete: {exc}") from exc
+
+
+def _write_inferred_as_asked(progress: Progress, reasoner: Any, args: argparse.Namespace,
+                             default_include: Sequence[str], default_format: Optional[str]) -> None:
+    if args.exclude_tautologies:
+        _write(progress, _without_tautologies(_inferred(reasoner, args, default_include)), args, default_format)
+        return
     if getattr(reasoner, "save_inferred", None) is None:
         _write(progress, _inferred(reasoner, args, default_include), args, default_format)
         return
@@ -97,6 +201,26 @@ def _write_inferred(progress: Progress, reasoner: Any, args: argparse.Namespace,
         output = args.output or "-"
         write_inferred(reasoner, output, args.format or (default_format if output == "-" else None),
                        **_inferred_options(args, default_include))
+
+
+def _without_tautologies(ontology: Any) -> Any:
+    """The ontology without the axioms every ontology entails: C ⊑ owl:Thing,
+    owl:Nothing ⊑ C, C ⊑ C, and equivalences of one class."""
+    snapshot = ontology.to_dict()
+
+    def kept(axiom: Any) -> bool:
+        if not isinstance(axiom, dict):
+            return True
+        sub = axiom.get("SubClassOf")
+        if isinstance(sub, dict) and isinstance(sub.get("subclass"), str) and isinstance(sub.get("superclass"), str):
+            return not _is_tautology(sub["subclass"], sub["superclass"])
+        same = axiom.get("EquivalentClasses")
+        if isinstance(same, dict) and isinstance(same.get("classes"), list):
+            return len(set(map(str, same["classes"]))) > 1
+        return True
+
+    snapshot["axioms"] = [a for a in snapshot.get("axioms", []) if kept(a)]
+    return type(ontology).from_dict(snapshot)
 
 
 def _consistency(reasoner: Any, progress: Progress) -> Dict[str, Any]:
@@ -147,6 +271,10 @@ def _inconsistent(reasoner: Any, result: Dict[str, Any], progress: Progress) -> 
     return verdict["consistent"] is False
 
 
+def _is_tautology(sub: str, sup: str) -> bool:
+    return sub == sup or sup == OWL_THING or sub == OWL_NOTHING
+
+
 def run_classify(args: argparse.Namespace, progress: Progress) -> int:
     reasoner = _open(args, progress)
     with progress.step("classifying"):
@@ -155,6 +283,15 @@ def run_classify(args: argparse.Namespace, progress: Progress) -> int:
         if args.json:
             _emit_json({**result, "consistent": False})
         raise Failure(NEGATIVE, "inconsistent: every class is unsatisfiable")
+    if result.get("taxonomy_complete") is False:
+        # A materialisation whose rules do not decide the class hierarchy:
+        # no taxonomy to print or write.
+        if args.json:
+            _emit_json(result)
+        raise Failure(INCOMPLETE, "incomplete: the rules of this route do not decide this ontology's taxonomy "
+                                  "(classify() says taxonomy_complete: False); --profile dl or auto classifies it")
+    if args.exclude_tautologies and "subsumptions" in result:
+        result["subsumptions"] = [p for p in result["subsumptions"] if not _is_tautology(*p)]
     if args.output:
         _write_inferred(progress, reasoner, args, ("SubClass", "EquivalentClass"))
         if args.json:
@@ -196,6 +333,11 @@ MATERIALIZED = ("SubClass", "EquivalentClass", "Unsatisfiable", "ClassAssertion"
                 "SubDataProperty", "PropertyAssertion", "SameIndividual", "Other")
 
 
+# What every route decides: the class hierarchy and the classes of named
+# individuals.
+TAXONOMY_KINDS = ("SubClass", "EquivalentClass", "Unsatisfiable", "ClassAssertion")
+
+
 def run_materialize(args: argparse.Namespace, progress: Progress) -> int:
     reasoner = _open(args, progress)
     with progress.step("materialising"):
@@ -205,10 +347,15 @@ def run_materialize(args: argparse.Namespace, progress: Progress) -> int:
     if args.closure and result.get("taxonomy_complete") is False:
         # Each derived axiom holds; the rules just do not reach every
         # entailment of this ontology.
-        print("trelvanic: note: the ontology is partly outside what the rules decide "
-              "(classify() says taxonomy_complete: False): the closure holds what they derive, "
-              "not every entailment", file=sys.stderr, flush=True)
-    _write_inferred(progress, reasoner, args, MATERIALIZED, default_format="nt")
+        if args.quiet < 2:
+            print("trelvanic: note: the ontology is partly outside what the rules decide "
+                  "(classify() says taxonomy_complete: False): the closure holds what they derive, "
+                  "not every entailment", file=sys.stderr, flush=True)
+    kinds = MATERIALIZED
+    if "taxonomy_complete" not in result and not args.include:
+        # Not a materialising route (EL, DL): the kinds it decides.
+        kinds = TAXONOMY_KINDS
+    _write_inferred(progress, reasoner, args, kinds, default_format="nt")
     return OK
 
 
@@ -228,7 +375,9 @@ def run_realize(args: argparse.Namespace, progress: Progress) -> int:
     reasoner = _open(args, progress)
     inferred_ontology = need(reasoner, "inferred_ontology", "realize")
     with progress.step("realising"):
-        reasoner.classify()
+        result = dict(reasoner.classify())
+        if _inconsistent(reasoner, result, progress):
+            raise Failure(NEGATIVE, "inconsistent: every individual is an instance of every class")
         types = inferred_ontology(include=("ClassAssertion",), only_new=False)
     if args.output:
         _write(progress, types, args)
@@ -245,14 +394,17 @@ def run_realize(args: argparse.Namespace, progress: Progress) -> int:
 # --- entails --------------------------------------------------------------
 
 
+_QUESTION_OPTIONS = {"sub": "--sub", "sup": "--sup", "individual": "--individual", "class_": "--class",
+                     "subject": "--subject", "property": "--property", "object": "--object"}
+
+
 def run_entails(args: argparse.Namespace, progress: Progress) -> int:
-    question = {k: _iri(getattr(args, k)) for k in ("sub", "sup", "individual", "class_", "subject", "property",
-                                                     "object")}
-    given = {k: v for k, v in question.items() if v is not None}
-    if not given:
+    if all(getattr(args, k) is None for k in _QUESTION_OPTIONS):
         raise Failure(USAGE, "entails: give --sub and --sup, --individual and --class, or --subject, "
                              "--property and --object")
     reasoner = _open(args, progress)
+    given = {k: _entity(getattr(args, k), f"entails {option}") for k, option in _QUESTION_OPTIONS.items()
+             if getattr(args, k) is not None}
     with progress.step("entailment"):
         try:
             answer = reasoner.is_entailed(**given)
@@ -264,7 +416,7 @@ def run_entails(args: argparse.Namespace, progress: Progress) -> int:
         _emit_json({"entailed": bool(answer)})
     else:
         print("entailed" if answer else "not entailed")
-    return OK
+    return OK if answer else NEGATIVE
 
 
 # --- explain --------------------------------------------------------------
@@ -315,15 +467,16 @@ def _justification(reasoner: Any, args: argparse.Namespace, sub: str, sup: str, 
         _emit_json({"sub": sub, "sup": sup, "justification": axioms})
         return OK
     for axiom in axioms:
-        print(axiom["functional"])
+        print(_names().text(axiom["functional"]))
     return OK
 
 
 def run_explain(args: argparse.Namespace, progress: Progress) -> int:
-    sub, sup = _iri(args.sub), _iri(args.sup)
-    if sub is None or sup is None:
+    if args.sub is None or args.sup is None:
         raise Failure(USAGE, "explain: give --sub and --sup")
     reasoner = _open(args, progress)
+    sub, sup = _entity(args.sub, "explain --sub"), _entity(args.sup, "explain --sup")
+    assert sub is not None and sup is not None
     with progress.step("explaining"):
         if args.justify:
             return _justification(reasoner, args, sub, sup, "explain --justify")
@@ -342,8 +495,9 @@ def run_explain(args: argparse.Namespace, progress: Progress) -> int:
             if getattr(reasoner, "justify", None) is None:
                 raise Failure(INCOMPLETE, f"explain: {exc}") from exc
             # No proof graph on this route: the axioms that make it hold.
-            print(f"trelvanic: no proof graph on this route ({exc}); the axioms that entail it:",
-                  file=sys.stderr)
+            if not args.quiet:
+                print(f"trelvanic: no proof graph on this route ({exc}); the axioms that entail it:",
+                      file=sys.stderr)
             return _justification(reasoner, args, sub, sup, "explain")
     if not used:
         if args.json:
@@ -388,6 +542,32 @@ def run_profile(args: argparse.Namespace, progress: Progress) -> int:
     return OK
 
 
+# --- tree -----------------------------------------------------------------
+
+
+def run_tree(args: argparse.Namespace, progress: Progress) -> int:
+    reasoner = _open(args, progress)
+    hierarchy = need(reasoner, "hierarchy", "tree")
+    with progress.step("classifying"):
+        taxonomy = hierarchy()
+    if OWL_THING in taxonomy.unsatisfiable:
+        raise Failure(NEGATIVE, "inconsistent: every class is unsatisfiable")
+    root = _entity(args.root, "tree --root") or OWL_THING
+    if root not in taxonomy:
+        raise Failure(USAGE, f"tree --root: {_term(root)} is not a class of this ontology")
+    walk = TreeWalk(taxonomy, _term, root=root, depth=args.depth)
+    if args.format == "json" or (args.json and args.format is None):
+        text = json.dumps(render_json(walk), indent=2, sort_keys=True) + "\n"
+    else:
+        text = "".join(line + "\n" for line in render_text(walk, markdown=args.format == "md"))
+    if args.output and args.output != "-":
+        with open(args.output, "w", encoding="utf-8") as out:
+            out.write(text)
+    else:
+        sys.stdout.write(text)
+    return OK
+
+
 # --- convert --------------------------------------------------------------
 
 
@@ -408,4 +588,5 @@ COMMANDS: Dict[str, Command] = {
                        run_explain),
     "profile": Command("the OWL 2 profile, and what keeps the ontology out of the others", run_profile),
     "convert": Command("the ontology written in another syntax", run_convert, many_inputs=False),
+    "tree": Command("the inferred class hierarchy as an indented tree", run_tree, writes_ontology=False),
 }

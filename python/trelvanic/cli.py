@@ -10,14 +10,17 @@ error.
 from __future__ import annotations
 
 import argparse
+import contextlib
+import logging
 import os
 import sys
-from typing import Any, Dict, List, Optional, Sequence
+import traceback
+from typing import Any, Dict, List, NoReturn, Optional, Sequence
 
 import _trelvanic
 
 import trelvanic
-from trelvanic._commands import COMMANDS, Failure
+from trelvanic._commands import COMMANDS, Failure, check_output
 from trelvanic._inputs import Unavailable, apply_environment
 from trelvanic._progress import progress_for
 
@@ -33,10 +36,13 @@ EXIT_CODES = """\
 exit codes:
   0    success
   1    the ontology is inconsistent, or (classify --fail-on-unsatisfiable) some
-       class is unsatisfiable (listed on standard error); explain: not entailed
-  2    bad usage
+       class is unsatisfiable (listed on standard error); entails, explain: not
+       entailed
+  2    bad usage: an unknown option, output format or entity, an ambiguous
+       label, an output path that cannot be written (checked before reasoning)
   3    the answer is incomplete (a limit, the budget, a construct the route
-       does not decide), with the reason on standard error
+       does not decide, an input outside --profile, a taxonomy the route does
+       not give), with the reason on standard error
   4    the input could not be read (missing file, syntax), with the loader's
        message on standard error
   5    the installed module lacks what the command needs, or another failure
@@ -96,8 +102,19 @@ def _shared_options() -> argparse.ArgumentParser:
     g.add_argument("--tableau-max-worlds", type=_positive_int, metavar="N", help="the tableau's world limit")
     g.add_argument("--json", action="store_true", help="a machine-readable result on standard output")
     loud = g.add_mutually_exclusive_group()
-    loud.add_argument("-q", "--quiet", action="store_true", help="no progress, warnings only")
+    loud.add_argument("-q", "--quiet", action="count", default=0,
+                      help="no progress, warnings and errors only; -qq: nothing on standard error")
     loud.add_argument("-v", "--verbose", action="store_true", help="also the time of each phase")
+    g.add_argument("--debug", action="store_true", help="a failure also shows its Python traceback")
+    n = shared.add_argument_group("names in printed output (the written files keep IRIs)")
+    style = n.add_mutually_exclusive_group()
+    style.add_argument("--labels", dest="names", action="store_const", const="labels",
+                       help="entities by their rdfs:label (prefixed names where they have none)")
+    style.add_argument("--iris", dest="names", action="store_const", const="iris",
+                       help="entities by their full IRIs, <...>")
+    n.add_argument("--lang", metavar="TAG",
+                   help="the language of the labels shown (default: labels without one, then English, then "
+                        "any)")
     return shared
 
 
@@ -112,8 +129,9 @@ def _inference_options(p: argparse.ArgumentParser, *, merge_default: bool, closu
     g = p.add_mutually_exclusive_group()
     g.add_argument("--only-new", dest="merge", action="store_false", default=merge_default,
                    help="write the inferred axioms alone" + ("" if merge_default else " (default)"))
-    g.add_argument("--merge", dest="merge", action="store_true",
-                   help="write the told axioms and the inferred ones" + (" (default)" if merge_default else ""))
+    g.add_argument("--merge", "--include-told", dest="merge", action="store_true",
+                   help="write the told axioms and the inferred ones, as ROBOT's reason --output does"
+                        + (" (default)" if merge_default else ""))
     g = p.add_mutually_exclusive_group()
     g.add_argument("--closure", dest="closure", action="store_true", default=closure_default,
                    help="every entailed axiom of each kind: on the RL and RDFS routes all that the rules "
@@ -124,6 +142,8 @@ def _inference_options(p: argparse.ArgumentParser, *, merge_default: bool, closu
     p.add_argument("--include", type=_include_names, action="append", metavar="KINDS",
                    help="comma-separated kinds of inferred axioms to write: " + ", ".join(INCLUDE))
     p.add_argument("--annotate-inferred", action="store_true", help="mark every inferred axiom as inferred")
+    p.add_argument("--exclude-tautologies", action="store_true",
+                   help="leave out what every ontology entails: C SubClassOf owl:Thing, owl:Nothing SubClassOf C")
 
 
 def _formatter(prog: str) -> argparse.HelpFormatter:
@@ -131,10 +151,20 @@ def _formatter(prog: str) -> argparse.HelpFormatter:
     return argparse.RawDescriptionHelpFormatter(prog, max_help_position=20, width=100)
 
 
+class _Parser(argparse.ArgumentParser):
+    """Reports bad usage in one line on standard error (exit 2), naming
+    where the options are listed instead of printing the usage."""
+
+    def error(self, message: str) -> NoReturn:
+        if not _silent:
+            print(f"trelvanic: {message} ('{_help_of} --help' lists the options)", file=sys.stderr, flush=True)
+        raise SystemExit(EXIT_USAGE)
+
+
 def build_parser() -> argparse.ArgumentParser:
     width = max(len(name) for name in COMMANDS) + 2
     listing = "\n".join(f"  {name:<{width}}{command.summary}" for name, command in COMMANDS.items())
-    parser = argparse.ArgumentParser(
+    parser = _Parser(
         prog="trelvanic", usage="%(prog)s COMMAND INPUT [options]",
         description="Reason over an OWL 2 ontology file (functional syntax, OWL/XML, RDF/XML, Turtle, "
                     "N-Triples; '-' reads standard input).\n\ncommands:\n" + listing
@@ -148,9 +178,11 @@ def build_parser() -> argparse.ArgumentParser:
     for name, command in COMMANDS.items():
         p = sub.add_parser(name, parents=[shared], description=command.summary,
                            epilog=EXIT_CODES, formatter_class=_formatter)
-        p.add_argument("input", nargs="+" if command.many_inputs else 1, metavar="INPUT",
+        p.add_argument("input", nargs="*", metavar="INPUT",
                        help="ontology file" + ("s (read as one ontology)" if command.many_inputs else "")
                        + "; '-' for standard input")
+        p.add_argument("-i", "--input", dest="input_options", action="append", metavar="INPUT",
+                       help="an input given as an option, as ROBOT spells it (may be repeated)")
         made[name] = p
     _output_options(made["classify"], default_note="without it, the taxonomy is printed")
     _inference_options(made["classify"], merge_default=False, closure_default=False)
@@ -160,6 +192,12 @@ def build_parser() -> argparse.ArgumentParser:
     _inference_options(made["materialize"], merge_default=True, closure_default=True)
     _output_options(made["realize"], default_note="without it, one line per individual")
     _output_options(made["convert"], default_note="without it, standard output")
+    t = made["tree"]
+    t.add_argument("-o", "--output", metavar="OUT", help="write the tree to OUT (default: standard output)")
+    t.add_argument("--format", type=str.lower, choices=("txt", "md", "json"), metavar="FMT",
+                   help="txt (default: indented lines), md (a Markdown list) or json (nested objects)")
+    t.add_argument("--root", metavar="CLASS", help="the class to start from (default: owl:Thing)")
+    t.add_argument("--depth", type=_positive_int, metavar="N", help="show N levels below the root (default: all)")
     for p in (made["entails"], made["explain"]):
         p.add_argument("--sub", metavar="CLASS", help="subclass of a SubClassOf question")
         p.add_argument("--sup", metavar="CLASS", help="superclass of a SubClassOf question")
@@ -174,14 +212,23 @@ def build_parser() -> argparse.ArgumentParser:
     return parser
 
 
+# Under -qq nothing is written to standard error (the exit code still says
+# how the command went).
+_silent = False
+# The command whose --help lists the options of the words being read.
+_help_of = "trelvanic"
+
+
 def _error(text: str) -> None:
-    print(f"trelvanic: {text}", file=sys.stderr, flush=True)
+    if not _silent:
+        print(f"trelvanic: {text}", file=sys.stderr, flush=True)
 
 
 def _with_hint(exc: BaseException) -> str:
+    """The exception's text with its notes, on one line."""
     text = str(exc) or type(exc).__name__
-    notes = getattr(exc, "__notes__", None) or []
-    return "\n".join([text, *notes])
+    notes = [n for n in getattr(exc, "__notes__", None) or [] if n not in text]
+    return "; ".join([text.replace("\n", "; "), *notes])
 
 
 # The option that raises each limit a ResourceLimitError names (its `limit`
@@ -212,7 +259,7 @@ def _incomplete_reason(exc: BaseException) -> str:
         # The note under it speaks to Python callers.
         return text
     notes = [n for n in getattr(exc, "__notes__", None) or [] if n not in text]
-    return "\n".join([text, *notes])
+    return "; ".join([text, *notes])
 
 
 def _unreadable_reason(exc: BaseException) -> str:
@@ -228,41 +275,92 @@ def _unreadable_reason(exc: BaseException) -> str:
     return _with_hint(exc)
 
 
+def _quiet_count(argv: Sequence[str]) -> int:
+    """How many times -q is given, read before the parser runs (so that -qq
+    silences the parser's own complaints too)."""
+    count = 0
+    for word in argv:
+        if word == "--":
+            break
+        if word == "--quiet":
+            count += 1
+        elif word.startswith("-") and not word.startswith("--") and set(word[1:]) == {"q"}:
+            count += len(word) - 1
+    return count
+
+
+def _read_inputs(parser: argparse.ArgumentParser, args: argparse.Namespace) -> None:
+    """The inputs given as words and as -i/--input, in that order, in
+    `args.input`."""
+    args.input = list(args.input or []) + list(args.input_options or [])
+    if not args.input:
+        parser.error(f"{args.command}: give an INPUT file ('-' for standard input)")
+    if not COMMANDS[args.command].many_inputs and len(args.input) > 1:
+        parser.error(f"{args.command}: exactly one INPUT is read")
+
+
 def run(argv: Optional[Sequence[str]] = None) -> int:
+    global _silent
+    # The module tells Python programs of the load's warnings through the
+    # logger "trelvanic"; the command line writes them itself (_commands).
+    logger = logging.getLogger("trelvanic")
+    if not any(isinstance(h, logging.NullHandler) for h in logger.handlers):
+        logger.addHandler(logging.NullHandler())
+    logger.propagate = False
+    words = list(sys.argv[1:] if argv is None else argv)
+    _silent = _quiet_count(words) >= 2
+    if _silent:
+        # Nothing at all on standard error, whichever part would write there.
+        with open(os.devnull, "w") as devnull, contextlib.redirect_stderr(devnull):
+            return _run(words)
+    return _run(words)
+
+
+def _run(words: List[str]) -> int:
+    global _help_of
+    command_word = next((w for w in words if not w.startswith("-")), None)
+    _help_of = f"trelvanic {command_word}" if command_word in COMMANDS else "trelvanic"
     parser = build_parser()
-    args = parser.parse_args(argv)
+    args = parser.parse_args(words)
+    _read_inputs(parser, args)
     if getattr(args, "include", None):
         args.include = [n for group in args.include for n in group]
     command = COMMANDS[args.command]
-    progress = progress_for(args.quiet, args.verbose)
+    progress = progress_for(bool(args.quiet), args.verbose)
     where = " ".join("<stdin>" if name == "-" else name for name in args.input)
+
+    def failed(code: int, text: str) -> int:
+        if args.debug:
+            traceback.print_exc()
+        _error(text)
+        return code
+
     try:
+        check_output(args, command)
         apply_environment(args)
         return command.run(args, progress)
     except Failure as failure:
         if failure.message:
-            _error(failure.message)
+            return failed(failure.code, failure.message)
         return failure.code
     except argparse.ArgumentTypeError as exc:
-        _error(str(exc))
-        return EXIT_USAGE
+        return failed(EXIT_USAGE, str(exc))
     except _trelvanic.ParseError as exc:
-        _error(f"{where}: {_unreadable_reason(exc)}")
-        return EXIT_UNREADABLE
+        return failed(EXIT_UNREADABLE, f"{where}: {_unreadable_reason(exc)}")
     except BrokenPipeError:
         raise
     except OSError as exc:
-        _error(f"{where}: {exc}")
-        return EXIT_UNREADABLE
+        return failed(EXIT_UNREADABLE, f"{where}: {exc}")
     except (_trelvanic.IncompleteReasoningError, _trelvanic.ResourceLimitError) as exc:
-        _error(f"incomplete: {_incomplete_reason(exc)}")
-        return EXIT_INCOMPLETE
+        return failed(EXIT_INCOMPLETE, f"incomplete: {_incomplete_reason(exc)}")
     except Unavailable as exc:
-        _error(str(exc))
-        return EXIT_FAILED
+        return failed(EXIT_FAILED, str(exc))
     except ValueError as exc:
-        _error(_with_hint(exc))
-        return EXIT_USAGE
+        return failed(EXIT_USAGE, _with_hint(exc))
+    except MemoryError as exc:
+        return failed(EXIT_INCOMPLETE, f"incomplete: {_with_hint(exc) or 'out of memory'}")
+    except Exception as exc:  # noqa: BLE001 - whatever else: one line, never a traceback
+        return failed(EXIT_FAILED, f"{type(exc).__name__}: {_with_hint(exc)}")
     finally:
         progress.close()
 

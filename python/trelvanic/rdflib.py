@@ -199,5 +199,12 @@ def expand(graph: rdflib.Graph, profile: Optional[str] = None, into: Any = None,
     else:
         target = graph
     before = len(target)
-    target.addN((s, p, o, target) for s, p, o in _rdflib_triples(text, declarations=not only_new))
+    triples = _rdflib_triples(text, declarations=not only_new)
+    if only_new and target is not graph:
+        # A graph of its own holds the inferred triples alone: none the
+        # graph states (the writers put the entities' annotations beside
+        # the axioms, and a told triple may be drawn again).
+        told = _graph_triples(graph)
+        triples = (t for t in triples if t not in told)
+    target.addN((s, p, o, target) for s, p, o in triples)
     return len(target) - before

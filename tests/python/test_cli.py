@@ -125,7 +125,7 @@ def test_python_dash_m_runs_the_same_command_line(tmp_path):
 
 def test_classify_prints_the_taxonomy_the_module_gives(tmp_path):
     path = zoo(tmp_path)
-    done = run("classify", path)
+    done = run("classify", path, "--iris")
     assert done.returncode == 0, done.stderr
     assert f"SubClassOf(<{EX}Dog> <{EX}Mammal>)" in done.stdout.splitlines()
     as_json = json.loads(run("classify", path, "--json").stdout)
@@ -134,7 +134,7 @@ def test_classify_prints_the_taxonomy_the_module_gives(tmp_path):
 
 def test_classify_reads_standard_input(tmp_path):
     text = pathlib.Path(zoo(tmp_path)).read_text()
-    done = run("classify", "-", stdin=text)
+    done = run("classify", "-", "--iris", stdin=text)
     assert done.returncode == 0, done.stderr
     assert f"SubClassOf(<{EX}Mammal> <{EX}Animal>)" in done.stdout.splitlines()
     unreadable = run("consistency", "-", stdin="Ontology(<http://e.org/x>\nSubClassOf(")
@@ -167,10 +167,10 @@ def test_classify_of_an_inconsistent_ontology_exits_1(tmp_path):
 
 def test_fail_on_unsatisfiable_lists_the_classes(tmp_path):
     path = write_text(tmp_path, "u.ofn", UNSATISFIABLE)
-    plain = run("classify", path)
+    plain = run("classify", path, "--iris")
     assert plain.returncode == 0
     assert f"SubClassOf(<{EX}C> <{OWL_NOTHING}>)" in plain.stdout
-    failing = run("classify", path, "--fail-on-unsatisfiable")
+    failing = run("classify", path, "--fail-on-unsatisfiable", "--iris")
     assert failing.returncode == 1
     assert f"<{EX}C>" in failing.stderr and f"<{EX}A>" not in failing.stderr
 
@@ -224,10 +224,14 @@ def test_bad_usage_exits_2(args):
     (["--sub", f"{EX}Animal", "--sup", f"{EX}Dog"], "not entailed"),
     (["--individual", f"{EX}rex", "--class", f"{EX}Mammal"], "entailed"),
     (["--individual", f"{EX}rex", "--class", f"{EX}Cat"], "not entailed"),
+    # Prefixed names and short names name the same entities.
+    (["--sub", ":Dog", "--sup", "Animal"], "entailed"),
+    (["--individual", "rex", "--class", ":Cat"], "not entailed"),
 ])
 def test_entails(tmp_path, question, answer):
     done = run("entails", zoo(tmp_path), *question)
-    assert (done.returncode, done.stdout) == (0, answer + "\n"), done.stderr
+    # "not entailed" exits 1, as explain's "no proof" does.
+    assert (done.returncode, done.stdout) == (0 if answer == "entailed" else 1, answer + "\n"), done.stderr
 
 
 def test_entails_with_a_wrong_group_is_bad_usage(tmp_path):
@@ -237,7 +241,7 @@ def test_entails_with_a_wrong_group_is_bad_usage(tmp_path):
 
 def test_explain_prints_a_proof_that_ends_in_the_subsumption(tmp_path):
     path = zoo(tmp_path)
-    done = run("explain", path, "--sub", f"{EX}Dog", "--sup", f"{EX}Animal")
+    done = run("explain", path, "--sub", f"{EX}Dog", "--sup", f"{EX}Animal", "--iris")
     assert done.returncode == 0, done.stderr
     lines = done.stdout.splitlines()
     assert lines[-1].split("  ")[0].endswith(f"SubClassOf(<{EX}Dog> <{EX}Animal>)")
@@ -252,7 +256,7 @@ def test_explain_prints_a_proof_that_ends_in_the_subsumption(tmp_path):
 
 
 def test_explain_beyond_the_el_route_gives_the_axioms_that_entail_it(tmp_path):
-    done = run("explain", write_text(tmp_path, "u.ofn", BEYOND_EL), "--sub", f"{EX}D", "--sup", f"{EX}A")
+    done = run("explain", write_text(tmp_path, "u.ofn", BEYOND_EL), "--sub", f"{EX}D", "--sup", f"{EX}A", "--iris")
     assert "Traceback" not in done.stderr
     if not has(_trelvanic.Reasoner, "justify"):
         assert done.returncode == 3
@@ -263,7 +267,7 @@ def test_explain_beyond_the_el_route_gives_the_axioms_that_entail_it(tmp_path):
 @pytest.mark.skipif(not has(_trelvanic.Reasoner, "justify"), reason="needs Reasoner.justify")
 def test_explain_justify_lists_a_minimal_set_of_told_axioms(tmp_path):
     path = zoo(tmp_path)
-    done = run("explain", path, "--justify", "--sub", f"{EX}Dog", "--sup", f"{EX}Animal")
+    done = run("explain", path, "--justify", "--sub", f"{EX}Dog", "--sup", f"{EX}Animal", "--iris")
     assert done.returncode == 0, done.stderr
     assert sorted(done.stdout.splitlines()) == [f"SubClassOf(<{EX}Dog> <{EX}Mammal>)",
                                                 f"SubClassOf(<{EX}Mammal> <{EX}Animal>)"]
@@ -272,7 +276,7 @@ def test_explain_justify_lists_a_minimal_set_of_told_axioms(tmp_path):
 
 
 def test_realize_lists_direct_types(tmp_path):
-    done = run("realize", zoo(tmp_path))
+    done = run("realize", zoo(tmp_path), "--iris")
     if not has(_trelvanic.Reasoner, "inferred_ontology"):
         assert done.returncode == 5 and "inferred_ontology" in done.stderr
         return
@@ -358,7 +362,7 @@ def test_convert(tmp_path, fmt, marker):
     assert done.returncode == 0, done.stderr
     assert marker in out.read_text()
     # What was written reads back to the same taxonomy.
-    assert run("classify", out).stdout == run("classify", zoo(tmp_path)).stdout
+    assert run("classify", out, "--iris").stdout == run("classify", zoo(tmp_path), "--iris").stdout
 
 
 def test_profile_names_what_keeps_an_ontology_out(tmp_path):

@@ -125,6 +125,9 @@ MEMBERS = [
      "($self, sub=None, sup=None, *, individual=None, class_=None, subject=None, property=None, "
      "object=None, k=1)", ...),
     ("Reasoner", "profile_report", "method", "($self)", ...),
+    ("Reasoner", "hierarchy", "method", "($self)", ...),
+    ("Reasoner", "entity_names", "method", "($self)", ...),
+    ("Reasoner", "load_warnings", "method", "($self)", ...),
     ("Reasoner", "inferred_ontology", "method",
      "($self, *, include=('SubClass', 'EquivalentClass'), only_new=True, annotate_inferred=False, "
      "closure=False)", ...),

@@ -136,6 +136,24 @@ def test_expand_into_a_named_graph_of_a_dataset():
     assert {(EX.A, RDFS.subClassOf, EX.B), (EX.a, RDF.type, EX.A), (EX.a, RDF.type, EX.B)} <= set(data.graph(both))
 
 
+def test_expand_into_a_named_graph_puts_only_inferred_triples_there():
+    # The labels and comments the writers put beside the axioms are told
+    # triples: none of them lands in the graph of inferred ones.
+    data = Dataset()
+    told = data.graph(URIRef("urn:g:told"))
+    for triple in [(EX.A, RDFS.subClassOf, EX.B), (EX.B, RDFS.subClassOf, EX.C), (EX.a, RDF.type, EX.A),
+                   (EX.A, RDFS.label, Literal("a", lang="en")), (EX.B, RDFS.comment, Literal("b")),
+                   (EX.A, RDF.type, OWL.Class)]:
+        told.add(triple)
+    inferred = URIRef("urn:g:inferred")
+    added = bridge.expand(data, profile="rl", into=inferred)
+    got = set(data.graph(inferred))
+    assert added == len(got)
+    assert not got & set(told)
+    assert {(EX.A, RDFS.subClassOf, EX.C), (EX.a, RDF.type, EX.B), (EX.a, RDF.type, EX.C)} <= got
+    assert not [t for t in got if t[1] in (RDFS.label, RDFS.comment)]
+
+
 def test_reasoner_reads_the_graph_as_a_file(tmp_path):
     graph = _small_graph()
     path = tmp_path / "g.nt"
