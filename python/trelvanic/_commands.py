@@ -100,7 +100,10 @@ def _open(args: argparse.Namespace, progress: Progress, **extra: Any) -> Any:
         # Under --quiet nothing is shown: no callback to call.
         reasoner = open_reasoner(args, None if args.quiet else progress, **extra)
     _shown.clear()
-    _shown.update(reasoner=reasoner, style=getattr(args, "names", None), lang=getattr(args, "lang", None))
+    lang = getattr(args, "lang", None)
+    # --lang alone asks for labels in that language.
+    style = getattr(args, "names", None) or ("labels" if lang else None)
+    _shown.update(reasoner=reasoner, style=style, lang=lang)
     _warn_of_load(reasoner, args)
     _check_profile(reasoner, args)
     return reasoner
@@ -191,9 +194,6 @@ def _write_inferred(progress: Progress, reasoner: Any, args: argparse.Namespace,
 
 def _write_inferred_as_asked(progress: Progress, reasoner: Any, args: argparse.Namespace,
                              default_include: Sequence[str], default_format: Optional[str]) -> None:
-    if args.exclude_tautologies:
-        _write(progress, _without_tautologies(_inferred(reasoner, args, default_include)), args, default_format)
-        return
     if getattr(reasoner, "save_inferred", None) is None:
         _write(progress, _inferred(reasoner, args, default_include), args, default_format)
         return
@@ -201,26 +201,6 @@ def _write_inferred_as_asked(progress: Progress, reasoner: Any, args: argparse.N
         output = args.output or "-"
         write_inferred(reasoner, output, args.format or (default_format if output == "-" else None),
                        **_inferred_options(args, default_include))
-
-
-def _without_tautologies(ontology: Any) -> Any:
-    """The ontology without the axioms every ontology entails: C ⊑ owl:Thing,
-    owl:Nothing ⊑ C, C ⊑ C, and equivalences of one class."""
-    snapshot = ontology.to_dict()
-
-    def kept(axiom: Any) -> bool:
-        if not isinstance(axiom, dict):
-            return True
-        sub = axiom.get("SubClassOf")
-        if isinstance(sub, dict) and isinstance(sub.get("subclass"), str) and isinstance(sub.get("superclass"), str):
-            return not _is_tautology(sub["subclass"], sub["superclass"])
-        same = axiom.get("EquivalentClasses")
-        if isinstance(same, dict) and isinstance(same.get("classes"), list):
-            return len(set(map(str, same["classes"]))) > 1
-        return True
-
-    snapshot["axioms"] = [a for a in snapshot.get("axioms", []) if kept(a)]
-    return type(ontology).from_dict(snapshot)
 
 
 def _consistency(reasoner: Any, progress: Progress) -> Dict[str, Any]:
@@ -351,7 +331,7 @@ def run_materialize(args: argparse.Namespace, progress: Progress) -> int:
             print("trelvanic: note: the ontology is partly outside what the rules decide "
                   "(classify() says taxonomy_complete: False): the closure holds what they derive, "
                   "not every entailment", file=sys.stderr, flush=True)
-    kinds = MATERIALIZED
+    kinds: Sequence[str] = MATERIALIZED
     if "taxonomy_complete" not in result and not args.include:
         # Not a materialising route (EL, DL): the kinds it decides.
         kinds = TAXONOMY_KINDS
@@ -536,7 +516,7 @@ def run_profile(args: argparse.Namespace, progress: Progress) -> int:
         print(f"{name}: not in, because of")
         for entry in keeping_out[:SHOWN_OBSTACLES]:
             axiom = entry.get("axiom")
-            print(f"  {entry['construct']}" + (f"  in {axiom}" if axiom else ""))
+            print(f"  {entry['construct']}" + (f"  in {_names().text(axiom)}" if axiom else ""))
         if len(keeping_out) > SHOWN_OBSTACLES:
             print(f"  and {len(keeping_out) - SHOWN_OBSTACLES} more (--json lists them all)")
     return OK

@@ -83,8 +83,8 @@ def _include_names(text: str) -> List[str]:
     return names
 
 
-def _shared_options() -> argparse.ArgumentParser:
-    shared = argparse.ArgumentParser(add_help=False)
+def _shared_options() -> "_Parser":
+    shared = _Parser(add_help=False)
     g = shared.add_argument_group("shared options")
     g.add_argument("--profile", type=str.lower, choices=PROFILES, metavar="NAME",
                    help="the route to reason on: " + ", ".join(PROFILES[:7]) + ", swrl (default: auto)")
@@ -113,8 +113,8 @@ def _shared_options() -> argparse.ArgumentParser:
     style.add_argument("--iris", dest="names", action="store_const", const="iris",
                        help="entities by their full IRIs, <...>")
     n.add_argument("--lang", metavar="TAG",
-                   help="the language of the labels shown (default: labels without one, then English, then "
-                        "any)")
+                   help="the language of the labels shown, which --lang alone asks for (default: labels "
+                        "without one, then English, then any)")
     return shared
 
 
@@ -143,7 +143,8 @@ def _inference_options(p: argparse.ArgumentParser, *, merge_default: bool, closu
                    help="comma-separated kinds of inferred axioms to write: " + ", ".join(INCLUDE))
     p.add_argument("--annotate-inferred", action="store_true", help="mark every inferred axiom as inferred")
     p.add_argument("--exclude-tautologies", action="store_true",
-                   help="leave out what every ontology entails: C SubClassOf owl:Thing, owl:Nothing SubClassOf C")
+                   help="leave out of the printed taxonomy and --json what every ontology entails: "
+                        "C SubClassOf owl:Thing, owl:Nothing SubClassOf C (written files never hold them)")
 
 
 def _formatter(prog: str) -> argparse.HelpFormatter:
@@ -198,9 +199,9 @@ def build_parser() -> argparse.ArgumentParser:
                    help="txt (default: indented lines), md (a Markdown list) or json (nested objects)")
     t.add_argument("--root", metavar="CLASS", help="the class to start from (default: owl:Thing)")
     t.add_argument("--depth", type=_positive_int, metavar="N", help="show N levels below the root (default: all)")
-    for p in (made["entails"], made["explain"]):
-        p.add_argument("--sub", metavar="CLASS", help="subclass of a SubClassOf question")
-        p.add_argument("--sup", metavar="CLASS", help="superclass of a SubClassOf question")
+    for q in (made["entails"], made["explain"]):
+        q.add_argument("--sub", metavar="CLASS", help="subclass of a SubClassOf question")
+        q.add_argument("--sup", metavar="CLASS", help="superclass of a SubClassOf question")
     made["explain"].add_argument("--justify", action="store_true",
                                  help="the told axioms that entail it (one minimal set), on any route")
     e = made["entails"]

@@ -119,6 +119,20 @@ def test_input_as_an_option_as_robot_spells_it(tmp_path):
     assert nothing.returncode == 2 and "INPUT" in nothing.stderr
 
 
+def test_include_told_and_exclude_tautologies_as_robot_spells_them(tmp_path):
+    path = zoo(tmp_path)
+    told = f"SubClassOf(<{EX}Dog> ObjectSomeValuesFrom(<{EX}hasPart> <{EX}Tail>))"
+    for flags, has_told in [((), False), (("--include-told",), True), (("--merge",), True)]:
+        out = tmp_path / "out.ofn"
+        done = run("classify", path, "-o", out, *flags)
+        assert done.returncode == 0, done.stderr
+        assert (told in out.read_text()) is has_told, flags
+    printed = run("classify", path, "--iris").stdout.splitlines()
+    assert f"SubClassOf(<{EX}Tail> <http://www.w3.org/2002/07/owl#Thing>)" in printed
+    kept = run("classify", path, "--iris", "--exclude-tautologies").stdout.splitlines()
+    assert kept == [line for line in printed if not line.endswith("<http://www.w3.org/2002/07/owl#Thing>)")]
+
+
 def test_entails_not_entailed_exits_1(tmp_path):
     done = run("entails", zoo(tmp_path), "--sub", "Animal", "--sup", "Dog")
     assert (done.returncode, done.stdout) == (1, "not entailed\n")

@@ -55,6 +55,7 @@ def animals(tmp_path):
     (("--labels",), "SubClassOf(dog Säugetier)"),
     (("--labels",), "SubClassOf(Säugetier zoo:Animal)"),
     (("--labels", "--lang", "de"), "SubClassOf(Hund Säugetier)"),
+    (("--lang", "de"), "SubClassOf(Hund Säugetier)"),
     # A label that is not one word is quoted.
     (("--labels",), "SubClassOf('house cat' Säugetier)"),
 ])
