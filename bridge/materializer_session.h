@@ -8,7 +8,7 @@
 //
 //   auto session = take_materializer_session(reasoner, Profile::Rl);
 //   auto run = materialize_with_session(reasoner.ontology_mut(), std::move(session),
-//                                       reasoner.incremental(), 10'000'000, 1'000'000);
+//                                       reasoner.incremental(), limits.max_axioms, limits.max_entities);
 //   reasoner.set_session(std::move(run.session));   // after success and failure alike
 //
 // One run: export the ontology as triples, load them into the rule engine,

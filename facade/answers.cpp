@@ -14,6 +14,7 @@
 #include "el/engine.h"
 #include "el/question_saturation.h"
 #include "facade/engines/calls.h"
+#include "profile/analysis.h"
 #include "rl/subsumers.h"
 #include "el/reasoner.h"
 
@@ -210,6 +211,27 @@ std::optional<bool> EntailmentAnswers::rl_subsumed(Profile profile, const Ontolo
   if (!probe_fits(ontology, kSubsumptionProbe)) return std::nullopt;
   const RlSubsumers* kept = rl_subsumers_for(profile, ontology);
   return kept ? kept->subsumed(sub, sup) : std::nullopt;
+}
+
+std::optional<bool> EntailmentAnswers::standard_subsumed(Profile profile, const Ontology& ontology,
+                                                        std::optional<EntityId> sub, std::optional<EntityId> sup) {
+  if (!holds_for(profile, ontology) || !probe_fits(ontology, kSubsumptionProbe)) return std::nullopt;
+  // The RDFS route answers only from its closure (its questions say so).
+  auto route = this->route(profile, ontology);
+  if (!route || route->engine == trelvanic_profile::RouteEngine::Rdfs) return std::nullopt;
+  if (state_->consistency && state_->consistency->complete && !state_->consistency->consistent) return true;
+  if (const trelvanic_core::Taxonomy* kept = state_->taxonomy.get()) {
+    if (kept->inconsistent()) return true;
+    if (!sup) {
+      const auto unsat = kept->unsatisfiable();
+      return sub && std::find(unsat.begin(), unsat.end(), *sub) != unsat.end();
+    }
+    const auto thing = trelvanic_profile::standard_ids(ontology).thing;
+    return thing && kept->entails_subsumption(*thing, *sup, thing);
+  }
+  if (route->engine != trelvanic_profile::RouteEngine::Rl) return std::nullopt;
+  const RlSubsumers* kept = rl_subsumers_for(profile, ontology);
+  return kept ? kept->subsumed_standard(sub, sup) : std::nullopt;
 }
 
 std::optional<bool> EntailmentAnswers::rl_instance_of(Profile profile, const Ontology& ontology,

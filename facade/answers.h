@@ -143,6 +143,18 @@ class EntailmentAnswers {
   [[nodiscard]] std::optional<bool> rl_subsumed(trelvanic_core::Profile profile,
                                                 const trelvanic_core::Ontology& ontology,
                                                 trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
+  // sub ⊑ sup where `sub` none is owl:Thing or `sup` none is owl:Nothing,
+  // as a question of the ontology with both named answers it, read from
+  // what is kept: a verdict of inconsistency; a classification's taxonomy
+  // (owl:Nothing above its unsatisfiable classes; owl:Thing, which the
+  // classification named for the engines and left named only where a class
+  // is equivalent to it, below such classes alone); on the RL route the
+  // superclasses read from one saturation (rl/subsumers.h). Nullopt where
+  // nothing kept answers, or the limits leave no room for the probe.
+  [[nodiscard]] std::optional<bool> standard_subsumed(trelvanic_core::Profile profile,
+                                                      const trelvanic_core::Ontology& ontology,
+                                                      std::optional<trelvanic_core::EntityId> sub,
+                                                      std::optional<trelvanic_core::EntityId> sup);
   // On the RL route: individual ∈ cls read from the same saturation.
   [[nodiscard]] std::optional<bool> rl_instance_of(trelvanic_core::Profile profile,
                                                    const trelvanic_core::Ontology& ontology,

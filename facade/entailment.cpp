@@ -253,6 +253,17 @@ Result<bool> property_assertion_swrl(const PropertyAssertionQuestion& q) {
 
 namespace {
 
+// An ontology the kept verdict proved inconsistent entails every axiom;
+// the RDFS route answers only what its closure holds (its rows refuse the
+// rest), so there it stays with its rows.
+bool kept_inconsistent(const Reasoner& reasoner, EntailmentAnswers* answers) {
+  if (!answers) return false;
+  const auto verdict = answers->consistency(reasoner.profile(), reasoner.ontology());
+  if (!verdict || !verdict->complete || verdict->consistent) return false;
+  const auto route = answers->route(reasoner.profile(), reasoner.ontology());
+  return route && route->engine != RouteEngine::Rdfs;
+}
+
 Result<bool> class_assertion_entailed(Reasoner& reasoner, const ClassAssertionCheck& check,
                                       EntailmentAnswers* answers) {
   auto individual = lookup_individual(reasoner.ontology(), check.individual);
@@ -261,6 +272,7 @@ Result<bool> class_assertion_entailed(Reasoner& reasoner, const ClassAssertionCh
   if (text_names(check.cls, kOwlThing)) return true;
   auto cls = lookup_class(reasoner.ontology(), check.cls);
   if (!cls) return std::unexpected(std::move(cls.error()));
+  if (kept_inconsistent(reasoner, answers)) return true;
   auto route = route_of(reasoner, answers);
   if (!route) return std::unexpected(std::move(route.error()));
   return engine_row(route->engine).class_assertion(ClassAssertionQuestion{reasoner, *individual, *cls, answers});
@@ -278,6 +290,7 @@ Result<bool> property_assertion_entailed(Reasoner& reasoner, const ObjectPropert
   for (const auto& [p, o] : ontology.object_assertions_of(*subject)) {
     if (p == *property && o == *object) return true;  // stated
   }
+  if (kept_inconsistent(reasoner, answers)) return true;
   auto route = route_of(reasoner, answers);
   if (!route) return std::unexpected(std::move(route.error()));
   return engine_row(route->engine)
@@ -436,10 +449,17 @@ Result<bool> is_subsumption_entailed(Reasoner& reasoner, std::string_view sub_ir
     return std::unexpected(Error::el_unknown_iri("class", sup_iri));
   }
   if (sup_thing || sub_nothing || (sub && sup && *sub == *sup)) return true;
+  if (kept_inconsistent(reasoner, answers)) return true;
   // owl:Thing below a class and a class below owl:Nothing hold or fail in
   // every interpretation whether the ontology names the standard classes
-  // or not: a copy that registers them answers.
+  // or not: what was kept answers, else a copy that registers them.
   if (!sub || !sup) {
+    if (answers) {
+      if (auto kept = answers->standard_subsumed(reasoner.profile(), ontology, sub_thing ? std::nullopt : sub,
+                                                 sup_nothing ? std::nullopt : sup)) {
+        return *kept;
+      }
+    }
     if (barred(answers)) return std::unexpected(answers->engine_needed());
     Ontology probe = ontology.clone();
     for (std::string_view iri : {kOwlThing, kOwlNothing}) {

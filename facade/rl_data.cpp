@@ -10,6 +10,7 @@
 
 #include "bridge/merge.h"
 #include "bridge/rl_postprocess.h"
+#include "bridge/rule_limits.h"
 #include "core/axiom_index.h"
 #include "core/entailment_probe.h"
 #include "core/role_closure.h"
@@ -346,14 +347,15 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   assertions += same_as / 2;
   const bool data_same_as = same_as > 0;
 
-  // The whole file's merge fails past the route's limits, and a load's
-  // limits bound what the post-processing and the probes may add: stay
-  // clear of both (the axioms are checked once counted, below).
+  // The whole file's merge fails past the rule limits (the load's, else
+  // sized from memory: bridge/rule_limits.h), which also bound what the
+  // post-processing and the probes may add: stay clear of them (the axioms
+  // are checked once counted, below).
   constexpr size_t kRoom = 4096;
   const size_t entities = schema_.entity_count() + individuals;
-  const std::optional<trelvanic_core::OntologyLimits>& limits = schema_.limits();
-  if (entities + kRoom > trelvanic_rl::kEngineMaxEntities || (limits && entities + kRoom > limits->max_entities))
-    return std::nullopt;
+  const trelvanic_bridge::RuleLimits limits =
+      trelvanic_bridge::rule_limits(schema_, trelvanic_core::Environment::read());
+  if (entities + kRoom > limits.max_entities) return std::nullopt;
 
   StoreClassification out{.names = schema_.clone(), .outcome = {}, .decided = {}};
   out.data_same_as = data_same_as;
@@ -361,7 +363,7 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   trelvanic_core::Ontology& names = out.names;
   const size_t initial = names.axioms().live_count();
   auto merged = trelvanic_bridge::merge_triples_into_ontology_inner(
-      names, dict, about_schema, {}, trelvanic_rl::kEngineMaxAxioms, trelvanic_rl::kEngineMaxEntities, initial);
+      names, dict, about_schema, {}, limits.max_axioms, limits.max_entities, initial);
   if (!merged || !merged->clashes.empty()) return std::nullopt;
   if (!(rl ? trelvanic_bridge::apply_materializer_fallbacks(names) : trelvanic_bridge::apply_rdfs_fallbacks(names)))
     return std::nullopt;
@@ -378,9 +380,7 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   assertions += *typed_thing;
   report.initial_axiom_count = initial + counts_.told_assertions;
   report.final_axiom_count = names.axioms().live_count() + assertions;
-  if (report.final_axiom_count + kRoom > trelvanic_rl::kEngineMaxAxioms ||
-      (limits && report.final_axiom_count + kRoom > limits->max_axioms))
-    return std::nullopt;
+  if (report.final_axiom_count + kRoom > limits.max_axioms) return std::nullopt;
   report.export_complete = run_.outside_rl == 0;
   if (!rl) {
     // The RDFS rules decide no taxonomy, nor consistency without a clash.
@@ -493,9 +493,16 @@ std::optional<bool> StoreClassification::subsumed(std::string_view sub, std::str
     if (!record || record->kind != EntityKind::Class) return std::nullopt;
     return id;
   };
-  const auto a = named_class(sub);
-  const auto b = named_class(sup);
-  if (!a || !b) return std::nullopt;
+  // owl:Thing and owl:Nothing as the whole file answers them, whether or
+  // not the schema names them.
+  using trelvanic_core::kOwlNothing;
+  using trelvanic_core::kOwlThing;
+  const bool top = sub == kOwlThing, bottom = sup == kOwlNothing;
+  const std::optional<EntityId> a = top || sub == kOwlNothing ? std::nullopt : named_class(sub);
+  const std::optional<EntityId> b = bottom || sup == kOwlThing ? std::nullopt : named_class(sup);
+  if ((!a && !top && sub != kOwlNothing) || (!b && !bottom && sup != kOwlThing)) return std::nullopt;
+  if (sup == kOwlThing || sub == kOwlNothing) return true;
+  if (top || bottom) return supers->subsumed_standard(a, b);
   if (*a == *b) return true;
   return supers->subsumed(*a, *b);
 }

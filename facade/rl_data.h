@@ -93,9 +93,9 @@ struct StoreClassification {
   bool data_same_as = false;
 
   // sub ⊑ sup between two named classes of the document's own vocabulary,
-  // as the whole file answers it, where the taxonomy was decided; nullopt
-  // for any other question (owl:Thing, owl:Nothing, a name that is no
-  // class here), which the whole file answers.
+  // owl:Thing and owl:Nothing (by their IRIs), as the whole file answers
+  // it, where the taxonomy was decided; nullopt for any other question (a
+  // name that is no class here), which the whole file answers.
   [[nodiscard]] std::optional<bool> subsumed(std::string_view sub, std::string_view sup) const;
 };
 

@@ -18,7 +18,6 @@ namespace trelvanic_materializer {
 
 namespace {
 constexpr std::uint64_t kPollEvery = 4096;  // processed triples between cancellation polls
-constexpr std::size_t kMaxListLength = 1u << 20;
 constexpr std::uint32_t kMaxThreads = 64;
 
 // What a round's worker derives, in the order it processed the round's
@@ -883,7 +882,7 @@ bool Engine::read_list(TermId head, std::vector<TermId>& items) const {
   };
   TermId cell = find(head);
   while (cell != vocab::rdf_nil) {
-    if (met_before(cell) || items.size() >= kMaxListLength) return false;
+    if (met_before(cell)) return false;
     TermId first = store_.first_object(vocab::rdf_first, cell);
     TermId rest = store_.first_object(vocab::rdf_rest, cell);
     if (!first || !rest) return false;

@@ -8,17 +8,29 @@ using trelvanic_bridge::materialize_with_session;
 using trelvanic_bridge::MaterializerSession;
 using trelvanic_core::Profile;
 
+trelvanic_bridge::RuleLimits engine_limits(std::optional<size_t> max_axioms, std::optional<size_t> max_entities,
+                                           const trelvanic_core::Ontology& ontology,
+                                           const trelvanic_core::Environment& env) {
+  trelvanic_bridge::RuleLimits limits = trelvanic_bridge::rule_limits(ontology, env);
+  if (max_axioms) limits.max_axioms = *max_axioms;
+  if (max_entities) limits.max_entities = *max_entities;
+  return limits;
+}
+
 Result<MaterializationReport> RlEngine::saturate_reasoner(trelvanic_core::Reasoner& reasoner) const {
   const size_t initial = live_axiom_count(reasoner.ontology());
-  auto outcome = trelvanic_bridge::materialize_in_reasoner(reasoner, Profile::Rl, max_axioms, max_entities);
+  const auto limits = engine_limits(max_axioms, max_entities, reasoner.ontology(), reasoner.environment());
+  auto outcome =
+      trelvanic_bridge::materialize_in_reasoner(reasoner, Profile::Rl, limits.max_axioms, limits.max_entities);
   if (!outcome) return std::unexpected(Error::bridge(outcome.error()));
   return report_from_outcome(reasoner.ontology(), initial, live_axiom_count(reasoner.ontology()), *outcome);
 }
 
 Result<MaterializationReport> RlEngine::saturate(trelvanic_core::Ontology& ontology) const {
   const size_t initial = live_axiom_count(ontology);
-  auto run = materialize_with_session(ontology, std::make_unique<MaterializerSession>(), false, max_axioms,
-                                      max_entities, perf, 0, memory_limit);
+  const auto limits = engine_limits(max_axioms, max_entities, ontology, trelvanic_core::Environment::read());
+  auto run = materialize_with_session(ontology, std::make_unique<MaterializerSession>(), false, limits.max_axioms,
+                                      limits.max_entities, perf, 0, memory_limit);
   if (!run.outcome) return std::unexpected(Error::bridge(run.outcome.error()));
   return report_from_outcome(ontology, initial, live_axiom_count(ontology), *run.outcome);
 }

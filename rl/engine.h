@@ -2,7 +2,7 @@
 // materializer session (export to triples, rule engine, merge back,
 // post-processing), with its report.
 //
-//   RlEngine engine;                         // 10,000,000 axioms, 1,000,000 entities
+//   RlEngine engine;                         // the ontology's limits (bridge/rule_limits.h)
 //   auto report = engine.saturate(ontology); // ontology gains the inferred axioms
 //
 // `saturate_reasoner` works on a core `Reasoner`'s ontology and keeps the
@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "bridge/rule_limits.h"
+#include "core/env.h"
 #include "core/ontology.h"
 #include "core/reasoner.h"
 #include "rl/error.h"
@@ -21,12 +23,18 @@
 
 namespace trelvanic_rl {
 
-inline constexpr size_t kEngineMaxAxioms = 10'000'000;
-inline constexpr size_t kEngineMaxEntities = 1'000'000;
+// The limits a run merges its closure within: the ones given, else those of
+// the ontology it runs over (bridge/rule_limits.h: rule_limits; `env` the
+// variables read, for an ontology that carries none).
+[[nodiscard]] trelvanic_bridge::RuleLimits engine_limits(std::optional<size_t> max_axioms,
+                                                         std::optional<size_t> max_entities,
+                                                         const trelvanic_core::Ontology& ontology,
+                                                         const trelvanic_core::Environment& env);
 
 struct RlEngine {
-  size_t max_axioms = kEngineMaxAxioms;
-  size_t max_entities = kEngineMaxEntities;
+  // Past these the merge stops with its error; none: the ontology's limits.
+  std::optional<size_t> max_axioms;
+  std::optional<size_t> max_entities;
   bool trace = false;
   // Write the bridge's timing line (bridge/perf.h).
   bool perf = false;

@@ -24,15 +24,18 @@ MaterializationReport make_report(size_t initial, size_t final_count, Materializ
 
 Result<MaterializationReport> RdfsEngine::materialize_with_reasoner(trelvanic_core::Reasoner& reasoner) const {
   const size_t initial = live_axiom_count(reasoner.ontology());
-  auto outcome = trelvanic_bridge::materialize_in_reasoner(reasoner, Profile::Rdfs, max_axioms, max_entities);
+  const auto limits = engine_limits(max_axioms, max_entities, reasoner.ontology(), reasoner.environment());
+  auto outcome =
+      trelvanic_bridge::materialize_in_reasoner(reasoner, Profile::Rdfs, limits.max_axioms, limits.max_entities);
   if (!outcome) return std::unexpected(Error::bridge(outcome.error()));
   return make_report(initial, live_axiom_count(reasoner.ontology()), std::move(*outcome));
 }
 
 Result<MaterializationReport> RdfsEngine::materialize(trelvanic_core::Ontology& ontology) const {
   const size_t initial = live_axiom_count(ontology);
+  const auto limits = engine_limits(max_axioms, max_entities, ontology, trelvanic_core::Environment::read());
   auto run = materialize_with_session(ontology, std::make_unique<MaterializerSession>(Profile::Rdfs), false,
-                                      max_axioms, max_entities, perf);
+                                      limits.max_axioms, limits.max_entities, perf);
   if (!run.outcome) return std::unexpected(Error::bridge(run.outcome.error()));
   return make_report(initial, live_axiom_count(ontology), std::move(*run.outcome));
 }

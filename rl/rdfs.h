@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "core/ontology.h"
 #include "core/reasoner.h"
@@ -17,8 +18,10 @@
 namespace trelvanic_rl::rdfs {
 
 struct RdfsEngine {
-  size_t max_axioms = kEngineMaxAxioms;
-  size_t max_entities = kEngineMaxEntities;
+  // Past these the merge stops with its error; none: the ontology's limits
+  // (rl/engine.h: engine_limits).
+  std::optional<size_t> max_axioms;
+  std::optional<size_t> max_entities;
   bool trace = false;
   // Write the bridge's timing line (bridge/perf.h).
   bool perf = false;

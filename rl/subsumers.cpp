@@ -45,9 +45,9 @@ struct Saturated {
 // form (its rules then decide it whole).
 Saturated saturate(Ontology& ontology, bool perf) {
   const size_t initial = trelvanic_rl::live_axiom_count(ontology);
+  const auto limits = trelvanic_bridge::rule_limits(ontology, trelvanic_core::Environment::read());
   auto run = trelvanic_bridge::materialize_with_session(ontology, std::make_unique<MaterializerSession>(), false,
-                                                        trelvanic_rl::kEngineMaxAxioms,
-                                                        trelvanic_rl::kEngineMaxEntities, perf);
+                                                        limits.max_axioms, limits.max_entities, perf);
   Saturated out{std::move(run.session), false};
   if (!run.outcome) return out;
   auto report = trelvanic_rl::report_from_outcome(ontology, initial, trelvanic_rl::live_axiom_count(ontology),
@@ -65,6 +65,13 @@ std::optional<bool> RlSubsumers::subsumed(EntityId sub, EntityId sup) const {
   if (it != supers.end()) return sub == sup || it->second.contains(sup);
   if (not_classes.contains(sub)) return sub == sup;
   return std::nullopt;
+}
+
+std::optional<bool> RlSubsumers::subsumed_standard(std::optional<EntityId> sub, std::optional<EntityId> sup) const {
+  if (!sub) return sup && thing_supers.contains(*sup);
+  if (!sup && (supers.contains(*sub) || not_classes.contains(*sub))) return false;
+  if (!sup) return std::nullopt;
+  return subsumed(*sub, *sup);
 }
 
 std::optional<bool> RlSubsumers::instance_of(EntityId individual, EntityId cls) const {
@@ -263,6 +270,15 @@ std::vector<EntityId> class_entities(const Ontology& ontology, std::vector<Entit
 
 namespace {
 
+// Where the ontology names owl:Thing, its entry among the superclasses:
+// itself and what its own element derived.
+void keep_thing_supers(RlSubsumers& out, std::optional<EntityId> thing) {
+  if (!thing) return;
+  auto& supers = out.supers[*thing];
+  supers = out.thing_supers;
+  supers.insert(*thing);
+}
+
 // The classes and links of the named individuals, read from a materialised
 // ontology.
 RlSubsumers individual_facts(const Ontology& base) {
@@ -313,6 +329,13 @@ std::optional<RlSubsumers> rl_subsumers_from_run(const Ontology& materialised,
     fresh.emplace_back(EntityId(i), term);
     fresh_iris.push_back(std::move(x));
   }
+  // One more element, of owl:Thing alone.
+  std::string top;
+  do top = std::string(kFreshPrefix) + std::to_string(n++);
+  while (materialised.lookup_entity(top) || dict.find_iri(top));
+  const TermId top_term = dict.intern(Term::iri(top));
+  told.push_back(Triple{top_term, v::rdf_type, v::owl_Thing});
+  fresh_iris.push_back(std::move(top));
   const auto apart = closure_kept_apart(engine, told, fresh_iris);
   if (!apart) return std::nullopt;
   RlSubsumers out = individual_facts(materialised);
@@ -343,6 +366,14 @@ std::optional<RlSubsumers> rl_subsumers_from_run(const Ontology& materialised,
     supers.insert(cls);
     for (EntityId e : class_entities(materialised, std::move(derived))) supers.insert(e);
   }
+  if (auto it = apart->find(top_term); it != apart->end()) {
+    for (TermId t : it->second) {
+      if (auto e = entity_of(t)) out.thing_supers.insert(*e);
+    }
+    const auto classes = class_entities(materialised, {out.thing_supers.begin(), out.thing_supers.end()});
+    out.thing_supers = {classes.begin(), classes.end()};
+  }
+  keep_thing_supers(out, standard.thing);
   out.not_classes.insert(not_classes.begin(), not_classes.end());
   return out;
 }
@@ -382,6 +413,19 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology, bool perf) {
     fresh_iris.push_back(std::move(name));
     fresh_axioms.push_back(*added);
   }
+  // One more element, of owl:Thing alone (`add_thing_types` named it).
+  if (standard.thing) {
+    std::string name;
+    do name = std::string(kFreshPrefix) + std::to_string(n++);
+    while (batch.lookup_entity(name));
+    auto x = batch.entity_id(name, EntityKind::Individual);
+    if (!x || x->value < first_fresh) return out;
+    auto added = batch.add_axiom(Axiom::class_assertion(*x, *standard.thing));
+    if (!added) return out;
+    fresh.emplace_back(*standard.thing, *x);
+    fresh_iris.push_back(std::move(name));
+    fresh_axioms.push_back(*added);
+  }
   // The rule engine goes on from the closure of `base` with the fresh
   // assertions alone; then the whole pipeline runs on the joint ontology.
   trelvanic_materializer::Materializer& engine = first.session->materializer();
@@ -415,6 +459,16 @@ std::optional<RlSubsumers> rl_subsumers(const Ontology& ontology, bool perf) {
     supers[cls].insert(classes.begin(), classes.end());
   }
   out.supers = std::move(supers);
+  if (standard.thing) {
+    if (auto it = out.supers.find(*standard.thing); it != out.supers.end()) {
+      const auto classes = class_entities(base, {it->second.begin(), it->second.end()});
+      out.thing_supers = {classes.begin(), classes.end()};
+      out.supers.erase(it);
+    }
+  }
+  // owl:Thing keeps an entry under its id only where the asked ontology
+  // names it (`base` named it for the probes).
+  keep_thing_supers(out, trelvanic_profile::standard_ids(ontology).thing);
   out.not_classes.insert(not_classes.begin(), not_classes.end());
   return out;
 }

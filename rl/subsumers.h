@@ -71,9 +71,22 @@ struct RlSubsumers {
   // without the rules writing it down: property assertions go per question.
   bool names_top_property = false;
 
-  // sub ⊑ sup for sub ≠ sup, neither owl:Thing nor owl:Nothing; nullopt for
-  // a `sub` not covered.
+  // The named classes derived for a fresh element of owl:Thing alone (those
+  // equivalent to owl:Thing), read in the same saturation, also where the
+  // ontology does not name owl:Thing. Where it does, `supers` holds them
+  // for owl:Thing too.
+  absl::flat_hash_set<trelvanic_core::EntityId> thing_supers;
+
+  // sub ⊑ sup for sub ≠ sup, sup not owl:Thing and sub not owl:Nothing;
+  // nullopt for a `sub` not covered.
   [[nodiscard]] std::optional<bool> subsumed(trelvanic_core::EntityId sub, trelvanic_core::EntityId sup) const;
+  // The same where a side is a standard class the ontology may not name:
+  // `sub` none is owl:Thing, `sup` none is owl:Nothing. The saturation
+  // proved the ontology consistent and each class it covers satisfiable (no
+  // clash came of its fresh element), so nothing covered is below
+  // owl:Nothing; owl:Thing is below what its own element derived.
+  [[nodiscard]] std::optional<bool> subsumed_standard(std::optional<trelvanic_core::EntityId> sub,
+                                                      std::optional<trelvanic_core::EntityId> sup) const;
   // cls(individual) for a class-kind `cls` other than owl:Thing; nullopt for
   // an individual not covered.
   [[nodiscard]] std::optional<bool> instance_of(trelvanic_core::EntityId individual,

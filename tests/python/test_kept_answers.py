@@ -22,6 +22,12 @@ ROUTES = {
                                   "ObjectPropertyAssertion(:r :a :b) SubClassOf(:E owl:Thing)"),
     "rl": ("rl", "SubClassOf(:A :B) SubClassOf(:B ObjectAllValuesFrom(:r :C)) SubClassOf(:C :D) "
                  "ClassAssertion(:A :a) ObjectPropertyAssertion(:r :a :b) Declaration(Class(:E))"),
+    # Inconsistent: every question holds once the verdict is kept.
+    "rl inconsistent": ("rl", "SubClassOf(:A :B) DisjointClasses(:B :C) ClassAssertion(:A :a) ClassAssertion(:C :a) "
+                              "ObjectPropertyAssertion(:r :a :b) Declaration(Class(:D)) Declaration(Class(:E))"),
+    "dl inconsistent": ("dl", "SubClassOf(:A ObjectUnionOf(:B :C)) DisjointClasses(:B :D) DisjointClasses(:C :D) "
+                              "ClassAssertion(:A :a) ClassAssertion(:D :a) ObjectPropertyAssertion(:r :a :b) "
+                              "Declaration(Class(:E))"),
     "rdfs": ("rdfs", "SubClassOf(:A :B) SubClassOf(:B :C) ObjectPropertyDomain(:r :D) ClassAssertion(:A :a) "
                      "ObjectPropertyAssertion(:r :a :b) Declaration(Class(:E))"),
     "dl": ("dl", "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) "
@@ -43,6 +49,9 @@ QUESTIONS = (
     + [{"individual": EX + i, "class_": EX + c} for i in "ab" for c in CLASSES]
     + [{"subject": EX + "a", "property": EX + "r", "object": EX + "b"},
        {"subject": EX + "b", "property": EX + "r", "object": EX + "a"}]
+    # owl:Thing and owl:Nothing, which most of the ontologies do not name.
+    + [{"sub": "http://www.w3.org/2002/07/owl#Thing", "sup": EX + c} for c in CLASSES]
+    + [{"sub": EX + c, "sup": "http://www.w3.org/2002/07/owl#Nothing"} for c in CLASSES]
 )
 
 # Edits between rounds, each as (method, arguments).

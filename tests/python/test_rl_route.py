@@ -3,12 +3,13 @@ over a university schema has them: triples the rules draw about a data
 property come back in its own forms, never as a clash, and consistency is
 answered as far as the RL rules decide it."""
 import os
+import re
 import subprocess
 import sys
 
 import pytest
 
-from _trelvanic import Reasoner
+from _trelvanic import Ontology, ParseError, Reasoner
 from helpers import shared_data, write_text
 
 UNIVERSITY = """@prefix : <http://example.org/t#> .
@@ -89,3 +90,83 @@ def test_one_materialisation_serves_the_call_and_the_questions(tmp_path):
     assert done.returncode == 0, done.stderr
     reports = [line for line in done.stderr.splitlines() if line.startswith("{")]
     assert len(reports) == 1, done.stderr
+
+
+THING = "http://www.w3.org/2002/07/owl#Thing"
+NOTHING = "http://www.w3.org/2002/07/owl#Nothing"
+
+# Questions about owl:Thing and owl:Nothing, which the file does not name:
+# (sub, sup, answer when consistent).
+STANDARD_QUESTIONS = [
+    (THING, EX + "Person", False),
+    (EX + "Student", NOTHING, False),
+    (THING, NOTHING, False),
+    (EX + "Student", THING, True),
+    (NOTHING, EX + "Course", True),
+]
+
+
+@pytest.mark.parametrize("extra, consistent", [
+    pytest.param("", True, id="consistent"),
+    pytest.param(':bob :age "43"^^xsd:integer .', False, id="inconsistent"),
+])
+def test_each_call_runs_the_rules_at_most_once(tmp_path, extra, consistent):
+    """With TRELVANIC_BRIDGE_PERF set each rule run writes one line. On the
+    whole file's road (a lenient load), consistent or not: classify() runs
+    the rules once; check_consistency() and the questions after it, those
+    about owl:Thing and owl:Nothing too, read that run; classify() again
+    runs them at most once."""
+    path = write_text(tmp_path, "u.ttl", UNIVERSITY + extra + "\n")
+    questions = [(sub, sup) for sub, sup, _ in STANDARD_QUESTIONS]
+    questions += [(EX + "Student", EX + "Person"), (EX + "Person", EX + "Student")]
+    code = (
+        "import json, sys, _trelvanic as t\n"
+        "def mark(): print('--', file=sys.stderr, flush=True)\n"
+        "r = t.Reasoner(path=sys.argv[1], profile='rl', trusted=True, lenient=True)\n"
+        "r.classify(); mark()\n"
+        "verdict = r.check_consistency()\n"
+        f"answers = [r.is_entailed(sub=s, sup=p) for s, p in {questions!r}]\n"
+        "answers.append(r.is_entailed(individual=sys.argv[2] + 'ann', class_=sys.argv[2] + 'Student'))\n"
+        "mark(); r.classify()\n"
+        "print(json.dumps([verdict, answers]))\n"
+    )
+    env = dict(os.environ, TRELVANIC_BRIDGE_PERF="1")
+    done = subprocess.run([sys.executable, "-c", code, path, EX], capture_output=True, text=True, env=env,
+                          timeout=120)
+    assert done.returncode == 0, done.stderr
+    runs = [sum(line.startswith("{") for line in part.splitlines()) for part in done.stderr.split("--\n")]
+    assert runs[0] == 1 and runs[1] == 0 and runs[2] <= 1, done.stderr
+    verdict, answers = __import__("json").loads(done.stdout)
+    assert (verdict["consistent"], verdict["complete"]) == (consistent, True)
+    expected = [answer or not consistent for _, _, answer in STANDARD_QUESTIONS]
+    expected += [True, not consistent, not consistent]
+    assert answers == expected
+
+
+# A transitive property along a chain of twelve: the closure (66 links) is
+# far larger than the file.
+CHAIN = ("@prefix : <http://example.org/t#> .\n@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
+         ":p a owl:ObjectProperty , owl:TransitiveProperty .\n"
+         + "".join(f":i{k} :p :i{k + 1} .\n" for k in range(11)))
+
+
+@pytest.mark.parametrize("lenient", [False, True], ids=["store", "whole-file"])
+@pytest.mark.parametrize("keyword, text", [("max_entities", "entity limit"), ("max_axioms", "axiom limit")])
+def test_the_rules_merge_within_the_callers_limits(tmp_path, keyword, text, lenient):
+    """The rules' closure is merged within the limits the caller gave the
+    reasoner, on the store's road (whose classification then goes to the
+    whole file) and on the whole file's: at the least the load takes, the
+    merge stops with the limit's text; raised, the answers come."""
+    path = write_text(tmp_path, "chain.ttl", CHAIN)
+    if keyword == "max_entities":
+        held = Ontology.load(path).entity_count
+    else:  # what the load's estimate of the file asks for
+        with pytest.raises(ParseError) as refused:
+            Reasoner(path=path, profile="rl", trusted=True, max_axioms=1)
+        held = int(re.search(r"estimate of (\d+) components", str(refused.value)).group(1))
+    tight = Reasoner(path=path, profile="rl", trusted=True, lenient=lenient, **{keyword: held})
+    with pytest.raises(Exception, match=f"{text} {held} would be exceeded during merge"):
+        tight.classify()
+    roomy = Reasoner(path=path, profile="rl", trusted=True, lenient=lenient, **{keyword: held + 100})
+    assert roomy.classify()["clash_count"] == 0
+    assert roomy.is_entailed(subject=EX + "i0", property=EX + "p", object=EX + "i11")

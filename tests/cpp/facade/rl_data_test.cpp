@@ -322,15 +322,18 @@ TEST(RlDataSession, AnEditLoadsTheWholeFile) {
   EXPECT_EQ(shown(data->is_entailed<Error>(question, run_here, as_is)), "no");
   EXPECT_EQ(shown(whole->is_entailed<Error>(question, run_here, as_is)), "no");
 
-  // A subsumption between the document's classes is read from the
-  // classification the store gives; one naming owl:Thing needs the whole
-  // file.
+  // A subsumption between the document's classes, or with owl:Thing or
+  // owl:Nothing, is read from the classification the store gives; one
+  // naming a property needs the whole file.
   auto other = open_session({.source = request, .settings = {.profile = "rl"}}, run_here);
   ASSERT_TRUE(other.has_value());
   EXPECT_EQ(shown(other->is_entailed<Error>(SubClassOfCheck{iri("Student"), iri("Person")}, run_here, as_is)), "yes");
+  const std::string thing(trelvanic_core::kOwlThing), nothing(trelvanic_core::kOwlNothing);
+  EXPECT_EQ(shown(other->is_entailed<Error>(SubClassOfCheck{iri("Student"), thing}, run_here, as_is)), "yes");
+  EXPECT_EQ(shown(other->is_entailed<Error>(SubClassOfCheck{thing, iri("Person")}, run_here, as_is)), "no");
+  EXPECT_EQ(shown(other->is_entailed<Error>(SubClassOfCheck{iri("Person"), nothing}, run_here, as_is)), "no");
   EXPECT_TRUE(other->data_pending());
-  const SubClassOfCheck under_thing{iri("Student"), std::string(trelvanic_core::kOwlThing)};
-  EXPECT_EQ(shown(other->is_entailed<Error>(under_thing, run_here, as_is)), "yes");
+  EXPECT_EQ(shown(other->is_entailed<Error>(SubClassOfCheck{iri("takes"), iri("Person")}, run_here, as_is)), "no");
   EXPECT_FALSE(other->data_pending());
 }
 

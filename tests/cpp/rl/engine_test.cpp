@@ -4,7 +4,10 @@
 
 #include "small_onto.h"
 
+#include <fmt/format.h>
+
 #include "core/dl.h"
+#include "core/limits.h"
 #include "rl/abox.h"
 #include "rl/rdfs.h"
 #include "rl/reasoner.h"
@@ -37,6 +40,51 @@ struct Onto : trelvanic_rl::testing::SmallOnto {
     return o.dl_mut().intern_ce(ClassExpr::atomic(*id));
   }
 };
+
+// The RL engine merges within the ontology's limits (bridge/rule_limits.h),
+// lowered or raised, and a limit it is given wins over them.
+TEST(RlEngine, MergesWithinTheOntologysLimits) {
+  Onto x;
+  x.add(Axiom::sub_class_of(x.cls("A"), x.cls("B")));
+  x.add(Axiom::sub_class_of(x.cls("B"), x.cls("C")));
+  const size_t entities = x.o.entity_count();
+  const size_t axioms = x.o.axioms().live_count();
+  struct Case {
+    size_t max_entities, max_axioms;
+    const char* error;  // none: the run succeeds
+  };
+  const Case cases[] = {
+      {entities, 1'000, "bridge: entity limit {} would be exceeded during merge"},
+      {entities + 1, axioms, "bridge: axiom limit {} would be exceeded during merge (1 new axioms)"},
+      {entities + 1, axioms + 1, nullptr},
+      // Past the fixed counts the engine once had.
+      {size_t{1} << 40, size_t{1} << 40, nullptr},
+  };
+  for (const Case& c : cases) {
+    Ontology o = x.o.clone();
+    OntologyLimits own;
+    own.max_entities = c.max_entities;
+    own.max_axioms = c.max_axioms;
+    o.set_limits(own);
+    auto report = rl::RlEngine{}.saturate(o);
+    if (!c.error) {
+      ASSERT_TRUE(report) << report.error().message();
+      EXPECT_EQ(report->final_axiom_count, axioms + 1);
+      continue;
+    }
+    ASSERT_FALSE(report);
+    const size_t limit = std::string_view(c.error).find("entity") != std::string_view::npos ? c.max_entities
+                                                                                               : c.max_axioms;
+    EXPECT_EQ(report.error().message(), fmt::format(fmt::runtime(c.error), limit));
+  }
+  // A limit given to the engine wins.
+  Ontology o = x.o.clone();
+  OntologyLimits roomy;
+  o.set_limits(roomy);
+  auto report = rl::RlEngine{.max_entities = 1}.saturate(o);
+  ASSERT_FALSE(report);
+  EXPECT_EQ(report.error().message(), "bridge: entity limit 1 would be exceeded during merge");
+}
 
 TEST(RlEngine, ReportCountsAndEmptyRuleMap) {
   Onto x;

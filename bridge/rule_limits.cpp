@@ -1,0 +1,30 @@
+#include "bridge/rule_limits.h"
+
+#include <algorithm>
+
+#include "core/limits.h"
+#include "memory/process_memory.h"
+
+namespace trelvanic_bridge {
+
+RuleLimits memory_sized_limits(uint64_t memory_bytes) {
+  constexpr uint64_t kBytesPerEntity = 256;
+  constexpr uint64_t kBytesPerAxiom = 128;
+  auto sized = [&](uint64_t per, size_t floor) {
+    return static_cast<size_t>(std::max<uint64_t>(memory_bytes / per, floor));
+  };
+  return RuleLimits{.max_entities = sized(kBytesPerEntity, trelvanic_core::kDefaultLimits.max_entities),
+                    .max_axioms = sized(kBytesPerAxiom, trelvanic_core::kDefaultLimits.max_axioms)};
+}
+
+RuleLimits rule_limits(const trelvanic_core::Ontology& ontology, const trelvanic_core::Environment& env) {
+  if (const auto& own = ontology.limits()) return RuleLimits{.max_entities = own->max_entities, .max_axioms = own->max_axioms};
+  const RuleLimits sized = memory_sized_limits(trelvanic_memory::physical_memory_bytes());
+  auto given = [&](trelvanic_core::Setting s, size_t fallback) {
+    return static_cast<size_t>(std::min<uint64_t>(env.number(s).value_or(fallback), SIZE_MAX));
+  };
+  return RuleLimits{.max_entities = given(trelvanic_core::Setting::MaxEntities, sized.max_entities),
+                    .max_axioms = given(trelvanic_core::Setting::MaxAxioms, sized.max_axioms)};
+}
+
+}  // namespace trelvanic_bridge
