@@ -1,6 +1,6 @@
 """The RL route at data scale beside reasonable, on LUBM-style universities (bench/rl/lubm.py).
 
-For each size (default 1, 5, 20 and 50 universities) writes one N-Triples file, the univ-bench
+For each size (default 5, 20, 50, 100 and 200 universities) writes one N-Triples file, the univ-bench
 schema's triples and then the data (cached under --work, beside a `.ttl` link to it for
 reasonable, which reads Turtle by that name only), and runs each tool on it in a fresh
 process, one after the other:
@@ -35,7 +35,12 @@ consistency: nothing, its verdict instead).
                                    [--data-program [LABEL=]BENCH_RL_DATA ...] [--module [LABEL=]DIR ...]
 
 Run it with a Python that imports `_trelvanic`; `--threads 1 8` runs trelvanic twice a size,
-with TRELVANIC_RL_THREADS set to each. Times are wall-clock on whatever else the machine runs.
+with TRELVANIC_RL_THREADS set to each. `--cores 2 8` runs every tool (reasonable too) once per
+count, bound to that many CPUs (the first ones the process may use, through its affinity), with
+TRELVANIC_RL_THREADS set to the count unless --threads says otherwise; the rows say `N cores`.
+`--max-rss-gib G` leaves out reasonable at sizes whose input, at the bytes a triple it took at
+the largest size it finished, would pass G GiB. Times are wall-clock on whatever else the machine
+runs.
 """
 
 from __future__ import annotations
@@ -118,7 +123,15 @@ def data_file(work: str, universities: int, seed: int, schema: str) -> tuple[str
         return path, int(f.read())
 
 
-def run(tool: str, path: str, python: str, env: dict) -> dict:
+def bound_to(cores: int):
+    """A function that binds the child process to the first `cores` CPUs this one may use."""
+    if not cores:
+        return None
+    allowed = sorted(os.sched_getaffinity(0))[:cores]
+    return lambda: os.sched_setaffinity(0, allowed)
+
+
+def run(tool: str, path: str, python: str, env: dict, cores: int = 0) -> dict:
     if tool == "triples":
         command = [python, path]
     else:
@@ -128,7 +141,7 @@ def run(tool: str, path: str, python: str, env: dict) -> dict:
             if tool.startswith("write"):
                 command.append(path + f".written-{os.getpid()}.nt")
     before = os.times()
-    done = subprocess.run(command, capture_output=True, text=True, env=env)
+    done = subprocess.run(command, capture_output=True, text=True, env=env, preexec_fn=bound_to(cores))
     after = os.times()
     if tool.startswith("write") and os.path.exists(command[-1]):
         os.unlink(command[-1])
@@ -144,7 +157,11 @@ def run(tool: str, path: str, python: str, env: dict) -> dict:
 
 def main(argv=None) -> int:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--sizes", type=int, nargs="+", default=[1, 5, 20, 50])
+    parser.add_argument("--sizes", type=int, nargs="+", default=[5, 20, 50, 100, 200])
+    parser.add_argument("--cores", type=int, nargs="+", default=[0],
+                        help="CPUs each tool's process is bound to, a row each (0: unbound)")
+    parser.add_argument("--max-rss-gib", type=float, default=0,
+                        help="skip reasonable where its estimated peak passes this many GiB (0: never skip)")
     parser.add_argument("--tools", nargs="+", default=["trelvanic", "reasonable"])
     parser.add_argument("--seed", type=int, default=0)
     parser.add_argument("--threads", type=int, nargs="+", default=[0],
@@ -172,13 +189,20 @@ def main(argv=None) -> int:
     os.makedirs(args.work, exist_ok=True)
     print("| tool | universities | triples | load s | materialise s | triples/s | peak MiB | B/triple | CPU s | derived |")
     print("|---|---|---|---|---|---|---|---|---|---|")
+    reasonable_bytes = 0.0  # per input triple, at the largest size reasonable finished
     for size in args.sizes:
         path, triples = data_file(args.work, size, args.seed, args.schema)
-        runs = [(tool, threads, module) for tool in tools
+        runs = [(tool, threads, module, cores) for cores in args.cores for tool in tools
                 for module in (modules or [None] if tool in TRELVANIC_CALLS else [None])
                 for threads in (args.threads if tool in TRELVANIC_CALLS or isinstance(tool, tuple) else [0])]
-        for tool, threads, module in runs:
+        for tool, threads, module, cores in runs:
+            if tool == "reasonable" and args.max_rss_gib and reasonable_bytes * triples > args.max_rss_gib * 2**30:
+                print(f"| reasonable{f' ({cores} cores)' if cores else ''} | {size} | {triples:,} | "
+                      f"left out: about {reasonable_bytes * triples / 2**30:,.0f} GiB | | | | | | |", flush=True)
+                continue
             env = dict(os.environ)
+            if cores and not threads:
+                threads = cores
             if module:
                 env["PYTHONPATH"] = os.pathsep.join(filter(None, [module[1], env.get("PYTHONPATH")]))
             python = sys.executable
@@ -201,7 +225,11 @@ def main(argv=None) -> int:
                     label += f" [{module[0]}]"
             else:
                 python = os.path.join(args.venv, "bin", "python")
-            r = run(tool, path[:-3] + ".ttl" if tool == "reasonable" else path, python, env)
+            if cores:
+                label += f" ({cores} cores)"
+            r = run(tool, path[:-3] + ".ttl" if tool == "reasonable" else path, python, env, cores)
+            if tool == "reasonable" and "error" not in r:
+                reasonable_bytes = r["rss"] / triples
             if "error" in r:
                 print(f"| {label} | {size} | {triples:,} | failed: {r['error']} | | | | | | |", flush=True)
                 continue
