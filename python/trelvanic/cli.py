@@ -106,7 +106,7 @@ def _shared_options() -> "_Parser":
                       help="no progress, warnings and errors only; -qq: nothing on standard error")
     loud.add_argument("-v", "--verbose", action="store_true", help="also the time of each phase")
     g.add_argument("--debug", action="store_true", help="a failure also shows its Python traceback")
-    n = shared.add_argument_group("names in printed output (the written files keep IRIs)")
+    n = shared.add_argument_group("names in printed output")
     style = n.add_mutually_exclusive_group()
     style.add_argument("--labels", dest="names", action="store_const", const="labels",
                        help="entities by their rdfs:label (prefixed names where they have none)")
