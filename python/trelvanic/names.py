@@ -77,7 +77,8 @@ def _language_rank(lang: Optional[str], wanted: Optional[str]) -> int:
         want = wanted.lower()
         if tag == want:
             return 0
-        if tag.startswith(want + "-") or want.startswith(tag + "-") and tag:
+        # A region of the language asked for, or the language of a region asked for.
+        if tag and (tag.startswith(want + "-") or want.startswith(tag + "-")):
             return 1
     if not tag:
         return 2

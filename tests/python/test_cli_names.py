@@ -187,3 +187,17 @@ def test_pizza_shows_its_portuguese_labels(command):
     done = run(command, PIZZA, "--labels")
     assert done.returncode == 0, done.stderr
     assert "Americana" in done.stdout and "pizza.owl#American" not in done.stdout
+
+
+@pytest.mark.parametrize("lang, labels, shown", [
+    (None, [("Hund", "de"), ("dog", "en"), ("plain", None)], "plain"),
+    (None, [("Hund", "de"), ("dog", "en-US")], "dog"),
+    (None, [("Hund", "de"), ("chien", "fr")], "Hund"),
+    ("de", [("dog", "en"), ("Hund", "de")], "Hund"),
+    ("en-GB", [("Hund", "de"), ("dog", "en")], "dog"),
+    ("fr", [("Hund", "de"), ("plain", None)], "plain"),
+])
+def test_the_label_shown_by_language(lang, labels, shown):
+    names = Names(entities=[EX + "Dog"], labels=[(EX + "Dog", text, tag) for text, tag in labels], style="labels",
+                  lang=lang)
+    assert names.term(EX + "Dog") == shown
