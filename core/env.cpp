@@ -96,6 +96,8 @@ std::string_view setting_keyword(Setting s) {
       return "max_worlds";
     case Setting::DlBudgetSecs:
       return "budget_secs";
+    case Setting::JustifyTimeLimitSecs:
+      return "time_limit";
     case Setting::TableauMaxMemoryMb:
     case Setting::TableauPerf:
     case Setting::KbTrace:

@@ -40,6 +40,7 @@
   X(KbTrace, "TRELVANIC_KB_TRACE", Trace)                              \
   X(CeTrace, "TRELVANIC_CE_TRACE", Trace)                              \
   X(DlBudgetSecs, "TRELVANIC_DL_BUDGET_SECS", Number)                  \
+  X(JustifyTimeLimitSecs, "TRELVANIC_JUSTIFY_TIME_LIMIT_SECS", Number) \
   X(DlMaxWorkers, "TRELVANIC_DL_MAX_WORKERS", Number)                  \
   X(DlPerf, "TRELVANIC_DL_PERF", Switch)                               \
   X(ConsistencyTrace, "TRELVANIC_CONSISTENCY_TRACE", Trace)            \

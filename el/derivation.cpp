@@ -268,7 +268,10 @@ std::expected<Derivation, Error> DerivationBase::derive(EntityId sub, EntityId s
   } else {
     // ∃U.A ⊑ B and nominals: sub may reach the goal only where it has an
     // element, which is all a subsumption needs.
-    if (!nf_.tracks_elements()) return out;
+    if (!nf_.tracks_elements()) {
+      out.not_entailed = true;
+      return out;
+    }
     graph = CompletionGraph(nf_.concept_count);
     trace = ElTrace();
     trace.stop_at(goals);

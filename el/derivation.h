@@ -40,6 +40,10 @@ namespace trelvanic_el {
 
 struct Derivation {
   bool derived = false;
+  // `derived` false proves the subsumption does not hold: the ontology has
+  // no individuals and no ∃U.A ⊑ B, so the saturation from `sub` reaches
+  // every subsumer it has.
+  bool not_entailed = false;
   // The axioms the derivation rests on: told axiom ids and DL-store
   // indices, each ascending.
   std::vector<trelvanic_core::AxiomId> told;

@@ -33,6 +33,21 @@
 // module one at a time and the rest shrunk again, within `max_tests`
 // (the first set may come from the derivation).
 //
+// `max_sets` 0 asks for every justification: the tree is run to its end
+// (explain/justify.h: `every`), which proves no other set exists. Each set
+// goes to `on_found` as it is found; a time limit (`time_limit_secs`) or
+// `on_found` answering false stops the search with the sets found so far
+// (`complete` false, `stopped` saying why). On the EL route each node of
+// the tree asks the EL engine for a derivation within its rest (a part of
+// the module) and shrinks that derivation's axioms, instead of the rest.
+//
+// A question about owl:Thing or owl:Nothing is asked whether the ontology
+// names them or not (C ⊑ owl:Nothing: why C is unsatisfiable).
+// `justify_inconsistency` gives the sets of axioms, assertions included,
+// that make the ontology inconsistent: its question is ⊤ ⊑ ⊥, asked of the
+// ⊥-module of the empty signature (every assertion and what it reaches),
+// each part tested by the route's consistency check.
+//
 // Each axiom of a set is written in functional syntax and, when it is a
 // told axiom with a JSON form (what `add_axiom_json` reads), as that JSON
 // text. SWRL rules are outside the module: an ontology with rules is
@@ -40,11 +55,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/reasoner.h"
+#include "explain/render.h"
 #include "facade/answers.h"
 #include "facade/entailment.h"
 #include "facade/error.h"
@@ -54,24 +71,41 @@ namespace trelvanic_facade {
 struct JustifiedAxiom {
   std::string functional;
   std::optional<std::string> json;
+  // The functional text as the options ask a person to read it
+  // (explain/render.h); none when they ask for no rendering.
+  std::optional<std::string> text;
 };
 using Justification = std::vector<JustifiedAxiom>;
 
 struct JustifyOptions {
-  size_t max_sets = 1;
+  size_t max_sets = 1;  // 0: every justification
   // Entailment tests after the first question, over all sets.
   size_t max_tests = 100'000;
+  // Seconds the search may take after the first question; 0: no limit.
+  double time_limit_secs = 0;
+  // Each set as it is found (false: stop the search there). Called on the
+  // searching thread.
+  std::function<bool(const Justification&)> on_found;
+  // How `text` names entities and writes axioms; neither given: no `text`.
+  std::optional<trelvanic_explain::NameStyle> names;
+  std::optional<trelvanic_explain::AxiomSyntax> syntax;
 };
 
 struct JustifyStats {
   size_t module_axioms = 0;      // 0 when no module was needed
   size_t derivation_axioms = 0;  // the EL route's candidates, 0 elsewhere
   size_t tests = 0;
+  size_t nodes = 0;  // nodes of the hitting-set tree whose rest was expanded
 };
 
 struct JustifyOutcome {
   bool entailed = false;
   std::vector<Justification> sets;  // empty when not entailed
+  // The sets asked for were all found: `max_sets` of them, or (`max_sets`
+  // 0, or fewer exist) every one there is. False when the time limit, the
+  // limit of tests or `on_found` stopped the search; `stopped` says which.
+  bool complete = true;
+  std::string stopped;
 };
 
 // With `answers`, what they keep for the ontology serves the first question
@@ -82,5 +116,12 @@ struct JustifyOutcome {
                                                          const JustifyOptions& options = {},
                                                          JustifyStats* stats = nullptr,
                                                          EntailmentAnswers* answers = nullptr);
+
+// The sets of axioms that make the ontology inconsistent; `entailed` false
+// when it is consistent. An undecided consistency check of the whole or of
+// a part is that check's error.
+[[nodiscard]] Result<JustifyOutcome> justify_inconsistency(trelvanic_core::Reasoner& reasoner,
+                                                           const JustifyOptions& options = {},
+                                                           JustifyStats* stats = nullptr);
 
 }  // namespace trelvanic_facade

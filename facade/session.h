@@ -289,6 +289,11 @@ class Session {
   template <class E, class Map>
   [[nodiscard]] SessionResult<JustifyOutcome, E> justify(const EntailmentCheck& check, const JustifyOptions& options,
                                                          Runner run, Map&& map);
+  // The sets of axioms that make the working ontology inconsistent, the
+  // same way.
+  template <class E, class Map>
+  [[nodiscard]] SessionResult<JustifyOutcome, E> justify_inconsistency(const JustifyOptions& options, Runner run,
+                                                                       Map&& map);
 
  private:
   template <class T, class E, class Body>
@@ -447,6 +452,20 @@ SessionResult<JustifyOutcome, E> Session::justify(const EntailmentCheck& check, 
   return call<JustifyOutcome, E>(
       run, [&](trelvanic_core::Reasoner& core, EntailmentAnswers& answers) -> std::expected<JustifyOutcome, E> {
         auto out = trelvanic_facade::justify(core, check, options, nullptr, &answers);
+        if (!out) return std::unexpected(map(out.error(), core.ontology()));
+        return std::move(*out);
+      });
+}
+
+template <class E, class Map>
+SessionResult<JustifyOutcome, E> Session::justify_inconsistency(const JustifyOptions& options, Runner run,
+                                                                Map&& map) {
+  if (auto failed = whole_or<E>(run, [&](Error e) { return map(std::move(e), reasoner_.ontology()); })) {
+    return std::unexpected(std::move(*failed));
+  }
+  return call<JustifyOutcome, E>(
+      run, [&](trelvanic_core::Reasoner& core, EntailmentAnswers&) -> std::expected<JustifyOutcome, E> {
+        auto out = trelvanic_facade::justify_inconsistency(core, options);
         if (!out) return std::unexpected(map(out.error(), core.ontology()));
         return std::move(*out);
       });

@@ -122,6 +122,7 @@ class _ProofNode(_ProofNodeRequired, total=False):
     and one conclusion."""
 
     conclusion_axiom: int
+    axiom: str
     conclusion_sub: Tuple[str, str]
     conclusion_existential: Tuple[str, str, str]
     conclusion_subproperty: Tuple[str, str]
@@ -136,13 +137,17 @@ class _ProofGraph(_ProofGraphRequired, total=False):
 
     parse_meta: _ParseMeta
 
-@final
-class _JustifiedAxiom(TypedDict):
-    """One axiom of a justification: functional syntax, and the JSON axiom
-    form `add_axiom_json` reads (None for an axiom without one)."""
-
+class _JustifiedAxiomRequired(TypedDict):
     functional: str
     json: Optional[Dict[str, Any]]
+
+@final
+class _JustifiedAxiom(_JustifiedAxiomRequired, total=False):
+    """One axiom of a justification: functional syntax, the JSON axiom form
+    `add_axiom_json` reads (None for an axiom without one), and with
+    `render` or `syntax` its text as a person reads it."""
+
+    text: str
 
 @final
 class _ProfileObstacle(TypedDict):
@@ -284,9 +289,10 @@ class Reasoner:
     ) -> bool:
         """Exactly one group: sub and sup, individual and class_, or subject,
         property and object. Raises IncompleteReasoningError for an answer the
-        engine cannot give whole, ResourceLimitError, and Exception for an
-        unknown IRI (with a note naming the entities whose IRIs differ from
-        it only by the namespace or by case) or a wrong group."""
+        engine cannot give whole, ResourceLimitError, KeyError for an
+        unknown IRI (its `iri` the IRI, str() the message) (with a note naming the entities whose
+        IRIs differ from it only by the namespace or by case), and Exception
+        for a wrong group."""
     def justify(
         self,
         sub: Optional[str] = None,
@@ -297,13 +303,33 @@ class Reasoner:
         subject: Optional[str] = None,
         property: Optional[str] = None,
         object: Optional[str] = None,
-        k: int = 1,
+        k: Optional[int] = 1,
+        on_found: Optional[Callable[[List[_JustifiedAxiom]], object]] = None,
+        time_limit: Optional[float] = None,
+        render: Optional[str] = None,
+        syntax: Optional[str] = None,
     ) -> Union[List[_JustifiedAxiom], List[List[_JustifiedAxiom]]]:
         """A minimal set of the ontology's axioms that entails the question
-        (the groups of `is_entailed`); with k > 1 a list of up to k sets.
-        Raises ValueError when it is not entailed, IncompleteReasoningError
-        or ResourceLimitError when a test is undecided, Exception for an
-        unknown IRI or a wrong group."""
+        (the groups of `is_entailed`; sup=owl:Nothing: why sub is
+        unsatisfiable); with k > 1 a list of up to k sets, with k=None a list
+        of every one. `on_found` gets each set as it is found; `time_limit`
+        bounds the search in seconds (k=None then raises
+        IncompleteReasoningError). Raises ValueError when it is not entailed,
+        IncompleteReasoningError or ResourceLimitError when a test is
+        undecided, KeyError for an unknown IRI, Exception for a wrong
+        group."""
+    def justify_inconsistency(
+        self,
+        *,
+        k: Optional[int] = 1,
+        on_found: Optional[Callable[[List[_JustifiedAxiom]], object]] = None,
+        time_limit: Optional[float] = None,
+        render: Optional[str] = None,
+        syntax: Optional[str] = None,
+    ) -> Union[List[_JustifiedAxiom], List[List[_JustifiedAxiom]]]:
+        """The axioms, assertions included, that make the ontology
+        inconsistent, as `justify` gives them. Raises ValueError for a
+        consistent ontology."""
     def query(self, query: str) -> List[Dict[str, str]]:
         """One atom, `Type(?x, C)` or `SubClassOf(?x, C)`, the class IRI bare
         or in angle brackets. Raises RuntimeError for a query that does not

@@ -18,6 +18,7 @@
 #include "core/cancel.h"
 #include "core/ontology.h"
 #include "core/progress.h"
+#include "py/caller_poll.h"
 #include "py/exceptions.h"
 #include "py/progress.h"
 
@@ -35,8 +36,17 @@ auto run_cancellable(Work&& work) -> decltype(work()) {
     trelvanic_core::ScopedProgress reporting(sink);
     return work();
   };
-  if (!progress) return trelvanic_binding::run_interruptible(*flag, job);
-  return trelvanic_binding::run_interruptible(*flag, job, [progress] { return progress->poll(); });
+  // And a call that hands work back to its caller (py/caller_poll.h) has
+  // the caller run it.
+  CallerPoll* handed_back = active_caller_poll();
+  if (!progress && !handed_back) return trelvanic_binding::run_interruptible(*flag, job);
+  return trelvanic_binding::run_interruptible(*flag, job, [progress, handed_back]() -> trelvanic_binding::Result<void> {
+    if (progress) {
+      if (auto polled = progress->poll(); !polled) return polled;
+    }
+    if (handed_back) return (*handed_back)();
+    return {};
+  });
 }
 
 // A file load through `run_cancellable`, its loader error mapped.

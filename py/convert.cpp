@@ -8,9 +8,12 @@
 #include "binding/args.h"
 #include "binding/pycall.h"
 #include "core/vocabulary.h"
+#include "explain/justify.h"
+#include "facade/axiom_text.h"
 #include "facade/consistency.h"
 #include "facade/json.h"
 #include "facade/route_taxonomy.h"
+#include "profile/locality.h"
 
 namespace _trelvanic::convert {
 
@@ -279,7 +282,8 @@ Result<Ref> iri_tuple(const trelvanic_core::Ontology& ontology, const std::array
   return tuple;
 }
 
-Result<Ref> proof_node_dict(const trelvanic_core::Ontology& ontology, const trelvanic_explain::ProofNode& node) {
+Result<Ref> proof_node_dict(const trelvanic_core::Ontology& ontology, const trelvanic_explain::ProofNode& node,
+                            const trelvanic_profile::LocalityIndex* numbers) {
   auto dict = trelvanic_binding::checked(PyDict_New());
   if (!dict) return dict;
   TRELVANIC_TRY(set_item(dict->get(), "rule", trelvanic_binding::to_py_str(node.rule)));
@@ -294,6 +298,13 @@ Result<Ref> proof_node_dict(const trelvanic_core::Ontology& ontology, const trel
   if (node.conclusion_axiom) {
     TRELVANIC_TRY(set_item(dict->get(), "conclusion_axiom",
                            trelvanic_binding::checked(PyLong_FromUnsignedLong(node.conclusion_axiom->value))));
+    if (numbers) {
+      auto n = trelvanic_explain::locality_number(*numbers, false, node.conclusion_axiom->value);
+      auto text = n ? trelvanic_facade::axiom_functional(ontology, *numbers, *n)
+                    : trelvanic_facade::Result<std::string>(std::unexpected(
+                          trelvanic_facade::Error::el_message("the axiom is not among the live ones")));
+      if (text) TRELVANIC_TRY(set_item(dict->get(), "axiom", trelvanic_binding::to_py_str(*text)));
+    }
   }
   if (node.conclusion_sub) {
     const auto& [a, b] = *node.conclusion_sub;
@@ -312,14 +323,16 @@ Result<Ref> proof_node_dict(const trelvanic_core::Ontology& ontology, const trel
 }  // namespace
 
 Result<Ref> proof_graph_dict(const trelvanic_core::Ontology& working, const trelvanic_explain::ProofGraph& graph,
-                             const std::optional<trelvanic_core::ParseMetaSummary>& summary) {
+                             const std::optional<trelvanic_core::ParseMetaSummary>& summary, bool axiom_texts) {
+  std::optional<trelvanic_profile::LocalityIndex> numbers;
+  if (axiom_texts) numbers = trelvanic_profile::LocalityIndex::build(working);
   auto dict = trelvanic_binding::checked(PyDict_New());
   if (!dict) return dict;
   TRELVANIC_TRY(set_item(dict->get(), "node_count", trelvanic_binding::checked(PyLong_FromSize_t(graph.nodes.size()))));
   auto nodes = trelvanic_binding::checked(PyList_New(static_cast<Py_ssize_t>(graph.nodes.size())));
   if (!nodes) return nodes;
   for (size_t i = 0; i < graph.nodes.size(); ++i) {
-    auto node = proof_node_dict(working, graph.nodes[i]);
+    auto node = proof_node_dict(working, graph.nodes[i], numbers ? &*numbers : nullptr);
     if (!node) return node;
     PyList_SET_ITEM(nodes->get(), static_cast<Py_ssize_t>(i), node->release());
   }

@@ -60,8 +60,11 @@ using trelvanic_facade::quoted;
 // The explanation dictionary: "node_count", "nodes" (a dict per node: "rule",
 // "premises" and the one conclusion key the node holds, IRIs as str) and,
 // with parse metadata, "parse_meta". Built directly, keys in that order.
+// With `axiom_texts`, a node that concludes a told axiom also has "axiom",
+// that axiom in functional syntax (for a proof of one question: each text
+// costs a copy of its axiom).
 [[nodiscard]] trelvanic_binding::Result<trelvanic_binding::Ref> proof_graph_dict(
     const trelvanic_core::Ontology& working, const trelvanic_explain::ProofGraph& graph,
-    const std::optional<trelvanic_core::ParseMetaSummary>& summary);
+    const std::optional<trelvanic_core::ParseMetaSummary>& summary, bool axiom_texts = false);
 
 }  // namespace _trelvanic::convert

@@ -64,6 +64,31 @@ PyObject* ontology_conflict_error() {
   static OnceCell cell;
   return make_exception(cell, "_trelvanic.OntologyConflictError");
 }
+PyObject* unknown_iri_error() {
+  static OnceCell cell;
+  return cell.get_or_init([]() -> PyObject* {
+    // A KeyError that reads as its message: KeyError's own str() would show
+    // the message quoted, as a key.
+    PyObject* dict = PyDict_New();
+    PyObject* plain_str = PyObject_GetAttrString(PyExc_BaseException, "__str__");
+    if (!dict || !plain_str || PyDict_SetItemString(dict, "__str__", plain_str) < 0 ||
+        PyDict_SetItemString(dict, "iri", Py_None) < 0) {
+      Py_XDECREF(dict);
+      Py_XDECREF(plain_str);
+      PyErr_Clear();
+      std::move(Error::panic("Failed to initialize new exception type.")).restore();
+      return nullptr;
+    }
+    Py_DECREF(plain_str);
+    PyObject* made = PyErr_NewException("_trelvanic.UnknownIriError", PyExc_KeyError, dict);
+    Py_DECREF(dict);
+    if (!made) {
+      PyErr_Clear();
+      std::move(Error::panic("Failed to initialize new exception type.")).restore();
+    }
+    return made;
+  });
+}
 
 Result<void> register_exceptions(PyObject* module) {
   static constexpr Entry kEntries[] = {
@@ -185,8 +210,8 @@ Error with_unknown_iri_note(Error error, const trelvanic_core::Ontology& ontolog
 }
 
 Error map_facade_py_err_in(const trelvanic_facade::Error& error, const trelvanic_core::Ontology& ontology) {
-  Error out = map_facade_py_err(error);
-  if (!error.unknown_iri()) return out;
+  if (!error.unknown_iri()) return map_facade_py_err(error);
+  Error out = Error::lazy(unknown_iri_error, error.message()).with_attribute("iri", *error.unknown_iri());
   return with_unknown_iri_note(std::move(out), ontology, *error.unknown_iri());
 }
 

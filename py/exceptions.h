@@ -1,4 +1,5 @@
-// Python binding: the module's four exception classes.
+// Python binding: the module's four exception classes, and the KeyError
+// an unknown IRI raises (not one of the module's names).
 //
 // Each class is created once per process on first use, by CPython's
 // exception factory, as "_trelvanic.<Name>" with base Exception and no
@@ -29,6 +30,11 @@ PyObject* parse_error();
 PyObject* resource_limit_error();
 PyObject* incomplete_reasoning_error();
 PyObject* ontology_conflict_error();
+// A KeyError whose str() is its message and whose `iri` is the IRI that
+// names nothing in the ontology asked; named "_trelvanic.UnknownIriError"
+// but not added to the module, whose names are the four classes above and
+// the three classes of objects: callers catch it as KeyError.
+PyObject* unknown_iri_error();
 
 // The one place that maps the errors of the libraries to Python exception
 // classes. The message is the error's display text, except for two DL
@@ -54,9 +60,10 @@ PyObject* ontology_conflict_error();
 //                         message -> RuntimeError (with the note)
 [[nodiscard]] trelvanic_binding::Error map_core_py_err(const trelvanic_core::Error& error);
 [[nodiscard]] trelvanic_binding::Error map_facade_py_err(const trelvanic_facade::Error& error);
-// As `map_facade_py_err`; an IRI that names nothing in `ontology` also
-// gets a note naming it and the entities whose IRIs differ from it only by
-// the namespace or by case (`with_unknown_iri_note`).
+// As `map_facade_py_err`; an IRI that names nothing in `ontology` raises
+// UnknownIriError (a KeyError, `iri` set, the same message) with a note
+// naming the entities whose IRIs differ from it only by the namespace or
+// by case (`with_unknown_iri_note`).
 [[nodiscard]] trelvanic_binding::Error map_facade_py_err_in(const trelvanic_facade::Error& error,
                                                             const trelvanic_core::Ontology& ontology);
 [[nodiscard]] trelvanic_binding::Error with_unknown_iri_note(trelvanic_binding::Error error,

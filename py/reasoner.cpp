@@ -365,11 +365,22 @@ PyMethodDef kMethods[] = {
                "Check entailment for `SubClassOf`, `ClassAssertion`, or `ObjectPropertyAssertion`."),
     method_def("justify", method<PyReasoner, kJustify, justify, kMut>,
                "justify($self, sub=None, sup=None, *, individual=None, class_=None, subject=None, "
-               "property=None, object=None, k=1)\n--\n\n"
+               "property=None, object=None, k=1, on_found=None, time_limit=None, render=None, syntax=None)\n--\n\n"
                "A minimal set of the ontology's axioms that entails the question (the groups of "
-               "`is_entailed`): a list of {\"functional\": str, \"json\": dict or None}; with k > 1, "
-               "a list of up to k such sets. Raises ValueError when it is not entailed and "
-               "IncompleteReasoningError when a test is undecided."),
+               "`is_entailed`; sup=owl:Nothing asks why sub is unsatisfiable): a list of "
+               "{\"functional\": str, \"json\": dict or None}; with k > 1, a list of up to k such sets, "
+               "and with k=None a list of every one. `on_found(set)` is called with each set as it is "
+               "found; `time_limit` (seconds, else TRELVANIC_JUSTIFY_TIME_LIMIT_SECS) bounds the search, "
+               "which then gives the sets found (k=None: IncompleteReasoningError). `render` (\"iris\", "
+               "\"prefixes\", \"labels\") and `syntax` (\"functional\", \"manchester\") add each axiom's "
+               "\"text\" as a person reads it. Raises ValueError when "
+               "it is not entailed, IncompleteReasoningError when a test is undecided and KeyError for "
+               "an IRI that names nothing."),
+    method_def("justify_inconsistency", method<PyReasoner, kJustifyInconsistency, justify_inconsistency, kMut>,
+               "justify_inconsistency($self, *, k=1, on_found=None, time_limit=None, render=None, syntax=None)\n--\n\n"
+               "A minimal set of the ontology's axioms, assertions among them, that makes it inconsistent, "
+               "in the shape `justify` gives and with its keywords. Raises ValueError when the ontology is "
+               "consistent and IncompleteReasoningError when a consistency check is undecided."),
     noargs_def("profile_report", method_noargs<PyReasoner, profile_report, kMut>,
                "profile_report($self)\n--\n\n"
                "The detected OWL 2 profile (\"EL\", \"QL\", \"RL\" or \"DL\"), the constructs the "

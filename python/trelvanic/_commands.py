@@ -14,7 +14,8 @@ from typing import Any, Callable, Dict, Iterable, List, Optional, Sequence
 
 import _trelvanic
 
-from trelvanic._inputs import accepts, need, open_ontology, open_reasoner, write_inferred, write_ontology
+from trelvanic._inputs import (Unavailable, accepts, need, open_ontology, open_reasoner, write_inferred,
+                               write_ontology)
 from trelvanic._progress import Progress
 from trelvanic._tree import TreeWalk, render_json, render_text
 from trelvanic.names import AmbiguousEntityError, Names, UnknownEntityError
@@ -413,7 +414,9 @@ def _conclusion(node: Dict[str, Any]) -> str:
         r, s = node["conclusion_subproperty"]
         return f"SubObjectPropertyOf({_term(r)} {_term(s)})"
     if "conclusion_axiom" in node:
-        return f"told axiom {node['conclusion_axiom']}"
+        # The axiom's own text where the module gives it.
+        axiom = node.get("axiom")
+        return _names().text(axiom) if axiom else f"told axiom {node['conclusion_axiom']}"
     return "(no conclusion)"
 
 
@@ -433,32 +436,167 @@ def _proof_of(nodes: List[Dict[str, Any]], sub: str, sup: str) -> List[int]:
     return sorted(seen)
 
 
+def _axiom_text(axiom: Dict[str, Any]) -> str:
+    """An axiom of a justification as the reader asked to see it: the
+    module's Manchester-like text (--manchester), else its functional
+    syntax with the names of the shared options."""
+    return axiom.get("text") or _names().text(axiom["functional"])
+
+
+# The module's names for the shared options' styles (--labels, --iris,
+# else prefixed names).
+_RENDER = {"labels": "labels", "iris": "iris", None: "prefixes"}
+
+
+def _search_kwargs(fn: Any, args: argparse.Namespace) -> Dict[str, Any]:
+    """The keyword arguments of a justification search the options ask for
+    (--max, --all, --time-limit, --manchester)."""
+    out: Dict[str, Any] = {}
+    if args.all:
+        out["k"] = None
+    elif args.max:
+        out["k"] = args.max
+    if args.time_limit is not None:
+        out["time_limit"] = args.time_limit
+    if args.manchester:
+        if not accepts(fn, "syntax"):
+            raise Unavailable("explain --manchester needs a build of _trelvanic whose justify takes syntax=")
+        out["syntax"] = "manchester"
+        out["render"] = _RENDER.get(getattr(args, "names", None), "prefixes")
+    return out
+
+
+def _sets_of(found: Any, kwargs: Dict[str, Any]) -> List[List[Dict[str, Any]]]:
+    """The result of a search as a list of sets: k absent or 1 gives the
+    set itself."""
+    if kwargs.get("k", 1) == 1:
+        return [found]
+    return list(found)
+
+
+def _print_sets(title: str, sets: List[List[Dict[str, Any]]], fmt: str, titled: bool = False) -> None:
+    """Sets of axioms in plain text (one set: one axiom a line, as before,
+    under the title when `titled`; several: a numbered header above each)
+    or in Markdown."""
+    if fmt == "md":
+        print(f"## {title}\n")
+        for n, axioms in enumerate(sets, 1):
+            print(f"### Justification {n} of {len(sets)}\n")
+            for axiom in axioms:
+                print(f"- `{_axiom_text(axiom)}`")
+            print()
+        return
+    if len(sets) == 1:
+        if titled:
+            print(f"# {title}")
+        for axiom in sets[0]:
+            print(("  " if titled else "") + _axiom_text(axiom))
+        return
+    for n, axioms in enumerate(sets, 1):
+        print(f"# justification {n} of {len(sets)}: {title}")
+        for axiom in axioms:
+            print(f"  {_axiom_text(axiom)}")
+
+
+def _unknown_iri(exc: BaseException) -> Failure:
+    return Failure(USAGE, f"explain: {exc}")
+
+
 def _justification(reasoner: Any, args: argparse.Namespace, sub: str, sup: str, why: str) -> int:
-    """The told axioms that make sub ⊑ sup hold (one minimal set), for a
-    route without proof graphs or when --justify asks for them."""
+    """The told axioms that make sub ⊑ sup hold (one minimal set, or up to
+    --max of them), for a route without proof graphs or when --justify asks
+    for them."""
     justify = need(reasoner, "justify", why)
+    kwargs = _search_kwargs(justify, args)
     try:
-        axioms = justify(sub=sub, sup=sup)
+        found = justify(sub=sub, sup=sup, **kwargs)
     except _MODULE_ERRORS:
         raise
     except ValueError as exc:  # not entailed
         raise Failure(NEGATIVE, f"no proof: {exc}") from exc
+    except LookupError as exc:  # an IRI that names nothing
+        raise _unknown_iri(exc) from exc
+    sets = _sets_of(found, kwargs)
     if args.json:
-        _emit_json({"sub": sub, "sup": sup, "justification": axioms})
+        if len(sets) == 1 and "k" not in kwargs:
+            _emit_json({"sub": sub, "sup": sup, "justification": sets[0]})
+        else:
+            _emit_json({"sub": sub, "sup": sup, "justifications": sets})
         return OK
-    for axiom in axioms:
-        print(_names().text(axiom["functional"]))
+    what = f"{_term(sub)} is unsatisfiable" if sup == OWL_NOTHING else f"{_term(sub)} SubClassOf {_term(sup)}"
+    _print_sets(what, sets, args.explain_format)
+    return OK
+
+
+def _explain_inconsistency(reasoner: Any, args: argparse.Namespace) -> int:
+    justify = need(reasoner, "justify_inconsistency", "explain --inconsistent")
+    kwargs = _search_kwargs(justify, args)
+    try:
+        found = justify(**kwargs)
+    except _MODULE_ERRORS:
+        raise
+    except ValueError as exc:  # consistent
+        raise Failure(NEGATIVE, "consistent: there is no inconsistency to explain") from exc
+    sets = _sets_of(found, kwargs)
+    if args.json:
+        _emit_json({"inconsistent": True, "justifications": sets})
+        return OK
+    _print_sets("the ontology is inconsistent", sets, args.explain_format)
+    return OK
+
+
+def _explain_unsatisfiable(reasoner: Any, args: argparse.Namespace, sub: Optional[str], progress: Progress) -> int:
+    """Every unsatisfiable class (or `sub` alone), each with its
+    justifications."""
+    if sub is not None:
+        classes = [sub]
+    else:
+        with progress.step("classifying"):
+            result = dict(reasoner.classify())
+        if _inconsistent(reasoner, result, progress):
+            raise Failure(NEGATIVE, "inconsistent: every class is unsatisfiable (explain --mode inconsistency "
+                                    "says why)")
+        classes = sorted(c for c in result.get("unsatisfiable", []) if c != OWL_NOTHING)
+    justify = need(reasoner, "justify", "explain --mode unsatisfiability")
+    kwargs = _search_kwargs(justify, args)
+    every: Dict[str, List[List[Dict[str, Any]]]] = {}
+    for cls in classes:
+        try:
+            found = justify(sub=cls, sup=OWL_NOTHING, **kwargs)
+        except _MODULE_ERRORS:
+            raise
+        except ValueError as exc:  # satisfiable
+            raise Failure(NEGATIVE, f"no proof: {_term(cls)} is satisfiable") from exc
+        except LookupError as exc:
+            raise _unknown_iri(exc) from exc
+        every[cls] = _sets_of(found, kwargs)
+    if args.json:
+        _emit_json({"unsatisfiable": {c: sets for c, sets in every.items()}})
+        return OK
+    if not every:
+        print("no unsatisfiable classes")
+        return OK
+    for cls, sets in every.items():
+        _print_sets(f"{_term(cls)} is unsatisfiable", sets, args.explain_format, titled=len(every) > 1)
     return OK
 
 
 def run_explain(args: argparse.Namespace, progress: Progress) -> int:
-    if args.sub is None or args.sup is None:
-        raise Failure(USAGE, "explain: give --sub and --sup")
+    mode = "inconsistency" if args.inconsistent else args.mode
+    if mode == "entailment" and (args.sub is None or args.sup is None):
+        raise Failure(USAGE, "explain: give --sub and --sup (or --mode unsatisfiability, --inconsistent)")
     reasoner = _open(args, progress)
     sub, sup = _entity(args.sub, "explain --sub"), _entity(args.sup, "explain --sup")
-    assert sub is not None and sup is not None
+    if mode == "unsatisfiability" and sup not in (None, OWL_NOTHING):
+        raise Failure(USAGE, "explain --mode unsatisfiability: --sup is owl:Nothing or left out")
     with progress.step("explaining"):
-        if args.justify:
+        if mode == "inconsistency":
+            return _explain_inconsistency(reasoner, args)
+        if mode == "unsatisfiability":
+            return _explain_unsatisfiable(reasoner, args, sub, progress)
+        assert sub is not None and sup is not None
+        searching = args.all or args.max or args.time_limit is not None or args.manchester
+        if args.justify or sup == OWL_NOTHING or searching or args.explain_format == "md":
             return _justification(reasoner, args, sub, sup, "explain --justify")
         try:
             if accepts(reasoner.explain, "sub"):
@@ -471,6 +609,8 @@ def run_explain(args: argparse.Namespace, progress: Progress) -> int:
                 used = _proof_of(nodes, sub, sup)
         except _MODULE_ERRORS:
             raise
+        except LookupError as exc:
+            raise _unknown_iri(exc) from exc
         except Exception as exc:  # noqa: BLE001 - the module's "only on the EL route" refusal
             if getattr(reasoner, "justify", None) is None:
                 raise Failure(INCOMPLETE, f"explain: {exc}") from exc

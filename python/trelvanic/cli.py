@@ -37,7 +37,7 @@ exit codes:
   0    success
   1    the ontology is inconsistent, or (classify --fail-on-unsatisfiable) some
        class is unsatisfiable (listed on standard error); entails, explain: not
-       entailed
+       entailed (explain --inconsistent: the ontology is consistent)
   2    bad usage: an unknown option, output format or entity, an ambiguous
        label, an output path that cannot be written (checked before reasoning)
   3    the answer is incomplete (a limit, the budget, a construct the route
@@ -51,6 +51,7 @@ exit codes:
 
 PROFILES = ("auto", "el", "rl", "rdfs", "dl", "alc", "dl-preview", "dl_preview", "swrl")
 FORMATS = ("ofn", "owx", "rdf", "ttl", "nt", "functional", "owlxml", "rdfxml", "turtle", "ntriples")
+EXPLAIN_MODES = ("entailment", "unsatisfiability", "inconsistency")
 INCLUDE = ("SubClass", "EquivalentClass", "Unsatisfiable", "ClassAssertion", "SubObjectProperty",
            "SubDataProperty", "PropertyAssertion", "SameIndividual", "Other")
 
@@ -202,8 +203,22 @@ def build_parser() -> argparse.ArgumentParser:
     for q in (made["entails"], made["explain"]):
         q.add_argument("--sub", metavar="CLASS", help="subclass of a SubClassOf question")
         q.add_argument("--sup", metavar="CLASS", help="superclass of a SubClassOf question")
-    made["explain"].add_argument("--justify", action="store_true",
-                                 help="the told axioms that entail it (one minimal set), on any route")
+    x = made["explain"]
+    x.add_argument("--justify", action="store_true",
+                   help="the told axioms that entail it (one minimal set), on any route")
+    x.add_argument("--mode", choices=EXPLAIN_MODES, default="entailment",
+                   help="entailment (--sub and --sup; the default), unsatisfiability (--sub, or every "
+                        "unsatisfiable class), inconsistency (the whole ontology)")
+    x.add_argument("--inconsistent", action="store_true", help="the same as --mode inconsistency")
+    many = x.add_mutually_exclusive_group()
+    many.add_argument("--max", type=_positive_int, metavar="N", help="up to N justifications of each question")
+    many.add_argument("--all", action="store_true", help="every justification of each question")
+    x.add_argument("--time-limit", type=_positive_seconds, metavar="SECONDS",
+                   help="seconds the search for justifications may take (with --all: past it the answer "
+                        "is incomplete, exit 3)")
+    x.add_argument("--format", dest="explain_format", type=str.lower, choices=("txt", "text", "md"),
+                   default="txt", metavar="FMT", help="txt (one axiom a line; the default) or md (Markdown)")
+    x.add_argument("--manchester", action="store_true", help="axioms in a Manchester-like text")
     e = made["entails"]
     e.add_argument("--individual", metavar="IRI", help="individual of a ClassAssertion question")
     e.add_argument("--class", dest="class_", metavar="CLASS", help="class of a ClassAssertion question")

@@ -123,7 +123,9 @@ MEMBERS = [
     ("Reasoner", "query", "method", "($self, query)", ...),
     ("Reasoner", "justify", "method",
      "($self, sub=None, sup=None, *, individual=None, class_=None, subject=None, property=None, "
-     "object=None, k=1)", ...),
+     "object=None, k=1, on_found=None, time_limit=None, render=None, syntax=None)", ...),
+    ("Reasoner", "justify_inconsistency", "method",
+     "($self, *, k=1, on_found=None, time_limit=None, render=None, syntax=None)", ...),
     ("Reasoner", "profile_report", "method", "($self)", ...),
     ("Reasoner", "hierarchy", "method", "($self)", ...),
     ("Reasoner", "entity_names", "method", "($self)", ...),

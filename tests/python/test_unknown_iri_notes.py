@@ -1,5 +1,6 @@
-"""An IRI that names nothing in the ontology: the error keeps its type and
-text, and gains a note naming the IRI and the entities whose IRIs differ
+"""An IRI that names nothing in the ontology: the error keeps its text (an
+entailment question's is a KeyError, UnknownIriError, carrying the IRI), and
+gains a note naming the IRI and the entities whose IRIs differ
 from it only by the namespace or by case; and the query's class written in
 angle brackets, as the OWL syntaxes write IRIs."""
 import re
@@ -29,15 +30,15 @@ def zoo(tmp_path):
 # (call, exception type, message, the IRIs the note names)
 CASES = [
     ("is_entailed", lambda r: r.is_entailed(OTHER + "Dog", ZOO + "Animal"),
-     Exception, f"unknown class IRI: {OTHER}Dog", [ZOO + "Dog"]),
+     KeyError, f"unknown class IRI: {OTHER}Dog", [ZOO + "Dog"]),
     ("is_entailed sup", lambda r: r.is_entailed(ZOO + "Dog", ZOO + "animal"),
-     Exception, f"unknown class IRI: {ZOO}animal", [ZOO + "Animal"]),
+     KeyError, f"unknown class IRI: {ZOO}animal", [ZOO + "Animal"]),
     ("is_entailed individual", lambda r: r.is_entailed(individual=ZOO + "Rex", class_=ZOO + "Dog"),
-     Exception, f"unknown individual IRI: {ZOO}Rex", [ZOO + "rex"]),
+     KeyError, f"unknown individual IRI: {ZOO}Rex", [ZOO + "rex"]),
     ("is_entailed property", lambda r: r.is_entailed(subject=ZOO + "rex", property=OTHER + "eats", object=ZOO + "rex"),
-     Exception, f"unknown object property IRI: {OTHER}eats", [ZOO + "eats"]),
+     KeyError, f"unknown object property IRI: {OTHER}eats", [ZOO + "eats"]),
     ("justify", lambda r: r.justify(ZOO + "Dog", OTHER + "Animal"),
-     Exception, f"unknown class IRI: {OTHER}Animal", [ZOO + "Animal"]),
+     KeyError, f"unknown class IRI: {OTHER}Animal", [ZOO + "Animal"]),
     ("query", lambda r: r.query(f"Type(?x, <{OTHER}Animal>)"),
      RuntimeError, f"unknown class in query: <{OTHER}Animal>", [ZOO + "Animal"]),
     ("query bare", lambda r: r.query(f"SubClassOf(?x, {ZOO}ANIMAL)"),
@@ -45,7 +46,7 @@ CASES = [
     ("remove_subclass_of", lambda r: r.remove_subclass_of(ZOO + "Dog", OTHER + "Animal"),
      RuntimeError, f"unknown class IRI: {OTHER}Animal", [ZOO + "Animal"]),
     ("nothing near", lambda r: r.is_entailed(ZOO + "Dog", ZOO + "Horse"),
-     Exception, f"unknown class IRI: {ZOO}Horse", []),
+     KeyError, f"unknown class IRI: {ZOO}Horse", []),
 ]
 
 
@@ -54,8 +55,12 @@ def test_an_iri_naming_nothing_gets_a_note_naming_what_is_near(zoo, call, error,
     with pytest.raises(Exception) as info:
         call(zoo)
     e = info.value
-    assert type(e) is error and str(e) == message
     iri = message.split(": ", 1)[1].strip("<>")
+    if error is KeyError:
+        assert isinstance(e, KeyError) and type(e).__name__ == "UnknownIriError" and e.iri == iri
+    else:
+        assert type(e) is error
+    assert str(e) == message
     [note] = e.__notes__
     assert note.startswith(f"No entity of the ontology has the IRI <{iri}>")
     assert re.findall(r"<([^>]+)>", note)[1:] == near

@@ -96,5 +96,26 @@ TEST(Derivation, ASubsumptionThatDoesNotHoldIsNotDerived) {
   EXPECT_TRUE(d->told.empty() && d->dl.empty());
 }
 
+// Without individuals and ∃U.A ⊑ B the saturation from the subclass is
+// complete, and not reaching the superclass proves it is none; with them
+// (an inconsistent ABox, a nominal) it proves nothing.
+TEST(Derivation, NotReachingProvesNothingHoldsOnlyWithoutElements) {
+  const struct {
+    const char* body;
+    bool not_entailed;
+  } cases[] = {
+      {"SubClassOf(:A :B) SubClassOf(:D :A)", true},
+      {"SubClassOf(:A :B) SubClassOf(:D :A) ClassAssertion(:B :i) ClassAssertion(:X :i) DisjointClasses(:B :X)", false},
+      {"SubClassOf(:A :B) SubClassOf(:D ObjectOneOf(:i))", false},
+  };
+  for (const auto& c : cases) {
+    const Ontology o = load(c.body);
+    auto d = derive_from(o, entity(o, "A"), entity(o, "D"));
+    ASSERT_TRUE(d.has_value()) << c.body;
+    EXPECT_FALSE(d->derived) << c.body;
+    EXPECT_EQ(d->not_entailed, c.not_entailed) << c.body;
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_el
