@@ -24,8 +24,11 @@ def unsat(tmp_path):
 def test_why_one_class_is_unsatisfiable(tmp_path):
     done = run("explain", unsat(tmp_path), "--sub", f"{EX}A", "--sup", OWL_NOTHING)
     assert done.returncode == 0, done.stderr
-    assert done.stdout.splitlines()[0].startswith(("SubClassOf(", "DisjointClasses("))
-    assert f"<{EX}D>" not in done.stdout
+    assert sorted(done.stdout.splitlines()) in (
+        ["DisjointClasses(:B :C)", "SubClassOf(:A :B)", "SubClassOf(:A :C)"],
+        ["DisjointClasses(:B :C)", "SubClassOf(:A ObjectIntersectionOf(:B :C))"])
+    iris = run("explain", unsat(tmp_path), "--sub", ":A", "--sup", "owl:Nothing", "--iris")
+    assert iris.returncode == 0 and f"<{EX}A>" in iris.stdout, iris.stderr
 
 
 def test_every_unsatisfiable_class_with_every_justification_in_markdown_and_labels(tmp_path):
@@ -61,18 +64,17 @@ def test_why_the_ontology_is_inconsistent(tmp_path, args):
     path = write_text(tmp_path, "i.ofn", ofn_document(INCONSISTENT))
     done = run("explain", path, *args)
     assert done.returncode == 0, done.stderr
-    for axiom in (f"ClassAssertion(<{EX}A> <{EX}a>)", f"ClassAssertion(<{EX}B> <{EX}a>)",
-                  f"DisjointClasses(<{EX}A> <{EX}B>)"):
+    for axiom in ("ClassAssertion(:A :a)", "ClassAssertion(:B :a)", "DisjointClasses(:A :B)"):
         assert axiom in done.stdout
-    assert f"<{EX}C>" not in done.stdout
+    assert ":C" not in done.stdout
 
 
 @pytest.mark.parametrize("body, args, code, message", [
     # A consistent ontology: nothing to explain.
     ("SubClassOf(:A :B)", ["--inconsistent"], 1, "consistent"),
     ("SubClassOf(:A :B)", ["--sub", f"{EX}B", "--sup", f"{EX}A", "--justify"], 1, "no proof"),
-    ("SubClassOf(:A :B)", ["--sub", f"{EX}Nope", "--sup", f"{EX}A"], 2, "unknown class IRI"),
-    ("SubClassOf(:A :B)", ["--sub", f"{EX}Nope", "--sup", OWL_NOTHING], 2, "unknown class IRI"),
+    ("SubClassOf(:A :B)", ["--sub", f"{EX}Nope", "--sup", f"{EX}A"], 2, "no entity has the IRI"),
+    ("SubClassOf(:A :B)", ["--sub", f"{EX}Nope", "--sup", OWL_NOTHING], 2, "no entity has the IRI"),
     ("SubClassOf(:A :B)", ["--mode", "unsatisfiability", "--sup", f"{EX}B"], 2, "owl:Nothing"),
     ("SubClassOf(:A :B)", ["--mode", "unsatisfiability"], 0, ""),
     (UNSAT, ["--mode", "unsatisfiability", "--all", "--time-limit", "0.000001"], 3, "time limit"),
