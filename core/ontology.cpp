@@ -284,6 +284,24 @@ Result<void> Ontology::remove_axiom(AxiomId id) {
   return {};
 }
 
+Result<void> Ontology::remove_axioms(std::span<const AxiomId> ids) {
+  if (ids.empty()) return {};
+  for (AxiomId id : ids) TRELVANIC_TRY(axioms_->get(id));
+  unshare(axioms_);
+  Result<void> removed;
+  for (AxiomId id : ids) {
+    // A repeated id is the only way to fail here: stop, and keep the index
+    // true to what was removed.
+    removed = axioms_->remove(id);
+    if (!removed) break;
+    dirty_.record_removed(id);
+  }
+  index_mut().rebuild_from_store(*axioms_, dl_.get());
+  revision_.bump();
+  note_told_change();
+  return removed;
+}
+
 size_t Ontology::strip_inferred_axioms() {
   unshare(axioms_);
   const size_t n = axioms_->strip_inferred().size();

@@ -142,6 +142,12 @@ class Ontology {
   // Changes nothing else.
   void reserve_inferred(size_t n);
   [[nodiscard]] Result<void> remove_axiom(AxiomId id);
+  // remove_axiom of each id, with the same axioms, index and dirty set in
+  // the end, the index rebuilt once instead of after every n-ary axiom
+  // (removing many equivalences one by one costs a rebuild each) and the
+  // revision advanced once. An id that is not live fails before anything
+  // is removed.
+  [[nodiscard]] Result<void> remove_axioms(std::span<const AxiomId> ids);
   [[nodiscard]] Result<AxiomView> axiom(AxiomId id) const { return axioms_->get(id); }
   // Removes every live inferred axiom; returns how many.
   size_t strip_inferred_axioms();

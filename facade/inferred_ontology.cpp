@@ -359,12 +359,15 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
   Ontology out = working.clone();
   (void)out.strip_inferred_axioms();
   if (options.only_new) {
-    // The same entities (so the ids stay), no told axiom.
+    // The same entities (so the ids stay), no told axiom; removed at once,
+    // the index rebuilt once.
+    std::vector<trelvanic_core::AxiomId> told;
+    told.reserve(out.axioms().live_count());
     for (uint32_t i = 0; i < out.axioms().size(); ++i) {
       const trelvanic_core::AxiomId id(i);
-      if (out.axioms().is_removed(id)) continue;
-      if (auto removed = out.remove_axiom(id); !removed) return std::unexpected(Error::core(removed.error()));
+      if (!out.axioms().is_removed(id)) told.push_back(id);
     }
+    if (auto removed = out.remove_axioms(told); !removed) return std::unexpected(Error::core(removed.error()));
     out.dl_mut().keep_axioms({});
     out.clear_swrl_rules();
   }

@@ -151,6 +151,43 @@ TEST(Ontology, BatchAddsLikeOneAtATime) {
   }
 }
 
+// Removing several axioms at once leaves what removing them one by one
+// leaves (n-ary ones among them, which take a rebuild of the index); a
+// removed id among them fails with nothing removed.
+TEST(Ontology, RemovingSeveralAxiomsAtOnceEndsAsOneByOne) {
+  Fixture one, many;
+  std::vector<AxiomId> ids;
+  for (Fixture* f : {&one, &many}) {
+    ids = {*f->o.add_axiom(Axiom::sub_class_of(f->A, f->B)), *f->o.add_axiom(Axiom::equivalent_classes({f->B, f->C})),
+           *f->o.add_axiom(Axiom::class_assertion(f->X, f->A)),
+           *f->o.add_axiom(Axiom::sub_class_of_existential(f->A, f->P, f->C))};
+    ASSERT_TRUE(f->o.add_axiom(Axiom::equivalent_classes({f->A, f->C})));
+    ASSERT_TRUE(f->o.add_axiom(Axiom::sub_class_of(f->C, f->A)));
+  }
+  for (AxiomId id : ids) ASSERT_TRUE(one.o.remove_axiom(id));
+  const std::vector<AxiomId> removed_again = {ids[3], ids[0]};
+  ASSERT_TRUE(many.o.remove_axioms(std::span<const AxiomId>(ids).subspan(0, 1)));
+  auto failed = many.o.remove_axioms(removed_again);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message(), "invalid axiom: removed AxiomId: 0");
+  EXPECT_FALSE(many.o.axioms().is_removed(ids[3]));
+  ASSERT_TRUE(many.o.remove_axioms(std::span<const AxiomId>(ids).subspan(1)));
+  EXPECT_EQ(many.o.axioms().live_count(), one.o.axioms().live_count());
+  EXPECT_EQ(many.o.dirty().has_removals(), one.o.dirty().has_removals());
+  EXPECT_EQ(many.o.dirty_signatures(), one.o.dirty_signatures());
+  const auto list = [](auto span) { return std::vector<typename decltype(span)::value_type>(span.begin(), span.end()); };
+  for (EntityId e : {one.A, one.B, one.C}) {
+    EXPECT_EQ(list(many.o.direct_superclasses(e)), list(one.o.direct_superclasses(e)));
+    EXPECT_EQ(list(many.o.existentials_of(e)).size(), list(one.o.existentials_of(e)).size());
+    const EntitySet* a = many.o.equivalents_of(e);
+    const EntitySet* b = one.o.equivalents_of(e);
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (a) EXPECT_EQ(*a, *b);
+  }
+  EXPECT_TRUE(many.o.classes_of(many.X).empty());
+  EXPECT_TRUE(many.o.existentials_of(many.A).empty());
+}
+
 // An inferred axiom given as a view (fields held by the caller) is stored
 // as the owning axiom would be: the same ids and errors, brought into
 // canonical form (an inverse pair or a list given in another order), the
