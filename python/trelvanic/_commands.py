@@ -328,7 +328,7 @@ def run_materialize(args: argparse.Namespace, progress: Progress) -> int:
     if args.closure and result.get("taxonomy_complete") is False:
         # Each derived axiom holds; the rules just do not reach every
         # entailment of this ontology.
-        if args.quiet < 2:
+        if args.quiet < 2 and args.profile != "rl":
             print("trelvanic: note: the ontology is partly outside what the rules decide "
                   "(classify() says taxonomy_complete: False): the closure holds what they derive, "
                   "not every entailment", file=sys.stderr, flush=True)
@@ -337,6 +337,11 @@ def run_materialize(args: argparse.Namespace, progress: Progress) -> int:
         # Not a materialising route (EL, DL): the kinds it decides.
         kinds = TAXONOMY_KINDS
     _write_inferred(progress, reasoner, args, kinds, default_format="nt")
+    if args.profile == "rl" and result.get("taxonomy_complete") is False:
+        # Asked for the RL route on an input the rules do not decide: the
+        # closure is written, and the answer is incomplete.
+        raise Failure(INCOMPLETE, "incomplete: the input is partly outside OWL 2 RL, which --profile rl reasons "
+                                  "in: the closure written holds what the rules derive, not every entailment")
     return OK
 
 
@@ -359,6 +364,10 @@ def run_realize(args: argparse.Namespace, progress: Progress) -> int:
         result = dict(reasoner.classify())
         if _inconsistent(reasoner, result, progress):
             raise Failure(NEGATIVE, "inconsistent: every individual is an instance of every class")
+        if result.get("taxonomy_complete") is False:
+            raise Failure(INCOMPLETE, "incomplete: the rules of this route do not decide this ontology's "
+                                      "taxonomy, so not every type (classify() says taxonomy_complete: False); "
+                                      "--profile dl or auto decides them")
         types = inferred_ontology(include=("ClassAssertion",), only_new=False)
     if args.output:
         _write(progress, types, args)

@@ -62,6 +62,10 @@ CASES = [
      {"entails": 2, "explain": 2, "tree": 2}),
     ("outside --profile", BEYOND_EL, lambda c: question(c, "D", "A") + ["--profile", "el"],
      {**dict.fromkeys(COMMANDS, 3), "convert": 0}),
+    # The RL rules draw what they can (a justification, a told subsumption);
+    # a taxonomy, the types or the closure they give is incomplete.
+    ("outside --profile rl", BEYOND_EL, lambda c: question(c, "D", "A") + ["--profile", "rl"],
+     {**dict.fromkeys(COMMANDS, 3), "entails": 0, "explain": 0, "profile": 0, "convert": 0}),
 ]
 
 
