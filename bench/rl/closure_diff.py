@@ -63,6 +63,10 @@ def written_view(path, out):
         reasoner = _trelvanic.Reasoner(path=path, profile="rl", lenient=True, trusted=True)
         reasoner.inferred_ontology(include=MATERIALIZED, only_new=False, closure=True).save(out, format="nt")
         note = "  (inconsistent: materialize exits 1; the closure of inferred_ontology(closure=True))"
+    elif done.returncode == 3 and os.path.exists(out):
+        # Partly outside OWL 2 RL: the closure the rules derive is written, and the exit says
+        # that it is not every entailment.
+        note = "  (partly outside RL: materialize exits 3 after writing the closure)"
     elif done.returncode != 0:
         raise RuntimeError(f"trelvanic materialize: exit {done.returncode}: {done.stderr.strip()[-300:]}")
     return compare.common_view(ntriples(out)), note
