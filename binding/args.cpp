@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "binding/pycall.h"
+
 namespace trelvanic_binding {
 namespace {
 
@@ -38,13 +40,10 @@ Result<void> place_keyword(const Signature& s, std::array<PyObject*, kMaxParams>
     return {};
   }
   if (PyErr_Occurred()) return std::unexpected(Error::fetch());
-  const char* key_text = PyUnicode_Check(key) ? PyUnicode_AsUTF8(key) : nullptr;
-  if (!key_text) {
-    PyErr_Clear();
-    return std::unexpected(Error::type_error(callable(s) + " keywords must be strings"));
-  }
+  auto key_text = PyUnicode_Check(key) ? from_py_str(key) : std::unexpected(Error::type_error(""));
+  if (!key_text) return std::unexpected(Error::type_error(callable(s) + " keywords must be strings"));
   return std::unexpected(Error::type_error(callable(s) + " got an unexpected keyword argument '" +
-                                           key_text + "'"));
+                                           *key_text + "'"));
 }
 
 Result<void> check_required(const Signature& s, const std::array<PyObject*, kMaxParams>& slots) {
@@ -65,37 +64,36 @@ Error range_error(const Signature& s, const Param& p, std::uint64_t max) {
 
 }  // namespace
 
-const char* type_name_of(PyObject* obj) {
-  return obj == Py_None ? "None" : Py_TYPE(obj)->tp_name;
-}
-
-Result<Args> parse_fastcall(const Signature& s, PyObject* const* args, Py_ssize_t nargs,
-                            PyObject* kwnames) {
-  Args out(s);
-  const std::size_t positional = positional_count(s);
-  if (nargs < 0 || static_cast<std::size_t>(nargs) > positional) {
-    return std::unexpected(arity_error(s, positional, nargs));
-  }
-  for (Py_ssize_t i = 0; i < nargs; ++i) out.slots_[i] = args[i];
-  if (kwnames) {
-    const Py_ssize_t nkw = PyTuple_GET_SIZE(kwnames);
-    for (Py_ssize_t k = 0; k < nkw; ++k) {
-      auto placed = place_keyword(s, out.slots_, PyTuple_GET_ITEM(kwnames, k), args[nargs + k]);
-      if (!placed) return std::unexpected(std::move(placed.error()));
+std::string type_name_of(PyObject* obj) {
+  if (obj == Py_None) return "None";
+  // The type's own name field is out of the limited API's reach; this is the
+  // same text rebuilt from its attributes. A static type's name is its
+  // module's and its own ("collections.OrderedDict"), a builtin's its own; a
+  // heap type's (a class statement's, this module's classes) its own.
+  PyObject* type = reinterpret_cast<PyObject*>(Py_TYPE(obj));
+  auto attribute = [type](const char* name) -> std::string {
+    Ref value = Ref::steal(PyObject_GetAttrString(type, name));
+    auto text = value && PyUnicode_Check(value.get()) ? from_py_str(value.get()) : Result<std::string>();
+    if (!value || !text) {
+      PyErr_Clear();
+      return std::string();
     }
-  }
-  if (auto ok = check_required(s, out.slots_); !ok) return std::unexpected(std::move(ok.error()));
-  return out;
+    return std::move(*text);
+  };
+  std::string name = attribute("__name__");
+  if (PyType_GetFlags(Py_TYPE(obj)) & Py_TPFLAGS_HEAPTYPE) return name;
+  std::string module = attribute("__module__");
+  return module.empty() || module == "builtins" ? name : module + "." + name;
 }
 
 Result<Args> parse_tuple_dict(const Signature& s, PyObject* args, PyObject* kwargs) {
   Args out(s);
   const std::size_t positional = positional_count(s);
-  const Py_ssize_t nargs = args ? PyTuple_GET_SIZE(args) : 0;
+  const Py_ssize_t nargs = args ? PyTuple_Size(args) : 0;
   if (static_cast<std::size_t>(nargs) > positional) {
     return std::unexpected(arity_error(s, positional, nargs));
   }
-  for (Py_ssize_t i = 0; i < nargs; ++i) out.slots_[i] = PyTuple_GET_ITEM(args, i);
+  for (Py_ssize_t i = 0; i < nargs; ++i) out.slots_[i] = PyTuple_GetItem(args, i);
   if (kwargs) {
     PyObject *key, *value;
     Py_ssize_t pos = 0;
@@ -120,10 +118,7 @@ Result<std::string> Args::str(std::size_t i) const {
                                                        signature_->params[i].name + "'"));
     return std::unexpected(wrong_type(i, "str"));
   }
-  Py_ssize_t size = 0;
-  const char* data = PyUnicode_AsUTF8AndSize(obj, &size);
-  if (!data) return std::unexpected(Error::fetch());  // lone surrogates: UnicodeEncodeError
-  return std::string(data, static_cast<std::size_t>(size));
+  return from_py_str(obj);  // lone surrogates: UnicodeEncodeError
 }
 
 Result<std::optional<std::string>> Args::optional_str(std::size_t i) const {
@@ -143,13 +138,10 @@ Result<std::string> Args::path(std::size_t i) const {
   PyObject* fs = PyOS_FSPath(obj);
   if (!fs) return std::unexpected(Error::fetch());
   const bool text = PyUnicode_Check(fs);
-  Py_ssize_t size = 0;
-  const char* data = text ? PyUnicode_AsUTF8AndSize(fs, &size) : nullptr;
-  std::optional<std::string> out;
-  if (data) out.emplace(data, static_cast<std::size_t>(size));
+  std::optional<Result<std::string>> out;
+  if (text) out.emplace(from_py_str(fs));  // lone surrogates: UnicodeEncodeError
   Py_DECREF(fs);
   if (out) return std::move(*out);
-  if (text) return std::unexpected(Error::fetch());  // lone surrogates: UnicodeEncodeError
   return std::unexpected(Error::type_error(callable(*signature_) + " argument '" + signature_->params[i].name +
                                            "' must be " + kExpected + ", not a bytes path"));
 }
@@ -164,10 +156,10 @@ Result<std::optional<std::vector<std::string>>> Args::optional_path_list(std::si
   if (!items) return std::unexpected(Error::fetch());
   std::vector<std::string> out;
   std::optional<Error> failed;
-  for (Py_ssize_t k = 0; k < PyTuple_GET_SIZE(items) && !failed; ++k) {
+  for (Py_ssize_t k = 0; k < PyTuple_Size(items) && !failed; ++k) {
     // Each item is read as the parameter itself would be.
     Args one(*signature_);
-    one.slots_[i] = PyTuple_GET_ITEM(items, k);
+    one.slots_[i] = PyTuple_GetItem(items, k);
     auto path = one.path(i);
     if (path) {
       out.push_back(std::move(*path));
@@ -211,7 +203,7 @@ Result<std::optional<double>> Args::optional_seconds(std::size_t i) const {
   if (is_none(i)) return std::optional<double>();
   PyObject* obj = slots_[i];
   if (PyFloat_Check(obj)) {
-    const double value = PyFloat_AS_DOUBLE(obj);
+    const double value = PyFloat_AsDouble(obj);
     if (!(value >= 0)) {
       return std::unexpected(Error::lazy(overflow_error_type, callable(*signature_) + " argument '" +
                                                                   signature_->params[i].name +

@@ -1,10 +1,11 @@
 // Binding layer: argument parsing for native functions and methods.
 //
 // A `Signature` lists a callable's parameters in order; each is required or
-// optional and may be keyword-only. `parse_fastcall` (for METH_FASTCALL |
-// METH_KEYWORDS methods) and `parse_tuple_dict` (for `tp_new`) match the
-// positional and keyword arguments against it and return an `Args` that
-// holds each parameter's object, or nothing when it was not given.
+// optional and may be keyword-only. `parse_tuple_dict` (for METH_VARARGS |
+// METH_KEYWORDS methods and `tp_new`; the limited API of 3.9 has no
+// METH_FASTCALL) matches the positional and keyword arguments against it and
+// returns an `Args` that holds each parameter's object, or nothing when it
+// was not given.
 // Structural mistakes (too many positionals, unknown or repeated keywords,
 // a missing required argument) raise TypeError naming the callable.
 //
@@ -88,19 +89,16 @@ class Args {
   Error wrong_type(std::size_t i, const char* expected) const;
 
  private:
-  friend Result<Args> parse_fastcall(const Signature&, PyObject* const*, Py_ssize_t, PyObject*);
   friend Result<Args> parse_tuple_dict(const Signature&, PyObject*, PyObject*);
 
   const Signature* signature_;
   std::array<PyObject*, kMaxParams> slots_{};
 };
 
-[[nodiscard]] Result<Args> parse_fastcall(const Signature& signature, PyObject* const* args,
-                                          Py_ssize_t nargs, PyObject* kwnames);
 [[nodiscard]] Result<Args> parse_tuple_dict(const Signature& signature, PyObject* args,
                                             PyObject* kwargs);
 
 // Python's name for the type of `obj` as messages show it ("None" for None).
-const char* type_name_of(PyObject* obj);
+std::string type_name_of(PyObject* obj);
 
 }  // namespace trelvanic_binding

@@ -69,7 +69,7 @@ void Error::restore() && {
     Py_DECREF(text);
     return;
   }
-  Ref instance = Ref::steal(PyObject_CallOneArg(type, text));
+  Ref instance = Ref::steal(PyObject_CallFunctionObjArgs(type, text, nullptr));
   Py_DECREF(text);
   if (!instance) return;  // that error is now set
   for (const Attribute& attribute : attributes_) {

@@ -96,7 +96,8 @@ class Native {
   [[nodiscard]] static Result<Ref> create(T value) { return create_in(type(), std::move(value)); }
   [[nodiscard]] static Result<Ref> create_in(PyTypeObject* cls, T value) {
     if (!cls) return std::unexpected(Error::runtime(std::string(T::kPythonName) + " is not registered"));
-    PyObject* raw = cls->tp_alloc(cls, 0);
+    auto alloc = reinterpret_cast<allocfunc>(PyType_GetSlot(cls, Py_tp_alloc));
+    PyObject* raw = alloc(cls, 0);
     if (!raw) return std::unexpected(Error::fetch());
     auto* obj = reinterpret_cast<Object*>(raw);
     new (&obj->thread) ThreadBinding();
@@ -113,7 +114,7 @@ class Native {
     } else {
       detail::write_unraisable(Error::runtime(dropped_elsewhere_message(T::kTypeName)));
     }
-    cls->tp_free(self);
+    reinterpret_cast<freefunc>(PyType_GetSlot(cls, Py_tp_free))(self);
     Py_DECREF(cls);
   }
 
@@ -167,11 +168,11 @@ class Native {
   static inline OnceCell cell_;
 };
 
-// METH_FASTCALL | METH_KEYWORDS instance method.
+// METH_VARARGS | METH_KEYWORDS instance method.
 template <class T, const Signature& Sig, auto Body, Access A>
-PyObject* method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* method(PyObject* self, PyObject* args, PyObject* kwargs) {
   return detail::finish([&]() -> Result<Ref> {
-    auto parsed = parse_fastcall(Sig, args, nargs, kwnames);
+    auto parsed = parse_tuple_dict(Sig, args, kwargs);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
     return Native<T>::template with<A>(self, [&](auto& value) { return Body(value, self, *parsed); });
   });
@@ -193,11 +194,11 @@ PyObject* property_getter(PyObject* self, void*) {
   });
 }
 
-// METH_CLASS | METH_FASTCALL | METH_KEYWORDS class method.
+// METH_CLASS | METH_VARARGS | METH_KEYWORDS class method.
 template <const Signature& Sig, auto Body>
-PyObject* class_method(PyObject* cls, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* class_method(PyObject* cls, PyObject* args, PyObject* kwargs) {
   return detail::finish([&]() -> Result<Ref> {
-    auto parsed = parse_fastcall(Sig, args, nargs, kwnames);
+    auto parsed = parse_tuple_dict(Sig, args, kwargs);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
     return Body(reinterpret_cast<PyTypeObject*>(cls), *parsed);
   });
@@ -226,12 +227,11 @@ template <class Fn>
 constexpr PyCFunction as_cfunction(Fn fn) {
   return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fn));
 }
-using FastcallFn = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t, PyObject*);
-constexpr PyMethodDef method_def(const char* name, FastcallFn fn, const char* doc) {
-  return {name, as_cfunction(fn), METH_FASTCALL | METH_KEYWORDS, doc};
+constexpr PyMethodDef method_def(const char* name, PyCFunctionWithKeywords fn, const char* doc) {
+  return {name, as_cfunction(fn), METH_VARARGS | METH_KEYWORDS, doc};
 }
-constexpr PyMethodDef class_method_def(const char* name, FastcallFn fn, const char* doc) {
-  return {name, as_cfunction(fn), METH_FASTCALL | METH_KEYWORDS | METH_CLASS, doc};
+constexpr PyMethodDef class_method_def(const char* name, PyCFunctionWithKeywords fn, const char* doc) {
+  return {name, as_cfunction(fn), METH_VARARGS | METH_KEYWORDS | METH_CLASS, doc};
 }
 constexpr PyMethodDef noargs_def(const char* name, PyCFunction fn, const char* doc) {
   return {name, fn, METH_NOARGS, doc};

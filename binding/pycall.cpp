@@ -16,12 +16,21 @@ Result<Ref> to_py_str(std::string_view text) {
   return checked(PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
 }
 
+Result<std::string> from_py_str(PyObject* text) {
+  auto bytes = checked(PyUnicode_AsUTF8String(text));
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  char* data = nullptr;
+  Py_ssize_t size = 0;
+  if (PyBytes_AsStringAndSize(bytes->get(), &data, &size) < 0) return std::unexpected(Error::fetch());
+  return std::string(data, static_cast<std::size_t>(size));
+}
+
 namespace {
 
 Result<Ref> call_one(const char* module, const char* name, PyObject* arg) {
   auto fn = import_attr(module, name);
   if (!fn) return fn;
-  return checked(PyObject_CallOneArg(fn->get(), arg));
+  return checked(PyObject_CallFunctionObjArgs(fn->get(), arg, nullptr));
 }
 
 }  // namespace
@@ -39,10 +48,7 @@ Result<std::string> json_dumps(PyObject* obj) {
     return std::unexpected(Error::type_error(std::string("json.dumps returned ") +
                                              type_name_of(text->get()) + ", not str"));
   }
-  Py_ssize_t size = 0;
-  const char* data = PyUnicode_AsUTF8AndSize(text->get(), &size);
-  if (!data) return std::unexpected(Error::fetch());
-  return std::string(data, static_cast<std::size_t>(size));
+  return from_py_str(text->get());
 }
 
 Result<void> warn(std::string_view message) {

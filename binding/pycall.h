@@ -32,4 +32,9 @@ namespace trelvanic_binding {
 // `str` of a UTF-8 text.
 [[nodiscard]] Result<Ref> to_py_str(std::string_view text);
 
+// The UTF-8 text of a `str` (the caller checked the type). A lone surrogate
+// raises UnicodeEncodeError. Encoded into a bytes object and copied: the
+// limited API of 3.9 has no view of a str's own UTF-8 buffer.
+[[nodiscard]] Result<std::string> from_py_str(PyObject* text);
+
 }  // namespace trelvanic_binding

@@ -50,7 +50,7 @@ Result<Ref> py_str_list(const std::vector<std::string>& items) {
   for (size_t i = 0; i < items.size(); ++i) {
     auto item = trelvanic_binding::to_py_str(items[i]);
     if (!item) return item;
-    PyList_SET_ITEM(list->get(), static_cast<Py_ssize_t>(i), item->release());
+    PyList_SetItem(list->get(), static_cast<Py_ssize_t>(i), item->release());
   }
   return list;
 }
@@ -98,23 +98,38 @@ Result<Ref> materialization_dict(const trelvanic_facade::MaterializationJson& r)
 }
 
 // Python's cyclic garbage collector off for the object's lifetime, then
-// back to what it was (it stays on where the interpreter has no switch for
-// C code, before 3.10).
+// back to what it was. Switched through the gc module, which every CPython
+// has: the limited API the module is built on gives C code no switch before
+// 3.10. An error on the way leaves the collector as it is, and an exception
+// already being raised stays the one raised.
 class CollectionsPaused {
  public:
   CollectionsPaused(const CollectionsPaused&) = delete;
   CollectionsPaused& operator=(const CollectionsPaused&) = delete;
-#if PY_VERSION_HEX >= 0x030A0000
-  CollectionsPaused() : was_enabled_(PyGC_Disable() != 0) {}
+  CollectionsPaused() : was_enabled_(call_gc("isenabled") && call_gc("disable")) {}
   ~CollectionsPaused() {
-    if (was_enabled_) PyGC_Enable();
+    if (was_enabled_) call_gc("enable");
   }
 
  private:
+  // gc.<name>(); true when it returned a true value or None.
+  static bool call_gc(const char* name) {
+    PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    bool answer = false;
+    if (PyObject* gc = PyImport_ImportModule("gc")) {
+      if (PyObject* out = PyObject_CallMethod(gc, name, nullptr)) {
+        answer = out == Py_None || PyObject_IsTrue(out) == 1;
+        Py_DECREF(out);
+      }
+      Py_DECREF(gc);
+    }
+    PyErr_Clear();
+    PyErr_Restore(type, value, traceback);
+    return answer;
+  }
+
   bool was_enabled_;
-#else
-  CollectionsPaused() = default;
-#endif
 };
 
 // The IRIs of a taxonomy's entities as str, each made once however many
@@ -143,7 +158,7 @@ class IriStrings {
     for (size_t i = 0; i < ids.size(); ++i) {
       auto item = get(ids[i]);
       if (!item) return item;
-      PyList_SET_ITEM(out->get(), static_cast<Py_ssize_t>(i), item->release());
+      PyList_SetItem(out->get(), static_cast<Py_ssize_t>(i), item->release());
     }
     return out;
   }
@@ -184,15 +199,15 @@ Result<Ref> taxonomy_classify_dict(const trelvanic_core::Ontology& working, cons
       if (!sub) return sub;
       pair = trelvanic_binding::checked(PyList_New(2));
       if (pair) {
-        PyList_SET_ITEM(pair->get(), 0, sub->release());
-        PyList_SET_ITEM(pair->get(), 1, Ref::borrow(thing->get()).release());
+        PyList_SetItem(pair->get(), 0, sub->release());
+        PyList_SetItem(pair->get(), 1, Ref::borrow(thing->get()).release());
       }
     } else {
       pair = iris.list(std::array{edges[i].first, edges[i].second});
       ++i;
     }
     if (!pair) return pair;
-    PyList_SET_ITEM(subsumptions->get(), static_cast<Py_ssize_t>(at), pair->release());
+    PyList_SetItem(subsumptions->get(), static_cast<Py_ssize_t>(at), pair->release());
   }
   const auto& clusters = taxonomy.clusters();
   auto equivalences = trelvanic_binding::checked(PyList_New(static_cast<Py_ssize_t>(clusters.size())));
@@ -200,7 +215,7 @@ Result<Ref> taxonomy_classify_dict(const trelvanic_core::Ontology& working, cons
   for (size_t i = 0; i < clusters.size(); ++i) {
     auto members = iris.list(clusters[i]);
     if (!members) return members;
-    PyList_SET_ITEM(equivalences->get(), static_cast<Py_ssize_t>(i), members->release());
+    PyList_SetItem(equivalences->get(), static_cast<Py_ssize_t>(i), members->release());
   }
   auto unsatisfiable = iris.list(taxonomy.unsatisfiable());
   if (!unsatisfiable) return unsatisfiable;
@@ -277,7 +292,7 @@ Result<Ref> iri_tuple(const trelvanic_core::Ontology& ontology, const std::array
     if (!iri) return std::unexpected(std::move(iri.error()));
     auto item = trelvanic_binding::to_py_str(*iri);
     if (!item) return item;
-    PyTuple_SET_ITEM(tuple->get(), i, item->release());
+    PyTuple_SetItem(tuple->get(), i, item->release());
   }
   return tuple;
 }
@@ -292,7 +307,7 @@ Result<Ref> proof_node_dict(const trelvanic_core::Ontology& ontology, const trel
   for (size_t i = 0; i < node.premises.size(); ++i) {
     auto index = trelvanic_binding::checked(PyLong_FromUnsignedLong(node.premises[i]));
     if (!index) return index;
-    PyList_SET_ITEM(premises->get(), static_cast<Py_ssize_t>(i), index->release());
+    PyList_SetItem(premises->get(), static_cast<Py_ssize_t>(i), index->release());
   }
   TRELVANIC_TRY(set_item(dict->get(), "premises", std::move(premises)));
   if (node.conclusion_axiom) {
@@ -334,7 +349,7 @@ Result<Ref> proof_graph_dict(const trelvanic_core::Ontology& working, const trel
   for (size_t i = 0; i < graph.nodes.size(); ++i) {
     auto node = proof_node_dict(working, graph.nodes[i], numbers ? &*numbers : nullptr);
     if (!node) return node;
-    PyList_SET_ITEM(nodes->get(), static_cast<Py_ssize_t>(i), node->release());
+    PyList_SetItem(nodes->get(), static_cast<Py_ssize_t>(i), node->release());
   }
   TRELVANIC_TRY(set_item(dict->get(), "nodes", std::move(nodes)));
   if (summary) TRELVANIC_TRY(set_item(dict->get(), "parse_meta", parse_meta_dict(*summary)));

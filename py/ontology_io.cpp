@@ -92,9 +92,9 @@ Result<InputFormat> input_format(const std::optional<std::string>& name) {
 Result<std::string> data_bytes(const Args& args) {
   PyObject* obj = args.get(0);
   if (PyUnicode_Check(obj)) return args.str(0);
-  if (PyBytes_Check(obj)) return std::string(PyBytes_AS_STRING(obj), static_cast<std::size_t>(PyBytes_GET_SIZE(obj)));
+  if (PyBytes_Check(obj)) return std::string(PyBytes_AsString(obj), static_cast<std::size_t>(PyBytes_Size(obj)));
   if (PyByteArray_Check(obj))
-    return std::string(PyByteArray_AS_STRING(obj), static_cast<std::size_t>(PyByteArray_GET_SIZE(obj)));
+    return std::string(PyByteArray_AsString(obj), static_cast<std::size_t>(PyByteArray_Size(obj)));
   return std::unexpected(args.wrong_type(0, "str or bytes"));
 }
 
@@ -219,24 +219,24 @@ trelvanic_binding::Error several_files_follow_imports() {
                                         "imports=\"ignore\" applies to a load of one file, not of several");
 }
 
-PyObject* annotations(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return trelvanic_binding::method<PyOntology, kAnnotations, annotations_of, Access::Shared>(self, args, nargs, kwnames);
+PyObject* annotations(PyObject* self, PyObject* args, PyObject* kwargs) {
+  return trelvanic_binding::method<PyOntology, kAnnotations, annotations_of, Access::Shared>(self, args, kwargs);
 }
 
-PyObject* save(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return trelvanic_binding::method<PyOntology, kSave, save_to, Access::Shared>(self, args, nargs, kwnames);
+PyObject* save(PyObject* self, PyObject* args, PyObject* kwargs) {
+  return trelvanic_binding::method<PyOntology, kSave, save_to, Access::Shared>(self, args, kwargs);
 }
 
-PyObject* serialize(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return trelvanic_binding::method<PyOntology, kSerialize, serialize_to, Access::Shared>(self, args, nargs, kwnames);
+PyObject* serialize(PyObject* self, PyObject* args, PyObject* kwargs) {
+  return trelvanic_binding::method<PyOntology, kSerialize, serialize_to, Access::Shared>(self, args, kwargs);
 }
 
-PyObject* parse(PyObject* cls, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return trelvanic_binding::class_method<kParse, parse_data>(cls, args, nargs, kwnames);
+PyObject* parse(PyObject* cls, PyObject* args, PyObject* kwargs) {
+  return trelvanic_binding::class_method<kParse, parse_data>(cls, args, kwargs);
 }
 
-PyObject* load(PyObject* cls, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return trelvanic_binding::class_method<kLoad, load_from>(cls, args, nargs, kwnames);
+PyObject* load(PyObject* cls, PyObject* args, PyObject* kwargs) {
+  return trelvanic_binding::class_method<kLoad, load_from>(cls, args, kwargs);
 }
 
 }  // namespace _trelvanic::ontology_io

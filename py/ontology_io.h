@@ -25,15 +25,15 @@
 namespace _trelvanic::ontology_io {
 
 // annotations($self, iri)
-PyObject* annotations(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* annotations(PyObject* self, PyObject* args, PyObject* kwargs);
 // parse($cls, data, format=None, lenient=False)
-PyObject* parse(PyObject* cls, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* parse(PyObject* cls, PyObject* args, PyObject* kwargs);
 // load($cls, path_or_paths, *, trusted=False, lenient=False)
-PyObject* load(PyObject* cls, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* load(PyObject* cls, PyObject* args, PyObject* kwargs);
 // save($self, path, format=None)
-PyObject* save(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* save(PyObject* self, PyObject* args, PyObject* kwargs);
 // serialize($self, format)
-PyObject* serialize(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* serialize(PyObject* self, PyObject* args, PyObject* kwargs);
 
 // The files of `paths` as one ontology (parser/load_sources.h), with the
 // interpreter lock released and the load cancellable; errors mapped to the

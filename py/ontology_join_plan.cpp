@@ -164,12 +164,12 @@ Result<Ref> closure_of(const PyOntology& self, PyObject*, const Args& args) {
 
 }  // namespace
 
-PyObject* rl_join_plan(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return trelvanic_binding::method<PyOntology, kRlJoinPlan, plan_of, Access::Shared>(self, args, nargs, kwnames);
+PyObject* rl_join_plan(PyObject* self, PyObject* args, PyObject* kwargs) {
+  return trelvanic_binding::method<PyOntology, kRlJoinPlan, plan_of, Access::Shared>(self, args, kwargs);
 }
 
-PyObject* rl_closure(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return trelvanic_binding::method<PyOntology, kRlClosure, closure_of, Access::Shared>(self, args, nargs, kwnames);
+PyObject* rl_closure(PyObject* self, PyObject* args, PyObject* kwargs) {
+  return trelvanic_binding::method<PyOntology, kRlClosure, closure_of, Access::Shared>(self, args, kwargs);
 }
 
 }  // namespace _trelvanic::ontology_join_plan

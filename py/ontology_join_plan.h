@@ -10,9 +10,9 @@
 namespace _trelvanic::ontology_join_plan {
 
 // rl_join_plan($self, extra_ntriples=None)
-PyObject* rl_join_plan(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* rl_join_plan(PyObject* self, PyObject* args, PyObject* kwargs);
 // rl_closure($self, data_ntriples=None)
-PyObject* rl_closure(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* rl_closure(PyObject* self, PyObject* args, PyObject* kwargs);
 
 inline constexpr const char* kRlJoinPlanDoc =
     "rl_join_plan($self, extra_ntriples=None)\n--\n\n"

@@ -148,7 +148,7 @@ class FoundQueue {
     for (const auto& set : ready) {
       auto list = axiom_list(set);
       if (!list) return fail(std::move(list.error()));
-      PyObject* r = PyObject_CallOneArg(callable_, list->get());
+      PyObject* r = PyObject_CallFunctionObjArgs(callable_, list->get(), nullptr);
       if (!r) return fail(Error::fetch());
       Py_DECREF(r);
     }

@@ -41,8 +41,8 @@ Result<Ref> with_route_taxonomy(Result<Ref> report, const trelvanic_core::Ontolo
   if (PyList_Sort(keys->get()) < 0) return std::unexpected(Error::fetch());
   auto sorted = trelvanic_binding::checked(PyDict_New());
   if (!sorted) return sorted;
-  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(keys->get()); ++i) {
-    PyObject* key = PyList_GET_ITEM(keys->get(), i);
+  for (Py_ssize_t i = 0; i < PyList_Size(keys->get()); ++i) {
+    PyObject* key = PyList_GetItem(keys->get(), i);
     if (PyDict_SetItem(sorted->get(), key, PyDict_GetItem(d, key)) < 0) return std::unexpected(Error::fetch());
   }
   return sorted;
@@ -62,13 +62,13 @@ Result<std::vector<trelvanic_facade::InferredPart>> read_include(const trelvanic
   auto seq = trelvanic_binding::checked(PySequence_Fast(given, not_a_sequence.c_str()));
   if (!seq) return std::unexpected(std::move(seq.error()));
   std::vector<InferredPart> out;
-  for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(seq->get()); ++i) {
-    PyObject* item = PySequence_Fast_GET_ITEM(seq->get(), i);
-    if (!PyUnicode_Check(item)) return std::unexpected(args.wrong_type(at, "a sequence of str"));
-    Py_ssize_t size = 0;
-    const char* text = PyUnicode_AsUTF8AndSize(item, &size);
-    if (!text) return std::unexpected(Error::fetch());
-    const std::string_view name(text, static_cast<size_t>(size));
+  for (Py_ssize_t i = 0; i < PySequence_Size(seq->get()); ++i) {
+    auto item = trelvanic_binding::checked(PySequence_GetItem(seq->get(), i));
+    if (!item) return std::unexpected(std::move(item.error()));
+    if (!PyUnicode_Check(item->get())) return std::unexpected(args.wrong_type(at, "a sequence of str"));
+    auto text = trelvanic_binding::from_py_str(item->get());
+    if (!text) return std::unexpected(std::move(text.error()));
+    const std::string_view name(*text);
     auto part = trelvanic_facade::inferred_part_from_name(name);
     if (!part) {
       return std::unexpected(Error::lazy(trelvanic_binding::value_error_type,

@@ -50,7 +50,7 @@ Result<Ref> text_tuple(bool empty_is_none, Texts... texts) {
       failed = std::move(item.error());
       return;
     }
-    PyTuple_SET_ITEM(tuple->get(), at++, item->release());
+    PyTuple_SetItem(tuple->get(), at++, item->release());
   };
   (put(std::string_view(texts)), ...);
   if (failed) return std::unexpected(std::move(*failed));

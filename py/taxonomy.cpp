@@ -105,7 +105,7 @@ Result<Ref> classes_list(const ClassHierarchy& h) {
   for (size_t i = 0; i < classes.size(); ++i) {
     auto item = trelvanic_binding::to_py_str(classes[i]);
     if (!item) return item;
-    PyList_SET_ITEM(list->get(), static_cast<Py_ssize_t>(i), item->release());
+    PyList_SetItem(list->get(), static_cast<Py_ssize_t>(i), item->release());
   }
   return list;
 }
@@ -129,15 +129,17 @@ Py_ssize_t length(PyObject* self) {
 
 int contains(PyObject* self, PyObject* item) {
   if (!PyUnicode_Check(item)) return 0;
-  Py_ssize_t size = 0;
-  const char* text = PyUnicode_AsUTF8AndSize(item, &size);
-  if (!text) return -1;
+  auto text = trelvanic_binding::from_py_str(item);
+  if (!text) {
+    (void)trelvanic_binding::raise(std::move(text.error()));
+    return -1;
+  }
   auto guard = NativeTaxonomy::borrow(self);
   if (!guard) {
     (void)trelvanic_binding::raise(std::move(guard.error()));
     return -1;
   }
-  return (*guard)->hierarchy.node_of(std::string_view(text, static_cast<size_t>(size))).has_value() ? 1 : 0;
+  return (*guard)->hierarchy.node_of(*text).has_value() ? 1 : 0;
 }
 
 using namespace trelvanic_binding;

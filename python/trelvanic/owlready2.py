@@ -9,7 +9,7 @@ what owlready2's own `sync_reasoner` writes with its bundled reasoners.
     sync_reasoner(onto)
     print(onto.CheeseyVegetableTopping.equivalent_to)   # [owl.Nothing]: unsatisfiable
 
-Needs owlready2 (`pip install trelvanic[owlready2]`).
+Needs owlready2 (`pip install "trelvanic-….whl[owlready2]"`, naming the wheel file).
 """
 
 from __future__ import annotations
@@ -17,9 +17,14 @@ from __future__ import annotations
 from collections import defaultdict
 from typing import Any, Dict, List, Optional, Sequence, Set, Tuple
 
-import owlready2
-from owlready2 import base as _base
-from owlready2 import reasoning as _reasoning
+from trelvanic import _extras
+
+try:
+    import owlready2
+    from owlready2 import base as _base
+    from owlready2 import reasoning as _reasoning
+except ImportError as missing:  # pragma: no cover - depends on the environment
+    raise ImportError(_extras.missing("owlready2", "owlready2")) from missing
 
 from _trelvanic import Ontology, Reasoner
 from trelvanic import _ntriples

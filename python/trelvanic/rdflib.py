@@ -8,7 +8,7 @@ graph (or into a named graph of a `Dataset`).
     added = trelvanic.rdflib.expand(g)            # in place of owlrl's DeductiveClosure(...).expand(g)
     reasoner = trelvanic.rdflib.reasoner(g)       # or a Reasoner over the graph, for any question
 
-Needs rdflib (`pip install trelvanic[rdflib]`). rdflib has no plug-in point
+Needs rdflib (`pip install "trelvanic-….whl[rdflib]"`, naming the wheel file). rdflib has no plug-in point
 for reasoners (its plug-ins are parsers, serializers, stores and query
 processors), so these functions are the way in. The mapping from triples to
 OWL and its warnings (`reasoner.parse_meta`) are those of a file; blank
@@ -21,8 +21,13 @@ from __future__ import annotations
 import warnings
 from typing import Any, Dict, Iterable, Iterator, List, Optional, Tuple
 
-import rdflib
-from rdflib import BNode, Literal, URIRef
+from trelvanic import _extras
+
+try:
+    import rdflib
+    from rdflib import BNode, Literal, URIRef
+except ImportError as missing:  # pragma: no cover - depends on the environment
+    raise ImportError(_extras.missing("rdflib", "rdflib")) from missing
 
 from _trelvanic import Ontology, Reasoner
 from trelvanic import _ntriples

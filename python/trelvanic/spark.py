@@ -1,4 +1,4 @@
-"""OWL 2 RL materialisation of triples held in Apache Spark (`pip install trelvanic[spark]`).
+"""OWL 2 RL materialisation of triples held in Apache Spark (`pip install "trelvanic-….whl[spark]"`).
 
     from trelvanic.spark import materialize, read_ntriples
 
@@ -30,12 +30,14 @@ import warnings
 from dataclasses import dataclass, field
 from typing import Iterable, List, Optional, Sequence, Tuple, Union
 
+from trelvanic import _extras
+
 try:
     from pyspark.sql import DataFrame, SparkSession
     from pyspark.sql import functions as F
     from pyspark.sql.types import StringType, StructField, StructType
 except ImportError as missing:  # pragma: no cover - depends on the environment
-    raise ImportError("trelvanic.spark needs pyspark: pip install trelvanic[spark]") from missing
+    raise ImportError(_extras.missing("spark", "pyspark")) from missing
 
 import _trelvanic
 

@@ -42,6 +42,9 @@ def binding_probe(pytestconfig):
         compiler, "-std=gnu++2b", "-O1", "-shared", "-fPIC", "-fvisibility=hidden",
         "-Wall", "-Wextra", "-Wno-unused-parameter",
         f"-I{REPO}", f"-I{sysconfig.get_paths()['include']}",
+        # The module's own build keeps the binding layer on the limited API of 3.9
+        # (binding/CMakeLists.txt); the probe is built as it is.
+        "-DPy_LIMITED_API=0x03090000",
         # e.g. "-fsanitize=address,undefined" to run the probe under sanitizers
         *os.environ.get("TRELVANIC_PROBE_CXXFLAGS", "").split(),
         *sources,

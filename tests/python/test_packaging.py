@@ -4,8 +4,10 @@ repository tracks, so that a build from it has what a build from the
 checkout has."""
 import importlib.metadata
 import pathlib
+import importlib
 import shutil
 import subprocess
+import sys
 import tarfile
 
 import pytest
@@ -32,6 +34,38 @@ def test_one_version_reaches_the_package_the_module_and_the_metadata():
 ])
 def test_the_wheel_installs_the_type_information(name):
     assert name in installed_files()
+
+
+def test_one_module_serves_every_cpython_from_3_9():
+    """The module is built on CPython's limited API of 3.9: the file is named for the stable
+    ABI, which every later CPython loads, and the wheel is tagged so that pip installs it
+    there."""
+    assert pathlib.Path(_trelvanic.__file__).name == "_trelvanic.abi3.so"
+    wheel = importlib.metadata.distribution("trelvanic").read_text("WHEEL") or ""
+    tags = [line.split(":", 1)[1].strip() for line in wheel.splitlines() if line.startswith("Tag:")]
+    assert tags and all(tag.startswith("cp39-abi3-") for tag in tags), wheel
+
+
+@pytest.mark.parametrize("bridge, library", [
+    ("rdflib", "rdflib"),
+    ("owlready2", "owlready2"),
+    ("spark", "pyspark"),
+])
+def test_a_bridge_without_its_library_says_what_installs_it(monkeypatch, bridge, library):
+    """trelvanic comes from a wheel file, where `pip install trelvanic[rdflib]` finds nothing
+    on an index: the hint names the extra after the wheel file, or the library at the
+    versions the extra asks for."""
+    for name in [n for n in sys.modules if n.startswith(library + ".")]:
+        monkeypatch.setitem(sys.modules, name, None)
+    monkeypatch.setitem(sys.modules, library, None)
+    monkeypatch.delitem(sys.modules, f"trelvanic.{bridge}", raising=False)
+    with pytest.raises(ImportError) as caught:
+        importlib.import_module(f"trelvanic.{bridge}")
+    text = str(caught.value)
+    assert f'.whl[{bridge}]"' in text and "install trelvanic[" not in text, text
+    wanted = [r.split(";")[0].strip() for r in importlib.metadata.requires("trelvanic") or []
+              if f'extra == "{bridge}"' in r.replace("'", '"')]
+    assert wanted and all(f'"{r}"' in text for r in wanted), (wanted, text)
 
 
 def test_the_wheel_carries_the_licence_it_declares():

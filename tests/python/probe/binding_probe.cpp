@@ -15,6 +15,10 @@
 #include "binding/native.h"
 #include "binding/pycall.h"
 
+// Outside the limited API the probe is built on, but exported by every CPython: the probe
+// alone asks whether the calling thread holds the interpreter lock.
+extern "C" PyAPI_FUNC(int) PyGILState_Check(void);
+
 namespace {
 
 using namespace trelvanic_binding;
