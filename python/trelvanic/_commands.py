@@ -102,8 +102,9 @@ def _open(args: argparse.Namespace, progress: Progress, **extra: Any) -> Any:
         reasoner = open_reasoner(args, None if args.quiet else progress, **extra)
     _shown.clear()
     lang = getattr(args, "lang", None)
-    # --lang alone asks for labels in that language.
-    style = getattr(args, "names", None) or ("labels" if lang else None)
+    # --lang alone asks for labels in that language; a tree is read as
+    # Protégé shows one, by labels.
+    style = getattr(args, "names", None) or ("labels" if lang or args.command == "tree" else None)
     _shown.update(reasoner=reasoner, style=style, lang=lang)
     _warn_of_load(reasoner, args)
     _check_profile(reasoner, args)

@@ -110,7 +110,10 @@ def _shared_options() -> "_Parser":
     n = shared.add_argument_group("names in printed output")
     style = n.add_mutually_exclusive_group()
     style.add_argument("--labels", dest="names", action="store_const", const="labels",
-                       help="entities by their rdfs:label (prefixed names where they have none)")
+                       help="entities by their rdfs:label, prefixed names where they have none (the default of "
+                            "tree)")
+    style.add_argument("--prefixed", dest="names", action="store_const", const="prefixed",
+                       help="entities by prefixed names from the input's prefixes (the default but for tree)")
     style.add_argument("--iris", dest="names", action="store_const", const="iris",
                        help="entities by their full IRIs, <...>")
     n.add_argument("--lang", metavar="TAG",

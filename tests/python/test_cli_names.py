@@ -78,7 +78,7 @@ def test_entails_reads_every_kind_of_name(animals, sub, sup, code):
 
 
 def test_tree_shows_the_hierarchy_with_equivalents_and_unsatisfiable_classes(animals):
-    done = run("tree", animals)
+    done = run("tree", animals, "--prefixed")
     assert done.returncode == 0, done.stderr
     lines = done.stdout.splitlines()
     sign = " ≡ " if " ≡ " in done.stdout else " = "
@@ -87,8 +87,11 @@ def test_tree_shows_the_hierarchy_with_equivalents_and_unsatisfiable_classes(ani
     assert "zoo:Rock" in [line.strip() for line in lines]
     at = lines.index("owl:Nothing")
     assert lines[at + 1:] == ["  zoo:Impossible (unsatisfiable)"]
-    labels = run("tree", animals, "--labels", "--lang", "de", "--root", "Säugetier")
+    labels = run("tree", animals, "--lang", "de", "--root", "Säugetier")
     assert labels.stdout.splitlines() == ["Säugetier", "  'house cat'", f"  Hund{sign}zoo:Hound"]
+    # By labels unless asked otherwise.
+    assert run("tree", animals, "--root", "zoo:Mammal").stdout.splitlines() == [
+        "Säugetier", "  'house cat'", f"  dog{sign}zoo:Hound"]
 
 
 @pytest.mark.parametrize("options, expected", [
@@ -97,7 +100,7 @@ def test_tree_shows_the_hierarchy_with_equivalents_and_unsatisfiable_classes(ani
     (("--root", "zoo:Mammal", "--format", "md"), ["- zoo:Mammal", "  - zoo:Cat", "  - zoo:Dog{sign}zoo:Hound"]),
 ])
 def test_tree_depth_root_and_markdown(animals, options, expected):
-    done = run("tree", animals, *options)
+    done = run("tree", animals, "--prefixed", *options)
     assert done.returncode == 0, done.stderr
     sign = " ≡ " if " ≡ " in done.stdout else " = "
     assert done.stdout.splitlines() == [e.format(sign=sign) for e in expected]
@@ -105,7 +108,7 @@ def test_tree_depth_root_and_markdown(animals, options, expected):
 
 def test_tree_as_json(animals, tmp_path):
     out = tmp_path / "tree.json"
-    done = run("tree", animals, "--format", "json", "-o", out)
+    done = run("tree", animals, "--format", "json", "-o", out, "--prefixed")
     assert done.returncode == 0, done.stderr
     tree = json.loads(out.read_text())
     assert tree["unsatisfiable"] == [EX + "Impossible"]
@@ -182,9 +185,9 @@ PIZZA = shared_data("dl", "pizza.owl")
 
 
 @pytest.mark.skipif(not PIZZA, reason="the shared pizza ontology is not beside the repository")
-@pytest.mark.parametrize("command", ["classify", "tree"])
-def test_pizza_shows_its_portuguese_labels(command):
-    done = run(command, PIZZA, "--labels")
+@pytest.mark.parametrize("command, options", [("classify", ["--labels"]), ("tree", [])])
+def test_pizza_shows_its_portuguese_labels(command, options):
+    done = run(command, PIZZA, *options)
     assert done.returncode == 0, done.stderr
     assert "Americana" in done.stdout and "pizza.owl#American" not in done.stdout
 
