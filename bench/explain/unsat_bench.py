@@ -16,11 +16,12 @@ count found so far is reported with a "+" when it stops there). Prints a
 Markdown table; a failed check prints the class and the set and makes the
 exit status 1.
 
-`--galen-el N` instead asks k=None of N random entailed subsumptions of
-GALEN-EL and checks that the sets are all there are: every minimal hitting
-set of them, taken out of the question's module, leaves a rest that does
+`--galen-el N` instead asks k=None of pizza's two unsatisfiable classes and
+of N random entailed subsumptions of GALEN-EL, and checks that the sets are
+all there are: every minimal hitting set of them, taken out of the whole
+ontology (saved by our writer, one axiom a line), leaves a rest that does
 not entail (a missing justification would survive one of them); where the
-module is small enough (`--exhaustive-max` axioms), also against a walk
+sets' union is small enough (`--exhaustive-max` axioms), also against a walk
 over all its subsets.
 """
 from __future__ import annotations
@@ -178,66 +179,130 @@ def hermit_check(rows, jobs):
 
 
 def minimal_hitting_sets(sets, limit):
-    """The minimal hitting sets of `sets` (at most `limit`; None past it)."""
-    out = []
-    for choice in itertools.product(*[sorted(s) for s in sets]):
-        h = frozenset(choice)
-        if any(o <= h for o in out):
-            continue
-        out = [o for o in out if not h <= o] + [h]
-        if len(out) > limit:
+    """The minimal hitting sets of `sets` (Berge's one set at a time; None
+    once there are more than `limit`)."""
+    hitting = [frozenset()]
+    for s in sets:
+        kept = [h for h in hitting if h & s]
+        grown = {h | {x} for h in hitting if not h & s for x in s}
+        for g in sorted(grown, key=len):
+            if not any(k <= g for k in kept):
+                kept.append(g)
+        hitting = [h for h in kept if not any(o < h for o in kept)]
+        if len(hitting) > limit:
             return None
-    return out
+    return hitting
+
+
+UNCHECKED = "too many hitting sets to check"
+
+
+class Whole:
+    """An ontology saved by our writer as functional syntax, one axiom a
+    line: what is left of it when some axioms (as justify writes them) are
+    taken out, asked of a fresh reasoner."""
+
+    def __init__(self, source, tmp, name):
+        self.tmp = tmp
+        onto = _trelvanic.Ontology.load_in(os.path.dirname(source), os.path.basename(source))
+        self.path = os.path.join(tmp, name + ".ofn")
+        onto.save(self.path)
+        with open(self.path, encoding="utf-8") as f:
+            self.lines = f.read().splitlines()
+        self.present = set(self.lines)
+        self.n = 0
+
+    def entails_without(self, taken, question):
+        missing = [t for t in taken if t not in self.present]
+        if missing:
+            raise RuntimeError(f"not a line of the saved ontology: {missing[0]}")
+        self.n += 1
+        path = os.path.join(self.tmp, f"without{self.n}.ofn")
+        gone = set(taken)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\n".join(line for line in self.lines if line not in gone) + "\n")
+        r = _trelvanic.Reasoner(path, trusted=True)
+        os.unlink(path)
+        return r.is_entailed(**question)
+
+
+def every_set_checked(whole, fresh, sets, question, exhaustive_max, declared, max_hitting=300):
+    """None when `sets` are every justification of `question`: each minimal
+    hitting set of them taken out of the whole ontology leaves it without
+    the entailment (a missing justification would survive one of them), and
+    where their union is small, a walk over all its subsets finds exactly
+    these sets. Else what failed."""
+    texts = [frozenset(a["functional"] for a in s) for s in sets]
+    hitting = minimal_hitting_sets(texts, max_hitting)
+    if hitting is None:
+        return UNCHECKED
+    for h in hitting:
+        if whole.entails_without(sorted(h), question):
+            return f"a justification is missing: the ontology less {sorted(h)} still entails"
+    union = sorted(set().union(*texts))
+    if len(union) <= exhaustive_max:
+        found = set()
+        for size in range(1, len(union) + 1):
+            for subset in itertools.combinations(union, size):
+                if any(f <= set(subset) for f in found):
+                    continue
+                r = fresh.reasoner(list(subset), declared)
+                if r.is_entailed(**question):
+                    found.add(frozenset(subset))
+        if found != set(texts):
+            return f"{len(found)} sets by subsets, {len(texts)} by the search"
+    return None
 
 
 def galen_all(count, seed, tmp, all_limit, exhaustive_max, fresh):
     path = os.path.join(tmp, "galen-el.ttl")
     with gzip.open(DATA / "el" / "galen-el.nt.gz", "rb") as src, open(path, "wb") as dst:
         shutil.copyfileobj(src, dst)
+    whole = Whole(path, tmp, "galen-el-saved")
     r = _trelvanic.Reasoner(path, trusted=True)
     pairs = [tuple(p) for p in r.classify()["subsumptions"] if not p[1].endswith("#Thing")]
     rng = random.Random(seed)
-    failed = 0
-    times, counts, checked, exhaustive = [], [], 0, 0
-    for sub, sup in rng.sample(pairs, count):
+    questions = [dict(sub=a, sup=b) for a, b in rng.sample(pairs, count)]
+    return every_checked("GALEN-EL", r, whole, fresh, questions, all_limit, exhaustive_max)
+
+
+def every_checked(name, r, whole, fresh, questions, all_limit, exhaustive_max):
+    failed = unchecked = 0
+    times, counts = [], []
+    for q in questions:
         t0 = time.perf_counter()
         try:
-            sets = r.justify(sub, sup, k=None, time_limit=all_limit)
+            sets = r.justify(**q, k=None, time_limit=all_limit)
         except _trelvanic.IncompleteReasoningError:
-            print(f"| {sub} | {sup} | stopped at the limit |")
+            print(f"| {q['sub']} | {q['sup']} | stopped at the limit |")
+            failed += 1
             continue
         times.append(time.perf_counter() - t0)
         counts.append(len(sets))
-        texts = [sorted(a["functional"] for a in s) for s in sets]
-        union = sorted({t for s in texts for t in s})
-        hitting = minimal_hitting_sets([set(s) for s in texts], 2000)
-        ok = True
-        if hitting is not None:
-            for h in hitting:
-                rest = [t for t in union if t not in h]
-                if fresh.reasoner(rest, [sub, sup]).is_entailed(sub, sup):
-                    ok = False
-                    print(f"MISSING {sub} ⊑ {sup}: the union less {sorted(h)} still entails")
-                    break
-            checked += 1
-        if ok and len(union) <= exhaustive_max:
-            found = set()
-            for size in range(1, len(union) + 1):
-                for subset in itertools.combinations(union, size):
-                    if any(f <= set(subset) for f in found):
-                        continue
-                    if fresh.reasoner(list(subset), [sub, sup]).is_entailed(sub, sup):
-                        found.add(frozenset(subset))
-            if found != {frozenset(t) for t in texts}:
-                ok = False
-                print(f"DIFFERENT {sub} ⊑ {sup}: {len(found)} by subsets, {len(texts)} by the search")
-            exhaustive += 1
-        failed += not ok
-    print(f"\nGALEN-EL, {count} random subsumptions, k=None: {len(times)} answered, "
+        print(f"  {q['sub'].rsplit('#', 1)[-1]} ⊑ {q['sup'].rsplit('#', 1)[-1]}: {len(sets)} sets in "
+              f"{times[-1]:.3f} s", flush=True)
+        problem = every_set_checked(whole, fresh, sets, q, exhaustive_max, [q["sub"], q["sup"]])
+        if problem == UNCHECKED:
+            unchecked += 1
+        elif problem:
+            failed += 1
+            print(f"FAIL {q['sub']} ⊑ {q['sup']}: {problem}", flush=True)
+    print(f"\n{name}, {len(questions)} questions, k=None: {len(times)} answered, "
           f"median {sorted(times)[len(times) // 2] * 1000:.1f} ms, max {max(times) * 1000:.1f} ms, "
-          f"sets per question {min(counts)}..{max(counts)} (mean {sum(counts) / len(counts):.1f}); "
-          f"hitting-set check {checked}, exhaustive check {exhaustive}; failed {failed}")
+          f"sets per question {min(counts)}..{max(counts)} (total {sum(counts)}); "
+          f"{len(times) - unchecked} answers checked whole (hitting sets against the whole ontology, "
+          f"{whole.n} ontologies asked), {unchecked} with too many hitting sets to check; failed {failed}",
+          flush=True)
     return failed
+
+
+def pizza_all(tmp, all_limit, exhaustive_max, fresh):
+    path = str(DATA / "dl" / "pizza.owl")
+    whole = Whole(path, tmp, "pizza-saved")
+    r = _trelvanic.Reasoner(path, trusted=True)
+    pizza = "http://www.co-ode.org/ontologies/pizza/pizza.owl#"
+    questions = [dict(sub=pizza + c, sup=NOTHING) for c in ("CheeseyVegetableTopping", "IceCream")]
+    return every_checked("pizza", r, whole, fresh, questions, all_limit, exhaustive_max)
 
 
 def main():
@@ -253,7 +318,9 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         fresh = Fresh(tmp)
         if args.galen_el:
-            return 1 if galen_all(args.galen_el, args.seed, tmp, args.all_limit, args.exhaustive_max, fresh) else 0
+            failed = pizza_all(tmp, args.all_limit, args.exhaustive_max, fresh)
+            failed += galen_all(args.galen_el, args.seed, tmp, args.all_limit, args.exhaustive_max, fresh)
+            return 1 if failed else 0
         rows = []
         for name in args.only.split(","):
             rows.append(explain_file(name, FILES[name], tmp, args.all_limit, fresh))
