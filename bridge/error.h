@@ -7,9 +7,11 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <variant>
 
+#include "core/env.h"
 #include "core/error.h"
 #include "materializer/error.h"
 
@@ -22,6 +24,19 @@ class Error {
   static Error materializer(trelvanic_materializer::Error e) { return Error(std::move(e)); }
   static Error core(trelvanic_core::Error e) { return Error(std::move(e)); }
   static Error message_text(std::string text) { return Error(std::move(text)); }
+  // A merge stopped at a limit (bridge/rule_limits.h): `text` as
+  // `message_text`, with the setting that sets the limit and its value.
+  static Error limit(std::string text, trelvanic_core::Setting setting, uint64_t value) {
+    Error out(std::move(text));
+    out.limit_ = Limit{setting, value};
+    return out;
+  }
+  struct Limit {
+    trelvanic_core::Setting setting;
+    uint64_t value;
+  };
+  // The limit a merge stopped at; none for every other error.
+  [[nodiscard]] const std::optional<Limit>& limit() const { return limit_; }
 
   [[nodiscard]] Kind kind() const { return static_cast<Kind>(payload_.index()); }
   // The core error of a `Core` error (only valid for that variant).
@@ -34,6 +49,7 @@ class Error {
   explicit Error(std::string text) : payload_(std::move(text)) {}
 
   std::variant<trelvanic_materializer::Error, trelvanic_core::Error, std::string> payload_;
+  std::optional<Limit> limit_;
 };
 
 template <class T>

@@ -39,7 +39,8 @@ using trelvanic_materializer::TermKind;
 namespace {
 
 Error entity_limit(size_t max_entities) {
-  return Error::message_text(fmt::format("entity limit {} would be exceeded during merge", max_entities));
+  return Error::limit(fmt::format("entity limit {} would be exceeded during merge", max_entities),
+                      trelvanic_core::Setting::MaxEntities, max_entities);
 }
 
 // What identifies an axiom for the duplicate check: its form and its first
@@ -794,8 +795,9 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
     KeySet keys = keys_of(ontology, kinds_found, live_now + all.size());
     const std::vector<uint32_t> fresh_at = new_forms(all, keys);
     if (live_now + fresh_at.size() > max_axioms)
-      return std::unexpected(Error::message_text(fmt::format(
-          "axiom limit {} would be exceeded during merge ({} new axioms)", max_axioms, fresh_at.size())));
+      return std::unexpected(Error::limit(
+          fmt::format("axiom limit {} would be exceeded during merge ({} new axioms)", max_axioms, fresh_at.size()),
+          trelvanic_core::Setting::MaxAxioms, max_axioms));
     ontology.reserve_inferred(fresh_at.size());
     trelvanic_core::HeldIndexRows held(ontology);
     for (uint32_t i : fresh_at) TRELVANIC_BRIDGE_TRY_CORE(ontology.add_inferred_view(found_view(all[i], dict)));

@@ -112,7 +112,7 @@ Result<Ontology> rdfs_closure(const Ontology& ontology, const trelvanic_core::En
   Ontology work = ontology.clone();
   auto report =
       trelvanic_rl::rdfs::RdfsEngine{.perf = env.on(trelvanic_core::Setting::BridgePerf)}.materialize(work);
-  if (!report) return std::unexpected(Error::rl(report.error().message()));
+  if (!report) return std::unexpected(Error::rl(report.error()));
   return work;
 }
 
@@ -122,7 +122,7 @@ Result<Ontology> rl_materialised(const Ontology& ontology, const trelvanic_core:
   auto report = trelvanic_rl::RlEngine{.perf = env.on(trelvanic_core::Setting::BridgePerf),
                                        .memory_limit = trelvanic_bridge::rule_memory_limit(env)}
                     .saturate(work);
-  if (!report) return std::unexpected(Error::rl(report.error().message()));
+  if (!report) return std::unexpected(Error::rl(report.error()));
   return work;
 }
 
@@ -225,7 +225,7 @@ Result<bool> property_assertion_rdfs(const PropertyAssertionQuestion& q) {
   Ontology work = q.reasoner.ontology().clone();
   auto values = trelvanic_rl::abox::rdfs_object_property_values(
       work, q.subject, q.property, q.reasoner.environment().on(trelvanic_core::Setting::BridgePerf));
-  if (!values) return std::unexpected(Error::rl(values.error().message()));
+  if (!values) return std::unexpected(Error::rl(values.error()));
   const auto* same = work.same_as(q.object);
   for (EntityId v : *values) {
     if (v == q.object || (same && same->contains(v))) return true;

@@ -2,11 +2,19 @@
 
 #include <cstdio>
 
+#include "rl/error.h"
+
 namespace trelvanic_facade {
 
 Error Error::core(trelvanic_core::Error error) {
   Error out(ErrorVariant::Core, error.message());
   out.core_ = std::move(error);
+  return out;
+}
+
+Error Error::rl(const trelvanic_rl::Error& error) {
+  Error out(ErrorVariant::Rl, error.message());
+  if (const auto limit = error.limit()) return std::move(out).with_stop({}, limit->setting, limit->value);
   return out;
 }
 

@@ -32,6 +32,10 @@
 #include "el/error.h"
 #include "profile/rules.h"
 
+namespace trelvanic_rl {
+class Error;
+}
+
 namespace trelvanic_facade {
 
 enum class ErrorVariant : uint8_t { El = 0, Dl = 1, Rl = 2, Swrl = 3, Core = 4 };
@@ -55,6 +59,9 @@ class Error {
   }
   static Error core(trelvanic_core::Error error);
   static Error rl(std::string text) { return Error(ErrorVariant::Rl, std::move(text)); }
+  // The RL or RDFS engines' error, by its text; one whose merge stopped at
+  // a limit also names that limit (`limit_setting`, `limit_value`).
+  static Error rl(const trelvanic_rl::Error& error);
   static Error swrl(std::string text) { return Error(ErrorVariant::Swrl, std::move(text)); }
   static Error dl(std::string text) { return Error(ErrorVariant::Dl, std::move(text)); }
   // The tableau's expansion budget ran out after `count` expansions;
@@ -72,8 +79,8 @@ class Error {
   // what ended the run (the limit and the variable that raises it, or the
   // construct left open), empty when not known.
   [[nodiscard]] const std::string& reason() const { return reason_; }
-  // An exhausted budget that a limit ended: the variable that sets the
-  // limit and its value in force.
+  // An exhausted budget that a limit ended, or an RL merge stopped at a
+  // limit: the variable that sets the limit and its value in force.
   [[nodiscard]] const std::optional<trelvanic_core::Setting>& limit_setting() const { return limit_setting_; }
   [[nodiscard]] uint64_t limit_value() const { return limit_value_; }
   [[nodiscard]] Error with_stop(std::string reason, std::optional<trelvanic_core::Setting> setting, uint64_t value) && {

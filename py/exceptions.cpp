@@ -197,8 +197,14 @@ Error map_facade_py_err(const trelvanic_facade::Error& error) {
           break;
       }
       break;
-    case ErrorVariant::El:
     case ErrorVariant::Rl:
+      // A merge of the rules' closure stopped at a limit.
+      if (error.limit_setting()) {
+        return limit_details(Error::lazy(resource_limit_error, error.message()), *error.limit_setting(),
+                             error.limit_value(), error.reason());
+      }
+      break;
+    case ErrorVariant::El:
     case ErrorVariant::Swrl:
       break;
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -34,6 +35,12 @@ class Error {
   // The core error of the `Core` kind; null for the others.
   [[nodiscard]] const trelvanic_core::Error* core_error() const { return std::get_if<trelvanic_core::Error>(&payload_); }
   [[nodiscard]] std::string message() const;
+  // The limit a bridge error's merge stopped at (bridge/error.h); none
+  // otherwise.
+  [[nodiscard]] std::optional<trelvanic_bridge::Error::Limit> limit() const {
+    const auto* bridge = std::get_if<trelvanic_bridge::Error>(&payload_);
+    return bridge ? bridge->limit() : std::nullopt;
+  }
 
  private:
   template <class T>

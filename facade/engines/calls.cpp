@@ -42,7 +42,7 @@ Result<Taxonomy> el_taxonomy(std::expected<T, trelvanic_el::Error> result) {
 // per-rule counts under the rules' names.
 template <class Report, class NameOf>
 Result<MaterializationReport> facade_report(trelvanic_rl::Result<Report> result, NameOf name_of) {
-  if (!result) return std::unexpected(Error::rl(result.error().message()));
+  if (!result) return std::unexpected(Error::rl(result.error()));
   MaterializationReport out;
   out.initial_axiom_count = result->initial_axiom_count;
   out.final_axiom_count = result->final_axiom_count;
@@ -103,7 +103,7 @@ Result<trelvanic_core::ConsistencyResult> rl_check_consistency(const Ontology& o
                                                                const trelvanic_core::Environment& env) {
   auto verdict = trelvanic_rl::check_consistency(ontology, env.on(trelvanic_core::Setting::BridgePerf),
                                                  trelvanic_bridge::rule_memory_limit(env));
-  if (!verdict) return std::unexpected(Error::rl(verdict.error().message()));
+  if (!verdict) return std::unexpected(Error::rl(verdict.error()));
   return *verdict;
 }
 
@@ -115,7 +115,7 @@ Result<bool> rl_entails(const Ontology& ontology, const trelvanic_core::Entailme
                                    trelvanic_bridge::rule_memory_limit(env));
   if (yes) return *yes;
   if (const trelvanic_core::Error* core = yes.error().core_error()) return std::unexpected(Error::core(*core));
-  return std::unexpected(Error::rl(yes.error().message()));
+  return std::unexpected(Error::rl(yes.error()));
 }
 
 Result<MaterializationReport> rl_saturate_routed(Reasoner& reasoner) {

@@ -9,7 +9,7 @@ import sys
 
 import pytest
 
-from _trelvanic import Ontology, ParseError, Reasoner
+from _trelvanic import Ontology, ParseError, Reasoner, ResourceLimitError
 from helpers import shared_data, write_text
 
 UNIVERSITY = """@prefix : <http://example.org/t#> .
@@ -165,8 +165,9 @@ def test_the_rules_merge_within_the_callers_limits(tmp_path, keyword, text, leni
             Reasoner(path=path, profile="rl", trusted=True, max_axioms=1)
         held = int(re.search(r"estimate of (\d+) components", str(refused.value)).group(1))
     tight = Reasoner(path=path, profile="rl", trusted=True, lenient=lenient, **{keyword: held})
-    with pytest.raises(Exception, match=f"{text} {held} would be exceeded during merge"):
+    with pytest.raises(ResourceLimitError, match=f"{text} {held} would be exceeded during merge") as stopped:
         tight.classify()
+    assert (stopped.value.limit, stopped.value.value) == (keyword, held)
     roomy = Reasoner(path=path, profile="rl", trusted=True, lenient=lenient, **{keyword: held + 100})
     assert roomy.classify()["clash_count"] == 0
     assert roomy.is_entailed(subject=EX + "i0", property=EX + "p", object=EX + "i11")
