@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -10,8 +11,7 @@
 
 #include <absl/functional/function_ref.h>
 #include <fmt/format.h>
-
-#include "parser/gzip.h"
+#include <zlib.h>
 
 namespace trelvanic_facade {
 
@@ -58,6 +58,56 @@ trelvanic_writer::Result<void> write_whole(std::string_view path,
   return {};
 }
 
+// A gzip member deflated as the text comes, each piece handed on to
+// `write` as zlib fills its buffer: the text is never held whole.
+class GzipStream {
+ public:
+  explicit GzipStream(Write write) : write_(write) {
+    ok_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~GzipStream() {
+    if (ok_) deflateEnd(&z_);
+  }
+  GzipStream(const GzipStream&) = delete;
+  GzipStream& operator=(const GzipStream&) = delete;
+
+  bool add(std::string_view text) { return pump(text, Z_NO_FLUSH); }
+  bool finish() { return pump({}, Z_FINISH); }
+
+ private:
+  bool pump(std::string_view text, int flush) {
+    if (!ok_) return false;
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z_.avail_in = static_cast<uInt>(text.size());
+    // A piece larger than zlib counts in one go is deflated in parts.
+    std::string_view rest = text.size() > kMaxIn ? text.substr(kMaxIn) : std::string_view{};
+    if (text.size() > kMaxIn) z_.avail_in = kMaxIn;
+    for (;;) {
+      z_.next_out = out_;
+      z_.avail_out = sizeof(out_);
+      const int flushing = rest.empty() ? flush : Z_NO_FLUSH;
+      const int status = deflate(&z_, flushing);
+      if (status == Z_STREAM_ERROR) return ok_ = false;
+      const size_t made = sizeof(out_) - z_.avail_out;
+      if (made > 0 && !write_(std::string_view(reinterpret_cast<const char*>(out_), made))) return ok_ = false;
+      if (z_.avail_in == 0 && !rest.empty()) {
+        const size_t n = std::min<size_t>(rest.size(), kMaxIn);
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rest.data()));
+        z_.avail_in = static_cast<uInt>(n);
+        rest.remove_prefix(n);
+        continue;
+      }
+      if (flushing == Z_FINISH ? status == Z_STREAM_END : (z_.avail_in == 0 && z_.avail_out != 0)) return true;
+    }
+  }
+
+  static constexpr size_t kMaxIn = size_t{1} << 30;
+  Write write_;
+  z_stream z_{};
+  Bytef out_[1 << 16];
+  bool ok_ = false;
+};
+
 }  // namespace
 
 trelvanic_writer::Result<std::string> serialize_ontology(const trelvanic_core::Ontology& ontology,
@@ -81,11 +131,13 @@ trelvanic_writer::Result<void> save_ontology(const trelvanic_core::Ontology& ont
   auto syntax = save_format(path, format);
   if (!syntax) return std::unexpected(std::move(syntax.error()));
   if (path.ends_with(".gz")) {
-    auto text = trelvanic_writer::write_ontology(ontology, *syntax, options);
-    if (!text) return std::unexpected(std::move(text).error());
-    const std::string packed = trelvanic_parser::gzip_compress(*text);
+    // Compressed as the pieces come.
     return write_whole(path, [&](Write write) -> trelvanic_writer::Result<void> {
-      write(packed);
+      GzipStream gz(write);
+      auto written = trelvanic_writer::write_ontology_to(ontology, *syntax, options,
+                                                         [&](std::string_view piece) { return gz.add(piece); });
+      if (!written) return written;
+      if (!gz.finish()) return std::unexpected(WriteError::unwritable("the compressed text could not be made"));
       return {};
     });
   }

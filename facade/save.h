@@ -9,7 +9,7 @@
 // removed on any failure, so a failed save never leaves a half-written
 // file (nor touches one already there); Turtle and N-Triples go to it as
 // they are written, their text never held whole. A path ending in ".gz" is written
-// gzip-compressed. Errors are the writer's (writer/error.h): a format the
+// gzip-compressed, deflated as the text comes. Errors are the writer's (writer/error.h): a format the
 // path does not name is `UnsupportedFormat` "unsupported output format:
 // cannot tell the syntax from the path {path}; name it", a file that cannot
 // be written `Unwritable` "cannot write ontology: {path}: {system text}".

@@ -12,6 +12,7 @@
 
 #include "owl/kinds.h"
 #include "owl/model.h"
+#include "owl/write_progress.h"
 
 namespace trelvanic_owl {
 
@@ -26,7 +27,8 @@ inline std::vector<std::pair<std::string_view, std::string_view>> sorted_prefixe
 // `render(component, buffer)` appends the text of one component to
 // `buffer` and returns false to stop (the writer's error); then nothing is
 // appended to `out` and the answer is false. The ontology's id and document
-// IRI are header items and are passed over.
+// IRI are header items and are passed over. Each component rendered counts
+// one on the thread's progress (write_progress.h).
 template <class Render>
 bool append_component_lines(const Ontology& ontology, ComponentOrder order, std::string& out, Render&& render) {
   struct Line {
@@ -37,13 +39,22 @@ bool append_component_lines(const Ontology& ontology, ComponentOrder order, std:
   std::string body;
   std::vector<Line> lines;
   lines.reserve(ontology.component_count());
-  for (const Component& c : ontology.components()) {
+  const auto is_header = [&](const Component& c) {
     const Kind kind = ontology.kind(c.node);
-    if (kind == Kind::OntologyId || kind == Kind::DocumentIri) continue;
+    return kind == Kind::OntologyId || kind == Kind::DocumentIri;
+  };
+  const auto components = ontology.components();
+  WriteProgress progress(ontology.component_count() -
+                         static_cast<size_t>(std::count_if(components.begin(), components.end(), is_header)));
+  for (const Component& c : components) {
+    if (is_header(c)) continue;
+    progress.step();
+    const Kind kind = ontology.kind(c.node);
     const size_t begin = body.size();
     if (!render(c, body)) return false;
     lines.push_back(Line{document_group(kind), begin, body.size() - begin});
   }
+  progress.finish();
   auto text = [&](const Line& l) { return std::string_view(body).substr(l.begin, l.size); };
   if (order == ComponentOrder::Sorted) {
     std::sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {

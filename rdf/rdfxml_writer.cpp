@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "core/vocabulary.h"
+#include "owl/write_progress.h"
 #include "owl/xml_text.h"
 #include "rdf/vocab.h"
 
@@ -195,7 +196,10 @@ std::expected<std::string, Error> write_rdfxml(const RdfDocument& document) try 
   }
   xml.raw(">\n");
   TermId subject{};
+  // Each triple counts one on the thread's progress.
+  trelvanic_owl::WriteProgress progress(document.triples.size());
   for (const TripleIds& t : document.triples) {
+    progress.step();
     for (TermId id : {t.subject, t.object}) {
       if (auto ok = check_characters(terms, id); !ok) return std::unexpected(std::move(ok.error()));
     }
@@ -239,6 +243,7 @@ std::expected<std::string, Error> write_rdfxml(const RdfDocument& document) try 
   }
   if (subject) xml.raw("  </rdf:Description>\n");
   xml.raw("</rdf:RDF>\n");
+  progress.finish();
   return out;
 } catch (const std::bad_alloc&) {
   return make_error(ErrorKind::Internal, "out of memory while writing RDF");

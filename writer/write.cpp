@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "core/progress.h"
 #include "owl/functional_writer.h"
 #include "owl/owlxml_writer.h"
 #include "rdf/ntriples_writer.h"
@@ -109,6 +110,7 @@ std::expected<trelvanic_rdf::RdfDocument, Error> rdf_document(const trelvanic_co
 
 std::expected<std::string, Error> write_ontology(const trelvanic_core::Ontology& ontology, OutputFormat format,
                                                  const WriteOptions& options) {
+  trelvanic_core::progress_begin("writing");
   if (options.extra_triples && !is_rdf_syntax(format)) {
     return std::unexpected(Error::unwritable("triples beside the ontology are written in an RDF syntax only"));
   }
@@ -139,6 +141,7 @@ std::expected<void, Error> write_ontology_to(const trelvanic_core::Ontology& ont
     if (!sink(*text)) return std::unexpected(Error::unwritable("the text could not be handed on"));
     return {};
   }
+  trelvanic_core::progress_begin("writing");
   auto triples = rdf_document(ontology, options);
   if (!triples) return std::unexpected(std::move(triples.error()));
   auto done = format == OutputFormat::Turtle ? trelvanic_rdf::write_turtle_to(*triples, sink)

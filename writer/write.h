@@ -9,7 +9,10 @@
 // RDF syntaxes through the OWL-to-RDF mapping (rdf/). Output is
 // deterministic: the same ontology gives the same text. Errors: a core
 // error of a damaged store, `Unwritable` for what the syntax cannot hold
-// (the writer's own message).
+// (the writer's own message). A write is the progress phase "writing"
+// (core/progress.h) of the thread's sink: its total the components written
+// (functional syntax, OWL/XML) or the triples (the RDF syntaxes) once the
+// model is made, its count what has been written of them.
 #pragma once
 
 #include <cstdint>

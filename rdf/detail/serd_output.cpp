@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <serd/serd.h>
 
+#include "owl/write_progress.h"
 #include "rdf/vocab.h"
 
 namespace trelvanic_rdf::detail {
@@ -291,7 +292,9 @@ std::expected<void, Error> write_document(const RdfDocument& document, SerdOutpu
   }
   const TermTexts texts(document);
   auto term_node = [&](TermId id) { return texts.term(id); };
-  // Writes one statement; false once the writer failed.
+  // Writes one statement; false once the writer failed. Each counts one
+  // on the thread's progress.
+  trelvanic_owl::WriteProgress progress(document.triples.size());
   std::optional<Error> failure;
   auto emit = [&](const TripleIds& t, SerdStatementFlags flags) {
     const SerdNode s = term_node(t.subject);
@@ -331,6 +334,7 @@ std::expected<void, Error> write_document(const RdfDocument& document, SerdOutpu
                                                        reinterpret_cast<const char*>(serd_strerror(status)),
                                                        terms.display(t))};
     }
+    progress.step();
     return !failure && !out.failed;
   };
   if (!turtle) {
@@ -385,6 +389,7 @@ std::expected<void, Error> write_document(const RdfDocument& document, SerdOutpu
     }
   }
   if (failure) return std::unexpected(std::move(*failure));
+  progress.finish();
   if (!out.failed && serd_writer_finish(writer.get()) != SERD_SUCCESS && !out.failed) {
     return make_error(ErrorKind::Internal, "RDF writer failed at the end of the document");
   }

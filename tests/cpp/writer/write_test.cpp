@@ -1,11 +1,14 @@
 // write_ontology: format names, the inferred-axiom annotation, deep
 // expressions, and what a damaged DL store gives.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "core/axiom_index.h"
+#include "core/progress.h"
 #include "core/dl_expr.h"
 #include "owl/functional_writer.h"
 #include "owl/functional_reader.h"
@@ -289,17 +292,23 @@ namespace {
 // Turtle and N-Triples handed on a piece at a time make the text written
 // whole, a sink's refusal stops the writing, and the other syntaxes come in
 // one piece.
-TEST(WriteTo, PiecesMakeTheWholeText) {
+// `students` taking one of 97 courses each, every course typed.
+trelvanic_core::Ontology courses_taken(int students) {
   trelvanic_core::Ontology o;
   const EntityId c = *o.entity_id("http://ex.org/Course", EntityKind::Class);
   const EntityId p = *o.entity_id("http://ex.org/takes", EntityKind::ObjectProperty);
-  // Some 9 MiB of N-Triples and 2 of Turtle: several pieces each.
-  for (int i = 0; i < 36'000; ++i) {
+  for (int i = 0; i < students; ++i) {
     const EntityId a = *o.entity_id("http://ex.org/student/" + std::to_string(i), EntityKind::Individual);
     const EntityId b = *o.entity_id("http://ex.org/course/" + std::to_string(i % 97), EntityKind::Individual);
-    ASSERT_TRUE(o.add_axiom(Axiom::class_assertion(b, c)).has_value());
-    ASSERT_TRUE(o.add_axiom(Axiom::object_property_assertion(a, p, b)).has_value());
+    EXPECT_TRUE(o.add_axiom(Axiom::class_assertion(b, c)).has_value());
+    EXPECT_TRUE(o.add_axiom(Axiom::object_property_assertion(a, p, b)).has_value());
   }
+  return o;
+}
+
+TEST(WriteTo, PiecesMakeTheWholeText) {
+  // Some 9 MiB of N-Triples and 2 of Turtle: several pieces each.
+  const trelvanic_core::Ontology o = courses_taken(36'000);
   for (const OutputFormat format : {OutputFormat::NTriples, OutputFormat::Turtle, OutputFormat::Functional}) {
     SCOPED_TRACE(std::string(output_format_name(format)));
     const std::string whole = write_or_fail(o, format);
@@ -317,6 +326,53 @@ TEST(WriteTo, PiecesMakeTheWholeText) {
     size_t offered = 0;
     auto refused = write_ontology_to(o, format, {}, [&](std::string_view) { return ++offered < pieces; });
     EXPECT_FALSE(refused.has_value());
+  }
+}
+
+// A write is the progress phase "writing": its total the triples (RDF
+// syntaxes) or the components (functional syntax, OWL/XML), its count what
+// has been written of them. Turtle and N-Triples hand on their text as
+// they write it, and at each piece before the last the count stands
+// between none and the total and has not gone back: a long write is heard
+// from by what it wrote, whatever the clock says.
+TEST(WriteTo, ProgressCountsWhatIsWritten) {
+  const trelvanic_core::Ontology o = courses_taken(30'000);
+  const auto lines = [](std::string_view text) { return static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')); };
+  const std::string ntriples = write_or_fail(o, OutputFormat::NTriples);
+  const std::string functional = write_or_fail(o, OutputFormat::Functional);
+  // The functional text: "Ontology(", a line per component, ")" (no prefix
+  // declared).
+  ASSERT_EQ(functional.find("Prefix("), std::string::npos);
+  const uint64_t components = lines(functional) - 2;
+  for (const OutputFormat format : {OutputFormat::NTriples, OutputFormat::Turtle, OutputFormat::RdfXml,
+                                    OutputFormat::Functional, OutputFormat::OwlXml}) {
+    SCOPED_TRACE(std::string(output_format_name(format)));
+    auto sink = std::make_shared<trelvanic_core::ProgressState>();
+    std::vector<trelvanic_core::ProgressSnapshot> seen;
+    {
+      trelvanic_core::ScopedProgress installed(sink);
+      trelvanic_core::progress_begin("classifying", 10);
+      auto done = write_ontology_to(o, format, {}, [&](std::string_view) {
+        seen.push_back(sink->snapshot());
+        return true;
+      });
+      ASSERT_TRUE(done.has_value()) << done.error().message();
+    }
+    const trelvanic_core::ProgressSnapshot last = sink->snapshot();
+    ASSERT_NE(last.phase, nullptr);
+    EXPECT_EQ(std::string_view(last.phase), "writing");
+    EXPECT_EQ(last.total, is_rdf_syntax(format) ? lines(ntriples) : components);
+    EXPECT_EQ(last.done, last.total);
+    if (format != OutputFormat::NTriples && format != OutputFormat::Turtle) continue;
+    ASSERT_GT(seen.size(), 2u);
+    uint64_t before = 0;
+    for (size_t i = 0; i + 1 < seen.size(); ++i) {
+      EXPECT_EQ(std::string_view(seen[i].phase), "writing");
+      EXPECT_GT(seen[i].done, 0u);
+      EXPECT_LT(seen[i].done, last.total);
+      EXPECT_GE(seen[i].done, before);
+      before = seen[i].done;
+    }
   }
 }
 
