@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Writing results beside reasoning: one table, one run, each cell a fresh process.
+
+Rows: GALEN-EL (the shared data's galen-el.nt.gz), the generated EL ontologies of 100,000 and
+1,500,000 axioms (bench/facade/large_el.py) and LUBM-style 20 universities (bench/rl/lubm.py).
+Columns, wall seconds:
+
+- `classify`: `trelvanic classify IN -q` printing the taxonomy to standard output;
+- `-o ofn` ... `-o rdf`: `trelvanic classify IN -q -o OUT` in each syntax (on the LUBM row
+  `materialize`, the RL closure, as the command line writes it);
+- `inferred_ontology()`: the call alone, after classify() in the same process;
+- `save ...`: `save_inferred(OUT)` alone after classify() (on the LUBM row the closure, every
+  part, closure=True, only_new=False), with the triples (RDF syntaxes) or lines written per
+  second;
+- the peers on the same content, from the benchmark venv (--venv): py-horned-owl's
+  `save_to_file` of our functional-syntax output in ofn and owx, rdflib's `serialize` of our
+  N-Triples output as nt, turtle and xml (their parse not counted).
+
+    python3 bench/writer/side_by_side.py [--rows galen el100k el1500k lubm20] [--work DIR]
+        [--venv /tmp/writers-bench-venv] [--module [LABEL=]DIR ...] [--no-peers]
+
+Run it with a Python that imports `_trelvanic` and `trelvanic`; with --module each build's
+module (a folder holding `_trelvanic*.so`, and `trelvanic/`) gives rows of its own, labelled
+(before and after a change, in one run).
+"""
+
+from __future__ import annotations
+
+import argparse
+import gzip
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BENCH = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(BENCH, "facade"))
+sys.path.insert(0, os.path.join(BENCH, "rl"))
+sys.path.insert(0, BENCH)
+
+SYNTAXES = ("ofn", "owx", "ttl", "nt", "rdf")
+MATERIALIZED = ("SubClass", "EquivalentClass", "Unsatisfiable", "ClassAssertion", "SubObjectProperty",
+                "SubDataProperty", "PropertyAssertion", "SameIndividual", "Other")
+BIG = str(1 << 40)
+LIMITS = {"TRELVANIC_MAX_FILE_BYTES": BIG, "TRELVANIC_MAX_ENTITIES": BIG, "TRELVANIC_MAX_AXIOMS": BIG}
+
+# argv: path, kind ("el" or "rl"), what ("inferred" or a syntax), out
+CALL = r"""
+import json, sys, time
+import _trelvanic
+path, kind, what, out = sys.argv[1:5]
+big = 1 << 40
+r = _trelvanic.Reasoner(path=path, trusted=True, max_file_bytes=big, max_entities=big, max_axioms=big,
+                        **({"profile": "rl"} if kind == "rl" else {}))
+r.classify()
+parts = %r
+options = dict(include=parts, closure=True, only_new=False) if kind == "rl" else {}
+start = time.perf_counter()
+if what == "inferred":
+    r.inferred_ontology(**options)
+else:
+    r.save_inferred(out, format=what, **options)
+took = time.perf_counter() - start
+lines = 0
+if what != "inferred":
+    with open(out, "rb") as f:
+        lines = sum(chunk.count(b"\n") for chunk in iter(lambda: f.read(1 << 24), b""))
+print(json.dumps({"s": took, "lines": lines}))
+""" % (MATERIALIZED,)
+
+HORNED = r"""
+import json, sys, time
+import pyhornedowl
+src, syntax, out = sys.argv[1:4]
+o = pyhornedowl.open_ontology(src, "ofn")
+start = time.perf_counter()
+o.save_to_file(out, syntax)
+print(json.dumps({"s": time.perf_counter() - start}))
+"""
+
+RDFLIB = r"""
+import json, sys, time
+import rdflib
+src, syntax, out = sys.argv[1:4]
+g = rdflib.Graph()
+g.parse(src, format="nt")
+start = time.perf_counter()
+g.serialize(destination=out, format=syntax)
+print(json.dumps({"s": time.perf_counter() - start, "triples": len(g)}))
+"""
+
+
+def inputs(work: str, rows: list[str]) -> dict[str, tuple[str, str]]:
+    """Each row's input file and route, made once under `work`."""
+    import large_el  # noqa: PLC0415
+
+    out: dict[str, tuple[str, str]] = {}
+    for row in rows:
+        if row == "galen":
+            path = os.path.join(work, "galen-el.nt")
+            if not os.path.exists(path):
+                from run import default_data_dir  # noqa: PLC0415
+                with gzip.open(os.path.join(default_data_dir(), "el", "galen-el.nt.gz"), "rb") as f, \
+                        open(path, "wb") as g:
+                    shutil.copyfileobj(f, g)
+            out[row] = (path, "el")
+        elif row.startswith("el"):
+            n = {"el100k": 100_000, "el1500k": 1_500_000}[row]
+            path = os.path.join(work, f"{row}.ofn")
+            if not os.path.exists(path):
+                large_el.write(path, n, 11)
+            out[row] = (path, "el")
+        elif row == "lubm20":
+            import lubm  # noqa: PLC0415
+            from run import default_data_dir  # noqa: PLC0415
+            path = os.path.join(work, "lubm20.nt")
+            if not os.path.exists(path):
+                lubm.write(20, path, 0, os.path.join(default_data_dir(), "dl", "univ-bench.owx"))
+            out[row] = (path, "rl")
+    return out
+
+
+def timed(command: list[str], env: dict, stdout=subprocess.DEVNULL) -> tuple[float, str]:
+    start = time.perf_counter()
+    done = subprocess.run(command, env=env, stdout=stdout, stderr=subprocess.PIPE, text=True)
+    took = time.perf_counter() - start
+    if done.returncode != 0:
+        return float("nan"), (done.stderr.strip().splitlines() or [f"exit {done.returncode}"])[-1][:100]
+    return took, done.stdout if isinstance(done.stdout, str) else ""
+
+
+def cell(value: float) -> str:
+    return "-" if value != value else f"{value:.2f}"
+
+
+def main(argv=None) -> int:
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--rows", nargs="+", default=["galen", "el100k", "el1500k", "lubm20"])
+    ap.add_argument("--work", default="/tmp/trelvanic-writer-bench")
+    ap.add_argument("--venv", default="/tmp/writers-bench-venv")
+    ap.add_argument("--module", nargs="+", default=[])
+    ap.add_argument("--no-peers", action="store_true")
+    args = ap.parse_args(argv)
+    os.makedirs(args.work, exist_ok=True)
+    files = inputs(args.work, args.rows)
+    modules = [(m.rpartition("=")[0] or str(k + 1), m.rpartition("=")[2]) for k, m in enumerate(args.module)]
+    peer_python = os.path.join(args.venv, "bin", "python")
+    out = os.path.join(args.work, "out")
+    print("Seconds; lines/s: triples written per second by save nt and save ttl (the N-Triples file's lines).")
+    print("| row | build | classify | " + " | ".join(f"-o {s}" for s in SYNTAXES)
+          + " | worst -o / classify | inferred_ontology() | " + " | ".join(f"save {s}" for s in SYNTAXES)
+          + " | nt, ttl lines/s | py-horned-owl ofn, owx | rdflib nt, turtle, xml |")
+    print("|" + "---|" * (6 + 2 * len(SYNTAXES) + 3))
+    for row in args.rows:
+        path, kind = files[row]
+        for label, folder in modules or [("", "")]:
+            env = dict(os.environ, **LIMITS)
+            if folder:
+                env["PYTHONPATH"] = os.pathsep.join(filter(None, [folder, env.get("PYTHONPATH")]))
+            command = "materialize" if kind == "rl" else "classify"
+            cli = [sys.executable, "-m", "trelvanic", command, path, "-q"]
+            base, _ = timed(cli, env) if kind == "el" else timed(cli + ["--format", "nt"], env)
+            with_o = []
+            for s in SYNTAXES:
+                took, _ = timed(cli + ["-o", f"{out}.{s}"], env)
+                with_o.append(took)
+            worst = max(with_o) / base if base == base and base > 0 else float("nan")
+            inferred_s = float("nan")
+            saves, nt_lines = [], 0
+            r = subprocess.run([sys.executable, "-c", CALL, path, kind, "inferred", ""], env=env,
+                               capture_output=True, text=True)
+            if r.returncode == 0:
+                inferred_s = json.loads(r.stdout.strip().splitlines()[-1])["s"]
+            for s in SYNTAXES:
+                r = subprocess.run([sys.executable, "-c", CALL, path, kind, s, f"{out}.save.{s}"], env=env,
+                                   capture_output=True, text=True)
+                if r.returncode != 0:
+                    saves.append(float("nan"))
+                    continue
+                got = json.loads(r.stdout.strip().splitlines()[-1])
+                saves.append(got["s"])
+                if s == "nt":
+                    nt_lines = got["lines"]  # the triples written
+            rate = (f"{nt_lines / saves[3] / 1e6:.2f} M, {nt_lines / saves[2] / 1e6:.2f} M"
+                    if nt_lines and saves[3] == saves[3] and saves[2] == saves[2] else "-")
+            horned = rdf = "-"
+            if not args.no_peers and not folder.endswith("base") and os.path.exists(peer_python):
+                src = f"{out}.save.ofn"
+                hs = []
+                for s in ("ofn", "owx"):
+                    r = subprocess.run([peer_python, "-c", HORNED, src, s, f"{out}.horned.{s}"], capture_output=True,
+                                       text=True)
+                    hs.append(cell(json.loads(r.stdout.strip().splitlines()[-1])["s"]) if r.returncode == 0 else "-")
+                horned = ", ".join(hs)
+                rs = []
+                for s in ("nt", "turtle", "xml"):
+                    r = subprocess.run([peer_python, "-c", RDFLIB, f"{out}.save.nt", s, f"{out}.rdflib.{s}"],
+                                       capture_output=True, text=True)
+                    rs.append(cell(json.loads(r.stdout.strip().splitlines()[-1])["s"]) if r.returncode == 0 else "-")
+                rdf = ", ".join(rs)
+            print(f"| {row} | {label} | {cell(base)} | " + " | ".join(cell(t) for t in with_o)
+                  + f" | {cell(worst)} | {cell(inferred_s)} | " + " | ".join(cell(t) for t in saves)
+                  + f" | {rate} | {horned} | {rdf} |", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
