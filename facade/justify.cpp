@@ -405,6 +405,8 @@ JustifyOptions with_environment(const Reasoner& reasoner, const JustifyOptions& 
   return out;
 }
 
+}  // namespace
+
 // The ontology with owl:Thing and owl:Nothing registered as classes (the
 // same entity ids for the rest), under the reasoner's settings.
 Result<Reasoner> with_standard_classes(const Reasoner& reasoner) {
@@ -420,20 +422,11 @@ Result<Reasoner> with_standard_classes(const Reasoner& reasoner) {
   return std::move(*built);
 }
 
-// A subsumption that names owl:Thing or owl:Nothing where the ontology
-// does not register it.
-bool names_missing_standard_class(const Ontology& o, const EntailmentCheck& check) {
-  const auto* sc = std::get_if<SubClassOfCheck>(&check);
-  if (!sc) return false;
-  auto missing = [&](const std::string& text) {
-    std::string storage;
-    const std::string_view iri = trelvanic_core::normalize_iri_fragment_encoding(text, storage);
-    return (iri == trelvanic_core::kOwlThing || iri == trelvanic_core::kOwlNothing) && !o.lookup_entity(iri);
-  };
-  return missing(sc->sub) || missing(sc->sup);
+bool names_missing_standard_class(const Ontology& o, std::string_view text) {
+  std::string storage;
+  const std::string_view iri = trelvanic_core::normalize_iri_fragment_encoding(text, storage);
+  return (iri == trelvanic_core::kOwlThing || iri == trelvanic_core::kOwlNothing) && !o.lookup_entity(iri);
 }
-
-}  // namespace
 
 Result<JustifyOutcome> justify(Reasoner& reasoner, const EntailmentCheck& check, const JustifyOptions& given,
                                JustifyStats* stats, EntailmentAnswers* answers) {
@@ -441,7 +434,9 @@ Result<JustifyOutcome> justify(Reasoner& reasoner, const EntailmentCheck& check,
   if (!reasoner.ontology().swrl_rules().empty()) {
     return std::unexpected(Error::swrl("justifications do not cover SWRL rules"));
   }
-  if (names_missing_standard_class(reasoner.ontology(), check)) {
+  const auto* subsumption = std::get_if<SubClassOfCheck>(&check);
+  if (subsumption && (names_missing_standard_class(reasoner.ontology(), subsumption->sub) ||
+                      names_missing_standard_class(reasoner.ontology(), subsumption->sup))) {
     auto probe = with_standard_classes(reasoner);
     if (!probe) return std::unexpected(std::move(probe.error()));
     return justify(*probe, check, given, stats, nullptr);

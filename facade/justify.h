@@ -117,6 +117,12 @@ struct JustifyOutcome {
                                                          JustifyStats* stats = nullptr,
                                                          EntailmentAnswers* answers = nullptr);
 
+// The reasoner's ontology with owl:Thing and owl:Nothing registered as
+// classes (every other entity keeps its id), under the same settings; and
+// whether `iri` names one of them that `ontology` does not register.
+[[nodiscard]] Result<trelvanic_core::Reasoner> with_standard_classes(const trelvanic_core::Reasoner& reasoner);
+[[nodiscard]] bool names_missing_standard_class(const trelvanic_core::Ontology& ontology, std::string_view iri);
+
 // The sets of axioms that make the ontology inconsistent; `entailed` false
 // when it is consistent. An undecided consistency check of the whole or of
 // a part is that check's error.

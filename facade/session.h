@@ -280,10 +280,14 @@ class Session {
   // The proof of sub ⊑ sup (nullopt when it does not hold), through `run`:
   // the entailment question, the two classes' lookups and the proof from
   // the EL derivations' base kept with the answers. `map(error, ontology)`
-  // maps the facade's errors, `map_explain(error)` the proof's.
+  // maps the facade's errors, `map_explain(error)` the proof's. A question
+  // about owl:Thing or owl:Nothing where the ontology does not register
+  // them is proven on a copy that does (justify.h: with_standard_classes),
+  // which `names` receives when given: the proof's entity ids are its.
   template <class E, class Map, class MapExplain>
   [[nodiscard]] SessionResult<std::optional<trelvanic_explain::ProofGraph>, E> explain_subsumption(
-      std::string_view sub, std::string_view sup, Runner run, Map&& map, MapExplain&& map_explain);
+      std::string_view sub, std::string_view sup, Runner run, Map&& map, MapExplain&& map_explain,
+      std::optional<trelvanic_core::Ontology>* names = nullptr);
   // The justifications of a question (justify.h), through `run`, with the
   // answers kept; `map(error, ontology)` maps the facade's error.
   template <class E, class Map>
@@ -423,7 +427,8 @@ template <class E, class Map, class MapExplain>
 SessionResult<std::optional<trelvanic_explain::ProofGraph>, E> Session::explain_subsumption(std::string_view sub,
                                                                                            std::string_view sup,
                                                                                            Runner run, Map&& map,
-                                                                                           MapExplain&& map_explain) {
+                                                                                           MapExplain&& map_explain,
+                                                                                           std::optional<trelvanic_core::Ontology>* names) {
   using Proof = std::optional<trelvanic_explain::ProofGraph>;
   const EntailmentCheck check = SubClassOfCheck{std::string(sub), std::string(sup)};
   if (auto failed = whole_or<E>(run, [&](Error e) { return map(std::move(e), reasoner_.ontology()); })) {
@@ -433,11 +438,19 @@ SessionResult<std::optional<trelvanic_explain::ProofGraph>, E> Session::explain_
     auto holds = is_entailed_axiom(core, check, &answers);
     if (!holds) return std::unexpected(map(holds.error(), core.ontology()));
     if (!*holds) return Proof{};
-    auto a = lookup_class(core.ontology(), sub);
-    if (!a) return std::unexpected(map(a.error(), core.ontology()));
-    auto b = lookup_class(core.ontology(), sup);
-    if (!b) return std::unexpected(map(b.error(), core.ontology()));
-    auto graph = trelvanic_facade::explain_subsumption(core, *a, *b, &answers);
+    std::optional<trelvanic_core::Reasoner> probe;
+    if (names_missing_standard_class(core.ontology(), sub) || names_missing_standard_class(core.ontology(), sup)) {
+      auto made = with_standard_classes(core);
+      if (!made) return std::unexpected(map(made.error(), core.ontology()));
+      probe.emplace(std::move(*made));
+    }
+    trelvanic_core::Reasoner& asked = probe ? *probe : core;
+    auto a = lookup_class(asked.ontology(), sub);
+    if (!a) return std::unexpected(map(a.error(), asked.ontology()));
+    auto b = lookup_class(asked.ontology(), sup);
+    if (!b) return std::unexpected(map(b.error(), asked.ontology()));
+    auto graph = trelvanic_facade::explain_subsumption(asked, *a, *b, probe ? nullptr : &answers);
+    if (graph && probe && names) *names = probe->ontology().clone();
     if (!graph) return std::unexpected(map_explain(graph.error()));
     return Proof(std::move(*graph));
   });

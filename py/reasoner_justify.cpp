@@ -236,8 +236,9 @@ Result<Ref> justify_inconsistency(PyReasoner& self, PyObject*, const Args& args)
 
 Result<Ref> explain_subsumption(PyReasoner& self, const std::string& sub, const std::string& sup) {
   SessionCall call(self);
+  std::optional<trelvanic_core::Ontology> names;  // a copy with owl:Thing and owl:Nothing, where the proof needs it
   auto proof = self.session.explain_subsumption<Error>(sub, sup, call.runner(), exceptions::map_facade_py_err_in,
-                                                       exceptions::map_explain_py_err);
+                                                       exceptions::map_explain_py_err, &names);
   if (!proof) return std::unexpected(call.error(std::move(proof.error())));
   if (!*proof) {
     return std::unexpected(Error::lazy(trelvanic_binding::value_error_type,
@@ -245,7 +246,7 @@ Result<Ref> explain_subsumption(PyReasoner& self, const std::string& sub, const 
   }
   std::optional<trelvanic_core::ParseMetaSummary> summary;
   if (const auto& meta = self.session.ontology().parse_meta()) summary = meta->summary();
-  return convert::proof_graph_dict(self.session.ontology(), **proof, summary, /*axiom_texts=*/true);
+  return convert::proof_graph_dict(names ? *names : self.session.ontology(), **proof, summary, /*axiom_texts=*/true);
 }
 
 }  // namespace _trelvanic::reasoner

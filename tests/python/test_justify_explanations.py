@@ -247,3 +247,13 @@ def test_proof_nodes_of_told_axioms_carry_the_axiom(tmp_path):
     nodes = r.explain(sub=iri("A"), sup=iri("C"))["nodes"]
     told = {n["axiom"] for n in nodes if "conclusion_axiom" in n}
     assert told == {full("SubClassOf(:A :B)"), full("SubClassOf(:B :C)")}
+
+
+def test_the_el_proof_of_an_unsatisfiable_class_ends_in_owl_nothing(tmp_path):
+    # owl:Nothing is named nowhere in the file.
+    r = load(tmp_path, "SubClassOf(:A :B) SubClassOf(:A :C) DisjointClasses(:B :C) SubClassOf(:X :Y)")
+    assert r.route == "El"
+    nodes = r.explain(sub=iri("A"), sup=NOTHING)["nodes"]
+    assert nodes[-1]["conclusion_sub"] == (iri("A"), NOTHING)
+    told = {n["axiom"] for n in nodes if "conclusion_axiom" in n}
+    assert {full("SubClassOf(:A :B)"), full("SubClassOf(:A :C)")} <= told
