@@ -26,7 +26,7 @@ void ParseMeta::warn(std::string text) {
 }
 
 ParseMetaSummary ParseMeta::summary() const {
-  return {warnings, mapped_axiom_count, skipped_axiom_count, logical_axiom_count};
+  return {warnings, mapped_axiom_count, skipped_axiom_count, logical_axiom_count, imports};
 }
 
 }  // namespace trelvanic_core

@@ -79,6 +79,47 @@ inline constexpr size_t kMaxParseWarnings = 10'000;
 
 struct ParseMetaSummary;
 
+// Where the loader found the document of one owl:imports IRI, or why it
+// has none.
+enum class ImportSource : uint8_t {
+  Catalog,      // an entry of an XML catalog
+  Reference,    // a relative reference or a file: IRI
+  Beside,       // the file beside the importing one named like the IRI
+  Unresolved,   // no document found
+  NotFollowed,  // the load follows no imports (a text, on request)
+  OverLimit,    // found, but merging it would pass a limit
+};
+
+[[nodiscard]] constexpr std::string_view import_source_name(ImportSource s) {
+  switch (s) {
+    case ImportSource::Catalog:
+      return "catalog";
+    case ImportSource::Reference:
+      return "reference";
+    case ImportSource::Beside:
+      return "beside";
+    case ImportSource::Unresolved:
+      return "unresolved";
+    case ImportSource::NotFollowed:
+      return "not followed";
+    case ImportSource::OverLimit:
+      return "over limit";
+  }
+  return "unresolved";
+}
+
+// One owl:imports of the loaded document or of a document it imports: the
+// IRI, where its document came from, the file read (empty when none) and,
+// for a catalog's entry, the catalog file and the kind of entry.
+struct ImportRecord {
+  std::string iri;
+  ImportSource source = ImportSource::Unresolved;
+  std::string path;
+  std::string catalog;
+  std::string entry;
+  friend bool operator==(const ImportRecord&, const ImportRecord&) = default;
+};
+
 struct ParseMeta {
   ConstructSet constructs;          // every construct observed in the source
   ConstructSet profile_constructs;  // constructs of the mapped axioms; emptied by told changes
@@ -100,6 +141,12 @@ struct ParseMeta {
   void leave_out_import(std::string_view iri) {
     unresolved_imports = true;
     if (left_out_imports.size() < 100) left_out_imports.emplace_back(iri);
+  }
+  // Each owl:imports met and what became of it, in the order met (at most
+  // 10,000 kept).
+  std::vector<ImportRecord> imports;
+  void record_import(ImportRecord record) {
+    if (imports.size() < kMaxParseWarnings) imports.push_back(std::move(record));
   }
 
   // The loaded document's ontology IRI and version IRI (empty when it has
@@ -137,6 +184,7 @@ struct ParseMetaSummary {
   uint64_t mapped_axiom_count = 0;
   uint64_t skipped_axiom_count = 0;
   uint64_t logical_axiom_count = 0;
+  std::vector<ImportRecord> imports;
 
   friend bool operator==(const ParseMetaSummary&, const ParseMetaSummary&) = default;
 };

@@ -20,18 +20,19 @@ trelvanic_parser::Result<trelvanic_core::Ontology> load_as_asked(const FileReque
     const std::string path = request.base ? trelvanic_parser::join_to_base(*request.base, request.path) : request.path;
     std::optional<std::string_view> base;
     if (request.base) base = *request.base;
-    return trelvanic_parser::load_ontology_with_limits_and_base_inner(path, limits_for(request), base, false);
+    return trelvanic_parser::load_ontology_with_limits_and_base_inner(path, limits_for(request), base, false,
+                                                                      request.import_options());
   }
-  if (request.limits.any()) {
+  if (request.limits.any() || request.catalog || request.require_imports) {
     // The entry points' table (parser/load.h): a sandboxed lenient load
-    // follows no imports.
+    // follows no imports, unless they are required or a catalog is named.
     if (request.base) {
       return trelvanic_parser::load_ontology_with_limits_and_base_inner(
           trelvanic_parser::join_to_base(*request.base, request.path), limits_for(request), *request.base,
-          !request.lenient);
+          !request.lenient || request.catalog || request.require_imports, request.import_options());
     }
     return trelvanic_parser::load_ontology_with_limits_and_base_inner(request.path, limits_for(request), std::nullopt,
-                                                                      true);
+                                                                      true, request.import_options());
   }
   if (request.base) {
     return request.lenient ? trelvanic_parser::load_ontology_lenient_in(*request.base, request.path)

@@ -13,6 +13,7 @@
 
 #include "core/ontology.h"
 #include "parser/error.h"
+#include "parser/imports.h"
 #include "parser/load.h"
 
 namespace trelvanic_facade {
@@ -44,6 +45,15 @@ struct FileRequest {
   // so answers hold of the loaded axioms alone and are not made incomplete
   // by the imports.
   bool follow_imports = true;
+  // How the imports' documents are found: an XML catalog named by the
+  // caller (else the one beside the file), and whether an import left
+  // unresolved fails the load (parser/imports.h).
+  std::optional<std::string> catalog = std::nullopt;
+  bool require_imports = false;
+
+  [[nodiscard]] trelvanic_parser::ImportOptions import_options() const {
+    return {.catalog = catalog, .require = require_imports};
+  }
 };
 
 [[nodiscard]] trelvanic_parser::Result<trelvanic_core::Ontology> load_file(const FileRequest& request);

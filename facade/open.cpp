@@ -185,7 +185,7 @@ std::expected<Session, OpenError> open_session(const OpenRequest& request, Runne
         loaded.emplace(load_file(*file));
       } else {
         const auto& files = std::get<FilesRequest>(request.source);
-        loaded.emplace(load_files(files.paths, files.lenient, files.trusted, files.limits));
+        loaded.emplace(load_files(files.paths, files.lenient, files.trusted, files.limits, files.imports));
       }
     });
     if (!finished || !loaded) return std::unexpected(OpenError(Stopped{}));

@@ -42,6 +42,7 @@ struct FilesRequest {
   bool lenient = false;
   bool trusted = false;
   LoadLimitArgs limits = {};
+  trelvanic_parser::ImportOptions imports = {};
 };
 
 // Where a session's ontology comes from.

@@ -46,13 +46,30 @@ class OntologyConflictError(Exception):
     """A shared `Ontology` changed under a reasoner that wrote to it."""
 
 @final
-class _ParseMeta(TypedDict):
-    """What a load read and left out (`Reasoner.parse_meta`)."""
+class _ImportRecord(TypedDict):
+    """One owl:imports a load met: `source` is "catalog", "reference",
+    "beside", "unresolved", "not followed" or "over limit"; `path` the file
+    read, `catalog` and `entry` ("uri" or "rewriteURI") the catalog entry
+    that named it, each None where it does not apply."""
 
+    iri: str
+    source: str
+    path: Optional[str]
+    catalog: Optional[str]
+    entry: Optional[str]
+
+class _ParseMetaRequired(TypedDict):
     warnings: List[str]
     mapped_axiom_count: int
     skipped_axiom_count: int
     logical_axiom_count: int
+
+@final
+class _ParseMeta(_ParseMetaRequired, total=False):
+    """What a load read and left out (`Reasoner.parse_meta`); `imports`
+    only after a load that met an owl:imports."""
+
+    imports: List[_ImportRecord]
 
 class _TaxonomyRequired(TypedDict):
     status: str
@@ -216,6 +233,8 @@ class Reasoner:
         max_entities: Optional[int] = None,
         max_axioms: Optional[int] = None,
         imports: Optional[str] = None,
+        catalog: Optional[_StrPath] = None,
+        fetch: bool = False,
         max_expansions: Optional[int] = None,
         max_worlds: Optional[int] = None,
     ) -> None:
@@ -231,8 +250,11 @@ class Reasoner:
         a second; its exception stops the call and is raised by it. The load
         limits given as arguments hold for this load, sandboxed or not;
         `imports="ignore"` leaves owl:imports out (answers hold of the loaded
-        axioms alone); max_expansions and max_worlds are the tableau's
-        limits."""
+        axioms alone), `imports="require"` fails on one left unresolved (else
+        a warning); `catalog` names an XML catalog the imports are resolved
+        through first (else catalog-v001.xml beside the file); `fetch=True`
+        lets an http(s) `path`, and imports of web IRIs, be downloaded;
+        max_expansions and max_worlds are the tableau's limits."""
     @classmethod
     def load_in(
         cls,
@@ -248,6 +270,8 @@ class Reasoner:
         max_entities: Optional[int] = None,
         max_axioms: Optional[int] = None,
         imports: Optional[str] = None,
+        catalog: Optional[_StrPath] = None,
+        fetch: bool = False,
         max_expansions: Optional[int] = None,
         max_worlds: Optional[int] = None,
     ) -> Reasoner:
@@ -456,6 +480,8 @@ class Ontology:
         max_entities: Optional[int] = None,
         max_axioms: Optional[int] = None,
         imports: Optional[str] = None,
+        catalog: Optional[_StrPath] = None,
+        fetch: bool = False,
     ) -> Ontology:
         """Loads a file, or several files as one ontology (as a file importing
         each of them would); gzip-compressed files load as their content.
@@ -473,6 +499,8 @@ class Ontology:
         max_entities: Optional[int] = None,
         max_axioms: Optional[int] = None,
         imports: Optional[str] = None,
+        catalog: Optional[_StrPath] = None,
+        fetch: bool = False,
     ) -> Ontology:
         """Reads an ontology from a str or bytes under the default limits, or
         those given. `format`: "ofn", "owx", "rdf", "ttl", "nt" or "json";
@@ -505,6 +533,8 @@ class Ontology:
         max_entities: Optional[int] = None,
         max_axioms: Optional[int] = None,
         imports: Optional[str] = None,
+        catalog: Optional[_StrPath] = None,
+        fetch: bool = False,
     ) -> Ontology:
         """Loads `path` under the directory `base`. Raises ParseError,
         ValueError (a bad limit or imports value)."""

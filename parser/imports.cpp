@@ -12,10 +12,10 @@
 
 #include "owl/iri_resolve.h"
 #include "text/utf8.h"
+#include "parser/catalog.h"
 #include "parser/finalize.h"
 #include "parser/sandbox.h"
 #include "parser/supplement.h"
-#include "rdf/plain_ntriples.h"
 
 namespace trelvanic_parser {
 
@@ -23,6 +23,8 @@ using trelvanic_text::utf8_excerpt;  // IRIs quoted in warnings
 
 namespace {
 
+using trelvanic_core::ImportRecord;
+using trelvanic_core::ImportSource;
 using trelvanic_core::Ontology;
 
 // Extensions tried after the bare name when an import IRI is matched
@@ -33,6 +35,7 @@ constexpr std::string_view kOntologyExtensions[] = {"", ".owl", ".ofn", ".owx", 
 struct PendingImport {
   std::string iri;
   std::string dir;  // directory of the importing file
+  bool listed = true;  // recorded in the metadata (not a file the caller gave)
 };
 
 // What a loaded file said about itself, by normalised path.
@@ -47,43 +50,14 @@ using Resolution = std::variant<LoadedDocument, AlreadyLoaded, Unresolved>;
 
 bool is_web_iri(std::string_view iri) { return iri.starts_with("http://") || iri.starts_with("https://"); }
 
-// The path of a reference: query and fragment dropped, %XX decoded. None
-// for an empty path or one that decodes to a NUL byte.
-std::optional<std::string> reference_path(std::string_view ref) {
-  ref = ref.substr(0, ref.find_first_of("?#"));
-  std::string out;
-  for (size_t i = 0; i < ref.size(); ++i) {
-    if (ref[i] == '%' && i + 2 < ref.size()) {
-      const int hi = trelvanic_rdf::hex_value(ref[i + 1]);
-      const int lo = trelvanic_rdf::hex_value(ref[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        continue;
-      }
-    }
-    out += ref[i];
-  }
-  if (out.empty() || out.find('\0') != std::string::npos) return std::nullopt;
-  return out;
-}
-
 // The file a relative reference or `file:` IRI names, from `dir`.
 std::optional<std::string> direct_candidate(std::string_view iri, std::string_view dir) {
-  std::string_view ref = iri;
+  std::optional<std::string> path;
   if (trelvanic_owl::has_iri_scheme(iri)) {
-    if (!iri.starts_with("file:")) return std::nullopt;
-    ref.remove_prefix(5);
-    if (ref.starts_with("//")) {
-      ref.remove_prefix(2);
-      const size_t slash = ref.find('/');
-      if (slash == std::string_view::npos) return std::nullopt;
-      std::string_view authority = ref.substr(0, slash);
-      if (!authority.empty() && authority != "localhost") return std::nullopt;
-      ref.remove_prefix(slash);
-    }
+    path = file_iri_path(iri);
+  } else {
+    path = reference_path(iri);
   }
-  auto path = reference_path(ref);
   if (!path) return std::nullopt;
   std::filesystem::path p(*path);
   if (p.is_absolute()) return *path;
@@ -112,25 +86,35 @@ uint64_t axiom_total(const Ontology& o) { return o.axiom_count() + o.dl().axiom_
 
 class ImportFollower {
  public:
-  ImportFollower(LoadedDocument& root, const LoadLimits& limits, std::optional<std::string_view> base)
-      : root_(root), limits_(limits), base_(base) {
+  ImportFollower(LoadedDocument& root, const LoadLimits& limits, std::optional<std::string_view> base,
+                 const ImportOptions& options)
+      : root_(root), limits_(limits), base_(base), options_(options) {
     remember(root.path, root.header);
-    enqueue(root.header, root.path);
+    enqueue(root.header, root.path, !options.root_lists_inputs);
   }
 
   Result<void> run() {
+    if (auto r = open_catalog(); !r) return r;
     while (!queue_.empty()) {
       PendingImport next = std::move(queue_.front());
       queue_.pop_front();
+      found_ = {.iri = utf8_excerpt(next.iri)};
+      listed_ = next.listed;
       auto resolution = resolve(next);
       if (!resolution) return std::unexpected(std::move(resolution).error());
       if (std::holds_alternative<AlreadyLoaded>(*resolution)) continue;
       if (std::holds_alternative<Unresolved>(*resolution)) {
-        if (!limits_.lenient && !is_web_iri(next.iri)) {
+        if (options_.require) {
+          return std::unexpected(Error::parse(fmt::format(
+              "unresolved owl:imports IRI {} (every import is required)", utf8_excerpt(next.iri))));
+        }
+        if (!limits_.lenient && !is_web_iri(next.iri) && !options_.catalog_only) {
           return std::unexpected(Error::parse(fmt::format("strict parse: unresolved owl:imports IRI {}", utf8_excerpt(next.iri))));
         }
         meta().warn(fmt::format("unresolved owl:imports IRI {}; import skipped", utf8_excerpt(next.iri)));
         meta().leave_out_import(utf8_excerpt(next.iri));
+        found_.source = ImportSource::Unresolved;
+        record();
         continue;
       }
       if (auto r = merge(next.iri, std::get<LoadedDocument>(std::move(*resolution))); !r) return r;
@@ -141,9 +125,45 @@ class ImportFollower {
  private:
   trelvanic_core::ParseMeta& meta() { return root_.mapped.meta; }
 
-  void enqueue(const OntologyHeader& header, std::string_view path) {
+  Result<void> open_catalog() {
+    std::optional<std::string> path = options_.catalog;
+    if (!path && options_.find_catalog && !root_.path.empty()) path = catalog_beside(root_.path);
+    if (!path) return {};
+    auto read = Catalog::read(*path, limits_, base_);
+    if (!read) return std::unexpected(std::move(read).error());
+    catalog_ = std::move(*read);
+    return {};
+  }
+
+  // A document for `item` by the catalog's entry; none when no entry names
+  // a local file that passes the checks.
+  Result<std::optional<Resolution>> resolve_by_catalog(const PendingImport& item) {
+    if (!catalog_) return std::optional<Resolution>{};
+    auto hit = catalog_->resolve(item.iri);
+    if (!hit) return std::optional<Resolution>{};
+    auto local = file_iri_path(hit->target);
+    if (!local) return std::optional<Resolution>{};
+    auto path = checked_candidate(*local);
+    if (!path) return std::optional<Resolution>{};
+    if (visited_.contains(*path)) return std::optional<Resolution>{AlreadyLoaded{}};
+    auto doc = load_document(*local, limits_, base_, next_document_++);
+    if (!doc) return std::unexpected(std::move(doc).error());
+    remember(*path, doc->header);
+    found_.source = ImportSource::Catalog;
+    found_.catalog = hit->catalog;
+    found_.entry = std::string(catalog_entry_kind_name(hit->kind));
+    return std::optional<Resolution>{std::move(*doc)};
+  }
+
+  void enqueue(const OntologyHeader& header, std::string_view path, bool listed = true) {
     const std::string dir = directory_of(path);
-    for (const std::string& iri : header.imports) queue_.push_back({iri, dir});
+    for (const std::string& iri : header.imports) queue_.push_back({iri, dir, listed});
+  }
+
+  // The import being resolved goes into the metadata, unless it is one of
+  // the caller's files.
+  void record() {
+    if (listed_) meta().record_import(std::move(found_));
   }
 
   // The normalised candidate when it passes the path checks and is a
@@ -160,6 +180,11 @@ class ImportFollower {
     // A document already loaded under this ontology or version IRI (the
     // loaded file itself included) is not loaded again.
     if (loaded_iris_.contains(item.iri)) return AlreadyLoaded{};
+    auto by_catalog = resolve_by_catalog(item);
+    if (!by_catalog) return std::unexpected(std::move(by_catalog).error());
+    if (*by_catalog) return std::move(**by_catalog);
+    if (options_.catalog_only) return Unresolved{};
+    found_.source = ImportSource::Reference;
     if (auto direct = direct_candidate(item.iri, item.dir)) {
       auto path = checked_candidate(*direct);
       if (!path) return Unresolved{};
@@ -172,6 +197,7 @@ class ImportFollower {
     if (trelvanic_owl::has_iri_scheme(item.iri) && item.iri.starts_with("file:")) return Unresolved{};
     auto seg = last_segment(item.iri);
     if (!seg) return Unresolved{};
+    found_.source = ImportSource::Beside;
     for (std::string_view ext : kOntologyExtensions) {
       const std::string candidate = (std::filesystem::path(item.dir) / (*seg + std::string(ext))).string();
       auto path = checked_candidate(candidate);
@@ -205,6 +231,7 @@ class ImportFollower {
   Result<void> merge(const std::string& iri, LoadedDocument doc) {
     OntologyHeader header = std::move(doc.header);
     const std::string path = std::move(doc.path);
+    found_.path = utf8_excerpt(path);
     // What the imported document's own mapping skipped or warned about
     // stays visible in the loaded ontology's metadata (a strict load has
     // already failed on a skip in finalizing the import).
@@ -223,6 +250,8 @@ class ImportFollower {
       }
       meta().warn(fmt::format("skipping import {}: would exceed axiom limit {}", utf8_excerpt(iri), limits_.max_axioms));
       meta().leave_out_import(utf8_excerpt(iri));
+      found_.source = ImportSource::OverLimit;
+      record();
       return {};
     }
     const uint64_t entities = target.entity_count();
@@ -235,6 +264,8 @@ class ImportFollower {
       }
       meta().warn(fmt::format("skipping import {}: would exceed entity limit {}", utf8_excerpt(iri), limits_.max_entities));
       meta().leave_out_import(utf8_excerpt(iri));
+      found_.source = ImportSource::OverLimit;
+      record();
       return {};
     }
 
@@ -244,6 +275,7 @@ class ImportFollower {
     if (auto r = merge_supplement_ontology(target, *imported, meta(), limits_.lenient); !r) return r;
     const uint64_t live_after = target.axiom_count();
     if (live_after > live_before) meta().mapped_axiom_count += live_after - live_before;
+    record();
     enqueue(header, path);
     return {};
   }
@@ -251,6 +283,11 @@ class ImportFollower {
   LoadedDocument& root_;
   const LoadLimits& limits_;
   std::optional<std::string_view> base_;
+  const ImportOptions& options_;
+  std::optional<Catalog> catalog_;
+  // What the import being resolved was found by.
+  ImportRecord found_;
+  bool listed_ = true;
   std::deque<PendingImport> queue_;
   absl::flat_hash_map<std::string, Visited> visited_;
   absl::flat_hash_set<std::string> loaded_iris_;
@@ -259,8 +296,22 @@ class ImportFollower {
 
 }  // namespace
 
-Result<void> follow_owl_imports(LoadedDocument& root, const LoadLimits& limits, std::optional<std::string_view> base) {
-  return ImportFollower(root, limits, base).run();
+Result<void> follow_owl_imports(LoadedDocument& root, const LoadLimits& limits, std::optional<std::string_view> base,
+                               const ImportOptions& options) {
+  return ImportFollower(root, limits, base, options).run();
+}
+
+Result<void> leave_imports_out(LoadedDocument& doc, const ImportOptions& options) {
+  for (const std::string& iri : doc.header.imports) {
+    if (options.require) {
+      return std::unexpected(Error::parse(
+          fmt::format("owl:imports IRI {} not followed (every import is required)", utf8_excerpt(iri))));
+    }
+    doc.mapped.meta.warn(fmt::format("owl:imports IRI {} not followed; import skipped", iri));
+    doc.mapped.meta.leave_out_import(iri);
+    doc.mapped.meta.record_import({.iri = utf8_excerpt(iri), .source = ImportSource::NotFollowed});
+  }
+  return {};
 }
 
 }  // namespace trelvanic_parser

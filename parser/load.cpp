@@ -63,16 +63,13 @@ Result<MappedOntology> load_rdf_xml_from_reading(RdfXmlReading& reading, const P
 
 Result<Ontology> load_ontology_with_limits_and_base_inner(std::string_view path, const LoadLimits& limits,
                                                           std::optional<std::string_view> base,
-                                                          bool follow_imports) {
+                                                          bool follow_imports, const ImportOptions& imports) {
   auto doc = load_document(path, limits, base, 0);
   if (!doc) return std::unexpected(std::move(doc).error());
   if (follow_imports) {
-    if (auto r = follow_owl_imports(*doc, limits, base); !r) return std::unexpected(std::move(r).error());
-  } else {
-    for (const std::string& iri : doc->header.imports) {
-      doc->mapped.meta.warn(fmt::format("owl:imports IRI {} not followed; import skipped", iri));
-      doc->mapped.meta.leave_out_import(iri);
-    }
+    if (auto r = follow_owl_imports(*doc, limits, base, imports); !r) return std::unexpected(std::move(r).error());
+  } else if (auto r = leave_imports_out(*doc, imports); !r) {
+    return std::unexpected(std::move(r).error());
   }
   set_logical_count(doc->mapped.meta);
   return finalize_parsed_ontology(std::move(doc->mapped.ontology), std::move(doc->mapped.meta), limits);

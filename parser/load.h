@@ -31,6 +31,7 @@
 #include "parser/error.h"
 #include "parser/document.h"
 #include "parser/finalize.h"
+#include "parser/imports.h"
 #include "parser/limits.h"
 #include "parser/map.h"
 
@@ -59,8 +60,10 @@ namespace trelvanic_parser {
 [[nodiscard]] std::string join_to_base(std::string_view base, std::string_view path);
 
 // The one load path behind the entry points.
+// `imports` says how the imports' documents are found (imports.h).
 [[nodiscard]] Result<trelvanic_core::Ontology> load_ontology_with_limits_and_base_inner(
-    std::string_view path, const LoadLimits& limits, std::optional<std::string_view> base, bool follow_imports);
+    std::string_view path, const LoadLimits& limits, std::optional<std::string_view> base, bool follow_imports,
+    const ImportOptions& imports = {});
 
 // Reads and maps a preprocessed RDF/XML text, adds its supplements and,
 // with a path and `follow_imports`, merges its imports; the counts are set

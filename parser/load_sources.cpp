@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "parser/catalog.h"
 #include "parser/document.h"
 #include "parser/finalize.h"
 #include "parser/imports.h"
@@ -39,18 +40,24 @@ std::string path_reference(std::string_view path) {
 }  // namespace
 
 Result<trelvanic_core::Ontology> load_ontology_text(std::string text, std::optional<OntologyFormat> format,
-                                                    const LoadLimits& limits) {
+                                                    const LoadLimits& limits, const ImportOptions& imports) {
   auto doc = load_document_text(std::move(text), "<data>", limits, 0, {}, format);
   if (!doc) return std::unexpected(std::move(doc).error());
-  for (const std::string& iri : doc->header.imports) {
-    doc->mapped.meta.warn(fmt::format("owl:imports IRI {} not followed; import skipped", iri));
-    doc->mapped.meta.leave_out_import(iri);
+  if (imports.catalog) {
+    ImportOptions by_catalog = imports;
+    by_catalog.catalog_only = true;
+    if (auto r = follow_owl_imports(*doc, limits, std::nullopt, by_catalog); !r) {
+      return std::unexpected(std::move(r).error());
+    }
+  } else if (auto r = leave_imports_out(*doc, imports); !r) {
+    return std::unexpected(std::move(r).error());
   }
   return finalize(*doc, limits);
 }
 
 Result<trelvanic_core::Ontology> load_ontology_files(std::span<const std::string> paths, const LoadLimits& limits,
-                                                     std::optional<std::string_view> base) {
+                                                     std::optional<std::string_view> base,
+                                                     const ImportOptions& imports) {
   if (paths.empty()) return std::unexpected(Error::parse("no ontology files given"));
   LoadedDocument root;
   for (const std::string& path : paths) {
@@ -64,7 +71,11 @@ Result<trelvanic_core::Ontology> load_ontology_files(std::span<const std::string
   auto mapped = map_to_core(empty, limits);
   if (!mapped) return std::unexpected(std::move(mapped).error());
   root.mapped = std::move(*mapped);
-  if (auto r = follow_owl_imports(root, limits, base); !r) return std::unexpected(std::move(r).error());
+  // The importing document has no folder: the catalog beside the first file.
+  ImportOptions options = imports;
+  options.root_lists_inputs = true;
+  if (!options.catalog && options.find_catalog) options.catalog = catalog_beside(paths.front());
+  if (auto r = follow_owl_imports(root, limits, base, options); !r) return std::unexpected(std::move(r).error());
   return finalize(root, limits);
 }
 

@@ -250,6 +250,34 @@ Result<Ref> rdfs_classify_dict(const trelvanic_core::Ontology& working,
       "classified", report, trelvanic_facade::result_parse_meta(working.parse_meta())));
 }
 
+namespace {
+
+// A text, or None when it is empty.
+Result<Ref> optional_text(const std::string& text) {
+  if (text.empty()) return Ref::none();
+  return trelvanic_binding::to_py_str(text);
+}
+
+// Each import met by the load: {"iri", "source", "path", "catalog",
+// "entry"}, the last three None where they do not apply.
+Result<Ref> import_list(const std::vector<trelvanic_core::ImportRecord>& records) {
+  auto list = trelvanic_binding::checked(PyList_New(0));
+  if (!list) return list;
+  for (const trelvanic_core::ImportRecord& r : records) {
+    auto item = trelvanic_binding::checked(PyDict_New());
+    if (!item) return item;
+    TRELVANIC_TRY(set_item(item->get(), "iri", trelvanic_binding::to_py_str(r.iri)));
+    TRELVANIC_TRY(set_item(item->get(), "source", trelvanic_binding::to_py_str(trelvanic_core::import_source_name(r.source))));
+    TRELVANIC_TRY(set_item(item->get(), "path", optional_text(r.path)));
+    TRELVANIC_TRY(set_item(item->get(), "catalog", optional_text(r.catalog)));
+    TRELVANIC_TRY(set_item(item->get(), "entry", optional_text(r.entry)));
+    if (PyList_Append(list->get(), item->get()) < 0) return std::unexpected(Error::fetch());
+  }
+  return list;
+}
+
+}  // namespace
+
 Result<Ref> parse_meta_dict(const trelvanic_core::ParseMetaSummary& summary) {
   auto dict = trelvanic_binding::checked(PyDict_New());
   if (!dict) return dict;
@@ -271,6 +299,8 @@ Result<Ref> parse_meta_dict(const trelvanic_core::ParseMetaSummary& summary) {
     if (!value) return value;
     if (PyDict_SetItemString(dict->get(), key, value->get()) < 0) return std::unexpected(Error::fetch());
   }
+  // Only a load that met an owl:imports lists them.
+  if (!summary.imports.empty()) TRELVANIC_TRY(set_item(dict->get(), "imports", import_list(summary.imports)));
   return dict;
 }
 

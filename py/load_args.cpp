@@ -1,11 +1,16 @@
 #include "py/load_args.h"
 
+#include <cctype>
 #include <limits>
 #include <string>
+
+#include "binding/pycall.h"
+#include "py/exceptions.h"
 
 namespace _trelvanic {
 
 using trelvanic_binding::Error;
+using trelvanic_binding::Ref;
 using trelvanic_binding::Result;
 
 namespace {
@@ -36,18 +41,121 @@ Result<LoadArgs> read_load_args(const trelvanic_binding::Args& args, std::size_t
   out.load = {*bytes, *entities, *axioms};
   auto imports = args.optional_str(first + 3);
   if (!imports) return std::unexpected(std::move(imports.error()));
-  if (*imports && **imports != "follow" && **imports != "ignore") {
-    return std::unexpected(Error::lazy(trelvanic_binding::value_error_type, "imports must be \"follow\" or \"ignore\", not \"" + **imports + "\""));
+  if (*imports && **imports != "follow" && **imports != "ignore" && **imports != "require") {
+    return std::unexpected(Error::lazy(trelvanic_binding::value_error_type,
+                                       "imports must be \"follow\" or \"ignore\", not \"" + **imports +
+                                           "\" (\"require\" too: every import must then resolve)"));
   }
-  out.follow_imports = !*imports || **imports == "follow";
+  out.follow_imports = !*imports || **imports != "ignore";
+  out.require_imports = *imports && **imports == "require";
+  auto catalog = args.optional_path(first + 4);
+  if (!catalog) return std::unexpected(std::move(catalog.error()));
+  out.catalog = std::move(*catalog);
+  auto fetch = args.flag(first + 5, false);
+  if (!fetch) return std::unexpected(std::move(fetch.error()));
+  out.fetch = *fetch;
   if (!tableau) return out;
-  auto expansions = positive(args, first + 4, "max_expansions", k32);
+  auto expansions = positive(args, first + kLoadArgCount, "max_expansions", k32);
   if (!expansions) return std::unexpected(std::move(expansions.error()));
-  auto worlds = positive(args, first + 5, "max_worlds", k32);
+  auto worlds = positive(args, first + kLoadArgCount + 1, "max_worlds", k32);
   if (!worlds) return std::unexpected(std::move(worlds.error()));
   if (*expansions) out.tableau.max_expansions = static_cast<uint32_t>(**expansions);
   if (*worlds) out.tableau.max_worlds = static_cast<uint32_t>(**worlds);
   return out;
+}
+
+namespace {
+
+bool is_web_address(std::string_view path) {
+  auto starts = [&](std::string_view scheme) {
+    if (path.size() < scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(path[i])) != scheme[i]) return false;
+    }
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
+
+Result<std::string> utf8_of(PyObject* text) {
+  Py_ssize_t size = 0;
+  const char* data = PyUnicode_AsUTF8AndSize(text, &size);
+  if (data == nullptr) return std::unexpected(Error::fetch());
+  return std::string(data, static_cast<size_t>(size));
+}
+
+}  // namespace
+
+Result<void> fetch_sources(std::string& path, LoadArgs& given) {
+  if (!given.fetch) {
+    if (!is_web_address(path)) return {};
+    return std::unexpected(Error::lazy(exceptions::parse_error,
+                                       "parse error: " + path +
+                                           " is a web address, and fetching is off (fetch=True downloads it)"));
+  }
+  auto prepare = trelvanic_binding::import_attr("trelvanic._fetch", "prepare");
+  if (!prepare) return std::unexpected(std::move(prepare.error()));
+  auto py_path = trelvanic_binding::to_py_str(path);
+  if (!py_path) return std::unexpected(std::move(py_path.error()));
+  Ref py_catalog = Ref::none();
+  if (given.catalog) {
+    auto text = trelvanic_binding::to_py_str(*given.catalog);
+    if (!text) return std::unexpected(std::move(text.error()));
+    py_catalog = std::move(*text);
+  }
+  Ref py_bytes = Ref::none();
+  if (given.load.max_file_bytes) {
+    auto bytes = trelvanic_binding::checked(PyLong_FromUnsignedLongLong(*given.load.max_file_bytes));
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    py_bytes = std::move(*bytes);
+  }
+  auto done = trelvanic_binding::checked(
+      PyObject_CallFunctionObjArgs(prepare->get(), py_path->get(), py_catalog.get(), py_bytes.get(), nullptr));
+  if (!done) return std::unexpected(std::move(done.error()));
+  PyObject* pair = done->get();
+  if (!PyTuple_Check(pair) || PyTuple_GET_SIZE(pair) != 2 || !PyUnicode_Check(PyTuple_GET_ITEM(pair, 0))) {
+    return std::unexpected(Error::runtime("trelvanic._fetch.prepare gave no (path, catalog) pair"));
+  }
+  auto local = utf8_of(PyTuple_GET_ITEM(pair, 0));
+  if (!local) return std::unexpected(std::move(local.error()));
+  path = std::move(*local);
+  PyObject* catalog = PyTuple_GET_ITEM(pair, 1);
+  if (catalog != Py_None) {
+    if (!PyUnicode_Check(catalog)) return std::unexpected(Error::runtime("trelvanic._fetch.prepare gave no catalog path"));
+    auto text = utf8_of(catalog);
+    if (!text) return std::unexpected(std::move(text.error()));
+    given.catalog = std::move(*text);
+  }
+  return {};
+}
+
+Result<void> refuse_fetch(const LoadArgs& given, const char* where) {
+  if (!given.fetch) return {};
+  return std::unexpected(Error::lazy(trelvanic_binding::value_error_type,
+                                     std::string("fetch=True applies to a load of one file by path, not to ") + where));
+}
+
+Result<void> warn_left_out_imports(const trelvanic_core::Ontology& ontology) {
+  const auto& meta = ontology.parse_meta();
+  if (!meta) return {};
+  for (const trelvanic_core::ImportRecord& record : meta->imports) {
+    std::string text;
+    switch (record.source) {
+      case trelvanic_core::ImportSource::Unresolved:
+        text = "unresolved owl:imports IRI " + record.iri + "; import skipped";
+        break;
+      case trelvanic_core::ImportSource::OverLimit:
+        text = "owl:imports IRI " + record.iri + " skipped: merging it would exceed a load limit";
+        break;
+      case trelvanic_core::ImportSource::Catalog:
+      case trelvanic_core::ImportSource::Reference:
+      case trelvanic_core::ImportSource::Beside:
+      case trelvanic_core::ImportSource::NotFollowed:
+        continue;
+    }
+    if (auto r = trelvanic_binding::warn(text); !r) return r;
+  }
+  return {};
 }
 
 }  // namespace _trelvanic

@@ -1,7 +1,9 @@
 // Python binding: the keyword arguments the load calls share: the load
 // limits (max_file_bytes, max_entities, max_axioms), the tableau's limits
-// (max_expansions, max_worlds) and `imports` ("follow", the default, or
-// "ignore").
+// (max_expansions, max_worlds), `imports` ("follow", the default, "ignore",
+// or "require": an import left unresolved fails the load), `catalog` (an
+// XML catalog file the imports are resolved through first) and `fetch`
+// (whether web documents may be downloaded: the path and the imports).
 //
 //   auto given = read_load_args(args, kFirst, /*tableau=*/true);
 //   FileRequest request{..., .limits = given->load, .follow_imports = given->follow_imports};
@@ -15,9 +17,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "binding/args.h"
 #include "binding/error.h"
+#include "core/ontology.h"
 #include "facade/load.h"
 
 namespace _trelvanic {
@@ -26,16 +30,41 @@ struct LoadArgs {
   trelvanic_facade::LoadLimitArgs load;
   trelvanic_facade::TableauLimitArgs tableau;
   bool follow_imports = true;
+  bool require_imports = false;
+  std::optional<std::string> catalog;
+  bool fetch = false;
+
+  [[nodiscard]] trelvanic_parser::ImportOptions import_options() const {
+    return {.catalog = catalog, .require = require_imports};
+  }
 };
 
-// max_file_bytes, max_entities, max_axioms, imports, then max_expansions,
-// max_worlds: the rows of a call's signature, keyword-only, in that order.
-inline constexpr std::size_t kLoadArgCount = 4;
+// max_file_bytes, max_entities, max_axioms, imports, catalog, fetch, then
+// max_expansions, max_worlds: the rows of a call's signature, keyword-only,
+// in that order.
+inline constexpr std::size_t kLoadArgCount = 6;
 inline constexpr std::size_t kTableauArgCount = 2;
 #define TRELVANIC_LOAD_LIMIT_PARAMS                                                             \
   {"max_file_bytes", false, true}, {"max_entities", false, true}, {"max_axioms", false, true}, \
-      {"imports", false, true}
+      {"imports", false, true}, {"catalog", false, true}, {"fetch", false, true}
 #define TRELVANIC_TABLEAU_LIMIT_PARAMS {"max_expansions", false, true}, {"max_worlds", false, true}
+
+// `path` as the load will read it. A web address (http: or https:) is
+// refused with a ParseError unless `given.fetch`; with it, the Python
+// helper `trelvanic._fetch.prepare` downloads the document and the web
+// documents its imports name (each held to the file size limit), and `path`
+// and `given.catalog` become the local copy and a catalog that maps each
+// downloaded IRI to its copy (the caller's catalog read after it).
+[[nodiscard]] trelvanic_binding::Result<void> fetch_sources(std::string& path, LoadArgs& given);
+
+// ValueError when `fetch` was asked of a load that cannot fetch (`where`
+// says which).
+[[nodiscard]] trelvanic_binding::Result<void> refuse_fetch(const LoadArgs& given, const char* where);
+
+// One Python warning (warnings.warn) for each import a load of a file left
+// unresolved or over a limit, in the words of its metadata; an error when a
+// warnings filter turns one into an exception.
+[[nodiscard]] trelvanic_binding::Result<void> warn_left_out_imports(const trelvanic_core::Ontology& ontology);
 
 [[nodiscard]] trelvanic_binding::Result<LoadArgs> read_load_args(const trelvanic_binding::Args& args,
                                                                  std::size_t first, bool tableau);

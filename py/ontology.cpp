@@ -79,11 +79,18 @@ Result<Ref> load_in(PyTypeObject*, const Args& args) {
   if (!path) return std::unexpected(std::move(path.error()));
   auto given = read_load_args(args, 2, false);
   if (!given) return std::unexpected(std::move(given.error()));
+  TRELVANIC_TRY(refuse_fetch(*given, "a load inside a folder (load_in)"));
   auto loaded = load_cancellable([&] {
     return trelvanic_facade::load_file(
-        {.base = *base, .path = *path, .limits = given->load, .follow_imports = given->follow_imports});
+        {.base = *base,
+         .path = *path,
+         .limits = given->load,
+         .follow_imports = given->follow_imports,
+         .catalog = given->catalog,
+         .require_imports = given->require_imports});
   });
   if (!loaded) return std::unexpected(std::move(loaded.error()));
+  TRELVANIC_TRY(warn_left_out_imports(*loaded));
   trelvanic_facade::keep_limits(*loaded, false, given->load, given->tableau);
   return wrap_ontology(std::move(*loaded));
 }
@@ -152,10 +159,11 @@ PyMethodDef kMethods[] = {
                      "An ontology read from a snapshot as a dict (what `to_dict` gives), as `from_json` "
                      "reads its text."),
     class_method_def("load_in", class_method<kLoadIn, load_in>, "load_in($cls, base, path, *, max_file_bytes=None, max_entities=None, "
-                     "max_axioms=None, imports=None)\n--\n\n"
+                     "max_axioms=None, imports=None, catalog=None, fetch=False)\n--\n\n"
                      "An ontology loaded from the file `path` inside the folder `base` (the path may not lead "
                      "out of it), under the default load limits or those given; `imports=\"ignore\"` leaves "
-                     "owl:imports out. Raises ParseError for a file that cannot be read or is over a limit, "
+                     "owl:imports out, `imports=\"require\"` fails on one left unresolved; `catalog` names an "
+                     "XML catalog to resolve them through first (else catalog-v001.xml beside the file). Raises ParseError for a file that cannot be read or is over a limit, "
                      "ValueError for a bad limit or imports value."),
     noargs_def("to_json", method_noargs<PyOntology, to_json, Access::Shared>,
                "to_json($self)\n--\n\n"

@@ -115,6 +115,7 @@ Result<Ref> parse_data(PyTypeObject*, const Args& args) {
   if (!lenient) return std::unexpected(std::move(lenient.error()));
   auto given = read_load_args(args, 3, false);
   if (!given) return std::unexpected(std::move(given.error()));
+  TRELVANIC_TRY(refuse_fetch(*given, "a text (parse)"));
   if (format->json || (!format->syntax && looks_like_json(*data))) {
     trelvanic_core::OntologyLimits limits = trelvanic_core::kDefaultLimits;
     if (given->load.max_file_bytes) limits.max_json_bytes = static_cast<std::size_t>(*given->load.max_file_bytes);
@@ -124,7 +125,8 @@ Result<Ref> parse_data(PyTypeObject*, const Args& args) {
     return ontology::wrap_ontology(std::move(*read));
   }
   auto loaded = load_cancellable([&] {
-    return trelvanic_facade::load_text(std::move(*data), format->syntax, *lenient, given->load, given->follow_imports);
+    return trelvanic_facade::load_text(std::move(*data), format->syntax, *lenient, given->load, given->follow_imports,
+                                       given->import_options());
   });
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   trelvanic_facade::keep_limits(*loaded, false, given->load, given->tableau);
@@ -144,19 +146,24 @@ Result<Ref> load_from(PyTypeObject*, const Args& args) {
     auto paths = args.optional_path_list(0);
     if (!paths) return std::unexpected(std::move(paths.error()));
     if (!given->follow_imports) return std::unexpected(several_files_follow_imports());
-    loaded = load_paths(**paths, *lenient, *trusted, given->load);
+    TRELVANIC_TRY(refuse_fetch(*given, "several files"));
+    loaded = load_paths(**paths, *lenient, *trusted, given->load, given->import_options());
   } else {
     auto path = args.path(0);
     if (!path) return std::unexpected(std::move(path.error()));
+    TRELVANIC_TRY(fetch_sources(*path, *given));
     loaded = load_cancellable([&] {
       return trelvanic_facade::load_file({.path = *path,
                                           .lenient = *lenient,
                                           .trusted = *trusted,
                                           .limits = given->load,
-                                          .follow_imports = given->follow_imports});
+                                          .follow_imports = given->follow_imports,
+                                          .catalog = given->catalog,
+                                          .require_imports = given->require_imports});
     });
   }
   if (!loaded) return std::unexpected(std::move(loaded.error()));
+  TRELVANIC_TRY(warn_left_out_imports(*loaded));
   trelvanic_facade::keep_limits(*loaded, *trusted, given->load, given->tableau);
   return ontology::wrap_ontology(std::move(*loaded));
 }
@@ -210,8 +217,9 @@ Result<std::optional<trelvanic_writer::OutputFormat>> optional_output_format(con
 }
 
 Result<trelvanic_core::Ontology> load_paths(std::span<const std::string> paths, bool lenient, bool trusted,
-                                            const trelvanic_facade::LoadLimitArgs& limits) {
-  return load_cancellable([&] { return trelvanic_facade::load_files(paths, lenient, trusted, limits); });
+                                            const trelvanic_facade::LoadLimitArgs& limits,
+                                            const trelvanic_parser::ImportOptions& imports) {
+  return load_cancellable([&] { return trelvanic_facade::load_files(paths, lenient, trusted, limits, imports); });
 }
 
 trelvanic_binding::Error several_files_follow_imports() {

@@ -39,7 +39,8 @@ PyObject* serialize(PyObject* self, PyObject* args, PyObject* kwargs);
 // interpreter lock released and the load cancellable; errors mapped to the
 // module's exceptions.
 [[nodiscard]] trelvanic_binding::Result<trelvanic_core::Ontology> load_paths(
-    std::span<const std::string> paths, bool lenient, bool trusted, const trelvanic_facade::LoadLimitArgs& limits = {});
+    std::span<const std::string> paths, bool lenient, bool trusted, const trelvanic_facade::LoadLimitArgs& limits = {},
+    const trelvanic_parser::ImportOptions& imports = {});
 
 // The writer's syntax of a format name (writer/write.h); RuntimeError
 // "unknown format ..." for any other name.
@@ -80,26 +81,31 @@ inline constexpr const char* kAnnotationsDoc =
 
 inline constexpr const char* kParseDoc =
     "parse($cls, data, format=None, lenient=False, *, max_file_bytes=None, max_entities=None, "
-    "max_axioms=None, imports=None)\n--\n\n"
+    "max_axioms=None, imports=None, catalog=None, fetch=False)\n--\n\n"
     "An ontology read from `data`, a str or bytes (gzip-compressed bytes are inflated\n"
     "first), under the default load limits. Without `format` the syntax is detected\n"
     "from the first bytes as for a file, and a text opening with '{' is a JSON\n"
     "snapshot; `format` names it: \"ofn\", \"owx\", \"rdf\", \"ttl\", \"nt\" or \"json\"\n"
     "(also \"functional\", \"owlxml\", \"rdfxml\", \"turtle\", \"ntriples\"; any letter\n"
     "case). A text's owl:imports are not followed (answers are incomplete for what\n"
-    "they would add; `imports=\"ignore\"` leaves them out on request). A limit given as\n"
+    "they would add; `imports=\"ignore\"` leaves them out on request, `imports=\"require\"`\n"
+    "refuses them, and `catalog` follows them through that XML catalog's entries). A limit given as\n"
     "an argument replaces the default one (for a JSON snapshot `max_file_bytes` bounds\n"
     "the text). Raises ParseError for input that does not read or is over a limit,\n"
     "RuntimeError for an unknown format name, ValueError for a bad limit.";
 
 inline constexpr const char* kLoadDoc =
     "load($cls, path_or_paths, *, trusted=False, lenient=False, max_file_bytes=None, max_entities=None, "
-    "max_axioms=None, imports=None)\n--\n\n"
+    "max_axioms=None, imports=None, catalog=None, fetch=False)\n--\n\n"
     "An ontology loaded from a file, or from a list of files read as one ontology (as\n"
     "a file importing each of them would be). gzip-compressed files are read as their\n"
     "content. `trusted=True` lets the TRELVANIC_MAX_* variables raise the load limits;\n"
     "a limit given as an argument holds for this load, trusted or not. `imports=\"ignore\"`\n"
-    "leaves the owl:imports of one file out. Raises ParseError, ValueError.";
+    "leaves the owl:imports of one file out, `imports=\"require\"` fails the load on one left\n"
+    "unresolved (else a warning). Imports are resolved first through the XML catalog `catalog`,\n"
+    "else catalog-v001.xml beside the file. `fetch=True` lets a path that is an http(s) address,\n"
+    "and imports of web IRIs, be downloaded (off: such a path is a ParseError). Raises ParseError,\n"
+    "ValueError.";
 
 inline constexpr const char* kSaveDoc =
     "save($self, path, format=None)\n--\n\n"

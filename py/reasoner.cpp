@@ -141,6 +141,10 @@ Result<Ref> open(PyTypeObject* cls, const trelvanic_facade::OpenRequest& request
     session.emplace(std::move(*opened));
   }
   TRELVANIC_TRY(log_load_warnings(*session));
+  // A load from files says which imports it left out (a shared ontology
+  // said so when it was loaded; a data load's schema holds no imports).
+  const bool from_files = !std::holds_alternative<std::shared_ptr<trelvanic_facade::SharedOntology>>(request.source);
+  if (from_files && !session->data_pending()) TRELVANIC_TRY(warn_left_out_imports(session->ontology()));
   return NativeReasoner::create_in(cls, PyReasoner{std::move(*session), std::move(progress)});
 }
 
@@ -181,20 +185,28 @@ Result<Ref> construct(PyTypeObject* cls, const Args& args) {
     // under the limits given; several files load as one ontology.
     if (paths->has_value()) {
       if (!given->follow_imports) return std::unexpected(ontology_io::several_files_follow_imports());
-      request.source = trelvanic_facade::FilesRequest{
-          .paths = std::move(**paths), .lenient = settings->lenient, .trusted = *trusted, .limits = given->load};
+      TRELVANIC_TRY(refuse_fetch(*given, "several files"));
+      request.source = trelvanic_facade::FilesRequest{.paths = std::move(**paths),
+                                                      .lenient = settings->lenient,
+                                                      .trusted = *trusted,
+                                                      .limits = given->load,
+                                                      .imports = given->import_options()};
     } else {
+      TRELVANIC_TRY(fetch_sources(**path, *given));
       request.source = trelvanic_facade::FileRequest{.path = **path,
                                                      .lenient = settings->lenient,
                                                      .trusted = *trusted,
                                                      .limits = given->load,
-                                                     .follow_imports = given->follow_imports};
+                                                     .follow_imports = given->follow_imports,
+                                                     .catalog = given->catalog,
+                                                     .require_imports = given->require_imports};
     }
     return open(cls, request, std::move(*progress));
   }
-  if (given->load.any() || !given->follow_imports) {
+  if (given->load.any() || !given->follow_imports || given->require_imports || given->catalog || given->fetch) {
     return std::unexpected(trelvanic_binding::Error::lazy(
-        [] { return PyExc_ValueError; }, "max_file_bytes, max_entities, max_axioms and imports apply to a load from `path`"));
+        [] { return PyExc_ValueError; },
+        "max_file_bytes, max_entities, max_axioms and imports apply to a load from `path`"));
   }
   const auto& inner = (**shared).inner;
   if (!inner) return std::unexpected(Error::runtime("Ontology holds no ontology"));
@@ -213,12 +225,15 @@ Result<Ref> load_in(PyTypeObject* cls, const Args& args) {
   if (!progress) return std::unexpected(std::move(progress.error()));
   auto given = read_load_args(args, 7, true);
   if (!given) return std::unexpected(std::move(given.error()));
+  TRELVANIC_TRY(refuse_fetch(*given, "a load inside a folder (load_in)"));
   return open(cls,
               {.source = trelvanic_facade::FileRequest{.base = *base,
                                                        .path = *path,
                                                        .lenient = settings->lenient,
                                                        .limits = given->load,
-                                                       .follow_imports = given->follow_imports},
+                                                       .follow_imports = given->follow_imports,
+                                                       .catalog = given->catalog,
+                                                       .require_imports = given->require_imports},
                .tableau = given->tableau,
                .settings = settings->session},
               std::move(*progress));
@@ -315,11 +330,13 @@ constexpr Access kMut = Access::Exclusive;
 PyMethodDef kMethods[] = {
     class_method_def("load_in", class_method<kLoadIn, load_in>,
                      "load_in($cls, base, path, *, profile=None, incremental=False, budget_secs=None, "
-                     "lenient=False, progress=None, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, "
+                     "lenient=False, progress=None, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, catalog=None, fetch=False, "
                      "max_expansions=None, max_worlds=None)\n--\n\n"
                      "A reasoner over the file `path` inside the folder `base` (the path may not lead out of "
                      "it), under the default load limits or those given as arguments; `imports=\"ignore\"` "
-                     "leaves owl:imports out. Raises ParseError for a file that cannot be read or is over a "
+                     "leaves owl:imports out, `imports=\"require\"` fails on one left unresolved; `catalog` "
+                     "names an XML catalog to resolve them through first (else catalog-v001.xml beside the "
+                     "file). Raises ParseError for a file that cannot be read or is over a "
                      "limit, RuntimeError for an unknown profile or budget_secs=0, ValueError for a bad limit "
                      "or imports value."),
     noargs_def("classify", method_noargs<PyReasoner, classify, kMut>,
@@ -444,7 +461,7 @@ PyGetSetDef kProperties[] = {
 Result<PyObject*> reasoner_class() {
   trelvanic_binding::ClassSpec spec = class_spec<PyReasoner>(
       "Reasoner(path=None, ontology=None, profile=None, incremental=False, budget_secs=None, "
-      "trusted=False, lenient=False, *, progress=None, paths=None, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, "
+      "trusted=False, lenient=False, *, progress=None, paths=None, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, catalog=None, fetch=False, "
       "max_expansions=None, max_worlds=None)\n--\n\nPython wrapper around the TrelVanic reasoner.",
       constructor<kNew, construct>, kMethods, kProperties);
   spec.repr = reasoner_repr;

@@ -287,6 +287,9 @@ def run_classify(args: argparse.Namespace, progress: Progress) -> int:
     unsatisfiable = [c for c in result.get("unsatisfiable", []) if c != OWL_NOTHING]
     if args.fail_on_unsatisfiable and unsatisfiable:
         raise Failure(NEGATIVE, "unsatisfiable classes:\n" + "\n".join(f"  {_term(c)}" for c in unsatisfiable))
+    if getattr(args, "imports_left_out", None):
+        # What the left-out imports add is missing: their warnings said which.
+        raise Failure(INCOMPLETE)
     return OK
 
 

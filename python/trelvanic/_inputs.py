@@ -13,9 +13,12 @@ import argparse
 import math
 import os
 import sys
+import warnings
 from typing import Any, Callable, Dict, List, Optional, Tuple
 
 import _trelvanic
+
+from trelvanic import horned
 
 
 class Unavailable(Exception):
@@ -75,6 +78,76 @@ def _limit_kwargs(fn: Any, args: argparse.Namespace, names: Optional[Tuple[str, 
         if value is not None and accepts(fn, keyword):
             out[keyword] = value
     return out
+
+
+# (option dest, keyword argument of the load calls, the value given to it)
+IMPORT_OPTIONS: Tuple[Tuple[str, str, Callable[[Any], Any]], ...] = (
+    ("catalog", "catalog", lambda v: v),
+    ("strict_imports", "imports", lambda v: "require"),
+    ("allow_fetch", "fetch", lambda v: True),
+)
+
+
+def _import_kwargs(fn: Any, args: argparse.Namespace) -> Dict[str, Any]:
+    """--catalog, --strict-imports and --allow-fetch as the keywords of `fn`;
+    Unavailable when one is given and the module lacks its keyword."""
+    out: Dict[str, Any] = {}
+    for dest, keyword, value in IMPORT_OPTIONS:
+        given = getattr(args, dest, None)
+        if not given:
+            continue
+        if not accepts(fn, keyword):
+            raise Unavailable(f"--{dest.replace('_', '-')} needs the keyword {keyword}=, which this build of "
+                              "_trelvanic does not have")
+        out[keyword] = value(given)
+    return out
+
+
+def _loading(args: argparse.Namespace, load: Callable[[], Any], show: bool = True) -> Any:
+    """`load()`, with the warnings it gives kept from Python's own display:
+    with `show` (an `Ontology`, whose load warnings nothing else shows) each
+    is written as one line on standard error, unless -qq. The imports it
+    left out are kept in `args.imports_left_out`, which makes a
+    classification's answer incomplete."""
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        loaded = load()
+    left_out: List[str] = getattr(args, "imports_left_out", [])
+    for w in caught:
+        text = str(w.message)
+        if show and int(getattr(args, "quiet", 0) or 0) < 2:
+            print(f"trelvanic: warning: {text}", file=sys.stderr, flush=True)
+        if "owl:imports IRI" in text:
+            left_out.append(text)
+    args.imports_left_out = left_out
+    return loaded
+
+
+def _refuse_web(args: argparse.Namespace, inputs: List[str]) -> None:
+    """An http(s) input without --allow-fetch: the loader's refusal, in
+    the command line's words."""
+    for path in inputs:
+        if path[:8].lower().startswith(("http://", "https://")) and not getattr(args, "allow_fetch", False):
+            raise _trelvanic.ParseError(f"parse error: {path} is a web address, and fetching is off "
+                                        "(--allow-fetch downloads it)")
+
+
+def _horned_syntax(args: argparse.Namespace, path: str) -> Optional[str]:
+    return None if path == "-" else horned.syntax_of(path)
+
+
+def _horned_ontology(args: argparse.Namespace, path: str, syntax: str) -> Any:
+    """The OBO or Manchester syntax file `path`, read by py-horned-owl and
+    loaded as its functional syntax."""
+    parse = _trelvanic.Ontology.parse
+    kwargs: Dict[str, Any] = _limit_kwargs(parse, args, LOAD_LIMITS)
+    kwargs.update({k: v for k, v in _import_kwargs(parse, args).items() if k != "fetch"})
+    if args.lenient:
+        kwargs["lenient"] = True
+    try:
+        return horned.load(path, syntax, **kwargs)
+    except horned.HornedUnavailable as exc:
+        raise Unavailable(str(exc)) from None
 
 
 def _budget(args: argparse.Namespace) -> Optional[Any]:
@@ -150,12 +223,23 @@ def open_reasoner(args: argparse.Namespace, progress: Optional[Callable[[str, in
             return make(ontology=_parse_stdin(args))
         with _StdinFile() as path:
             return make(path=path, trusted=True, lenient=args.lenient)
+    _refuse_web(args, inputs)
+    syntax = _horned_syntax(args, inputs[0])
+    if len(inputs) == 1 and syntax is not None:
+        for keyword in LOAD_LIMITS:
+            kwargs.pop(keyword, None)
+        ontology = _loading(args, lambda: _horned_ontology(args, inputs[0], syntax))
+        return make(ontology=ontology)
+    imports = _import_kwargs(Reasoner, args)
+    # A reasoner's load warnings are shown by the command (load_warnings).
+    shown = not hasattr(Reasoner, "load_warnings")
     if len(inputs) > 1:
         if not accepts(Reasoner, "paths"):
             raise Unavailable("several inputs need Reasoner(paths=...), which this build of _trelvanic "
                               "does not have")
-        return make(paths=inputs, trusted=True, lenient=args.lenient)
-    return make(path=inputs[0], trusted=True, lenient=args.lenient)
+        imports.pop("fetch", None)
+        return _loading(args, lambda: make(paths=inputs, trusted=True, lenient=args.lenient, **imports), shown)
+    return _loading(args, lambda: make(path=inputs[0], trusted=True, lenient=args.lenient, **imports), shown)
 
 
 def open_ontology(args: argparse.Namespace) -> Any:
@@ -175,14 +259,19 @@ def open_ontology(args: argparse.Namespace) -> Any:
 
 def _load_path(args: argparse.Namespace, path: str) -> Any:
     Ontology = _trelvanic.Ontology
+    _refuse_web(args, [path])
+    syntax = _horned_syntax(args, path)
+    if syntax is not None:
+        return _loading(args, lambda: _horned_ontology(args, path, syntax))
     load = getattr(Ontology, "load", None)
     if load is not None:
         kwargs: Dict[str, Any] = _limit_kwargs(load, args, LOAD_LIMITS)
+        kwargs.update(_import_kwargs(load, args))
         if accepts(load, "trusted"):
             kwargs["trusted"] = True
         if args.lenient:
             kwargs["lenient"] = True
-        return load(path, **kwargs)
+        return _loading(args, lambda: load(path, **kwargs))
     if args.lenient:
         raise Unavailable("a lenient load of an Ontology needs Ontology.load, which this build of "
                           "_trelvanic does not have")
@@ -190,9 +279,31 @@ def _load_path(args: argparse.Namespace, path: str) -> Any:
     return Ontology.load_in(os.path.dirname(absolute), os.path.basename(absolute))
 
 
+def _write_horned(text: str, output: str, syntax: str) -> None:
+    """A functional syntax text written as OBO or Manchester syntax by
+    py-horned-owl, to `output` or standard output."""
+    try:
+        if output == "-":
+            _print_text(horned.from_functional(text, syntax))
+        else:
+            horned.write(text, output, syntax)
+    except horned.HornedUnavailable as exc:
+        raise Unavailable(str(exc)) from None
+
+
+def _horned_output(output: str, fmt: Optional[str]) -> Optional[str]:
+    if fmt is not None:
+        return horned.syntax_of(output, fmt)
+    return None if output == "-" else horned.syntax_of(output)
+
+
 def write_ontology(ontology: Any, output: str, fmt: Optional[str]) -> None:
     """`ontology` written to the path `output` (its syntax from --format, or
     else from the file's extension), or to standard output for "-"."""
+    syntax = _horned_output(output, fmt)
+    if syntax is not None:
+        _write_horned(need(ontology, "serialize", "writing an ontology")("ofn"), output, syntax)
+        return
     if output == "-":
         serialize = need(ontology, "serialize", "writing an ontology")
         _print_text(serialize(fmt or "ofn"))
@@ -206,6 +317,10 @@ def write_inferred(reasoner: Any, output: str, fmt: Optional[str], **options: An
     `inferred_ontology`) written as `write_ontology` writes an ontology, by
     the reasoner's own writer: an RL or RDFS data load's closure is written
     from the rule engine's store where the module can."""
+    syntax = _horned_output(output, fmt)
+    if syntax is not None:
+        _write_horned(reasoner.serialize_inferred("ofn", **options), output, syntax)
+        return
     if output == "-":
         _print_text(reasoner.serialize_inferred(fmt or "ofn", **options))
         return

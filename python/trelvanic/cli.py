@@ -50,7 +50,8 @@ exit codes:
 """
 
 PROFILES = ("auto", "el", "rl", "rdfs", "dl", "alc", "dl-preview", "dl_preview", "swrl")
-FORMATS = ("ofn", "owx", "rdf", "ttl", "nt", "functional", "owlxml", "rdfxml", "turtle", "ntriples")
+FORMATS = ("ofn", "owx", "rdf", "ttl", "nt", "functional", "owlxml", "rdfxml", "turtle", "ntriples", "obo", "omn",
+           "manchester")
 EXPLAIN_MODES = ("entailment", "unsatisfiability", "inconsistency")
 INCLUDE = ("SubClass", "EquivalentClass", "Unsatisfiable", "ClassAssertion", "SubObjectProperty",
            "SubDataProperty", "PropertyAssertion", "SameIndividual", "Other")
@@ -101,6 +102,13 @@ def _shared_options() -> "_Parser":
     g.add_argument("--tableau-max-expansions", type=_positive_int, metavar="N",
                    help="the tableau's expansion limit")
     g.add_argument("--tableau-max-worlds", type=_positive_int, metavar="N", help="the tableau's world limit")
+    g.add_argument("--catalog", metavar="FILE",
+                   help="XML catalog the owl:imports are resolved through first (default: catalog-v001.xml "
+                        "beside the input)")
+    g.add_argument("--strict-imports", action="store_true",
+                   help="an owl:imports left unresolved fails the load (exit 4) instead of a warning")
+    g.add_argument("--allow-fetch", action="store_true",
+                   help="download an http(s) INPUT and the web documents its owl:imports name")
     g.add_argument("--json", action="store_true", help="a machine-readable result on standard output")
     loud = g.add_mutually_exclusive_group()
     loud.add_argument("-q", "--quiet", action="count", default=0,
@@ -126,7 +134,8 @@ def _output_options(p: argparse.ArgumentParser, *, default_note: str) -> None:
     p.add_argument("-o", "--output", metavar="OUT",
                    help=f"write the result to OUT ('-': standard output); {default_note}")
     p.add_argument("--format", type=str.lower, choices=FORMATS, metavar="FMT",
-                   help="syntax of OUT: " + ", ".join(FORMATS[:5]) + " (default: from OUT's extension)")
+                   help="syntax of OUT: " + ", ".join(FORMATS[:5]) + ", obo, omn (OBO and Manchester "
+                        "syntax need trelvanic[horned]; default: from OUT's extension)")
 
 
 def _inference_options(p: argparse.ArgumentParser, *, merge_default: bool, closure_default: bool) -> None:

@@ -42,7 +42,7 @@ CLASS_TABLE = [
     ("Reasoner", "Python wrapper around the TrelVanic reasoner.",
      "(path=None, ontology=None, profile=None, incremental=False, budget_secs=None, "
      "trusted=False, lenient=False, *, progress=None, paths=None, max_file_bytes=None, max_entities=None, "
-     "max_axioms=None, imports=None, max_expansions=None, max_worlds=None)"),
+     "max_axioms=None, imports=None, catalog=None, fetch=False, max_expansions=None, max_worlds=None)"),
     ("Ontology", "In-memory ontology constructed from JSON or the builder API.", None),
     ("OntologyBuilder", "Fluent builder for constructing ontologies in memory.", "()"),
 ]
@@ -100,8 +100,8 @@ def test_ontology_has_no_constructor(args, kwargs):
 MEMBERS = [
     ("Reasoner", "load_in", "classmethod",
      "($cls, base, path, *, profile=None, incremental=False, budget_secs=None, lenient=False, progress=None, "
-     "max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, max_expansions=None, "
-     "max_worlds=None)", ...),
+     "max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, catalog=None, fetch=False, "
+     "max_expansions=None, max_worlds=None)", ...),
     ("Reasoner", "parse_meta", "property", None,
      "Parse metadata from the loaded ontology (warnings and axiom counts)."),
     ("Reasoner", "taxonomy", "property", None,
@@ -145,13 +145,14 @@ MEMBERS = [
      ...),
     ("Ontology", "from_dict", "classmethod", "($cls, data)", ...),
     ("Ontology", "load_in", "classmethod",
-     "($cls, base, path, *, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None)", ...),
+     "($cls, base, path, *, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, "
+     "catalog=None, fetch=False)", ...),
     ("Ontology", "load", "classmethod",
      "($cls, path_or_paths, *, trusted=False, lenient=False, max_file_bytes=None, max_entities=None, "
-     "max_axioms=None, imports=None)", ...),
+     "max_axioms=None, imports=None, catalog=None, fetch=False)", ...),
     ("Ontology", "parse", "classmethod",
      "($cls, data, format=None, lenient=False, *, max_file_bytes=None, max_entities=None, max_axioms=None, "
-     "imports=None)", ...),
+     "imports=None, catalog=None, fetch=False)", ...),
     ("Ontology", "annotations", "method", "($self, iri)", ...),
     ("Ontology", "save", "method", "($self, path, format=None)", ...),
     ("Ontology", "serialize", "method", "($self, format)", ...),

@@ -113,7 +113,12 @@ def test_several_files_answer_as_a_file_importing_them(tmp_path):
     via_imports = Reasoner(path=str(tmp_path / "all.ofn"), trusted=True)
     together = Reasoner(paths=paths, trusted=True)
     assert answers(together) == answers(via_imports)
-    assert together.parse_meta == via_imports.parse_meta
+    # The same metadata, but that the importing file lists its imports (the
+    # files given are not imports of anything).
+    meta, listed = together.parse_meta, via_imports.parse_meta
+    assert [r["path"] for r in listed.pop("imports")] == [os.path.realpath(str(p)) for p in paths]
+    assert "imports" not in meta
+    assert meta == listed
     loaded = Ontology.load(tuple(paths))
     assert loaded.to_dict() == Ontology.load(tmp_path / "all.ofn").to_dict()
     assert loaded.annotations("http://x/Dog")[0]["value"] == "dog"
