@@ -136,7 +136,7 @@ def _check_profile(reasoner: Any, args: argparse.Namespace) -> None:
 
 
 # Output formats by --format name and by file extension (".gz" read past).
-_ONTOLOGY_EXTENSIONS = (".ofn", ".owx", ".rdf", ".owl", ".ttl", ".nt")
+_ONTOLOGY_EXTENSIONS = (".ofn", ".owx", ".rdf", ".owl", ".ttl", ".nt", ".obo", ".omn")
 
 
 def check_output(args: argparse.Namespace, command: "Command") -> None:
