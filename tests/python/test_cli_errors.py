@@ -95,7 +95,7 @@ def test_each_subcommand_ends_with_its_code_and_one_line(tmp_path, command, case
     (["classify", "{missing}", "-o", "{tmp}/out.xyz"], 2, "unknown output format"),
     (["classify", "{zoo}", "-o", "{tmp}/no/such/folder/out.ofn"], 2, "cannot be written"),
     (["classify", "{zoo}", "-o", "{tmp}"], 2, "folder"),
-    (["convert", "{zoo}", "-o", "{tmp}/x.obo"], 2, "unknown output format"),
+    (["convert", "{zoo}", "-o", "{tmp}/x.pdf"], 2, "unknown output format"),
     # --format names the syntax whatever the extension.
     (["convert", "{zoo}", "-o", "{tmp}/x.obo", "--format", "ofn"], 0, None),
     (["entails", "{zoo}", "--sub", "ex:Dog", "--sup", "Animal"], 2, "no entity"),
@@ -165,7 +165,8 @@ def test_an_unresolved_import_is_a_warning_on_standard_error(tmp_path):
     path = write_text(tmp_path, "imports.ofn", ofn_document(
         f"Import(<http://example.org/nowhere.owl>)\nSubClassOf(<{EX}A> <{EX}B>)"))
     done = run("classify", path, "-q")
-    assert done.returncode == 0, done.stderr
+    # The taxonomy is printed, and is incomplete for what the import would add.
+    assert done.returncode == 3, done.stderr
     assert "nowhere.owl" in done.stderr and "warning" in done.stderr
     assert run("classify", path, "-qq").stderr == ""
 
