@@ -77,13 +77,6 @@ bool is_web_address(std::string_view path) {
   return starts("http://") || starts("https://");
 }
 
-Result<std::string> utf8_of(PyObject* text) {
-  Py_ssize_t size = 0;
-  const char* data = PyUnicode_AsUTF8AndSize(text, &size);
-  if (data == nullptr) return std::unexpected(Error::fetch());
-  return std::string(data, static_cast<size_t>(size));
-}
-
 }  // namespace
 
 Result<void> fetch_sources(std::string& path, LoadArgs& given) {
@@ -113,16 +106,16 @@ Result<void> fetch_sources(std::string& path, LoadArgs& given) {
       PyObject_CallFunctionObjArgs(prepare->get(), py_path->get(), py_catalog.get(), py_bytes.get(), nullptr));
   if (!done) return std::unexpected(std::move(done.error()));
   PyObject* pair = done->get();
-  if (!PyTuple_Check(pair) || PyTuple_GET_SIZE(pair) != 2 || !PyUnicode_Check(PyTuple_GET_ITEM(pair, 0))) {
+  if (!PyTuple_Check(pair) || PyTuple_Size(pair) != 2 || !PyUnicode_Check(PyTuple_GetItem(pair, 0))) {
     return std::unexpected(Error::runtime("trelvanic._fetch.prepare gave no (path, catalog) pair"));
   }
-  auto local = utf8_of(PyTuple_GET_ITEM(pair, 0));
+  auto local = trelvanic_binding::from_py_str(PyTuple_GetItem(pair, 0));
   if (!local) return std::unexpected(std::move(local.error()));
   path = std::move(*local);
-  PyObject* catalog = PyTuple_GET_ITEM(pair, 1);
+  PyObject* catalog = PyTuple_GetItem(pair, 1);
   if (catalog != Py_None) {
     if (!PyUnicode_Check(catalog)) return std::unexpected(Error::runtime("trelvanic._fetch.prepare gave no catalog path"));
-    auto text = utf8_of(catalog);
+    auto text = trelvanic_binding::from_py_str(catalog);
     if (!text) return std::unexpected(std::move(text.error()));
     given.catalog = std::move(*text);
   }
