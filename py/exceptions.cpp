@@ -216,6 +216,12 @@ Error with_unknown_iri_note(Error error, const trelvanic_core::Ontology& ontolog
 }
 
 Error map_facade_py_err_in(const trelvanic_facade::Error& error, const trelvanic_core::Ontology& ontology) {
+  Error out = map_facade_py_err(error);
+  if (!error.unknown_iri()) return out;
+  return with_unknown_iri_note(std::move(out), ontology, *error.unknown_iri());
+}
+
+Error map_facade_py_err_keyed(const trelvanic_facade::Error& error, const trelvanic_core::Ontology& ontology) {
   if (!error.unknown_iri()) return map_facade_py_err(error);
   Error out = Error::lazy(unknown_iri_error, error.message()).with_attribute("iri", *error.unknown_iri());
   return with_unknown_iri_note(std::move(out), ontology, *error.unknown_iri());

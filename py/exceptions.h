@@ -60,12 +60,16 @@ PyObject* unknown_iri_error();
 //                         message -> RuntimeError (with the note)
 [[nodiscard]] trelvanic_binding::Error map_core_py_err(const trelvanic_core::Error& error);
 [[nodiscard]] trelvanic_binding::Error map_facade_py_err(const trelvanic_facade::Error& error);
-// As `map_facade_py_err`; an IRI that names nothing in `ontology` raises
-// UnknownIriError (a KeyError, `iri` set, the same message) with a note
-// naming the entities whose IRIs differ from it only by the namespace or
-// by case (`with_unknown_iri_note`).
+// As `map_facade_py_err`; an IRI that names nothing in `ontology` also
+// gets a note naming it and the entities whose IRIs differ from it only by
+// the namespace or by case (`with_unknown_iri_note`).
 [[nodiscard]] trelvanic_binding::Error map_facade_py_err_in(const trelvanic_facade::Error& error,
                                                             const trelvanic_core::Ontology& ontology);
+// The same for the explanations (justify, explain(sub=, sup=)): an IRI that
+// names nothing raises UnknownIriError (a KeyError, `iri` set, the same
+// message and note).
+[[nodiscard]] trelvanic_binding::Error map_facade_py_err_keyed(const trelvanic_facade::Error& error,
+                                                               const trelvanic_core::Ontology& ontology);
 [[nodiscard]] trelvanic_binding::Error with_unknown_iri_note(trelvanic_binding::Error error,
                                                              const trelvanic_core::Ontology& ontology,
                                                              std::string_view iri);

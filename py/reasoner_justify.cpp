@@ -220,7 +220,7 @@ Result<Ref> justify(PyReasoner& self, PyObject*, const Args& args) {
   return searched(self, std::move(*asked), "not entailed: " + question_text(*check),
                   [&](const trelvanic_facade::JustifyOptions& options, SessionCall& call) {
                     return self.session.justify<Error>(*check, options, call.runner(),
-                                                       exceptions::map_facade_py_err_in);
+                                                       exceptions::map_facade_py_err_keyed);
                   });
 }
 
@@ -230,14 +230,14 @@ Result<Ref> justify_inconsistency(PyReasoner& self, PyObject*, const Args& args)
   return searched(self, std::move(*asked), "not entailed: the ontology is consistent",
                   [&](const trelvanic_facade::JustifyOptions& options, SessionCall& call) {
                     return self.session.justify_inconsistency<Error>(options, call.runner(),
-                                                                     exceptions::map_facade_py_err_in);
+                                                                     exceptions::map_facade_py_err_keyed);
                   });
 }
 
 Result<Ref> explain_subsumption(PyReasoner& self, const std::string& sub, const std::string& sup) {
   SessionCall call(self);
   std::optional<trelvanic_core::Ontology> names;  // a copy with owl:Thing and owl:Nothing, where the proof needs it
-  auto proof = self.session.explain_subsumption<Error>(sub, sup, call.runner(), exceptions::map_facade_py_err_in,
+  auto proof = self.session.explain_subsumption<Error>(sub, sup, call.runner(), exceptions::map_facade_py_err_keyed,
                                                        exceptions::map_explain_py_err, &names);
   if (!proof) return std::unexpected(call.error(std::move(proof.error())));
   if (!*proof) {

@@ -115,7 +115,6 @@ def test_a_consistent_ontology_has_nothing_to_explain(tmp_path):
 @pytest.mark.parametrize("call", [
     lambda r: r.justify(iri("Nope"), iri("A")),
     lambda r: r.justify(iri("A"), iri("Nope")),
-    lambda r: r.is_entailed(iri("Nope"), iri("A")),
     lambda r: r.explain(sub=iri("Nope"), sup=iri("A")),
 ])
 def test_an_iri_that_names_nothing_is_a_key_error_naming_it(tmp_path, call):
