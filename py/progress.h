@@ -12,6 +12,14 @@
 // most about ten times. Nothing is called before the first phase begins.
 // An exception of the callable stops the call as Ctrl-C does: the call
 // raises it and keeps nothing of the stopped work.
+//
+// The pacing reads the monotonic clock, unless the module attribute
+// `_trelvanic._progress_clock` names a callable when a call starts: then
+// that callable, called with no arguments and returning seconds as a float
+// (as `time.monotonic` does), is the clock of that call's pacing, read once
+// per look. Tests set it to a clock they advance themselves, so that the
+// cadence they check does not depend on how fast the machine runs the work;
+// an exception of that clock stops the call as one of the callable does.
 #pragma once
 
 #include <Python.h>
@@ -38,10 +46,15 @@ class ProgressCallback {
   [[nodiscard]] trelvanic_binding::Result<void> poll();
 
  private:
+  // The clock's reading in seconds.
+  [[nodiscard]] trelvanic_binding::Result<double> now() const;
+
   trelvanic_binding::Ref callable_;
+  trelvanic_binding::Ref clock_;  // null: the monotonic clock
   trelvanic_core::ProgressSink sink_;
   uint64_t last_serial_ = 0;
-  std::chrono::steady_clock::time_point last_call_{};
+  bool started_ = false;  // last_call_ read since start_call
+  double last_call_ = 0.0;
 };
 
 // The callback of the calls made on this thread while the guard lives

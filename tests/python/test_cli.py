@@ -16,7 +16,6 @@ import signal
 import subprocess
 import sys
 import sysconfig
-import time
 
 import pytest
 
@@ -397,17 +396,21 @@ def test_a_tableau_limit_is_incomplete_with_its_reason(tmp_path):
 
 
 def test_ctrl_c_exits_130_without_a_traceback(tmp_path):
-    path = write_text(tmp_path, "long.ofn", long_dl_terminology(500))
+    # Far more work than the tableau finishes while the signal is on its way.
+    path = write_text(tmp_path, "long.ofn", long_dl_terminology(3000))
     # A process started from a background job inherits SIGINT ignored;
     # the script gets the disposition an interactive shell gives it.
     child = subprocess.Popen([str(SCRIPT), "classify", path], stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True,
                              preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
-    time.sleep(1.0)
+    # Off a terminal the first report of a phase is a line: the work is
+    # under way when it comes.
+    first = child.stderr.readline()
+    assert first.startswith("trelvanic: "), (first, child.communicate())
     assert child.poll() is None, child.communicate()
     child.send_signal(signal.SIGINT)
     out, err = child.communicate(timeout=60)
-    assert child.returncode == 130, err
+    assert child.returncode == 130, first + err
     assert "Traceback" not in err and "interrupted" in err
 
 

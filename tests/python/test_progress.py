@@ -10,6 +10,7 @@ found by cases only) and the RL rules (a transitive property along a chain
 of individuals, whose closure is quadratic).
 """
 import importlib.util
+import itertools
 import sys
 import time
 
@@ -19,8 +20,10 @@ import _trelvanic
 from helpers import REPO, ofn_document, transitive_chain, write_text
 
 N = 1200
-# Runs shorter than this say nothing about the once-a-second bound.
-CADENCE_RUN = 1.5
+# The pacing of the callbacks (py/progress.h): a changed report at most
+# every MIN_INTERVAL, the last one again at least every HEARTBEAT.
+MIN_INTERVAL = 0.1
+HEARTBEAT = 0.5
 
 
 def generated_el(tmp_path, classes):
@@ -87,7 +90,7 @@ class Recorder:
         self.raised = False
 
     def __call__(self, phase, done, total):
-        self.calls.append((time.monotonic(), phase, done, total))
+        self.calls.append((phase, done, total))
         if self.raise_in is not None and not self.raised and self.raise_in(phase):
             self.raised = True
             raise LookupError("stop here")
@@ -95,30 +98,52 @@ class Recorder:
             time.sleep(self.delay)
 
 
+class SteppedClock:
+    """The clock that paces the callbacks (`_trelvanic._progress_clock`),
+    moved by the test: each reading is the last one plus the next of
+    `steps`, in turn, so the pacing sees the same times however fast the
+    machine runs the work."""
+
+    def __init__(self, steps):
+        self.steps = itertools.cycle(steps)
+        self.now = 0.0
+        self.readings = []
+
+    def __call__(self):
+        self.now += next(self.steps)
+        self.readings.append(self.now)
+        return self.now
+
+
 @pytest.mark.parametrize("workload", list(WORKLOADS), indirect=True)
-def test_a_long_classification_is_heard_from_every_second_and_at_most_ten_times(workload):
+def test_a_long_classification_is_heard_from_every_second_and_at_most_ten_times(workload, monkeypatch):
     path, kwargs, engine_phase, expected = workload
-    seen = Recorder()
-    reasoner = _trelvanic.Reasoner(path=path, trusted=True, progress=seen, **kwargs)
-    seen.calls.clear()  # the load's own reports
-    started = time.monotonic()
+    # Looks less than the shortest interval apart, and a look a heartbeat
+    # after the last: both bounds are met within every three looks.
+    clock = SteppedClock([HEARTBEAT + 0.1, 0.01, 0.05])
+    monkeypatch.setattr(_trelvanic, "_progress_clock", clock, raising=False)
+    seen = []  # (the clock's reading at the call, phase, done, total)
+    reasoner = _trelvanic.Reasoner(path=path, trusted=True,
+                                   progress=lambda *report: seen.append((clock.now, *report)), **kwargs)
+    seen.clear()  # the load's own reports
+    clock.readings.clear()
     assert reasoner.classify() == expected
-    ended = time.monotonic()
-    assert seen.calls, "no report during a long classification"
-    calls = [t for t, *_ in seen.calls]
-    # At most about ten a second, however long the run.
-    assert all(b - a >= 0.09 for a, b in zip(calls, calls[1:])), calls
-    # At least one a second once the first phase began, on a run long enough
-    # to tell. Loose bounds: the first report may wait for the first phase,
-    # and the last gap holds the end of the work after it.
-    if ended - started >= CADENCE_RUN:
-        gaps = [b - a for a, b in zip(calls, calls[1:])]
-        assert max(gaps, default=0.0) <= 1.0, gaps
-    for _, phase, done, total in seen.calls:
+    assert seen, "no report during a long classification"
+    calls = [t for t, *_ in seen]
+    # At most ten a second: no two calls closer than the shortest interval.
+    assert all(b - a >= MIN_INTERVAL for a, b in zip(calls, calls[1:])), calls
+    # At least one a second: from the first call on, every look a heartbeat
+    # or more after the last call made a call.
+    since = [(r, r - max(c for c in calls if c < r)) for r in clock.readings if r > calls[0]]
+    due = [r for r, gap in since if gap >= HEARTBEAT]
+    assert due and set(due) <= set(calls), (since, calls)
+    # And a look too soon after a call made none.
+    assert any(gap < MIN_INTERVAL for _, gap in since), since
+    for _, phase, done, total in seen:
         assert isinstance(phase, str) and phase
         assert isinstance(done, int) and done >= 0
         assert total is None or (isinstance(total, int) and done <= total)
-    assert any(engine_phase(phase) for _, phase, _, _ in seen.calls), seen.calls
+    assert any(engine_phase(phase) for _, phase, _, _ in seen), seen
 
 
 @pytest.mark.parametrize("workload", MISBEHAVING, indirect=True)
@@ -154,3 +179,19 @@ def test_progress_must_be_callable(tmp_path, value):
     with pytest.raises(TypeError, match="argument 'progress' must be callable or None"):
         _trelvanic.Reasoner.load_in(str(tmp_path), "o.ofn", progress=value)
     assert _trelvanic.Reasoner(path=path, trusted=True, progress=None).classify()["status"] == "classified"
+
+
+@pytest.mark.parametrize("workload", ["el-chain"], indirect=True)
+def test_a_raising_pacing_clock_stops_the_call_as_a_raising_callback_does(workload, monkeypatch):
+    path, kwargs, _, expected = workload
+    reasoner = _trelvanic.Reasoner(path=path, trusted=True, progress=lambda *report: None, **kwargs)
+
+    def broken_clock():
+        raise LookupError("no time here")
+
+    monkeypatch.setattr(_trelvanic, "_progress_clock", broken_clock, raising=False)
+    with pytest.raises(LookupError, match="^no time here$"):
+        reasoner.classify()
+    assert reasoner.taxonomy is None
+    monkeypatch.delattr(_trelvanic, "_progress_clock")
+    assert reasoner.classify() == expected

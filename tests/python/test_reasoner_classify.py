@@ -2,8 +2,8 @@
 three syntaxes, the stored taxonomy, failures that leave the reasoner as it
 was, and the reasoning work running without the interpreter lock."""
 import gc
+import itertools
 import threading
-import time
 
 import pytest
 
@@ -288,38 +288,38 @@ def test_ontology_split_into_modules_is_never_answered_module_by_module(tmp_path
         assert reasoner.taxonomy is None
 
 
-def test_classify_runs_without_the_interpreter_lock(tmp_path):
-    """A second Python thread keeps counting while classify() works: its
-    progress is seen in the middle of the call, where it could not run if
-    the call held the lock."""
-    reasoner = Reasoner(path=write_large_el(tmp_path, 150_000), trusted=True)
-    stamps = []
-    stop = threading.Event()
-    running = threading.Event()
+def test_classify_runs_without_the_interpreter_lock(tmp_path, monkeypatch):
+    """A second Python thread, woken by the call's first progress report,
+    runs to its end while classify() works: a later report of the same call
+    sees it done, which it could not be if the call held the lock between
+    its looks at the work."""
+    import _trelvanic
 
-    def count():
-        n = 0
-        running.set()
-        while not stop.is_set():
-            n += 1
-            if n % 1000 == 0:
-                stamps.append(time.perf_counter())
+    ticks = itertools.count()
+    # A second between any two looks of the pacing clock: every look after
+    # the first reports.
+    monkeypatch.setattr(_trelvanic, "_progress_clock", lambda: float(next(ticks)), raising=False)
+    woken = threading.Event()
+    finished = threading.Event()
+    seen_finished = []
 
-    thread = threading.Thread(target=count)
+    def report(phase, done, total):
+        woken.set()
+        seen_finished.append(finished.is_set())
+
+    reasoner = Reasoner(path=write_large_el(tmp_path, 150_000), trusted=True, progress=report)
+    woken.clear()  # by the load's own reports
+    seen_finished.clear()
+
+    def other():
+        woken.wait()
+        sum(range(1000))
+        finished.set()
+
+    thread = threading.Thread(target=other)
     thread.start()
-    running.wait()
-    start = time.perf_counter()
     result = reasoner.classify()
-    end = time.perf_counter()
-    stop.set()
+    woken.set()
     thread.join()
     assert result["status"] == "classified"
-    span = end - start
-    assert span > 0.05, f"classification too quick ({span:.3f}s) to show anything"
-    # A thread waiting for a held lock gets it within the switch interval
-    # (5 ms) at the call's edges; stamps well inside the call show the lock
-    # was let go. A margin of a quarter of the call, capped at 20 ms, keeps
-    # a loaded machine's slow scheduling from hiding them.
-    margin = min(span / 4, 0.02)
-    middle = [t for t in stamps if start + margin < t < end - margin]
-    assert middle, "the counting thread made no progress while classify() ran"
+    assert True in seen_finished, seen_finished

@@ -4,7 +4,6 @@ own answer), and a child made by fork() after such calls must be able to make
 calls of its own, although it has none of its parent's threads."""
 import os
 import threading
-import time
 
 from _trelvanic import Reasoner
 
@@ -52,15 +51,16 @@ def test_a_forked_child_makes_calls_of_its_own(tmp_path):
             os._exit(0 if _classify(path, "el") == expected and _classify(path, "rl") is not None else 1)
         finally:
             os._exit(2)
-    deadline = time.monotonic() + 60
-    while True:
-        done, status = os.waitpid(pid, os.WNOHANG)
-        if done:
-            break
-        if time.monotonic() > deadline:  # a call waiting for a worker that does not exist
-            os.kill(pid, 9)
-            os.waitpid(pid, 0)
-            raise AssertionError("the forked child's call never returned")
-        time.sleep(0.02)
+    # Waited for on a thread of its own, so that a call waiting for a worker
+    # that does not exist fails the test instead of hanging it.
+    waited = []
+    waiter = threading.Thread(target=lambda: waited.append(os.waitpid(pid, 0)[1]), daemon=True)
+    waiter.start()
+    waiter.join(timeout=60)
+    if not waited:
+        os.kill(pid, 9)
+        waiter.join()
+        raise AssertionError("the forked child's call never returned")
+    status = waited[0]
     assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
     assert _classify(path, "el") == expected  # and the parent's workers still serve it
