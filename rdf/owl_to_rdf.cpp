@@ -90,9 +90,11 @@ TermId declaration_type(Kind kind) {
 // characteristic of x, as x a reified axiom or annotation (which takes
 // every triple about x with it), another ontology's header or a rule
 // variable, or as a deprecation. A class assertion to such a type has no
-// triple that reads back as itself. (Any other name of the reserved
-// vocabulary reads back as the class assertion, as a declaration of x, or
-// as a triple the mapping reports unmapped.)
+// triple that reads back as itself. (A name of the reserved namespaces that
+// is no term of their vocabulary reads back as nothing at all, unless it is
+// an XSD name the graph types as a class: Translator::reads_back_as_member.
+// Any other term reads back as the class assertion, as a declaration of x,
+// or as a triple the mapping reports unmapped.)
 bool typing_read_otherwise(TermId type) {
   if (characteristic_of_type(type)) return true;
   for (TermId other : {vocab::kOwlAxiom, vocab::kOwlAnnotation, vocab::kOwlOntology, vocab::kSwrlVariable,
@@ -124,6 +126,11 @@ class Translator {
     declare_used();
     for (TermId v : variables_) add(v, vocab::kRdfType, vocab::kSwrlVariable);
     if (options_.extra_triples) options_.extra_triples(terms_, triples_);
+    for (TermId type : member_types_) {
+      if (reads_back_as_member(type)) continue;
+      not_a_member_ = type;
+      break;
+    }
     RdfDocument doc;
     doc.prefixes = prefixes();
     doc.triples = sorted_triples();
@@ -151,6 +158,20 @@ class Translator {
   };
 
   void add(TermId s, TermId p, TermId o) { triples_.push_back(TripleIds{s, p, o}); }
+
+  // Whether the mapping to OWL reads `x rdf:type type` back as something:
+  // not for a type it reads otherwise in silence, nor for a name of the
+  // reserved namespaces that is no term of their vocabulary (owl:Foo), which
+  // names no class there, unless an XSD name the graph types as a class.
+  // Looked at once per such type, after every triple is made.
+  bool reads_back_as_member(TermId type) const {
+    if (typing_read_otherwise(type)) return false;
+    if (type.value <= vocab::kLast.value) return true;
+    if (!terms_.text(type).starts_with(kXsdNamespaceIri)) return false;
+    return std::any_of(triples_.begin(), triples_.end(), [&](const TripleIds& t) {
+      return t.subject == type && t.predicate == vocab::kRdfType && t.object == vocab::kOwlClass;
+    });
+  }
 
   TermId fresh() {
     char buf[16];
@@ -646,7 +667,7 @@ class Translator {
       case Kind::ClassAssertion: {
         const TermId cls = op(n, 0);
         const TermId individual = op(n, 1);
-        if (!not_a_member_ && typing_read_otherwise(cls)) not_a_member_ = cls;
+        if (typing_read_otherwise(cls) || vocab::in_reserved_namespace(terms_.text(cls))) member_types_.push_back(cls);
         main_triple(individual, vocab::kRdfType, cls, ann);
         return;
       }
@@ -895,6 +916,7 @@ class Translator {
   TermId ontology_{};
   TermId relative_{};  // the first IRI without a scheme, if any
   TermId not_a_member_{};  // the first class of a ClassAssertion that reads back otherwise, if any
+  std::vector<TermId> member_types_;  // the reserved names ClassAssertions type individuals with
   std::uint32_t blank_count_ = 0;
   std::uint32_t renamed_count_ = 0;
   std::uint32_t blank_seq_ = 0;

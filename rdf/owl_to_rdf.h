@@ -55,7 +55,9 @@
 // ("cannot write ClassAssertion(<...> ...) as RDF: ...") for a class
 // assertion to a type whose triple the mapping to OWL reads as another
 // axiom or as none without a word (a property characteristic, owl:Axiom,
-// owl:Annotation, owl:Ontology, swrl:Variable, a deprecation).
+// owl:Annotation, owl:Ontology, swrl:Variable, a deprecation), or as
+// nothing at all (a name of the reserved namespaces that is no term of
+// their vocabulary, owl:Foo, unless an XSD name typed as a class).
 //
 // Output is deterministic: the components are translated in the order of
 // their functional-syntax text and the triples are sorted (subjects IRIs

@@ -454,13 +454,15 @@ TEST(RdfWriterTest, NamesOfTheXsdNamespaceKeepTheirKind) {
 }
 
 // A class assertion to a type of the reserved or rule vocabulary: every
-// class name of that vocabulary (and two it does not have), asserted of an
-// individual that also has a property value. Written as RDF, it reads back
-// as itself (owl:Thing, owl:Nothing, a name of XSD), as a declaration of the
-// individual's name where the type is a kind of entity (RDF states both
-// alike), or as a triple the mapping reports lost; a type the mapping reads
-// as another axiom or as none in silence (a characteristic, a reification,
-// a header, a rule variable, a deprecation) is refused by the writer.
+// class name of that vocabulary (and names of its namespaces it does not
+// have), asserted of an individual that also has a property value. Written
+// as RDF, it reads back as itself (owl:Thing, owl:Nothing, a name of XSD,
+// which the writer types as a class), as a declaration of the individual's
+// name where the type is a kind of entity (RDF states both alike), or as a
+// triple the mapping reports lost; a type the mapping reads as another
+// axiom or as none in silence (a characteristic, a reification, a header, a
+// rule variable, a deprecation) or as nothing at all (a name of the
+// reserved namespaces that is no term: owl:Foo) is refused by the writer.
 // Nothing else in the ontology changes.
 TEST(RdfWriterTest, ClassAssertionsToReservedTypesReadBackReportedOrRefused) {
   std::vector<std::string> types;
@@ -471,8 +473,11 @@ TEST(RdfWriterTest, ClassAssertionsToReservedTypesReadBackReportedOrRefused) {
     if (named_class) types.emplace_back(iri);
   }
   for (const char* more : {"http://www.w3.org/2000/01/rdf-schema#Foo", "http://www.w3.org/2002/07/owl#Foo",
-                           XSD "Foo", "http://www.w3.org/2002/07/owl#Thing", "http://www.w3.org/2002/07/owl#Nothing"})
+                           "http://www.w3.org/1999/02/22-rdf-syntax-ns#Foo", XSD "Foo",
+                           "http://www.w3.org/2002/07/owl#Thing", "http://www.w3.org/2002/07/owl#Nothing"})
     types.emplace_back(more);
+  const std::set<std::string> kept = {XSD "Foo", "http://www.w3.org/2002/07/owl#Thing",
+                                      "http://www.w3.org/2002/07/owl#Nothing"};
   const std::set<std::string> declaring = {
       "http://www.w3.org/2002/07/owl#Class",           "http://www.w3.org/2000/01/rdf-schema#Class",
       "http://www.w3.org/2000/01/rdf-schema#Datatype", "http://www.w3.org/2002/07/owl#ObjectProperty",
@@ -481,7 +486,8 @@ TEST(RdfWriterTest, ClassAssertionsToReservedTypesReadBackReportedOrRefused) {
   const std::set<std::string> refused = {
       "http://www.w3.org/2002/07/owl#TransitiveProperty", "http://www.w3.org/2002/07/owl#Axiom",
       "http://www.w3.org/2002/07/owl#Ontology", "http://www.w3.org/2003/11/swrl#Variable",
-      "http://www.w3.org/2002/07/owl#DeprecatedClass"};
+      "http://www.w3.org/2002/07/owl#DeprecatedClass", "http://www.w3.org/2002/07/owl#Foo",
+      "http://www.w3.org/2000/01/rdf-schema#Foo", "http://www.w3.org/1999/02/22-rdf-syntax-ns#Foo"};
   std::size_t refusals = 0;
   for (const std::string& type : types) {
     SCOPED_TRACE(type);
@@ -493,7 +499,7 @@ TEST(RdfWriterTest, ClassAssertionsToReservedTypesReadBackReportedOrRefused) {
       EXPECT_EQ(doc.error().message, "cannot write ClassAssertion(<" + type +
                                          "> ...) as RDF: an individual typed with that name reads back as another "
                                          "axiom or as none");
-      EXPECT_FALSE(declaring.contains(type));
+      EXPECT_FALSE(declaring.contains(type) || kept.contains(type));
       refusals += refused.contains(type);
       continue;
     }
@@ -506,6 +512,7 @@ TEST(RdfWriterTest, ClassAssertionsToReservedTypesReadBackReportedOrRefused) {
       const RdfOntology back = read_back(*text, syntax);
       const std::vector<std::string> got = normalised_axioms(back.ontology, false, false);
       if (got == expected) continue;
+      EXPECT_FALSE(kept.contains(type)) << *text;
       // Only the assertion is missing (with its type's name as a class),
       // and it is either reported lost or read as the declaration of :a
       // its type names.
@@ -517,7 +524,8 @@ TEST(RdfWriterTest, ClassAssertionsToReservedTypesReadBackReportedOrRefused) {
       EXPECT_TRUE(lost || declaring.contains(type)) << *text;
     }
   }
-  // Each type that reads back otherwise in silence was met and refused.
+  // Each type that reads back otherwise in silence, or as nothing, was met
+  // and refused.
   EXPECT_EQ(refusals, refused.size());
 }
 
