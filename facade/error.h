@@ -63,6 +63,10 @@ class Error {
   // a limit also names that limit (`limit_setting`, `limit_value`).
   static Error rl(const trelvanic_rl::Error& error);
   static Error swrl(std::string text) { return Error(ErrorVariant::Swrl, std::move(text)); }
+  // The SWRL engine stopped short of every consequence of the rules (a
+  // bound of its chaining, a body it cannot match in full): `text`, kept as
+  // the message and the reason, with the Incomplete case.
+  static Error swrl_incomplete(std::string text);
   static Error dl(std::string text) { return Error(ErrorVariant::Dl, std::move(text)); }
   // The tableau's expansion budget ran out after `count` expansions;
   // `text` is the DL error's display.

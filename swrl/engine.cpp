@@ -555,7 +555,9 @@ Result<PassFacts> gather_facts(const Ontology& ontology, const std::vector<SwrlR
 
 namespace {
 
-Error limit(std::string text) { return Error::core(trelvanic_core::Error::message_text(std::move(text))); }
+// A bound of the forward chaining reached: the rules' consequences are not
+// all drawn, so the answer is incomplete (the text names the bound).
+Error limit(std::string text) { return Error::incomplete(std::move(text)); }
 
 int rank(SwrlAtomKind k) {
   switch (k) {

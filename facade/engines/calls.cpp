@@ -69,6 +69,8 @@ Error swrl_error(const trelvanic_swrl::Error& e) {
     case trelvanic_swrl::ErrorKind::Core:
       if (e.core_error()) return Error::core(*e.core_error());
       break;
+    case trelvanic_swrl::ErrorKind::Incomplete:
+      return Error::swrl_incomplete(e.message());
     default:
       break;
   }

@@ -7,7 +7,7 @@ import pathlib
 
 import pytest
 
-from _trelvanic import Ontology, Reasoner
+from _trelvanic import Ontology, ParseError, Reasoner
 from helpers import subclass_axioms, write_ofn
 
 
@@ -51,10 +51,9 @@ def test_every_path_parameter_takes_a_path_like(ontology_file, wrap):
 def test_the_sandbox_holds_for_path_likes(ontology_file, tmp_path):
     base, path = ontology_file
     outside = pathlib.Path(write_ofn(tmp_path.parent / (tmp_path.name + "-outside"), "", name="x.ofn"))
-    with pytest.raises(Exception) as refused:
-        Reasoner.load_in(base, outside)
-    with pytest.raises(type(refused.value)):
-        Reasoner.load_in(str(base), str(outside))
+    for b, p in ((base, outside), (str(base), str(outside))):
+        with pytest.raises(ParseError, match=r"^parse error: path .*x\.ofn escapes allowed base "):
+            Reasoner.load_in(b, p)
 
 
 @pytest.mark.parametrize("bad,error,message", [

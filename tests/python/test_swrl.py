@@ -101,8 +101,10 @@ def test_binding_limit_text(tmp_path):
     facts = " ".join(f"ClassAssertion(:C :i{n})" for n in range(101))
     r = reasoner_on(tmp_path, facts + "\n" + rule("ClassAtom(:C Variable(:x)) ClassAtom(:C Variable(:y))",
                                                    "ObjectPropertyAtom(:r Variable(:x) Variable(:y))"))
-    with pytest.raises(Exception, match="^SWRL rule binding explosion exceeds 10000 bindings$"):
+    # A bound of the chaining: the rules' consequences are not all drawn.
+    with pytest.raises(IncompleteReasoningError) as info:
         r.classify()
+    assert str(info.value) == info.value.reason == "SWRL rule binding explosion exceeds 10000 bindings"
 
 
 def test_rule_free_ontology_classifies_as_el_does(tmp_path):
@@ -122,8 +124,9 @@ def test_typed_body_literal_makes_answers_incomplete(tmp_path):
     assert verdict(r.check_consistency()) == {"consistent": False, "complete": False}
     with pytest.raises(IncompleteReasoningError):
         r.is_entailed(individual=iri("a"), class_=iri("Five"))
-    with pytest.raises(Exception, match="^SWRL forward chaining incomplete: "):
+    with pytest.raises(IncompleteReasoningError, match="^SWRL forward chaining incomplete: ") as info:
         r.classify()
+    assert info.value.reason.startswith("SWRL forward chaining incomplete: ")
 
 
 def test_type_query_sees_rule_consequences(tmp_path):

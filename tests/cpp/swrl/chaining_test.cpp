@@ -257,6 +257,7 @@ TEST(Chaining, BindingLimit) {
   auto run = engine::materialize_swrl_rules(over, trelvanic_core::Environment::read());
   ASSERT_FALSE(run);
   EXPECT_EQ(run.error().message(), "SWRL rule binding explosion exceeds 10000 bindings");
+  EXPECT_EQ(run.error().kind(), trelvanic_swrl::ErrorKind::Incomplete);
   // A later atom filtering an oversized intermediate list is fine.
   Ontology filtered = load(individuals(101) + "ClassAssertion(:D :i0) " +
                            rule("ClassAtom(:C Variable(:x)) ClassAtom(:C Variable(:y)) ClassAtom(:D Variable(:y))",
