@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/env.h"
+#include "memory/process_memory.h"
 #include "parser/imports.h"
 #include "parser/sandbox.h"
 
@@ -98,9 +99,13 @@ uint64_t raised_by_env(const trelvanic_core::Environment& env, trelvanic_core::S
 
 }  // namespace
 
+uint64_t trusted_file_bytes() {
+  return std::max(LoadLimits{}.max_file_bytes, trelvanic_memory::physical_memory_bytes() / 16);
+}
+
 LoadLimits trusted_load_limits(LoadLimits limits, const trelvanic_core::Environment& env) {
   const LoadLimits defaults;
-  limits.set_file_bytes(raised_by_env(env, trelvanic_core::Setting::MaxFileBytes, defaults.max_file_bytes));
+  limits.set_file_bytes(raised_by_env(env, trelvanic_core::Setting::MaxFileBytes, trusted_file_bytes()));
   limits.max_entities = raised_by_env(env, trelvanic_core::Setting::MaxEntities, defaults.max_entities);
   limits.max_axioms = raised_by_env(env, trelvanic_core::Setting::MaxAxioms, defaults.max_axioms);
   return limits;

@@ -43,17 +43,22 @@ namespace trelvanic_parser {
 [[nodiscard]] Result<trelvanic_core::Ontology> load_ontology_lenient_in(std::string_view base, std::string_view path);
 
 // The unsandboxed entry points (strict, or lenient) for a caller that
-// trusts the file: the limits are the defaults, except that
-// TRELVANIC_MAX_FILE_BYTES, TRELVANIC_MAX_ENTITIES and TRELVANIC_MAX_AXIOMS,
-// as `env` holds them (the caller reads it for each load), raise the file
-// size, entity and axiom limits (a value that is not a whole number above
-// the default is ignored). A larger
-// file limit raises the RDF/XML expansion and preprocessing limits with it,
-// in the defaults' proportions.
+// trusts the file: the limits are the defaults, except that the file may
+// be as large as `trusted_file_bytes()`, and TRELVANIC_MAX_FILE_BYTES,
+// TRELVANIC_MAX_ENTITIES and TRELVANIC_MAX_AXIOMS, as `env` holds them (the
+// caller reads it for each load), raise the file size, entity and axiom
+// limits (a value that is not a whole number above the limit it would
+// raise is ignored). A larger file limit raises the RDF/XML expansion and
+// preprocessing limits with it, in the defaults' proportions.
 [[nodiscard]] Result<trelvanic_core::Ontology> load_ontology_trusted(std::string_view path, bool lenient,
                                                                     const trelvanic_core::Environment& env);
 // `trusted_load_limits` gives `limits` (their mode) with those limits raised.
 [[nodiscard]] LoadLimits trusted_load_limits(LoadLimits limits, const trelvanic_core::Environment& env);
+// The file-size limit of a trusted load the variable does not raise: a
+// sixteenth of the physical memory (the core model holds about five times
+// a file's text, RDF/XML's passes up to eight times), never below the
+// default's 64 MiB.
+[[nodiscard]] uint64_t trusted_file_bytes();
 
 // The path the `_in` entry points load: `path` when absolute, else `path`
 // joined to `base`.

@@ -148,10 +148,12 @@ def amplified(syntax, uses, comment=""):
 # A quote or a bracket in a comment of the subset opens nothing.
 @pytest.mark.parametrize("comment", ["", "<!-- it's -->", "<!-- ] > -->"])
 def test_entity_amplification_is_refused_before_the_xml_is_parsed(tmp_path, syntax, message, comment):
+    # Hostile input comes untrusted: the sandboxed road keeps the default
+    # limits (a trusted file's grow with the machine's memory).
     path = write(tmp_path, syntax, amplified(syntax, 3000, comment).encode())
     for lenient in (False, True):
         with pytest.raises(ParseError, match=f"^parse error: {message}"):
-            load(path, lenient)
+            Reasoner.load_in(str(tmp_path), pathlib.Path(path).name, lenient=lenient)
 
 
 def prefix_blowup(syntax, uses):

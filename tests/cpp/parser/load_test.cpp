@@ -15,6 +15,7 @@
 
 #include "core/cancel.h"
 #include "core/serialize.h"
+#include "memory/process_memory.h"
 #include "parser/imports.h"
 #include "temp_tree.h"
 
@@ -755,6 +756,10 @@ void with_limit_env(const char* file, const char* entities, const char* axioms, 
 
 TEST(TrustedLoadLimits, RaiseOnlyWhatTheVariablesRaise) {
   const trelvanic_parser::LoadLimits defaults;
+  // A trusted file may take a sixteenth of the machine's memory, never
+  // less than the default.
+  const uint64_t file = trelvanic_parser::trusted_file_bytes();
+  EXPECT_EQ(file, std::max(defaults.max_file_bytes, trelvanic_memory::physical_memory_bytes() / 16));
   struct Case {
     const char* file;
     const char* entities;
@@ -762,13 +767,13 @@ TEST(TrustedLoadLimits, RaiseOnlyWhatTheVariablesRaise) {
     uint64_t want_file, want_entities, want_axioms;
   };
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, defaults.max_file_bytes, defaults.max_entities, defaults.max_axioms},
-      {"1073741824", "30000000", "200000000", 1073741824, 30000000, 200000000},
+      {nullptr, nullptr, nullptr, file, defaults.max_entities, defaults.max_axioms},
+      {"1099511627776", "30000000", "200000000", 1099511627776, 30000000, 200000000},
       // Lower values, minus signs, spaces, words and overflow leave the defaults.
-      {"1000", "-5000000", "20000000 ", defaults.max_file_bytes, defaults.max_entities, defaults.max_axioms},
+      {"1000", "-5000000", "20000000 ", file, defaults.max_entities, defaults.max_axioms},
       // A number reads the same in every variable: one "+" may lead it.
-      {"+1073741824", nullptr, nullptr, 1073741824, defaults.max_entities, defaults.max_axioms},
-      {"lots", "", "99999999999999999999999", defaults.max_file_bytes, defaults.max_entities, defaults.max_axioms},
+      {"+1099511627776", nullptr, nullptr, 1099511627776, defaults.max_entities, defaults.max_axioms},
+      {"lots", "", "99999999999999999999999", file, defaults.max_entities, defaults.max_axioms},
   };
   for (const Case& c : cases) {
     with_limit_env(c.file, c.entities, c.axioms, [&] {
