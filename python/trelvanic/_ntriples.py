@@ -11,13 +11,24 @@ whichever of rdflib and owlready2 is installed.
 from __future__ import annotations
 
 import re
-from typing import Iterator, Optional, Tuple
+from typing import Any, Dict, Iterator, Optional, Tuple
 
 RDF_TYPE = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type"
 OWL_ONTOLOGY = "http://www.w3.org/2002/07/owl#Ontology"
 
 # The characters a string literal may not hold as they are, and their escapes.
 _QUOTED = str.maketrans({"\\": "\\\\", '"': '\\"', "\n": "\\n", "\r": "\\r"})
+
+
+# The load limits of `Ontology.parse`: given among a bridge's Reasoner
+# keywords, they hold for the load of the triples too.
+LOAD_LIMITS = ("max_file_bytes", "max_entities", "max_axioms")
+
+
+def parse_limits(options: Dict[str, Any]) -> Dict[str, Any]:
+    """The load limits among `options` (a bridge's Reasoner keywords), taken
+    out of them: they hold for the load alone."""
+    return {name: options.pop(name) for name in LOAD_LIMITS if name in options}
 
 
 def iri(text: str) -> str:

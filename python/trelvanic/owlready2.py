@@ -194,7 +194,8 @@ def sync_reasoner(ontology_or_world: Any = None, infer_property_values: bool = F
     block, else "http://inferrences/"), and loaded Python objects are
     updated as there. The quads are read from the quadstore, never written
     to a file; `debug` prints owlready2's own lines of what changed;
-    other keywords go to `Reasoner` (`profile`, `budget_secs`, ...).
+    other keywords go to `Reasoner` (`profile`, `budget_secs`, ...; the
+    load limits among them hold for the quads' load too).
 
     Raises owlready2's OwlReadyInconsistentOntologyError when the ontology
     is inconsistent, IncompleteReasoningError when the route cannot decide
@@ -202,7 +203,8 @@ def sync_reasoner(ontology_or_world: Any = None, infer_property_values: bool = F
     """
     world, target, contexts = _world_and_target(ontology_or_world)
     ontology = Ontology.parse(world_ntriples(world, contexts), format="nt",
-                              lenient=reasoner_options.pop("lenient", False))
+                              lenient=reasoner_options.pop("lenient", False),
+                              **_ntriples.parse_limits(reasoner_options))
     reasoner = Reasoner(ontology=ontology, **reasoner_options)
     result = reasoner.classify()
     consistent = result.get("consistent")

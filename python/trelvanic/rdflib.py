@@ -18,6 +18,7 @@ of the graph lands on that same node.
 
 from __future__ import annotations
 
+import re
 import warnings
 from typing import Any, Dict, Iterable, Iterator, List, Optional, Tuple
 
@@ -54,10 +55,20 @@ def _graph_triples(graph: rdflib.Graph) -> Iterable[Tuple[Any, Any, Any]]:
     return graph
 
 
-def graph_ntriples(graph: rdflib.Graph) -> str:
-    """The graph's triples as one N-Triples text (IRIs and blank node labels
-    as rdflib holds them; literals with their datatype or language)."""
+# A blank node label the readers and writers keep as it is: an ASCII letter
+# or "_", then letters, digits, "_" and "-", and not a letter and a digit
+# (the labels the readers and writers make for nodes of their own).
+_KEPT_LABEL = re.compile(r"(?![A-Za-z][0-9])[A-Za-z_][A-Za-z0-9_-]*\Z")
+
+
+def _graph_text(graph: rdflib.Graph) -> Tuple[str, Dict[str, Any]]:
+    """The graph's triples as one N-Triples text, and the graph's blank node
+    of each label written. A label the readers and writers keep is written
+    as it is; any other (one N-Triples cannot hold, or one like those they
+    make) as a fresh "t1", "t2", ..., so that what comes back about it
+    lands on that same node."""
     written: Dict[Any, str] = {}
+    nodes: Dict[str, Any] = {}
     lines: List[str] = []
     append = lines.append
     for triple in _graph_triples(graph):
@@ -68,7 +79,9 @@ def graph_ntriples(graph: rdflib.Graph) -> str:
                 if isinstance(term, URIRef):
                     text = written[term] = "<" + str(term) + ">"
                 elif isinstance(term, BNode):
-                    text = written[term] = "_:" + str(term)
+                    label = str(term) if _KEPT_LABEL.match(str(term)) else f"t{len(nodes) + 1}"
+                    nodes[label] = term
+                    text = written[term] = "_:" + label
                 elif isinstance(term, Literal):
                     datatype = term.datatype
                     text = _ntriples.literal(str(term), str(datatype) if datatype is not None else None,
@@ -77,7 +90,15 @@ def graph_ntriples(graph: rdflib.Graph) -> str:
                     raise TypeError(f"a graph term that N-Triples cannot hold: {term!r}")
             parts.append(text)
         append(f"{parts[0]} {parts[1]} {parts[2]} .\n")
-    return "".join(lines)
+    return "".join(lines), nodes
+
+
+def graph_ntriples(graph: rdflib.Graph) -> str:
+    """The graph's triples as one N-Triples text (IRIs as rdflib holds them,
+    blank node labels too where the readers and writers keep them, fresh
+    ones "t1", "t2", ... elsewhere; literals with their datatype or
+    language)."""
+    return _graph_text(graph)[0]
 
 
 def reasoner(graph: rdflib.Graph, *, lenient: bool = False, **reasoner_options: Any) -> Reasoner:
@@ -87,9 +108,15 @@ def reasoner(graph: rdflib.Graph, *, lenient: bool = False, **reasoner_options: 
     graphs), read as a file of them would be (N-Triples, under the default
     limits of `Ontology.parse`; `lenient` skips the triples the mapping to
     OWL cannot carry, and `reasoner.parse_meta` names them). Every other
-    keyword goes to `Reasoner` (`profile`, `budget_secs`, `progress`, ...).
+    keyword goes to `Reasoner` (`profile`, `budget_secs`, `progress`, ...);
+    the load limits among them (`max_file_bytes`, `max_entities`,
+    `max_axioms`) hold for the triples' load too.
     """
-    ontology = Ontology.parse(graph_ntriples(graph), format="nt", lenient=lenient)
+    return _reasoner(graph_ntriples(graph), lenient, reasoner_options)
+
+
+def _reasoner(text: str, lenient: bool, reasoner_options: Dict[str, Any]) -> Reasoner:
+    ontology = Ontology.parse(text, format="nt", lenient=lenient, **_ntriples.parse_limits(reasoner_options))
     return Reasoner(ontology=ontology, **reasoner_options)
 
 
@@ -126,10 +153,12 @@ def inferred_ntriples(reasoner: Reasoner, only_new: bool = True, closure: bool =
 
 
 class _Terms:
-    """rdflib terms of N-Triples terms, each distinct one made once."""
+    """rdflib terms of N-Triples terms, each distinct one made once; a blank
+    node label of `nodes` is that node of the graph, any other a fresh node
+    (one the reasoner made, never a node of the graph)."""
 
-    def __init__(self) -> None:
-        self.made: Dict[str, Any] = {}
+    def __init__(self, nodes: Dict[str, Any]) -> None:
+        self.made: Dict[str, Any] = {"_:" + label: node for label, node in nodes.items()}
 
     def __call__(self, text: str) -> Any:
         term = self.made.get(text)
@@ -137,7 +166,7 @@ class _Terms:
             if text[0] == "<":
                 term = URIRef(_ntriples.unescape(text[1:-1]))
             elif text[0] == "_":
-                term = BNode(text[2:])
+                term = BNode()
             else:
                 lexical, datatype, language = _ntriples.split_literal(text)
                 term = Literal(lexical, lang=language, datatype=URIRef(datatype) if datatype else None)
@@ -153,14 +182,14 @@ _DECLARED = frozenset(_ntriples.iri(_OWL + kind) for kind in
 _DECLARED |= {_ntriples.iri("http://www.w3.org/2000/01/rdf-schema#Datatype")}
 
 
-def _rdflib_triples(text: str, declarations: bool) -> Iterator[Tuple[Any, Any, Any]]:
+def _rdflib_triples(text: str, declarations: bool, nodes: Dict[str, Any]) -> Iterator[Tuple[Any, Any, Any]]:
     """The triples of an N-Triples text as rdflib terms, without the
     ontology header the writers put first (no fact of the graph), and
     without declarations unless asked for."""
     found = list(_ntriples.triples(text))
     headers = _ntriples.ontology_nodes(found)
     rdf_type = _ntriples.iri(_ntriples.RDF_TYPE)
-    term = _Terms()
+    term = _Terms(nodes)
     for s, p, o in found:
         if s in headers or (not declarations and p == rdf_type and o in _DECLARED):
             continue
@@ -192,8 +221,10 @@ def expand(graph: rdflib.Graph, profile: Optional[str] = None, into: Any = None,
     """
     if into is not None and not isinstance(graph, rdflib.ConjunctiveGraph):
         raise TypeError("expand(): 'into' names a graph of a Dataset; this graph holds no named graphs")
-    text = inferred_ntriples(reasoner(graph, profile=profile, **reasoner_options), only_new=only_new,
-                             closure=closure)
+    written, nodes = _graph_text(graph)
+    options = dict(reasoner_options, profile=profile)
+    text = inferred_ntriples(_reasoner(written, options.pop("lenient", False), options),
+                             only_new=only_new, closure=closure)
     if isinstance(graph, rdflib.ConjunctiveGraph):
         if into is None:
             # rdflib 7.1 renamed a Dataset's default_context to default_graph.
@@ -204,7 +235,7 @@ def expand(graph: rdflib.Graph, profile: Optional[str] = None, into: Any = None,
     else:
         target = graph
     before = len(target)
-    triples = _rdflib_triples(text, declarations=not only_new)
+    triples = _rdflib_triples(text, not only_new, nodes)
     if only_new and target is not graph:
         # A graph of its own holds the inferred triples alone: none the
         # graph states (the writers put the entities' annotations beside
