@@ -1,6 +1,7 @@
 #include "facade/save.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,13 +28,20 @@ using Write = absl::FunctionRef<bool(std::string_view)>;
 
 // Writes to a new file beside `path` what `fill(write)` hands to `write`,
 // then renames it over `path`; removes it on any failure (of `fill`, or of
-// the file, whose error wins: `write` returns false once it failed).
+// the file, whose error wins: `write` returns false once it failed). A
+// `path` that names something other than a file (a device such as
+// /dev/stdout or /dev/full, a pipe) is written in place, never replaced by
+// a file, and its write errors are the call's.
 trelvanic_writer::Result<void> write_whole(std::string_view path,
                                            absl::FunctionRef<trelvanic_writer::Result<void>(Write)> fill) {
   static std::atomic<unsigned> counter{0};
   const std::string target(path);
-  const std::string part = fmt::format("{}.part-{}-{}", target, ::getpid(), counter.fetch_add(1));
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  struct stat found {};
+  const bool in_place = ::stat(target.c_str(), &found) == 0 && !S_ISREG(found.st_mode) && !S_ISDIR(found.st_mode);
+  const std::string part =
+      in_place ? target : fmt::format("{}.part-{}-{}", target, ::getpid(), counter.fetch_add(1));
+  const int fd = in_place ? ::open(part.c_str(), O_WRONLY | O_CLOEXEC)
+                          : ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return std::unexpected(io_error(path, errno));
   int err = 0;
   auto write = [&](std::string_view bytes) {
@@ -49,9 +57,9 @@ trelvanic_writer::Result<void> write_whole(std::string_view path,
   };
   auto filled = fill(write);
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && filled && std::rename(part.c_str(), target.c_str()) != 0) err = errno;
+  if (!in_place && err == 0 && filled && std::rename(part.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0 || !filled) {
-    ::unlink(part.c_str());
+    if (!in_place) ::unlink(part.c_str());
     if (err != 0) return std::unexpected(io_error(path, err));
     return filled;
   }

@@ -383,7 +383,8 @@ def _run(words: List[str]) -> int:
         return failed(EXIT_INCOMPLETE, f"incomplete: {_incomplete_reason(exc)}")
     except Unavailable as exc:
         return failed(EXIT_FAILED, str(exc))
-    except ValueError as exc:
+    except (ValueError, OverflowError) as exc:
+        # OverflowError: a number past what an option takes at all.
         return failed(EXIT_USAGE, _with_hint(exc))
     except MemoryError as exc:
         return failed(EXIT_INCOMPLETE, f"incomplete: {_with_hint(exc) or 'out of memory'}")
