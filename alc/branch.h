@@ -26,10 +26,16 @@
 
 #include "alc/dl_ontology.h"
 #include "core/chunked_vector.h"
+#include "memory/search_meter.h"
 
 namespace trelvanic_alc {
 
 inline constexpr uint32_t kNoWorld = 0xFFFFFFFFu;
+
+// The containers of a branch count what they hold on the search's memory
+// meter (memory/search_meter.h): the memory limit is on them.
+template <class T>
+using SearchVector = trelvanic_memory::MeteredVector<T>;
 
 // Interned dependency sets: sorted vectors of choice levels; id 0 is empty.
 class DepSets {
@@ -78,7 +84,7 @@ struct World {
   uint32_t parent = kNoWorld;  // tree worlds only
   bool root = false;           // an individual's or a test's world
   bool alive = true;
-  std::vector<LabelEntry> label;  // sorted by concept
+  SearchVector<LabelEntry> label;  // sorted by concept
   // Hashes of the concepts in `label` and of the named classes among them,
   // kept as entries are added: blocking's index.
   uint64_t label_hash = 0;
@@ -86,9 +92,9 @@ struct World {
   // One bit per concept of the label (by its hash): a label whose bits are
   // not among another's is not part of it.
   std::array<uint64_t, 4> label_bits{};
-  std::vector<Edge> edges;
-  std::vector<std::pair<uint32_t, uint32_t>> different;  // (world, dep)
-  std::vector<uint32_t> at_most;  // this world's entries in Branch::at_most
+  SearchVector<Edge> edges;
+  SearchVector<std::pair<uint32_t, uint32_t>> different;  // (world, dep)
+  SearchVector<uint32_t> at_most;  // this world's entries in Branch::at_most
   // An at-most restriction in the label counts the parent (a tree world's
   // edge to its parent lies below its role); kept as labels and edges
   // change (`Expander::counts_parent`).
@@ -140,14 +146,14 @@ class Worlds {
     ++writes_;
     auto& p = items_[i];
     // Two owners: this chunk and a copy of it that another branch holds.
-    if (p.use_count() > 1) p = std::make_shared<World>(*p);
+    if (p.use_count() > 1) p = std::allocate_shared<World>(trelvanic_memory::MeteredAllocator<World>{}, *p);
     p->version = next_version();
     return *p;
   }
   void push_back(World w) {
     ++writes_;
     w.version = next_version();
-    items_.push_back(std::make_shared<World>(std::move(w)));
+    items_.push_back(std::allocate_shared<World>(trelvanic_memory::MeteredAllocator<World>{}, std::move(w)));
   }
   // Which state of the worlds this is: the same stamp means the same
   // worlds, so what was read off them once holds while it stays. A copy
@@ -269,27 +275,30 @@ class SharedLog {
   const T& operator[](size_t i) const { return (*items_)[i]; }
   void push_back(const T& v) {
     if (!items_)
-      items_ = std::make_shared<std::vector<T>>();
+      items_ = std::allocate_shared<SearchVector<T>>(trelvanic_memory::MeteredAllocator<SearchVector<T>>{});
     else if (items_->size() != size_)
-      items_ = std::make_shared<std::vector<T>>(items_->begin(), items_->begin() + static_cast<std::ptrdiff_t>(size_));
+      items_ = own_prefix();
     items_->push_back(v);
     ++size_;
   }
   // Entry i to write: the entries are this copy's own first.
   T& mut(size_t i) {
-    if (items_.use_count() > 1 || items_->size() != size_)
-      items_ = std::make_shared<std::vector<T>>(items_->begin(), items_->begin() + static_cast<std::ptrdiff_t>(size_));
+    if (items_.use_count() > 1 || items_->size() != size_) items_ = own_prefix();
     return (*items_)[i];
   }
 
  private:
-  std::shared_ptr<std::vector<T>> items_;
+  std::shared_ptr<SearchVector<T>> own_prefix() const {
+    return std::allocate_shared<SearchVector<T>>(trelvanic_memory::MeteredAllocator<SearchVector<T>>{},
+                                                 items_->begin(), items_->begin() + static_cast<std::ptrdiff_t>(size_));
+  }
+  std::shared_ptr<SearchVector<T>> items_;
   size_t size_ = 0;
 };
 
 struct Branch {
   Worlds worlds;
-  std::vector<Pending> queue;  // label entries not yet processed
+  SearchVector<Pending> queue;  // label entries not yet processed
   size_t queue_head = 0;
   PendingList disjunctions;  // ⊔ entries without a true disjunct when last swept
   Generators generators;
@@ -298,11 +307,11 @@ struct Branch {
   // found nothing: a new entry, an edge, or a neighbour's label that grew
   // while some entry has a filler other than ⊤ (`qualified_at_most`).
   trelvanic_core::ChunkedVector<uint8_t, 9> at_most_dirty;
-  std::vector<uint32_t> at_most_todo;  // the worlds marked, in order
+  SearchVector<uint32_t> at_most_todo;  // the worlds marked, in order
   uint32_t qualified_at_most = 0;
-  std::vector<Pending> everywhere;  // ∀ over the universal role: fillers every world gets
-  std::vector<uint32_t> individual_worlds;  // individual index → world
-  std::vector<uint32_t> individual_deps;    // what each of those rests on (merges)
+  SearchVector<Pending> everywhere;  // ∀ over the universal role: fillers every world gets
+  SearchVector<uint32_t> individual_worlds;  // individual index → world
+  SearchVector<uint32_t> individual_deps;    // what each of those rests on (merges)
   // Per world, the label and parent signature of the last lookup in the
   // label cache that found nothing: the same one is not looked up again.
   trelvanic_core::ChunkedVector<uint64_t, 9> cache_missed;
@@ -315,7 +324,7 @@ struct Branch {
   absl::flat_hash_map<uint32_t, std::pair<uint32_t, uint32_t>> reuse_worlds;
   // (world, disjunction) pairs to look at again: a new disjunction, or one
   // whose world gained the negation of a disjunct since the last sweep.
-  std::vector<std::pair<uint32_t, uint32_t>> disjunctions_touched;
+  SearchVector<std::pair<uint32_t, uint32_t>> disjunctions_touched;
   bool clash = false;
   uint32_t clash_dep = 0;
   uint32_t clash_world = kNoWorld;  // where the clash lies, when in one label

@@ -142,6 +142,9 @@ class DlOntology {
   uint32_t conjunction_with_complement(trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
   // sub ⊓ ¬sup1 ⊓ … ⊓ ¬supN: one test refutes every supK at once.
   uint32_t conjunction_with_complements(trelvanic_core::EntityId sub, std::span<const trelvanic_core::EntityId> sups);
+  // ¬A1 ⊔ … ⊔ ¬An over concepts of named classes: one test at an
+  // individual proves all of them or finds a model without one.
+  uint32_t union_of_complements(std::span<const uint32_t> atom_concepts);
   // Decodes the closure of every concept interned so far (call after
   // `normalize` and before a run).
   void close();

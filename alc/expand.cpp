@@ -247,13 +247,13 @@ void Expander::automaton_over_edge(uint32_t c, uint32_t dep, const Edge& e) {
 void Expander::automaton_step(uint32_t w, uint32_t c, const Node& n, uint32_t dep) {
   const uint32_t q = n.kind == NodeKind::AllState ? n.n : 0;
   if (dl_.roles().automaton(n.role)->final[q] != 0) add(w, n.filler, dep);
-  const std::vector<Edge> edges = b_.worlds[w].edges;
+  const SearchVector<Edge> edges = b_.worlds[w].edges;
   for (const Edge& e : edges) automaton_over_edge(c, dep, e);
 }
 
 void Expander::rule_all(uint32_t w, uint32_t c, const Node& n, uint32_t dep) {
   if (dl_.roles().automaton(n.role) != nullptr) return automaton_step(w, c, n, dep);
-  const std::vector<Edge> edges = b_.worlds[w].edges;
+  const SearchVector<Edge> edges = b_.worlds[w].edges;
   for (const Edge& e : edges)
     if (dl_.is_sub_role(e.role, n.role)) all_over_edge(n, dep, e);
 }
@@ -757,7 +757,7 @@ bool Expander::sweep_disjunctions(Choice& out, Step& step) {
   uint32_t d = 0;
   // New entries file new touched ones: those wait for the next sweep, after
   // the rules of what this one adds.
-  std::vector<std::pair<uint32_t, uint32_t>> touched;
+  SearchVector<std::pair<uint32_t, uint32_t>> touched;
   touched.swap(b_.disjunctions_touched);
   for (auto [w, c] : touched) {
     const World& world = b_.worlds[w];
@@ -1038,7 +1038,7 @@ size_t Expander::prune_blocked(const BlockingStatus& status) {
   size_t died = 0;
   for (uint32_t w = 0; w < status.size(); ++w) {
     if (!status.stands_by_label(w) || !b_.worlds[w].alive) continue;
-    const std::vector<Edge> edges = b_.worlds[w].edges;
+    const SearchVector<Edge> edges = b_.worlds[w].edges;
     for (const Edge& e : edges) {
       const World& y = b_.worlds[e.to];
       if (e.to == w || !y.alive || y.root || y.parent != w) continue;

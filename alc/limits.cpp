@@ -8,6 +8,7 @@
 #include "alc/error.h"
 #include "core/env.h"
 #include "memory/process_memory.h"
+#include "memory/search_meter.h"
 
 namespace trelvanic_alc {
 
@@ -70,7 +71,12 @@ SearchLimits search_limits(const DlOntology& dl, const trelvanic_core::Environme
   return out;
 }
 
-bool MemoryGuard::over_now() const { return limit_ != 0 && trelvanic_memory::resident_bytes() > limit_; }
+bool MemoryGuard::over_now() const {
+  if (limit_ == 0) return false;
+  if (!heap_) return trelvanic_memory::metered_bytes() > limit_;
+  const uint64_t held = trelvanic_memory::heap_in_use_bytes();
+  return held > base_ && held - base_ > limit_;
+}
 
 std::string limit_reason(LimitKind kind, const SearchLimits& limits) {
   switch (kind) {
@@ -85,7 +91,7 @@ std::string limit_reason(LimitKind kind, const SearchLimits& limits) {
                          "TRELVANIC_TABLEAU_MAX_EXPANSIONS raises it)",
                          limits.search, kSearchFactor);
     case LimitKind::Memory:
-      return fmt::format("the memory limit ({} MiB held by the process; TRELVANIC_TABLEAU_MAX_MEMORY_MB raises it)",
+      return fmt::format("the memory limit ({} MiB held by the search; TRELVANIC_TABLEAU_MAX_MEMORY_MB raises it)",
                          limits.memory >> 20);
   }
   return {};

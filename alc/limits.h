@@ -22,9 +22,9 @@
 //    where 507 worlds end it in a second).
 // The whole search gets `kSearchFactor` times the expansion limit; the depth
 // of open choices is bounded by that search limit alone. The memory the
-// process holds is looked at as the search runs (`MemoryGuard`), so a
-// search whose copies outgrow the estimate stops before the machine runs
-// out. A run that stops on a limit names it and the variable that raises it
+// search's own containers hold is looked at as it runs (`MemoryGuard`), so
+// a search whose copies outgrow the estimate stops before the machine runs
+// out, whatever else the process holds. A run that stops on a limit names it and the variable that raises it
 // (`limit_reason`).
 #pragma once
 
@@ -54,7 +54,7 @@ struct SearchLimits {
   uint32_t expansions = kExpansionFloor;  // label entries one branch may hold
   uint32_t worlds = kWorldFloor;          // live worlds of one branch
   uint64_t search = kExpansionFloor * kSearchFactor;  // expansions and alternatives of one search
-  uint64_t memory = 0;  // bytes the process may hold while the search runs; 0: not looked at
+  uint64_t memory = 0;  // bytes the search's containers may hold; 0: not looked at
 };
 
 // The memory limit without a variable: a share of physical memory, and no
@@ -80,25 +80,40 @@ struct SearchLimits {
 enum class LimitKind : uint8_t { Expansions, Worlds, Search, Memory };
 [[nodiscard]] std::string limit_reason(LimitKind kind, const SearchLimits& limits);
 
-// Looks at the process's resident memory every `kEvery` steps of a search:
-// true once it holds more than the limit.
+// Looks at the memory a run holds every `kEvery` steps: true once it holds
+// more than the limit. A search counts its own containers (the branches'
+// worlds, labels, edges and queues, which count themselves on the meter of
+// memory/search_meter.h), so what the process held before (a caller's data,
+// other reasoners) never stops it. An engine whose containers are not
+// metered measures the process's heap in use above what it held when the
+// run began (`above`).
 class MemoryGuard {
  public:
   static constexpr uint32_t kEvery = 64;
   // `every`: steps between two looks (a cheaper step looks less often).
   explicit MemoryGuard(uint64_t limit, uint32_t every = kEvery) : limit_(limit), every_(every) {}
+  // The process's heap in use (memory/process_memory.h:
+  // heap_in_use_bytes) above `base` bytes against the limit.
+  [[nodiscard]] static MemoryGuard above(uint64_t limit, uint64_t base, uint32_t every = kEvery) {
+    MemoryGuard out(limit, every);
+    out.heap_ = true;
+    out.base_ = base;
+    return out;
+  }
   [[nodiscard]] bool over() {
     if (limit_ == 0 || ++steps_ < every_) return false;
     steps_ = 0;
     return over_now();
   }
-  // Whether the process holds more than the limit now, whatever the steps.
+  // Whether the run holds more than the limit now, whatever the steps.
   [[nodiscard]] bool over_now() const;
 
  private:
   uint64_t limit_;
   uint32_t every_;
   uint32_t steps_ = 0;
+  bool heap_ = false;
+  uint64_t base_ = 0;
 };
 
 }  // namespace trelvanic_alc

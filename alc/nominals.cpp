@@ -26,7 +26,20 @@ bool Expander::sweep_nominal_at_most(Choice& out, Step& step) {
   const auto count = static_cast<uint32_t>(b_.worlds.size());
   for (uint32_t o = 0; o < count; ++o) {
     if (!b_.worlds[o].alive || !b_.worlds[o].root) continue;
-    const std::vector<uint32_t> entries = b_.worlds[o].at_most;
+    // The rule needs a tree world among o's neighbours that is not its
+    // child, and an at-most entry with guesses: a world without either is
+    // passed over without copying its list.
+    const World& world = b_.worlds[o];
+    if (world.at_most.empty() || std::none_of(world.edges.begin(), world.edges.end(), [&](const Edge& e) {
+          const World& y = b_.worlds[e.to];
+          return !y.root && y.parent != o;
+        }))
+      continue;
+    const SearchVector<uint32_t>& listed = world.at_most;
+    if (std::none_of(listed.begin(), listed.end(),
+                     [&](uint32_t k) { return dl_.nominal_guesses(b_.at_most[k].ce) != nullptr; }))
+      continue;
+    const SearchVector<uint32_t> entries = listed;
     for (uint32_t k : entries) {
       const Pending p = b_.at_most[k];
       const NominalGuesses* g = dl_.nominal_guesses(p.ce);

@@ -979,6 +979,21 @@ class Normalizer {
     for (auto [a, b] : pending_different_) d_.different_.emplace_back(d_.rep_[a], d_.rep_[b]);
   }
 
+  // A role as the functional syntax writes it.
+  std::string role_text(Role r) const {
+    auto iri = d_.ontology_.entity_iri(d_.role_property_[r / 2]);
+    std::string name = "<" + (iri ? std::string(*iri) : std::string("?")) + ">";
+    return (r & 1) ? "ObjectInverseOf(" + name + ")" : name;
+  }
+  // The axiom a chain was told by: transitivity as r ∘ r ⊑ r.
+  std::string chain_axiom(const RoleChain& c) const {
+    if (c.links.size() == 2 && c.links[0] == c.sup && c.links[1] == c.sup)
+      return "TransitiveObjectProperty(" + role_text(c.sup) + ")";
+    std::string out = "SubObjectPropertyOf(ObjectPropertyChain(";
+    for (size_t i = 0; i < c.links.size(); ++i) out += (i ? " " : "") + role_text(c.links[i]);
+    return out + ") " + role_text(c.sup) + ")";
+  }
+
   void finish_roles() {
     // The hierarchy (closed, its chains compiled) and, per role, the
     // concepts its edges put on their source.
@@ -988,6 +1003,8 @@ class Normalizer {
       d_.incomplete_reason_ = why;
       const EntityId p = d_.role_property_[d_.roles_.offending() / 2];
       if (auto iri = d_.ontology_.entity_iri(p)) d_.incomplete_reason_ += " (chains below " + std::string(*iri) + ")";
+      if (d_.roles_.offending_chain() < d_.told_chains_.size())
+        d_.incomplete_reason_ += ": " + chain_axiom(d_.told_chains_[d_.roles_.offending_chain()]);
     }
     d_.edge_source_.assign(n, {});
     for (Role r = 0; r < n; ++r) {
@@ -1275,6 +1292,13 @@ uint32_t DlOntology::conjunction_with_complements(EntityId sub, std::span<const 
   std::vector<uint32_t> ops{nz.named(sub)};
   for (EntityId sup : sups) ops.push_back(nz.neg_of(nz.named(sup)));
   return nz.junction(true, std::move(ops));
+}
+
+uint32_t DlOntology::union_of_complements(std::span<const uint32_t> atom_concepts) {
+  Normalizer nz(*this);
+  std::vector<uint32_t> ops;
+  for (uint32_t a : atom_concepts) ops.push_back(nz.neg_of(a));
+  return nz.junction(false, std::move(ops));
 }
 
 void DlOntology::close() {

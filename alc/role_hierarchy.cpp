@@ -96,7 +96,8 @@ std::string RoleHierarchy::check_regular(const std::vector<RoleChain>& chains) {
     for (Role s : supers(r))
       if (find(r) != find(s)) out[find(r)].push_back(find(s));
   std::vector<std::pair<uint32_t, uint32_t>> strict;
-  for (const RoleChain& c : chains) {
+  for (size_t ci = 0; ci < chains.size(); ++ci) {
+    const RoleChain& c = chains[ci];
     const Role top = rep_[c.sup];
     const size_t k = c.links.size();
     std::span<const Role> others(c.links);
@@ -107,17 +108,19 @@ std::string RoleHierarchy::check_regular(const std::vector<RoleChain>& chains) {
       others = others.subspan(0, k - 1);
     for (Role x : others) {
       offending_ = c.sup;
+      offending_chain_ = ci;
       if (find(x) == find(c.sup)) return "an irregular role hierarchy";
       strict.emplace_back(find(x), find(c.sup));
       out[find(x)].push_back(find(c.sup));
     }
   }
   const auto comp = components(n, out);
-  for (const RoleChain& c : chains)
-    for (Role x : c.links)
-      if (find(x) != find(c.sup) && comp[find(x)] == comp[find(c.sup)] &&
+  for (size_t ci = 0; ci < chains.size(); ++ci)
+    for (Role x : chains[ci].links)
+      if (const RoleChain& c = chains[ci]; find(x) != find(c.sup) && comp[find(x)] == comp[find(c.sup)] &&
           std::find(strict.begin(), strict.end(), std::pair{find(x), find(c.sup)}) != strict.end()) {
         offending_ = c.sup;
+        offending_chain_ = ci;
         return "an irregular role hierarchy";
       }
   return {};

@@ -89,6 +89,8 @@ class RoleHierarchy {
   [[nodiscard]] Role representative(Role r) const { return rep_[r]; }
   // The end of a chain the regularity check refused (after a failed build).
   [[nodiscard]] Role offending() const { return offending_; }
+  // That chain, by its place in the chains given to `build`.
+  [[nodiscard]] size_t offending_chain() const { return offending_chain_; }
 
  private:
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
@@ -124,6 +126,7 @@ class RoleHierarchy {
   std::vector<uint32_t> automaton_of_;
   std::vector<RoleAutomaton> automata_;
   Role offending_ = 0;
+  size_t offending_chain_ = 0;
 };
 
 }  // namespace trelvanic_alc

@@ -11,10 +11,12 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/entity_kind.h"
+#include "core/env.h"
 #include "core/ids.h"
 
 namespace trelvanic_core {
@@ -48,6 +50,15 @@ class Error {
   static Error resource_limit_exceeded(std::string detail) {
     return Error(ErrorKind::ResourceLimitExceeded, std::move(detail));
   }
+  // A size limit the input met: the setting that raises it and its value in
+  // force travel with the error, for the caller's `limit`, `value` and
+  // `setting`.
+  static Error resource_limit_exceeded(std::string detail, Setting setting, uint64_t value) {
+    Error out(ErrorKind::ResourceLimitExceeded, std::move(detail));
+    out.limit_setting_ = setting;
+    out.limit_value_ = value;
+    return out;
+  }
   static Error ontology_not_loaded() { return Error(ErrorKind::OntologyNotLoaded, {}); }
   static Error not_implemented() { return Error(ErrorKind::NotImplemented, {}); }
   // `reason`: why, in words (kept as the detail; never part of the message).
@@ -63,6 +74,9 @@ class Error {
   [[nodiscard]] EntityKind expected_kind() const { return expected_; }
   [[nodiscard]] EntityKind found_kind() const { return found_; }
   [[nodiscard]] EntityId entity() const { return entity_; }
+  // A ResourceLimitExceeded's setting and value in force, where one is known.
+  [[nodiscard]] const std::optional<Setting>& limit_setting() const { return limit_setting_; }
+  [[nodiscard]] uint64_t limit_value() const { return limit_value_; }
 
   // The display text, e.g. "unknown entity: EntityId(7)".
   [[nodiscard]] std::string message() const;
@@ -77,6 +91,8 @@ class Error {
   EntityKind found_ = EntityKind::Class;
   EntityId entity_{};
   std::string text_;
+  std::optional<Setting> limit_setting_;
+  uint64_t limit_value_ = 0;
 };
 
 template <class T>

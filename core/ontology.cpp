@@ -86,7 +86,8 @@ Result<EntityId> Ontology::register_entity(std::string_view n, EntityKind kind, 
   const std::optional<EntityId> known = pos ? entities_->find(IriId(*pos + 1)) : std::nullopt;
   if (limits_ && !known && entities_->size() >= limits_->max_entities)
     return std::unexpected(Error::resource_limit_exceeded(
-        fmt::format("entity count exceeds maximum of {}", limits_->max_entities)));
+        fmt::format("entity count exceeds maximum of {}", limits_->max_entities), Setting::MaxEntities,
+        limits_->max_entities));
   // An entity already registered with this kind changes nothing, so the
   // pool and the registry stay shared (the IRI is still checked as a new
   // one would be).
@@ -150,7 +151,8 @@ Result<AxiomId> Ontology::push_prepared(const AxiomView& view, uint64_t fingerpr
 Result<void> Ontology::check_axiom_limit() const {
   if (limits_ && axioms_->live_count() >= limits_->max_axioms)
     return std::unexpected(Error::resource_limit_exceeded(
-        fmt::format("axiom count exceeds maximum of {}", limits_->max_axioms)));
+        fmt::format("axiom count exceeds maximum of {}", limits_->max_axioms), Setting::MaxAxioms,
+        limits_->max_axioms));
   return {};
 }
 

@@ -175,6 +175,10 @@ js::Result<void> read_document(js::Reader& r, Document& doc) {
 Error limit_error(std::string_view what, size_t limit) {
   return Error::resource_limit_exceeded(fmt::format("{} exceeds maximum of {}", what, limit));
 }
+// A limit a setting raises: the error names it and its value.
+Error limit_error(std::string_view what, size_t limit, Setting setting) {
+  return Error::resource_limit_exceeded(fmt::format("{} exceeds maximum of {}", what, limit), setting, limit);
+}
 
 // Steps up to the parsed document: size, shape of the text, repeated root
 // keys, the JSON read itself, the version and the counts.
@@ -196,8 +200,8 @@ Result<void> read_checked(std::string_view json, const OntologyLimits& limits, D
   if (doc.format_version < 2 || doc.format_version > kSnapshotFormatVersion)
     return std::unexpected(Error::serialization(fmt::format("unsupported format_version: {}", doc.format_version)));
   if (doc.entities.size() > limits.max_entities)
-    return std::unexpected(limit_error("entity count", limits.max_entities));
-  if (doc.axioms.size() > limits.max_axioms) return std::unexpected(limit_error("axiom count", limits.max_axioms));
+    return std::unexpected(limit_error("entity count", limits.max_entities, Setting::MaxEntities));
+  if (doc.axioms.size() > limits.max_axioms) return std::unexpected(limit_error("axiom count", limits.max_axioms, Setting::MaxAxioms));
   return {};
 }
 
@@ -257,9 +261,9 @@ Result<void> build_dl(Document& doc, const OntologyLimits& limits, Ontology& o) 
   if (!doc.dl) return {};
   const DlStore& dl = *doc.dl;
   if (doc.axioms.size() + dl.axiom_count() > limits.max_axioms)
-    return std::unexpected(limit_error("combined axiom count", limits.max_axioms));
+    return std::unexpected(limit_error("combined axiom count", limits.max_axioms, Setting::MaxAxioms));
   if (dl.ce_count() > limits.max_entities || dl.de_count() > limits.max_entities)
-    return std::unexpected(limit_error("DL expression count", limits.max_entities));
+    return std::unexpected(limit_error("DL expression count", limits.max_entities, Setting::MaxEntities));
   // The snapshot's own wording (no unit after the number), unlike the
   // store's general literal check.
   for (uint32_t i = 0; i < dl.de_count(); ++i) {

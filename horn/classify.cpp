@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "alc/limits.h"
 #include "core/progress.h"
@@ -139,9 +140,10 @@ class Source final : public trelvanic_el::SubsumerSource {
 // Why a run that did not finish stopped.
 std::string stopped(const HornStats& stats, uint64_t memory_limit) {
   if (!stats.out_of_memory) return "cancelled";
-  trelvanic_alc::SearchLimits limits;
-  limits.memory = memory_limit;
-  return "the Horn saturation stopped at " + trelvanic_alc::limit_reason(trelvanic_alc::LimitKind::Memory, limits);
+  // The saturation measures the process's heap above what it held when the
+  // run began (its containers are not metered).
+  return "the Horn saturation stopped at the memory limit (" + std::to_string(memory_limit >> 20) +
+         " MiB held by the process; TRELVANIC_TABLEAU_MAX_MEMORY_MB raises it)";
 }
 
 }  // namespace

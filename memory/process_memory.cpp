@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -43,6 +44,16 @@ uint64_t resident_bytes() {
 #else
   return 0;
 #endif
+}
+
+uint64_t heap_in_use_bytes() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  const struct mallinfo2 info = mallinfo2();
+  const uint64_t in_use = static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
+  if (in_use != 0) return in_use;
+#endif
+  // Another allocator (a sanitizer's) keeps no count glibc knows.
+  return resident_bytes();
 }
 
 uint64_t address_space_bytes() {

@@ -157,6 +157,10 @@ Error map_core_py_err(const trelvanic_core::Error& error) {
       type = parse_error;
       break;
     case ErrorKind::ResourceLimitExceeded:
+      if (error.limit_setting()) {
+        return limit_details(Error::lazy(resource_limit_error, error.message()), *error.limit_setting(),
+                             error.limit_value(), error.detail());
+      }
       type = resource_limit_error;
       break;
     case ErrorKind::ConsistencyIncomplete:
@@ -184,12 +188,16 @@ Error map_facade_py_err(const trelvanic_facade::Error& error) {
     case ErrorVariant::Dl:
       switch (error.dl_case()) {
         case DlCase::BudgetExhausted: {
-          Error out = Error::lazy(resource_limit_error, std::to_string(error.budget_count()));
           if (error.limit_setting()) {
-            return limit_details(std::move(out), *error.limit_setting(), error.limit_value(), error.reason());
+            return limit_details(Error::lazy(resource_limit_error, std::to_string(error.budget_count())),
+                                 *error.limit_setting(), error.limit_value(), error.reason());
           }
-          // Not a limit: the tableau stopped on what it does not decide in full.
-          return incomplete_details(std::move(out), error.reason());
+          // Not a limit: the tableau stopped on what it does not decide in
+          // full (a construct outside OWL 2 DL, say), which the message names.
+          return incomplete_details(
+              Error::lazy(incomplete_reasoning_error,
+                          error.reason().empty() ? std::string("consistency check incomplete") : error.reason()),
+              error.reason());
         }
         case DlCase::Incomplete:
           return incomplete_details(Error::lazy(incomplete_reasoning_error, error.reason()), error.reason());

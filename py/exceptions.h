@@ -38,13 +38,18 @@ PyObject* unknown_iri_error();
 
 // The one place that maps the errors of the libraries to Python exception
 // classes. The message is the error's display text, except for two DL
-// cases of the facade error: an exhausted tableau budget raises
+// cases of the facade error: a tableau stopped by a limit raises
 // ResourceLimitError with the expansion count alone, an incomplete DL
-// answer IncompleteReasoningError with the reason text alone. The results
-// are lazy errors, so the mappers may run without the interpreter lock.
+// answer (a search stopped on a construct it does not decide, such as a
+// non-simple property where OWL 2 DL asks for a simple one or an irregular
+// property hierarchy) IncompleteReasoningError with the reason text alone.
+// Every ResourceLimitError carries the limit's details (`limit_details`).
+// The results are lazy errors, so the mappers may run without the
+// interpreter lock.
 //
 //   core error            Parse, Serialization -> ParseError;
-//                         ResourceLimitExceeded -> ResourceLimitError;
+//                         ResourceLimitExceeded -> ResourceLimitError with
+//                         the setting and value it carries;
 //                         ConsistencyIncomplete -> IncompleteReasoningError;
 //                         every other kind -> Exception
 //   facade error          Core through the core mapping; DL cases above;

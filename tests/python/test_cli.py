@@ -395,6 +395,16 @@ def test_a_tableau_limit_is_incomplete_with_its_reason(tmp_path):
     assert "expansion limit" in done.stderr and "--tableau-max-expansions" in done.stderr
 
 
+def test_an_input_outside_owl2_dl_is_incomplete_with_its_construct(tmp_path):
+    path = write_text(tmp_path, "anc.ofn", ofn_document(
+        f"TransitiveObjectProperty(<{EX}anc>) IrreflexiveObjectProperty(<{EX}anc>) "
+        f"SubClassOf(<{EX}P> ObjectSomeValuesFrom(<{EX}anc> <{EX}P>)) ClassAssertion(<{EX}P> <{EX}b>)"))
+    done = run("classify", path, "--profile", "dl")
+    assert done.returncode == 3, done.stderr
+    assert f"{EX}anc in IrreflexiveObjectProperty" in done.stderr and "Traceback" not in done.stderr
+    assert "--tableau-max" not in done.stderr
+
+
 def test_ctrl_c_exits_130_without_a_traceback(tmp_path):
     # Far more work than the tableau finishes while the signal is on its way.
     path = write_text(tmp_path, "long.ofn", long_dl_terminology(3000))

@@ -206,3 +206,25 @@ def test_a_world_blocked_while_the_branch_was_expanded_bounds_no_class(tmp_path)
                 seen.add(sup)
                 todo.append(sup)
     assert iri("C15") in seen
+
+
+# 200 independent choices under one individual: the search takes hundreds
+# of steps, so the memory guard looks at the memory many times.
+CHOICES = "".join(f"SubClassOf(:A ObjectUnionOf(:B{i} :C{i})) SubClassOf(:B{i} :D{i}) SubClassOf(:C{i} :D{i}) "
+                  for i in range(200)) + "ClassAssertion(:A :a)"
+
+
+def test_memory_the_process_held_before_does_not_count(tmp_path, monkeypatch):
+    # The limit counts what the search holds: a process already holding
+    # four times the limit answers as a fresh one does.
+    monkeypatch.delenv("TRELVANIC_TABLEAU_MAX_MEMORY_MB", raising=False)
+    fresh = load(tmp_path, CHOICES)
+    expected = (fresh.classify()["subsumptions"], fresh.is_entailed(individual=iri("a"), class_=iri("D7")))
+    block = bytearray(256 << 20)
+    block[::4096] = b"\x01" * len(range(0, len(block), 4096))  # every page touched
+    monkeypatch.setenv("TRELVANIC_TABLEAU_MAX_MEMORY_MB", "64")
+    r = load(tmp_path, CHOICES)
+    assert (r.classify()["subsumptions"], r.is_entailed(individual=iri("a"), class_=iri("D7"))) == expected
+    assert expected[1] is True
+    del block
+

@@ -9,7 +9,7 @@ import pytest
 
 import _trelvanic
 from _trelvanic import IncompleteReasoningError, Reasoner, ResourceLimitError
-from helpers import EX, ofn_document, write_ofn, write_text
+from helpers import EX, ofn_document, shared_data, write_ofn, write_text
 
 # A transitive property declared irreflexive: outside OWL 2 DL, which the
 # tableau does not decide in full.
@@ -101,3 +101,62 @@ def test_the_classes_answer_the_details_before_any_error():
     for cls in (ResourceLimitError, IncompleteReasoningError):
         assert (cls.reason, cls.limit, cls.value, cls.setting) == (None, None, None, None)
         assert str(cls("x")) == "x"
+
+
+# Inputs outside OWL 2 DL: the error is IncompleteReasoningError (never a
+# limit's), and its message names the property and the axiom.
+OUTSIDE_DL = [
+    (IRREFLEXIVE_TRANSITIVE, [EX + "anc", "IrreflexiveObjectProperty", "non-simple"]),
+    ("TransitiveObjectProperty(:anc) AsymmetricObjectProperty(:anc) "
+     "SubClassOf(:P ObjectSomeValuesFrom(:anc :P)) ClassAssertion(:P :b)",
+     [EX + "anc", "AsymmetricObjectProperty", "non-simple"]),
+    ("SubObjectPropertyOf(ObjectPropertyChain(:r :s) :s) SubObjectPropertyOf(ObjectPropertyChain(:s :r) :r) "
+     "SubClassOf(:A ObjectUnionOf(:B ObjectSomeValuesFrom(:r :A))) ClassAssertion(:A :a)",
+     ["irregular", "SubObjectPropertyOf(ObjectPropertyChain(<" + EX]),
+]
+
+
+@pytest.mark.parametrize("body, words", OUTSIDE_DL)
+def test_an_input_outside_owl2_dl_says_which_construct(tmp_path, body, words):
+    r = load(tmp_path, body, profile="dl")
+    with pytest.raises(IncompleteReasoningError) as info:
+        r.classify()
+    e = info.value
+    assert not isinstance(e, ResourceLimitError)
+    assert all(w in str(e) for w in words), str(e)
+    assert str(e) == e.reason
+    assert (e.limit, e.value, e.setting) == (None, None, None)
+
+
+FAMILY = shared_data("dl", "family.owl")
+
+
+@pytest.mark.skipif(not FAMILY, reason="shared DL data not present")
+def test_family_names_its_non_simple_property():
+    with pytest.raises(IncompleteReasoningError) as info:
+        Reasoner(FAMILY, trusted=True).classify()
+    assert not isinstance(info.value, ResourceLimitError)
+    assert "#hasAncestor in IrreflexiveObjectProperty" in str(info.value), str(info.value)
+
+
+# Every size limit a snapshot meets raises ResourceLimitError
+# with the limit's keyword, the value in force and the variable.
+@pytest.mark.parametrize("provoke, limit, value, setting", [
+    (lambda tmp_path: _trelvanic.Ontology.from_json_with_limits(_snapshot(), max_entities=1),
+     "max_entities", 1, "TRELVANIC_MAX_ENTITIES"),
+    (lambda tmp_path: _trelvanic.Ontology.from_json_with_limits(_snapshot(), max_axioms=1),
+     "max_axioms", 1, "TRELVANIC_MAX_AXIOMS"),
+])
+def test_every_size_limit_names_itself(tmp_path, provoke, limit, value, setting):
+    with pytest.raises(ResourceLimitError) as info:
+        provoke(tmp_path)
+    e = info.value
+    assert (e.limit, e.value, e.setting) == (limit, value, setting)
+    assert "exceeds maximum of" in str(e) and e.reason
+
+
+def _snapshot():
+    builder = _trelvanic.OntologyBuilder()
+    builder.subclass_of(EX + "A", EX + "B")
+    builder.subclass_of(EX + "B", EX + "C")
+    return builder.build().to_json()

@@ -216,3 +216,17 @@ def test_a_list_of_ontologies_is_read_alone():
     assert not _written(world)
     bridge.sync_reasoner(world)
     assert (D.iri, "http://www.w3.org/2000/01/rdf-schema#subClassOf", B.iri) in _written(world)
+
+
+FAMILY = shared_data("dl", "family.owl")
+
+
+@pytest.mark.skipif(not FAMILY, reason="shared DL data not present")
+def test_an_input_outside_owl2_dl_raises_incomplete_reasoning_error():
+    # family.owl's transitive hasAncestor is declared irreflexive.
+    world = owlready2.World()
+    _load(world, FAMILY)
+    with pytest.raises(IncompleteReasoningError, match="hasAncestor in IrreflexiveObjectProperty") as info:
+        bridge.sync_reasoner(world, lenient=True)
+    assert info.value.limit is None
+    assert not _written(world)

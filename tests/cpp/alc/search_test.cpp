@@ -129,11 +129,12 @@ TEST(Search, DefaultLimitsGrowWithTheIndividuals) {
 
 // The defaults fit the machine: a small input gets the label entries a
 // share of physical memory holds, not a count its size gives.
-// The memory the process holds is looked at as the search runs: a limit
-// below it stops a search of a few hundred choices, and names itself.
+// The memory the search holds is looked at as it runs: a limit below it
+// stops a search of a few hundred choices (each keeps its copy of the
+// world it writes), and names itself.
 TEST(Search, DefaultLimitsFollowTheMachinesMemory) {
   std::string body;
-  for (int i = 0; i < 200; ++i)
+  for (int i = 0; i < 400; ++i)
     body += "SubClassOf(:A ObjectUnionOf(:B" + std::to_string(i) + " :C" + std::to_string(i) + ")) ";
   auto o = load(body);
   auto dl = DlOntology::from_ontology(o);
@@ -156,7 +157,7 @@ TEST(Search, DefaultLimitsFollowTheMachinesMemory) {
     ::unsetenv("TRELVANIC_TABLEAU_MAX_MEMORY_MB");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, ErrorKind::BudgetExhausted);
-    EXPECT_EQ(r.error().reason, "the memory limit (1 MiB held by the process; TRELVANIC_TABLEAU_MAX_MEMORY_MB raises it)");
+    EXPECT_EQ(r.error().reason, "the memory limit (1 MiB held by the search; TRELVANIC_TABLEAU_MAX_MEMORY_MB raises it)");
     EXPECT_EQ(r.error().limit_setting, trelvanic_core::Setting::TableauMaxMemoryMb);
     EXPECT_EQ(r.error().limit_value, 1u);
   });
