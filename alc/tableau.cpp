@@ -269,6 +269,7 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
       BlockingStatus status;
       if (keep_world_names_) status = ex.blocking().status();
       if (keep_model_ && !reuse) abox_model_ = fold_choices(cur);
+      if (keep_last_) last_model_ = cur;
       if (satisfiable_sets() && !reuse) ex.record_satisfiable(cache_);
       root_names_.clear();
       root_names_certain_.clear();
@@ -378,17 +379,24 @@ void Tableau::read_world_names(const BlockingStatus& blocking, uint32_t test_wor
   }
 }
 
-Branch Tableau::seed(bool with_abox) {
+Branch Tableau::seed(bool with_abox, uint32_t first, uint32_t first_concept) {
   Branch b;
   b.individual_worlds.assign(dl_.individual_count(), kNoWorld);
   if (!with_abox) return b;
   Expander ex(dl_, deps_, b, ExpandLimits{});
+  const uint32_t lead = first == kNoWorld ? kNoWorld : dl_.representative(first);
+  if (lead != kNoWorld) {
+    b.individual_worlds[lead] = ex.new_world(kNoWorld, true);
+    if (first_concept != kNoWorld) ex.add(b.individual_worlds[lead], first_concept, 0);
+  }
   for (uint32_t i = 0; i < dl_.individual_count(); ++i) {
     const uint32_t r = dl_.representative(i);
     if (b.individual_worlds[r] == kNoWorld) b.individual_worlds[r] = ex.new_world(kNoWorld, true);
     b.individual_worlds[i] = b.individual_worlds[r];
   }
-  for (auto [a, c] : dl_.class_assertions()) ex.add(b.individual_worlds[a], c, 0);
+  for (const bool leading : {true, false})
+    for (auto [a, c] : dl_.class_assertions())
+      if ((dl_.representative(a) == lead) == leading) ex.add(b.individual_worlds[a], c, 0);
   for (const auto& ra : dl_.role_assertions())
     ex.add_edge(b.individual_worlds[ra.subject], ra.role, b.individual_worlds[ra.object], 0);
   for (auto [a, c] : dl_.different()) ex.mark_different(b.individual_worlds[a], b.individual_worlds[c], 0);

@@ -94,6 +94,23 @@ class Tableau {
     known_ = std::move(pairs);
   }
 
+  // The named classes of every named individual of the ABox: per
+  // individual (its index in the DlOntology), every named class C with
+  // C(a) in every model, sorted. The ABox's model gives each individual's
+  // candidates (the named classes of its label) and those that rest on no
+  // choice, which hold; the other candidates of an individual are tested
+  // together, by a search for a model with the union of their complements
+  // at the individual (alc/realise.cpp), and every model such a search finds
+  // refutes every candidate of every individual that its labels leave out.
+  // An inconsistent ontology answers `consistent` false.
+  struct Realisation {
+    bool consistent = true;
+    std::vector<std::vector<trelvanic_core::EntityId>> types;
+    uint64_t candidates = 0;  // named classes in the ABox model's labels that rest on a choice
+    uint64_t tests = 0;       // searches run for them
+  };
+  Result<Realisation> realise();
+
   [[nodiscard]] const SearchStats& stats() const { return stats_; }
   // Why the last undecided run ended (also the error's `reason`): which
   // limit and the variable that raises it, or which construct.
@@ -124,7 +141,10 @@ class Tableau {
   // `hit`: the limit that stopped the run, when one did.
   Result<bool> give_up(std::string reason, std::optional<LimitKind> hit = std::nullopt);
   Result<Classification> classify_timed(double* sat_s, double* pairs_s);
-  Branch seed(bool with_abox);
+  // `first`: an individual whose world is made first, with `first_concept`
+  // added to it before any assertion, so that its rules and choices come
+  // before the others' (a test about that individual closes sooner).
+  Branch seed(bool with_abox, uint32_t first = kNoWorld, uint32_t first_concept = kNoWorld);
   // Satisfiable sets are kept and used only without nominals and the
   // universal role: a world's part of the model then reaches the rest
   // through its parent alone.
@@ -159,6 +179,9 @@ class Tableau {
   // The dependency level standing for every choice of the ABox's model.
   static constexpr uint32_t kAboxChoice = 0x7FFFFFFFu;
   bool keep_model_ = false;
+  // With `keep_last_`, the open branch of the last search that found one.
+  bool keep_last_ = false;
+  std::optional<Branch> last_model_;
   bool rests_on_abox_choice_ = false;
   std::optional<Branch> abox_model_;
   SearchLimits limits_in_force_;

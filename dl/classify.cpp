@@ -30,6 +30,7 @@
 #include "dl/el_bound.h"
 #include "dl/saturation.h"
 #include "dl/subsumer_search.h"
+#include "dl/tableau_thread.h"
 #include "el/reasoner.h"
 
 namespace trelvanic_dl {
@@ -42,8 +43,6 @@ using trelvanic_core::Taxonomy;
 
 namespace {
 
-constexpr size_t kTableauThreadStack = 32u << 20;
-constexpr size_t kInlineClassLimit = 12;
 
 using Clock = std::chrono::steady_clock;
 
@@ -116,61 +115,6 @@ trelvanic_alc::Result<Verdicts> run_tableau(trelvanic_alc::DlOntology& dl,
   return out;
 }
 
-// Runs tableau work on a thread of its own with a large stack, which
-// inherits the caller's cancellation flag and progress sink.
-template <class T>
-struct ThreadJob {
-  std::function<trelvanic_alc::Result<T>()> work;
-  trelvanic_core::CancelFlag cancel;
-  trelvanic_core::ProgressSink progress;
-  std::optional<trelvanic_alc::Result<T>> result;
-  std::string failure;
-};
-
-template <class T>
-void* thread_main(void* arg) {
-  auto* job = static_cast<ThreadJob<T>*>(arg);
-  trelvanic_core::set_current_cancel(job->cancel);
-  trelvanic_core::set_current_progress(job->progress);
-  try {
-    job->result.emplace(job->work());
-  } catch (const std::exception& e) {
-    job->failure = e.what();
-  } catch (...) {
-    job->failure = "unknown exception";
-  }
-  trelvanic_core::set_current_cancel(nullptr);
-  trelvanic_core::set_current_progress(nullptr);
-  return nullptr;
-}
-
-template <class T>
-Result<T> on_tableau_thread(bool inline_run, std::function<trelvanic_alc::Result<T>()> work) {
-  auto wrap = [](trelvanic_alc::Result<T> r) -> Result<T> {
-    if (!r) return std::unexpected(Error::alc(std::move(r.error())));
-    return std::move(*r);
-  };
-  if (inline_run) return wrap(work());
-  ThreadJob<T> job{std::move(work), trelvanic_core::current_cancel(), trelvanic_core::current_progress(),
-                   std::nullopt, {}};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, kTableauThreadStack);
-  pthread_t thread;
-  const int rc = pthread_create(&thread, &attr, thread_main<T>, &job);
-  pthread_attr_destroy(&attr);
-  if (rc != 0) return std::unexpected(Error::alc(trelvanic_alc::Error::message_text(std::strerror(rc))));
-  pthread_join(thread, nullptr);
-  if (!job.result) {
-    return std::unexpected(
-        Error::alc(trelvanic_alc::Error::message_text("tableau classification thread panicked: " + job.failure)));
-  }
-  // GCC 12 cannot see that the engaged result's move is initialised.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-  return wrap(std::move(*job.result));
-#pragma GCC diagnostic pop
-}
 
 Result<Verdicts> run_tableau_classify(trelvanic_alc::DlOntology& dl,
                                       const absl::flat_hash_map<EntityId, CeId>& complement, const Bounds& known,

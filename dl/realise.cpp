@@ -1,6 +1,8 @@
 #include "dl/realise.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,11 @@
 #include "core/entity_kind.h"
 #include "core/vocabulary.h"
 #include "dl/classify.h"
+#include "alc/dl_ontology.h"
+#include "alc/tableau.h"
+#include "dl/bounded.h"
 #include "dl/module_classify.h"
+#include "dl/tableau_thread.h"
 
 namespace trelvanic_dl {
 
@@ -17,13 +23,73 @@ using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
 
 std::optional<bool> DlRealisation::instance_of(EntityId individual, EntityId cls) const {
+  if (by_models) {
+    auto it = types.find(individual);
+    if (it == types.end()) return std::nullopt;
+    if (inconsistent || (thing && cls == *thing)) return true;
+    return std::binary_search(it->second.begin(), it->second.end(), cls);
+  }
   auto it = class_of.find(individual);
   if (it == class_of.end()) return std::nullopt;
   return inconsistent || taxonomy.entails_subsumption(it->second, cls, thing);
 }
 
+namespace {
+
+// The tableau's realisation of the individuals that stand in the ABox; none
+// when it gives up.
+std::optional<DlRealisation> realise_by_models(const trelvanic_core::Ontology& ontology,
+                                               std::optional<double> budget_secs,
+                                               const trelvanic_core::Environment& env) {
+  trelvanic_core::Ontology work = ontology.clone();
+  auto thing = work.entity_id(trelvanic_core::kOwlThing, EntityKind::Class);
+  if (!thing) return std::nullopt;
+  auto made = trelvanic_alc::DlOntology::from_ontology(work);
+  if (!made || made->individual_count() == 0 || !made->complete()) {
+    if (env.on(trelvanic_core::Setting::DlPerf))
+      std::fprintf(stderr, "{\"realise\": {\"stopped\": \"%s\"}}\n",
+                   !made ? made.error().message().c_str() : made->incomplete_reason().c_str());
+    return std::nullopt;
+  }
+  // Owned by the work: a bounded run that runs out of time leaves it to
+  // finish on its own.
+  auto dl = std::make_shared<trelvanic_alc::DlOntology>(std::move(*made));
+  auto run = [dl, env]() -> Result<trelvanic_alc::Tableau::Realisation> {
+    return on_tableau_thread<trelvanic_alc::Tableau::Realisation>(
+        dl->named_classes().size() <= kInlineClassLimit, [&] {
+          trelvanic_alc::Tableau tableau(*dl, env);
+          return tableau.realise();
+        });
+  };
+  Result<trelvanic_alc::Tableau::Realisation> found = [&]() -> Result<trelvanic_alc::Tableau::Realisation> {
+    if (!budget_secs) return run();
+    auto budget = bounded::resolve_budget_secs(budget_secs, env);
+    if (!budget) return std::unexpected(std::move(budget.error()));
+    return bounded::run_bounded(*budget, bounded::dl_max_workers(env), run);
+  }();
+  if (!found) {
+    if (env.on(trelvanic_core::Setting::DlPerf))
+      std::fprintf(stderr, "{\"realise\": {\"stopped\": \"%s\"}}\n", found.error().message().c_str());
+    return std::nullopt;
+  }
+  DlRealisation out;
+  out.by_models = true;
+  out.thing = *thing;
+  out.inconsistent = !found->consistent;
+  for (uint32_t i = 0; i < dl->individual_count(); ++i)
+    out.types.emplace(dl->individual(i), std::move(found->types[i]));
+  if (env.on(trelvanic_core::Setting::DlPerf))
+    std::fprintf(stderr, "{\"realise\": {\"individuals\": %u, \"candidates\": %llu, \"tests\": %llu}}\n",
+                 dl->individual_count(), static_cast<unsigned long long>(found->candidates),
+                 static_cast<unsigned long long>(found->tests));
+  return out;
+}
+
+}  // namespace
+
 std::optional<DlRealisation> realise(const trelvanic_core::Ontology& ontology, bool hybrid,
                                      std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
+  if (auto by_models = realise_by_models(ontology, budget_secs, env)) return by_models;
   constexpr std::string_view kFreshPrefix = "urn:trelvanic:realisation:";
   trelvanic_core::Ontology copy = ontology.clone();
   DlRealisation out;

@@ -272,6 +272,30 @@ std::optional<bool> EntailmentAnswers::dl_instance_of(Profile profile, const Ont
   return *state.realisation ? (*state.realisation)->instance_of(individual, cls) : std::nullopt;
 }
 
+std::optional<std::vector<EntityId>> EntailmentAnswers::dl_instances(Profile profile, const Ontology& ontology,
+                                                                    EntityId cls, bool hybrid,
+                                                                    std::optional<double> budget_secs,
+                                                                    const trelvanic_core::Environment& env) {
+  if (read_only_ || !probe_fits(ontology, kClassAssertionProbe)) return std::nullopt;
+  State& state = state_for(profile, ontology);
+  if (!state.aliased) state.aliased = aliased_entities(ontology);
+  if (state.aliased->contains(cls.value)) return std::nullopt;
+  if (!state.realisation) {
+    ++realisations_;
+    state.realisation = dl_realise(ontology, hybrid, budget_secs, env);
+  }
+  if (!*state.realisation) return std::nullopt;
+  std::vector<EntityId> members;
+  const auto records = ontology.entities().records();
+  for (uint32_t i = 0; i < records.size(); ++i) {
+    if (!trelvanic_core::kind_satisfies(records[i].kind, trelvanic_core::EntityKind::Individual)) continue;
+    const auto yes = (*state.realisation)->instance_of(EntityId(i), cls);
+    if (!yes) return std::nullopt;
+    if (*yes) members.push_back(EntityId(i));
+  }
+  return members;
+}
+
 bool EntailmentAnswers::el_taxonomy_final(Profile profile, const Ontology& ontology, EntityId sub, EntityId sup) {
   if (!probe_fits(ontology, kSubsumptionProbe)) return false;
   if (ontology.dl().has_individual_different_from_itself()) return false;

@@ -210,6 +210,12 @@ class EntailmentAnswers {
   // once after the first `kRealiseAfter` class assertions asked of the
   // ontology; nullopt where it does not answer (a refutation decides then).
   static constexpr size_t kRealiseAfter = 16;
+  // On the same routes: every named individual in `cls` (ascending ids),
+  // read from that realisation, made now when none is kept; nullopt where
+  // it does not answer for every individual (each is then refuted).
+  [[nodiscard]] std::optional<std::vector<trelvanic_core::EntityId>> dl_instances(
+      trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId cls,
+      bool hybrid, std::optional<double> budget_secs, const trelvanic_core::Environment& env);
   [[nodiscard]] std::optional<bool> dl_instance_of(trelvanic_core::Profile profile,
                                                    const trelvanic_core::Ontology& ontology,
                                                    trelvanic_core::EntityId individual, trelvanic_core::EntityId cls,

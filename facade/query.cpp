@@ -2,15 +2,36 @@
 
 #include <utility>
 
+#include "facade/answers.h"
 #include "facade/instances.h"
+#include "profile/analysis.h"
 #include "ql/answer.h"
 #include "ql/parse.h"
 #include "ql/rewrite.h"
 
 namespace trelvanic_facade {
 
+namespace {
+
+using trelvanic_profile::RouteEngine;
+
+// The members of `cls` from the realisation the answers keep, on the routes
+// that realise by the DL engine; none elsewhere or where it does not answer.
+std::optional<std::vector<trelvanic_core::EntityId>> realised_instances(const trelvanic_core::Reasoner& reasoner,
+                                                                       EntailmentAnswers* answers,
+                                                                       trelvanic_core::EntityId cls) {
+  if (!answers) return std::nullopt;
+  auto route = answers->route(reasoner.profile(), reasoner.ontology());
+  if (!route || (route->engine != RouteEngine::Dl && route->engine != RouteEngine::Hybrid)) return std::nullopt;
+  return answers->dl_instances(reasoner.profile(), reasoner.ontology(), cls, route->engine == RouteEngine::Hybrid,
+                               reasoner.budget_secs(), reasoner.environment());
+}
+
+}  // namespace
+
 std::expected<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> answer_query_text(
-    const trelvanic_core::Reasoner& reasoner, const trelvanic_core::Taxonomy& taxonomy, std::string_view text) {
+    const trelvanic_core::Reasoner& reasoner, const trelvanic_core::Taxonomy& taxonomy, std::string_view text,
+    EntailmentAnswers* kept) {
   const trelvanic_core::Ontology& ontology = reasoner.ontology();
   auto parsed = trelvanic_ql::parse::parse_conjunctive_query(text);
   if (!parsed) return std::unexpected(QueryError{std::nullopt, parsed.error().message()});
@@ -27,6 +48,7 @@ std::expected<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> answer_
   std::optional<Error> engine_error;
   trelvanic_ql::query::InstanceSource realise =
       [&](trelvanic_core::EntityId cls) -> trelvanic_ql::Result<std::vector<trelvanic_core::EntityId>> {
+    if (auto realised = realised_instances(reasoner, kept, cls)) return std::move(*realised);
     auto members = instances_of(reasoner, cls);
     if (members) return std::move(*members);
     engine_error = members.error();

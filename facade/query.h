@@ -31,8 +31,11 @@ struct QueryError {
   std::optional<std::string> unknown_iri = std::nullopt;
 };
 
+// With `kept`, instance atoms on the DL and hybrid routes are read from
+// the one realisation they keep (EntailmentAnswers::dl_instances).
 [[nodiscard]] std::expected<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> answer_query_text(
-    const trelvanic_core::Reasoner& reasoner, const trelvanic_core::Taxonomy& taxonomy, std::string_view text);
+    const trelvanic_core::Reasoner& reasoner, const trelvanic_core::Taxonomy& taxonomy, std::string_view text,
+    EntailmentAnswers* kept = nullptr);
 
 [[nodiscard]] trelvanic_explain::Result<trelvanic_explain::ProofGraph> explain(const trelvanic_core::Reasoner& reasoner);
 // With `answers`, the EL derivations' base they keep for the ontology.

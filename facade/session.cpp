@@ -277,7 +277,7 @@ SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> Session
     }
   }
   std::optional<std::expected<Answers, QueryError>> answered;
-  if (!run([&] { answered.emplace(answer_query_text(reasoner_, *taxonomy(), text)); }) || !answered) {
+  if (!run([&] { answered.emplace(answer_query_text(reasoner_, *taxonomy(), text, &answers_)); }) || !answered) {
     return std::unexpected(SessionError<QueryError>(Stopped{}));
   }
   if (!*answered) return std::unexpected(SessionError<QueryError>(std::move(answered->error())));

@@ -228,3 +228,21 @@ def test_memory_the_process_held_before_does_not_count(tmp_path, monkeypatch):
     assert expected[1] is True
     del block
 
+
+# Individuals whose classes come from choices: a's from its union, c's from
+# its neighbour's, b's told.
+TYPES = UNION + """
+ClassAssertion(:B :b) ObjectPropertyAssertion(:r :c :a)
+EquivalentClasses(:F ObjectSomeValuesFrom(:r :D))
+"""
+
+
+@pytest.mark.parametrize("cls, members", [("D", ["a", "b"]), ("E", ["a", "b"]), ("F", ["c"]), ("B", ["b"]),
+                                          ("A", ["a"])])
+def test_type_queries_read_the_realisation(tmp_path, cls, members):
+    r = load(tmp_path, TYPES)
+    r.classify()
+    found = sorted(a["x"] for a in r.query(f"Type(?x, {iri(cls)})"))
+    assert found == sorted(iri(m) for m in members)
+    # The same answers one question at a time.
+    assert found == sorted(iri(i) for i in "abc" if r.is_entailed(individual=iri(i), class_=iri(cls)))
