@@ -1,7 +1,7 @@
 """Class assertions through the module against HermiT, on random small ontologies with individuals.
 
     OWLREADY2_DIR=... python3 bench/dl/instances_diff.py PYTHON [--count N] [--seed S]
-        [--constructs SET] [--jobs J]
+        [--constructs SET] [--jobs J] [--realise]
 
 PYTHON imports _trelvanic. For every file HermiT finds consistent, every named individual and
 named class is asked through `Reasoner.is_entailed(individual=..., class_=...)` on the automatic
@@ -31,6 +31,7 @@ ASK = r'''
 import json, sys
 import _trelvanic
 path, individuals, classes, roles = sys.argv[1], json.loads(sys.argv[2]), json.loads(sys.argv[3]), json.loads(sys.argv[4])
+realise = len(sys.argv) > 5
 r = _trelvanic.Reasoner(path=path, trusted=True)
 out = {}
 def ask(key, **question):
@@ -38,6 +39,22 @@ def ask(key, **question):
         out[key] = r.is_entailed(**question)
     except (_trelvanic.IncompleteReasoningError, _trelvanic.ResourceLimitError):
         out[key] = None
+if realise:
+    # Every class's members from Type queries: on the DL and hybrid routes, the realisation.
+    try:
+        r.classify()
+        members = {c: {a["x"] for a in r.query("Type(?x, <" + c + ">)")} for c in classes}
+        for i in individuals:
+            for c in classes:
+                out[i + " " + c] = i in members[c]
+        individuals = [] if not roles else individuals
+    except (_trelvanic.IncompleteReasoningError, _trelvanic.ResourceLimitError):
+        for i in individuals:
+            for c in classes:
+                out[i + " " + c] = None
+        individuals = [] if not roles else individuals
+    except RuntimeError:
+        pass  # a route without Type queries (no taxonomy): one question each below
 for i in individuals:
     for c in classes:
         ask(i + " " + c, individual=i, class_=c)
@@ -77,6 +94,9 @@ def main() -> int:
     ap.add_argument("--properties", action="store_true",
                     help="also object property assertions between the named individuals, each decided on "
                          "HermiT's side by the consistency of the ontology plus the negative assertion")
+    ap.add_argument("--realise", action="store_true",
+                    help="ask the classes through Type queries after classify() (the realisation of every "
+                         "individual at once on the DL and hybrid routes) instead of one question each")
     args = ap.parse_args()
     features = random_dl.parse_features(args.constructs)
     out_dir = tempfile.mkdtemp(prefix=f"instdiff-{args.seed}-")
@@ -98,7 +118,8 @@ def main() -> int:
         entailed, tops = hermit_types(res, universe)
         roles = onto.roles if args.properties else []
         done = subprocess.run([args.python, "-c", ASK, path, json.dumps(onto.individuals), json.dumps(onto.classes),
-                               json.dumps(roles)], capture_output=True, text=True, timeout=600)
+                               json.dumps(roles), *(["realise"] if args.realise else [])],
+                              capture_output=True, text=True, timeout=600)
         if done.returncode != 0:
             bad.append((path, "engine failed: " + done.stderr.strip()[-300:]))
             continue
