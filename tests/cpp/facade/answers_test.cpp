@@ -390,7 +390,7 @@ TEST(KeptAnswers, ClassAssertionsOnTheDlRoutesComeFromOneRealisation) {
     Profile profile;
     trelvanic_profile::RouteEngine engine;
     const char* body;
-    bool room;  // the limits leave room for the realisation
+    bool room;  // false: the ontology's limits are set at its own size
   };
   const char* dl = "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) ClassAssertion(:A :a) "
                    "ObjectPropertyAssertion(:r :a :b) ClassAssertion(ObjectSomeValuesFrom(:r :E) :c) "
@@ -440,7 +440,9 @@ TEST(KeptAnswers, ClassAssertionsOnTheDlRoutesComeFromOneRealisation) {
         const std::string got = outcome(is_entailed_axiom(kept, q, &answers));
         const bool needed = answers.needed_engine();
         answers.set_read_only(false);
-        EXPECT_EQ(needed, !c.room && !engines) << c.name << ": " << cls << "(" << a << ")";
+        // The realisation reads the tableau's models and adds no entity, so
+        // it holds at the ontology's entity limit too.
+        EXPECT_FALSE(needed) << c.name << ": " << cls << "(" << a << ")";
         if (needed) continue;
         EXPECT_EQ(got, want) << c.name << ": " << cls << "(" << a << ")";
       }
