@@ -73,9 +73,8 @@ SearchLimits search_limits(const DlOntology& dl, const trelvanic_core::Environme
 
 bool MemoryGuard::over_now() const {
   if (limit_ == 0) return false;
-  if (!heap_) return trelvanic_memory::metered_bytes() > limit_;
-  const uint64_t held = trelvanic_memory::heap_in_use_bytes();
-  return held > base_ && held - base_ > limit_;
+  if (!process_) return trelvanic_memory::metered_bytes() > limit_;
+  return trelvanic_memory::resident_bytes() > limit_;
 }
 
 std::string limit_reason(LimitKind kind, const SearchLimits& limits) {

@@ -85,19 +85,17 @@ enum class LimitKind : uint8_t { Expansions, Worlds, Search, Memory };
 // worlds, labels, edges and queues, which count themselves on the meter of
 // memory/search_meter.h), so what the process held before (a caller's data,
 // other reasoners) never stops it. An engine whose containers are not
-// metered measures the process's heap in use above what it held when the
-// run began (`above`).
+// metered compares what the whole process holds (`process`), as the heap
+// in use can fall below its start while the run grows.
 class MemoryGuard {
  public:
   static constexpr uint32_t kEvery = 64;
   // `every`: steps between two looks (a cheaper step looks less often).
   explicit MemoryGuard(uint64_t limit, uint32_t every = kEvery) : limit_(limit), every_(every) {}
-  // The process's heap in use (memory/process_memory.h:
-  // heap_in_use_bytes) above `base` bytes against the limit.
-  [[nodiscard]] static MemoryGuard above(uint64_t limit, uint64_t base, uint32_t every = kEvery) {
+  // The process's resident size against the limit.
+  [[nodiscard]] static MemoryGuard process(uint64_t limit, uint32_t every = kEvery) {
     MemoryGuard out(limit, every);
-    out.heap_ = true;
-    out.base_ = base;
+    out.process_ = true;
     return out;
   }
   [[nodiscard]] bool over() {
@@ -112,8 +110,7 @@ class MemoryGuard {
   uint64_t limit_;
   uint32_t every_;
   uint32_t steps_ = 0;
-  bool heap_ = false;
-  uint64_t base_ = 0;
+  bool process_ = false;
 };
 
 }  // namespace trelvanic_alc

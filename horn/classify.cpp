@@ -140,8 +140,7 @@ class Source final : public trelvanic_el::SubsumerSource {
 // Why a run that did not finish stopped.
 std::string stopped(const HornStats& stats, uint64_t memory_limit) {
   if (!stats.out_of_memory) return "cancelled";
-  // The saturation measures the process's heap above what it held when the
-  // run began (its containers are not metered).
+  // The saturation's containers are not metered: it measures the process.
   return "the Horn saturation stopped at the memory limit (" + std::to_string(memory_limit >> 20) +
          " MiB held by the process; TRELVANIC_TABLEAU_MAX_MEMORY_MB raises it)";
 }

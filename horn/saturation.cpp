@@ -20,7 +20,6 @@
 #include "core/progress.h"
 #include "el/context_queues.h"
 #include "el/engine.h"
-#include "memory/process_memory.h"
 #include "threads/run.h"
 
 namespace trelvanic_horn {
@@ -498,7 +497,6 @@ class HornSaturation::Impl {
 
   HornStats run(bool classes, size_t threads, uint64_t memory_limit) {
     memory_limit_ = memory_limit;
-    memory_base_ = trelvanic_memory::heap_in_use_bytes();
     threads = threads == 0 && nf_.concept_count < kConceptsForThreads
                   ? 1
                   : trelvanic_el::saturation_threads_for(nf_.concept_count, threads, kConceptsPerThread);
@@ -752,7 +750,7 @@ class HornSaturation::Impl {
 
   // Gives a worker the run's memory limit.
   void guard(Worker& w) const {
-    w.memory = trelvanic_alc::MemoryGuard::above(memory_limit_, memory_base_, kConclusionsPerMemoryLook);
+    w.memory = trelvanic_alc::MemoryGuard::process(memory_limit_, kConclusionsPerMemoryLook);
   }
 
   void take_todo(Worker& w) {
@@ -1707,8 +1705,7 @@ class HornSaturation::Impl {
   std::vector<uint8_t> may_bring_;  // take_up_deferred's scratch, by concept
   std::vector<uint8_t> seen_;       // told_closure's scratch, by concept
   size_t threads_ = 1;  // of the rounds on many threads
-  uint64_t memory_limit_ = 0;  // bytes the run may add to the process (0: not looked at)
-  uint64_t memory_base_ = 0;   // the process's heap in use when the run began
+  uint64_t memory_limit_ = 0;  // bytes the process may hold (0: not looked at)
   std::vector<WaitScratch> scratch_;  // take_up_deferred's, one per thread
   // Grows only between rounds (made_ holds what a round asked for).
   ContextStore contexts_;
