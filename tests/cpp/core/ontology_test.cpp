@@ -182,7 +182,9 @@ TEST(Ontology, RemovingSeveralAxiomsAtOnceEndsAsOneByOne) {
     const EntitySet* a = many.o.equivalents_of(e);
     const EntitySet* b = one.o.equivalents_of(e);
     ASSERT_EQ(a == nullptr, b == nullptr);
-    if (a) EXPECT_EQ(*a, *b);
+    if (a) {
+      EXPECT_EQ(*a, *b);
+    }
   }
   EXPECT_TRUE(many.o.classes_of(many.X).empty());
   EXPECT_TRUE(many.o.existentials_of(many.A).empty());
