@@ -4,8 +4,6 @@
 #include <cstdio>
 
 #if defined(__linux__)
-#include <dlfcn.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -45,26 +43,6 @@ uint64_t resident_bytes() {
 #else
   return 0;
 #endif
-}
-
-uint64_t heap_in_use_bytes() {
-#if defined(__GLIBC__)
-  // glibc's mallinfo2 (2.33 on), looked up when the process starts using
-  // it: the wheel is built against the headers of an older glibc than most
-  // machines it runs on, and mallinfo's int fields wrap past 2 GiB.
-  struct HeapInfo {  // the layout of glibc's struct mallinfo2
-    size_t arena, ordblks, smblks, hblks, hblkhd, usmblks, fsmblks, uordblks, fordblks, keepcost;
-  };
-  using HeapInfoCall = HeapInfo (*)();
-  static const HeapInfoCall heap_info = reinterpret_cast<HeapInfoCall>(dlsym(RTLD_DEFAULT, "mallinfo2"));
-  if (heap_info != nullptr) {
-    const HeapInfo info = heap_info();
-    const uint64_t in_use = static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
-    if (in_use != 0) return in_use;
-  }
-#endif
-  // Another allocator (a sanitizer's) keeps no count glibc knows.
-  return resident_bytes();
 }
 
 uint64_t address_space_bytes() {

@@ -20,11 +20,6 @@ namespace trelvanic_memory {
 [[nodiscard]] uint64_t physical_memory_bytes();
 // The process's resident set size now.
 [[nodiscard]] uint64_t resident_bytes();
-// The bytes the process's heap hands out now (glibc's count of the blocks
-// in use; the resident size where the allocator keeps none): what an
-// engine allocates shows here at once, where the resident size may stay as
-// it was while freed pages are reused.
-[[nodiscard]] uint64_t heap_in_use_bytes();
 // The process's address space now, and its limit (RLIMIT_AS; 0 when
 // unlimited): an allocation past that limit fails whatever is free.
 [[nodiscard]] uint64_t address_space_bytes();
