@@ -1,5 +1,10 @@
 """The DL route from Python: consistency, entailment by refutation and
 classification through the tableau, and undecided answers as incomplete."""
+import json
+import os
+import subprocess
+import sys
+
 import pytest
 
 import _trelvanic
@@ -227,6 +232,52 @@ def test_memory_the_process_held_before_does_not_count(tmp_path, monkeypatch):
     assert (r.classify()["subsumptions"], r.is_entailed(individual=iri("a"), class_=iri("D7"))) == expected
     assert expected[1] is True
     del block
+
+
+# A child that first holds `held` bytes, every page touched, then classifies
+# at the default route and settings and asks one instance question.
+HOLDING_CHILD = """
+import json, sys
+import _trelvanic
+base, path, held = sys.argv[1], sys.argv[2], int(sys.argv[3])
+block = bytearray(held)
+block[::4096] = b"\\x01" * len(range(0, held, 4096))
+r = _trelvanic.Reasoner.load_in(base, path)
+out = r.classify()
+print(json.dumps([out["status"], sorted(map(list, out["subsumptions"])),
+                  r.is_entailed(individual=sys.argv[4], class_=sys.argv[5])]))
+"""
+
+# Choices the tableau must make (a union per pair, a definition through an
+# existential) beside an EL part: no engine but the tableau decides it whole.
+TABLEAU_NEEDED = CHOICES + "".join(
+    f"EquivalentClasses(:E{i} ObjectSomeValuesFrom(:r :D{i})) SubClassOf(:F{i} ObjectSomeValuesFrom(:r :B{i})) "
+    for i in range(50)) + "ObjectPropertyAssertion(:r :b :a)"
+
+
+@pytest.mark.parametrize("limit_below_held", [False, True])
+def test_a_process_holding_gigabytes_answers_as_a_fresh_one(tmp_path, limit_below_held):
+    # The searches count what they hold, not what the process held before:
+    # a process that first fills 4 GB (a quarter of the memory where that is
+    # less, where the default limit lies) answers as a fresh process does,
+    # at the default limit and at a limit below what it holds.
+    physical = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES")
+    held = min(4 << 30, physical // 4)
+    path = write_ofn(tmp_path, TABLEAU_NEEDED)
+    env = dict(os.environ)
+    env.pop("TRELVANIC_TABLEAU_MAX_MEMORY_MB", None)
+    if limit_below_held:
+        env["TRELVANIC_TABLEAU_MAX_MEMORY_MB"] = str(held >> 21)
+
+    def answer(nbytes):
+        done = subprocess.run([sys.executable, "-c", HOLDING_CHILD, str(tmp_path), path, str(nbytes),
+                               iri("b"), iri("E7")], capture_output=True, text=True, env=env)
+        assert done.returncode == 0, done.stderr
+        return done.stdout
+
+    fresh = answer(0)
+    assert json.loads(fresh)[0] == "classified" and json.loads(fresh)[2] is True
+    assert answer(held) == fresh
 
 
 # Individuals whose classes come from choices: a's from its union, c's from

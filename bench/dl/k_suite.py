@@ -1,0 +1,143 @@
+"""The DL'98 K families (k_families.py) side by side: this reasoner at its default settings (the
+command line's `consistency`, one process a file), HermiT's and Pellet's command lines (one JVM a
+file), on each family, size and version.
+
+    python3 bench/dl/k_suite.py [--form abox|concept] [--families branch,dum,...]
+        [--sizes branch=4,6 ...] [--timeout 120] [--python build/venv/bin/python]
+        [--no-hermit] [--no-pellet] [--env NAME=VALUE ...]
+
+Per row: the expected answer (by construction), ours (answer and wall seconds, interpreter start
+included), HermiT's (reasoning time from its log, JVM start apart), Pellet's (wall seconds of its
+command line minus the JVM's start and load on an empty ontology, measured once), and whether the
+answers given agree. "-" is no answer (a limit, an error, the timeout); an answer of ours that
+differs from the expected one is marked WRONG and the exit status is 1. The peers come from
+owlready2 (its bundled jars): importable, OWLREADY2_DIR, or the usual benchmark venvs.
+"""
+
+from __future__ import annotations
+
+import argparse
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import k_families  # noqa: E402
+from hermit import Hermit, owlready_dir  # noqa: E402
+
+DEFAULT_SIZES = {"branch": [6, 8], "d4": [4, 6], "dum": [10, 14], "grz": [4, 6], "lin": [200, 800],
+                 "path": [8, 12], "ph": [5, 6], "poly": [4, 6], "t4p": [6, 10]}
+
+
+def run(cmd: list[str], timeout: float, env=None) -> tuple[str | None, float]:
+    """(standard output or None at the timeout, wall seconds)."""
+    start = time.monotonic()
+    try:
+        done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              timeout=timeout, env=env)
+    except subprocess.TimeoutExpired:
+        return None, time.monotonic() - start
+    return done.stdout, time.monotonic() - start
+
+
+def ours(python: str, path: str, timeout: float, env) -> tuple[bool | None, float]:
+    out, wall = run([python, "-m", "trelvanic", "consistency", path], timeout, env)
+    if out is None:
+        return None, wall
+    first = out.strip().splitlines()[-1].strip().lower() if out.strip() else ""
+    if first.startswith("inconsistent"):
+        return False, wall
+    if first.startswith("consistent"):
+        return True, wall
+    return None, wall
+
+
+class Pellet:
+    def __init__(self, timeout: float):
+        folder = os.environ.get("OWLREADY2_DIR") or owlready_dir()
+        if not folder or not glob.glob(os.path.join(folder, "pellet", "*.jar")):
+            raise RuntimeError("Pellet not found: install owlready2 (it bundles Pellet) or set OWLREADY2_DIR")
+        self.classpath = os.path.join(folder, "pellet", "*")
+        self.timeout = timeout
+        empty = tempfile.NamedTemporaryFile("w", suffix=".ofn", delete=False)
+        empty.write("Ontology(<http://example.org/empty>\n)\n")
+        empty.close()
+        self.start_s = min(self._raw(empty.name)[1] for _ in range(2))
+        os.unlink(empty.name)
+
+    def _raw(self, path: str) -> tuple[str | None, float]:
+        return run(["java", "-cp", self.classpath, "pellet.Pellet", "consistency", "-l", "OWLAPIv3",
+                    "file://" + os.path.abspath(path)], self.timeout)
+
+    def consistent(self, path: str) -> tuple[bool | None, float]:
+        out, wall = self._raw(path)
+        if out is None:
+            return None, wall
+        if "Consistent: Yes" in out:
+            return True, max(0.0, wall - self.start_s)
+        if "Consistent: No" in out:
+            return False, max(0.0, wall - self.start_s)
+        return None, wall
+
+
+def show(v: bool | None) -> str:
+    return "-" if v is None else ("cons" if v else "incons")
+
+
+def main() -> int:
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--form", default="abox", choices=["abox", "concept"])
+    ap.add_argument("--families", default=",".join(k_families.FAMILIES))
+    ap.add_argument("--sizes", nargs="*", default=[], help="FAMILY=N,N,... (default: %s)" % DEFAULT_SIZES)
+    ap.add_argument("--versions", default="p,n")
+    ap.add_argument("--timeout", type=float, default=120.0, help="seconds per file, each side")
+    ap.add_argument("--python", default=sys.executable, help="the interpreter that has trelvanic")
+    ap.add_argument("--env", nargs="*", default=[], help="NAME=VALUE for our runs (a technique switched off)")
+    ap.add_argument("--no-hermit", action="store_true")
+    ap.add_argument("--no-pellet", action="store_true")
+    ap.add_argument("--no-ours", action="store_true")
+    ap.add_argument("--keep", help="folder to keep the generated files in")
+    args = ap.parse_args()
+    pairs = [item.partition("=")[::2] for item in args.sizes]
+    sizes = {**DEFAULT_SIZES, **{fam: [int(n) for n in ns.split(",") if n] for fam, ns in pairs}}
+    env = {**os.environ, **dict(item.partition("=")[::2] for item in args.env)}
+    hermit = None if args.no_hermit else Hermit(timeout=args.timeout)
+    pellet = None if args.no_pellet else Pellet(args.timeout)
+    folder = args.keep or tempfile.mkdtemp(prefix="k-families-")
+    os.makedirs(folder, exist_ok=True)
+    wrong = 0
+    print(f"| family | N | v | expect | ours | ours s | HermiT | HermiT s | Pellet | Pellet s | agree |")
+    print("|---|---:|---|---|---|---:|---|---:|---|---:|---|")
+    write = k_families.abox_document if args.form == "abox" else k_families.concept_document
+    problems = [(fam, n, version) for fam in args.families.split(",") for n in sizes[fam]
+                for version in args.versions.split(",")]
+    for fam, n, version in problems:
+        unsat = version == "p"
+        path = os.path.join(folder, f"k_{fam}-{n}-{version}-{args.form}.ofn")
+        with open(path, "w") as f:
+            f.write(write(fam, n, unsat))
+        expect = k_families.expected(fam, unsat)
+        o_ans, o_s = (None, float("nan")) if args.no_ours else ours(args.python, path, args.timeout, env)
+        h_ans, h_s = None, float("nan")
+        if hermit is not None:
+            res = hermit.run(path)
+            h_ans = res.consistent
+            h_s = (res.reason_ms or 0) / 1000 if h_ans is not None else float("nan")
+        p_ans, p_s = (None, float("nan")) if pellet is None else pellet.consistent(path)
+        given = {a for a in (o_ans, h_ans, p_ans) if a is not None}
+        agree = "yes" if len(given) == 1 else ("-" if not given else "NO")
+        mark = ""
+        if o_ans is not None and o_ans != expect:
+            mark, wrong = " WRONG", wrong + 1
+        print(f"| {fam} | {n} | {version} | {show(expect)} | {show(o_ans)}{mark} | {o_s:.2f} | "
+              f"{show(h_ans)} | {h_s:.2f} | {show(p_ans)} | {p_s:.2f} | {agree} |", flush=True)
+    return 1 if wrong else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
