@@ -98,6 +98,8 @@ std::string_view setting_keyword(Setting s) {
       return "budget_secs";
     case Setting::JustifyTimeLimitSecs:
       return "time_limit";
+    case Setting::MaxSwrlRules:
+      return "max_swrl_rules";
     case Setting::TableauMaxMemoryMb:
     case Setting::TableauPerf:
     case Setting::KbTrace:

@@ -48,7 +48,8 @@
   X(HybridPerf, "TRELVANIC_HYBRID_PERF", Switch)                       \
   X(ElThreads, "TRELVANIC_EL_THREADS", Number)                         \
   X(RlThreads, "TRELVANIC_RL_THREADS", Number)                         \
-  X(RlMaxMemoryMb, "TRELVANIC_RL_MAX_MEMORY_MB", Number)
+  X(RlMaxMemoryMb, "TRELVANIC_RL_MAX_MEMORY_MB", Number)               \
+  X(MaxSwrlRules, "TRELVANIC_MAX_SWRL_RULES", Number)
 
 namespace trelvanic_core {
 

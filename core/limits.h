@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/env.h"
+
 namespace trelvanic_core {
 
 struct OntologyLimits {
@@ -26,5 +28,15 @@ struct OntologyLimits {
 };
 
 inline constexpr OntologyLimits kDefaultLimits{};
+
+// The limits of a JSON snapshot read without the caller's own: the
+// defaults, with the SWRL rule count TRELVANIC_MAX_SWRL_RULES sets.
+[[nodiscard]] inline OntologyLimits snapshot_limits(const Environment& env) {
+  OntologyLimits limits = kDefaultLimits;
+  if (const auto rules = env.number(Setting::MaxSwrlRules)) {
+    limits.max_swrl_rules = *rules > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(*rules);
+  }
+  return limits;
+}
 
 }  // namespace trelvanic_core

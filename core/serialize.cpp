@@ -172,9 +172,6 @@ js::Result<void> read_document(js::Reader& r, Document& doc) {
   return r.finish();
 }
 
-Error limit_error(std::string_view what, size_t limit) {
-  return Error::resource_limit_exceeded(fmt::format("{} exceeds maximum of {}", what, limit));
-}
 // A limit a setting raises: the error names it and its value.
 Error limit_error(std::string_view what, size_t limit, Setting setting) {
   return Error::resource_limit_exceeded(fmt::format("{} exceeds maximum of {}", what, limit), setting, limit);
@@ -282,7 +279,7 @@ Result<void> build_dl(Document& doc, const OntologyLimits& limits, Ontology& o) 
 Result<void> build_rules(Document& doc, const OntologyLimits& limits, Ontology& o) {
   if (!doc.swrl_rules) return {};
   if (doc.swrl_rules->size() > limits.max_swrl_rules)
-    return std::unexpected(limit_error("SWRL rule count", limits.max_swrl_rules));
+    return std::unexpected(limit_error("SWRL rule count", limits.max_swrl_rules, Setting::MaxSwrlRules));
   TRELVANIC_TRY(check_swrl_rule_ids(*doc.swrl_rules, o.entity_count(), o.dl().de_count()));
   for (SwrlRule& rule : *doc.swrl_rules) o.push_swrl_rule(std::move(rule));
   return {};

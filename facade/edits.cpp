@@ -61,7 +61,13 @@ EditError edit_core(trelvanic_core::Error error) { return EditError(std::move(er
 // The entity of an IRI with the kind an edit gives it, registered when new.
 EditResult<EntityId> edit_entity(Ontology& ontology, std::string_view iri, EntityKind kind) {
   auto id = ontology.entity_id(iri, kind);
-  if (!id) return std::unexpected(edit_message(id.error().message()));
+  if (!id) {
+    // A limit met (the ontology's entity limit) stays the core's error, so
+    // that it is raised as the limit it is, with the limit named.
+    if (id.error().kind() == trelvanic_core::ErrorKind::ResourceLimitExceeded)
+      return std::unexpected(edit_core(std::move(id.error())));
+    return std::unexpected(edit_message(id.error().message()));
+  }
   return *id;
 }
 

@@ -39,6 +39,13 @@ Error Error::swrl_incomplete(std::string text) {
   return out;
 }
 
+Error Error::route_incomplete(std::string text) {
+  Error out(ErrorVariant::El, text);
+  out.dl_case_ = DlCase::Incomplete;
+  out.reason_ = std::move(text);
+  return out;
+}
+
 Error Error::engine_not_available(ErrorVariant variant, std::string_view engine) {
   return Error(variant, std::string(engine) + " engine is not available yet");
 }

@@ -67,6 +67,10 @@ class Error {
   // bound of its chaining, a body it cannot match in full): `text`, kept as
   // the message and the reason, with the Incomplete case.
   static Error swrl_incomplete(std::string text);
+  // The route does not decide what was asked (a part of the inferred
+  // ontology its engine does not give): `text`, kept as the message and
+  // the reason, with the Incomplete case.
+  static Error route_incomplete(std::string text);
   static Error dl(std::string text) { return Error(ErrorVariant::Dl, std::move(text)); }
   // The tableau's expansion budget ran out after `count` expansions;
   // `text` is the DL error's display.

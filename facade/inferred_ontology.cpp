@@ -41,9 +41,8 @@ bool is_property_kind(EntityKind kind) {
 }
 
 Error unsupported(InferredPart part) {
-  return Error::core(trelvanic_core::Error::message_text(
-      "inferred_ontology: " + std::string(inferred_part_name(part)) +
-      " is not decided on this route (the RL and RDFS routes give it)"));
+  return Error::route_incomplete("inferred_ontology: " + std::string(inferred_part_name(part)) +
+                                 " is not decided on this route (the RL and RDFS routes give it)");
 }
 
 // The axioms to write, in the source's ids; `told` says which the source

@@ -45,6 +45,7 @@ class Saturations {
       }
       if (!grew || s.unsatisfiable(kTop)) break;
       runs_.pop_back();
+      run_bytes_.pop_back();
     }
     run_of_.assign(nf_.class_count, 0);
     if (!classes || n == 0 || base().unsatisfiable(kTop)) return true;
@@ -97,8 +98,13 @@ class Saturations {
       nf = grown.get();
       forms_.push_back(std::move(grown));
     }
+    // A run may hold what the limit leaves beside the runs kept.
+    uint64_t kept = 0;
+    for (size_t bytes : run_bytes_) kept += bytes;
+    const uint64_t limit = memory_limit_ == 0 ? 0 : memory_limit_ > kept ? memory_limit_ - kept : 1;
     runs_.push_back(std::make_unique<HornSaturation>(*nf));
-    const HornStats s = runs_.back()->run(classes, threads_, memory_limit_);
+    const HornStats s = runs_.back()->run(classes, threads_, limit);
+    run_bytes_.push_back(s.memory_bytes);
     stats_.subsumers += s.subsumers;
     stats_.links += s.links;
     stats_.contexts += s.contexts;
@@ -116,6 +122,7 @@ class Saturations {
   uint64_t memory_limit_;
   std::vector<std::unique_ptr<HornNormalForm>> forms_;
   std::vector<std::unique_ptr<HornSaturation>> runs_;
+  std::vector<size_t> run_bytes_;  // per run in runs_: what its contexts hold
   std::vector<uint32_t> run_of_;  // per class: its saturation in runs_
   HornStats stats_;
 };
@@ -140,9 +147,9 @@ class Source final : public trelvanic_el::SubsumerSource {
 // Why a run that did not finish stopped.
 std::string stopped(const HornStats& stats, uint64_t memory_limit) {
   if (!stats.out_of_memory) return "cancelled";
-  // The saturation's containers are not metered: it measures the process.
+  // The saturations' own meter (horn/saturation.h), not the process.
   return "the Horn saturation stopped at the memory limit (" + std::to_string(memory_limit >> 20) +
-         " MiB held by the process; TRELVANIC_TABLEAU_MAX_MEMORY_MB raises it)";
+         " MiB held by the saturation; TRELVANIC_TABLEAU_MAX_MEMORY_MB raises it)";
 }
 
 }  // namespace

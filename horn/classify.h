@@ -32,8 +32,9 @@ struct HornReport {
 // with the limit's reason (alc/limits.h: limit_reason).
 // On each entry point, `threads`: the saturation's told thread count
 // (el/engine.h: `told_threads` of the settings; 0 leaves it to the engine);
-// `memory_limit`: the bytes the process may hold while it saturates
-// (alc/limits.h: `memory_limit` of the settings; 0: not looked at).
+// `memory_limit`: the bytes the saturations may hold between them, on
+// their own meter (alc/limits.h: `memory_limit` of the settings; 0: not
+// looked at).
 [[nodiscard]] std::expected<HornReport, std::string> classify_horn(const trelvanic_core::Ontology& ontology,
                                                                    size_t threads = 0, uint64_t memory_limit = 0);
 

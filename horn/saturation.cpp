@@ -15,7 +15,6 @@
 #include <absl/hash/hash.h>
 #include <absl/types/span.h>
 
-#include "alc/limits.h"
 #include "core/cancel.h"
 #include "core/progress.h"
 #include "el/context_queues.h"
@@ -403,9 +402,14 @@ constexpr size_t kConclusionsPerRound = 1024;
 // contexts).
 constexpr uint64_t kDeferredPerConcept = 64;
 
-// Conclusions a worker takes between two looks at the process's memory
-// (a read of /proc, some microseconds, against some 100 ns a conclusion).
+// Conclusions a worker takes between two looks at the saturation's
+// memory meter.
 constexpr uint32_t kConclusionsPerMemoryLook = 1u << 14;
+// What one inserted conclusion (a subsumer, a link) adds to the contexts
+// on the meter until the next count (Impl::held_bytes): a subsumer's slot
+// in its set at the sets' load, a link's record and key, and the work
+// items it makes, rounded up.
+constexpr uint64_t kBytesPerConclusion = 64;
 
 // What one thread holds while it saturates: its work stack, counts and the
 // contexts whose at-most rules it asks for, which are run between the
@@ -425,9 +429,10 @@ struct Worker {
   Queues::Worker* queue = nullptr;
   HornStats stats;
   trelvanic_core::CancelPoll cancel;
-  // The process's memory, looked at every kConclusionsPerMemoryLook
-  // conclusions (Impl::guard sets the limit; none until then).
-  trelvanic_alc::MemoryGuard memory{0};
+  // Conclusions taken since the worker's last look at the meter, and the
+  // inserted ones it has put on the meter (Impl::over_memory).
+  uint32_t memory_steps = 0;
+  uint64_t metered = 0;
   // Counts the conclusions taken into the phase the caller began.
   trelvanic_core::ProgressTicker progress;
 };
@@ -497,6 +502,7 @@ class HornSaturation::Impl {
 
   HornStats run(bool classes, size_t threads, uint64_t memory_limit) {
     memory_limit_ = memory_limit;
+    if (memory_limit_ != 0) held_ = held_bytes();
     threads = threads == 0 && nf_.concept_count < kConceptsForThreads
                   ? 1
                   : trelvanic_el::saturation_threads_for(nf_.concept_count, threads, kConceptsPerThread);
@@ -520,8 +526,7 @@ class HornSaturation::Impl {
       }
       if (stats_.cancelled) break;
       Worker w;
-      guard(w);
-      if (w.memory.over_now()) {
+      if (over_memory_now()) {
         stats_.cancelled = stats_.out_of_memory = true;
         break;
       }
@@ -542,20 +547,25 @@ class HornSaturation::Impl {
     }
     stats_.contexts = contexts_.size();
     stats_.role_sets = roles_.size() - nf_.role_count;
+    stats_.memory_bytes = held_bytes();
+    return stats_;
+  }
+
+  // The bytes the contexts and the index of their labels hold now.
+  size_t held_bytes() const {
+    size_t bytes = 0;
     contexts_.for_each([&](const Context& c) {
-      stats_.memory_bytes +=
-          sizeof(Context) + c.label.capacity() * 4 + c.subsumers.memory_bytes() +
-          (c.universals.capacity() + c.at_most.capacity() + c.pending.capacity()) * 8 +
-          c.pending_all.capacity() * 12 + c.out.capacity() * sizeof(Link) +
-          c.deferred.capacity() * sizeof(Context::Deferred) + c.in.capacity() * sizeof(Context::Incoming) +
-          c.children.capacity() * 4 + c.out_keys.capacity() * 13;
-      for (const Context::Incoming& g : c.in) stats_.memory_bytes += g.nodes.capacity() * 4;
-      if (c.deferred_keys) stats_.memory_bytes += sizeof(*c.deferred_keys) + c.deferred_keys->capacity() * 9;
+      bytes += sizeof(Context) + c.label.capacity() * 4 + c.subsumers.memory_bytes() +
+               (c.universals.capacity() + c.at_most.capacity() + c.pending.capacity()) * 8 +
+               c.pending_all.capacity() * 12 + c.out.capacity() * sizeof(Link) +
+               c.deferred.capacity() * sizeof(Context::Deferred) + c.in.capacity() * sizeof(Context::Incoming) +
+               c.children.capacity() * 4 + c.out_keys.capacity() * 13;
+      for (const Context::Incoming& g : c.in) bytes += g.nodes.capacity() * 4;
+      if (c.deferred_keys) bytes += sizeof(*c.deferred_keys) + c.deferred_keys->capacity() * 9;
     });
     // The index of the labels of more than one concept (an id per slot;
     // the labels are the contexts' own, counted above).
-    stats_.memory_bytes += ids_.capacity() * (sizeof(uint32_t) + 1);
-    return stats_;
+    return bytes + ids_.capacity() * (sizeof(uint32_t) + 1);
   }
 
   const IdSet<uint32_t>& subsumers(uint32_t c) const { return contexts_[c].subsumers; }
@@ -568,7 +578,6 @@ class HornSaturation::Impl {
   // exist from now on.
   std::vector<Todo> round(std::vector<Todo> work, size_t threads) {
     std::vector<Worker> workers(std::max<size_t>(threads, 1));
-    for (Worker& w : workers) guard(w);
     if (workers.size() == 1) {
       // Contexts are made as they are asked for: one round takes all.
       Worker& w = workers[0];
@@ -623,6 +632,7 @@ class HornSaturation::Impl {
     stats_.subsumers += w.stats.subsumers;
     stats_.taken_up += w.stats.taken_up;
     stats_.links += w.stats.links;
+    w.metered = 0;
     stats_.cancelled = stats_.cancelled || w.stats.cancelled;
     stats_.out_of_memory = stats_.out_of_memory || w.stats.out_of_memory;
     w.stats = {};
@@ -748,14 +758,34 @@ class HornSaturation::Impl {
     }
   }
 
-  // Gives a worker the run's memory limit.
-  void guard(Worker& w) const {
-    w.memory = trelvanic_alc::MemoryGuard::process(memory_limit_, kConclusionsPerMemoryLook);
+  // The saturation's memory meter: what the contexts held at the last
+  // count (held_), what the conclusions inserted since add to them at
+  // kBytesPerConclusion each (grown_), and the worker's own stack. It
+  // counts what this run holds, never what the process held before it.
+  // Every kConclusionsPerMemoryLook conclusions: whether that is over the
+  // limit.
+  bool over_memory(Worker& w) {
+    if (memory_limit_ == 0 || ++w.memory_steps < kConclusionsPerMemoryLook) return false;
+    w.memory_steps = 0;
+    const uint64_t inserted = w.stats.subsumers + w.stats.links;
+    const uint64_t grown = grown_.fetch_add((inserted - w.metered) * kBytesPerConclusion, std::memory_order_relaxed) +
+                           (inserted - w.metered) * kBytesPerConclusion;
+    w.metered = inserted;
+    return held_ + grown + w.todo.capacity() * sizeof(Todo) > memory_limit_;
+  }
+
+  // Between rounds: whether the run holds more than the limit, counted
+  // afresh once the meter says so (the count walks every context).
+  bool over_memory_now() {
+    if (memory_limit_ == 0 || held_ + grown_.load(std::memory_order_relaxed) <= memory_limit_) return false;
+    held_ = held_bytes();
+    grown_.store(0, std::memory_order_relaxed);
+    return held_ > memory_limit_;
   }
 
   void take_todo(Worker& w) {
     while (!w.todo.empty()) {
-      const bool out_of_memory = w.memory.over();
+      const bool out_of_memory = over_memory(w);
       if (out_of_memory || w.cancel()) {
         w.stats.cancelled = true;
         w.stats.out_of_memory = w.stats.out_of_memory || out_of_memory;
@@ -1705,7 +1735,9 @@ class HornSaturation::Impl {
   std::vector<uint8_t> may_bring_;  // take_up_deferred's scratch, by concept
   std::vector<uint8_t> seen_;       // told_closure's scratch, by concept
   size_t threads_ = 1;  // of the rounds on many threads
-  uint64_t memory_limit_ = 0;  // bytes the process may hold (0: not looked at)
+  uint64_t memory_limit_ = 0;  // bytes the run may hold (0: not looked at)
+  uint64_t held_ = 0;          // the contexts' bytes at the last count (over_memory_now)
+  std::atomic<uint64_t> grown_{0};  // bytes the conclusions inserted since then add
   std::vector<WaitScratch> scratch_;  // take_up_deferred's, one per thread
   // Grows only between rounds (made_ holds what a round asked for).
   ContextStore contexts_;

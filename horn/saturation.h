@@ -55,8 +55,8 @@ struct HornStats {
   uint64_t taken_up = 0;    // links whose waiting universals were taken into the label at last
   size_t memory_bytes = 0;  // the contexts' memory after the run
   bool cancelled = false;   // stopped from outside: the result is not the closure
-  // Stopped (cancelled set too) because the process held more than the
-  // memory limit the run was given.
+  // Stopped (cancelled set too) because the run held more than the
+  // memory limit it was given.
   bool out_of_memory = false;
 };
 
@@ -72,9 +72,11 @@ class HornSaturation {
   // on `threads` threads (0: trelvanic_el::saturation_threads_for, so
   // TRELVANIC_EL_THREADS sets it, else one per many thousand concepts).
   // The subsumers of ⊤ and the classes are the same on any number.
-  // Stops, as when cancelled, once the process holds more than
-  // `memory_limit` bytes (0: not looked at): the conjunctions the labels
-  // make can grow past any machine.
+  // Stops, as when cancelled, once the run holds more than `memory_limit`
+  // bytes (0: not looked at) on its own meter (its contexts, counted
+  // between rounds and estimated per conclusion within one), whatever the
+  // process held before: the conjunctions the labels make can grow past
+  // any machine.
   HornStats run(bool classes = true, size_t threads = 0, uint64_t memory_limit = 0);
 
   // A concept's context (⊤ or a class after run()).

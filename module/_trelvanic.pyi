@@ -465,6 +465,7 @@ class Ontology:
         max_entities: Optional[int] = None,
         max_axioms: Optional[int] = None,
         max_iri_len: Optional[int] = None,
+        max_swrl_rules: Optional[int] = None,
     ) -> Ontology: ...
     @classmethod
     def from_dict(cls, data: Dict[str, Any]) -> Ontology: ...

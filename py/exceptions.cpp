@@ -213,12 +213,12 @@ Error map_facade_py_err(const trelvanic_facade::Error& error) {
       }
       break;
     case ErrorVariant::Swrl:
-      // The rules' consequences not all drawn: an incomplete answer.
+    case ErrorVariant::El:
+      // The rules' consequences not all drawn, or a question the route
+      // does not decide: an incomplete answer.
       if (error.dl_case() == DlCase::Incomplete) {
         return incomplete_details(Error::lazy(incomplete_reasoning_error, error.message()), error.reason());
       }
-      break;
-    case ErrorVariant::El:
       break;
   }
   return Error::lazy(trelvanic_binding::exception_type, error.message());

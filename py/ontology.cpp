@@ -29,7 +29,8 @@ constexpr Signature kFromJsonWithLimits{"from_json_with_limits",
                                          {"max_json_bytes", false, true},
                                          {"max_entities", false, true},
                                          {"max_axioms", false, true},
-                                         {"max_iri_len", false, true}}};
+                                         {"max_iri_len", false, true},
+                                         {"max_swrl_rules", false, true}}};
 constexpr Signature kFromDict{"from_dict", {{"data", true}}};
 constexpr Signature kLoadIn{"load_in",
                             {{"base", true},
@@ -48,15 +49,16 @@ Result<Ref> read_snapshot(std::string_view text, const OntologyLimits& limits) {
 Result<Ref> from_json(PyTypeObject*, const Args& args) {
   auto text = args.str(0);
   if (!text) return std::unexpected(std::move(text.error()));
-  return read_snapshot(*text, trelvanic_core::kDefaultLimits);
+  return read_snapshot(*text, trelvanic_core::snapshot_limits(trelvanic_core::Environment::read()));
 }
 
 Result<Ref> from_json_with_limits(PyTypeObject*, const Args& args) {
   auto text = args.str(0);
   if (!text) return std::unexpected(std::move(text.error()));
-  OntologyLimits limits;
-  size_t* fields[] = {&limits.max_json_bytes, &limits.max_entities, &limits.max_axioms, &limits.max_iri_len};
-  for (std::size_t i = 0; i < 4; ++i) {
+  OntologyLimits limits = trelvanic_core::snapshot_limits(trelvanic_core::Environment::read());
+  size_t* fields[] = {&limits.max_json_bytes, &limits.max_entities, &limits.max_axioms, &limits.max_iri_len,
+                      &limits.max_swrl_rules};
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
     auto value = args.optional_usize(i + 1);
     if (!value) return std::unexpected(std::move(value.error()));
     if (*value) *fields[i] = **value;
@@ -69,7 +71,7 @@ Result<Ref> from_dict(PyTypeObject*, const Args& args) {
   if (!data) return std::unexpected(std::move(data.error()));
   auto text = trelvanic_binding::json_dumps(*data);
   if (!text) return std::unexpected(std::move(text.error()));
-  return read_snapshot(*text, trelvanic_core::kDefaultLimits);
+  return read_snapshot(*text, trelvanic_core::snapshot_limits(trelvanic_core::Environment::read()));
 }
 
 Result<Ref> load_in(PyTypeObject*, const Args& args) {
@@ -151,9 +153,10 @@ PyMethodDef kMethods[] = {
                      "limits. Raises ParseError for a text that is not a snapshot or is over a limit."),
     class_method_def("from_json_with_limits", class_method<kFromJsonWithLimits, from_json_with_limits>,
                      "from_json_with_limits($cls, json, *, max_json_bytes=None, max_entities=None, "
-                     "max_axioms=None, max_iri_len=None)\n--\n\n"
+                     "max_axioms=None, max_iri_len=None, max_swrl_rules=None)\n--\n\n"
                      "As `from_json`, under the limits given (the others at their defaults); they also hold "
-                     "for later additions to the ontology."),
+                     "for later additions to the ontology. `max_swrl_rules` bounds the snapshot's SWRL rules "
+                     "(default 100,000, or TRELVANIC_MAX_SWRL_RULES)."),
     class_method_def("from_dict", class_method<kFromDict, from_dict>,
                      "from_dict($cls, data)\n--\n\n"
                      "An ontology read from a snapshot as a dict (what `to_dict` gives), as `from_json` "

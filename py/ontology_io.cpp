@@ -117,7 +117,7 @@ Result<Ref> parse_data(PyTypeObject*, const Args& args) {
   if (!given) return std::unexpected(std::move(given.error()));
   TRELVANIC_TRY(refuse_fetch(*given, "a text (parse)"));
   if (format->json || (!format->syntax && looks_like_json(*data))) {
-    trelvanic_core::OntologyLimits limits = trelvanic_core::kDefaultLimits;
+    trelvanic_core::OntologyLimits limits = trelvanic_core::snapshot_limits(trelvanic_core::Environment::read());
     if (given->load.max_file_bytes) limits.max_json_bytes = static_cast<std::size_t>(*given->load.max_file_bytes);
     auto read = trelvanic_core::from_json_with_limits(*data, limits);
     if (!read) return std::unexpected(exceptions::map_core_py_err(read.error()));

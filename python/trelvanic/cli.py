@@ -45,7 +45,8 @@ exit codes:
        not give), with the reason on standard error
   4    the input could not be read (missing file, syntax), with the loader's
        message on standard error
-  5    the installed module lacks what the command needs, or another failure
+  5    the installed module lacks what the command needs, the answer could not
+       be written (standard output or -o on a full device), or another failure
   130  interrupted (Ctrl-C)
 """
 
@@ -327,6 +328,46 @@ def _read_inputs(parser: argparse.ArgumentParser, args: argparse.Namespace) -> N
         parser.error(f"{args.command}: exactly one INPUT is read")
 
 
+class OutputFailed(Exception):
+    """A write to standard output failed (a full device, an I/O error): the
+    answer is lost, which the exit code says (EXIT_FAILED)."""
+
+
+class _GuardedOutput:
+    """Standard output whose write errors are `OutputFailed`, told apart from
+    the input's errors (an OSError there is unreadable input); a reader gone
+    away stays a BrokenPipeError (`main`)."""
+
+    def __init__(self, stream: Any) -> None:
+        self._stream = stream
+
+    def _guarded(self, name: str, *args: Any) -> Any:
+        try:
+            return getattr(self._stream, name)(*args)
+        except BrokenPipeError:
+            raise
+        except OSError as exc:
+            raise OutputFailed(f"standard output: {exc.strerror or exc}") from exc
+
+    def write(self, text: str) -> Any:
+        return self._guarded("write", text)
+
+    def flush(self) -> None:
+        self._guarded("flush")
+
+    def __getattr__(self, name: str) -> Any:
+        return getattr(self._stream, name)
+
+
+def _drop_standard_output() -> None:
+    """Points standard output at the null device, so that what is still
+    buffered for a device that failed is not written again at exit."""
+    with contextlib.suppress(OSError, ValueError, AttributeError):
+        devnull = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(devnull, sys.stdout.fileno())
+        os.close(devnull)
+
+
 def run(argv: Optional[Sequence[str]] = None) -> int:
     global _silent
     # The module tells Python programs of the load's warnings through the
@@ -366,7 +407,16 @@ def _run(words: List[str]) -> int:
     try:
         check_output(args, command)
         apply_environment(args)
-        return command.run(args, progress)
+        with contextlib.redirect_stdout(_GuardedOutput(sys.stdout)):
+            try:
+                return command.run(args, progress)
+            finally:
+                # What is still buffered is part of the answer: a device
+                # that refuses it fails the command here, not at exit.
+                sys.stdout.flush()
+    except OutputFailed as exc:
+        _drop_standard_output()
+        return failed(EXIT_FAILED, str(exc))
     except Failure as failure:
         if failure.message:
             return failed(failure.code, failure.message)

@@ -2,10 +2,12 @@
 ends with its documented exit code and, under -q, exactly one line on
 standard error (none on success), never a Python traceback; -qq leaves
 standard error empty whatever happens."""
+import subprocess
+
 import pytest
 
 from helpers import EX, ofn_document, write_text
-from test_cli import BEYOND_EL, INCONSISTENT, UNDECIDED, run, zoo
+from test_cli import BEYOND_EL, INCONSISTENT, SCRIPT, UNDECIDED, run, zoo
 
 # Two classes with one label between them, and one with a label of its own.
 TWINS = ofn_document(f"""Declaration(Class(<{EX}Left>))
@@ -87,6 +89,17 @@ def test_each_subcommand_ends_with_its_code_and_one_line(tmp_path, command, case
         assert len(lines) == 1 and lines[0].startswith("trelvanic: "), done.stderr
     silent = run(command, path, *arguments, "-qq")
     assert (silent.returncode, silent.stderr) == (codes[command], "")
+
+
+@pytest.mark.parametrize("command", COMMANDS)
+def test_standard_output_that_cannot_be_written_fails_the_command(tmp_path, command):
+    # The answer goes to a full device: lost, so the command fails (5) in
+    # one line instead of ending 0 with nothing written.
+    with open("/dev/full", "w") as full:
+        done = subprocess.run([str(SCRIPT), command, zoo(tmp_path), *question(command)], stdout=full,
+                              stderr=subprocess.PIPE, text=True, timeout=120)
+    assert done.returncode == 5, done.stderr
+    assert done.stderr.splitlines() == ["trelvanic: standard output: No space left on device"]
 
 
 @pytest.mark.parametrize("arguments, code, words", [

@@ -280,6 +280,23 @@ def test_a_process_holding_gigabytes_answers_as_a_fresh_one(tmp_path, limit_belo
     assert answer(held) == fresh
 
 
+# Outside EL, inside Horn (a universal back along an inverse, A_i ⊑ C_i):
+# the Horn saturation classifies it whole, while a tableau held to one
+# expansion, which a stopped saturation would hand it to, cannot.
+HORN = "".join(f"SubClassOf(:A{i} ObjectSomeValuesFrom(:r :B{i})) "
+               f"SubClassOf(:B{i} ObjectAllValuesFrom(ObjectInverseOf(:r) :C{i})) " for i in range(50))
+
+
+def test_the_horn_saturation_counts_what_it_holds_not_what_the_process_held(tmp_path, monkeypatch):
+    monkeypatch.setenv("TRELVANIC_TABLEAU_MAX_MEMORY_MB", "64")
+    fresh = load(tmp_path, HORN, max_expansions=1).classify()
+    assert fresh["status"] == "classified" and [iri("A7"), iri("C7")] in fresh["subsumptions"]
+    block = bytearray(256 << 20)
+    block[::4096] = b"\x01" * len(range(0, len(block), 4096))  # every page touched
+    assert load(tmp_path, HORN, max_expansions=1).classify() == fresh
+    del block
+
+
 # Individuals whose classes come from choices: a's from its union, c's from
 # its neighbour's, b's told.
 TYPES = UNION + """

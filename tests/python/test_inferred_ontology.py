@@ -66,15 +66,17 @@ def test_the_closure_on_a_taxonomy_route(tmp_path, profile):
     # A ⊑ C and D ⊑ E are new; x is in B and C besides its told A.
     assert _axioms(closure) == _expected([("A", "C"), ("D", "E")], [("x", "B"), ("x", "C")])
     # The property parts stay the materialisation's.
-    with pytest.raises(Exception, match="PropertyAssertion is not decided on this route"):
+    with pytest.raises(IncompleteReasoningError, match="PropertyAssertion is not decided on this route") as info:
         reasoner.inferred_ontology(include=["PropertyAssertion"], closure=True)
+    assert "PropertyAssertion is not decided on this route" in info.value.reason
 
 
 @pytest.mark.parametrize("include, error, text", [
     (["SubClass", "Subclass"], ValueError, "unknown include name 'Subclass'"),
     ("SubClass", TypeError, "sequence of str"),
     # The EL route gives no data property hierarchy here.
-    (["SubDataProperty"], Exception, "SubDataProperty is not decided on this route"),
+    (["SubDataProperty"], IncompleteReasoningError, "SubDataProperty is not decided on this route"),
+    (["SubObjectProperty"], IncompleteReasoningError, "SubObjectProperty is not decided on this route"),
 ])
 def test_bad_includes_are_refused(tmp_path, include, error, text):
     reasoner = Reasoner(path=write_ofn(tmp_path, EL), trusted=True, profile="el")

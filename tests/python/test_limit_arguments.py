@@ -138,3 +138,19 @@ def test_bad_limit_arguments_are_value_errors(tmp_path, kwargs, text):
     path = write_ofn(tmp_path, UNION)
     with pytest.raises(ValueError, match=text):
         Reasoner.load_in(str(tmp_path), path, **kwargs)
+
+
+@pytest.mark.parametrize("edit", [
+    lambda r: r.add_subclass_of(EX + "New", EX + "C0"),
+    lambda r: r.add_axiom_json({"ClassAssertion": {"individual": EX + "new", "class": EX + "C0"}}),
+])
+def test_an_edit_past_the_entity_limit_is_the_limit_error(tmp_path, edit):
+    write_ofn(tmp_path, CHAIN)
+    limit = Ontology.load_in(str(tmp_path), "o.ofn").entity_count
+    r = Reasoner.load_in(str(tmp_path), "o.ofn", max_entities=limit)
+    with pytest.raises(_trelvanic.ResourceLimitError) as info:
+        edit(r)
+    assert f"entity count exceeds maximum of {limit}" in str(info.value)
+    assert (info.value.limit, info.value.value) == ("max_entities", limit)
+    # A raised limit takes the same edit.
+    edit(Reasoner.load_in(str(tmp_path), "o.ofn", max_entities=limit + 1))

@@ -141,7 +141,8 @@ MEMBERS = [
      "annotate_inferred=False, closure=False)", ...),
     ("Ontology", "from_json", "classmethod", "($cls, json)", ...),
     ("Ontology", "from_json_with_limits", "classmethod",
-     "($cls, json, *, max_json_bytes=None, max_entities=None, max_axioms=None, max_iri_len=None)",
+     "($cls, json, *, max_json_bytes=None, max_entities=None, max_axioms=None, max_iri_len=None, "
+     "max_swrl_rules=None)",
      ...),
     ("Ontology", "from_dict", "classmethod", "($cls, data)", ...),
     ("Ontology", "load_in", "classmethod",

@@ -48,8 +48,9 @@ def test_limits_of_a_read_stay_with_the_ontology():
     # is refused by the limit the read installed.
     ontology = Ontology.from_json_with_limits(small().to_json(), max_entities=3)
     reasoner = Reasoner(ontology=ontology)
-    with pytest.raises(RuntimeError, match="limit"):
+    with pytest.raises(ResourceLimitError, match="entity count exceeds maximum of 3") as info:
         reasoner.add_subclass_of(A, C)
+    assert (info.value.limit, info.value.value) == ("max_entities", 3)
     assert ontology.entity_count == 3
     reasoner.add_subclass_of(B, A)
     assert ontology.axiom_count == 3

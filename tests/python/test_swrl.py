@@ -1,9 +1,11 @@
 """The SWRL route: rule consequences over entailed facts reach consistency,
 entailment and classification; a rule-free ontology is reasoned with as it
 is; what the chaining cannot see makes answers incomplete, never "no"."""
+import json
+
 import pytest
 
-from _trelvanic import IncompleteReasoningError, Reasoner
+from _trelvanic import IncompleteReasoningError, Ontology, Reasoner, ResourceLimitError
 from helpers import iri, ofn_document, write_text, verdict
 
 XSD = "Prefix(xsd:=<http://www.w3.org/2001/XMLSchema#>)\n"
@@ -171,3 +173,24 @@ def test_auto_runs_the_rules(tmp_path, body):
     target = "F" if body is CHAIN else "C"
     assert auto.is_entailed(individual=iri("a"), class_=iri(target)) is True
     assert auto.classify()["status"] == "classified"
+
+
+def test_the_rule_count_a_snapshot_may_hold_is_the_callers(monkeypatch):
+    monkeypatch.delenv("TRELVANIC_MAX_SWRL_RULES", raising=False)
+    snapshot = Ontology.parse(XSD + ofn_document(CHAIN)).to_json()
+    assert len(json.loads(snapshot)["swrl_rules"]) == 2
+    with pytest.raises(ResourceLimitError) as info:
+        Ontology.from_json_with_limits(snapshot, max_swrl_rules=1)
+    assert str(info.value) == "resource limit exceeded: SWRL rule count exceeds maximum of 1"
+    assert (info.value.limit, info.value.value, info.value.setting) == ("max_swrl_rules", 1,
+                                                                        "TRELVANIC_MAX_SWRL_RULES")
+    # The variable sets the limit of every snapshot read; the keyword comes
+    # before it.
+    monkeypatch.setenv("TRELVANIC_MAX_SWRL_RULES", "1")
+    for read in (Ontology.from_json, lambda text: Ontology.from_dict(json.loads(text)), Ontology.parse,
+                 Ontology.from_json_with_limits):
+        with pytest.raises(ResourceLimitError, match="SWRL rule count exceeds maximum of 1"):
+            read(snapshot)
+    kept = Ontology.from_json_with_limits(snapshot, max_swrl_rules=2)
+    # The rules read are the rules reasoned with: a is an F through both.
+    assert Reasoner(ontology=kept, profile="swrl").is_entailed(individual=iri("a"), class_=iri("F")) is True

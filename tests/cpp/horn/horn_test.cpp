@@ -520,8 +520,8 @@ TEST(HornSaturation, EightThreadsDeriveWhatOneDoes) {
 
 // The labels the saturation makes can outgrow any machine (a few hundred
 // inverse-property axioms added to GALEN-EL took 24 GB before the kernel
-// killed the process): a run given a memory limit stops once the process
-// holds more, and says so, on one thread and on many, whichever entry.
+// killed the process): a run given a memory limit stops once it holds
+// more, and says so, on one thread and on many, whichever entry.
 TEST(HornSaturation, StopsAtTheMemoryLimit) {
   // A chain of 400 classes with an existential and a universal back at
   // each step: some 100,000 conclusions, past a worker's first look.
@@ -537,7 +537,7 @@ TEST(HornSaturation, StopsAtTheMemoryLimit) {
     SCOPED_TRACE(threads);
     const auto stopped = classify_horn(o, threads, /*memory_limit=*/1);
     ASSERT_FALSE(stopped.has_value());
-    EXPECT_NE(stopped.error().find("memory limit (0 MiB held by the process"), std::string::npos) << stopped.error();
+    EXPECT_NE(stopped.error().find("memory limit (0 MiB held by the saturation"), std::string::npos) << stopped.error();
     EXPECT_FALSE(horn_consistent(o, threads, 1).has_value());
     EXPECT_FALSE(horn_subsumers(o, asked, threads, 1).has_value());
 
@@ -570,6 +570,38 @@ TEST(HornClassify, UnsatisfiableThingIsAnInconsistentOntology) {
   const auto with_model = horn_consistent(load("SubClassOf(:A owl:Nothing)"));
   ASSERT_TRUE(with_model.has_value());
   EXPECT_TRUE(*with_model);
+}
+
+// The limit counts what the saturation holds, not what the process held
+// before it (a caller's data, other reasoners): with four times the limit
+// already held, a run finishes as in a fresh process; a limit below what
+// it holds stops it whatever the process holds.
+TEST(HornSaturation, TheLimitCountsTheSaturationNotTheProcess) {
+  std::string body = "InverseObjectProperties(:r :s) ";
+  for (int i = 0; i < 400; ++i) {
+    const std::string c = ":C" + std::to_string(i), d = ":C" + std::to_string(i + 1);
+    body += "SubClassOf(" + c + " ObjectSomeValuesFrom(:r " + d + ")) SubClassOf(" + d + " ObjectAllValuesFrom(:s " +
+            c + "X)) ";
+  }
+  const Ontology o = load(body);
+  constexpr uint64_t kLimit = uint64_t{64} << 20;
+  std::vector<char> held(4 * kLimit);
+  for (size_t i = 0; i < held.size(); i += 4096) held[i] = 1;  // every page resident
+  for (const size_t threads : {size_t{1}, size_t{8}}) {
+    SCOPED_TRACE(threads);
+    auto nf = normalize_horn(o);
+    ASSERT_TRUE(nf.has_value());
+    HornSaturation s(*nf);
+    const HornStats stats = s.run(true, threads, kLimit);
+    EXPECT_FALSE(stats.cancelled);
+    EXPECT_GT(stats.memory_bytes, uint64_t{1} << 10);
+    HornSaturation tight(*nf);
+    EXPECT_TRUE(tight.run(true, threads, stats.memory_bytes / 2).out_of_memory);
+    auto report = classify_horn(o, threads, kLimit);
+    ASSERT_TRUE(report.has_value()) << report.error();
+    EXPECT_TRUE(report->taxonomy.is_subsumed(entity(o, "C0"), entity(o, "C0X")));
+  }
+  EXPECT_EQ(held[4096], 1);
 }
 
 }  // namespace
