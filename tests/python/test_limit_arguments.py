@@ -154,3 +154,43 @@ def test_an_edit_past_the_entity_limit_is_the_limit_error(tmp_path, edit):
     assert (info.value.limit, info.value.value) == ("max_entities", limit)
     # A raised limit takes the same edit.
     edit(Reasoner.load_in(str(tmp_path), "o.ofn", max_entities=limit + 1))
+
+
+DATA = "http://example.org/"
+# 20 classes in a chain and 30 individuals of the first: 65 told statements,
+# and a closure of 790 axioms more (every individual in every class above).
+CHAIN_DATA = ("@prefix : <http://example.org/> .\n@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+              + "".join(f":C{i} rdfs:subClassOf :C{i + 1} .\n" for i in range(20))
+              + "".join(f":x{i} a :C0 .\n" for i in range(30)))
+
+
+@pytest.mark.parametrize("road", ["data road", "whole file"])
+@pytest.mark.parametrize("profile", ["rl", "rdfs"])
+@pytest.mark.parametrize("limits, error, limit", [
+    # The load's own count.
+    ({"max_entities": 20}, _trelvanic.ParseError, "max_entities"),
+    ({"max_axioms": 60}, _trelvanic.ParseError, "max_axioms"),
+    # The rules' merge of their closure: the load fits, the closure does not.
+    ({"max_axioms": 400}, _trelvanic.ResourceLimitError, "max_axioms"),
+    # Raised past both: the whole closure.
+    ({"max_entities": 60, "max_axioms": 1500}, None, None),
+])
+def test_a_load_limit_keyword_holds_on_each_road_and_in_the_rule_engine(tmp_path, road, profile, limits, error, limit):
+    path = write_text(tmp_path, "d.ttl", CHAIN_DATA)
+
+    def answer():
+        if road == "data road":
+            reasoner = Reasoner(path, trusted=True, profile=profile, **limits)
+        else:
+            reasoner = Reasoner(ontology=Ontology.parse(CHAIN_DATA.encode(), "ttl", **limits), profile=profile)
+        entailed = reasoner.is_entailed(individual=DATA + "x3", class_=DATA + "C20")
+        return reasoner.classify()["status"], entailed
+
+    if error is None:
+        assert answer() == ("classified", True)
+        return
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        with pytest.raises(error) as info:
+            answer()
+    assert info.value.limit == limit
