@@ -19,9 +19,14 @@ set(TRELVANIC_PCH_DEPS fmt::fmt absl::flat_hash_map absl::flat_hash_set)
 # Declares the target that builds the precompiled header: an object library
 # compiled as the libraries are or, with TEST, a program compiled as the test
 # programs are (position-independent executable code) that adds GoogleTest.
+#
+# TRELVANIC_TEST_PCH builds the test programs' header alone (the wheel's tree:
+# its libraries are optimised, and their unity batches parse the headers a few
+# times only, but the tests' 170 unoptimised sources spend about 40% of their
+# compile parsing GoogleTest and the standard library).
 function(trelvanic_pch_owner target)
   cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
-  if(NOT TRELVANIC_PCH)
+  if(NOT TRELVANIC_PCH AND NOT (ARG_TEST AND TRELVANIC_TEST_PCH))
     return()
   endif()
   set(source ${PROJECT_SOURCE_DIR}/cmake/pch_owner.cpp)
@@ -29,6 +34,9 @@ function(trelvanic_pch_owner target)
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE ${TRELVANIC_PCH_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_precompile_headers(${target} PRIVATE ${TRELVANIC_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+    # Built with the options of the test programs that reuse it (clang refuses a header
+    # built at another optimisation level).
+    target_compile_options(${target} PRIVATE ${TRELVANIC_TEST_COMPILE_OPTIONS})
   else()
     add_library(${target} OBJECT ${source})
     target_link_libraries(${target} PRIVATE ${TRELVANIC_PCH_DEPS})
@@ -38,7 +46,7 @@ endfunction()
 
 # trelvanic_reuse_pch(<target> <owner>)
 function(trelvanic_reuse_pch target owner)
-  if(TRELVANIC_PCH)
+  if(TARGET ${owner})
     target_link_libraries(${target} PRIVATE ${TRELVANIC_PCH_DEPS})
     target_precompile_headers(${target} REUSE_FROM ${owner})
   endif()
