@@ -10,7 +10,7 @@ advisor; graduate students their first degree, and some are teaching or research
 The classes and properties are those of `univ-bench.owx`; one university comes to about 100,000
 triples.
 
-    python3 bench/rl/lubm.py N OUT.nt [--seed S] [--schema ../shared/data/dl/univ-bench.owx]
+    python3 bench/rl/lubm.py N OUT.nt [--seed S] [--schema ../shared/data/dl/univ-bench.owx] [--same-as 0.01]
 
 With `--schema` the file opens with the schema's own triples (written by `_trelvanic`, so the
 module must import), and the result is one file a reasoner loads whole; without it only the
@@ -28,6 +28,7 @@ import tempfile
 
 UB = "http://www.lehigh.edu/~zhp2/2004/0401/univ-bench.owl#"
 RDF_TYPE = "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type>"
+SAME_AS = "<http://www.w3.org/2002/07/owl#sameAs>"
 
 # (class, low, high) of the faculty a department has, and how many publications each writes.
 FACULTY = (("FullProfessor", 7, 10, 15, 20), ("AssociateProfessor", 10, 14, 10, 18),
@@ -42,11 +43,23 @@ def _ub(name: str) -> str:
 
 
 class _Writer:
-    """Collects N-Triples lines; `out` is any callable that takes one line."""
+    """Collects N-Triples lines; `out` is any callable that takes one line. With `same_as` > 0,
+    that fraction of the people get a fresh copy of their name (`twin`)."""
 
-    def __init__(self, out):
+    def __init__(self, out, same_as: float = 0.0):
         self.out = out
         self.count = 0
+        self.same_as = same_as
+        self.twins = random.Random()
+
+    def twin(self, me: str) -> str:
+        """The name some of a person's triples are written under: with probability `same_as` a
+        fresh copy, stated owl:sameAs the person, else the person's own."""
+        if not self.same_as or self.twins.random() >= self.same_as:
+            return me
+        copy = me[:-1] + "-copy>"
+        self.iri(copy, SAME_AS, me)
+        return copy
 
     def iri(self, s, p, o):
         self.out(f"{s} {p} {o} .\n")
@@ -84,9 +97,11 @@ def _university(w: _Writer, rng: random.Random, u: int, universities: int):
             me = f"<{base}/{cls}{i}>"
             w.typed(me, cls)
             w.literal(me, _ub("name"), f"{cls}{i}")
-            w.literal(me, _ub("emailAddress"), f"{cls}{i}@Department{d}.University{u}.edu")
+            # A copy, where there is one, holds the person's address and membership.
+            copy = w.twin(me)
+            w.literal(copy, _ub("emailAddress"), f"{cls}{i}@Department{d}.University{u}.edu")
             w.literal(me, _ub("telephone"), f"xxx-xxx-{rng.randrange(10000):04d}")
-            w.iri(me, _ub("worksFor" if faculty else "memberOf"), dept)
+            w.iri(copy, _ub("worksFor" if faculty else "memberOf"), dept)
             return me
 
         courses, graduate_courses, faculty, professors = [], [], [], []
@@ -148,12 +163,16 @@ def _university(w: _Writer, rng: random.Random, u: int, universities: int):
                 w.iri(pub, _ub("publicationAuthor"), rng.choice(faculty))
 
 
-def generate(universities: int, seed: int = 0, out=None) -> int:
+def generate(universities: int, seed: int = 0, out=None, same_as: float = 0.0) -> int:
     """Writes the data of `universities` universities through `out` (one N-Triples line a call;
     default: nothing) and returns the number of triples. University u draws from its own
-    generator seeded by (seed, u), so university u is the same whatever N is."""
-    w = _Writer(out or (lambda line: None))
+    generator seeded by (seed, u), so university u is the same whatever N is. `same_as` (0 to
+    1): the fraction of the people whose e-mail address and membership (worksFor, memberOf) are
+    written under a fresh copy of their name, stated owl:sameAs the person (drawn from a
+    generator of its own: the rest of the data is the same as without it)."""
+    w = _Writer(out or (lambda line: None), same_as)
     for u in range(universities):
+        w.twins.seed(seed * 1_000_003 + u + 500_009)
         _university(w, random.Random(seed * 1_000_003 + u), u, universities)
     return w.count
 
@@ -168,7 +187,7 @@ def schema_ntriples(schema_path: str) -> str:
             return f.read()
 
 
-def write(universities: int, path: str, seed: int = 0, schema: str | None = None) -> int:
+def write(universities: int, path: str, seed: int = 0, schema: str | None = None, same_as: float = 0.0) -> int:
     """Writes the file (schema first where given); returns the number of triples in it."""
     with open(path, "w", encoding="utf-8") as f:
         count = 0
@@ -184,7 +203,7 @@ def write(universities: int, path: str, seed: int = 0, schema: str | None = None
                 f.write("".join(buffer))
                 buffer.clear()
 
-        count += generate(universities, seed, out)
+        count += generate(universities, seed, out, same_as)
         f.write("".join(buffer))
     return count
 
@@ -195,8 +214,13 @@ def main(argv=None) -> int:
     parser.add_argument("out")
     parser.add_argument("--seed", type=int, default=0)
     parser.add_argument("--schema", help="an ontology file whose triples open the output")
+    parser.add_argument("--same-as", type=float, default=0.0, metavar="FRACTION",
+                        help="that fraction of the people (0.01: 1%%) get a fresh copy of their name, "
+                             "stated owl:sameAs them, under which their address and membership are written")
     args = parser.parse_args(argv)
-    count = write(args.universities, args.out, args.seed, args.schema)
+    if not 0.0 <= args.same_as <= 1.0:
+        parser.error("--same-as takes a fraction from 0 to 1")
+    count = write(args.universities, args.out, args.seed, args.schema, args.same_as)
     print(f"{args.out}: {count} triples", file=sys.stderr)
     return 0
 

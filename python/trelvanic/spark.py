@@ -13,8 +13,11 @@ rules it makes fire on data, with the schema's constants in parameter rows, exac
 engine compiles them in process. This module only executes that plan: each rule's body
 patterns become DataFrame joins, and rounds of semi-naive evaluation (every rule joined once
 with at least one premise among the previous round's new triples) run until a round derives
-nothing new. What the plan says the joins cannot do (equality with owl:sameAs, values compared
-by value) makes the result incomplete, with its reasons; it is never reported complete.
+nothing new. Equality (owl:sameAs, told or concluded) is applied as the engine applies it:
+each class of equal terms is rewritten to its least term (connected components over the
+pairs), the rules run on the rewritten triples, and the closure is written out for every
+member again. What the plan says the joins cannot do (keys, values compared by value) makes
+the result incomplete, with its reasons; it is never reported complete.
 
 Terms are N-Triples texts ("<iri>", "_:label", '"lexical"^^<datatype>', '"text"@lang'), in the
 form the engine writes them: xsd:string literals plain, language tags in lower case;
@@ -61,7 +64,10 @@ class SparkClosure:
     `closure`: the told and derived triples (s, p, o); `complete`: whether it is the whole
     closure the rule engine would give; `reasons`: why not; `same_as`: how many owl:sameAs
     pairs the data states or the rules conclude, which the engine would apply by rewriting;
-    `rounds`: the semi-naive rounds run. Clashes (inconsistencies) are not checked here.
+    `rounds`: the semi-naive rounds run; `representatives`: with `materialize(...,
+    representatives=True)`, a DataFrame of (t, rep) for every term the closure writes as the
+    representative of its owl:sameAs class (else None). Clashes (inconsistencies) are not
+    checked here.
     """
 
     closure: DataFrame
@@ -69,6 +75,7 @@ class SparkClosure:
     reasons: List[str] = field(default_factory=list)
     same_as: int = 0
     rounds: int = 0
+    representatives: Optional[DataFrame] = None
 
 
 # ---------------------------------------------------------------------------------------------
@@ -402,7 +409,61 @@ def _pattern_condition(pattern: Sequence[Optional[str]]):
     return cond
 
 
-def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None) -> SparkClosure:
+# ---------------------------------------------------------------------------------------------
+# Equality: owl:sameAs classes, each written as its least term
+
+_OWL = "http://www.w3.org/2002/07/owl#"
+# A triple of these with one term on both sides says nothing; the engine never outputs one.
+_TAUTOLOGY_PREDICATES = [f"<{_OWL}{name}>" for name in ("sameAs", "equivalentClass", "equivalentProperty", "inverseOf")]
+
+
+def _components(edges: DataFrame) -> DataFrame:
+    """(t, rep) for every term of the pairs (s, o): rep the least term connected to t.
+
+    Rounds of min-label propagation with pointer jumping: a term takes the least of its own
+    label, its neighbours' labels and its label's label, until no label changes; a chain of
+    n terms settles in about log2(n) rounds. Each round is checkpointed."""
+    both = (edges.select(F.col("s").alias("a"), F.col("o").alias("b"))
+            .unionByName(edges.select(F.col("o").alias("a"), F.col("s").alias("b"))).distinct().localCheckpoint())
+    labels = (both.groupBy(F.col("a").alias("t")).agg(F.min("b").alias("m"))
+              .select("t", F.least("t", "m").alias("rep")).localCheckpoint())
+    while True:
+        of_b = labels.select(F.col("t").alias("b"), F.col("rep").alias("l"))
+        from_neighbours = both.join(of_b, on="b").select(F.col("a").alias("t"), F.col("l").alias("rep"))
+        of_rep = labels.select(F.col("t").alias("rep"), F.col("rep").alias("l"))
+        jumped = labels.join(of_rep, on="rep").select("t", F.col("l").alias("rep"))
+        new = (labels.unionByName(from_neighbours).unionByName(jumped)
+               .groupBy("t").agg(F.min("rep").alias("rep")).localCheckpoint())
+        changed = new.join(labels.withColumnRenamed("rep", "old"), on="t").filter(F.col("rep") != F.col("old"))
+        if changed.isEmpty():
+            return new
+        labels = new
+
+
+def _map_terms(triples: DataFrame, pairs: DataFrame, key: str, value: str) -> DataFrame:
+    """The triples with each term found under `key` in `pairs` replaced by its `value`s (one
+    triple per value); other terms kept."""
+    for col in ("s", "p", "o"):
+        lookup = pairs.select(F.col(key).alias(col), F.col(value).alias("_to"))
+        triples = (triples.join(lookup, on=col, how="left")
+                   .select(*(F.coalesce("_to", col).alias(c) if c == col else F.col(c) for c in ("s", "p", "o"))))
+    return triples
+
+
+def _plan_constants(spark: SparkSession, plan: dict) -> DataFrame:
+    """Every term the plan names: its rules' constants and rows, the schema's closure."""
+    terms = {t for row in plan["schema_closure"] for t in row}
+    for rule in plan["rules"]:
+        terms.update(t for row in rule["rows"] for t in row)
+        terms.update(t for key in ("body", "head") for atom in rule[key] for t in atom if not _is_variable(t))
+    return spark.createDataFrame([(t,) for t in sorted(terms)], "t string")
+
+
+# ---------------------------------------------------------------------------------------------
+
+
+def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
+                representatives: bool = False, progress=None) -> SparkClosure:
     """The OWL 2 RL closure of `triples` (a DataFrame of s, p, o in N-Triples form) under
     `schema` (an `_trelvanic.Ontology`, or the path or paths of its files, loaded trusted).
 
@@ -410,7 +471,16 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None)
     schema before it is compiled. The result's `closure` holds the told triples, the schema's
     closure and every triple the rules derive, as the rule engine would give them for the schema
     and the data together, when `complete` is true. `max_rounds` stops the rounds early (the
-    result is then incomplete). Warns with IncompleteClosureWarning when incomplete."""
+    result is then incomplete). Warns with IncompleteClosureWarning when incomplete.
+
+    Equality (owl:sameAs told, or concluded by functional and inverse-functional properties and
+    max-1 cardinalities) is applied as the engine applies it: each class of equal terms is
+    written as its least term, the rules run on the rewritten triples, and the closure is
+    written out again for every member of each class. With `representatives=True` the closure
+    is left in the rewritten form and `representatives` holds (t, rep) for every term written
+    as another. `progress`, a callable, receives a dict after each round of rules (`round`,
+    `stage` "rules", `new` triples, `seconds`) and of equality (`stage` "equality", `same_as`
+    pairs found, `united` terms written as another, `seconds`)."""
     spark = triples.sparkSession
     ontology = _load_schema(schema)
     triples = triples.select("s", "p", "o")
@@ -427,66 +497,120 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None)
     data = triples.filter(~_schema_triples_condition(plan)).distinct()
     plan = _plan_apart_from_data(ontology, plan, data, extra)
     reasons = list(plan["reasons"])
+    same = plan["same_as"]
 
-    told_same = data.filter((F.col("p") == plan["same_as"]) & (F.col("s") != F.col("o"))).count()
-    if told_same:
-        reasons.append(f"the data states {told_same} owl:sameAs triples: equality is not applied by the joins")
+    is_same = (F.col("p") == same) & (F.col("s") != F.col("o"))
+    literal = F.col("s").startswith('"') | F.col("o").startswith('"')
+    told_same = data.filter(is_same).count()
+    told_literal_same = data.filter(is_same & literal).count() if told_same else 0
+    if told_literal_same:
+        reasons.append(f"the data states {told_literal_same} owl:sameAs triples with a literal: "
+                       "values are not united by the joins")
 
     seed_schema = spark.createDataFrame([tuple(t) for t in plan["schema_closure"]], TRIPLE_SCHEMA)
     told = data.unionByName(seed_schema).distinct().localCheckpoint()
     triggers, stars = _Triggers(spark), _Stars(spark)
     joined = [_Rule(spark, r) for r in plan["rules"] if r["kind"] != "derive" or not (triggers.take(r) or stars.take(r))]
     derive_rules = [r for r in joined if r.kind == "derive"]
-
+    same_rules = [r for r in joined if r.kind == "same_as"]
     literal_kept = F.col("p").isin(plan["literal_subject_predicates"])
-    full = told
+
+    def report(**fields):
+        _log.info("round %s: %s", fields.get("round"), fields)
+        if progress is not None:
+            progress(fields)
+
+    def saturate(full: DataFrame, delta: DataFrame, rounds: int) -> Tuple[DataFrame, int, bool]:
+        """Rounds of rules until one derives nothing new (or max_rounds): each rule joined with
+        at least one premise among the last round's new triples."""
+        while True:
+            if max_rounds is not None and rounds >= max_rounds:
+                return full, rounds, False
+            rounds += 1
+            started = time.perf_counter()
+            grouped = {}
+
+            def objects_of(predicate):
+                if predicate not in grouped:
+                    grouped[predicate] = (full.filter(F.col("p") == predicate).groupBy(F.col("s").alias("v_s"))
+                                          .agg(F.collect_set("o").alias("objects")))
+                return grouped[predicate]
+
+            parts = [triggers.derive(delta), stars.derive(delta, objects_of)]
+            parts += [rule.derive(delta, full) for rule in derive_rules]
+            parts = [p for p in parts if p is not None]
+            if not parts:
+                return full, rounds, True
+            new = parts[0]
+            for part in parts[1:]:
+                new = new.unionByName(part)
+            new = new.filter(~F.col("s").startswith('"') | literal_kept).distinct()
+            new = new.join(full, on=["s", "p", "o"], how="left_anti").localCheckpoint()
+            count = new.count()
+            report(round=rounds, stage="rules", new=count, seconds=round(time.perf_counter() - started, 3))
+            if not count:
+                return full, rounds, True
+            full = full.unionByName(new)
+            if rounds % 4 == 0:
+                full = full.localCheckpoint()  # keeps the union's lineage short
+            delta = new
+
+    full, reps = told, None
     delta = data.localCheckpoint()
-    rounds = 0
+    rounds, same_as, constants = 0, told_same - told_literal_same, None
     while True:
-        if max_rounds is not None and rounds >= max_rounds:
+        full, rounds, done = saturate(full, delta, rounds)
+        if not done:
             reasons.append(f"stopped after {rounds} rounds with new triples still to join")
             break
-        rounds += 1
         started = time.perf_counter()
-        grouped = {}
-
-        def objects_of(predicate):
-            if predicate not in grouped:
-                grouped[predicate] = (full.filter(F.col("p") == predicate).groupBy(F.col("s").alias("v_s"))
-                                      .agg(F.collect_set("o").alias("objects")))
-            return grouped[predicate]
-
-        parts = [triggers.derive(delta), stars.derive(delta, objects_of)]
-        parts += [rule.derive(delta, full) for rule in derive_rules]
-        parts = [p for p in parts if p is not None]
-        if not parts:
+        concluded = None
+        for rule in same_rules:
+            one = rule.heads(rule.bindings(None, full, 0))
+            concluded = one if concluded is None else concluded.unionByName(one)
+        stated = full.filter(is_same & ~literal)
+        pairs = stated if concluded is None else stated.unionByName(concluded.filter(F.col("s") != F.col("o")))
+        pairs = pairs.distinct().localCheckpoint()
+        found_pairs = pairs.count()
+        if not found_pairs:
             break
-        new = parts[0]
-        for part in parts[1:]:
-            new = new.unionByName(part)
-        new = new.filter(~F.col("s").startswith('"') | literal_kept).distinct()
-        new = new.join(full, on=["s", "p", "o"], how="left_anti").localCheckpoint()
-        _log.debug("round %d: %.2f s", rounds, time.perf_counter() - started)
-        if new.isEmpty():
+        if concluded is not None:
+            concluded = pairs.join(stated, on=["s", "p", "o"], how="left_anti")
+            same_as += concluded.count()
+        edges = pairs if reps is None else pairs.unionByName(reps.select(F.col("t").alias("s"), F.lit(same).alias("p"),
+                                                                         F.col("rep").alias("o")))
+        new_reps = _components(edges).filter(F.col("t") != F.col("rep")).localCheckpoint()
+        if constants is None:
+            constants = _plan_constants(spark, plan)
+        named = (new_reps.select("t").unionByName(new_reps.select(F.col("rep").alias("t")))
+                 .join(F.broadcast(constants), on="t").limit(3).collect())
+        if named:
+            reasons.append("owl:sameAs unites terms the schema names (" + ", ".join(r.t for r in named) +
+                           "): the schema's rules are not rewritten through equality")
             break
-        full = full.unionByName(new)
-        delta = new
-
-    same_as = told_same
-    for rule in joined:
-        if rule.kind != "same_as":
-            continue
-        pairs = rule.heads(rule.bindings(None, full, 0)).distinct().count()
-        if pairs:
-            same_as += pairs
-            reasons.append(f"{rule.name} concludes {pairs} owl:sameAs pairs: equality is not applied by the joins")
+        previous = full if concluded is None else full.unionByName(concluded)
+        full = _map_terms(previous, new_reps, "t", "rep").distinct().localCheckpoint()
+        delta = full.join(previous, on=["s", "p", "o"], how="left_anti").localCheckpoint()
+        reps = new_reps
+        report(round=rounds, stage="equality", same_as=found_pairs, united=reps.count(),
+               seconds=round(time.perf_counter() - started, 3))
 
     hidden = F.lit(False)
     for pattern in plan["hidden_when_derived"]:
         hidden = hidden | _pattern_condition(pattern)
     shown = full.filter(~F.col("s").startswith('"') & ~hidden)
-    closure = shown.unionByName(told.filter(hidden))
+    told_hidden = told.filter(hidden)
+    if reps is not None:
+        told_hidden = _map_terms(told_hidden, reps, "t", "rep")
+    closure = shown.unionByName(told_hidden)
+    if reps is not None:
+        closure = closure.distinct()
+        if not representatives:
+            members = reps.unionByName(reps.select(F.col("rep").alias("t"), "rep").distinct())
+            closure = _map_terms(closure, members, "rep", "t")
+    closure = closure.filter(~(F.col("p").isin(_TAUTOLOGY_PREDICATES) & (F.col("s") == F.col("o"))))
     complete = not reasons
     if not complete:
         warnings.warn("the Spark closure is incomplete: " + "; ".join(reasons), IncompleteClosureWarning, stacklevel=2)
-    return SparkClosure(closure=closure, complete=complete, reasons=reasons, same_as=same_as, rounds=rounds)
+    return SparkClosure(closure=closure, complete=complete, reasons=reasons, same_as=same_as, rounds=rounds,
+                        representatives=reps if representatives else None)

@@ -138,19 +138,21 @@ def _engine(schema, data_nt):
     return set(schema.rl_closure(data_nt)["ntriples"].splitlines())
 
 
-def _lubm(universities):
+def _lubm(universities, same_as=0.0):
     sys.path.insert(0, str(REPO / "bench" / "rl"))
     try:
         import lubm
     finally:
         sys.path.pop(0)
     lines = []
-    lubm.generate(universities, 0, out=lines.append)
+    lubm.generate(universities, 0, out=lines.append, same_as=same_as)
     return "".join(lines)
 
 
 REAL = [pytest.param("building", b, id=b.split("(")[0]) for b in BUILDINGS]
 REAL.append(pytest.param("universities", UNIVERSITIES, id=f"lubm-{UNIVERSITIES}"))
+# 1% of the people with an owl:sameAs copy of their name: equality applied, the closure still the engine's.
+REAL.append(pytest.param("universities-same-as", UNIVERSITIES, id=f"lubm-{UNIVERSITIES}-same-as"))
 
 
 @needs_spark
@@ -167,7 +169,7 @@ def test_real_data_closure_is_the_engines(spark, kind, which):
         if not UNIV_BENCH:
             pytest.skip("univ-bench is not beside the repository")
         schema = Ontology.load(UNIV_BENCH, trusted=True)
-        data_nt = _lubm(which)
+        data_nt = _lubm(which, same_as=0.01 if kind.endswith("same-as") else 0.0)
         # univ-bench has axioms outside OWL 2 RL; the engine in process does not decide them either.
         expected_reasons = ["8 axioms of the schema have no OWL 2 RL form: the rules do not decide them"]
     result = _run(spark, schema, data_nt)
@@ -257,21 +259,97 @@ def test_read_ntriples_writes_terms_as_the_engine_does(spark, tmp_path):
     assert f'{_n("cy")} {_n("name")} "Cy" .' in read and f'{_n("cy")} {_n("motto")} "Hi"@en .' in read
 
 
-# Equality the engine would apply by uniting terms: the closure is never reported complete.
+SAME = "<http://www.w3.org/2002/07/owl#sameAs>"
+
+# Equality, told or concluded, applied as the engine applies it: the closure is the engine's,
+# complete. (schema, data, least number of owl:sameAs pairs found, a triple only equality gives)
 EQUALITY = [
-    (":f a owl:FunctionalProperty .", f"{_n('a')} {_n('f')} {_n('b')} .\n{_n('a')} {_n('f')} {_n('c')} .\n", "prp-fp"),
-    (":g owl:inverseOf :h .", f"{_n('a')} <http://www.w3.org/2002/07/owl#sameAs> {_n('b')} .\n", "owl:sameAs triples"),
+    # Told, with a chain of three names: what each name holds reaches the others, and the
+    # restriction needs premises held under two names (cls-svf1 over a join through equality).
+    ("[ a owl:Restriction ; owl:onProperty :headOf ; owl:someValuesFrom :Org ] rdfs:subClassOf :Boss .",
+     f"{_n('a')} {SAME} {_n('b')} .\n{_n('c')} {SAME} {_n('b')} .\n{_n('c')} {_n('headOf')} {_n('d')} .\n"
+     f"{_n('d2')} {SAME} {_n('d')} .\n{_n('d2')} {TYPE} {_n('Org')} .\n", 3, f"{_n('a')} {TYPE} {_n('Boss')} ."),
+    # Concluded by a functional property; the new equality makes a further rule fire.
+    (":f a owl:ObjectProperty, owl:FunctionalProperty . :g a owl:ObjectProperty ; rdfs:domain :G .",
+     f"{_n('a')} {_n('f')} {_n('b')} .\n{_n('a')} {_n('f')} {_n('c')} .\n{_n('c')} {_n('g')} {_n('e')} .\n",
+     1, f"{_n('b')} {TYPE} {_n('G')} ."),
+    # Inverse functional, then functional on the united subject: equality found in two steps.
+    (":i a owl:ObjectProperty, owl:InverseFunctionalProperty . :f a owl:ObjectProperty, owl:FunctionalProperty .",
+     f"{_n('a')} {_n('i')} {_n('k')} .\n{_n('b')} {_n('i')} {_n('k')} .\n{_n('a')} {_n('f')} {_n('x')} .\n"
+     f"{_n('b')} {_n('f')} {_n('y')} .\n{_n('y')} {TYPE} {_n('Y')} .\n", 2, f"{_n('x')} {TYPE} {_n('Y')} ."),
     (":C rdfs:subClassOf [ a owl:Restriction ; owl:onProperty :f ; owl:maxCardinality 1 ] .",
-     f"{_n('a')} {TYPE} {_n('C')} .\n{_n('a')} {_n('f')} {_n('b')} .\n{_n('a')} {_n('f')} {_n('c')} .\n", "cls-maxc2"),
+     f"{_n('a')} {TYPE} {_n('C')} .\n{_n('a')} {_n('f')} {_n('b')} .\n{_n('a')} {_n('f')} {_n('c')} .\n",
+     1, f"{_n('c')} {SAME} {_n('b')} ."),
 ]
 
 
 @needs_spark
-@pytest.mark.parametrize("schema,data,why", EQUALITY)
-def test_equality_makes_the_closure_incomplete(spark, schema, data, why):
+@pytest.mark.parametrize("schema,data,pairs,entailed", EQUALITY)
+def test_equality_is_applied_as_the_engine_applies_it(spark, schema, data, pairs, entailed):
+    schema = _schema(schema)
+    result = _run(spark, schema, data)
+    assert result.complete and result.reasons == [], result.reasons
+    assert result.same_as >= pairs
+    got = _lines(result.closure)
+    assert entailed in got
+    assert got == _engine(schema, data)
+
+
+@needs_spark
+def test_representatives_leave_the_closure_rewritten(spark):
+    """With representatives=True each class of equal names is one name in the closure, and the
+    map gives the others; written out over the map it is the whole closure."""
+    schema, data = _schema(EQUALITY[0][0]), EQUALITY[0][1]
+    result = _run(spark, schema, data, representatives=True)
+    reps = {r.t: r.rep for r in result.representatives.collect()}
+    # Each class is written as its least term ("<...d2>" sorts before "<...d>").
+    assert reps == {_n("b"): _n("a"), _n("c"): _n("a"), _n("d"): _n("d2")}
+    got = _lines(result.closure)
+    assert not [line for line in got if set(line.split()[:3]) & set(reps)]
+    classes = {}
+    for t, rep in reps.items():
+        classes.setdefault(rep, {rep}).add(t)
+    expanded = {f"{s} {p} {o} ." for s0, p0, o0 in (line.split(maxsplit=2) for line in got)
+                for s in classes.get(s0, {s0}) for p in classes.get(p0, {p0})
+                for o in classes.get(o0[:-2], {o0[:-2]}) if not (p == SAME and s == o)}
+    expanded |= {f"{a} {SAME} {b} ." for members in classes.values() for a in members for b in members if a != b}
+    assert expanded == _engine(schema, data)
+    assert _run(spark, schema, data).representatives is None
+
+
+# Equality the joins do not apply: the closure is never reported complete.
+UNAPPLIED = [
+    # A name of the schema united with another: the schema's rules would change.
+    (":A rdfs:subClassOf :B .", f"{_n('A')} {SAME} {_n('Z')} .\n{_n('x')} {TYPE} {_n('Z')} .\n",
+     "the schema names"),
+    (":A rdfs:subClassOf :B .", f'{_n("x")} {SAME} "1" .\n', "with a literal"),
+]
+
+
+@needs_spark
+@pytest.mark.parametrize("schema,data,why", UNAPPLIED)
+def test_equality_the_joins_do_not_apply_is_incomplete(spark, schema, data, why):
     result = _run(spark, _schema(schema), data)
-    assert not result.complete and result.same_as > 0
+    assert not result.complete
     assert any(why in reason for reason in result.reasons), result.reasons
+
+
+@needs_spark
+def test_progress_reports_every_round(spark):
+    seen = []
+    result = _run(spark, _schema(EQUALITY[1][0]), EQUALITY[1][1], progress=seen.append)
+    rules = [r for r in seen if r["stage"] == "rules"]
+    assert [r["round"] for r in rules] == list(range(1, result.rounds + 1))
+    # The rules run until a round finds nothing new, then equality, then the rules again.
+    stages = [r["stage"] for r in seen]
+    assert stages[-1] == "rules" and seen[-1]["new"] == 0
+    equality = [i for i, stage in enumerate(stages) if stage == "equality"]
+    assert len(equality) == 1 and seen[equality[0] - 1]["new"] == 0
+    assert seen[equality[0]]["united"] == 1 and seen[equality[0]]["same_as"] >= 1
+    # A round finds nothing new only where a fixpoint ends: before equality, or at the end.
+    ends = [i for i, r in enumerate(seen) if r["stage"] == "rules" and r["new"] == 0]
+    assert ends == [equality[0] - 1, len(seen) - 1]
+    assert all(r["seconds"] >= 0 for r in seen)
 
 
 @needs_spark
@@ -289,3 +367,55 @@ def test_rounds_cut_short_are_incomplete(spark):
     result = _run(spark, schema, SMALL_DATA, max_rounds=1)
     assert not result.complete and result.rounds == 1
     assert _lines(result.closure) < _engine(schema, SMALL_DATA)
+
+
+# --- a cluster of separate executor processes -------------------------------------------------
+
+# Run in a child process (one SparkContext a process): Spark's local-cluster master starts two
+# workers, each an executor JVM of its own with 512 MB. The executors get a Python that does
+# not exist and no PYTHONPATH: the closure is computed there by joins alone, nothing of
+# trelvanic (nor any Python) runs on them.
+CLUSTER_RUN = r"""
+import json, sys
+from pyspark.sql import SparkSession
+from trelvanic import Ontology, spark as ts
+schema_path, data_path, out_path = sys.argv[1:4]
+session = (SparkSession.builder.master("local-cluster[2,1,1024]").appName("trelvanic-cluster-test")
+           .config("spark.driver.memory", "512m").config("spark.executor.memory", "512m")
+           .config("spark.pyspark.python", "/nonexistent/python").config("spark.executorEnv.PYTHONPATH", "")
+           .config("spark.sql.shuffle.partitions", "4").config("spark.ui.enabled", "false")
+           .config("spark.ui.showConsoleProgress", "false").getOrCreate())
+session.sparkContext.setLogLevel("ERROR")
+result = ts.materialize(ts.read_ntriples(session, data_path), Ontology.load(schema_path, trusted=True))
+closure = sorted(f"{r.s} {r.p} {r.o} ." for r in result.closure.collect())
+executors = session.sparkContext._jsc.sc().getExecutorIds().size()
+with open(out_path, "w", encoding="utf-8") as f:
+    json.dump({"executors": executors, "complete": result.complete, "reasons": result.reasons,
+               "same_as": result.same_as, "closure": closure}, f)
+session.stop()
+"""
+# TRELVANIC_SPARK_CLUSTER_UNIVERSITIES adds that many LUBM-style universities, 1% of the people
+# with an owl:sameAs copy (minutes on the cluster; CI runs the small data alone).
+CLUSTER_UNIVERSITIES = int(os.environ.get("TRELVANIC_SPARK_CLUSTER_UNIVERSITIES", "0"))
+
+
+@needs_spark
+def test_two_executor_processes_give_the_engines_closure(tmp_path):
+    import json
+    import subprocess
+
+    schema_path = tmp_path / "schema.ttl"
+    schema_path.write_text(PREFIXES + SMALL_SCHEMA + EQUALITY[0][0] + EQUALITY[2][0], encoding="utf-8")
+    data = SMALL_DATA + EQUALITY[0][1] + EQUALITY[2][1]
+    reasons = []
+    if CLUSTER_UNIVERSITIES:
+        schema_path, data = UNIV_BENCH, _lubm(CLUSTER_UNIVERSITIES, same_as=0.01)
+        reasons = ["8 axioms of the schema have no OWL 2 RL form: the rules do not decide them"]
+    (tmp_path / "data.nt").write_text(data, encoding="utf-8")
+    subprocess.run([sys.executable, "-c", CLUSTER_RUN, str(schema_path), str(tmp_path / "data.nt"),
+                    str(tmp_path / "out.json")], check=True, cwd=tmp_path)
+    out = json.loads((tmp_path / "out.json").read_text(encoding="utf-8"))
+    assert out["executors"] == 2
+    assert out["same_as"] > 0
+    assert out["reasons"] == reasons and out["complete"] == (not reasons)
+    assert set(out["closure"]) == _engine(Ontology.load(str(schema_path), trusted=True), data)
