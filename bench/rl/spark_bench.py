@@ -12,6 +12,11 @@ time), the rounds Spark ran, and whether the two closures hold the same triples 
 compares them whole, else by count).
 
     python3 bench/rl/spark_bench.py --sizes 20 50 [--master local[8]] [--check]
+    python3 bench/rl/spark_bench.py --sizes 20 --master 'local-cluster[2,1,4096]' --executor-memory 3g \
+        --cap-mib 6144 --same-as 0.01
+
+`--cap-mib` caps the in-process engine's address space (a run the cap stops is reported as
+such); `--same-as` gives that fraction of the people an owl:sameAs copy of their name.
 
 Run it with the Python that imports `_trelvanic`, the `trelvanic` package and pyspark.
 """
@@ -52,9 +57,20 @@ print(json.dumps({"seconds": seconds, "closure": closure.count("\n"),
 """
 
 
-def in_process(schema: str, data: str, keep: str | None) -> dict:
+def in_process(schema: str, data: str, keep: str | None, cap_mib: int = 0) -> dict:
+    """The engine's run in a child process; with `cap_mib` its address space is capped there
+    (a run the cap stops gives seconds and closure None)."""
     args = [sys.executable, "-c", IN_PROCESS, schema, data] + ([keep] if keep else [])
-    done = subprocess.run(args, capture_output=True, text=True, check=True)
+
+    def capped():
+        limit = cap_mib * 1024 * 1024
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+    done = subprocess.run(args, capture_output=True, text=True, preexec_fn=capped if cap_mib else None)
+    if done.returncode != 0:
+        if cap_mib:
+            return {"seconds": None, "closure": None, "peak_mib": float("nan")}
+        raise subprocess.CalledProcessError(done.returncode, args, done.stdout, done.stderr)
     return json.loads(done.stdout.strip().splitlines()[-1])
 
 
@@ -68,6 +84,11 @@ def main(argv=None) -> int:
     parser.add_argument("--schema", default=SCHEMA)
     parser.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "trelvanic-spark-bench"))
     parser.add_argument("--check", action="store_true", help="compare the closures triple by triple")
+    parser.add_argument("--same-as", type=float, default=0.0, metavar="FRACTION",
+                        help="that fraction of the people get an owl:sameAs copy (lubm.py --same-as)")
+    parser.add_argument("--executor-memory", default=None, help="spark.executor.memory (a cluster master)")
+    parser.add_argument("--cap-mib", type=int, default=0,
+                        help="cap the in-process engine's address space at this many MiB (0: no cap)")
     args = parser.parse_args(argv)
 
     import warnings
@@ -81,15 +102,16 @@ def main(argv=None) -> int:
     os.makedirs(args.work, exist_ok=True)
     spark = (SparkSession.builder.master(args.master).appName("trelvanic-spark-bench")
              .config("spark.driver.memory", args.driver_memory)
+             .config("spark.executor.memory", args.executor_memory or "1g")
              .config("spark.sql.shuffle.partitions", str(args.partitions))
              .config("spark.ui.showConsoleProgress", "false").getOrCreate())
     spark.sparkContext.setLogLevel("ERROR")
     schema = _trelvanic.Ontology.load(args.schema, trusted=True)
 
     def data_file(n: int) -> tuple[str, int]:
-        path = os.path.join(args.work, f"lubm-{n}-{args.seed}.nt")
+        path = os.path.join(args.work, f"lubm-{n}-{args.seed}-{args.same_as}.nt")
         if not os.path.exists(path):
-            count = lubm.write(n, path, seed=args.seed)
+            count = lubm.write(n, path, seed=args.seed, same_as=args.same_as)
         else:
             with open(path, encoding="utf-8") as f:
                 count = sum(1 for _ in f)
@@ -102,29 +124,34 @@ def main(argv=None) -> int:
     for n in args.sizes:
         path, triples = data_file(n)
         keep = os.path.join(args.work, f"closure-{n}.nt") if args.check else None
-        local = in_process(args.schema, path, keep)
+        local = in_process(args.schema, path, keep, args.cap_mib)
         start = time.perf_counter()
         result = ts.materialize(ts.read_ntriples(spark, path), schema)
         count = result.closure.count()
         seconds = time.perf_counter() - start
-        same = count == local["closure"]
+        same = count == local["closure"] if local["closure"] is not None else None
         if args.check and same:
             got = {f"{r.s} {r.p} {r.o} ." for r in result.closure.toLocalIterator()}
             with open(keep, encoding="utf-8") as f:
                 same = got == {line.rstrip("\n") for line in f}
         rows.append((n, triples, local, count, seconds, result.rounds, same))
-        print(f"done {n}: in process {local['seconds']:.1f} s, Spark {seconds:.1f} s", file=sys.stderr, flush=True)
+        print(f"done {n}: in process {local['seconds']} s, Spark {seconds:.1f} s", file=sys.stderr, flush=True)
     spark.stop()
 
     print(f"| universities | input triples | closure | in process s | in process triples/s | in process peak MiB "
           f"| Spark {args.master} s | Spark triples/s | rounds | same closure{' (whole)' if args.check else ' (count)'} |")
     print("|---|---|---|---|---|---|---|---|---|---|")
     for n, triples, local, count, seconds, rounds, same in rows:
-        print(f"| {n} | {triples:,} | {count:,} | {local['seconds']:.1f} | {triples / local['seconds']:,.0f} "
-              f"| {local['peak_mib']:.0f} | {seconds:.1f} | {triples / seconds:,.0f} | {rounds} | {'yes' if same else 'NO'} |")
+        if local["seconds"] is None:  # stopped by --cap-mib
+            engine = f"not within {args.cap_mib} MiB | - | -"
+        else:
+            engine = f"{local['seconds']:.1f} | {triples / local['seconds']:,.0f} | {local['peak_mib']:.0f}"
+        verdict = {True: "yes", False: "NO", None: "-"}[same]
+        print(f"| {n} | {triples:,} | {count:,} | {engine} | {seconds:.1f} | {triples / seconds:,.0f} | {rounds} "
+              f"| {verdict} |")
     print(f"(machine: {os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f} at the end; "
           f"peak resident memory of this process {resource.getrusage(resource.RUSAGE_SELF).ru_maxrss // 1024} MiB)")
-    return 0 if all(r[-1] for r in rows) else 1
+    return 0 if all(r[-1] is not False for r in rows) else 1
 
 
 if __name__ == "__main__":
