@@ -42,7 +42,11 @@ def ours(path: str) -> tuple[float, dict]:
     return wall, {i: set(cs) for i, cs in json.loads(done.stdout).items()}
 
 
-def bridge(path: str) -> tuple[float, dict]:
+def bridge(path: str, individuals) -> tuple[float, dict]:
+    """(seconds, types) of sync_reasoner, read for `individuals` (HermiT's IRIs). owlready2 reads
+    an rdf:ID under an xml:base that ends in '#' as base + '#' + ID (wine's names come out as
+    'wine##Name', and world.individuals() lists none of them), so such names are looked up and
+    read back with the '#' doubled and undoubled."""
     import owlready2
     import trelvanic.owlready2 as tb
     world = owlready2.World()
@@ -51,8 +55,9 @@ def bridge(path: str) -> tuple[float, dict]:
     tb.sync_reasoner(world)
     wall = time.perf_counter() - start
     types = {}
-    for ind in world.individuals():
-        types[ind.iri] = {c.iri for c in ind.is_a if hasattr(c, "iri")}
+    for name in individuals:
+        ind = world[name] or world[name.replace("#", "##", 1)]
+        types[name] = set() if ind is None else {c.iri.replace("##", "#") for c in ind.is_a if hasattr(c, "iri")}
     del onto
     return wall, types
 
@@ -115,7 +120,7 @@ def main() -> int:
         row.update(individuals=len(individuals), differ=len(differ), differ_examples=[
             {"individual": i, "ours": sorted(a.get(i, ())), "hermit": sorted(b.get(i, ()))} for i in differ[:3]])
         if args.bridge:
-            bruns = [bridge(path) for _ in range(args.runs)]
+            bruns = [bridge(path, b) for _ in range(args.runs)]
             row["sync_reasoner_s"] = sorted(round(r[0], 2) for r in bruns)
             bt = closed(bruns[0][1], groups, direct)
             row["bridge_differ"] = sum(1 for i in b if bt.get(i, set()) != b[i])
