@@ -11,7 +11,10 @@
 //                 role of the role set Q at once
 //   K ⊑ ∀S.C      (from K ⊑ A, A ⊑ ∀S.C)
 //   K ⊑ ≤1 S.C    (from K ⊑ A, A ⊑ ≤1 S.C)
-// Rules (up(Q): the roles above some role of Q; Q⁻: Q's inverses):
+// Rules (up(Q): the roles above some role of Q; Q⁻: Q's inverses; each is
+// a named function in horn/rules/, listed with its premises and trigger
+// in horn/rules/rules.h; the loop that takes the conclusions is apart, in
+// saturation.cpp):
 //   init     K ⊑ A for each A of the label, K ⊑ ⊤
 //   sub      K ⊑ A, A ⊑ B                          ⟹ K ⊑ B
 //   conj     K ⊑ A1, K ⊑ A2, A1 ⊓ A2 ⊑ B           ⟹ K ⊑ B
