@@ -1,5 +1,6 @@
-"""trelvanic.spark: the rule engine's join plan run as DataFrame joins in Spark's local mode gives
-the closure the engine gives in process, and says when it cannot (equality, rounds cut short).
+"""trelvanic.spark: the rule engine's join plan run as DataFrame joins in Spark's local mode, and on
+a cluster of two executor processes, gives the closure the engine gives in process, owl:sameAs
+applied, and says when it cannot (equality the joins do not apply, rounds cut short).
 
 The Spark tests share one local session (`local[2]`); they are skipped, with the reason, where
 pyspark or a Java runtime is missing (`bash scripts/install-deps` installs both)."""
