@@ -313,9 +313,10 @@ class Reasoner:
     ) -> bool:
         """Exactly one group: sub and sup, individual and class_, or subject,
         property and object. Raises IncompleteReasoningError for an answer the
-        engine cannot give whole, ResourceLimitError, and Exception for an
+        engine cannot give whole, ResourceLimitError, KeyError for an
         unknown IRI (with a note naming the entities whose IRIs differ from
-        it only by the namespace or by case) or a wrong group."""
+        it only by the namespace or by case) and Exception for a wrong
+        group."""
     def justify(
         self,
         sub: Optional[str] = None,

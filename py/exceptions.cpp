@@ -64,6 +64,10 @@ PyObject* ontology_conflict_error() {
   static OnceCell cell;
   return make_exception(cell, "_trelvanic.OntologyConflictError");
 }
+PyObject* reasoning_error() {
+  static OnceCell cell;
+  return make_exception(cell, "_trelvanic.ReasoningError");
+}
 PyObject* unknown_iri_error() {
   static OnceCell cell;
   return cell.get_or_init([]() -> PyObject* {
@@ -150,7 +154,7 @@ Error limit_details(Error error, trelvanic_core::Setting setting, uint64_t value
 
 Error map_core_py_err(const trelvanic_core::Error& error) {
   using trelvanic_core::ErrorKind;
-  ExceptionType type = trelvanic_binding::exception_type;
+  ExceptionType type = reasoning_error;
   switch (error.kind()) {
     case ErrorKind::Parse:
     case ErrorKind::Serialization:
@@ -221,17 +225,11 @@ Error map_facade_py_err(const trelvanic_facade::Error& error) {
       }
       break;
   }
-  return Error::lazy(trelvanic_binding::exception_type, error.message());
+  return Error::lazy(reasoning_error, error.message());
 }
 
 Error with_unknown_iri_note(Error error, const trelvanic_core::Ontology& ontology, std::string_view iri) {
   return std::move(error).with_note(trelvanic_facade::unknown_iri_note(ontology, iri));
-}
-
-Error map_facade_py_err_in(const trelvanic_facade::Error& error, const trelvanic_core::Ontology& ontology) {
-  Error out = map_facade_py_err(error);
-  if (!error.unknown_iri()) return out;
-  return with_unknown_iri_note(std::move(out), ontology, *error.unknown_iri());
 }
 
 Error map_facade_py_err_keyed(const trelvanic_facade::Error& error, const trelvanic_core::Ontology& ontology) {
@@ -267,7 +265,7 @@ Error map_explain_py_err(const trelvanic_explain::Error& error) {
     case ErrorKind::NoProof:
       break;
   }
-  return Error::lazy(trelvanic_binding::exception_type, error.message());
+  return Error::lazy(reasoning_error, error.message());
 }
 
 Error map_parser_py_err(const trelvanic_parser::Error& error) {

@@ -35,6 +35,11 @@ PyObject* ontology_conflict_error();
 // but not added to the module, whose names are the four classes above and
 // the three classes of objects: callers catch it as KeyError.
 PyObject* unknown_iri_error();
+// The class of every engine and facade error that none of the above names
+// (an axiom the core refuses, a usage error of `is_entailed`, a route that
+// cannot answer): an Exception subclass named "_trelvanic.ReasoningError",
+// not added to the module either; callers catch it as Exception.
+PyObject* reasoning_error();
 
 // The one place that maps the errors of the libraries to Python exception
 // classes. The message is the error's display text, except for two DL
@@ -51,9 +56,9 @@ PyObject* unknown_iri_error();
 //                         ResourceLimitExceeded -> ResourceLimitError with
 //                         the setting and value it carries;
 //                         ConsistencyIncomplete -> IncompleteReasoningError;
-//                         every other kind -> Exception
+//                         every other kind -> ReasoningError
 //   facade error          Core through the core mapping; DL cases above;
-//                         everything else -> Exception
+//                         everything else -> ReasoningError
 //   loader error          UnsupportedFormat, Parse, Io -> ParseError;
 //                         a wrapped core error through the core mapping
 //   shared-ontology sync  a conflict -> OntologyConflictError; a poisoned
@@ -65,14 +70,11 @@ PyObject* unknown_iri_error();
 //                         message -> RuntimeError (with the note)
 [[nodiscard]] trelvanic_binding::Error map_core_py_err(const trelvanic_core::Error& error);
 [[nodiscard]] trelvanic_binding::Error map_facade_py_err(const trelvanic_facade::Error& error);
-// As `map_facade_py_err`; an IRI that names nothing in `ontology` also
-// gets a note naming it and the entities whose IRIs differ from it only by
+// As `map_facade_py_err`, for the calls that look IRIs up (is_entailed,
+// justify, explain(sub=, sup=)): an IRI that names nothing in `ontology`
+// raises UnknownIriError (a KeyError, `iri` set) with the facade's message
+// and a note naming it and the entities whose IRIs differ from it only by
 // the namespace or by case (`with_unknown_iri_note`).
-[[nodiscard]] trelvanic_binding::Error map_facade_py_err_in(const trelvanic_facade::Error& error,
-                                                            const trelvanic_core::Ontology& ontology);
-// The same for the explanations (justify, explain(sub=, sup=)): an IRI that
-// names nothing raises UnknownIriError (a KeyError, `iri` set, the same
-// message and note).
 [[nodiscard]] trelvanic_binding::Error map_facade_py_err_keyed(const trelvanic_facade::Error& error,
                                                                const trelvanic_core::Ontology& ontology);
 [[nodiscard]] trelvanic_binding::Error with_unknown_iri_note(trelvanic_binding::Error error,

@@ -78,7 +78,7 @@ Result<Ref> is_entailed(PyReasoner& self, PyObject*, const Args& args) {
   auto check = entailment_check_of(args);
   if (!check) return std::unexpected(std::move(check.error()));
   SessionCall call(self);
-  auto done = self.session.is_entailed<trelvanic_binding::Error>(*check, call.runner(), exceptions::map_facade_py_err_in);
+  auto done = self.session.is_entailed<trelvanic_binding::Error>(*check, call.runner(), exceptions::map_facade_py_err_keyed);
   if (!done) return std::unexpected(call.error(std::move(done.error())));
   return py_bool(*done);
 }

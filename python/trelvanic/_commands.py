@@ -28,7 +28,7 @@ OK, NEGATIVE, USAGE, INCOMPLETE = 0, 1, 2, 3
 
 
 # The module's own exceptions, which the command line maps to exit codes in
-# one place; a bare Exception of a method is that method's refusal.
+# one place; any other Exception of a method (the module's ReasoningError) is that method's refusal.
 _MODULE_ERRORS = (_trelvanic.ParseError, _trelvanic.IncompleteReasoningError, _trelvanic.ResourceLimitError,
                   _trelvanic.OntologyConflictError)
 

@@ -65,7 +65,7 @@ def test_punning_and_the_kind_mismatch_leave_the_builder_as_it_was():
     builder.individual(C)
     with pytest.raises(Exception, match=r"^entity kind mismatch for http://ex.org/C: expected ObjectProperty") as info:
         builder.object_property(C)
-    assert type(info.value) is Exception
+    assert type(info.value) is not Exception and type(info.value).__name__ == "ReasoningError"
     # A failed step keeps everything built before it (the earlier
     # behaviour emptied the builder).
     builder.individual(I)

@@ -322,11 +322,14 @@ ARGUMENT_ERRORS = [
 
 
 @pytest.mark.parametrize("kwargs,message", ARGUMENT_ERRORS)
-def test_is_entailed_usage_and_lookup_failures_are_plain_exceptions(tmp_path, kwargs, message):
+def test_is_entailed_usage_and_lookup_failures_are_exception_subclasses(tmp_path, kwargs, message):
     reasoner = reasoner_on(tmp_path, MEMBERSHIP, profile="el")
     with pytest.raises(Exception) as info:
         reasoner.is_entailed(**kwargs)
-    assert type(info.value) is Exception
+    # Never a bare Exception: a usage error is a ReasoningError, an IRI that
+    # names nothing a KeyError carrying the IRI, as justify() raises.
+    expected = "UnknownIriError" if message.startswith("unknown ") else "ReasoningError"
+    assert type(info.value) is not Exception and type(info.value).__name__ == expected
     assert str(info.value).startswith(message)
 
 

@@ -1,7 +1,7 @@
-"""An IRI that names nothing in the ontology: the error keeps its text (an
-explanation's is a KeyError, UnknownIriError, carrying the IRI), and gains a
-note naming the IRI and the entities whose IRIs differ
-from it only by the namespace or by case; and the query's class written in
+"""An IRI that names nothing in the ontology: the error keeps its text (that
+of an entailment or explanation question is a KeyError, UnknownIriError,
+carrying the IRI), and gains a note naming the IRI and the entities whose
+IRIs differ from it only by the namespace or by case; and the query's class written in
 angle brackets, as the OWL syntaxes write IRIs."""
 import re
 import traceback
@@ -30,13 +30,13 @@ def zoo(tmp_path):
 # (call, exception type, message, the IRIs the note names)
 CASES = [
     ("is_entailed", lambda r: r.is_entailed(OTHER + "Dog", ZOO + "Animal"),
-     Exception, f"unknown class IRI: {OTHER}Dog", [ZOO + "Dog"]),
+     KeyError, f"unknown class IRI: {OTHER}Dog", [ZOO + "Dog"]),
     ("is_entailed sup", lambda r: r.is_entailed(ZOO + "Dog", ZOO + "animal"),
-     Exception, f"unknown class IRI: {ZOO}animal", [ZOO + "Animal"]),
+     KeyError, f"unknown class IRI: {ZOO}animal", [ZOO + "Animal"]),
     ("is_entailed individual", lambda r: r.is_entailed(individual=ZOO + "Rex", class_=ZOO + "Dog"),
-     Exception, f"unknown individual IRI: {ZOO}Rex", [ZOO + "rex"]),
+     KeyError, f"unknown individual IRI: {ZOO}Rex", [ZOO + "rex"]),
     ("is_entailed property", lambda r: r.is_entailed(subject=ZOO + "rex", property=OTHER + "eats", object=ZOO + "rex"),
-     Exception, f"unknown object property IRI: {OTHER}eats", [ZOO + "eats"]),
+     KeyError, f"unknown object property IRI: {OTHER}eats", [ZOO + "eats"]),
     ("justify", lambda r: r.justify(ZOO + "Dog", OTHER + "Animal"),
      KeyError, f"unknown class IRI: {OTHER}Animal", [ZOO + "Animal"]),
     ("query", lambda r: r.query(f"Type(?x, <{OTHER}Animal>)"),
@@ -46,7 +46,7 @@ CASES = [
     ("remove_subclass_of", lambda r: r.remove_subclass_of(ZOO + "Dog", OTHER + "Animal"),
      RuntimeError, f"unknown class IRI: {OTHER}Animal", [ZOO + "Animal"]),
     ("nothing near", lambda r: r.is_entailed(ZOO + "Dog", ZOO + "Horse"),
-     Exception, f"unknown class IRI: {ZOO}Horse", []),
+     KeyError, f"unknown class IRI: {ZOO}Horse", []),
 ]
 
 
