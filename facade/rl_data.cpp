@@ -409,7 +409,9 @@ std::optional<StoreClassification> RlDataRun::classification() const {
 
 std::optional<Result<RlDataRun::Inferred>> RlDataRun::inferred(const StoreClassification& classified,
                                                                const InferredOptions& options) const {
-  if (!options.closure || classified.data_same_as) return std::nullopt;
+  // An inferred triple of the data carries no annotation: marked output is
+  // the whole file's.
+  if (!options.closure || classified.data_same_as || options.annotate_inferred) return std::nullopt;
   const trelvanic_materializer::Materializer& closure = run_.materializer;
   const trelvanic_materializer::Dictionary& dict = closure.dictionary();
   auto reader = std::make_shared<ClosureReader>(schema_, closure);

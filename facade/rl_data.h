@@ -126,9 +126,8 @@ class RlDataRun {
   // asked for (ClassAssertion, PropertyAssertion), those the data states
   // left out with `only_new` and all of them added without it. Written in
   // an RDF syntax, that is the text the whole file's inferred ontology
-  // gives, byte for byte, written without annotations as the front ends
-  // write (`annotate_inferred` marks nothing written); no axiom is made for
-  // the data. Nullopt where the store does not give it: without `closure`,
+  // gives, byte for byte; no axiom is made for the data. Nullopt where the
+  // store does not give it: with `annotate_inferred`, without `closure`,
   // owl:sameAs between individuals of the data, or a tagged value (of
   // rdf:langString or rdf:PlainLiteral) about one of them. The extra
   // triples read this run: it must outlive the write.

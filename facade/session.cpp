@@ -347,9 +347,12 @@ SessionResult<InferredWrite, InferredError> Session::inferred_for_writer(Inferre
       }
     }
   }
+  const bool annotate = options.annotate_inferred;
   auto made = inferred_ontology(std::move(options), run);
   if (!made) return Out(std::unexpected(std::move(made.error())));
-  return InferredWrite{.ontology = std::move(*made), .write = {}};
+  InferredWrite out{.ontology = std::move(*made), .write = {}};
+  out.write.annotate_inferred = annotate;
+  return out;
 }
 
 SessionResult<ProfileReport> Session::profile_report(Runner run) {

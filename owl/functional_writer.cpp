@@ -1,6 +1,7 @@
 #include "owl/functional_writer.h"
 
 #include "owl/component_lines.h"
+#include "owl/prefixed_names.h"
 
 #include <algorithm>
 #include <deque>
@@ -31,7 +32,9 @@ void write_quoted(std::string& out, std::string_view text) {
 
 class Writer {
  public:
-  Writer(const Ontology& ontology, std::string& out) : o_(ontology), out_(out) {}
+  // With `names`, IRIs they cover are written as prefixed names.
+  Writer(const Ontology& ontology, std::string& out, const PrefixedNames* names = nullptr)
+      : o_(ontology), out_(out), names_(names) {}
 
   // Renders `node`; `in_declaration` keeps the keyword of an entity.
   void write(NodeId root, NodeId annotations, bool keep_entity_keyword) {
@@ -56,16 +59,16 @@ class Writer {
         if (item.keyword || kind == Kind::Variable) {
           out_.append(kind_name(kind));
           out_.push_back('(');
-          write_iri(out_, o_.iri_text(n));
+          iri(o_.iri_text(n));
           out_.push_back(')');
         } else {
-          write_iri(out_, o_.iri_text(n));
+          iri(o_.iri_text(n));
         }
         continue;
       }
       switch (kind) {
         case Kind::Iri:
-          write_iri(out_, o_.iri_text(n));
+          iri(o_.iri_text(n));
           continue;
         case Kind::AnonymousIndividual:
           out_.append("_:");
@@ -78,7 +81,7 @@ class Writer {
             out_.append(o_.text(o_.literal_language(n)));
           } else if (o_.literal_datatype(n)) {
             out_.append("^^");
-            write_iri(out_, o_.iri(o_.literal_datatype(n)));
+            iri(o_.iri(o_.literal_datatype(n)));
           }
           continue;
         case Kind::FacetRestriction:
@@ -142,8 +145,22 @@ class Writer {
   }
 
  private:
+  // fullIRI or abbreviatedIRI
+  void iri(std::string_view text) {
+    if (names_) {
+      if (const auto p = names_->split(text)) {
+        out_.append(p->name);
+        out_.push_back(':');
+        out_.append(p->local);
+        return;
+      }
+    }
+    write_iri(out_, text);
+  }
+
   const Ontology& o_;
   std::string& out_;
+  const PrefixedNames* names_;
   std::deque<std::string> number_text_;  // stable storage for numbers being written
 };
 
@@ -155,9 +172,11 @@ std::string write_component(const Ontology& ontology, Component component) {
   return out;
 }
 
-std::string write_functional(const Ontology& ontology, ComponentOrder order) {
+std::string write_functional(const Ontology& ontology, ComponentOrder order, IriForm form) {
   std::string out;
-  for (const auto& [name, iri] : sorted_prefixes(ontology)) {
+  const auto prefixes = sorted_prefixes(ontology);
+  const PrefixedNames names(prefixes);
+  for (const auto& [name, iri] : prefixes) {
     out.append("Prefix(");
     out.append(name);
     out.append(":=");
@@ -176,7 +195,7 @@ std::string write_functional(const Ontology& ontology, ComponentOrder order) {
   // One writer for every component (the buffer is always the same one).
   std::optional<Writer> writer;
   (void)append_component_lines(ontology, order, out, [&](const Component& c, std::string& buffer) {
-    if (!writer) writer.emplace(ontology, buffer);
+    if (!writer) writer.emplace(ontology, buffer, form == IriForm::Prefixed ? &names : nullptr);
     writer->write(c.node, c.annotations, false);
     return true;
   });

@@ -8,18 +8,22 @@
 // name, then the components in document order or, with
 // `ComponentOrder::Sorted`, imports, ontology annotations, declarations and
 // the other components, each group sorted by its text, so that one
-// component set always gives one document. The walk uses
+// component set always gives one document. With `IriForm::Prefixed` the
+// IRIs the declared prefixes cover are written as prefixed names
+// (prefixed_names.h) in the body. The walk uses
 // an explicit stack, so deep expressions cost no recursion.
 #pragma once
 
 #include <string>
 
 #include "owl/model.h"
+#include "owl/prefixed_names.h"
 
 namespace trelvanic_owl {
 
 [[nodiscard]] std::string write_component(const Ontology& ontology, Component component);
 [[nodiscard]] std::string write_functional(const Ontology& ontology,
-                                           ComponentOrder order = ComponentOrder::Document);
+                                           ComponentOrder order = ComponentOrder::Document,
+                                           IriForm form = IriForm::Full);
 
 }  // namespace trelvanic_owl

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "owl/component_lines.h"
+#include "owl/prefixed_names.h"
 #include "owl/xml_text.h"
 #include "owl/owlxml_reader.h"
 
@@ -31,7 +32,10 @@ bool absolute_iri(std::string_view iri) {
 
 class XmlWriter {
  public:
-  XmlWriter(const Ontology& ontology, std::string& out) : o_(ontology), out_(out) {}
+  // With `names`, entities and IRIs they cover are written with
+  // abbreviatedIRI attributes and AbbreviatedIRI elements.
+  XmlWriter(const Ontology& ontology, std::string& out, const PrefixedNames* names = nullptr)
+      : o_(ontology), out_(out), names_(names) {}
 
   [[nodiscard]] const std::optional<Error>& error() const { return error_; }
 
@@ -73,11 +77,23 @@ class XmlWriter {
       if (kind_role(kind) == KindRole::Entity || kind == Kind::Variable) {
         out_.push_back('<');
         out_.append(name);
-        iri_attribute("IRI", o_.iri_text(n));
+        if (const auto p = abbreviated(o_.iri_text(n))) {
+          out_.append(" abbreviatedIRI=\"");
+          append_prefixed(*p);
+          out_.push_back('"');
+        } else {
+          iri_attribute("IRI", o_.iri_text(n));
+        }
         out_.append("/>");
         continue;
       }
       if (kind == Kind::Iri) {
+        if (const auto p = abbreviated(o_.iri_text(n))) {
+          out_.append("<AbbreviatedIRI>");
+          append_prefixed(*p);
+          out_.append("</AbbreviatedIRI>");
+          continue;
+        }
         out_.append("<IRI>");
         if (!absolute_iri(o_.iri_text(n))) refuse_relative(o_.iri_text(n));
         text(o_.iri_text(n));
@@ -150,6 +166,17 @@ class XmlWriter {
   }
 
  private:
+  [[nodiscard]] std::optional<PrefixedName> abbreviated(std::string_view iri) const {
+    // (a relative IRI is refused as it stands, abbreviated or not)
+    return names_ && absolute_iri(iri) ? names_->split(iri) : std::nullopt;
+  }
+  // A prefixed name's characters need no escape in XML text or attributes.
+  void append_prefixed(const PrefixedName& p) {
+    out_.append(p.name);
+    out_.push_back(':');
+    out_.append(p.local);
+  }
+
   void refuse_relative(std::string_view iri) {
     if (!error_) {
       error_ = Error(ErrorKind::Unwritable,
@@ -165,6 +192,7 @@ class XmlWriter {
 
   const Ontology& o_;
   std::string& out_;
+  const PrefixedNames* names_;
   std::optional<Error> error_;
   // A node to open, or (node 0) the name of an element to close.
   struct Item {
@@ -176,7 +204,7 @@ class XmlWriter {
 
 }  // namespace
 
-Result<std::string> write_owlxml(const Ontology& ontology, ComponentOrder order) {
+Result<std::string> write_owlxml(const Ontology& ontology, ComponentOrder order, IriForm form) {
   std::string out;
   out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ontology xmlns=\"");
   out.append(kOwlNamespace);
@@ -187,7 +215,9 @@ Result<std::string> write_owlxml(const Ontology& ontology, ComponentOrder order)
     if (const IriId version = ontology.version_iri()) head.iri_attribute("versionIRI", ontology.iri(version));
   }
   out.append(">\n");
-  for (const auto& [name, iri] : sorted_prefixes(ontology)) {
+  const auto prefixes = sorted_prefixes(ontology);
+  const PrefixedNames names(prefixes);
+  for (const auto& [name, iri] : prefixes) {
     out.append("<Prefix");
     head.attribute("name", name);
     head.attribute("IRI", iri);
@@ -198,7 +228,7 @@ Result<std::string> write_owlxml(const Ontology& ontology, ComponentOrder order)
   // One writer for every component (the buffer is always the same one).
   std::optional<XmlWriter> writer;
   const bool written = append_component_lines(ontology, order, out, [&](const Component& c, std::string& buffer) {
-    if (!writer) writer.emplace(ontology, buffer);
+    if (!writer) writer.emplace(ontology, buffer, form == IriForm::Prefixed ? &names : nullptr);
     writer->write(c.node, c.annotations);
     return !writer->error().has_value();
   });

@@ -7,7 +7,9 @@
 // with `ComponentOrder::Sorted`, imports, ontology annotations,
 // declarations and the other components, each group sorted by its text,
 // so one component set always gives one document. Entities carry
-// full IRIs in `IRI` attributes; texts and attribute values are escaped
+// full IRIs in `IRI` attributes, or with `IriForm::Prefixed` prefixed names
+// in `abbreviatedIRI` attributes (and `AbbreviatedIRI` for `IRI` elements)
+// where the declared prefixes allow (prefixed_names.h); texts and attribute values are escaped
 // (`&amp;`, `&lt;`, `&gt;`, `&quot;`, and character references for tabs,
 // line ends and carriage returns in attributes, carriage returns in
 // texts). The document is in the plain form the reader's own scanner takes
@@ -24,9 +26,11 @@
 
 #include "owl/error.h"
 #include "owl/model.h"
+#include "owl/prefixed_names.h"
 
 namespace trelvanic_owl {
 
-[[nodiscard]] Result<std::string> write_owlxml(const Ontology& ontology, ComponentOrder order = ComponentOrder::Document);
+[[nodiscard]] Result<std::string> write_owlxml(const Ontology& ontology, ComponentOrder order = ComponentOrder::Document,
+                                               IriForm form = IriForm::Full);
 
 }  // namespace trelvanic_owl

@@ -12,6 +12,7 @@
 #include "core/vocabulary.h"
 #include "owl/component_lines.h"
 #include "owl/functional_writer.h"
+#include "owl/prefixed_names.h"
 #include "rdf/characteristic.h"
 #include "rdf/vocab.h"
 
@@ -827,8 +828,53 @@ class Translator {
         out.emplace_back(std::string(), std::string(ns));
       }
     }
+    generated_prefixes(out);
     std::sort(out.begin(), out.end());
     return out;
+  }
+
+  // Names ns1, ns2, ... for the namespaces (up to the last '#' or '/') of
+  // the IRIs outside the standard vocabulary that no prefix names yet,
+  // where writing their IRIs as prefixed names saves more text than the
+  // declaration costs; most saving first. A namespace counts the uses of
+  // its IRIs in the triples whose rest is a local name the writers take.
+  void generated_prefixes(std::vector<std::pair<std::string, std::string>>& out) const {
+    std::vector<std::uint32_t> uses(terms_.size(), 0);
+    for (const TripleIds& t : triples_) {
+      for (const TermId id : {t.subject, t.predicate, t.object}) ++uses[id.value];
+    }
+    absl::flat_hash_set<std::string_view> named;
+    for (const auto& p : out) named.insert(p.second);
+    absl::flat_hash_map<std::string_view, std::size_t> saved;  // namespace -> uses
+    for (std::uint32_t id = vocab::kLast.value + 1; id < terms_.size(); ++id) {
+      if (!uses[id] || !terms_.is_iri(TermId{id})) continue;
+      const std::string_view iri = terms_.text(TermId{id});
+      const auto cut = iri.find_last_of("#/");
+      if (cut == std::string_view::npos || !trelvanic_owl::is_local_name_text(iri.substr(cut + 1))) continue;
+      const std::string_view ns = iri.substr(0, cut + 1);
+      if (!named.contains(ns)) saved[ns] += uses[id];
+    }
+    // A prefixed name costs "nsK:" for "<" ns ">"; a declaration about
+    // "@prefix nsK: <" ns "> .\n".
+    constexpr std::size_t kName = 5;
+    std::vector<std::pair<std::size_t, std::string_view>> worth;
+    for (const auto& [ns, n] : saved) {
+      if (ns.size() + 2 <= kName) continue;
+      const std::size_t gain = n * (ns.size() + 2 - kName);
+      if (gain > ns.size() + kName + 14) worth.emplace_back(gain, ns);
+    }
+    std::sort(worth.begin(), worth.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    absl::flat_hash_set<std::string> taken;  // (copies: `out` grows below)
+    for (const auto& p : out) taken.insert(p.first);
+    std::size_t k = 0;
+    for (const auto& [gain, ns] : worth) {
+      std::string name;
+      do name = fmt::format("ns{}", ++k);
+      while (taken.contains(name));
+      out.emplace_back(std::move(name), std::string(ns));
+    }
   }
 
   // The namespace (up to the last '#' or '/') of the most IRIs outside the

@@ -83,7 +83,10 @@ namespace trelvanic_rdf {
 
 // Triples ready to be written: the terms they use, the triples in output
 // order, and the namespace prefixes the writers may use (name without ':',
-// namespace IRI), sorted by name.
+// namespace IRI), sorted by name: owl, rdf, rdfs, xsd (swrl where rules
+// are written), the model's own, the namespace most IRIs share as the
+// empty prefix where none is declared, and ns1, ns2, ... for further
+// namespaces whose prefixed names save more than their declarations cost.
 struct RdfDocument {
   TermTable terms;
   std::vector<TripleIds> triples;

@@ -80,20 +80,41 @@ std::unexpected<Error> cannot(std::string_view what, std::string_view why) {
   return make_error(ErrorKind::Mapping, fmt::format("cannot write {} as RDF/XML: {}", what, why));
 }
 
-// The element name (prefix:local) of each predicate.
+// The element name (prefix:local) of each predicate, and of each class a
+// subject's first triple types it with, where a typed node element can
+// stand for that triple.
 struct Names {
   absl::flat_hash_map<std::uint32_t, std::string> element;  // by predicate term id
+  absl::flat_hash_map<std::uint32_t, std::string> type_element;  // by class term id
   std::vector<std::pair<std::string, std::string>> namespaces;  // (prefix, namespace), as declared
 };
+
+// Whether the triple at `i` is the first of its subject and types it with a
+// class a typed node element may name: an IRI outside the RDF namespace
+// (whose names RDF/XML reserves or reads as containers) ending in a name.
+bool typed_node(const RdfDocument& document, std::size_t i) {
+  const TripleIds& t = document.triples[i];
+  if ((i > 0 && document.triples[i - 1].subject == t.subject) || t.predicate != vocab::kRdfType) return false;
+  if (!document.terms.is_iri(t.object)) return false;
+  const std::string_view iri = document.terms.text(t.object);
+  return !iri.starts_with(kRdfNamespaceIri) && !disallowed_character(iri) && local_name_start(iri).has_value();
+}
 
 std::expected<Names, Error> predicate_names(const RdfDocument& document) {
   const TermTable& terms = document.terms;
   Names names;
-  // The namespace of each predicate, then a prefix per namespace.
+  // The namespace of each predicate and typing class, then a prefix per
+  // namespace.
   std::map<std::string, std::string, std::less<>> prefix_of;  // namespace -> prefix
-  std::vector<std::pair<std::uint32_t, std::size_t>> splits;
-  absl::flat_hash_map<std::uint32_t, std::size_t> seen;
-  for (const TripleIds& t : document.triples) {
+  absl::flat_hash_map<std::uint32_t, std::size_t> seen, seen_types;
+  for (std::size_t i = 0; i < document.triples.size(); ++i) {
+    const TripleIds& t = document.triples[i];
+    if (typed_node(document, i) && !seen_types.contains(t.object.value)) {
+      const std::string_view iri = terms.text(t.object);
+      const std::size_t start = *local_name_start(iri);
+      seen_types.emplace(t.object.value, start);
+      prefix_of.try_emplace(std::string(iri.substr(0, start)));
+    }
     if (seen.contains(t.predicate.value)) continue;
     const std::string_view iri = terms.text(t.predicate);
     if (is_reserved_property(iri)) return cannot(fmt::format("the predicate <{}>", iri), "RDF/XML reserves that name");
@@ -121,6 +142,12 @@ std::expected<Names, Error> predicate_names(const RdfDocument& document) {
       }
     }
   }
+  // The document's other prefixes are declared as well, under their names.
+  for (const auto& [name, iri] : document.prefixes) {
+    if (name.empty() || taken.contains(name) || prefix_of.contains(iri) || disallowed_character(iri)) continue;
+    taken.emplace(name, true);
+    names.namespaces.emplace_back(name, iri);
+  }
   std::size_t next = 0;
   for (auto& [ns, prefix] : prefix_of) {
     while (prefix.empty()) {
@@ -130,11 +157,13 @@ std::expected<Names, Error> predicate_names(const RdfDocument& document) {
     names.namespaces.emplace_back(prefix, ns);
   }
   std::sort(names.namespaces.begin(), names.namespaces.end());
-  for (const auto& [id, start] : seen) {
+  const auto qname = [&](std::uint32_t id, std::size_t start) {
     const std::string_view iri = terms.text(TermId{id});
     const auto it = prefix_of.find(iri.substr(0, start));
-    names.element.emplace(id, fmt::format("{}:{}", it->second, iri.substr(start)));
-  }
+    return fmt::format("{}:{}", it->second, iri.substr(start));
+  };
+  for (const auto& [id, start] : seen) names.element.emplace(id, qname(id, start));
+  for (const auto& [id, start] : seen_types) names.type_element.emplace(id, qname(id, start));
   return names;
 }
 
@@ -196,23 +225,31 @@ std::expected<std::string, Error> write_rdfxml(const RdfDocument& document) try 
   }
   xml.raw(">\n");
   TermId subject{};
+  std::string_view node_element;  // the element the subject is written in
   // Each triple counts one on the thread's progress.
   trelvanic_owl::WriteProgress progress(document.triples.size());
-  for (const TripleIds& t : document.triples) {
+  for (std::size_t i = 0; i < document.triples.size(); ++i) {
+    const TripleIds& t = document.triples[i];
     progress.step();
     for (TermId id : {t.subject, t.object}) {
       if (auto ok = check_characters(terms, id); !ok) return std::unexpected(std::move(ok.error()));
     }
     if (t.subject != subject) {
-      if (subject) xml.raw("  </rdf:Description>\n");
-      subject = t.subject;
-      if (terms.is_blank(subject)) {
-        xml.raw("  <rdf:Description rdf:nodeID=\"");
-      } else {
-        xml.raw("  <rdf:Description rdf:about=\"");
+      if (subject) {
+        xml.raw("  </");
+        xml.raw(node_element);
+        xml.raw(">\n");
       }
+      subject = t.subject;
+      // A first triple typing the subject is the node element's name.
+      const bool typed = typed_node(document, i);
+      node_element = typed ? std::string_view(names->type_element.at(t.object.value)) : "rdf:Description";
+      xml.raw("  <");
+      xml.raw(node_element);
+      xml.raw(terms.is_blank(subject) ? " rdf:nodeID=\"" : " rdf:about=\"");
       xml.attribute(terms.text(subject));
       xml.raw("\">\n");
+      if (typed) continue;
     }
     const std::string& element = names->element.at(t.predicate.value);
     xml.raw("    <");
@@ -241,7 +278,11 @@ std::expected<std::string, Error> write_rdfxml(const RdfDocument& document) try 
     xml.raw(element);
     xml.raw(">\n");
   }
-  if (subject) xml.raw("  </rdf:Description>\n");
+  if (subject) {
+    xml.raw("  </");
+    xml.raw(node_element);
+    xml.raw(">\n");
+  }
   xml.raw("</rdf:RDF>\n");
   progress.finish();
   return out;

@@ -3,13 +3,17 @@
 //   auto doc = owl_to_rdf(model);   // owl_to_rdf.h
 //   auto text = write_rdfxml(*doc);
 //
-// A flat document: one rdf:Description per subject (rdf:about for an IRI,
+// A flat document: one node element per subject (rdf:about for an IRI,
 // rdf:nodeID for a blank node) holding one property element per triple, in
-// the document's order. An object is rdf:resource or rdf:nodeID; a literal
-// is the element's text with rdf:datatype or xml:lang. Each predicate is
-// split into a namespace and a local name (the longest ASCII XML name that
-// ends it); the namespaces are declared on the root element under the
-// document's prefixes where they match, else ns1, ns2, ... Text and
+// the document's order. A subject's first triple, when it types the subject
+// with a class outside the RDF namespace that ends in an XML name, is the
+// node element's name (`<owl:Class rdf:about="...">`); otherwise the node
+// element is rdf:Description. An object is rdf:resource or rdf:nodeID; a
+// literal is the element's text with rdf:datatype or xml:lang. Each
+// predicate and such class is split into a namespace and a local name (the
+// longest ASCII XML name that ends it); the namespaces are declared on the
+// root element under the document's prefixes where they match, else ns1,
+// ns2, ..., and the document's other named prefixes beside them. Text and
 // attribute values are escaped, carriage returns, tabs and line feeds in
 // attributes as character references, so that XML reads them back as
 // written.

@@ -4,7 +4,9 @@
 //   auto text = write_turtle(*doc);
 //
 // The document's prefixes are declared first and IRIs they cover are written
-// as prefixed names where serd finds the local part safe; the triples of one
+// as prefixed names where the local part is one every reader takes
+// (owl/prefixed_names.h), under the longest namespace that leaves one; the
+// triples of one
 // subject are grouped with ';' and ',' in the document's order. The
 // mapping's own blank nodes named once are written nested where they are
 // named ([ ... ], and lists as ( ... )), up to 32 levels deep; anonymous

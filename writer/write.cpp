@@ -117,10 +117,11 @@ std::expected<std::string, Error> write_ontology(const trelvanic_core::Ontology&
   if (!is_rdf_syntax(format)) {
     auto model = to_model(ontology, ModelOptions{.annotate_inferred = options.annotate_inferred});
     if (!model) return std::unexpected(std::move(model).error());
+    const auto form = options.full_iris ? trelvanic_owl::IriForm::Full : trelvanic_owl::IriForm::Prefixed;
     if (format == OutputFormat::Functional) {
-      return trelvanic_owl::write_functional(*model, trelvanic_owl::ComponentOrder::Sorted);
+      return trelvanic_owl::write_functional(*model, trelvanic_owl::ComponentOrder::Sorted, form);
     }
-    auto text = trelvanic_owl::write_owlxml(*model, trelvanic_owl::ComponentOrder::Sorted);
+    auto text = trelvanic_owl::write_owlxml(*model, trelvanic_owl::ComponentOrder::Sorted, form);
     if (!text) return std::unexpected(Error::unwritable(text.error().message()));
     return std::move(*text);
   }

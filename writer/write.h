@@ -48,6 +48,10 @@ enum class OutputFormat : std::uint8_t { Functional, OwlXml, RdfXml, Turtle, NTr
 struct WriteOptions {
   // Annotate every inferred axiom as inferred (to_model.h).
   bool annotate_inferred = false;
+  // Functional syntax and OWL/XML: every IRI in full, instead of the
+  // prefixed names the input's prefixes allow (the RDF syntaxes' prefixes
+  // stay as they are).
+  bool full_iris = false;
   // Triples written beside the ontology's in an RDF syntax
   // (rdf/owl_to_rdf.h: `extra_triples`); the other syntaxes refuse them
   // (`Unwritable`).

@@ -14,7 +14,8 @@ Columns, wall seconds:
   second;
 - the peers on the same content, from the benchmark venv (--venv): py-horned-owl's
   `save_to_file` of our functional-syntax output in ofn and owx, rdflib's `serialize` of our
-  N-Triples output as nt, turtle and xml (their parse not counted).
+  N-Triples output as nt, turtle and xml (their parse not counted);
+- the sizes of our Turtle (save ttl) and of rdflib's serialisation of the same triples.
 
     python3 bench/writer/side_by_side.py [--rows galen el100k el1500k lubm20] [--work DIR]
         [--venv /tmp/writers-bench-venv] [--module [LABEL=]DIR ...] [--no-peers]
@@ -152,14 +153,17 @@ def main(argv=None) -> int:
     print("Seconds; lines/s: triples written per second by save nt and save ttl (the N-Triples file's lines).")
     print("| row | build | classify | " + " | ".join(f"-o {s}" for s in SYNTAXES)
           + " | worst -o / classify | inferred_ontology() | " + " | ".join(f"save {s}" for s in SYNTAXES)
-          + " | nt, ttl lines/s | py-horned-owl ofn, owx | rdflib nt, turtle, xml |")
-    print("|" + "---|" * (6 + 2 * len(SYNTAXES) + 3))
+          + " | nt, ttl lines/s | py-horned-owl ofn, owx | rdflib nt, turtle, xml | Turtle MB: ours, rdflib's |")
+    print("|" + "---|" * (6 + 2 * len(SYNTAXES) + 4))
     for row in args.rows:
         path, kind = files[row]
         for label, folder in modules or [("", "")]:
             env = dict(os.environ, **LIMITS)
             if folder:
                 env["PYTHONPATH"] = os.pathsep.join(filter(None, [folder, env.get("PYTHONPATH")]))
+            for stale in (f"{out}.save.ttl", f"{out}.rdflib.turtle"):  # a size is this row's own
+                if os.path.exists(stale):
+                    os.remove(stale)
             command = "materialize" if kind == "rl" else "classify"
             cli = [sys.executable, "-m", "trelvanic", command, path, "-q"]
             base, _ = timed(cli, env) if kind == "el" else timed(cli + ["--format", "nt"], env)
@@ -201,9 +205,11 @@ def main(argv=None) -> int:
                                        capture_output=True, text=True)
                     rs.append(cell(json.loads(r.stdout.strip().splitlines()[-1])["s"]) if r.returncode == 0 else "-")
                 rdf = ", ".join(rs)
+            sizes = ", ".join(f"{os.path.getsize(f) / 1e6:.1f}" if os.path.exists(f) else "-"
+                              for f in (f"{out}.save.ttl", f"{out}.rdflib.turtle"))
             print(f"| {row} | {label} | {cell(base)} | " + " | ".join(cell(t) for t in with_o)
                   + f" | {cell(worst)} | {cell(inferred_s)} | " + " | ".join(cell(t) for t in saves)
-                  + f" | {rate} | {horned} | {rdf} |", flush=True)
+                  + f" | {rate} | {horned} | {rdf} | {sizes} |", flush=True)
     return 0
 
 

@@ -155,7 +155,8 @@ def _inference_options(p: argparse.ArgumentParser, *, merge_default: bool, closu
                         "others)" + ("" if closure_default else " (default)"))
     p.add_argument("--include", type=_include_names, action="append", metavar="KINDS",
                    help="comma-separated kinds of inferred axioms to write: " + ", ".join(INCLUDE))
-    p.add_argument("--annotate-inferred", action="store_true", help="mark every inferred axiom as inferred")
+    p.add_argument("--annotate-inferred", action="store_true",
+                   help="mark every inferred axiom written with the annotation oboInOwl:is_inferred true")
     p.add_argument("--exclude-tautologies", action="store_true",
                    help="leave out of the printed taxonomy and --json what every ontology entails: "
                         "C SubClassOf owl:Thing, owl:Nothing SubClassOf C (written files never hold them)")

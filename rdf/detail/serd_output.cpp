@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -13,6 +14,8 @@
 #include <fmt/format.h>
 #include <serd/serd.h>
 
+#include "core/vocabulary.h"
+#include "owl/prefixed_names.h"
 #include "owl/write_progress.h"
 #include "rdf/vocab.h"
 
@@ -66,16 +69,30 @@ bool bare_form_is_exact(TermId datatype, std::string_view lexical) {
   return true;
 }
 
+// Whether serd writes `ns` between '<' and '>' as it stands: no space or
+// control character, none of <>"{}|^`\.
+bool plain_namespace(std::string_view ns) {
+  return std::none_of(ns.begin(), ns.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= 0x20 || std::string_view("<>\"{}|^`\\").find(c) != std::string_view::npos;
+  });
+}
+
 // The texts of the document's terms, each ended by a NUL byte: serd reads a
 // node's text up to one (comparing IRIs with strcmp), and the term table's
-// texts have none.
+// texts have none. With `names` (Turtle), an IRI they cover is kept as its
+// prefixed name and handed to serd as a CURIE, which serd writes as it
+// stands: serd's own abbreviation takes letters and digits only and the
+// first prefix that matches, and looks through every prefix for every IRI.
+// The IRIs serd compares by text (rdf:type, written 'a', and the list
+// terms) and the datatypes whose literals serd writes bare stay IRIs.
 class TermTexts {
  public:
-  explicit TermTexts(const RdfDocument& doc) : terms_(doc.terms), at_(doc.terms.size(), kNone), lang_at_(at_) {
+  TermTexts(const RdfDocument& doc, const trelvanic_owl::PrefixedNames* names)
+      : terms_(doc.terms), at_(doc.terms.size(), kNone), lang_at_(at_), curie_(names ? at_.size() : 0, 0) {
     for (const TripleIds& t : doc.triples) {
-      for (TermId id : {t.subject, t.predicate, t.object}) add(id);
+      for (TermId id : {t.subject, t.predicate, t.object}) add(id, names);
       if (terms_.is_literal(t.object)) {
-        if (const TermId d = terms_.datatype(t.object)) add(d);
+        if (const TermId d = terms_.datatype(t.object)) add(d, names);
         if (lang_at_[t.object.value] == kNone && !terms_.lang(t.object).empty()) {
           lang_at_[t.object.value] = store(terms_.lang(t.object));
         }
@@ -83,8 +100,10 @@ class TermTexts {
     }
   }
   [[nodiscard]] SerdNode term(TermId id) const {
+    const std::size_t at = at_[id.value];
+    if (!curie_.empty() && curie_[id.value]) return node(SERD_CURIE, text(at, curie_[id.value]));
     const SerdType type = terms_.is_iri(id) ? SERD_URI : terms_.is_blank(id) ? SERD_BLANK : SERD_LITERAL;
-    return node(type, text(at_[id.value], terms_.text(id).size()));
+    return node(type, text(at, terms_.text(id).size()));
   }
   [[nodiscard]] SerdNode lang(TermId literal) const {
     return node(SERD_LITERAL, text(lang_at_[literal.value], terms_.lang(literal).size()));
@@ -92,8 +111,24 @@ class TermTexts {
 
  private:
   static constexpr std::size_t kNone = ~std::size_t{0};
-  void add(TermId id) {
-    if (at_[id.value] == kNone) at_[id.value] = store(terms_.text(id));
+  void add(TermId id, const trelvanic_owl::PrefixedNames* names) {
+    if (at_[id.value] != kNone) return;
+    if (names && terms_.is_iri(id) && !compared_by_serd(id)) {
+      if (const auto p = names->split(terms_.text(id))) {
+        at_[id.value] = texts_.size();
+        texts_.append(p->name);
+        texts_.push_back(':');
+        texts_.append(p->local);
+        texts_.push_back('\0');
+        curie_[id.value] = static_cast<std::uint32_t>(p->name.size() + 1 + p->local.size());
+        return;
+      }
+    }
+    at_[id.value] = store(terms_.text(id));
+  }
+  static bool compared_by_serd(TermId id) {
+    return id == vocab::kRdfType || id == vocab::kRdfFirst || id == vocab::kRdfRest || id == vocab::kRdfNil ||
+           id == vocab::kXsdInteger || id == vocab::kXsdDecimal || id == vocab::kXsdBoolean;
   }
   std::size_t store(std::string_view text) {
     const std::size_t at = texts_.size();
@@ -108,6 +143,7 @@ class TermTexts {
   const TermTable& terms_;
   std::vector<std::size_t> at_;       // by term id: where its text starts
   std::vector<std::size_t> lang_at_;  // by literal id: where its tag starts
+  std::vector<std::uint32_t> curie_;  // by term id (Turtle): its prefixed name's length, 0 for none
   std::string texts_;
 };
 
@@ -283,14 +319,32 @@ std::expected<void, Error> write_document(const RdfDocument& document, SerdOutpu
       serd_writer_new(turtle ? SERD_TURTLE : SERD_NTRIPLES, style, env.get(), nullptr, sink, &out));
   if (!env || !writer) return make_error(ErrorKind::Internal, "out of memory while writing RDF");
   serd_writer_set_error_sink(writer.get(), on_error, &out);
+  // The prefixes are declared here, as serd declares one, and only the
+  // standard namespaces enter serd's table (which serd searches from the
+  // start for every prefix it adds and every IRI it abbreviates): our own
+  // CURIEs need no table, and an IRI left to serd is one of the standard
+  // vocabulary (TermTexts). A namespace serd would have to escape is not
+  // declared: its IRIs stay whole.
+  std::vector<std::pair<std::string_view, std::string_view>> prefixes;
   if (turtle) {
+    std::string head;
     for (const auto& [name, ns] : document.prefixes) {
-      const SerdNode n = node(SERD_LITERAL, name);
-      const SerdNode u = node(SERD_URI, ns);
-      serd_writer_set_prefix(writer.get(), &n, &u);
+      if (!plain_namespace(ns)) continue;
+      prefixes.emplace_back(name, ns);
+      fmt::format_to(std::back_inserter(head), "@prefix {}: <{}> .\n", name, ns);
+      if (ns == trelvanic_core::kOwlNamespaceIri || ns == trelvanic_core::kRdfNamespaceIri ||
+          ns == trelvanic_core::kRdfsNamespaceIri || ns == trelvanic_core::kXsdNamespaceIri) {
+        const SerdNode n = node(SERD_LITERAL, name);
+        const SerdNode u = node(SERD_URI, ns);
+        serd_env_set_prefix(env.get(), &n, &u);
+      }
     }
+    // (serd parts the declarations from the first statement by a blank line)
+    if (!head.empty() && !document.triples.empty()) head.push_back('\n');
+    (void)sink(head.data(), head.size(), &out);  // a failure stops the writing below
   }
-  const TermTexts texts(document);
+  const trelvanic_owl::PrefixedNames names(prefixes);
+  const TermTexts texts(document, turtle ? &names : nullptr);
   auto term_node = [&](TermId id) { return texts.term(id); };
   // Writes one statement; false once the writer failed. Each counts one
   // on the thread's progress.

@@ -138,7 +138,8 @@ def test_input_as_an_option_as_robot_spells_it(tmp_path):
 
 def test_include_told_and_exclude_tautologies_as_robot_spells_them(tmp_path):
     path = zoo(tmp_path)
-    told = f"SubClassOf(<{EX}Dog> ObjectSomeValuesFrom(<{EX}hasPart> <{EX}Tail>))"
+    # (written with the input's empty prefix for EX)
+    told = "SubClassOf(:Dog ObjectSomeValuesFrom(:hasPart :Tail))"
     for flags, has_told in [((), False), (("--include-told",), True), (("--merge",), True)]:
         out = tmp_path / "out.ofn"
         done = run("classify", path, "-o", out, *flags)

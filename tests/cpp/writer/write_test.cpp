@@ -73,7 +73,7 @@ TEST(AnnotateInferred, MarksInferredAxiomsOnly) {
   const EntityId c = *o.lookup_entity("http://ex.org/C");
   ASSERT_TRUE(o.add_inferred_axiom(Axiom::sub_class_of(a, c)).has_value());
 
-  const std::string marked = write_or_fail(o, OutputFormat::Functional, {.annotate_inferred = true});
+  const std::string marked = write_or_fail(o, OutputFormat::Functional, {.annotate_inferred = true, .full_iris = true});
   EXPECT_NE(marked.find(inferred_line("SubClassOf") + "<http://ex.org/A> <http://ex.org/C>)"), std::string::npos)
       << marked;
   EXPECT_NE(marked.find("\nSubClassOf(<http://ex.org/A> <http://ex.org/B>)\n"), std::string::npos) << marked;
@@ -81,7 +81,7 @@ TEST(AnnotateInferred, MarksInferredAxiomsOnly) {
             std::string::npos);
 
   // Without the option the inferred axiom is written like a told one.
-  const std::string plain = write_or_fail(o, OutputFormat::Functional);
+  const std::string plain = write_or_fail(o, OutputFormat::Functional, {.full_iris = true});
   EXPECT_EQ(plain.find("is_inferred"), std::string::npos);
   EXPECT_NE(plain.find("\nSubClassOf(<http://ex.org/A> <http://ex.org/C>)\n"), std::string::npos);
 
@@ -113,7 +113,7 @@ TEST(AnnotateInferred, EverySyntaxReadsTheMarkedAxiomBack) {
 
 TEST(AnnotateInferred, NothingToMarkWritesNoAnnotationProperty) {
   const trelvanic_core::Ontology o = read_core(document("SubClassOf(:A :B)"), OutputFormat::Functional);
-  EXPECT_EQ(write_or_fail(o, OutputFormat::Functional, {.annotate_inferred = true}), canonical(o));
+  EXPECT_EQ(write_or_fail(o, OutputFormat::Functional, {.annotate_inferred = true, .full_iris = true}), canonical(o));
 }
 
 // A chain far deeper than any reader accepts, built in the store directly:
@@ -336,7 +336,8 @@ TEST(WriteTo, PiecesMakeTheWholeText) {
 // between none and the total and has not gone back: a long write is heard
 // from by what it wrote, whatever the clock says.
 TEST(WriteTo, ProgressCountsWhatIsWritten) {
-  const trelvanic_core::Ontology o = courses_taken(30'000);
+  // Some 3 MiB of Turtle, whose names are prefixed: three pieces or more.
+  const trelvanic_core::Ontology o = courses_taken(60'000);
   const auto lines = [](std::string_view text) { return static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')); };
   const std::string ntriples = write_or_fail(o, OutputFormat::NTriples);
   const std::string functional = write_or_fail(o, OutputFormat::Functional);

@@ -69,9 +69,11 @@ inline std::string write_or_fail(const trelvanic_core::Ontology& o, OutputFormat
   return text ? *text : std::string();
 }
 
-// The ontology as canonical functional syntax: the normalised axiom set
-// two ontologies are compared by.
-inline std::string canonical(const trelvanic_core::Ontology& o) { return write_or_fail(o, OutputFormat::Functional); }
+// The ontology as canonical functional syntax, every IRI in full: the
+// normalised axiom set two ontologies are compared by.
+inline std::string canonical(const trelvanic_core::Ontology& o) {
+  return write_or_fail(o, OutputFormat::Functional, {.full_iris = true});
+}
 
 // The canonical text as normalised axiom lines (tests/cpp/rdf/round_trip.h):
 // what the RDF syntaxes keep of an ontology, which states n-ary
