@@ -22,6 +22,8 @@
 #include "core/cancel.h"
 #include "el/engine.h"
 #include "horn/classify.h"
+#include "dl/horn_data.h"
+#include "dl/data_values/consistency.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/env.h"
@@ -264,6 +266,22 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_prof
     if (horn) {
       timings.print();
       return std::move(horn->taxonomy);
+    }
+  }
+
+  // Data under a Horn schema (horn/data.h): the schema's taxonomy from the
+  // same saturation, the data's materialisation over it deciding whether
+  // the ontology has a model at all.
+  if (!facts.horn_engine_accepts) {
+    auto data = timings.timed(timings.horn_classify_s, [&] {
+      return horn_data(ontology, true, env);
+    });
+    if (!data && trelvanic_core::cancel_requested())
+      return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
+    // An ill-typed literal leaves no model: the tableau's road says so.
+    if (data && data->taxonomy && data_values::is_datatype_consistent(ontology, facts.standard)) {
+      timings.print();
+      return std::move(*data->taxonomy);
     }
   }
 

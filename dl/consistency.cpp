@@ -19,6 +19,7 @@
 #include "dl/union_csp.h"
 #include "el/engine.h"
 #include "horn/classify.h"
+#include "dl/horn_data.h"
 #include "profile/analysis.h"
 
 namespace trelvanic_dl {
@@ -129,6 +130,18 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
     if (horn) {
       trace.line(*horn ? "horn => true" : "horn => false");
       return *horn ? kAccept : kReject;
+    }
+  }
+
+  // Data under a Horn schema: the schema's saturation with the data
+  // materialised over it (horn/data.h) decides it, where it applies.
+  {
+    auto data = horn_data(ontology, false, env);
+    if (!data && trelvanic_core::cancel_requested())
+      return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
+    if (data) {
+      trace.line(data->inconsistent ? "horn_data => false" : "horn_data => true");
+      return data->inconsistent ? kReject : kAccept;
     }
   }
 

@@ -16,6 +16,11 @@
 #include "dl/bounded.h"
 #include "dl/module_classify.h"
 #include "dl/tableau_thread.h"
+#include "dl/data_values/consistency.h"
+#include "alc/limits.h"
+#include "el/engine.h"
+#include "dl/horn_data.h"
+#include "profile/analysis.h"
 
 namespace trelvanic_dl {
 
@@ -85,10 +90,36 @@ std::optional<DlRealisation> realise_by_models(const trelvanic_core::Ontology& o
   return out;
 }
 
+// Data under a Horn schema: every named individual's classes from the
+// schema's saturation with the data materialised over it (horn/data.h);
+// none where that road does not decide the ontology.
+std::optional<DlRealisation> realise_by_horn_data(const trelvanic_core::Ontology& ontology,
+                                                  const trelvanic_core::Environment& env) {
+  auto data = horn_data(ontology, false, env);
+  if (!data) {
+    if (env.on(trelvanic_core::Setting::DlPerf))
+      std::fprintf(stderr, "{\"realise\": {\"horn_data\": \"%s\"}}\n", data.error().c_str());
+    return std::nullopt;
+  }
+  DlRealisation out;
+  out.by_models = true;
+  if (auto thing = ontology.lookup_entity(trelvanic_core::kOwlThing)) out.thing = *thing;
+  // An ill-typed literal leaves no model either.
+  out.inconsistent =
+      data->inconsistent || !data_values::is_datatype_consistent(ontology, trelvanic_profile::standard_ids(ontology));
+  for (size_t i = 0; i < data->individuals.size(); ++i) out.types.emplace(data->individuals[i], std::move(data->types[i]));
+  if (env.on(trelvanic_core::Setting::DlPerf))
+    std::fprintf(stderr, "{\"realise\": {\"horn_data\": {\"individuals\": %zu, \"rounds\": %llu, \"contexts\": %llu}}}\n",
+                 data->individuals.size(), static_cast<unsigned long long>(data->rounds),
+                 static_cast<unsigned long long>(data->stats.contexts));
+  return out;
+}
+
 }  // namespace
 
 std::optional<DlRealisation> realise(const trelvanic_core::Ontology& ontology, bool hybrid,
                                      std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
+  if (auto by_data = realise_by_horn_data(ontology, env)) return by_data;
   if (auto by_models = realise_by_models(ontology, budget_secs, env)) return by_models;
   constexpr std::string_view kFreshPrefix = "urn:trelvanic:realisation:";
   trelvanic_core::Ontology copy = ontology.clone();

@@ -43,8 +43,8 @@ using Refusal = std::unexpected<std::string>;
 
 class Normalizer {
  public:
-  explicit Normalizer(const Ontology& o)
-      : work_(o.clone()), o_(work_), standard_(trelvanic_core::StandardIds::of(o)), view_(work_) {}
+  explicit Normalizer(const Ontology& o, HornData* data = nullptr)
+      : work_(o.clone()), o_(work_), standard_(trelvanic_core::StandardIds::of(o)), view_(work_), data_(data) {}
 
   std::expected<HornNormalForm, std::string> run() {
     number_entities();
@@ -85,6 +85,16 @@ class Normalizer {
           e != standard_.nothing) {
         class_index_[i] = static_cast<uint32_t>(nf_.class_entity.size());
         nf_.class_entity.push_back(e);
+      }
+      if (data_ != nullptr && trelvanic_core::kind_satisfies(records[i].kind, EntityKind::Individual)) {
+        individual_index_.resize(records.size(), kNone);
+        individual_index_[i] = static_cast<uint32_t>(data_->individuals.size());
+        data_->individuals.push_back(e);
+      }
+      if (data_ != nullptr && trelvanic_core::kind_satisfies(records[i].kind, EntityKind::DataProperty)) {
+        data_index_.resize(records.size(), kNone);
+        data_index_[i] = static_cast<uint32_t>(data_->data_properties.size());
+        data_->data_properties.push_back(e);
       }
       if (trelvanic_core::kind_satisfies(records[i].kind, EntityKind::ObjectProperty)) {
         property_index_[i] = static_cast<uint32_t>(nf_.property_entity.size());
@@ -208,6 +218,10 @@ class Normalizer {
   template <class Axiom>
   void axiom(const Axiom& ax) {
     using K = DlAxiomKind;
+    if (data_ != nullptr && trelvanic_profile::horn_data_takes_axiom(ax.kind)) {
+      assertion(ax);
+      return;
+    }
     if (!trelvanic_profile::horn_engine_takes_axiom(ax.kind)) {
       fail(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
       return;
@@ -250,6 +264,45 @@ class Normalizer {
         fail(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
         return;
     }
+  }
+
+  // The data forms (horn_data_takes_axiom), into `data_`.
+  template <class Axiom>
+  void assertion(const Axiom& ax) {
+    using K = DlAxiomKind;
+    if (ax.kind == K::ClassAssertion) {
+      data_->types.push_back({individual(ax.individual()), right_name(ax.class_expr(), 0)});
+    } else if (ax.kind == K::ObjectPropertyAssertion) {
+      data_->edges.push_back({individual(ax.subject()), role(ax.role()), individual(ax.object())});
+    } else if (ax.kind == K::DataPropertyAssertion) {
+      data_->data_values.push_back({individual(ax.subject()), data_property(ax.property())});
+    } else if (ax.kind == K::DataPropertyDomain) {
+      data_->data_domains.push_back({data_property(ax.property()), right_name(ax.domain(), 0)});
+    } else if (ax.kind == K::SubDataPropertyOf) {
+      data_->data_inclusions.push_back({data_property(ax.sub_data_property()), data_property(ax.sup_data_property())});
+    } else if (ax.kind == K::DifferentIndividuals) {
+      std::vector<EntityId> ops;
+      for (EntityId e : ax.entities()) ops.push_back(e);
+      std::sort(ops.begin(), ops.end());
+      if (std::adjacent_find(ops.begin(), ops.end()) != ops.end()) data_->different_from_itself = true;
+    } else {
+      fail(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
+    }
+  }
+
+  uint32_t individual(EntityId e) {
+    if (e.value >= individual_index_.size() || individual_index_[e.value] == kNone) {
+      fail(fmt::format("{} used as an individual", debug_text(e)));
+      return 0;
+    }
+    return individual_index_[e.value];
+  }
+  uint32_t data_property(EntityId e) {
+    if (e.value >= data_index_.size() || data_index_[e.value] == kNone) {
+      fail(fmt::format("{} used as a data property", debug_text(e)));
+      return 0;
+    }
+    return data_index_[e.value];
   }
 
   // C ⊑ D. A complex C below a name is read into the name itself (C ⊑ N
@@ -582,12 +635,19 @@ class Normalizer {
   // for ∃S⁻.F (encode_complex_roles).
   absl::flat_hash_set<uint64_t> names_of_exists_;
   std::optional<std::string> error_;
+  HornData* data_;  // the data forms go here; null: they are refused
+  std::vector<uint32_t> individual_index_, data_index_;  // by entity (with data_)
 };
 
 }  // namespace
 
 std::expected<HornNormalForm, std::string> normalize_horn(const Ontology& ontology) {
   return Normalizer(ontology).run();
+}
+
+std::expected<HornNormalForm, std::string> normalize_horn(const Ontology& ontology, HornData& data) {
+  data = HornData{};
+  return Normalizer(ontology, &data).run();
 }
 
 }  // namespace trelvanic_horn

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ids.h"
@@ -89,9 +90,35 @@ struct HornNormalForm {
   bool is_class(uint32_t c) const { return c >= kFirstClass && c < kFirstClass + class_count; }
 };
 
+// What data under a Horn schema says of its individuals (individual i is
+// `individuals[i]`), in the concepts and directed roles of the schema's
+// normal forms: a ⊑ C as the concept C's right-hand name stands for,
+// R(a, b) over the directed role R, and the data property values of each
+// individual (only their presence matters: a value of P makes a an
+// instance of P's domains and of those of the data properties above P).
+struct HornData {
+  struct Edge {
+    uint32_t subject, role, object;
+  };
+  std::vector<trelvanic_core::EntityId> individuals;
+  std::vector<std::pair<uint32_t, uint32_t>> types;  // (individual, concept)
+  std::vector<Edge> edges;
+  // (individual, data property index) of every data property assertion.
+  std::vector<std::pair<uint32_t, uint32_t>> data_values;
+  std::vector<trelvanic_core::EntityId> data_properties;  // by index
+  std::vector<std::pair<uint32_t, uint32_t>> data_inclusions;  // (sub, super) indexes
+  std::vector<std::pair<uint32_t, uint32_t>> data_domains;     // (index, concept)
+  bool different_from_itself = false;  // DifferentIndividuals naming one individual twice
+};
+
 // Builds the normal forms of an ontology the gate admits
 // (trelvanic_profile::horn_engine_accepts); an unexpected form is refused
 // with its name.
 [[nodiscard]] std::expected<HornNormalForm, std::string> normalize_horn(const trelvanic_core::Ontology& ontology);
+
+// The same for an ontology trelvanic_profile::horn_data_refusal admits:
+// the schema's normal forms, and its data in `data`.
+[[nodiscard]] std::expected<HornNormalForm, std::string> normalize_horn(const trelvanic_core::Ontology& ontology,
+                                                                      HornData& data);
 
 }  // namespace trelvanic_horn

@@ -44,7 +44,34 @@ class HornSaturation::Impl {
       const uint32_t c = HornNormalForm::class_concept(i);
       st_.push_sub(seed, c, c);
     }
-    std::vector<Todo> work = std::move(seed.todo);
+    drive(std::move(seed.todo));
+    return stats_;
+  }
+
+  // The context of a label (a conjunction of concepts) after run(), made
+  // and saturated with what it leads to by saturate_labels().
+  uint32_t add_label(std::vector<uint32_t> label) {
+    const uint32_t id = st_.context_of(std::move(label));
+    if (!st_.contexts[id].active) added_.push_back({id, {kTop, 0, 0, Kind::Sub}});
+    return id;
+  }
+
+  HornStats saturate_labels() {
+    std::vector<Todo> work;
+    work.swap(added_);
+    if (!work.empty()) drive(std::move(work));
+    return stats_;
+  }
+
+  const IdSet<uint32_t>& subsumers(uint32_t c) const { return st_.contexts[c].subsumers; }
+  bool unsatisfiable(uint32_t c) const { return st_.contexts[c].bottom; }
+
+ private:
+  // Takes the conclusions given and all they lead to: rounds of the
+  // workers, the at-most rules, the deferred universals, until nothing is
+  // left; then the run's figures.
+  void drive(std::vector<Todo> work) {
+    const size_t threads = st_.threads;
     while (!stats_.cancelled) {
       // Rounds of the workers until no conclusion waits, then the at-most
       // rules on one thread, whose conclusions start the next rounds; once
@@ -78,13 +105,8 @@ class HornSaturation::Impl {
     stats_.contexts = st_.contexts.size();
     stats_.role_sets = st_.roles.size() - st_.nf.role_count;
     stats_.memory_bytes = held_bytes();
-    return stats_;
   }
 
-  const IdSet<uint32_t>& subsumers(uint32_t c) const { return st_.contexts[c].subsumers; }
-  bool unsatisfiable(uint32_t c) const { return st_.contexts[c].bottom; }
-
- private:
   // The bytes the contexts and the index of their labels hold now.
   size_t held_bytes() const {
     size_t bytes = 0;
@@ -285,6 +307,7 @@ class HornSaturation::Impl {
   uint64_t held_ = 0;          // the contexts' bytes at the last count (over_memory_now)
   std::atomic<uint64_t> grown_{0};  // bytes the conclusions inserted since then add
   HornStats stats_;
+  std::vector<Todo> added_;  // the labels add_label made, to be saturated
 };
 
 
@@ -293,6 +316,8 @@ HornSaturation::~HornSaturation() = default;
 HornStats HornSaturation::run(bool classes, size_t threads, uint64_t memory_limit) {
   return impl_->run(classes, threads, memory_limit);
 }
+uint32_t HornSaturation::add_label(std::vector<uint32_t> label) { return impl_->add_label(std::move(label)); }
+HornStats HornSaturation::saturate_labels() { return impl_->saturate_labels(); }
 const IdSet<uint32_t>& HornSaturation::subsumers(uint32_t c) const { return impl_->subsumers(c); }
 bool HornSaturation::unsatisfiable(uint32_t c) const { return impl_->unsatisfiable(c); }
 

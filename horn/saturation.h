@@ -43,6 +43,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "el/id_set.h"
 #include "horn/normal_form.h"
@@ -82,7 +83,16 @@ class HornSaturation {
   // any machine.
   HornStats run(bool classes = true, size_t threads = 0, uint64_t memory_limit = 0);
 
-  // A concept's context (⊤ or a class after run()).
+  // After run(): the context of a conjunction of concepts (ascending or
+  // not, repeats allowed), made if it is new; saturate_labels() then
+  // derives its subsumers and all they lead to, on the run's threads and
+  // memory limit. A label the context of one member already holds comes
+  // back as that member's context.
+  uint32_t add_label(std::vector<uint32_t> label);
+  HornStats saturate_labels();
+
+  // A concept's context (⊤ or a class after run(), a label's after
+  // saturate_labels()).
   [[nodiscard]] const trelvanic_el::IdSet<uint32_t>& subsumers(uint32_t node) const;
   [[nodiscard]] bool unsatisfiable(uint32_t node) const;
 

@@ -32,10 +32,12 @@ constexpr uint8_t kRight = 2;
 
 class Gate {
  public:
-  explicit Gate(const Ontology& o) : o_(o), analysis_(o), standard_(analysis_.standard()) {}
+  explicit Gate(const Ontology& o, bool assertions = false)
+      : o_(o), analysis_(o), standard_(analysis_.standard()), assertions_(assertions) {}
 
   std::optional<std::string> run() {
-    const uint64_t outside = analysis_.constructs() & ~kHornEngineConstructs;
+    const uint64_t admitted = assertions_ ? kHornEngineConstructs | kHornAssertionConstructs : kHornEngineConstructs;
+    const uint64_t outside = analysis_.constructs() & ~admitted;
     if (outside != 0) {
       for (int c = 0; c < trelvanic_core::kOwlConstructCount; ++c) {
         if (((outside >> c) & 1) != 0)
@@ -66,6 +68,10 @@ class Gate {
   // The object properties a told axiom names must be neither built-in one.
   std::optional<std::string> told(const AxiomView& ax) const {
     const AxiomKind k = ax.kind();
+    if (assertions_ && horn_data_takes_told(k)) {
+      if (k == AxiomKind::ObjectPropertyAssertion) return role(ax.property());
+      return std::nullopt;
+    }
     if (!horn_engine_takes_told(k)) return std::string(trelvanic_core::axiom_kind_name(k));
     if (k == AxiomKind::SubClassOf || k == AxiomKind::EquivalentClasses || k == AxiomKind::DisjointClasses)
       return std::nullopt;
@@ -96,6 +102,14 @@ class Gate {
 
   std::optional<std::string> axiom(const DlAxiomView& ax) {
     using K = DlAxiomKind;
+    if (assertions_ && horn_data_takes_axiom(ax.kind)) {
+      // A class assertion says {a} ⊑ C, and a data property's domain
+      // ∃P.⊤ ⊑ C: C on the right either way.
+      if (ax.kind == K::ClassAssertion) return expression(ax.class_expr(), kRight);
+      if (ax.kind == K::DataPropertyDomain) return expression(ax.domain(), kRight);
+      if (ax.kind == K::ObjectPropertyAssertion) return role(ax.role().property);
+      return std::nullopt;
+    }
     if (!horn_engine_takes_axiom(ax.kind)) return std::string(trelvanic_core::dl_axiom_kind_name(ax.kind));
     if (ax.kind == K::SubClassOf) {
       if (auto r = expression(ax.sub(), kLeft)) return r;
@@ -205,10 +219,13 @@ class Gate {
   const Analysis analysis_;
   const trelvanic_core::StandardIds standard_;
   std::vector<uint8_t> seen_;  // sides already walked, by expression
+  const bool assertions_;      // the data forms of horn_data_refusal admitted
 };
 
 }  // namespace
 
 std::optional<std::string> horn_engine_refusal(const Ontology& ontology) { return Gate(ontology).run(); }
+
+std::optional<std::string> horn_data_refusal(const Ontology& ontology) { return Gate(ontology, true).run(); }
 
 }  // namespace trelvanic_profile

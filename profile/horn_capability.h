@@ -147,4 +147,38 @@ static_assert(
   return !horn_engine_refusal(ontology).has_value();
 }
 
+// Data under a Horn schema (dl/horn_data.h): the schema within the table
+// above, and individuals: class assertions of any class the right side
+// takes, object property assertions, different individuals, and data
+// property assertions whose properties' only axioms are inclusions and
+// domains the right side takes. Not: owl:sameAs, negative assertions,
+// data property ranges, functional, equivalent or disjoint data properties,
+// keys.
+inline constexpr uint64_t kHornAssertionConstructs = detail::el_construct_mask_of({
+    trelvanic_core::OwlConstruct::ClassAssertion,
+    trelvanic_core::OwlConstruct::ObjectPropertyAssertion,
+    trelvanic_core::OwlConstruct::DataPropertyAssertion,
+    trelvanic_core::OwlConstruct::DataPropertyAxiom,
+    trelvanic_core::OwlConstruct::IndividualEquality,
+    // The literals' datatypes; every data range an axiom holds is refused
+    // with its axiom or expression.
+    trelvanic_core::OwlConstruct::Datatype,
+});
+
+[[nodiscard]] constexpr bool horn_data_takes_told(trelvanic_core::AxiomKind k) {
+  using K = trelvanic_core::AxiomKind;
+  return k == K::ClassAssertion || k == K::ObjectPropertyAssertion || k == K::DataPropertyAssertion ||
+         k == K::DifferentIndividuals;
+}
+
+[[nodiscard]] constexpr bool horn_data_takes_axiom(trelvanic_core::DlAxiomKind k) {
+  using K = trelvanic_core::DlAxiomKind;
+  return k == K::ClassAssertion || k == K::ObjectPropertyAssertion || k == K::DataPropertyAssertion ||
+         k == K::DifferentIndividuals || k == K::DataPropertyDomain || k == K::SubDataPropertyOf;
+}
+
+// Why the data road does not decide an ontology with individuals (the
+// first thing met outside the table and the forms above), or none.
+[[nodiscard]] std::optional<std::string> horn_data_refusal(const trelvanic_core::Ontology& ontology);
+
 }  // namespace trelvanic_profile
