@@ -133,6 +133,16 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
     }
   }
 
+  // The assertions' own contradictions first: one pass over the facts names
+  // the stage that rejects, before any saturation runs.
+  const AboxFacts facts = AboxFacts::collect(ontology, standard, told_roles);
+  for (const auto& [stage, check] : kAboxStages) {
+    if (check(ontology, facts)) {
+      trace.reject_at(stage);
+      return kReject;
+    }
+  }
+
   // Data under a Horn schema: the schema's saturation with the data
   // materialised over it (horn/data.h) decides it, where it applies.
   {
@@ -142,14 +152,6 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
     if (data) {
       trace.line(data->inconsistent ? "horn_data => false" : "horn_data => true");
       return data->inconsistent ? kReject : kAccept;
-    }
-  }
-
-  const AboxFacts facts = AboxFacts::collect(ontology, standard, told_roles);
-  for (const auto& [stage, check] : kAboxStages) {
-    if (check(ontology, facts)) {
-      trace.reject_at(stage);
-      return kReject;
     }
   }
   if (union_csp::nominal_grid_consistency(ontology) == union_csp::kInconsistent) {

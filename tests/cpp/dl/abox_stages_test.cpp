@@ -78,11 +78,15 @@ TEST(AboxStages, EachContradictionIsRejectedByItsStage) {
        "InverseObjectProperties(:p :q) ObjectPropertyAssertion(:q :y :x)"},
       {"min_vs_individual_max_card",
        "ClassAssertion(ObjectMaxCardinality(1 :p) :a) SubClassOf(:C ObjectMinCardinality(2 :p)) ClassAssertion(:C :a)"},
+      // These two come after the Horn road for data, which rejects them first
+      // under a Horn schema: an unrelated union keeps the schema out of it.
       {"exists_forall_role_clash",
        "ClassAssertion(:C :a) SubClassOf(:C ObjectSomeValuesFrom(:r :D)) SubClassOf(:C ObjectAllValuesFrom(:r :E)) "
-       "DisjointClasses(:D :E)"},
+       "DisjointClasses(:D :E) SubClassOf(:X ObjectUnionOf(:Y :Z))"},
       {"abox_atomic_class",
-       "SubClassOf(:C :D) SubClassOf(:C :E) DisjointClasses(:D :E) ClassAssertion(:C :a)"},
+       "SubClassOf(:C :D) SubClassOf(:C :E) DisjointClasses(:D :E) ClassAssertion(:C :a) "
+       "SubClassOf(:X ObjectUnionOf(:Y :Z))"},
+      {"horn_data => false", "SubClassOf(:C :D) SubClassOf(:C :E) DisjointClasses(:D :E) ClassAssertion(:C :a)"},
       {"functional_different_individuals",
        "FunctionalObjectProperty(:p) ObjectPropertyAssertion(:p :a :b) ObjectPropertyAssertion(:p :a :c) "
        "DifferentIndividuals(:b :c)"},
@@ -90,7 +94,9 @@ TEST(AboxStages, EachContradictionIsRejectedByItsStage) {
   for (const auto& c : cases) {
     auto [verdict, trace] = traced(c.body);
     EXPECT_EQ(verdict, kInconsistent) << c.body;
-    EXPECT_EQ(trace, std::string("is_consistent: reject at ") + c.stage + "\n") << c.body;
+    const std::string stage = c.stage;
+    const std::string line = stage.find("=>") == std::string::npos ? "reject at " + stage : stage;
+    EXPECT_EQ(trace, "is_consistent: " + line + "\n") << c.body;
   }
 }
 

@@ -95,11 +95,14 @@ TEST(Cascade, DecidingStageWritesItsTraceLine) {
   ::setenv("TRELVANIC_CONSISTENCY_TRACE", "", 1);
   ::testing::internal::CaptureStderr();
   auto r = check_consistency_inner(load("EquivalentClasses(owl:Thing owl:Nothing)"), trelvanic_core::Environment::read());
-  auto tableau = check_consistency_inner(load("SubClassOf(:A :B) ClassAssertion(:A :a) ObjectPropertyAssertion(:p :a :b)"), trelvanic_core::Environment::read());
+  // Data under a Horn schema is the Horn road's; a union on the right leaves it to the tableau.
+  auto horn = check_consistency_inner(load("SubClassOf(:A :B) ClassAssertion(:A :a) ObjectPropertyAssertion(:p :a :b)"), trelvanic_core::Environment::read());
+  auto tableau = check_consistency_inner(load("SubClassOf(:A ObjectUnionOf(:B :C)) ClassAssertion(:A :a) ObjectPropertyAssertion(:p :a :b)"), trelvanic_core::Environment::read());
   const std::string err = ::testing::internal::GetCapturedStderr();
   ::unsetenv("TRELVANIC_CONSISTENCY_TRACE");
-  ASSERT_TRUE(r && tableau);
-  EXPECT_EQ(err, "is_consistent: reject at thing_equivalent_nothing\nis_consistent: tableau => true\n");
+  ASSERT_TRUE(r && horn && tableau);
+  EXPECT_EQ(err, "is_consistent: reject at thing_equivalent_nothing\nis_consistent: horn_data => true\n"
+                 "is_consistent: tableau => true\n");
 }
 
 // A transitive, asymmetric role is outside OWL 2 DL: an open branch proves
