@@ -3,10 +3,12 @@
 // saturated pool, and a throwing job that leaves its worker in service.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -66,13 +68,29 @@ TEST(Bounded, WorkerCount) {
 
 // Work that runs until its caller gives up on it.
 Result<int> until_cancelled() {
-  while (!trelvanic_core::cancel_requested()) std::this_thread::sleep_for(1ms);
+  while (!trelvanic_core::cancel_requested()) std::this_thread::yield();
   return 0;
 }
 
+// Waits for the orphans to end: each ends once its job returns, which the
+// tests bring about (a raised flag, a released job), so this is no deadline.
 void wait_for_no_orphans() {
-  for (int i = 0; i < 5000 && orphan_count() != 0; ++i) std::this_thread::sleep_for(1ms);
+  while (orphan_count() != 0) std::this_thread::yield();
 }
+
+// A job held until the test lets it go (or the holder goes), whatever its
+// flag says.
+struct Held {
+  std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>>(false);
+  ~Held() { release(); }
+  void release() { *gone = true; }
+  auto job(int value) {
+    return [gone = gone, value] {
+      while (!gone->load()) std::this_thread::yield();
+      return Result<int>(value);
+    };
+  }
+};
 
 TEST(Bounded, TimeoutsOrphanTheJobUntilItStops) {
   ::unsetenv("TRELVANIC_DL_MAX_WORKERS");
@@ -80,12 +98,19 @@ TEST(Bounded, TimeoutsOrphanTheJobUntilItStops) {
   EXPECT_EQ(*run_bounded_here(Budget(5s), [] { return Result<int>(42); }), 42);
   // The longest budget is no deadline already gone.
   EXPECT_EQ(*run_bounded_here(*resolve_budget_secs(1e300, trelvanic_core::Environment::read()), [] { return Result<int>(43); }), 43);
-  const auto start = std::chrono::steady_clock::now();
-  auto late = run_bounded_here(Budget(1s), until_cancelled);
+  // The caller has its answer while the job still runs: the budget does not
+  // wait for the job.
+  Held held;
+  auto late = run_bounded_here(Budget(1s), held.job(0));
   ASSERT_FALSE(late);
   EXPECT_EQ(late.error().message(), "consistency check incomplete: dl operation exceeded 1s budget");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-  wait_for_no_orphans();  // the raised flag ends the job soon
+  EXPECT_EQ(orphan_count(), 1u);
+  held.release();
+  wait_for_no_orphans();
+  // A job that watches its flag ends once the budget raises it.
+  auto cancelled = run_bounded_here(Budget(1s), until_cancelled);
+  ASSERT_FALSE(cancelled);
+  wait_for_no_orphans();
   EXPECT_EQ(orphan_count(), 0u);
   // A budget below a second is shown as the seconds it is.
   auto brief = run_bounded_here(Budget(250ms), until_cancelled);
@@ -116,14 +141,13 @@ TEST(Bounded, AJobReportsToItsCallersProgressSink) {
 TEST(Bounded, OrphansFillingThePoolRefuseNewJobs) {
   EnvGuard g("TRELVANIC_DL_MAX_WORKERS", "1");
   wait_for_no_orphans();
-  // A job that ignores its flag for a while stays an orphan meanwhile.
-  auto stubborn = run_bounded_here(Budget(1s), [] {
-    std::this_thread::sleep_for(2500ms);
-    return Result<int>(0);
-  });
+  // A job that ignores its flag stays an orphan until it returns.
+  Held stubborn_job;
+  auto stubborn = run_bounded_here(Budget(1s), stubborn_job.job(0));
   ASSERT_FALSE(stubborn);
   ASSERT_EQ(orphan_count(), 1u);
   auto refused = run_bounded_here(Budget(1s), [] { return Result<int>(1); });
+  stubborn_job.release();
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(),
             "consistency check incomplete: dl worker pool saturated (1 timed-out workers still running)");
