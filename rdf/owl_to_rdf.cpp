@@ -70,20 +70,27 @@ bool is_prefix_name(std::string_view name) {
                      [](char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == '-'; });
 }
 
+// The classes that type the entities of each kind (declarations).
+constexpr std::pair<Kind, TermId> kDeclarationTypes[] = {
+    {Kind::Class, vocab::kOwlClass},
+    {Kind::Datatype, vocab::kRdfsDatatype},
+    {Kind::ObjectProperty, vocab::kOwlObjectProperty},
+    {Kind::DataProperty, vocab::kOwlDatatypeProperty},
+    {Kind::AnnotationProperty, vocab::kOwlAnnotationProperty},
+    {Kind::NamedIndividual, vocab::kOwlNamedIndividual},
+};
+
 // The class that types an entity of `kind`; nothing for other kinds.
 TermId declaration_type(Kind kind) {
-  constexpr std::pair<Kind, TermId> kTypes[] = {
-      {Kind::Class, vocab::kOwlClass},
-      {Kind::Datatype, vocab::kRdfsDatatype},
-      {Kind::ObjectProperty, vocab::kOwlObjectProperty},
-      {Kind::DataProperty, vocab::kOwlDatatypeProperty},
-      {Kind::AnnotationProperty, vocab::kOwlAnnotationProperty},
-      {Kind::NamedIndividual, vocab::kOwlNamedIndividual},
-  };
-  for (const auto& [k, type] : kTypes) {
+  for (const auto& [k, type] : kDeclarationTypes) {
     if (k == kind) return type;
   }
   return TermId{};
+}
+
+bool is_declaration_type(TermId type) {
+  return std::any_of(std::begin(kDeclarationTypes), std::end(kDeclarationTypes),
+                     [&](const auto& entry) { return entry.second == type; });
 }
 
 // Whether the mapping to OWL reads a triple `x rdf:type type` as neither a
@@ -91,11 +98,8 @@ TermId declaration_type(Kind kind) {
 // characteristic of x, as x a reified axiom or annotation (which takes
 // every triple about x with it), another ontology's header or a rule
 // variable, or as a deprecation. A class assertion to such a type has no
-// triple that reads back as itself. (A name of the reserved namespaces that
-// is no term of their vocabulary reads back as nothing at all, unless it is
-// an XSD name the graph types as a class: Translator::reads_back_as_member.
-// Any other term reads back as the class assertion, as a declaration of x,
-// or as a triple the mapping reports unmapped.)
+// triple that reads back as itself. (Nor has any other name of the reserved
+// namespaces but a few: Translator::reads_back_as_member.)
 bool typing_read_otherwise(TermId type) {
   if (characteristic_of_type(type)) return true;
   for (TermId other : {vocab::kOwlAxiom, vocab::kOwlAnnotation, vocab::kOwlOntology, vocab::kSwrlVariable,
@@ -160,15 +164,24 @@ class Translator {
 
   void add(TermId s, TermId p, TermId o) { triples_.push_back(TripleIds{s, p, o}); }
 
-  // Whether the mapping to OWL reads `x rdf:type type` back as something:
-  // not for a type it reads otherwise in silence, nor for a name of the
-  // reserved namespaces that is no term of their vocabulary (owl:Foo), which
-  // names no class there, unless an XSD name the graph types as a class.
+  // Whether the mapping to OWL reads `x rdf:type type` back as the class
+  // assertion or as the declaration of x that RDF states alike: for
+  // owl:Thing, owl:Nothing, XSD's datatypes and the rule vocabulary (swrl:),
+  // for the kinds of entity (owl:Class, owl:NamedIndividual ...), and for an
+  // XSD name of no vocabulary that the graph types as a class. Not for a
+  // type it reads otherwise in silence, nor for any other name of the
+  // reserved namespaces: a term of their vocabulary (rdfs:Class,
+  // owl:Restriction, owl:topDataProperty ...) reads back as a triple the
+  // mapping reports unmapped, a name that is no term (owl:Foo) as nothing.
   // Looked at once per such type, after every triple is made.
   bool reads_back_as_member(TermId type) const {
     if (typing_read_otherwise(type)) return false;
-    if (type.value <= vocab::kLast.value) return true;
-    if (!terms_.text(type).starts_with(kXsdNamespaceIri)) return false;
+    const std::string_view text = terms_.text(type);
+    if (type.value <= vocab::kLast.value) {
+      return type == vocab::kOwlThing || type == vocab::kOwlNothing || is_declaration_type(type) ||
+             text.starts_with(kXsdNamespaceIri) || !vocab::in_reserved_namespace(text);
+    }
+    if (!text.starts_with(kXsdNamespaceIri)) return false;
     return std::any_of(triples_.begin(), triples_.end(), [&](const TripleIds& t) {
       return t.subject == type && t.predicate == vocab::kRdfType && t.object == vocab::kOwlClass;
     });

@@ -454,41 +454,43 @@ TEST(RdfWriterTest, NamesOfTheXsdNamespaceKeepTheirKind) {
 }
 
 // A class assertion to a type of the reserved or rule vocabulary: every
-// class name of that vocabulary (and names of its namespaces it does not
-// have), asserted of an individual that also has a property value. Written
-// as RDF, it reads back as itself (owl:Thing, owl:Nothing, a name of XSD,
-// which the writer types as a class), as a declaration of the individual's
-// name where the type is a kind of entity (RDF states both alike), or as a
-// triple the mapping reports lost; a type the mapping reads as another
+// term of that vocabulary, classes and properties alike (and names of its
+// namespaces it does not have), asserted of an individual that also has a
+// property value. Written as RDF, it reads back as itself (owl:Thing,
+// owl:Nothing, XSD's datatypes and a name of XSD, which the writer types as
+// a class, the rule vocabulary), or as a declaration of the individual's
+// name where the type is a kind of entity (RDF states both alike). Every
+// other type is refused by the writer: one the mapping reads as another
 // axiom or as none in silence (a characteristic, a reification, a header, a
-// rule variable, a deprecation) or as nothing at all (a name of the
-// reserved namespaces that is no term: owl:Foo) is refused by the writer.
-// Nothing else in the ontology changes.
-TEST(RdfWriterTest, ClassAssertionsToReservedTypesReadBackReportedOrRefused) {
-  std::vector<std::string> types;
-  for (std::string_view iri : vocab::kIris) {
-    const std::size_t hash = iri.rfind('#');
-    const bool named_class = hash != std::string_view::npos && hash + 1 < iri.size() &&
-                             std::isupper(static_cast<unsigned char>(iri[hash + 1]));
-    if (named_class) types.emplace_back(iri);
-  }
+// rule variable, a deprecation), as a triple it reports unmapped (rdfs:Class,
+// owl:Restriction, owl:topDataProperty), or as nothing at all (a name of the
+// reserved namespaces that is no term: owl:Foo). Nothing is lost on the way,
+// and nothing else in the ontology changes.
+TEST(RdfWriterTest, ClassAssertionsToReservedTypesReadBackOrAreRefused) {
+  std::vector<std::string> types(vocab::kIris.begin(), vocab::kIris.end());
   for (const char* more : {"http://www.w3.org/2000/01/rdf-schema#Foo", "http://www.w3.org/2002/07/owl#Foo",
-                           "http://www.w3.org/1999/02/22-rdf-syntax-ns#Foo", XSD "Foo",
-                           "http://www.w3.org/2002/07/owl#Thing", "http://www.w3.org/2002/07/owl#Nothing"})
+                           "http://www.w3.org/1999/02/22-rdf-syntax-ns#Foo", XSD "Foo"})
     types.emplace_back(more);
-  const std::set<std::string> kept = {XSD "Foo", "http://www.w3.org/2002/07/owl#Thing",
-                                      "http://www.w3.org/2002/07/owl#Nothing"};
+  const std::set<std::string> kept = {XSD "Foo",
+                                      XSD "integer",
+                                      "http://www.w3.org/2002/07/owl#Thing",
+                                      "http://www.w3.org/2002/07/owl#Nothing",
+                                      "http://www.w3.org/2003/11/swrl#Imp",
+                                      "http://www.w3.org/2003/11/swrl#argument1"};
   const std::set<std::string> declaring = {
-      "http://www.w3.org/2002/07/owl#Class",           "http://www.w3.org/2000/01/rdf-schema#Class",
-      "http://www.w3.org/2000/01/rdf-schema#Datatype", "http://www.w3.org/2002/07/owl#ObjectProperty",
-      "http://www.w3.org/2002/07/owl#DatatypeProperty", "http://www.w3.org/2002/07/owl#AnnotationProperty",
-      "http://www.w3.org/2002/07/owl#NamedIndividual", "http://www.w3.org/1999/02/22-rdf-syntax-ns#Property"};
+      "http://www.w3.org/2002/07/owl#Class",           "http://www.w3.org/2000/01/rdf-schema#Datatype",
+      "http://www.w3.org/2002/07/owl#ObjectProperty",  "http://www.w3.org/2002/07/owl#DatatypeProperty",
+      "http://www.w3.org/2002/07/owl#AnnotationProperty", "http://www.w3.org/2002/07/owl#NamedIndividual"};
   const std::set<std::string> refused = {
       "http://www.w3.org/2002/07/owl#TransitiveProperty", "http://www.w3.org/2002/07/owl#Axiom",
       "http://www.w3.org/2002/07/owl#Ontology", "http://www.w3.org/2003/11/swrl#Variable",
       "http://www.w3.org/2002/07/owl#DeprecatedClass", "http://www.w3.org/2002/07/owl#Foo",
-      "http://www.w3.org/2000/01/rdf-schema#Foo", "http://www.w3.org/1999/02/22-rdf-syntax-ns#Foo"};
+      "http://www.w3.org/2000/01/rdf-schema#Foo", "http://www.w3.org/1999/02/22-rdf-syntax-ns#Foo",
+      "http://www.w3.org/2000/01/rdf-schema#Class", "http://www.w3.org/1999/02/22-rdf-syntax-ns#Property",
+      "http://www.w3.org/2002/07/owl#Restriction", "http://www.w3.org/2002/07/owl#topDataProperty",
+      "http://www.w3.org/2000/01/rdf-schema#label", "http://www.w3.org/1999/02/22-rdf-syntax-ns#type"};
   std::size_t refusals = 0;
+  std::size_t kept_met = 0;
   for (const std::string& type : types) {
     SCOPED_TRACE(type);
     const owl::Ontology o = functional("Prefix(:=<http://e.org/#>) Ontology(<http://e.org/o> SubClassOf(:A :B) "
@@ -504,29 +506,27 @@ TEST(RdfWriterTest, ClassAssertionsToReservedTypesReadBackReportedOrRefused) {
       continue;
     }
     EXPECT_FALSE(refused.contains(type));
+    kept_met += kept.contains(type);
     const std::vector<std::string> expected = normalised_axioms(o, false, false);
     for (const Syntax& syntax : kSyntaxes) {
       SCOPED_TRACE(syntax.name);
       auto text = syntax.write(*doc);
       ASSERT_TRUE(text);
       const RdfOntology back = read_back(*text, syntax);
+      for (const auto& note : back.ontology.source_notes()) EXPECT_FALSE(note.lost_axiom) << note.text << "\n" << *text;
       const std::vector<std::string> got = normalised_axioms(back.ontology, false, false);
       if (got == expected) continue;
-      EXPECT_FALSE(kept.contains(type)) << *text;
       // Only the assertion is missing (with its type's name as a class),
-      // and it is either reported lost or read as the declaration of :a
-      // its type names.
+      // read as the declaration of :a its type names.
+      EXPECT_TRUE(declaring.contains(type)) << *text;
       EXPECT_EQ(lines_missing(got, expected), std::vector<std::string>{});
       for (const std::string& line : lines_missing(expected, got))
         EXPECT_NE(line.find("<" + type + ">"), std::string::npos) << line;
-      bool lost = false;
-      for (const auto& note : back.ontology.source_notes()) lost = lost || note.lost_axiom;
-      EXPECT_TRUE(lost || declaring.contains(type)) << *text;
     }
   }
-  // Each type that reads back otherwise in silence, or as nothing, was met
-  // and refused.
+  // Each type of either list was met, and refused or kept as it says.
   EXPECT_EQ(refusals, refused.size());
+  EXPECT_EQ(kept_met, kept.size());
 }
 
 // A relative reference has no RDF form that reads back as itself: refused,
