@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,9 +49,30 @@ void write_file(const fs::path& path, std::string_view text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+// A document of the tree, rewritten only when an input changes it: most
+// mutants change one of the four.
+struct Document {
+  fs::path path;
+  std::optional<std::string> text;
+  void set(std::string_view now) {
+    if (text && *text == now) return;
+    write_file(path, now);
+    text = std::string(now);
+  }
+};
+
+// The folder the tree goes in: one in memory where the machine has it (and
+// TMPDIR names none), as on a disk (ext4) a file truncated and rewritten is
+// sent to the disk at its close, on every input.
+fs::path temporary_folder() {
+  std::error_code ec;
+  if (std::getenv("TMPDIR") == nullptr && fs::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return fs::temp_directory_path();
+}
+
 const Tree& tree() {
   static const Tree t = [] {
-    std::string dir = (fs::temp_directory_path() / "trelvanic_imports_fuzz_XXXXXX").string();
+    std::string dir = (temporary_folder() / "trelvanic_imports_fuzz_XXXXXX").string();
     if (::mkdtemp(dir.data()) == nullptr) trelvanic_fuzz::broken("imports", "no temporary folder");
     Tree made{dir, fs::path(dir) / "base"};
     fs::create_directories(made.base / "sub");
@@ -96,10 +118,10 @@ void run(std::string_view input) {
     input.remove_prefix(cut + 6);
   }
   const Tree& t = tree();
-  write_file(t.base / "root.ofn", parts[0]);
-  write_file(t.base / "a.ofn", parts[1]);
-  write_file(t.base / "sub" / "b.ttl", parts[2]);
-  write_file(t.base / "sub" / "c.owx", parts[3]);
+  static std::array<Document, 4> documents{Document{t.base / "root.ofn", {}}, Document{t.base / "a.ofn", {}},
+                                           Document{t.base / "sub" / "b.ttl", {}},
+                                           Document{t.base / "sub" / "c.owx", {}}};
+  for (size_t i = 0; i < documents.size(); ++i) documents[i].set(parts[i]);
   bool names_it = false;
   for (std::string_view p : parts) names_it = names_it || p.find("OutsideOnly") != std::string_view::npos;
 
