@@ -521,9 +521,11 @@ class Ontology:
         the rule engine compiles them (rules with parameter rows, the schema's
         closure, the reasons the rules alone fall short); `extra_ntriples` adds
         schema triples. Raises RuntimeError for text that does not read."""
-    def rl_closure(self, data_ntriples: Optional[str] = None) -> Dict[str, Any]:
-        """The rule engine's closure of this ontology with the data, as
-        N-Triples text ("ntriples"), and its clashes ("problems")."""
+    def rl_closure(self, data_ntriples: Optional[str] = None, *, engine: bool = False) -> Dict[str, Any]:
+        """The RL closure of this ontology with the data as `Reasoner.save_inferred`
+        writes it with every kind and the told axioms, as N-Triples text
+        ("ntriples"), and the engine's clashes ("problems"); `engine=True` gives
+        the rule engine's own closure in its order instead."""
     @classmethod
     def load_in(
         cls,

@@ -26,7 +26,7 @@ using trelvanic_materializer::PlanRuleKind;
 namespace {
 
 constexpr Signature kRlJoinPlan{"rl_join_plan", {{"extra_ntriples"}}};
-constexpr Signature kRlClosure{"rl_closure", {{"data_ntriples"}}};
+constexpr Signature kRlClosure{"rl_closure", {{"data_ntriples"}, {"engine", false, true}}};
 
 const char* kind_name(PlanRuleKind kind) {
   switch (kind) {
@@ -136,10 +136,21 @@ Result<Ref> plan_of(const PyOntology& self, PyObject*, const Args& args) {
   return trelvanic_binding::json_loads(*json);
 }
 
-Result<Ref> closure_of(const PyOntology& self, PyObject*, const Args& args) {
+Result<Ref> closure_of(const PyOntology& self, PyObject* me, const Args& args) {
   auto data = args.optional_str(0);
   if (!data) return std::unexpected(std::move(data.error()));
+  auto engine = args.flag(1, false);
+  if (!engine) return std::unexpected(std::move(engine.error()));
   const std::string text = data->value_or("");
+  if (!*engine) {
+    // The closure as the writers give it is put together from the engine's
+    // (below, with engine=True) by the package, as Spark's is.
+    auto put_together = trelvanic_binding::import_attr("trelvanic._closure", "closure");
+    if (!put_together) return std::unexpected(std::move(put_together.error()));
+    auto arg = trelvanic_binding::to_py_str(text);
+    if (!arg) return arg;
+    return trelvanic_binding::checked(PyObject_CallFunctionObjArgs(put_together->get(), me, arg->get(), nullptr));
+  }
   auto closure = released(self, [&](const trelvanic_core::Ontology& o) {
     return trelvanic_bridge::schema_data_closure(o, text);
   });

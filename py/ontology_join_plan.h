@@ -11,7 +11,7 @@ namespace _trelvanic::ontology_join_plan {
 
 // rl_join_plan($self, extra_ntriples=None)
 PyObject* rl_join_plan(PyObject* self, PyObject* args, PyObject* kwargs);
-// rl_closure($self, data_ntriples=None)
+// rl_closure($self, data_ntriples=None, *, engine=False)
 PyObject* rl_closure(PyObject* self, PyObject* args, PyObject* kwargs);
 
 inline constexpr const char* kRlJoinPlanDoc =
@@ -28,9 +28,14 @@ inline constexpr const char* kRlJoinPlanDoc =
     "schema triples to the ontology's. Raises RuntimeError for text that does not read.";
 
 inline constexpr const char* kRlClosureDoc =
-    "rl_closure($self, data_ntriples=None)\n--\n\n"
-    "The rule engine's closure of this ontology's triples together with the data\n"
-    "(N-Triples text), as N-Triples text in the engine's order, and the clashes it\n"
-    "found: a dict with \"ntriples\" and \"problems\" (each \"rule: message\").";
+    "rl_closure($self, data_ntriples=None, *, engine=False)\n--\n\n"
+    "The OWL 2 RL closure of this ontology taken as a schema together with the data\n"
+    "(N-Triples text), and the clashes the rule engine found: a dict with \"ntriples\"\n"
+    "and \"problems\" (each \"rule: message\"). The closure is the one\n"
+    "`Reasoner.save_inferred(closure=True)` writes with every kind and the told axioms\n"
+    "(the schema as an OWL document, the data and what the rules derive, each name\n"
+    "the data brings declared), sorted. With `engine=True`, the rule engine's own\n"
+    "output in its order instead: the schema in the export's form, no declarations,\n"
+    "and the typings by the schema's anonymous class expressions it works with.";
 
 }  // namespace _trelvanic::ontology_join_plan

@@ -2,9 +2,9 @@
 
 For each size, writes the universities' data as N-Triples (bench/rl/lubm.py, over univ-bench),
 then times
-  - in process: `Ontology.rl_closure` (the rule engine over the schema's and the data's triples,
-    the closure handed back as text), with its peak memory from a child process;
-  - Spark: `read_ntriples` of the file, `materialize` and a count of the closure, on a local
+  - in process: `Ontology.rl_closure(engine=True)` (the rule engine over the schema's and the
+    data's triples, the closure handed back as text), with its peak memory from a child process;
+  - Spark: `read_ntriples` of the file, `materialize(engine=True)` and a count of the closure, on a local
     session (`--master`, default local[8]; `--driver-memory`, default 16g), after a warm-up run
     on one university that pays the JVM's start.
 Prints one table: input triples, closure triples of each, seconds, triples a second (input over
@@ -47,7 +47,7 @@ import _trelvanic
 schema = _trelvanic.Ontology.load(sys.argv[1], trusted=True)
 text = open(sys.argv[2], encoding="utf-8").read()
 start = time.perf_counter()
-closure = schema.rl_closure(text)["ntriples"]
+closure = schema.rl_closure(text, engine=True)["ntriples"]
 seconds = time.perf_counter() - start
 if len(sys.argv) > 3:
     with open(sys.argv[3], "w", encoding="utf-8") as f:
@@ -118,7 +118,7 @@ def main(argv=None) -> int:
         return path, count
 
     warm, _ = data_file(1)
-    ts.materialize(ts.read_ntriples(spark, warm), schema).closure.count()
+    ts.materialize(ts.read_ntriples(spark, warm), schema, engine=True).closure.count()
 
     rows = []
     for n in args.sizes:
@@ -126,7 +126,7 @@ def main(argv=None) -> int:
         keep = os.path.join(args.work, f"closure-{n}.nt") if args.check else None
         local = in_process(args.schema, path, keep, args.cap_mib)
         start = time.perf_counter()
-        result = ts.materialize(ts.read_ntriples(spark, path), schema)
+        result = ts.materialize(ts.read_ntriples(spark, path), schema, engine=True)
         count = result.closure.count()
         seconds = time.perf_counter() - start
         same = count == local["closure"] if local["closure"] is not None else None

@@ -33,7 +33,8 @@ import warnings
 from dataclasses import dataclass, field
 from typing import Iterable, List, Optional, Sequence, Tuple, Union
 
-from trelvanic import _extras
+from trelvanic import _closure, _extras
+from trelvanic._closure import canonical_term
 
 try:
     from pyspark.sql import DataFrame, SparkSession
@@ -81,23 +82,9 @@ class SparkClosure:
 # ---------------------------------------------------------------------------------------------
 # Terms and input
 
-_LITERAL_TAIL = re.compile(r'"(\^\^<http://www\.w3\.org/2001/XMLSchema#string>|@([A-Za-z0-9-]+))$')
 _NT_LINE = re.compile(
     r'^\s*(<[^>]*>|_:\S+)\s+(<[^>]*>)\s+(<[^>]*>|_:[^\s]+|"(?:[^"\\]|\\.)*"(?:@[A-Za-z0-9-]+|\^\^<[^>]*>)?)\s*\.\s*$'
 )
-
-
-def canonical_term(term: str) -> str:
-    """A term in the engine's form: an xsd:string literal written plain, a language tag in
-    lower case; any other term as given."""
-    if not term.startswith('"'):
-        return term
-    m = _LITERAL_TAIL.search(term)
-    if not m:
-        return term
-    if m.group(2) is not None:
-        return term[: m.start(2)] + m.group(2).lower()
-    return term[: m.start(1)]
 
 
 def _split_line(line: str) -> Optional[Tuple[str, str, str]]:
@@ -462,8 +449,51 @@ def _plan_constants(spark: SparkSession, plan: dict) -> DataFrame:
 # ---------------------------------------------------------------------------------------------
 
 
+def _as_written(spark: SparkSession, ontology, plan: dict, found, data: DataFrame, seed_schema: DataFrame,
+                closure: DataFrame, declare: bool) -> DataFrame:
+    """The closure as the writers give it (trelvanic/_closure.py): the schema's part as an OWL
+    document writes it (made in the driver), the data's part without the engine's working
+    triples about the schema's anonymous nodes, and the declarations of the names the data
+    brings."""
+    taken = [r.t for r in data.select(F.col("s").alias("t")).unionByName(data.select(F.col("o").alias("t")))
+             .filter(F.col("t").startswith("_:s")).distinct().collect()]
+    document = _closure.schema_document(ontology, [(r.s, r.p, r.o) for r in found], taken)
+    own_nodes = sorted(_plan_blank_nodes(plan))
+    part = (closure.join(seed_schema.join(data, on=["s", "p", "o"], how="left_anti"), on=["s", "p", "o"], how="left_anti")
+            .filter(~(F.col("s").isin(own_nodes) | F.col("p").isin(own_nodes) | F.col("o").isin(own_nodes))))
+    written = spark.createDataFrame(document, TRIPLE_SCHEMA)
+    out = part.unionByName(written)
+    if declare:
+        out = out.unionByName(_declarations(spark, part, {t for triple in document for t in triple}))
+    return out.distinct()
+
+
+def _declarations(spark: SparkSession, part: DataFrame, known: set) -> DataFrame:
+    """`_closure.declarations` over a DataFrame: the names the data's part brings that the
+    schema's document does not hold, each declared."""
+    typing = F.col("p") == _closure.RDF_TYPE
+    named = [part.filter(F.col("s").startswith("<")).select(F.col("s").alias("t"), F.lit(_closure.NAMED_INDIVIDUAL).alias("k")),
+             part.filter(~typing & F.col("o").startswith("<")).select(F.col("o").alias("t"),
+                                                                      F.lit(_closure.NAMED_INDIVIDUAL).alias("k")),
+             part.filter(typing & F.col("o").startswith("<")).select(F.col("o").alias("t"), F.lit(_closure.CLASS).alias("k"))]
+    valued = (part.filter(~typing & (F.col("p") != _closure.SAME_AS)).groupBy(F.col("p").alias("t"))
+              .agg(F.max(F.col("o").startswith('"')).alias("literal")))
+    named.append(valued.select("t", F.when(F.col("literal"), F.lit(_closure.DATATYPE_PROPERTY))
+                               .otherwise(F.lit(_closure.OBJECT_PROPERTY)).alias("k")))
+    names = named[0]
+    for more in named[1:]:
+        names = names.unionByName(more)
+    reserved = F.lit(False)
+    for prefix in _closure.RESERVED:
+        reserved = reserved | F.col("t").startswith(prefix)
+    known_df = spark.createDataFrame([(t,) for t in sorted(known)], "t string")
+    names = names.filter(~reserved).join(F.broadcast(known_df), on="t", how="left_anti")
+    return names.select(F.col("t").alias("s"), F.lit(_closure.RDF_TYPE).alias("p"), F.col("k").alias("o"))
+
+
 def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
-                representatives: bool = False, progress=None) -> SparkClosure:
+                representatives: bool = False, progress=None, engine: bool = False,
+                declarations: bool = True) -> SparkClosure:
     """The OWL 2 RL closure of `triples` (a DataFrame of s, p, o in N-Triples form) under
     `schema` (an `_trelvanic.Ontology`, or the path or paths of its files, loaded trusted).
 
@@ -480,7 +510,13 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
     is left in the rewritten form and `representatives` holds (t, rep) for every term written
     as another. `progress`, a callable, receives a dict after each round of rules (`round`,
     `stage` "rules", `new` triples, `seconds`) and of equality (`stage` "equality", `same_as`
-    pairs found, `united` terms written as another, `seconds`)."""
+    pairs found, `united` terms written as another, `seconds`).
+
+    The closure is the one `Ontology.rl_closure` and `Reasoner.save_inferred(closure=True)` give
+    (see trelvanic/_closure.py): the schema as an OWL document writes it, the data and what the
+    rules derive, and the declarations of the names the data brings; `declarations=False` leaves
+    those declarations out. `engine=True` gives the rule engine's own closure instead (the
+    schema in its export's form, the typings by the schema's anonymous class expressions)."""
     spark = triples.sparkSession
     ontology = _load_schema(schema)
     triples = triples.select("s", "p", "o")
@@ -609,6 +645,8 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
             members = reps.unionByName(reps.select(F.col("rep").alias("t"), "rep").distinct())
             closure = _map_terms(closure, members, "rep", "t")
     closure = closure.filter(~(F.col("p").isin(_TAUTOLOGY_PREDICATES) & (F.col("s") == F.col("o"))))
+    if not engine:
+        closure = _as_written(spark, ontology, plan, found, data, seed_schema, closure, declarations)
     complete = not reasons
     if not complete:
         warnings.warn("the Spark closure is incomplete: " + "; ".join(reasons), IncompleteClosureWarning, stacklevel=2)

@@ -162,7 +162,7 @@ MEMBERS = [
     ("Ontology", "axiom_count", "property", None, ...),
     ("Ontology", "entity_count", "property", None, ...),
     ("Ontology", "rl_join_plan", "method", "($self, extra_ntriples=None)", ...),
-    ("Ontology", "rl_closure", "method", "($self, data_ntriples=None)", ...),
+    ("Ontology", "rl_closure", "method", "($self, data_ntriples=None, *, engine=False)", ...),
     ("OntologyBuilder", "add_class", "method", "($self, iri)", ...),
     ("OntologyBuilder", "individual", "method", "($self, iri)", ...),
     ("OntologyBuilder", "object_property", "method", "($self, iri)", ...),

@@ -80,11 +80,11 @@ def test_the_datas_blank_nodes_stay_apart_from_the_schemas():
     # the same labels names other nodes, in the closure and in the plan.
     schema = _schema(":A owl:equivalentClass [ owl:intersectionOf (:B :C) ] .")
     INTERSECTION = "<http://www.w3.org/2002/07/owl#intersectionOf>"
-    own = [line.split()[0] for line in schema.rl_closure("")["ntriples"].splitlines()
+    own = [line.split()[0] for line in schema.rl_closure("", engine=True)["ntriples"].splitlines()
            if line.split()[0].startswith("_:")]
     assert own
     data = "".join(f"{label} {_n('q')} {_n('v')} .\n" for label in sorted(set(own)))
-    closure = [line.split(maxsplit=2) for line in schema.rl_closure(data)["ntriples"].splitlines()]
+    closure = [line.split(maxsplit=2) for line in schema.rl_closure(data, engine=True)["ntriples"].splitlines()]
     with_q = {s for s, p, _ in closure if p == _n("q")}
     assert with_q == set(own)
     assert not [t for t in closure if t[0] in with_q and t[1] != _n("q")]
@@ -135,8 +135,8 @@ def _run(spark, schema, data_nt, **kwargs):
     return result
 
 
-def _engine(schema, data_nt):
-    return set(schema.rl_closure(data_nt)["ntriples"].splitlines())
+def _engine(schema, data_nt, engine=False):
+    return set(schema.rl_closure(data_nt, engine=engine)["ntriples"].splitlines())
 
 
 def _lubm(universities, same_as=0.0):
@@ -233,20 +233,22 @@ def test_every_rule_kind_and_schema_triples_in_the_data(spark):
 
 
 @needs_spark
-def test_data_under_the_schemas_blank_labels_stays_apart_in_spark(spark):
-    """The executors' data can use the labels the export gave the schema's own nodes (and the
-    labels it would move them to): those are other nodes, as in process."""
+@pytest.mark.parametrize("engine", [True, False], ids=["engine", "written"])
+def test_data_under_the_schemas_blank_labels_stays_apart_in_spark(spark, engine):
+    """The executors' data can use the labels the export (or the writer, for the closure as
+    written) gave the schema's own nodes, and the labels it would move them to: those are other
+    nodes, as in process."""
     schema = _schema(":A owl:equivalentClass [ owl:intersectionOf (:B :C) ] .")
-    own = sorted({line.split()[0] for line in schema.rl_closure("")["ntriples"].splitlines()
+    own = sorted({line.split()[0] for line in schema.rl_closure("", engine=engine)["ntriples"].splitlines()
                   if line.split()[0].startswith("_:")})
     data = "".join(f"{label} {_n('q')} {_n('v')} .\n{label}x {_n('q')} {_n('w')} .\n" for label in own)
     data += f"{_n('a')} {TYPE} {_n('B')} .\n{_n('a')} {TYPE} {_n('C')} .\n"
-    result = _run(spark, schema, data)
+    result = _run(spark, schema, data, engine=engine)
     got = _lines(result.closure)
     assert result.complete
     assert f"{_n('a')} {TYPE} {_n('A')} ." in got
     assert not [line for line in got if line.split()[0] in own and _n("q") not in line]
-    assert got == _engine(schema, data)
+    assert got == _engine(schema, data, engine=engine)
 
 
 @needs_spark
@@ -301,7 +303,7 @@ def test_representatives_leave_the_closure_rewritten(spark):
     """With representatives=True each class of equal names is one name in the closure, and the
     map gives the others; written out over the map it is the whole closure."""
     schema, data = _schema(EQUALITY[0][0]), EQUALITY[0][1]
-    result = _run(spark, schema, data, representatives=True)
+    result = _run(spark, schema, data, representatives=True, engine=True)
     reps = {r.t: r.rep for r in result.representatives.collect()}
     # Each class is written as its least term ("<...d2>" sorts before "<...d>").
     assert reps == {_n("b"): _n("a"), _n("c"): _n("a"), _n("d"): _n("d2")}
@@ -314,7 +316,7 @@ def test_representatives_leave_the_closure_rewritten(spark):
                 for s in classes.get(s0, {s0}) for p in classes.get(p0, {p0})
                 for o in classes.get(o0[:-2], {o0[:-2]}) if not (p == SAME and s == o)}
     expanded |= {f"{a} {SAME} {b} ." for members in classes.values() for a in members for b in members if a != b}
-    assert expanded == _engine(schema, data)
+    assert expanded == _engine(schema, data, engine=True)
     assert _run(spark, schema, data).representatives is None
 
 
@@ -368,6 +370,108 @@ def test_rounds_cut_short_are_incomplete(spark):
     result = _run(spark, schema, SMALL_DATA, max_rounds=1)
     assert not result.complete and result.rounds == 1
     assert _lines(result.closure) < _engine(schema, SMALL_DATA)
+
+
+# --- one closure by every road ------------------------------------------------------------------
+
+OWL_NS = "http://www.w3.org/2002/07/owl#"
+WRITTEN_SCHEMA = """
+:Person a owl:Class ; rdfs:label "person" .
+:hasChild a owl:ObjectProperty ; rdfs:domain :Person .
+:Parent owl:equivalentClass [ a owl:Restriction ; owl:onProperty :hasChild ; owl:someValuesFrom :Person ] .
+"""
+WRITTEN_DATA = f"""{_n("ann")} {_n("hasChild")} {_n("bob")} .
+{_n("bob")} {TYPE} {_n("Person")} .
+{_n("ann")} {_n("nick")} "A" .
+{_n("ann")} {_n("likes")} {_n("carl")} .
+{_n("carl")} {TYPE} {_n("Robot")} .
+"""
+
+
+def _declared(name, kind):
+    return lambda lines: f"{_n(name)} {TYPE} <{OWL_NS}{kind}> ." in lines
+
+
+# (what, test over the closure's lines, in the closure as written, in the engine's)
+WRITTEN = [
+    ("derived typing", lambda lines: f"{_n('ann')} {TYPE} {_n('Parent')} ." in lines, True, True),
+    ("told data", lambda lines: f'{_n("ann")} {_n("nick")} "A" .' in lines, True, True),
+    ("individual declared", _declared("ann", "NamedIndividual"), True, False),
+    ("individual met as an object declared", _declared("carl", "NamedIndividual"), True, False),
+    ("class met in a typing declared", _declared("Robot", "Class"), True, False),
+    ("property with a literal value declared", _declared("nick", "DatatypeProperty"), True, False),
+    ("property between individuals declared", _declared("likes", "ObjectProperty"), True, False),
+    ("the schema's annotation", lambda lines: f'{_n("Person")} <http://www.w3.org/2000/01/rdf-schema#label> "person" .'
+     in lines, True, False),
+    ("typing by the restriction's node", lambda lines: any(line.startswith(f"{_n('ann')} {TYPE} _:") for line in lines),
+     False, True),
+    ("owl:Thing as a domain", lambda lines: any(f"> <http://www.w3.org/2000/01/rdf-schema#domain> <{OWL_NS}Thing> ."
+                                                in line for line in lines), False, True),
+]
+
+
+@pytest.mark.parametrize("what,holds,written,engine", WRITTEN, ids=[w[0] for w in WRITTEN])
+def test_the_closure_as_written_and_the_engines(what, holds, written, engine):
+    schema = _schema(WRITTEN_SCHEMA)
+    assert holds(_engine(schema, WRITTEN_DATA)) == written
+    assert holds(_engine(schema, WRITTEN_DATA, engine=True)) == engine
+
+
+def _roads_input(kind, which):
+    if kind == "building":
+        rdflib = pytest.importorskip("rdflib")
+        building = shared_data("rl", "buildings", which)
+        if not (BRICK and building):
+            pytest.skip("the shared Brick data is not beside the repository")
+        # The building's own triples as RDF, as a store would hold them (not through the OWL mapping).
+        return Ontology.load(BRICK, trusted=True), rdflib.Graph().parse(building).serialize(format="nt")
+    if not UNIV_BENCH:
+        pytest.skip("univ-bench is not beside the repository")
+    return Ontology.load(UNIV_BENCH, trusted=True), _lubm(which)
+
+
+@needs_spark
+@pytest.mark.parametrize("kind,which", [pytest.param("building", "RPL(v1.1).ttl", id="RPL"),
+                                        pytest.param("universities", 1, id="lubm-1")])
+def test_every_road_gives_one_closure(spark, tmp_path, kind, which):
+    """save_inferred(closure=True) of a data load with every kind and the told axioms, the command
+    line's materialize, Ontology.rl_closure and Spark give the same triples (blank nodes compared
+    by what they hold: each road labels the schema's nodes its own way)."""
+    sys.path.insert(0, str(REPO / "bench" / "rl"))
+    try:
+        import closure_routes as roads
+    finally:
+        sys.path.pop(0)
+    schema, data_nt = _roads_input(kind, which)
+    closure = roads.by_rl_closure(schema, data_nt)
+    path = roads.merged_file(schema, data_nt, str(tmp_path))
+    assert roads.by_save_inferred(path, str(tmp_path)) == closure
+    assert roads.by_command_line(path, str(tmp_path)) == closure
+    assert roads.by_spark(schema, data_nt, spark) == closure
+    # Nothing the rules derive about the data is lost: the engine's triples about the data's
+    # names, less its typings by the schema's nodes, are all there.
+    from trelvanic._closure import is_schema_triple
+
+    plan = schema.rl_join_plan()
+    data = [t for t in roads.rows(data_nt) if not is_schema_triple(plan, t)]
+    names = {s for s, _, _ in data}
+    engine = {t for t in roads.rows(schema.rl_closure(data_nt, engine=True)["ntriples"])
+              if t[0] in names and not t[2].startswith("_:")}
+    assert len(engine) > len(data) // 2 and engine <= closure
+    individuals = {s for s, p, o in data if p == TYPE}
+    assert individuals and all((x, TYPE, f"<{OWL_NS}NamedIndividual>") in closure for x in individuals)
+
+
+@needs_spark
+def test_declarations_false_leaves_the_declarations_out(spark):
+    schema = _schema(WRITTEN_SCHEMA)
+    written = _lines(_run(spark, schema, WRITTEN_DATA).closure)
+    bare = _lines(_run(spark, schema, WRITTEN_DATA, declarations=False).closure)
+    declared = {f"{_n(x)} {TYPE} <{OWL_NS}{kind}> ." for x, kind in [
+        ("ann", "NamedIndividual"), ("bob", "NamedIndividual"), ("carl", "NamedIndividual"), ("Robot", "Class"),
+        ("nick", "DatatypeProperty"), ("likes", "ObjectProperty")]}
+    assert written == _engine(schema, WRITTEN_DATA)
+    assert written - bare == declared
 
 
 # --- a cluster of separate executor processes -------------------------------------------------
