@@ -110,6 +110,21 @@ function(trelvanic_test name)
     TRELVANIC_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   trelvanic_reuse_pch(test_${name} trelvanic_test_pch)
   target_compile_options(test_${name} PRIVATE ${TRELVANIC_TEST_COMPILE_OPTIONS})
+  # TRELVANIC_UNITY compiles the test programs' sources in batches too. A test source keeps its
+  # fixtures and helpers in `inline namespace TRELVANIC_TEST_LOCAL { ... }`: an anonymous
+  # namespace when compiled alone, and in a batch a namespace named for the source (CMake's
+  # unique id), so that the sources of a batch, whose helpers share names (Case, parse, ...),
+  # keep theirs apart. A helper two sources need is shared from a header, not copied: a call
+  # whose arguments bring both copies in (argument-dependent lookup) is ambiguous in a batch.
+  if(TRELVANIC_UNITY)
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8
+                          UNITY_BUILD_UNIQUE_ID TRELVANIC_TEST_LOCAL)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  else()
+    target_compile_definitions(test_${name} PRIVATE TRELVANIC_TEST_LOCAL=)
+  endif()
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()

@@ -5,7 +5,7 @@
 #include "fixture.h"
 
 namespace trelvanic_alc::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct Chain {
   trelvanic_core::Ontology o;

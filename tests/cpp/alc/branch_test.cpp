@@ -5,7 +5,7 @@
 #include "alc/branch.h"
 
 namespace trelvanic_alc {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(Worlds, AWriteAfterACopyLeavesTheOtherCopyAsItWas) {
   Branch kept;

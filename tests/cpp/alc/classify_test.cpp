@@ -6,7 +6,7 @@
 #include "fixture.h"
 
 namespace trelvanic_alc::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using Pair = std::pair<trelvanic_core::EntityId, trelvanic_core::EntityId>;
 

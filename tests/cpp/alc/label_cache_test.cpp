@@ -10,7 +10,7 @@
 #include "fixture.h"
 
 namespace trelvanic_alc::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // S reaches back to its predecessor only through what its own successor
 // gives it (Q, or the ≤ and ∃ on the inverse): the label S's world has

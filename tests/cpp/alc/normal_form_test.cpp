@@ -5,7 +5,7 @@
 #include "fixture.h"
 
 namespace trelvanic_alc::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::CeId;
 using trelvanic_core::DlAxiomKind;

@@ -7,7 +7,7 @@
 #include "fixture.h"
 
 namespace trelvanic_alc::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // Roles of properties p0, p1, …: 2k is pk, 2k + 1 its inverse.
 constexpr Role P(uint32_t k) { return 2 * k; }

@@ -10,7 +10,7 @@
 #include "fixture.h"
 
 namespace trelvanic_alc::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // Runs `f` with the tableau limit variables unset, restoring them after.
 template <class F>
@@ -444,7 +444,7 @@ TEST(Search, AnUndecidedDataWorldRestsOnTheChoicesOfItsEntries) {
 }  // namespace trelvanic_alc::testing
 
 namespace trelvanic_alc::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct AboxModelCase {
   const char* body;
@@ -483,7 +483,7 @@ TEST(Search, AClashOnAChoiceOfTheAboxModelIsNoProof) {
 }  // namespace trelvanic_alc::testing
 
 namespace trelvanic_alc::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct PropagationCase {
   const char* what;

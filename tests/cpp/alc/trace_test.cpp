@@ -9,7 +9,7 @@
 #include "fixture.h"
 
 namespace trelvanic_alc {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using testing::load;
 

@@ -13,7 +13,7 @@
 #include "fixture.h"
 
 namespace trelvanic_alc {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_alc::testing::entity;
 using trelvanic_alc::testing::load;

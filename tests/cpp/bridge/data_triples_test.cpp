@@ -17,7 +17,7 @@
 #include "tests/cpp/bridge/university_turtle.h"
 #include "tests/cpp/parser/temp_tree.h"
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_materializer::Materializer;
 

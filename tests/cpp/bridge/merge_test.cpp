@@ -10,7 +10,7 @@
 
 #include "fixture.h"
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using namespace trelvanic_core;
 using bridge_test::iri;

@@ -5,7 +5,7 @@
 #include "core/limits.h"
 #include "fixture.h"
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using namespace trelvanic_core;
 using bridge_test::Onto;

@@ -10,7 +10,7 @@
 #include "core/vocabulary.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 constexpr std::string_view kLabel = "http://www.w3.org/2000/01/rdf-schema#label";
 

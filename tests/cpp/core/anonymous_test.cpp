@@ -8,7 +8,7 @@
 #include "core/ontology.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(AnonymousIndividuals, IriFormOfEachDocument) {
   EXPECT_EQ(anonymous_individual_iri("x", 0), "file:/c/test.owl#_x");

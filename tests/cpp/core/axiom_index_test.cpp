@@ -8,7 +8,7 @@
 #include "core/dl.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using K = EntityKind;
 

@@ -9,7 +9,7 @@
 #include "core/dl.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(BottomChain, RecognisedByTheFullIriOnly) {
   const std::string bottom = "http://www.w3.org/2002/07/owl#bottomObjectProperty";

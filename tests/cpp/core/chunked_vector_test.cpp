@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // Small chunks (four elements) so that a few elements cross chunk borders.
 using Small = ChunkedVector<std::string, 2>;

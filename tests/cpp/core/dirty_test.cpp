@@ -8,7 +8,7 @@
 #include "core/parse_meta.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(OntologyRevision, OverflowSticks) {
   OntologyRevision r;

@@ -6,7 +6,7 @@
 #include "core/dl.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 const EntityId A(0), B(1), R(2), I(3), D(4), DT(5);
 

@@ -11,7 +11,7 @@
 #include "core/env.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // Sets (or, for null, unsets) one variable while the guard lives.
 struct EnvGuard {

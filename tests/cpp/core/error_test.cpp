@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(CoreError, MessagesOfEveryKind) {
   const struct {

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using Ids = std::vector<EntityId>;
 

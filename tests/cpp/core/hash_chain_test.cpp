@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // All positions share one hash, so every operation walks one chain.
 std::vector<uint32_t> chain_of(const HashChainIndex& idx, uint32_t limit) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct ValidationCase {
   std::string iri;

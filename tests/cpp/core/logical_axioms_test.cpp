@@ -10,7 +10,7 @@
 #include "core/entity_kind.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using K = EntityKind;
 

@@ -11,7 +11,7 @@
 #include "core/axiom_index.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using K = EntityKind;
 

@@ -11,7 +11,7 @@
 #include "core/progress.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(Progress, ReportsWithoutASinkAreDropped) {
   ASSERT_EQ(current_progress(), nullptr);

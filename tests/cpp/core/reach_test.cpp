@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using Edges = absl::flat_hash_map<uint32_t, std::vector<uint32_t>>;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct CountingSession : ReasonerSession {
   explicit CountingSession(int* clears) : clears(clears) {}

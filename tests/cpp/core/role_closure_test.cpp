@@ -14,7 +14,7 @@
 #include "core/dl.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 DirectedRole fwd(EntityId p) { return {p, false}; }
 DirectedRole inv(EntityId p) { return {p, true}; }

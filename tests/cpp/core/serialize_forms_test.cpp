@@ -10,7 +10,7 @@
 #include "core/serialize_swrl.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 namespace js = trelvanic_json;
 

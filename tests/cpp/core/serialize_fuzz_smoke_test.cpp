@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 std::vector<std::string> seeds() {
   std::vector<std::string> out;

@@ -7,7 +7,7 @@
 #include "core/serialize.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct Case {
   std::string name;

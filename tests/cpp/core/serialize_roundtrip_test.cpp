@@ -10,7 +10,7 @@
 #include "tests/cpp/core/serialize_fixture.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using snapshot_test::full_ontology;
 
@@ -220,7 +220,7 @@ TEST(SnapshotRoundTrip, LongIrisFollowTheIriLimitOfTheRead) {
 }  // namespace trelvanic_core
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(SnapshotEntityNames, FindsExactTextsOnlyAndLeavesOthersToTheFullLookup) {
   SnapshotEntityNames names;

@@ -3,7 +3,7 @@
 #include "core/serialize.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using K = EntityKind;
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // Expected values: CPython's hash(bytes) under PYTHONHASHSEED=0 (SipHash-1-3,
 // zero keys), as unsigned 64-bit. Lengths cover an empty tail, a full word

@@ -12,7 +12,7 @@
 #include "core/trace.h"
 
 namespace trelvanic_core {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 EntityId E(uint32_t v) { return EntityId(v); }
 using Edges = std::vector<SubsumptionEdge>;

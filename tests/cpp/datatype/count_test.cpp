@@ -11,7 +11,7 @@
 #include "tests/cpp/datatype/data_value_support.h"
 
 namespace trelvanic_datatype {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(Counting, RestrictionTable) {
   using F = Facet;

@@ -11,7 +11,7 @@
 #include "datatype/value.h"
 
 namespace trelvanic_datatype {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using S = Parsed::Status;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace trelvanic_datatype {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 ElRange value(const char* lexical, Dt dt) {
   auto r = el_literal_range(lexical, dt);

@@ -12,7 +12,7 @@
 #include "tests/cpp/datatype/data_value_support.h"
 
 namespace trelvanic_datatype {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 std::string show(std::optional<bool> t) { return !t ? "unknown" : *t ? "yes" : "no"; }
 

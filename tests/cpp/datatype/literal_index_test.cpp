@@ -10,7 +10,7 @@
 #include "tests/cpp/datatype/data_value_support.h"
 
 namespace trelvanic_datatype {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::DataExpr;
 using trelvanic_core::DeId;

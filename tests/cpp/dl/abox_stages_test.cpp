@@ -13,7 +13,7 @@
 #include "dl/union_csp.h"
 
 namespace trelvanic_dl {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_alc::testing::load;
 using trelvanic_core::ConsistencyResult;

@@ -26,7 +26,7 @@ template <class Work>
 auto run_bounded_here(Budget budget, Work work) {
   return run_bounded(budget, dl_max_workers(trelvanic_core::Environment::read()), std::move(work));
 }
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using namespace std::chrono_literals;
 

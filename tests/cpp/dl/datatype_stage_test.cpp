@@ -9,7 +9,7 @@
 #include "dl/data_values/consistency.h"
 
 namespace trelvanic_dl::data_values {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_alc::testing::load;
 

@@ -11,7 +11,7 @@
 #include "dl/data_values/keys.h"
 
 namespace trelvanic_dl::data_values::consistency {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_alc::DataConstraint;
 using trelvanic_datatype::distinct_literal_key;

@@ -14,7 +14,7 @@
 #include "dl/classify.h"
 
 namespace trelvanic_dl {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_alc::testing::entity;
 using trelvanic_alc::testing::load;

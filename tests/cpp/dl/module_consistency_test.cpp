@@ -13,7 +13,7 @@
 #include "dl/engine.h"
 
 namespace trelvanic_dl {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_alc::testing::load;
 

@@ -11,7 +11,7 @@
 #include "dl/data_values/restrictions.h"
 
 namespace trelvanic_dl::data_values::consistency {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_alc::testing::entity;
 using trelvanic_alc::testing::load;

@@ -15,7 +15,7 @@
 #include "profile/analysis.h"
 
 namespace trelvanic_dl::saturation {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_alc::testing::entity;
 using trelvanic_alc::testing::load;

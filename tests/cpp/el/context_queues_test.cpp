@@ -11,7 +11,7 @@
 #include "threads/run.h"
 
 namespace trelvanic_el {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // A token with `hops` left moves on to another context when taken, so one
 // seed with h hops is taken h + 1 times, at h + 1 contexts that are mostly

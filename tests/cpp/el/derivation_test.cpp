@@ -17,7 +17,7 @@
 #include "profile/compact_part.h"
 
 namespace trelvanic_el {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;

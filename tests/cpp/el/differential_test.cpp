@@ -13,7 +13,7 @@
 #include "classify_helper.h"
 
 namespace trelvanic_el::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // Canonical expressions: kind, a (class or role), b (filler), operands.
 struct RefExpr {

@@ -14,7 +14,7 @@
 #include "classify_helper.h"
 
 namespace trelvanic_el::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct Case {
   const char* name;

@@ -15,7 +15,7 @@
 #include "ofn_load.h"
 
 namespace trelvanic_el {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::ClassAssertionQuery;
 using trelvanic_core::EntailmentQuery;

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace trelvanic_el {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using Pair = std::pair<uint32_t, uint32_t>;  // (role, concept)
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace trelvanic_el {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 void expect_same(const IdSet<uint32_t>& got, const std::set<uint32_t>& want, const char* name) {
   ASSERT_EQ(got.size(), want.size()) << name;

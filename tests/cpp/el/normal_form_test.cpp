@@ -6,7 +6,7 @@
 #include "classify_helper.h"
 
 namespace trelvanic_el::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(ElNormalForm, MalformedInputIsAnError) {
   struct Bad {

@@ -18,7 +18,7 @@
 #include "profile/scanner.h"
 
 namespace trelvanic_el {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;

@@ -7,7 +7,7 @@
 #include "classify_helper.h"
 
 namespace trelvanic_el::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using Edges = std::vector<std::pair<std::string, std::string>>;
 

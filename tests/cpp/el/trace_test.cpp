@@ -9,7 +9,7 @@
 #include "classify_helper.h"
 
 namespace trelvanic_el::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using Key = std::tuple<int, uint32_t, uint32_t, uint32_t>;
 Key key(const TraceFact& f) { return {static_cast<int>(f.kind), f.a, f.b, f.c}; }

@@ -13,7 +13,7 @@
 #include "explain/explain.h"
 
 namespace trelvanic_explain {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::Axiom;
 using trelvanic_core::AxiomId;

@@ -15,7 +15,7 @@
 #include "core/ontology.h"
 
 namespace trelvanic_explain {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::Axiom;
 using trelvanic_core::EntityId;

@@ -10,7 +10,7 @@
 #include "core/ontology.h"
 
 namespace trelvanic_explain {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 constexpr const char* kPizza = "http://www.co-ode.org/ontologies/pizza/pizza.owl#";
 

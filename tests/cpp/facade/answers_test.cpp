@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "answer_text.h"
 #include "facade/answers.h"
 #include "facade/classify.h"
 #include "facade/entailment.h"
@@ -14,7 +15,7 @@
 #include "small_ontology.h"
 
 namespace trelvanic_facade {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::Axiom;
 using trelvanic_core::Profile;
@@ -23,7 +24,7 @@ using testing::SmallOntology;
 const std::string kThing = "http://www.w3.org/2002/07/owl#Thing";
 const std::string kNothing = "http://www.w3.org/2002/07/owl#Nothing";
 
-std::string outcome(const Result<bool>& r) { return r ? (*r ? "yes" : "no") : "error: " + r.error().message(); }
+using testing::outcome;
 
 // Every question over `names` (as IRIs): each pair as SubClassOf and as
 // ClassAssertion, each triple with a property of `properties` as a

@@ -11,7 +11,7 @@
 #include "small_ontology.h"
 
 namespace trelvanic_facade {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using testing::load_ofn;
 using trelvanic_core::EntityId;

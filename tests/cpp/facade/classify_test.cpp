@@ -13,7 +13,7 @@
 #include "small_ontology.h"
 
 namespace trelvanic_facade {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::Ontology;
 using trelvanic_core::OntologyBuilder;
@@ -142,7 +142,7 @@ TEST(FacadeClassify, ClassifyingAgainAMaterialisedOntologyIsKnownWithoutTheRun) 
 }  // namespace trelvanic_facade
 
 namespace trelvanic_facade {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // A ⊑ "t%23B" and "t#B" ⊑ C name one class B under two spellings (a
 // snapshot keeps IRIs as written), so A ⊑ C holds only once they are one.

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_facade {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_profile::RouteEngine;
 

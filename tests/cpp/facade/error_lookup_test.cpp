@@ -7,7 +7,7 @@
 #include "facade/lookup.h"
 
 namespace trelvanic_facade {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;

@@ -10,7 +10,7 @@
 #include "small_ontology.h"
 
 namespace trelvanic_facade {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using testing::load_ofn;
 

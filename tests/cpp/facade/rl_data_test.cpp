@@ -29,7 +29,7 @@
 #include "tests/cpp/parser/temp_tree.h"
 
 namespace trelvanic_facade {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using bridge_test::kTurtlePrefixes;
 

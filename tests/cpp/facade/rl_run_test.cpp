@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "answer_text.h"
 #include "facade/answers.h"
 #include "facade/classify.h"
 #include "facade/consistency.h"
@@ -16,12 +17,12 @@
 #include "small_ontology.h"
 
 namespace trelvanic_facade {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::Profile;
 using testing::SmallOntology;
 
-std::string outcome(const Result<bool>& r) { return r ? (*r ? "yes" : "no") : "error: " + r.error().message(); }
+using testing::outcome;
 
 std::string describe(const EntailmentCheck& check) {
   if (const auto* c = std::get_if<SubClassOfCheck>(&check)) return "SubClassOf(" + c->sub + ", " + c->sup + ")";

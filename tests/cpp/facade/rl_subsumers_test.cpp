@@ -1,6 +1,7 @@
 // The named superclasses of every class from one joint saturation on the RL
 // route: used only where they are each class's own, and then giving the
 // answers of one probe per question.
+#include "answer_text.h"
 #include "rl/subsumers.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 #include "parser/load.h"
 
 namespace trelvanic_facade {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::Profile;
 
@@ -36,7 +37,7 @@ trelvanic_core::Ontology load(const std::string& body) {
   return std::move(*loaded);
 }
 
-std::string outcome(const Result<bool>& r) { return r ? (*r ? "yes" : "no") : "error: " + r.error().message(); }
+using testing::outcome;
 
 struct Case {
   const char* name;

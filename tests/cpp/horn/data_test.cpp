@@ -16,7 +16,7 @@
 #include "parser/load.h"
 
 namespace trelvanic_horn {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;

@@ -20,7 +20,7 @@
 #include "profile/horn_capability.h"
 
 namespace trelvanic_horn {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;

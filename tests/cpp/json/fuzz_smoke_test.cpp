@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 std::vector<std::string> seeds() {
   std::vector<std::string> out;

@@ -8,7 +8,7 @@
 #include <string>
 
 namespace trelvanic_json {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(Prescan, UnicodeWhitespacePrefix) {
   EXPECT_EQ(unicode_whitespace_prefix(" \t\r\n{"), 4u);

@@ -9,7 +9,7 @@
 #include "json/value.h"
 
 namespace trelvanic_json {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // Reads one whole document with `read` and gives the value as text, or the
 // error's display text.

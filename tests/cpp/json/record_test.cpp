@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace trelvanic_json {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct Case {
   std::string_view input;
@@ -42,7 +42,7 @@ Result<std::string> read_entity(Reader& r) {
 }
 
 template <class F>
-std::string outcome(std::string_view text, F read) {
+std::string text_outcome(std::string_view text, F read) {
   Reader r(text);
   auto v = read(r);
   if (!v) return v.error().text();
@@ -80,7 +80,7 @@ TEST(Record, EntityShapes) {
       {R"({"iri":"a","kind":"Class"} x)", "trailing characters at line 1 column 28"},
       {"{\n  \"iri\": \"a\",\n  \"iri\": \"b\"\n}", "duplicate field `iri` at line 3 column 7"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome(c.input, read_entity), c.expected) << c.input;
+  for (const Case& c : cases) EXPECT_EQ(text_outcome(c.input, read_entity), c.expected) << c.input;
 }
 
 // --- A literal-like record that skips unknown fields, and a record with an
@@ -101,8 +101,8 @@ TEST(Record, SkippedAndOptionalFields) {
     }));
     return lexical + "^^" + datatype;
   };
-  EXPECT_EQ(outcome(R"({"lexical":"5","extra":{"deep":[1,{"x":null}]},"datatype":"d"})", literal), "5^^d");
-  EXPECT_EQ(outcome(R"({"lexical":"5","extra":[1,}"datatype":"d"})", literal), "expected value at line 1 column 27");
+  EXPECT_EQ(text_outcome(R"({"lexical":"5","extra":{"deep":[1,{"x":null}]},"datatype":"d"})", literal), "5^^d");
+  EXPECT_EQ(text_outcome(R"({"lexical":"5","extra":[1,}"datatype":"d"})", literal), "expected value at line 1 column 27");
 
   auto card = [](Reader& r) -> Result<std::string> {
     uint32_t n = 0;
@@ -126,7 +126,7 @@ TEST(Record, SkippedAndOptionalFields) {
       {R"({"n":1.0})", "invalid type: floating point `1.0`, expected u32 at line 1 column 8"},
       {R"({"n":"1"})", "invalid type: string \"1\", expected u32 at line 1 column 8"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome(c.input, card), c.expected) << c.input;
+  for (const Case& c : cases) EXPECT_EQ(text_outcome(c.input, card), c.expected) << c.input;
 }
 
 // --- A class-expression-like union: unit, newtype, struct and tuple
@@ -233,7 +233,7 @@ TEST(Record, UnionShapes) {
       {R"([5])", "expected value at line 1 column 2"},
       {R"({"Top":null})", "invalid type: map, expected a sequence at line 1 column 0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome(c.input, read_expr_list), c.expected) << c.input;
+  for (const Case& c : cases) EXPECT_EQ(text_outcome(c.input, read_expr_list), c.expected) << c.input;
 }
 
 // A snapshot-shaped root: three required members, three optional ones that
@@ -261,7 +261,7 @@ TEST(Record, SnapshotShapedRoot) {
       {R"({"format_version":4,"format\u005fversion":4})", "duplicate field `format_version` at line 1 column 41"},
       {R"({"format_version":-4})", "invalid value: integer `-4`, expected u32 at line 1 column 20"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome(c.input, root), c.expected) << c.input;
+  for (const Case& c : cases) EXPECT_EQ(text_outcome(c.input, root), c.expected) << c.input;
 }
 
 // Nesting inside records counts against the same limit as plain values.

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace trelvanic_json {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(Value, ParsesAllKindsAndWritesSortedCompactText) {
   auto v = parse_value(R"( {"z": [1, -2, 2.5, "s\u00e9", true, false, null], "a": {"y": {}, "b": []}} )");

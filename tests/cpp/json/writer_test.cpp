@@ -11,7 +11,7 @@
 #include "json/number.h"
 
 namespace trelvanic_json {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(Writer, PrettyLayoutOfASnapshotLikeDocument) {
   std::string out;

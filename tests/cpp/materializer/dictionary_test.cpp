@@ -7,7 +7,7 @@
 #include "rdf/vocab.h"
 
 namespace trelvanic_materializer {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(DictionaryTest, VocabularyIdsAreFixedInEveryDictionary) {
   Dictionary a, b;

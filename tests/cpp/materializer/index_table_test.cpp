@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace trelvanic_materializer {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // A hash whose tag (the high half) puts the key's home at the very end of
 // any table: such keys fill the last slot and wrap around to the first.

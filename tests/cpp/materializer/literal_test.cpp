@@ -7,7 +7,7 @@
 #include "materializer/literal.h"
 
 namespace trelvanic_materializer {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct LiteralCase {
   const char* lexical;

@@ -11,7 +11,7 @@
 #include "memory/process_memory.h"
 
 namespace trelvanic_materializer {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using testing::Text;
 

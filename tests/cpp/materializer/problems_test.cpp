@@ -5,7 +5,7 @@
 #include "fixture.h"
 
 namespace trelvanic_materializer {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using testing::Text;
 

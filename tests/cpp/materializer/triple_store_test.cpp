@@ -8,7 +8,7 @@
 #include "materializer/triple_store.h"
 
 namespace trelvanic_materializer {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // Triples over a few predicates, with subjects shared by many triples and
 // objects by few, so that both list kinds hold long and short lists and

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_memory::BlockCache;
 constexpr size_t KiB = 1024;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_memory {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(HugePages, BlocksStartZeroedOnBothSidesOfTheThreshold) {
   for (size_t bytes : {size_t{1}, kHugeThreshold - 1, kHugeThreshold, (size_t{5} << 20) + 3}) {

@@ -10,7 +10,7 @@
 #endif
 
 namespace trelvanic_memory {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // Prefaulting must never touch what a buffer already holds: the reader calls
 // it on the tail of a buffer whose head is filled, at unaligned offsets.

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_memory {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 #if defined(__linux__)
 // The figures are the system's own, in bytes (not pages): the resident set

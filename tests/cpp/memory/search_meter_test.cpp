@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_memory::kMeterFlush;
 using trelvanic_memory::metered_bytes;

@@ -10,7 +10,7 @@
 #include "tests/cpp/owl/owl_test_support.h"
 
 namespace trelvanic_owl {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 
 std::string header(std::string_view body) {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_owl {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct Case {
   std::string_view base, ref, iri;

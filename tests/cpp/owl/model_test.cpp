@@ -8,7 +8,7 @@
 namespace trelvanic_owl {
 
 using trelvanic_text::find_invalid_utf8;
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(Model, EqualExpressionsShareOneNode) {
   Ontology o;

@@ -12,7 +12,7 @@
 #include "tests/cpp/owl/owl_test_support.h"
 
 namespace trelvanic_owl {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // The events as text: "<name a=v ...>", "</>", "'text'".
 class Recorder final : public PlainXmlSink {

@@ -11,7 +11,7 @@
 #include "tests/cpp/owl/owl_test_support.h"
 
 namespace trelvanic_owl {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());

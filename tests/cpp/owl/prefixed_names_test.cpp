@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_owl {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct LocalCase {
   std::string_view local;

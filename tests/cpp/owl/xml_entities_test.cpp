@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_owl {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 std::string with_subset(std::string_view subset, std::string_view body) {
   return "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n" + std::string(subset) + "\n]>\n<r>" + std::string(body) + "</r>\n";

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(ParserError, DisplayTextOfEveryKind) {
   const struct {

@@ -11,7 +11,7 @@
 #include "tests/cpp/parser/temp_tree.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using testing::TempTree;
 using F = OntologyFormat;

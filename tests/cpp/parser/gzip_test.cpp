@@ -6,7 +6,7 @@
 #include <zlib.h>
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // `text` as one gzip member.
 std::string gzip(const std::string& text) {

@@ -13,7 +13,7 @@
 #include "temp_tree.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using testing::TempTree;
 

@@ -20,7 +20,7 @@
 #include "temp_tree.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::Ontology;
 using testing::TempTree;
@@ -740,7 +740,7 @@ TEST(Load, NegativeObjectAssertionNotesTheSameConstructInEverySyntax) {
 }  // namespace
 }  // namespace trelvanic_parser
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // The three variables set (or unset, for null) while `body` runs.
 template <class Body>

@@ -8,7 +8,7 @@
 #include "parser/map_dl.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using namespace testing;
 using trelvanic_owl::NodeId;

@@ -7,7 +7,7 @@
 #include "parser/map_swrl.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using namespace testing;
 using ::testing::ElementsAre;

@@ -10,7 +10,7 @@
 #include "rdf/owl_mapping.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using namespace testing;
 using ::testing::Contains;
@@ -419,7 +419,7 @@ TEST(MapDriver, WarningsStopAtTheCapButSkipsKeepCounting) {
 }  // namespace trelvanic_parser
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 std::string read_data(const std::string& path) {
   std::ifstream in(std::string(TRELVANIC_TEST_DATA) + "/" + path, std::ios::binary);

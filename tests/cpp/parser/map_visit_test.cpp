@@ -5,7 +5,7 @@
 #include "map_test_support.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using namespace testing;
 using ::testing::ElementsAre;

@@ -11,7 +11,7 @@
 #include "temp_tree.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(RdfPreprocess, RootTagOnOneLine) {
   struct Case {

@@ -10,7 +10,7 @@
 #include "parser/rdfxml_passes/entities.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 constexpr uint64_t kLimit = 268'435'456;
 

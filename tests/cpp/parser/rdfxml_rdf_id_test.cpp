@@ -7,7 +7,7 @@
 #include "parser/rdf_preprocess.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct Case {
   std::string_view input, output;

@@ -9,7 +9,7 @@
 #include "parser/rdfxml_passes/scan.h"
 
 namespace trelvanic_parser::rdfxml {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // The texts of every markup of a document, in order.
 std::vector<std::string> markups(std::string_view text) {

@@ -17,7 +17,7 @@
 #include "threads/cores.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using testing::TempTree;
 using F = OntologyFormat;

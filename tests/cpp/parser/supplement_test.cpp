@@ -1,6 +1,7 @@
 // The supplements of an RDF/XML load: the checks on what a supplement text
 // carries, reading a supplement text under the load limits, merging a
 // finished ontology into another, and the harvest limit of a whole load.
+#include "error_text.h"
 #include "parser/supplement.h"
 
 #include <algorithm>
@@ -18,14 +19,14 @@
 #include "temp_tree.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::Axiom;
 using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;
 using trelvanic_core::ParseMeta;
 
-std::string error_of(const Result<void>& r) { return r ? "" : r.error().message(); }
+using testing::error_of;
 
 TEST(SupplementChecks, IrisAndBodies) {
   struct Case {

@@ -1,5 +1,6 @@
 // Post-load validation: literal forms by exact datatype, dangling DL
 // references, named/blank mixing and the blank-node assertion graph.
+#include "error_text.h"
 #include "parser/validate.h"
 
 #include <string>
@@ -14,7 +15,7 @@
 #include "core/ontology.h"
 
 namespace trelvanic_parser {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::Axiom;
 using trelvanic_core::CeId;
@@ -29,7 +30,7 @@ using trelvanic_core::RoleExpr;
 
 constexpr std::string_view kXsd = "http://www.w3.org/2001/XMLSchema#";
 
-std::string error_of(const Result<void>& r) { return r ? std::string() : r.error().message(); }
+using testing::error_of;
 
 struct LiteralCase {
   std::string datatype;  // local name in the XML Schema namespace, or a full IRI

@@ -9,7 +9,7 @@
 #include "fixture.h"
 
 namespace trelvanic_profile::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // A small EL ontology: the EL engine decides it whole.
 Fixture el_ontology() {

@@ -15,7 +15,7 @@
 #include "profile/scanner.h"
 
 namespace trelvanic_profile {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_alc::testing::entity;
 using trelvanic_alc::testing::load;

@@ -6,7 +6,7 @@
 #include "profile/rules.h"
 
 namespace trelvanic_profile::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using Diags = std::vector<ProfileDiagnostic>;
 

@@ -19,7 +19,7 @@ void PrintTo(const ProfileModule& m, std::ostream* os) {
 }  // namespace trelvanic_profile
 
 namespace trelvanic_profile::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using Ids = std::vector<AxiomId>;
 using Iris = std::vector<std::string>;

@@ -8,7 +8,7 @@
 #include "fixture.h"
 
 namespace trelvanic_profile::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 constexpr const char* kOwl = "http://www.w3.org/2002/07/owl#";
 

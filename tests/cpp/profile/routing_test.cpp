@@ -8,7 +8,7 @@
 #include "profile/profile_split.h"
 
 namespace trelvanic_profile::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::Profile;
 

@@ -7,7 +7,7 @@
 #include "fixture.h"
 
 namespace trelvanic_profile::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(Scanner, EmptyOntologyScansToTheEmptySet) {
   Ontology o;

@@ -12,7 +12,7 @@
 #include "ql/rewrite.h"
 
 namespace trelvanic_ql {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using query::ConjunctiveQuery;
 using query::QueryAtomKind;

@@ -8,7 +8,7 @@
 #include "rdf/vocab.h"
 
 namespace trelvanic_rdf {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 TEST(GraphTest, IndexesBySubjectAndPredicate) {
   Graph g;

@@ -9,7 +9,7 @@
 #include "rdf/owl_mapping.h"
 
 namespace trelvanic_rdf {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 const std::string kPrefixes =
     "@prefix : <http://e.org/> .\n"
@@ -234,7 +234,7 @@ TEST(OwlMappingProblemsTest, RdfXmlCollectionsAndCardinalityFillers) {
 }  // namespace trelvanic_rdf
 
 namespace trelvanic_rdf {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // An atom without one of its parts is no atom: its rule is refused whole,
 // never built with a nameless class, property or argument.

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace trelvanic_rdf {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -8,7 +8,7 @@
 #include "rdf/turtle_reader.h"
 
 namespace trelvanic_rdf {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // What a read leaves: the error text or the triple count, then every triple
 // as ids and every term of the table in id order (so term ids and blank
@@ -203,7 +203,7 @@ TEST(PlainNTriplesTest, RandomEditsReadTheSameByBothRoads) {
 }  // namespace trelvanic_rdf
 
 namespace trelvanic_rdf {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // The starts of every line of `doc` but the first.
 std::vector<std::size_t> line_starts(std::string_view doc) {

@@ -19,7 +19,7 @@ namespace trelvanic_rdf::testing {
 
 using namespace trelvanic_rdf;
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 constexpr std::size_t kChunkSize = 65536;
 constexpr const char* kDefaultBase = "urn:trelvanic:document";

@@ -23,7 +23,7 @@
 #include <vector>
 
 namespace trelvanic_rdf {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 namespace owl = trelvanic_owl;
 using trelvanic_test::lines_missing;
@@ -163,7 +163,7 @@ TEST(RdfWriterTest, LiteralsRoundTripInEverySyntax) {
 }  // namespace trelvanic_rdf
 
 namespace trelvanic_rdf {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // Anonymous individuals come back as themselves: a label safe in every
 // syntax is kept; any other gets a new one, the same for each use.
@@ -582,7 +582,7 @@ TEST(RdfWriterTest, RandomOntologiesRoundTrip) {
 }  // namespace
 }  // namespace trelvanic_rdf
 namespace trelvanic_rdf {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // Turtle nests the mapping's own blank nodes and lists where they are
 // named, keeps anonymous individuals under their labels, and gives the

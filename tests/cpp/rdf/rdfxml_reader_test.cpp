@@ -19,7 +19,7 @@
 #include "rdf/reader.h"
 
 namespace trelvanic_rdf {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // The triples with every blank node named by a hash of its surroundings,
 // refined until the partition of blank nodes stops growing: two graphs

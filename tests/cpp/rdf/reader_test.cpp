@@ -14,7 +14,7 @@
 #include "rdf/vocab.h"
 
 namespace trelvanic_rdf {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // The graph's triples as sorted N-Triples lines, blank labels included.
 std::set<std::string> lines(const Graph& g) {

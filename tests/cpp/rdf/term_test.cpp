@@ -9,7 +9,7 @@
 #include "rdf/vocab.h"
 
 namespace trelvanic_rdf {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // The term model checks IRIs with the core's syntax check. The table holds
 // the texts on which the two used to part: the term model's own check

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using namespace trelvanic_core;
 namespace abox = trelvanic_rl::abox;

@@ -10,7 +10,7 @@
 
 #include "small_onto.h"
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using namespace trelvanic_core;
 

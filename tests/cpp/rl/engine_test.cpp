@@ -12,7 +12,7 @@
 #include "rl/rdfs.h"
 #include "rl/reasoner.h"
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using namespace trelvanic_core;
 namespace rl = trelvanic_rl;
@@ -428,7 +428,7 @@ TEST(RlRoutes, RuleNames) {
 
 }  // namespace
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // An incremental reasoner keeps its session warm: a told axiom added later
 // is materialised on top of the closure already held.

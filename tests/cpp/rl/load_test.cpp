@@ -6,7 +6,7 @@
 #include "rl/engine.h"
 #include "rl/rdfs.h"
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct FileCase {
   const char* file;

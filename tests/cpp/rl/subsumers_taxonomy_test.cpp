@@ -8,7 +8,7 @@
 
 #include "rl/subsumers.h"
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::EntityId;
 using trelvanic_core::SubsumptionEdge;

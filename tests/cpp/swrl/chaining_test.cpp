@@ -13,7 +13,7 @@
 #include "swrl/engine_adapter.h"
 
 namespace trelvanic_swrl {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_alc::testing::entity;
 using trelvanic_alc::testing::load;

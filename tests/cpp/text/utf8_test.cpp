@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace trelvanic_text {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 struct DecodeCase {
   const char* name;

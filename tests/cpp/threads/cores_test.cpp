@@ -9,7 +9,7 @@
 #include <sched.h>
 #endif
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_threads::usable_cores;
 

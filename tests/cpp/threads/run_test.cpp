@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_threads::run_on_threads;
 

@@ -11,7 +11,7 @@
 #include "writer_test_support.h"
 
 namespace trelvanic_writer::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 constexpr std::string_view kPizza = "http://www.co-ode.org/ontologies/pizza/pizza.owl#";
 

@@ -14,7 +14,7 @@
 #include "writer_test_support.h"
 
 namespace trelvanic_writer::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 class Generator {
  public:

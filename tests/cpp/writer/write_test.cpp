@@ -16,7 +16,7 @@
 #include "writer_test_support.h"
 
 namespace trelvanic_writer::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 using trelvanic_core::Axiom;
 using trelvanic_core::CeId;
@@ -287,7 +287,7 @@ TEST(Order, NamedClassAssertionsKeepTheirPlaceAmongTheDlStoresAxioms) {
 }  // namespace trelvanic_writer::testing
 
 namespace trelvanic_writer::testing {
-namespace {
+inline namespace TRELVANIC_TEST_LOCAL {
 
 // Turtle and N-Triples handed on a piece at a time make the text written
 // whole, a sink's refusal stops the writing, and the other syntaxes come in
