@@ -42,7 +42,7 @@ class XmlWriter {
   // Text content: '&', '<', '>' as entities, a carriage return as a
   // character reference (XML would read it as a line feed).
   void text(std::string_view t) {
-    if (const size_t bad = append_xml_escaped(out_, t, XmlPlace::Content); bad != std::string_view::npos) refuse(t[bad]);
+    if (const size_t bad = append_xml_escaped(out_, t, XmlPlace::Content); bad != std::string_view::npos) refuse(t, bad);
   }
 
   // An attribute value in double quotes: white space other than the space
@@ -52,7 +52,7 @@ class XmlWriter {
     out_.append(name);
     out_.append("=\"");
     if (const size_t bad = append_xml_escaped(out_, value, XmlPlace::Attribute); bad != std::string_view::npos)
-      return refuse(value[bad]);
+      return refuse(value, bad);
     out_.push_back('"');
   }
 
@@ -183,11 +183,12 @@ class XmlWriter {
                      fmt::format("OWL/XML cannot hold the relative IRI '{}'", iri.substr(0, 200)));
     }
   }
-  void refuse(char c) {
-    if (!error_) {
-      error_ = Error(ErrorKind::Unwritable,
-                     fmt::format("OWL/XML cannot hold the control character U+{:04X}", static_cast<unsigned char>(c)));
-    }
+  // The character at `at` of `text`, which XML cannot carry.
+  void refuse(std::string_view text, size_t at) {
+    if (error_) return;
+    const unsigned c = xml_forbidden_at(text, at).value_or(static_cast<unsigned char>(text[at]));
+    error_ = Error(ErrorKind::Unwritable, fmt::format("OWL/XML cannot hold the {}character U+{:04X}",
+                                                      c < 0x20 ? "control " : "", c));
   }
 
   const Ontology& o_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,19 @@ namespace trelvanic_owl {
 // carriage return and everything from the space up; multi-byte characters
 // are the business of whoever checked the text's UTF-8).
 [[nodiscard]] constexpr bool is_xml_byte(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
+
+// The character XML 1.0 cannot carry that begins at offset `i` of a UTF-8
+// text: a control character other than tab, line feed and carriage return,
+// or U+FFFE and U+FFFF (EF BF BE, EF BF BF); nothing for any other.
+[[nodiscard]] constexpr std::optional<unsigned> xml_forbidden_at(std::string_view text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (!is_xml_byte(c)) return c;
+  if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+      (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+    return 0xFFFE + (static_cast<unsigned char>(text[i + 2]) & 1u);
+  }
+  return std::nullopt;
+}
 
 // The first offset at or after `pos` holding `a`, `b` or `c`, or npos
 // (`find_any(text, pos, a, b, b)` for two bytes). Sixteen bytes are
@@ -35,8 +49,8 @@ enum class XmlPlace : unsigned char { Content, Attribute };
 // carriage return as a character reference everywhere (XML would read it as
 // a line feed); in an attribute also '"' as an entity, and tab and line feed
 // as references (XML would turn them into spaces). Stops at the first byte
-// XML cannot carry and returns its offset in `text`; npos when all of it was
-// written.
+// XML cannot carry (xml_forbidden_at) and returns its offset in `text`; npos
+// when all of it was written.
 inline std::size_t append_xml_escaped(std::string& out, std::string_view text, XmlPlace place) {
   const bool attribute = place == XmlPlace::Attribute;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -50,7 +64,7 @@ inline std::size_t append_xml_escaped(std::string& out, std::string_view text, X
       case '\t': out.append(attribute ? "&#9;" : "\t"); break;
       case '\n': out.append(attribute ? "&#10;" : "\n"); break;
       default:
-        if (!is_xml_byte(static_cast<unsigned char>(c))) return i;
+        if (xml_forbidden_at(text, i)) return i;
         out.push_back(c);
     }
   }

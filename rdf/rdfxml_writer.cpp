@@ -49,13 +49,7 @@ bool is_reserved_property(std::string_view iri) {
 // point; nothing when every one is allowed. `text` is UTF-8.
 std::optional<unsigned> disallowed_character(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return c;
-    // U+FFFE and U+FFFF: EF BF BE / EF BF BF.
-    if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-        (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
-      return 0xFFFE + (static_cast<unsigned char>(text[i + 2]) & 1u);
-    }
+    if (const auto c = trelvanic_owl::xml_forbidden_at(text, i)) return c;
   }
   return std::nullopt;
 }

@@ -86,13 +86,38 @@ TEST(OwlXmlWriter, TextsAndAttributesAreEscaped) {
   }
 }
 
-TEST(OwlXmlWriter, ControlCharacterIsUnwritable) {
-  auto model = read_functional("Ontology(DataPropertyAssertion(<http://x/d> <http://x/a> \"bell \x07 here\"))");
-  ASSERT_TRUE(model.has_value()) << model.error().text();
-  auto xml = write_owlxml(*model);
-  ASSERT_FALSE(xml.has_value());
-  EXPECT_EQ(xml.error().kind(), ErrorKind::Unwritable);
-  EXPECT_EQ(xml.error().message(), "OWL/XML cannot hold the control character U+0007");
+// What XML 1.0 cannot carry (a control character other than tab, line feed
+// and carriage return, U+FFFE, U+FFFF), in element text or in an attribute,
+// is refused; the characters beside U+FFFE read back.
+TEST(OwlXmlWriter, CharactersXmlCannotCarryAreUnwritable) {
+  struct Case {
+    const char* axiom;
+    const char* message;  // nullptr: written and read back
+  };
+  const Case cases[] = {
+      {"DataPropertyAssertion(<http://x/d> <http://x/a> \"bell \x07 here\")",
+       "OWL/XML cannot hold the control character U+0007"},
+      {"DataPropertyAssertion(<http://x/d> <http://x/a> \"a \xEF\xBF\xBF b\")", "OWL/XML cannot hold the character U+FFFF"},
+      {"DataPropertyAssertion(<http://x/d> <http://x/a> \"\xEF\xBF\xBE\")", "OWL/XML cannot hold the character U+FFFE"},
+      {"AnnotationAssertion(<http://x/p> <http://x/a> <http://x/\xEF\xBF\xBF>)", "OWL/XML cannot hold the character U+FFFF"},
+      {"DataPropertyAssertion(<http://x/d> <http://x/a> \"\xEF\xBF\xBD \xEF\xBF\xBC\")", nullptr},  // U+FFFD, U+FFFC
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.axiom);
+    auto model = read_functional(std::string("Ontology(") + c.axiom + ")");
+    ASSERT_TRUE(model.has_value()) << model.error().text();
+    auto xml = write_owlxml(*model);
+    if (c.message == nullptr) {
+      ASSERT_TRUE(xml.has_value()) << xml.error().message();
+      auto back = read_owlxml(*xml);
+      ASSERT_TRUE(back.has_value()) << back.error().text() << "\n" << *xml;
+      EXPECT_EQ(back->component_count(), 1u);
+      continue;
+    }
+    ASSERT_FALSE(xml.has_value()) << *xml;
+    EXPECT_EQ(xml.error().kind(), ErrorKind::Unwritable);
+    EXPECT_EQ(xml.error().message(), c.message);
+  }
 }
 
 // A relative IRI (an annotation assertion keeps its IRIs as written) would
