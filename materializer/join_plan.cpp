@@ -227,8 +227,36 @@ struct JoinPlanReader {
            {{"?u0", "?q", var("u", ch.items.size())}})
           .rows.push_back(std::move(row));
     }
-    if (!e.keys_.empty())
-      reason("owl:hasKey: keys identify individuals by values compared by value, which the joins do not do");
+    // prp-key, one rule per number of key properties: two named instances
+    // of the keyed class that share a value of every key property are
+    // equal. The joins compare values as written; an evaluator checks that
+    // the values it met under the key properties compare so (see `key_properties`).
+    for (const Engine::ListConstruct& key : e.keys_) {
+      if (key.items.empty()) continue;
+      std::vector<std::string> params{"?c"};
+      std::vector<std::array<std::string, 3>> body{{"?x", ty, "?c"}};
+      std::vector<std::string> row{text(key.owner)};
+      for (std::size_t k = 0; k < key.items.size(); ++k) {
+        params.push_back(var("p", k + 1));
+        body.push_back({"?x", var("p", k + 1), var("z", k + 1)});
+        row.push_back(text(key.items[k]));
+        plan.key_properties.push_back(text(key.items[k]));
+      }
+      // ?y's values before its class: a join in this order meets the
+      // instances that share a value, not every pair of instances.
+      for (std::size_t k = 0; k < key.items.size(); ++k) body.push_back({"?y", var("p", k + 1), var("z", k + 1)});
+      body.push_back({"?y", ty, "?c"});
+      PlanRule& r = rule("prp-key/" + std::to_string(key.items.size()), PlanRuleKind::kSameAs, params, body,
+                         {{"?x", text(vocab::owl_sameAs), "?y"}});
+      if (r.rows.empty()) {
+        r.distinct = {{"?x", "?y"}};
+        r.named = {"?x", "?y"};
+      }
+      r.rows.push_back(std::move(row));
+    }
+    std::sort(plan.key_properties.begin(), plan.key_properties.end());
+    plan.key_properties.erase(std::unique(plan.key_properties.begin(), plan.key_properties.end()),
+                              plan.key_properties.end());
   }
 
   void restriction_rules() {

@@ -54,6 +54,9 @@ struct PlanRule {
   // must not be bound to a literal, for the rule to fire.
   std::vector<std::array<std::string, 2>> distinct;
   std::vector<std::string> not_literal;
+  // Variables that must be bound to IRIs (keys identify named individuals
+  // only).
+  std::vector<std::string> named;
 };
 
 struct JoinPlan {
@@ -73,6 +76,10 @@ struct JoinPlan {
   // Derived triples of this form (an empty term matches any) are used by
   // the rules but not output; told ones are.
   std::vector<std::array<std::string, 3>> hidden_when_derived;
+  // The properties of the schema's keys (prp-key): the joins compare their
+  // values as written, which is the engine's comparison by value only while
+  // no two spellings of one value meet (literals with a datatype can).
+  std::vector<std::string> key_properties;
   // The predicate of equality, told or concluded, and of typings.
   std::string same_as;
   std::string type;

@@ -74,6 +74,8 @@ std::string plan_json(const JoinPlan& plan) {
     string_rows(w, r.distinct);
     w.key("not_literal");
     strings(w, r.not_literal);
+    w.key("named");
+    strings(w, r.named);
     w.end_object();
   }
   w.end_array();
@@ -95,6 +97,8 @@ std::string plan_json(const JoinPlan& plan) {
     w.end_array();
   }
   w.end_array();
+  w.key("key_properties");
+  strings(w, plan.key_properties);
   w.key("same_as");
   w.string(plan.same_as);
   w.key("type");

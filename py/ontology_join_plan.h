@@ -20,11 +20,13 @@ inline constexpr const char* kRlJoinPlanDoc =
     "rule engine compiles them: a dict with \"rules\" (each a \"name\", a \"kind\",\n"
     "\"derive\" or \"same_as\", \"params\" and their \"rows\" of constants, \"body\" and\n"
     "\"head\" triple patterns with \"?variables\" and N-Triples constants, \"distinct\"\n"
-    "and \"not_literal\" variables), \"schema_closure\" (the schema's closure as term\n"
+    "and \"not_literal\" variables, \"named\" variables bound to IRIs only),\n"
+    "\"schema_closure\" (the schema's closure as term\n"
     "triples), \"reasons\" (why evaluating the rules alone would not give the engine's\n"
     "closure; empty when it does), \"schema_predicates\" and \"schema_classes\" (data\n"
     "triples of these belong to the schema), \"literal_subject_predicates\",\n"
-    "\"hidden_when_derived\", \"same_as\" and \"type\". `extra_ntriples` (N-Triples text) adds\n"
+    "\"hidden_when_derived\", \"key_properties\" (whose values the keys compare),\n"
+    "\"same_as\" and \"type\". `extra_ntriples` (N-Triples text) adds\n"
     "schema triples to the ontology's. Raises RuntimeError for text that does not read.";
 
 inline constexpr const char* kRlClosureDoc =

@@ -16,8 +16,9 @@ with at least one premise among the previous round's new triples) run until a ro
 nothing new. Equality (owl:sameAs, told or concluded) is applied as the engine applies it:
 each class of equal terms is rewritten to its least term (connected components over the
 pairs), the rules run on the rewritten triples, and the closure is written out for every
-member again. What the plan says the joins cannot do (keys, values compared by value) makes
-the result incomplete, with its reasons; it is never reported complete.
+member again; keys (owl:hasKey) conclude equality by joins over their properties' values. What
+the joins cannot do (values compared by value: keys over values with a datatype, hasValue with a
+literal) makes the result incomplete, with its reasons; it is never reported complete.
 
 Terms are N-Triples texts ("<iri>", "_:label", '"lexical"^^<datatype>', '"text"@lang'), in the
 form the engine writes them: xsd:string literals plain, language tags in lower case;
@@ -174,6 +175,7 @@ class _Rule:
         self.head = [tuple(a) for a in rule["head"]]
         self.distinct = [tuple(d) for d in rule["distinct"]]
         self.not_literal = list(rule["not_literal"])
+        self.named = list(rule.get("named", ()))
         columns = [_column(p) for p in rule["params"]]
         schema = StructType([StructField(c, StringType(), False) for c in columns])
         self.params = spark.createDataFrame([tuple(r) for r in rule["rows"]], schema) if columns else None
@@ -195,6 +197,8 @@ class _Rule:
             df = df.filter(F.col(_column(a)) != F.col(_column(b)))
         for v in self.not_literal:
             df = df.filter(~F.col(_column(v)).startswith('"'))
+        for v in self.named:
+            df = df.filter(F.col(_column(v)).startswith("<"))
         return df
 
     def heads(self, bindings: DataFrame) -> DataFrame:
@@ -630,6 +634,16 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
         reps = new_reps
         report(round=rounds, stage="equality", same_as=found_pairs, united=reps.count(),
                seconds=round(time.perf_counter() - started, 3))
+
+    if plan.get("key_properties"):
+        # The engine compares a key's values by value; the joins compare them as written, which
+        # is the same for IRIs, simple strings and tagged texts, not for values of a datatype
+        # ("07" and "7" as integers).
+        typed = full.filter(F.col("p").isin(plan["key_properties"]) & F.col("o").startswith('"')
+                            & F.col("o").contains('"^^<')).limit(1).collect()
+        if typed:
+            reasons.append(f"owl:hasKey over values with a datatype ({typed[0].p} {typed[0].o}): keys compare "
+                           "values by value, the joins as written")
 
     hidden = F.lit(False)
     for pattern in plan["hidden_when_derived"]:

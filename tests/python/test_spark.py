@@ -52,7 +52,7 @@ PLANS = [
     (":q owl:propertyChainAxiom (:p :r) .", "", ("prp-spo2", [_n("q"), _n("p"), _n("r")]), None),
     (":C owl:intersectionOf (:A :B) .", "", ("cls-int1", [_n("A"), _n("B")]), None),
     (":f a owl:FunctionalProperty .", "", ("prp-fp", [_n("f")]), None),
-    (":C owl:hasKey (:p) .", "", None, "owl:hasKey"),
+    (":C owl:hasKey (:p) .", "", ("prp-key", [_n("C"), _n("p")]), None),
     (":C owl:equivalentClass [ a owl:Restriction ; owl:onProperty :d ; owl:hasValue 1 ] .", "", None, "owl:hasValue"),
     (":C owl:equivalentClass [ a owl:Restriction ; owl:onProperty :d ; owl:someValuesFrom xsd:integer ] .", "",
      None, "datatype <http://www.w3.org/2001/XMLSchema#integer>"),
@@ -287,18 +287,6 @@ EQUALITY = [
 
 
 @needs_spark
-@pytest.mark.parametrize("schema,data,pairs,entailed", EQUALITY)
-def test_equality_is_applied_as_the_engine_applies_it(spark, schema, data, pairs, entailed):
-    schema = _schema(schema)
-    result = _run(spark, schema, data)
-    assert result.complete and result.reasons == [], result.reasons
-    assert result.same_as >= pairs
-    got = _lines(result.closure)
-    assert entailed in got
-    assert got == _engine(schema, data)
-
-
-@needs_spark
 def test_representatives_leave_the_closure_rewritten(spark):
     """With representatives=True each class of equal names is one name in the closure, and the
     map gives the others; written out over the map it is the whole closure."""
@@ -335,6 +323,62 @@ def test_equality_the_joins_do_not_apply_is_incomplete(spark, schema, data, why)
     result = _run(spark, _schema(schema), data)
     assert not result.complete
     assert any(why in reason for reason in result.reasons), result.reasons
+
+
+# Keys (owl:hasKey, prp-key): two named instances of the keyed class that share a value of every
+# key property are equal, and the equality flows on as any other. (schema, data, least number of
+# owl:sameAs pairs found, a triple the keys give, a triple they must not give)
+KEYS = [
+    # Simple strings under a data property: compared as written, which is by value.
+    (":Person a owl:Class ; owl:hasKey (:ssn) . :ssn a owl:DatatypeProperty .",
+     f'{_n("a")} {TYPE} {_n("Person")} .\n{_n("a")} {_n("ssn")} "7" .\n{_n("b")} {TYPE} {_n("Person")} .\n'
+     f'{_n("b")} {_n("ssn")} "7" .\n{_n("b")} {_n("worksFor")} {_n("c")} .\n'
+     f'{_n("d")} {_n("ssn")} "7" .\n',
+     1, f"{_n('a')} {_n('worksFor')} {_n('c')} .", f"{_n('d')} {SAME} {_n('a')} ."),
+    # Two object properties: every one must be shared (c3's state differs).
+    (":Car a owl:Class ; owl:hasKey (:plate :state) .",
+     "".join(f"{_n(c)} {TYPE} {_n('Car')} .\n{_n(c)} {_n('plate')} {_n('P')} .\n{_n(c)} {_n('state')} {_n(st)} .\n"
+             for c, st in (("c1", "S"), ("c2", "S"), ("c3", "T"))) + f"{_n('c2')} {_n('color')} {_n('red')} .\n",
+     1, f"{_n('c1')} {_n('color')} {_n('red')} .", f"{_n('c3')} {SAME} {_n('c1')} ."),
+    # An anonymous individual is never made equal by a key.
+    (":Person a owl:Class ; owl:hasKey (:ssn) . :ssn a owl:DatatypeProperty .",
+     f'{_n("a")} {TYPE} {_n("Person")} .\n{_n("a")} {_n("ssn")} "7" .\n_:b {TYPE} {_n("Person")} .\n'
+     f'_:b {_n("ssn")} "7" .\n{_n("e")} {TYPE} {_n("Person")} .\n{_n("e")} {_n("ssn")} "7" .\n',
+     1, f"{_n('e')} {SAME} {_n('a')} .", f"_:b {SAME} {_n('a')} ."),
+    # A key's equality makes a functional property unite the values, which then share a type.
+    (":Person a owl:Class ; owl:hasKey (:ssn) . :ssn a owl:DatatypeProperty . "
+     ":f a owl:ObjectProperty, owl:FunctionalProperty .",
+     f'{_n("a")} {TYPE} {_n("Person")} .\n{_n("a")} {_n("ssn")} "7" .\n{_n("b")} {TYPE} {_n("Person")} .\n'
+     f'{_n("b")} {_n("ssn")} "7" .\n{_n("a")} {_n("f")} {_n("x")} .\n{_n("b")} {_n("f")} {_n("y")} .\n'
+     f'{_n("y")} {TYPE} {_n("Y")} .\n',
+     2, f"{_n('x')} {TYPE} {_n('Y')} .", None),
+]
+
+
+@needs_spark
+@pytest.mark.parametrize("schema,data,pairs,entailed,not_entailed", [(*case, None) for case in EQUALITY] + KEYS)
+def test_equality_is_applied_as_the_engine_applies_it(spark, schema, data, pairs, entailed, not_entailed):
+    schema = _schema(schema)
+    result = _run(spark, schema, data)
+    assert result.complete and result.reasons == [], result.reasons
+    assert result.same_as >= pairs
+    got = _lines(result.closure)
+    assert entailed in got
+    assert not_entailed is None or not_entailed not in got
+    assert got == _engine(schema, data)
+
+
+@needs_spark
+def test_keys_over_values_with_a_datatype_are_incomplete(spark):
+    # "07" and "7" are one integer: the engine unites a and b, the joins would not.
+    schema = _schema(":Person a owl:Class ; owl:hasKey (:n) . :n a owl:DatatypeProperty .")
+    integer = "<http://www.w3.org/2001/XMLSchema#integer>"
+    data = (f'{_n("a")} {TYPE} {_n("Person")} .\n{_n("a")} {_n("n")} "07"^^{integer} .\n'
+            f'{_n("b")} {TYPE} {_n("Person")} .\n{_n("b")} {_n("n")} "7"^^{integer} .\n')
+    result = _run(spark, schema, data)
+    assert not result.complete
+    assert any("owl:hasKey over values with a datatype" in why for why in result.reasons), result.reasons
+    assert f"{_n('a')} {SAME} {_n('b')} ." in _engine(schema, data)
 
 
 @needs_spark

@@ -144,18 +144,30 @@ TEST(JoinPlanTest, PlanFixpointIsTheEngineClosure) {
   }
 }
 
-// Equality the engine applies is a same_as rule of the plan, never a derive one.
+// Equality the engine applies is a same_as rule of the plan, never a derive
+// one; a key is one too, over named instances only, its properties listed.
 TEST(JoinPlanTest, EqualityRulesAreSeparate) {
   Materializer m;
   ASSERT_TRUE(m.load_terms(parse({{"ex:f", "rdf:type", "owl:FunctionalProperty"},
-                                  {"ex:g", "rdf:type", "owl:InverseFunctionalProperty"}})));
+                                  {"ex:g", "rdf:type", "owl:InverseFunctionalProperty"},
+                                  {"ex:K", "owl:hasKey", "_:k1"}, {"_:k1", "rdf:first", "ex:k"},
+                                  {"_:k1", "rdf:rest", "_:k2"}, {"_:k2", "rdf:first", "ex:f"},
+                                  {"_:k2", "rdf:rest", "rdf:nil"}})));
   ASSERT_TRUE(m.reason());
   const JoinPlan plan = join_plan_of(m);
+  EXPECT_TRUE(plan.reasons.empty());
   std::set<std::string> same_as;
-  for (const PlanRule& r : plan.rules)
+  for (const PlanRule& r : plan.rules) {
     if (r.kind == PlanRuleKind::kSameAs) same_as.insert(r.name);
     else ADD_FAILURE() << "unexpected derive rule " << r.name;
-  EXPECT_EQ(same_as, (std::set<std::string>{"prp-fp", "prp-ifp"}));
+    if (r.name != "prp-key") continue;
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0].size(), 3u);  // the class and its two properties
+    EXPECT_EQ(r.named, (std::vector<std::string>{"?x", "?y"}));
+    EXPECT_EQ(r.body.size(), 6u);
+  }
+  EXPECT_EQ(same_as, (std::set<std::string>{"prp-fp", "prp-ifp", "prp-key"}));
+  EXPECT_EQ(plan.key_properties.size(), 2u);
 }
 
 }  // namespace
