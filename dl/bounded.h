@@ -3,6 +3,7 @@
 //
 //   auto r = run_bounded(*resolve_budget_secs(budget, env), dl_max_workers(env),
 //                        [ontology = o.clone()] { return work(ontology); });
+//   auto r = run_within_budget(budget, o, env, [](const Ontology& w) { return work(w); });
 //
 // With a budget the work runs as a job on a pool thread ("trelvanic-dl-N")
 // while the caller waits at most the budget; when it runs out the caller
@@ -29,6 +30,7 @@
 
 #include "core/cancel.h"
 #include "core/env.h"
+#include "core/ontology.h"
 #include "core/progress.h"
 #include "dl/error.h"
 
@@ -146,6 +148,21 @@ auto run_bounded(Budget budget, size_t workers, Work work) -> decltype(work()) {
   }
   if (!channel->value) return std::unexpected(Error::incomplete("dl worker disconnected"));
   return std::move(*channel->value);
+}
+
+// `work(ontology)` within the caller's budget: `budget_secs`, else
+// TRELVANIC_DL_BUDGET_SECS (resolve_budget_secs). With one the job works
+// on a copy of its own (a job left to finish after the budget must not
+// read the caller's ontology, nor anything else of the caller's: `work`
+// holds its own values); without one, on `ontology` on this thread.
+template <class Work>
+auto run_within_budget(std::optional<double> budget_secs, const trelvanic_core::Ontology& ontology,
+                       const trelvanic_core::Environment& env, Work work) -> decltype(work(ontology)) {
+  auto budget = resolve_budget_secs(budget_secs, env);
+  if (!budget) return std::unexpected(std::move(budget.error()));
+  if (!*budget) return work(ontology);
+  return run_bounded(*budget, dl_max_workers(env),
+                     [copy = ontology.clone(), work = std::move(work)] { return work(copy); });
 }
 
 }  // namespace trelvanic_dl::bounded

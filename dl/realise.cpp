@@ -67,7 +67,6 @@ std::optional<DlRealisation> realise_by_models(const trelvanic_core::Ontology& o
         });
   };
   Result<trelvanic_alc::Tableau::Realisation> found = [&]() -> Result<trelvanic_alc::Tableau::Realisation> {
-    if (!budget_secs) return run();
     auto budget = bounded::resolve_budget_secs(budget_secs, env);
     if (!budget) return std::unexpected(std::move(budget.error()));
     return bounded::run_bounded(*budget, bounded::dl_max_workers(env), run);
@@ -119,7 +118,15 @@ std::optional<DlRealisation> realise_by_horn_data(const trelvanic_core::Ontology
 
 std::optional<DlRealisation> realise(const trelvanic_core::Ontology& ontology, bool hybrid,
                                      std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
-  if (auto by_data = realise_by_horn_data(ontology, env)) return by_data;
+  // The Horn road within the caller's budget: past it the realisation is
+  // given up (the questions are then decided one by one, within it too).
+  auto by_data = bounded::run_within_budget(
+      budget_secs, ontology, env,
+      [env](const trelvanic_core::Ontology& work) -> Result<std::optional<DlRealisation>> {
+        return realise_by_horn_data(work, env);
+      });
+  if (!by_data) return std::nullopt;
+  if (*by_data) return std::move(*by_data);
   if (auto by_models = realise_by_models(ontology, budget_secs, env)) return by_models;
   constexpr std::string_view kFreshPrefix = "urn:trelvanic:realisation:";
   trelvanic_core::Ontology copy = ontology.clone();
@@ -144,9 +151,10 @@ std::optional<DlRealisation> realise(const trelvanic_core::Ontology& ontology, b
     out.class_of.emplace(EntityId(i), *cls);
   }
   if (out.class_of.empty()) return std::nullopt;
-  auto taxonomy = hybrid        ? classify_by_modules(copy, budget_secs, env)
-                  : budget_secs ? classify_bounded(*budget_secs, std::move(copy), false, env)
-                                : DlClassifier{.env = env}.classify(copy);
+  auto taxonomy = hybrid ? classify_by_modules(copy, budget_secs, env)
+                         : bounded::run_within_budget(budget_secs, copy, env, [env](const trelvanic_core::Ontology& work) {
+                             return DlClassifier{.env = env}.classify(work);
+                           });
   if (!taxonomy) return std::nullopt;
   out.taxonomy = std::move(*taxonomy);
   const auto unsat = out.taxonomy.unsatisfiable();

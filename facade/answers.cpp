@@ -272,6 +272,22 @@ std::optional<bool> EntailmentAnswers::dl_instance_of(Profile profile, const Ont
   return *state.realisation ? (*state.realisation)->instance_of(individual, cls) : std::nullopt;
 }
 
+void EntailmentAnswers::realise_at_first_question(Profile profile, const Ontology& ontology) {
+  if (read_only_) return;
+  State& state = state_for(profile, ontology);
+  state.refuted_assertions = std::max(state.refuted_assertions, kRealiseAfter);
+}
+
+std::optional<bool> EntailmentAnswers::kept_instance_of(Profile profile, const Ontology& ontology,
+                                                        EntityId individual, EntityId cls) const {
+  if (!holds_for(profile, ontology)) return std::nullopt;
+  const State& state = *state_;
+  if (!state.realisation || !*state.realisation || !state.aliased || state.aliased->contains(cls.value)) {
+    return std::nullopt;
+  }
+  return (*state.realisation)->instance_of(individual, cls);
+}
+
 std::optional<std::vector<EntityId>> EntailmentAnswers::dl_instances(Profile profile, const Ontology& ontology,
                                                                     EntityId cls, bool hybrid,
                                                                     std::optional<double> budget_secs,

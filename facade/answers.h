@@ -221,6 +221,17 @@ class EntailmentAnswers {
                                                    trelvanic_core::EntityId individual, trelvanic_core::EntityId cls,
                                                    bool hybrid, std::optional<double> budget_secs,
                                                    const trelvanic_core::Environment& env);
+  // A caller about to ask every named individual's classes (the inferred
+  // ontology's class assertions): on those routes the realisation is made
+  // at the first class assertion asked, none refuted one by one before it.
+  void realise_at_first_question(trelvanic_core::Profile profile, const trelvanic_core::Ontology& ontology);
+  // individual ∈ cls read from the realisation kept for `ontology` and
+  // `profile`, making nothing; nullopt where none is kept or it does not
+  // answer (the question then goes its route's way).
+  [[nodiscard]] std::optional<bool> kept_instance_of(trelvanic_core::Profile profile,
+                                                     const trelvanic_core::Ontology& ontology,
+                                                     trelvanic_core::EntityId individual,
+                                                     trelvanic_core::EntityId cls) const;
   // How many realisations these answers made.
   [[nodiscard]] size_t realisations() const { return realisations_; }
   // What the EL engine's derivations over `ontology` start from

@@ -162,7 +162,8 @@ Result<bool> class_assertion_dl(const ClassAssertionQuestion& q) {
     }
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return dl_entails_class_assertion(q.reasoner.ontology(), q.individual, q.cls, q.reasoner.environment());
+  return dl_entails_class_assertion(q.reasoner.ontology(), q.individual, q.cls, q.reasoner.budget_secs(),
+                                    q.reasoner.environment());
 }
 
 Result<bool> class_assertion_swrl(const ClassAssertionQuestion& q) {
@@ -170,7 +171,7 @@ Result<bool> class_assertion_swrl(const ClassAssertionQuestion& q) {
   const trelvanic_core::Environment& env = q.reasoner.environment();
   return entailed_with_rules(q.reasoner.ontology(), env, [&](const Ontology& extended) {
     if (el_decides(extended)) return el_entails(extended, ClassAssertionQuery{q.individual, q.cls}, env);
-    return dl_entails_class_assertion(extended, q.individual, q.cls, env);
+    return dl_entails_class_assertion(extended, q.individual, q.cls, q.reasoner.budget_secs(), env);
   });
 }
 
@@ -198,7 +199,9 @@ Result<bool> class_assertion_el(const ClassAssertionQuestion& q) {
     if (auto known = q.answers->instance_of(q.reasoner.profile(), ontology, q.individual, q.cls)) return *known;
   }
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  if (complex) return dl_entails_class_assertion(ontology, q.individual, q.cls, q.reasoner.environment());
+  if (complex) {
+    return dl_entails_class_assertion(ontology, q.individual, q.cls, q.reasoner.budget_secs(), q.reasoner.environment());
+  }
   return el_entails(ontology, ClassAssertionQuery{q.individual, q.cls}, q.reasoner.environment());
 }
 
@@ -235,7 +238,8 @@ Result<bool> property_assertion_rdfs(const PropertyAssertionQuestion& q) {
 
 Result<bool> property_assertion_dl(const PropertyAssertionQuestion& q) {
   if (barred(q.answers)) return std::unexpected(q.answers->engine_needed());
-  return dl_entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object, q.reasoner.environment());
+  return dl_entails_property_assertion(q.reasoner.ontology(), q.subject, q.property, q.object, q.reasoner.budget_secs(),
+                                       q.reasoner.environment());
 }
 
 Result<bool> property_assertion_swrl(const PropertyAssertionQuestion& q) {
@@ -245,7 +249,7 @@ Result<bool> property_assertion_swrl(const PropertyAssertionQuestion& q) {
     if (el_decides(extended)) {
       return el_entails(extended, PropertyAssertionQuery{q.subject, q.property, q.object}, env);
     }
-    return dl_entails_property_assertion(extended, q.subject, q.property, q.object, env);
+    return dl_entails_property_assertion(extended, q.subject, q.property, q.object, q.reasoner.budget_secs(), env);
   });
 }
 

@@ -1,5 +1,7 @@
 #include "facade/instances.h"
 
+#include <optional>
+
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "el/engine.h"
@@ -15,8 +17,9 @@ using trelvanic_core::EntityId;
 
 namespace {
 
-Result<std::vector<EntityId>> el_instances(const trelvanic_core::Ontology& ontology, EntityId cls, const trelvanic_core::Environment& env) {
-  if (ontology.dl().has_complex_class_assertion()) return dl_instances_of(ontology, cls, env);
+Result<std::vector<EntityId>> el_instances(const trelvanic_core::Ontology& ontology, EntityId cls,
+                                           std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
+  if (ontology.dl().has_complex_class_assertion()) return dl_instances_of(ontology, cls, budget_secs, env);
   auto members = trelvanic_el::ElClassifier::instances(ontology, cls, trelvanic_el::told_threads(env));
   if (!members) return std::unexpected(Error::el(std::move(members.error())));
   return std::move(*members);
@@ -27,7 +30,7 @@ Result<std::vector<EntityId>> el_instances(const trelvanic_core::Ontology& ontol
 namespace rows {
 
 Result<std::vector<EntityId>> instances_el(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
-  return el_instances(reasoner.ontology(), cls, reasoner.environment());
+  return el_instances(reasoner.ontology(), cls, reasoner.budget_secs(), reasoner.environment());
 }
 
 Result<std::vector<EntityId>> instances_none(const trelvanic_core::Reasoner&, EntityId) {
@@ -35,7 +38,7 @@ Result<std::vector<EntityId>> instances_none(const trelvanic_core::Reasoner&, En
 }
 
 Result<std::vector<EntityId>> instances_dl(const trelvanic_core::Reasoner& reasoner, EntityId cls) {
-  return dl_instances_of(reasoner.ontology(), cls, reasoner.environment());
+  return dl_instances_of(reasoner.ontology(), cls, reasoner.budget_secs(), reasoner.environment());
 }
 
 // The members in the rule-extended clone, when the rules saw every entailed
@@ -45,8 +48,10 @@ Result<std::vector<EntityId>> instances_swrl(const trelvanic_core::Reasoner& rea
   auto extended = swrl_extend(reasoner.ontology(), env);
   if (!extended) return std::unexpected(std::move(extended.error()));
   if (!extended->complete) return std::unexpected(Error::core(trelvanic_core::Error::consistency_incomplete()));
-  if (trelvanic_profile::el_engine_accepts(extended->ontology)) return el_instances(extended->ontology, cls, env);
-  return dl_instances_of(extended->ontology, cls, env);
+  if (trelvanic_profile::el_engine_accepts(extended->ontology)) {
+    return el_instances(extended->ontology, cls, reasoner.budget_secs(), env);
+  }
+  return dl_instances_of(extended->ontology, cls, reasoner.budget_secs(), env);
 }
 
 }  // namespace rows

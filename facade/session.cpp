@@ -311,7 +311,15 @@ SessionResult<trelvanic_core::Ontology, InferredError> Session::inferred_ontolog
       return Out(std::unexpected(SessionError<InferredError>(InferredError(TaxonomyUndecided{}))));
     }
   }
+  // Every named individual's classes are asked: where the route realises
+  // (DL, hybrid) it does so at the first question, and the rest are read
+  // from that realisation.
+  const bool all_types =
+      !materialised && std::find(options.include.begin(), options.include.end(), InferredPart::ClassAssertion) !=
+                           options.include.end();
+  if (all_types) answers_.realise_at_first_question(reasoner_.profile(), working);
   options.instance_of = [&](trelvanic_core::EntityId a, trelvanic_core::EntityId c) -> Result<bool> {
+    if (auto known = answers_.kept_instance_of(reasoner_.profile(), working, a, c)) return *known;
     auto individual = working.entity_iri(a);
     auto cls = working.entity_iri(c);
     if (!individual || !cls) return std::unexpected(Error::core(individual ? cls.error() : individual.error()));

@@ -128,13 +128,12 @@ Result<MaterializationReport> rdfs_materialize_routed(Reasoner& reasoner) {
   return facade_report(trelvanic_rl::rdfs::materialize_routed(reasoner), trelvanic_rl::rdfs::rdfs_rule_name);
 }
 
-Result<Taxonomy> dl_classify(const Ontology& ontology, bool preview, const trelvanic_core::Environment& env) {
-  return from_dl(trelvanic_dl::DlClassifier{.preview = preview, .env = env}.classify(
-      ontology, trelvanic_profile::classify_facts(ontology, preview)));
-}
-
-Result<Taxonomy> dl_classify_bounded(double budget_secs, Ontology ontology, bool preview, const trelvanic_core::Environment& env) {
-  return from_dl(trelvanic_dl::classify_bounded(budget_secs, std::move(ontology), preview, env));
+Result<Taxonomy> dl_classify_within_budget(const Ontology& ontology, bool preview, std::optional<double> budget_secs,
+                                           const trelvanic_core::Environment& env) {
+  return from_dl(trelvanic_dl::bounded::run_within_budget(budget_secs, ontology, env, [preview, env](const Ontology& work) {
+    return trelvanic_dl::DlClassifier{.preview = preview, .env = env}.classify(
+        work, trelvanic_profile::classify_facts(work, preview));
+  }));
 }
 
 Result<trelvanic_core::ConsistencyResult> dl_check_consistency(const Ontology& ontology,
@@ -154,31 +153,37 @@ Result<trelvanic_core::ConsistencyResult> dl_check_consistency_by_modules(const 
 }
 
 Result<bool> dl_entails_class_assertion(const Ontology& ontology, trelvanic_core::EntityId individual,
-                                        trelvanic_core::EntityId cls, const trelvanic_core::Environment& env) {
-  Ontology probe = ontology.clone();
-  const trelvanic_core::CeId ce = probe.dl_mut().intern_ce(trelvanic_core::ClassExpr::atomic(cls));
-  return from_dl(trelvanic_dl::entails_class_assertion(probe, individual, ce, env));
+                                        trelvanic_core::EntityId cls, std::optional<double> budget_secs,
+                                        const trelvanic_core::Environment& env) {
+  return from_dl(trelvanic_dl::bounded::run_within_budget(budget_secs, ontology, env, [individual, cls, env](const Ontology& work) {
+    // The class is interned in a probe of its own; the job's copy, when
+    // there is one, stays as it was given.
+    Ontology probe = work.clone();
+    const trelvanic_core::CeId ce = probe.dl_mut().intern_ce(trelvanic_core::ClassExpr::atomic(cls));
+    return trelvanic_dl::entails_class_assertion(probe, individual, ce, env);
+  }));
 }
 
 Result<std::vector<trelvanic_core::EntityId>> dl_instances_of(const Ontology& ontology, trelvanic_core::EntityId cls,
+                                                              std::optional<double> budget_secs,
                                                               const trelvanic_core::Environment& env) {
-  return from_dl(trelvanic_dl::instances_of(ontology, cls, env));
+  return from_dl(trelvanic_dl::bounded::run_within_budget(
+      budget_secs, ontology, env, [cls, env](const Ontology& work) { return trelvanic_dl::instances_of(work, cls, env); }));
 }
 
 Result<bool> dl_entails_subsumption(const Ontology& ontology, trelvanic_core::EntityId sub,
                                    trelvanic_core::EntityId sup, std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
-  if (!budget_secs) return from_dl(trelvanic_dl::entails_subsumption(ontology, sub, sup, env));
-  auto budget = trelvanic_dl::bounded::resolve_budget_secs(budget_secs, env);
-  if (!budget) return std::unexpected(dl_error(budget.error()));
-  return from_dl(trelvanic_dl::bounded::run_bounded(
-      *budget, trelvanic_dl::bounded::dl_max_workers(env),
-      [work = ontology.clone(), sub, sup, env] { return trelvanic_dl::entails_subsumption(work, sub, sup, env); }));
+  return from_dl(trelvanic_dl::bounded::run_within_budget(
+      budget_secs, ontology, env,
+      [sub, sup, env](const Ontology& work) { return trelvanic_dl::entails_subsumption(work, sub, sup, env); }));
 }
 
 Result<bool> dl_entails_property_assertion(const Ontology& ontology, trelvanic_core::EntityId subject,
                                            trelvanic_core::EntityId property, trelvanic_core::EntityId object,
-                                           const trelvanic_core::Environment& env) {
-  return from_dl(trelvanic_dl::entails_property_assertion(ontology, subject, property, object, env));
+                                           std::optional<double> budget_secs, const trelvanic_core::Environment& env) {
+  return from_dl(trelvanic_dl::bounded::run_within_budget(budget_secs, ontology, env, [subject, property, object, env](const Ontology& work) {
+    return trelvanic_dl::entails_property_assertion(work, subject, property, object, env);
+  }));
 }
 
 std::optional<trelvanic_dl::DlRealisation> dl_realise(const Ontology& ontology, bool hybrid,

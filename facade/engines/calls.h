@@ -18,9 +18,8 @@
 //   rl_entails(o, q)            an entailment question decided by the RL
 //                               rules' verdict on its probe
 //   rdfs_materialize_routed(r)  RDFS materialisation of the reasoner's ontology
-//   dl_classify(o, preview)     DL classification on the calling thread
-//   dl_classify_bounded(...)    DL classification on the DL worker pool
-//                               within a time budget
+//   dl_classify_within_budget(o, preview, b)  DL classification, on the DL
+//                               worker pool within a budget when there is one
 //   swrl_classify(o)            SWRL pre-pass and classification
 //   swrl_check_consistency(o, b)  SWRL pre-pass and the DL consistency check
 //   swrl_extend(o)              the rule-extended clone an entailment is
@@ -34,10 +33,11 @@
 //                               (dl/module_consistency.h)
 //   dl_entails_class_assertion  C(a) by refutation through the cascade
 //   dl_instances_of(o, c)       the named individuals in c, one refutation each
-//   dl_entails_subsumption      A ⊑ B by refutation in the tableau (A ⊓ ¬B),
-//                               within the reasoner's budget when it has one
+//   dl_entails_subsumption      A ⊑ B by refutation in the tableau (A ⊓ ¬B)
 //   dl_entails_property_assertion  p(a, b) by refutation through the cascade
 //                               (the negative assertion leaves no model)
+//                               (these four within the budget given, else
+//                               TRELVANIC_DL_BUDGET_SECS's, when there is one)
 //   dl_realise(o, hybrid, b)    every named individual's classes from one DL
 //                               classification, or the hybrid route's with
 //                               `hybrid` (dl/realise.h); none when it gives up
@@ -75,27 +75,32 @@ namespace trelvanic_facade {
                                       const trelvanic_core::Environment& env);
 [[nodiscard]] Result<MaterializationReport> rdfs_materialize_routed(trelvanic_core::Reasoner& reasoner);
 
-[[nodiscard]] Result<trelvanic_core::Taxonomy> dl_classify(const trelvanic_core::Ontology& ontology, bool preview,
-                                                           const trelvanic_core::Environment& env);
-[[nodiscard]] Result<trelvanic_core::Taxonomy> dl_classify_bounded(double budget_secs,
-                                                                   trelvanic_core::Ontology ontology, bool preview,
-                                                                   const trelvanic_core::Environment& env);
+// The DL classification within the budget given, else
+// TRELVANIC_DL_BUDGET_SECS's; on this thread when there is neither.
+[[nodiscard]] Result<trelvanic_core::Taxonomy> dl_classify_within_budget(const trelvanic_core::Ontology& ontology,
+                                                                         bool preview,
+                                                                         std::optional<double> budget_secs,
+                                                                         const trelvanic_core::Environment& env);
 
 [[nodiscard]] Result<trelvanic_core::ConsistencyResult> dl_check_consistency(const trelvanic_core::Ontology& ontology,
                                                                            std::optional<double> budget_secs,
                                                                            const trelvanic_core::Environment& env);
 [[nodiscard]] Result<bool> dl_entails_class_assertion(const trelvanic_core::Ontology& ontology,
                                                       trelvanic_core::EntityId individual, trelvanic_core::EntityId cls,
+                                                      std::optional<double> budget_secs,
                                                       const trelvanic_core::Environment& env);
 [[nodiscard]] Result<std::vector<trelvanic_core::EntityId>> dl_instances_of(const trelvanic_core::Ontology& ontology,
                                                                             trelvanic_core::EntityId cls,
+                                                                            std::optional<double> budget_secs,
                                                                             const trelvanic_core::Environment& env);
 [[nodiscard]] Result<bool> dl_entails_subsumption(const trelvanic_core::Ontology& ontology, trelvanic_core::EntityId sub,
                                                   trelvanic_core::EntityId sup, std::optional<double> budget_secs,
                                                   const trelvanic_core::Environment& env);
 [[nodiscard]] Result<bool> dl_entails_property_assertion(const trelvanic_core::Ontology& ontology,
                                                          trelvanic_core::EntityId subject, trelvanic_core::EntityId property,
-                                                         trelvanic_core::EntityId object, const trelvanic_core::Environment& env);
+                                                         trelvanic_core::EntityId object,
+                                                         std::optional<double> budget_secs,
+                                                         const trelvanic_core::Environment& env);
 
 [[nodiscard]] Result<trelvanic_core::Taxonomy> dl_classify_by_modules(const trelvanic_core::Ontology& ontology,
                                                                       std::optional<double> budget_secs,

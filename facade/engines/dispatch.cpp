@@ -52,11 +52,9 @@ Result<ClassifyOutcome> classify_dl(Reasoner& reasoner) {
   // An incremental request gets a full DL classification: the DL pipeline
   // has no incremental path.
   const bool preview = reasoner.profile() == Profile::DlPreview;
-  Result<Taxonomy> taxonomy = reasoner.budget_secs()
-                                  ? dl_classify_bounded(*reasoner.budget_secs(), reasoner.ontology().clone(), preview,
-                                                        reasoner.environment())
-                                  : dl_classify(reasoner.ontology(), preview, reasoner.environment());
-  return wrap_taxonomy(std::move(taxonomy));
+  // Within the budget given, else TRELVANIC_DL_BUDGET_SECS's.
+  return wrap_taxonomy(dl_classify_within_budget(reasoner.ontology(), preview, reasoner.budget_secs(),
+                                                 reasoner.environment()));
 }
 
 Result<ClassifyOutcome> classify_swrl(Reasoner& reasoner) {

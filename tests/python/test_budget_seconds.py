@@ -35,6 +35,14 @@ def test_a_fraction_of_a_second_stops_a_long_classification(tmp_path, loader, bu
     assert r.taxonomy is None  # nothing kept from the stopped call
 
 
+def test_the_variable_budget_stops_a_long_classification(tmp_path, monkeypatch):
+    # TRELVANIC_DL_BUDGET_SECS (whole seconds) holds where the keyword is not given.
+    monkeypatch.setenv("TRELVANIC_DL_BUDGET_SECS", "1")
+    r = Reasoner(write_ofn(tmp_path, long_terminology(6000)), trusted=True, profile="dl")
+    with pytest.raises(_trelvanic.IncompleteReasoningError, match=r"^dl operation exceeded 1s budget(\n|$)"):
+        r.classify()
+
+
 @pytest.mark.parametrize("budget", [0.5, 2.0, 3, 2**64 - 1, 1e300, math.inf])
 def test_a_budget_the_work_fits_in_answers_whole(tmp_path, budget):
     path = write_ofn(tmp_path, UNION)

@@ -95,3 +95,57 @@ ClassAssertion(:Lecturer :lee)
     assert r.check_consistency() == {"consistent": True, "complete": True}
     assert r.is_entailed(individual=iri("paul"), class_=iri("Lecturer")) is True
     assert r.is_entailed(individual=iri("gina"), class_=iri("Person")) is True
+
+
+def test_every_individuals_classes_are_read_from_one_realisation(tmp_path, no_tableau, monkeypatch, capfd):
+    # The inferred ontology asks every (individual, class) pair: the Horn road realises all
+    # individuals at the first question, and no question is refuted through the consistency
+    # cascade (whose trace would show "horn_data => ..." for each).
+    r = _trelvanic.Reasoner.load_in(str(tmp_path), write_ofn(tmp_path, SCHEMA + DATA))
+    r.classify()
+    monkeypatch.setenv("TRELVANIC_CONSISTENCY_TRACE", "1")
+    monkeypatch.setenv("TRELVANIC_DL_PERF", "1")
+    capfd.readouterr()
+    inferred = r.inferred_ontology(include=("ClassAssertion",), closure=True, only_new=False)
+    err = capfd.readouterr().err
+    assert '{"realise": {"horn_data": {"individuals": ' in err, err
+    assert "is_consistent:" not in err, err
+    types = {(a["ClassAssertion"]["individual"], a["ClassAssertion"]["class"])
+             for a in inferred.to_dict()["axioms"] if "ClassAssertion" in a}
+    for individual, cls, entailed in CASES:
+        assert ((iri(individual), iri(cls)) in types) is entailed, (individual, cls)
+
+
+def many_universities(copies):
+    """DATA written `copies` times over with its individuals renamed: as many separate small
+    universities, each realised as the first."""
+    names = ("gina", "paul", "dept", "group", "uni")
+    out = []
+    for i in range(copies):
+        text = DATA
+        for name in names:
+            text = text.replace(f":{name} ", f":{name}{i} ").replace(f":{name})", f":{name}{i})")
+        out.append(text)
+    return SCHEMA + "".join(out)
+
+
+# Each call the Horn road for data answers, and how it asks it.
+BUDGETED_CALLS = {
+    "classify": lambda r: r.classify(),
+    "check_consistency": lambda r: r.check_consistency(),
+    "class assertions": lambda r: [r.is_entailed(individual=iri(f"gina{i}"), class_=iri("Person")) for i in range(40)],
+    "property assertion": lambda r: r.is_entailed(subject=iri("paul0"), property=iri("worksFor"), object=iri("dept0")),
+    "subsumption": lambda r: r.is_entailed(sub=iri("GraduateStudent"), sup=iri("Person")),
+    "instances": lambda r: r.query(f"Type(?x, <{iri('Person')}>)"),
+    "inferred class assertions": lambda r: r.inferred_ontology(include=("ClassAssertion",)),
+}
+
+
+@pytest.mark.parametrize("call", list(BUDGETED_CALLS))
+def test_the_budget_holds_on_the_horn_road_for_data(tmp_path, call):
+    # 3,000 universities in small: far more work than a millisecond takes on any machine. A call
+    # that answers instead of raising did its work outside the budget.
+    path = write_ofn(tmp_path, many_universities(3000))
+    r = _trelvanic.Reasoner.load_in(str(tmp_path), path, budget_secs=0.001)
+    with pytest.raises(_trelvanic.IncompleteReasoningError, match=r"^dl operation exceeded 0.001s budget"):
+        BUDGETED_CALLS[call](r)
