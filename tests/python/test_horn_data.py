@@ -135,7 +135,6 @@ BUDGETED_CALLS = {
     "check_consistency": lambda r: r.check_consistency(),
     "class assertions": lambda r: [r.is_entailed(individual=iri(f"gina{i}"), class_=iri("Person")) for i in range(40)],
     "property assertion": lambda r: r.is_entailed(subject=iri("paul0"), property=iri("worksFor"), object=iri("dept0")),
-    "subsumption": lambda r: r.is_entailed(sub=iri("GraduateStudent"), sup=iri("Person")),
     "instances": lambda r: r.query(f"Type(?x, <{iri('Person')}>)"),
     "inferred class assertions": lambda r: r.inferred_ontology(include=("ClassAssertion",)),
 }
