@@ -475,9 +475,12 @@ std::optional<Result<RlDataRun::Inferred>> RlDataRun::inferred(const StoreClassi
         case Read::SameAs:
         case Read::Refused: return;
       }
-      const std::uint32_t at = m.stored_index(t);
-      const bool told = at != trelvanic_materializer::kNoTriple && at < run_.told_stored;
-      if (only_new ? (wanted && !told) : (wanted || told)) {
+      // (the store is looked in only where it decides)
+      const auto told = [&] {
+        const std::uint32_t at = m.stored_index(t);
+        return at != trelvanic_materializer::kNoTriple && at < run_.told_stored;
+      };
+      if (only_new ? (wanted && !told()) : (wanted || told())) {
         triples.push_back(trelvanic_rdf::TripleIds{term(t.subject), term(t.predicate), term(t.object)});
       }
     });

@@ -7,8 +7,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <absl/functional/function_ref.h>
 #include <fmt/format.h>
@@ -25,6 +32,100 @@ WriteError io_error(std::string_view path, int err) {
 }
 
 using Write = absl::FunctionRef<bool(std::string_view)>;
+
+// Writes the pieces handed to it into a file descriptor on a thread of its
+// own, so that the text is made while the last pieces go to the file: each
+// piece is copied into a buffer of a few in turn (the caller waits while
+// all are full), and written in the order given. The first system error
+// stops the writing; `put` answers false from then on, and `finish` waits
+// for what is queued and gives the error (0 for none).
+class FileWriter {
+ public:
+  explicit FileWriter(int fd) : fd_(fd) {
+    try {
+      thread_ = std::thread([this] { drain(); });
+    } catch (const std::system_error&) {
+      // (no thread to be had: the pieces are written as they come)
+    }
+  }
+  ~FileWriter() { (void)finish(); }
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  bool put(std::string_view bytes) {
+    if (!thread_.joinable()) {
+      if (err_ == 0) err_ = write_all(bytes);
+      return err_ == 0;
+    }
+    std::unique_lock lock(mutex_);
+    if (err_ != 0) return false;
+    if (bytes.empty()) return true;
+    room_.wait(lock, [&] { return queued_.size() < kBuffers; });
+    std::string buffer;
+    if (!spare_.empty()) {
+      buffer = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    lock.unlock();
+    buffer.assign(bytes);
+    lock.lock();
+    queued_.push_back(std::move(buffer));
+    ready_.notify_one();
+    return err_ == 0;
+  }
+
+  int finish() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+      ready_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+    return err_;
+  }
+
+ private:
+  static constexpr std::size_t kBuffers = 4;
+
+  // Writes all of `bytes`; the system error, or 0.
+  int write_all(std::string_view bytes) const {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno != EINTR) return errno;
+      } else {
+        done += static_cast<std::size_t>(n);
+      }
+    }
+    return 0;
+  }
+
+  void drain() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ready_.wait(lock, [&] { return !queued_.empty() || done_; });
+      if (queued_.empty()) return;
+      std::string buffer = std::move(queued_.front());
+      queued_.pop_front();
+      lock.unlock();
+      const int err = write_all(buffer);
+      lock.lock();
+      if (err != 0 && err_ == 0) err_ = err;
+      if (err_ != 0) queued_.clear();
+      spare_.push_back(std::move(buffer));
+      room_.notify_one();
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::deque<std::string> queued_;
+  std::vector<std::string> spare_;
+  bool done_ = false;
+  int err_ = 0;
+  std::thread thread_;
+};
 
 // Writes to a new file beside `path` what `fill(write)` hands to `write`,
 // then renames it over `path`; removes it on any failure (of `fill`, or of
@@ -43,25 +144,19 @@ trelvanic_writer::Result<void> write_whole(std::string_view path,
   const int fd = in_place ? ::open(part.c_str(), O_WRONLY | O_CLOEXEC)
                           : ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return std::unexpected(io_error(path, errno));
+  std::optional<trelvanic_writer::Result<void>> filled;
   int err = 0;
-  auto write = [&](std::string_view bytes) {
-    for (std::size_t done = 0; done < bytes.size() && err == 0;) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno != EINTR) err = errno;
-      } else {
-        done += static_cast<std::size_t>(n);
-      }
-    }
-    return err == 0;
-  };
-  auto filled = fill(write);
+  {
+    FileWriter file(fd);
+    filled.emplace(fill([&](std::string_view bytes) { return file.put(bytes); }));
+    err = file.finish();
+  }
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (!in_place && err == 0 && filled && std::rename(part.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0 || !filled) {
+  if (!in_place && err == 0 && *filled && std::rename(part.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0 || !*filled) {
     if (!in_place) ::unlink(part.c_str());
     if (err != 0) return std::unexpected(io_error(path, err));
-    return filled;
+    return std::move(*filled);
   }
   return {};
 }
@@ -149,7 +244,7 @@ trelvanic_writer::Result<void> save_ontology(const trelvanic_core::Ontology& ont
       return {};
     });
   }
-  // Turtle and N-Triples go to the file as they are written, never whole.
+  // The text goes to the file as it is written, never whole.
   return write_whole(path, [&](Write write) { return trelvanic_writer::write_ontology_to(ontology, *syntax, options, write); });
 }
 

@@ -7,8 +7,8 @@
 // A file is written whole or not at all: the text goes to a new file
 // beside it first, which is renamed over the path once complete and
 // removed on any failure, so a failed save never leaves a half-written
-// file (nor touches one already there); Turtle and N-Triples go to it as
-// they are written, their text never held whole. A path ending in ".gz" is written
+// file (nor touches one already there); the text goes to it as it is
+// written, never held whole (writer/write.h: `write_ontology_to`). A path ending in ".gz" is written
 // gzip-compressed, deflated as the text comes. Errors are the writer's (writer/error.h): a format the
 // path does not name is `UnsupportedFormat` "unsupported output format:
 // cannot tell the syntax from the path {path}; name it", a file that cannot

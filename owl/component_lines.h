@@ -1,6 +1,6 @@
 // OWL model: parts of a written ontology document shared by the writers: the
 // prefixes in order of their names, and the body: each component rendered
-// once into one buffer, then appended one per line in document order or,
+// once into one buffer, then handed on one per line in document order or,
 // with `ComponentOrder::Sorted`, in order of (`document_group`, text).
 #pragma once
 
@@ -12,6 +12,7 @@
 
 #include "owl/kinds.h"
 #include "owl/model.h"
+#include "owl/text_pieces.h"
 #include "owl/write_progress.h"
 
 namespace trelvanic_owl {
@@ -25,12 +26,14 @@ inline std::vector<std::pair<std::string_view, std::string_view>> sorted_prefixe
 }
 
 // `render(component, buffer)` appends the text of one component to
-// `buffer` and returns false to stop (the writer's error); then nothing is
-// appended to `out` and the answer is false. The ontology's id and document
-// IRI are header items and are passed over. Each component rendered counts
-// one on the thread's progress (write_progress.h).
-template <class Render>
-bool append_component_lines(const Ontology& ontology, ComponentOrder order, std::string& out, Render&& render) {
+// `buffer` and returns false to stop (the writer's error); then no line is
+// put and the answer is false. Once every component is rendered, `put(line)`
+// is called for each line (without its line end) in order, and false from
+// it stops there (the answer false). The ontology's id and document IRI are
+// header items and are passed over. Each component rendered counts one on
+// the thread's progress (write_progress.h).
+template <class Render, class Put>
+bool put_component_lines(const Ontology& ontology, ComponentOrder order, Render&& render, Put&& put) {
   struct Line {
     int group;
     size_t begin;
@@ -62,12 +65,21 @@ bool append_component_lines(const Ontology& ontology, ComponentOrder order, std:
       return text(a) < text(b);
     });
   }
-  out.reserve(out.size() + body.size() + lines.size());
   for (const Line& l : lines) {
-    out.append(text(l));
-    out.push_back('\n');
+    if (!put(text(l))) return false;
   }
   return true;
+}
+
+// The lines handed on through `pieces` (text_pieces.h), each ended by a
+// line end; false when rendering or the sink stopped.
+template <class Render>
+bool write_component_lines(const Ontology& ontology, ComponentOrder order, TextPieces& pieces, Render&& render) {
+  return put_component_lines(ontology, order, render, [&](std::string_view line) {
+    pieces.text().append(line);
+    pieces.text().push_back('\n');
+    return pieces.pass();
+  });
 }
 
 }  // namespace trelvanic_owl

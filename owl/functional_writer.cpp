@@ -172,8 +172,9 @@ std::string write_component(const Ontology& ontology, Component component) {
   return out;
 }
 
-std::string write_functional(const Ontology& ontology, ComponentOrder order, IriForm form) {
-  std::string out;
+bool write_functional_to(const Ontology& ontology, ComponentOrder order, IriForm form, TextSink sink) {
+  TextPieces pieces(sink);
+  std::string& out = pieces.text();
   const auto prefixes = sorted_prefixes(ontology);
   const PrefixedNames names(prefixes);
   for (const auto& [name, iri] : prefixes) {
@@ -194,12 +195,19 @@ std::string write_functional(const Ontology& ontology, ComponentOrder order, Iri
   out.push_back('\n');
   // One writer for every component (the buffer is always the same one).
   std::optional<Writer> writer;
-  (void)append_component_lines(ontology, order, out, [&](const Component& c, std::string& buffer) {
+  const bool written = write_component_lines(ontology, order, pieces, [&](const Component& c, std::string& buffer) {
     if (!writer) writer.emplace(ontology, buffer, form == IriForm::Prefixed ? &names : nullptr);
     writer->write(c.node, c.annotations, false);
     return true;
   });
+  if (!written) return false;
   out.append(")\n");
+  return pieces.flush();
+}
+
+std::string write_functional(const Ontology& ontology, ComponentOrder order, IriForm form) {
+  std::string out;
+  (void)write_functional_to(ontology, order, form, append_to(out));
   return out;
 }
 

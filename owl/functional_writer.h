@@ -18,6 +18,7 @@
 
 #include "owl/model.h"
 #include "owl/prefixed_names.h"
+#include "owl/text_pieces.h"
 
 namespace trelvanic_owl {
 
@@ -25,5 +26,9 @@ namespace trelvanic_owl {
 [[nodiscard]] std::string write_functional(const Ontology& ontology,
                                            ComponentOrder order = ComponentOrder::Document,
                                            IriForm form = IriForm::Full);
+// The same document handed to `sink` a piece at a time (text_pieces.h); the
+// components' texts are held, the document is not. False when the sink
+// stopped the writing.
+[[nodiscard]] bool write_functional_to(const Ontology& ontology, ComponentOrder order, IriForm form, TextSink sink);
 
 }  // namespace trelvanic_owl

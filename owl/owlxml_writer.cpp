@@ -205,8 +205,9 @@ class XmlWriter {
 
 }  // namespace
 
-Result<std::string> write_owlxml(const Ontology& ontology, ComponentOrder order, IriForm form) {
-  std::string out;
+Result<void> write_owlxml_to(const Ontology& ontology, ComponentOrder order, IriForm form, TextSink sink) {
+  TextPieces pieces(sink);
+  std::string& out = pieces.text();
   out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ontology xmlns=\"");
   out.append(kOwlNamespace);
   out.push_back('"');
@@ -228,13 +229,20 @@ Result<std::string> write_owlxml(const Ontology& ontology, ComponentOrder order,
 
   // One writer for every component (the buffer is always the same one).
   std::optional<XmlWriter> writer;
-  const bool written = append_component_lines(ontology, order, out, [&](const Component& c, std::string& buffer) {
+  const bool written = write_component_lines(ontology, order, pieces, [&](const Component& c, std::string& buffer) {
     if (!writer) writer.emplace(ontology, buffer, form == IriForm::Prefixed ? &names : nullptr);
     writer->write(c.node, c.annotations);
     return !writer->error().has_value();
   });
-  if (!written) return std::unexpected(*writer->error());
+  if (writer && writer->error()) return std::unexpected(*writer->error());
   out.append("</Ontology>\n");
+  if (!written || !pieces.flush()) return std::unexpected(Error(ErrorKind::Unwritable, "the text could not be handed on"));
+  return {};
+}
+
+Result<std::string> write_owlxml(const Ontology& ontology, ComponentOrder order, IriForm form) {
+  std::string out;
+  if (auto done = write_owlxml_to(ontology, order, form, append_to(out)); !done) return std::unexpected(done.error());
   return out;
 }
 

@@ -27,10 +27,16 @@
 #include "owl/error.h"
 #include "owl/model.h"
 #include "owl/prefixed_names.h"
+#include "owl/text_pieces.h"
 
 namespace trelvanic_owl {
 
 [[nodiscard]] Result<std::string> write_owlxml(const Ontology& ontology, ComponentOrder order = ComponentOrder::Document,
                                                IriForm form = IriForm::Full);
+// The same document handed to `sink` a piece at a time (text_pieces.h); the
+// components' texts are held, the document is not. A sink that returns
+// false stops the writing with an `Unwritable` error.
+[[nodiscard]] Result<void> write_owlxml_to(const Ontology& ontology, ComponentOrder order, IriForm form,
+                                           TextSink sink);
 
 }  // namespace trelvanic_owl

@@ -1,6 +1,8 @@
 #include "rdf/owl_to_rdf.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <new>
 #include <numeric>
 #include <span>
@@ -15,6 +17,8 @@
 #include "owl/prefixed_names.h"
 #include "rdf/characteristic.h"
 #include "rdf/vocab.h"
+#include "threads/cores.h"
+#include "threads/run.h"
 
 namespace trelvanic_rdf {
 
@@ -935,14 +939,14 @@ class Translator {
     }
     const TermTable& t = terms_;
     auto order_of = [&](std::uint32_t id) -> std::uint32_t { return id < blank_order_.size() ? blank_order_[id] : 0; };
-    std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
+    sort_on_threads(ids, [&](std::uint32_t a, std::uint32_t b) {
       const TermId x{a}, y{b};
       if (t.kind(x) != t.kind(y)) return t.kind(x) < t.kind(y);
       switch (t.kind(x)) {
         case TermKind::Iri:
           if ((x == vocab::kRdfType) != (y == vocab::kRdfType)) return x == vocab::kRdfType;
           return t.text(x) < t.text(y);
-        case TermKind::Blank: return order_of(a) < order_of(b);
+        case TermKind::Blank: return order_of(a) != order_of(b) ? order_of(a) < order_of(b) : a < b;
         case TermKind::Literal: {
           if (t.text(x) != t.text(y)) return t.text(x) < t.text(y);
           const TermId dx = t.datatype(x), dy = t.datatype(y);
@@ -956,12 +960,77 @@ class Translator {
     std::vector<std::uint32_t> rank(count, 0);
     for (std::size_t i = 0; i < ids.size(); ++i) rank[ids[i]] = static_cast<std::uint32_t>(i);
     std::vector<TripleIds> out = std::move(triples_);
+    // The three ranks packed into one number where they fit, sorted by
+    // their digits, and the triples read back from the ranks.
+    const unsigned bits = static_cast<unsigned>(std::bit_width(ids.size()));
+    if (3 * bits <= 64) {
+      std::vector<std::uint64_t> keys(out.size());
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        const TripleIds& x = out[i];
+        keys[i] = (std::uint64_t{rank[x.subject.value]} << (2 * bits)) |
+                  (std::uint64_t{rank[x.predicate.value]} << bits) | rank[x.object.value];
+      }
+      radix_sort(keys, 3 * bits);
+      keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+      const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+      out.resize(keys.size());
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::uint64_t k = keys[i];
+        out[i] = TripleIds{TermId{ids[k >> (2 * bits)]}, TermId{ids[(k >> bits) & mask]}, TermId{ids[k & mask]}};
+      }
+      return out;
+    }
     auto key = [&](const TripleIds& x) {
       return std::tuple(rank[x.subject.value], rank[x.predicate.value], rank[x.object.value]);
     };
     std::sort(out.begin(), out.end(), [&](const TripleIds& a, const TripleIds& b) { return key(a) < key(b); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
+  }
+
+  // Sorts `v` by `less`, a strict order that ties no two of its values (so
+  // that every split gives one answer): in pieces on up to eight threads,
+  // then the pieces merged two by two.
+  template <class Less>
+  static void sort_on_threads(std::vector<std::uint32_t>& v, Less less) {
+    constexpr std::size_t kAlone = std::size_t{1} << 16;  // below this, one thread sorts
+    const std::size_t pieces = std::min<std::size_t>(8, trelvanic_threads::usable_cores());
+    if (v.size() < kAlone || pieces < 2) {
+      std::sort(v.begin(), v.end(), less);
+      return;
+    }
+    std::vector<std::size_t> bound(pieces + 1);
+    for (std::size_t k = 0; k <= pieces; ++k) bound[k] = v.size() * k / pieces;
+    // Each round's works taken from a counter, so that fewer threads than
+    // asked for still do them all.
+    auto round = [&](std::size_t works, auto&& work) {
+      std::atomic<std::size_t> next{0};
+      trelvanic_threads::run_on_threads(works, [&](std::size_t) {
+        for (std::size_t k; (k = next.fetch_add(1)) < works;) work(k);
+      });
+    };
+    round(pieces, [&](std::size_t k) { std::sort(v.begin() + bound[k], v.begin() + bound[k + 1], less); });
+    for (std::size_t width = 1; width < pieces; width *= 2) {
+      const std::size_t pairs = (pieces + 2 * width - 1) / (2 * width);
+      round(pairs, [&](std::size_t j) {
+        const std::size_t lo = 2 * width * j, mid = lo + width, hi = std::min(lo + 2 * width, pieces);
+        if (mid < hi) std::inplace_merge(v.begin() + bound[lo], v.begin() + bound[mid], v.begin() + bound[hi], less);
+      });
+    }
+  }
+
+  // Sorts numbers below 2^`bits` by their 16-bit digits, least first.
+  static void radix_sort(std::vector<std::uint64_t>& keys, unsigned bits) {
+    std::vector<std::uint64_t> spare(keys.size());
+    std::vector<std::size_t> start(std::size_t{1} << 16);
+    for (unsigned shift = 0; shift < bits; shift += 16) {
+      std::fill(start.begin(), start.end(), 0);
+      for (const std::uint64_t k : keys) ++start[(k >> shift) & 0xFFFF];
+      std::size_t at = 0;
+      for (std::size_t& s : start) at += std::exchange(s, at);
+      for (const std::uint64_t k : keys) spare[start[(k >> shift) & 0xFFFF]++] = k;
+      keys.swap(spare);
+    }
   }
 
   const owl::Ontology& o_;

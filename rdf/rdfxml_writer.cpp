@@ -1,15 +1,18 @@
 #include "rdf/rdfxml_writer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <new>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <absl/container/flat_hash_map.h>
 #include <fmt/format.h>
 
 #include "core/vocabulary.h"
+#include "owl/text_pieces.h"
 #include "owl/write_progress.h"
 #include "owl/xml_text.h"
 #include "rdf/vocab.h"
@@ -196,13 +199,15 @@ std::expected<void, Error> check_characters(const TermTable& terms, TermId id) {
 
 }  // namespace
 
-std::expected<std::string, Error> write_rdfxml(const RdfDocument& document) try {
+std::expected<void, Error> write_rdfxml_to(const RdfDocument& document, absl::FunctionRef<bool(std::string_view)> sink) try {
   const TermTable& terms = document.terms;
   auto names = predicate_names(document);
   if (!names) return std::unexpected(std::move(names.error()));
-  std::string out;
-  out.reserve(document.triples.size() * 80 + 1024);
-  XmlOut xml(out);
+  trelvanic_owl::TextPieces pieces(sink);
+  XmlOut xml(pieces.text());
+  const auto stopped = [] { return make_error(ErrorKind::Internal, "RDF writer stopped: the text could not be handed on"); };
+  // Whether each term's characters were checked (check_characters).
+  std::vector<std::uint8_t> checked(terms.size(), 0);
   xml.raw("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rdf:RDF");
   for (const auto& [prefix, ns] : names->namespaces) {
     xml.raw(" xmlns:");
@@ -225,8 +230,11 @@ std::expected<std::string, Error> write_rdfxml(const RdfDocument& document) try 
   for (std::size_t i = 0; i < document.triples.size(); ++i) {
     const TripleIds& t = document.triples[i];
     progress.step();
+    if (!pieces.pass()) return stopped();
     for (TermId id : {t.subject, t.object}) {
+      if (checked[id.value]) continue;
       if (auto ok = check_characters(terms, id); !ok) return std::unexpected(std::move(ok.error()));
+      checked[id.value] = 1;
     }
     if (t.subject != subject) {
       if (subject) {
@@ -279,9 +287,18 @@ std::expected<std::string, Error> write_rdfxml(const RdfDocument& document) try 
   }
   xml.raw("</rdf:RDF>\n");
   progress.finish();
-  return out;
+  if (!pieces.flush()) return stopped();
+  return {};
 } catch (const std::bad_alloc&) {
   return make_error(ErrorKind::Internal, "out of memory while writing RDF");
+}
+
+std::expected<std::string, Error> write_rdfxml(const RdfDocument& document) {
+  std::string out;
+  if (auto done = write_rdfxml_to(document, trelvanic_owl::append_to(out)); !done) {
+    return std::unexpected(std::move(done.error()));
+  }
+  return out;
 }
 
 }  // namespace trelvanic_rdf

@@ -28,6 +28,9 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
+
+#include <absl/functional/function_ref.h>
 
 #include "rdf/error.h"
 #include "rdf/owl_to_rdf.h"
@@ -35,5 +38,10 @@
 namespace trelvanic_rdf {
 
 [[nodiscard]] std::expected<std::string, Error> write_rdfxml(const RdfDocument& document);
+// The same text handed to `sink` a piece at a time (about a MiB each), never
+// held whole; a sink that returns false stops the writing (an `Internal`
+// error; the sink keeps its own reason).
+[[nodiscard]] std::expected<void, Error> write_rdfxml_to(const RdfDocument& document,
+                                                         absl::FunctionRef<bool(std::string_view)> sink);
 
 }  // namespace trelvanic_rdf

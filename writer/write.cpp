@@ -7,6 +7,7 @@
 #include "core/progress.h"
 #include "owl/functional_writer.h"
 #include "owl/owlxml_writer.h"
+#include "owl/text_pieces.h"
 #include "rdf/ntriples_writer.h"
 #include "rdf/owl_to_rdf.h"
 #include "rdf/rdfxml_writer.h"
@@ -110,43 +111,37 @@ std::expected<trelvanic_rdf::RdfDocument, Error> rdf_document(const trelvanic_co
 
 std::expected<std::string, Error> write_ontology(const trelvanic_core::Ontology& ontology, OutputFormat format,
                                                  const WriteOptions& options) {
+  std::string out;
+  if (auto done = write_ontology_to(ontology, format, options, trelvanic_owl::append_to(out)); !done) {
+    return std::unexpected(std::move(done.error()));
+  }
+  return out;
+}
+
+std::expected<void, Error> write_ontology_to(const trelvanic_core::Ontology& ontology, OutputFormat format,
+                                             const WriteOptions& options, absl::FunctionRef<bool(std::string_view)> sink) {
   trelvanic_core::progress_begin("writing");
   if (options.extra_triples && !is_rdf_syntax(format)) {
     return std::unexpected(Error::unwritable("triples beside the ontology are written in an RDF syntax only"));
   }
+  const auto stopped = [] { return std::unexpected(Error::unwritable("the text could not be handed on")); };
   if (!is_rdf_syntax(format)) {
     auto model = to_model(ontology, ModelOptions{.annotate_inferred = options.annotate_inferred});
     if (!model) return std::unexpected(std::move(model).error());
     const auto form = options.full_iris ? trelvanic_owl::IriForm::Full : trelvanic_owl::IriForm::Prefixed;
     if (format == OutputFormat::Functional) {
-      return trelvanic_owl::write_functional(*model, trelvanic_owl::ComponentOrder::Sorted, form);
+      if (!trelvanic_owl::write_functional_to(*model, trelvanic_owl::ComponentOrder::Sorted, form, sink)) return stopped();
+      return {};
     }
-    auto text = trelvanic_owl::write_owlxml(*model, trelvanic_owl::ComponentOrder::Sorted, form);
-    if (!text) return std::unexpected(Error::unwritable(text.error().message()));
-    return std::move(*text);
-  }
-  auto triples = rdf_document(ontology, options);
-  if (!triples) return std::unexpected(std::move(triples.error()));
-  auto text = format == OutputFormat::RdfXml   ? trelvanic_rdf::write_rdfxml(*triples)
-              : format == OutputFormat::Turtle ? trelvanic_rdf::write_turtle(*triples)
-                                               : trelvanic_rdf::write_ntriples(*triples);
-  if (!text) return std::unexpected(Error::unwritable(text.error().message));
-  return std::move(*text);
-}
-
-std::expected<void, Error> write_ontology_to(const trelvanic_core::Ontology& ontology, OutputFormat format,
-                                             const WriteOptions& options, absl::FunctionRef<bool(std::string_view)> sink) {
-  if (format != OutputFormat::Turtle && format != OutputFormat::NTriples) {
-    auto text = write_ontology(ontology, format, options);
-    if (!text) return std::unexpected(std::move(text.error()));
-    if (!sink(*text)) return std::unexpected(Error::unwritable("the text could not be handed on"));
+    auto done = trelvanic_owl::write_owlxml_to(*model, trelvanic_owl::ComponentOrder::Sorted, form, sink);
+    if (!done) return std::unexpected(Error::unwritable(done.error().message()));
     return {};
   }
-  trelvanic_core::progress_begin("writing");
   auto triples = rdf_document(ontology, options);
   if (!triples) return std::unexpected(std::move(triples.error()));
-  auto done = format == OutputFormat::Turtle ? trelvanic_rdf::write_turtle_to(*triples, sink)
-                                             : trelvanic_rdf::write_ntriples_to(*triples, sink);
+  auto done = format == OutputFormat::RdfXml   ? trelvanic_rdf::write_rdfxml_to(*triples, sink)
+              : format == OutputFormat::Turtle ? trelvanic_rdf::write_turtle_to(*triples, sink)
+                                               : trelvanic_rdf::write_ntriples_to(*triples, sink);
   if (!done) return std::unexpected(Error::unwritable(done.error().message));
   return {};
 }

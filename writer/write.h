@@ -60,10 +60,12 @@ struct WriteOptions {
 
 [[nodiscard]] std::expected<std::string, Error> write_ontology(const trelvanic_core::Ontology& ontology,
                                                                OutputFormat format, const WriteOptions& options = {});
-// The same text handed to `sink` a piece at a time: Turtle and N-Triples as
-// they are written, never held whole (about a MiB a piece); the other
-// syntaxes whole, in one piece. A sink that returns false stops the writing
-// (`Unwritable`; the sink keeps its own reason).
+// The same text handed to `sink` a piece at a time as it is written (about
+// a MiB a piece), the document never held whole: functional syntax and
+// OWL/XML hold their components' texts until they are sorted, the RDF
+// syntaxes the graph's triples. A sink that returns false stops the writing
+// (`Unwritable`; the sink keeps its own reason); a write that fails part
+// way has handed on the pieces before it.
 [[nodiscard]] std::expected<void, Error> write_ontology_to(const trelvanic_core::Ontology& ontology, OutputFormat format,
                                                            const WriteOptions& options,
                                                            absl::FunctionRef<bool(std::string_view)> sink);

@@ -1,8 +1,10 @@
 #include "rdf/detail/serd_output.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -87,15 +89,20 @@ bool plain_namespace(std::string_view ns) {
 // terms) and the datatypes whose literals serd writes bare stay IRIs.
 class TermTexts {
  public:
-  TermTexts(const RdfDocument& doc, const trelvanic_owl::PrefixedNames* names)
-      : terms_(doc.terms), at_(doc.terms.size(), kNone), lang_at_(at_), curie_(names ? at_.size() : 0, 0) {
-    for (const TripleIds& t : doc.triples) {
-      for (TermId id : {t.subject, t.predicate, t.object}) add(id, names);
-      if (terms_.is_literal(t.object)) {
-        if (const TermId d = terms_.datatype(t.object)) add(d, names);
-        if (lang_at_[t.object.value] == kNone && !terms_.lang(t.object).empty()) {
-          lang_at_[t.object.value] = store(terms_.lang(t.object));
-        }
+  // With `every`, the texts of every triple's terms are stored at once;
+  // else each triple's as `add` is called for it.
+  TermTexts(const RdfDocument& doc, const trelvanic_owl::PrefixedNames* names, bool every = true)
+      : terms_(doc.terms), names_(names), at_(doc.terms.size(), kNone), lang_at_(at_),
+        curie_(names ? at_.size() : 0, 0) {
+    if (!every) return;
+    for (const TripleIds& t : doc.triples) add(t);
+  }
+  void add(const TripleIds& t) {
+    for (TermId id : {t.subject, t.predicate, t.object}) add(id, names_);
+    if (terms_.is_literal(t.object)) {
+      if (const TermId d = terms_.datatype(t.object)) add(d, names_);
+      if (lang_at_[t.object.value] == kNone && !terms_.lang(t.object).empty()) {
+        lang_at_[t.object.value] = store(terms_.lang(t.object));
       }
     }
   }
@@ -104,6 +111,10 @@ class TermTexts {
     if (!curie_.empty() && curie_[id.value]) return node(SERD_CURIE, text(at, curie_[id.value]));
     const SerdType type = terms_.is_iri(id) ? SERD_URI : terms_.is_blank(id) ? SERD_BLANK : SERD_LITERAL;
     return node(type, text(at, terms_.text(id).size()));
+  }
+  // The prefixed name an IRI is written as (Turtle), or empty.
+  [[nodiscard]] std::string_view curie(TermId id) const {
+    return curie_.empty() || !curie_[id.value] ? std::string_view() : text(at_[id.value], curie_[id.value]);
   }
   [[nodiscard]] SerdNode lang(TermId literal) const {
     return node(SERD_LITERAL, text(lang_at_[literal.value], terms_.lang(literal).size()));
@@ -141,6 +152,7 @@ class TermTexts {
   }
 
   const TermTable& terms_;
+  const trelvanic_owl::PrefixedNames* names_;
   std::vector<std::size_t> at_;       // by term id: where its text starts
   std::vector<std::size_t> lang_at_;  // by literal id: where its tag starts
   std::vector<std::uint32_t> curie_;  // by term id (Turtle): its prefixed name's length, 0 for none
@@ -149,6 +161,93 @@ class TermTexts {
 
 // The text handed on a piece at a time when there is a sink.
 constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+// Which terms N-Triples writes as their text stands, so that a line of
+// them is put together here instead of in serd: an IRI of printable ASCII
+// that serd copies between '<' and '>' unescaped; a blank node whose label
+// is a letter then letters, digits, '_' and '-'; a literal of printable
+// ASCII other than '"' and '\\' (which serd copies in bulk), with such a
+// datatype IRI or a tag Turtle and N-Triples take. Any other term (an
+// escape, a byte past ASCII) is left to serd, which writes its triple.
+class PlainTerms {
+ public:
+  explicit PlainTerms(const TermTable& terms) : terms_(terms), known_(terms.size(), kUnknown) {}
+
+  [[nodiscard]] bool plain(TermId id) {
+    std::uint8_t& k = known_[id.value];
+    if (k == kUnknown) k = decide(id) ? kPlain : kEscaped;
+    return k == kPlain;
+  }
+
+ private:
+  static constexpr std::uint8_t kUnknown = 0, kPlain = 1, kEscaped = 2;
+
+  static bool printable(char c) { return c >= 0x20 && c <= 0x7E; }
+  static bool plain_iri_text(std::string_view text) {
+    static constexpr auto kPlain = [] {
+      std::array<bool, 256> plain{};
+      for (int c = 0x21; c <= 0x7E; ++c) plain[c] = std::string_view("<>\"{}|^`\\").find(char(c)) == std::string_view::npos;
+      return plain;
+    }();
+    return std::all_of(text.begin(), text.end(), [](char c) { return kPlain[static_cast<unsigned char>(c)]; });
+  }
+  bool decide(TermId id) {
+    const std::string_view text = terms_.text(id);
+    switch (terms_.kind(id)) {
+      case TermKind::Iri: return plain_iri_text(text);
+      case TermKind::Blank: {
+        const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+        return !text.empty() && letter(text[0]) && std::all_of(text.begin(), text.end(), [&](char c) {
+          return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        });
+      }
+      case TermKind::Literal: {
+        if (!std::all_of(text.begin(), text.end(), [](char c) { return printable(c) && c != '"' && c != '\\'; })) {
+          return false;
+        }
+        const std::string_view tag = terms_.lang(id);
+        if (!tag.empty()) return writable_language_tag(tag);
+        const TermId d = terms_.datatype(id);
+        return !d || plain(d);
+      }
+    }
+    return false;
+  }
+
+  const TermTable& terms_;
+  std::vector<std::uint8_t> known_;
+};
+
+// Appends the N-Triples form of a plain term (PlainTerms) to `out`.
+void append_plain_term(std::string& out, const TermTable& terms, TermId id) {
+  const std::string_view text = terms.text(id);
+  switch (terms.kind(id)) {
+    case TermKind::Iri:
+      out.push_back('<');
+      out.append(text);
+      out.push_back('>');
+      return;
+    case TermKind::Blank:
+      out.append("_:");
+      out.append(text);
+      return;
+    case TermKind::Literal: {
+      out.push_back('"');
+      out.append(text);
+      out.push_back('"');
+      const std::string_view tag = terms.lang(id);
+      if (!tag.empty()) {
+        out.push_back('@');
+        out.append(tag);
+      } else if (const TermId d = terms.datatype(id)) {
+        out.append("^^<");
+        out.append(terms.text(d));
+        out.push_back('>');
+      }
+      return;
+    }
+  }
+}
 
 struct Output {
   std::string text;
@@ -200,6 +299,124 @@ struct EnvDeleter {
 // Blank nodes deeper than this are written under their labels: serd indents
 // each level of nesting.
 constexpr std::size_t kMaxNesting = 32;
+
+// The N-Triples forms of the plain terms (PlainTerms), each put together
+// once into one buffer.
+class NTriplesForms {
+ public:
+  NTriplesForms(const TermTable& terms, PlainTerms& plain)
+      : terms_(terms), plain_(plain), at_(terms.size(), kUnknown) {}
+
+  // The form, or an empty view for a term serd writes.
+  [[nodiscard]] std::string_view form(TermId id) {
+    std::uint64_t& at = at_[id.value];
+    if (at == kUnknown) {
+      at = kNone;
+      if (plain_.plain(id)) {
+        const std::size_t begin = forms_.size();
+        append_plain_term(forms_, terms_, id);
+        at = (std::uint64_t{begin} << 24) | (forms_.size() - begin);
+        if (forms_.size() - begin >= (1u << 24)) at = kNone;
+      }
+    }
+    if (at == kNone) return {};
+    return std::string_view(forms_).substr(at >> 24, at & 0xFFFFFF);
+  }
+
+ private:
+  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0}, kNone = kUnknown - 1;
+  const TermTable& terms_;
+  PlainTerms& plain_;
+  std::vector<std::uint64_t> at_;  // by term id: where its form starts << 24 | its size
+  std::string forms_;
+};
+
+// The Turtle forms of the terms a subject written flat uses, each put
+// together once: a prefixed name as TermTexts gives it, an IRI no prefix
+// covers as <iri>, a blank node as _:label, a literal as "text" with its
+// tag or ^^ and its datatype's form. A term serd writes otherwise has no
+// form here: an escape, a long string, a bare number, an IRI of the
+// standard namespaces serd would abbreviate itself, and rdf:type, which
+// serd writes as 'a' where it is the predicate (written so below).
+class TurtleForms {
+ public:
+  TurtleForms(const TermTable& terms, const TermTexts& texts, PlainTerms& plain)
+      : terms_(terms), texts_(texts), plain_(plain), at_(terms.size(), kUnknown) {}
+
+  // The form, or an empty view for a term serd writes.
+  [[nodiscard]] std::string_view form(TermId id) {
+    std::uint64_t& at = at_[id.value];
+    if (at == kUnknown) at = make(id);
+    if (at == kNone) return {};
+    return std::string_view(forms_).substr(at >> 16, at & 0xFFFF);
+  }
+
+ private:
+  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0}, kNone = kUnknown - 1;
+
+  static bool standard_namespace(std::string_view iri) {
+    return iri.starts_with(trelvanic_core::kOwlNamespaceIri) || iri.starts_with(trelvanic_core::kRdfNamespaceIri) ||
+           iri.starts_with(trelvanic_core::kRdfsNamespaceIri) || iri.starts_with(trelvanic_core::kXsdNamespaceIri);
+  }
+  // Appends the form of an IRI; false when serd writes it.
+  bool append_iri(TermId id) {
+    if (const std::string_view c = texts_.curie(id); !c.empty()) {
+      forms_.append(c);
+      return true;
+    }
+    const std::string_view iri = terms_.text(id);
+    if (standard_namespace(iri) || !plain_.plain(id)) return false;
+    forms_.push_back('<');
+    forms_.append(iri);
+    forms_.push_back('>');
+    return true;
+  }
+  std::uint64_t make(TermId id) {
+    const std::size_t begin = forms_.size();
+    bool made = false;
+    switch (terms_.kind(id)) {
+      case TermKind::Iri: made = append_iri(id); break;
+      case TermKind::Blank:
+        made = plain_.plain(id);
+        if (made) {
+          forms_.append("_:");
+          forms_.append(terms_.text(id));
+        }
+        break;
+      case TermKind::Literal: {
+        if (!plain_.plain(id)) break;
+        const TermId d = terms_.datatype(id);
+        if (d == vocab::kXsdInteger || d == vocab::kXsdDecimal || d == vocab::kXsdBoolean) break;
+        forms_.push_back('"');
+        forms_.append(terms_.text(id));
+        forms_.push_back('"');
+        if (const std::string_view tag = terms_.lang(id); !tag.empty()) {
+          forms_.push_back('@');
+          forms_.append(tag);
+          made = true;
+        } else if (d) {
+          forms_.append("^^");
+          made = append_iri(d);
+        } else {
+          made = true;
+        }
+        break;
+      }
+    }
+    const std::size_t size = forms_.size() - begin;
+    if (!made || size > 0xFFFF) {
+      forms_.resize(begin);
+      return kNone;
+    }
+    return (std::uint64_t{begin} << 16) | size;
+  }
+
+  const TermTable& terms_;
+  const TermTexts& texts_;
+  PlainTerms& plain_;
+  std::vector<std::uint64_t> at_;  // by term id: where its form starts << 16 | its size
+  std::string forms_;
+};
 
 // Which blank nodes Turtle writes nested in the statement that names them:
 // a node of the mapping's own (no anonymous individual) named once as an
@@ -313,8 +530,9 @@ std::expected<void, Error> write_document(const RdfDocument& document, SerdOutpu
   const TermTable& terms = document.terms;
   out.text.reserve(out.to ? 2 * kPiece : document.triples.size() * (turtle ? 48 : 96));
   std::unique_ptr<SerdEnv, EnvDeleter> env(serd_env_new(nullptr));
-  const auto style = static_cast<SerdStyle>(SERD_STYLE_BULK |
-                                            (turtle ? SERD_STYLE_ABBREVIATED | SERD_STYLE_CURIED : 0u));
+  // (unbuffered: what serd writes goes into the text between what is put
+  // together here)
+  const auto style = static_cast<SerdStyle>(turtle ? SERD_STYLE_ABBREVIATED | SERD_STYLE_CURIED : 0u);
   std::unique_ptr<SerdWriter, WriterDeleter> writer(
       serd_writer_new(turtle ? SERD_TURTLE : SERD_NTRIPLES, style, env.get(), nullptr, sink, &out));
   if (!env || !writer) return make_error(ErrorKind::Internal, "out of memory while writing RDF");
@@ -344,13 +562,15 @@ std::expected<void, Error> write_document(const RdfDocument& document, SerdOutpu
     (void)sink(head.data(), head.size(), &out);  // a failure stops the writing below
   }
   const trelvanic_owl::PrefixedNames names(prefixes);
-  const TermTexts texts(document, turtle ? &names : nullptr);
+  // (N-Triples stores the texts of the triples serd writes only)
+  TermTexts texts(document, turtle ? &names : nullptr, turtle);
   auto term_node = [&](TermId id) { return texts.term(id); };
   // Writes one statement; false once the writer failed. Each counts one
   // on the thread's progress.
   trelvanic_owl::WriteProgress progress(document.triples.size());
   std::optional<Error> failure;
   auto emit = [&](const TripleIds& t, SerdStatementFlags flags) {
+    if (!turtle) texts.add(t);
     const SerdNode s = term_node(t.subject);
     const SerdNode p = term_node(t.predicate);
     const SerdNode o = term_node(t.object);
@@ -392,8 +612,38 @@ std::expected<void, Error> write_document(const RdfDocument& document, SerdOutpu
     return !failure && !out.failed;
   };
   if (!turtle) {
+    // Lines of plain terms are put together here, each term copied as it
+    // stands; serd, which writes N-Triples without buffering (no
+    // SERD_STYLE_BULK), writes the others into the same text in between.
+    PlainTerms plain(terms);
+    NTriplesForms forms(terms, plain);
     for (const TripleIds& t : document.triples) {
-      if (!emit(t, 0)) break;
+      // (the forms are made first: making one moves the others' texts)
+      if (forms.form(t.subject).empty() || forms.form(t.predicate).empty() || forms.form(t.object).empty()) {
+        if (!emit(t, 0)) break;
+        continue;
+      }
+      // One line: the three forms, a space after each, then ".\n".
+      const std::string_view s = forms.form(t.subject), p = forms.form(t.predicate), o = forms.form(t.object);
+      std::string& text = out.text;
+      const std::size_t at = text.size();
+      text.resize(at + s.size() + p.size() + o.size() + 5);
+      char* to = text.data() + at;
+      for (const std::string_view part : {s, p, o}) {
+        std::memcpy(to, part.data(), part.size());
+        to += part.size();
+        *to++ = ' ';
+      }
+      to[0] = '.';
+      to[1] = '\n';
+      progress.step();
+      if (out.to && text.size() >= kPiece) {
+        if (!(*out.to)(text)) {
+          out.failed = out.sink_failed = true;
+          break;
+        }
+        text.clear();
+      }
     }
   } else {
     // Each subject written at the top with what nests in it, depth first on
@@ -407,9 +657,70 @@ std::expected<void, Error> write_document(const RdfDocument& document, SerdOutpu
     };
     std::vector<Frame> stack;
     const auto& triples = document.triples;
+    PlainTerms plain(terms);
+    TurtleForms forms(terms, texts, plain);
+    // A subject none of whose objects nests, every term of a form, is put
+    // together here as serd lays it out: the subject, then each predicate
+    // on a line of its own after a tab, "a" for rdf:type, the objects of one
+    // predicate parted by " ,", a further tab before each after the first,
+    // the predicates by " ;", and " ." and a blank line at the end. The
+    // others go through serd, which then ends them likewise
+    // (serd_writer_finish) and starts afresh at the next.
+    bool serd_open = false;  // serd has a subject it has not ended
+    auto write_flat = [&](TermId subject, std::uint32_t begin, std::uint32_t end) {
+      for (std::uint32_t k = begin; k < end; ++k) {
+        const TripleIds& t = triples[k];
+        if (terms.is_blank(t.object) && nesting.form(t.object) != Nesting::kTop) return false;
+        if ((t.predicate != vocab::kRdfType && forms.form(t.predicate).empty()) || forms.form(t.object).empty()) {
+          return false;
+        }
+      }
+      const std::string_view s_form = forms.form(subject);
+      if (s_form.empty()) return false;
+      if (serd_open && serd_writer_finish(writer.get()) != SERD_SUCCESS && !out.failed) {
+        failure = Error{ErrorKind::Internal, "RDF writer failed at the end of a statement"};
+        return true;
+      }
+      std::string& text = out.text;
+      text.append(s_form);
+      for (std::uint32_t k = begin; k < end; ++k) {
+        const TripleIds& t = triples[k];
+        if (k > begin && triples[k - 1].predicate == t.predicate) {
+          text.append(" ,\n\t\t");
+        } else {
+          text.append(k > begin ? " ;\n\t" : "\n\t");
+          text.append(t.predicate == vocab::kRdfType ? std::string_view("a") : forms.form(t.predicate));
+          text.push_back(' ');
+        }
+        text.append(forms.form(t.object));
+        progress.step();
+      }
+      text.append(" .\n\n");
+      if (out.to && text.size() >= kPiece) {
+        if (!(*out.to)(text)) {
+          out.failed = out.sink_failed = true;
+        } else {
+          text.clear();
+        }
+      }
+      return true;
+    };
     for (std::uint32_t i = 0; i < triples.size() && !failure && !out.failed; ++i) {
       const TermId root = triples[i].subject;
       if ((i > 0 && triples[i - 1].subject == root) || nesting.form(root) != Nesting::kTop) continue;
+      if (write_flat(root, nesting.begin(root), nesting.end(root))) {
+        serd_open = false;
+        continue;
+      }
+      if (failure || out.failed) break;
+      if (!serd_open) {
+        // serd ended its last subject before a flat one: a fresh writer
+        // starts this one as serd starts a document's first.
+        writer.reset(serd_writer_new(SERD_TURTLE, style, env.get(), nullptr, sink, &out));
+        if (!writer) return make_error(ErrorKind::Internal, "out of memory while writing RDF");
+        serd_writer_set_error_sink(writer.get(), on_error, &out);
+      }
+      serd_open = true;
       stack.assign(1, Frame{root, nesting.begin(root), nesting.end(root), 0, false});
       while (!stack.empty()) {
         Frame& top = stack.back();

@@ -639,4 +639,163 @@ _:anna
 }
 
 }  // namespace
+
+// N-Triples and Turtle put together the lines of terms written as they
+// stand and leave the rest to serd (escapes, text past ASCII, bare
+// numbers, a datatype's bare form refused, nesting), subject by subject in
+// Turtle: the text is serd's own, byte for byte, wherever the two meet.
+TEST(RdfWriterTest, PlainTermsAndSerdsTermsMakeSerdsText) {
+  const owl::Ontology o = functional(R"G(Prefix(:=<http://e.org/#>)
+Ontology(<http://e.org/o>
+Declaration(DataProperty(:d))
+Declaration(ObjectProperty(:p))
+Declaration(NamedIndividual(:x))
+Declaration(NamedIndividual(:y))
+Declaration(NamedIndividual(:z))
+Declaration(NamedIndividual(<http://e.org/é>))
+Declaration(NamedIndividual(<http://e.org/a{b}>))
+Declaration(NamedIndividual(<urn:x:y>))
+DataPropertyAssertion(:d :x "plain")
+DataPropertyAssertion(:d :x "quote \" and \\ slash")
+DataPropertyAssertion(:d :x "tab	and
+newline")
+DataPropertyAssertion(:d :x "café ü")
+DataPropertyAssertion(:d :x "hello"@en-GB)
+DataPropertyAssertion(:d :x "7"^^<http://www.w3.org/2001/XMLSchema#integer>)
+DataPropertyAssertion(:d :x "07.50"^^<http://www.w3.org/2001/XMLSchema#decimal>)
+DataPropertyAssertion(:d :x "x7"^^<http://www.w3.org/2001/XMLSchema#integer>)
+DataPropertyAssertion(:d :x "2020-01-01"^^<http://www.w3.org/2001/XMLSchema#date>)
+DataPropertyAssertion(:d :x "v"^^<http://e.org/#dt>)
+ObjectPropertyAssertion(:p :x <http://e.org/é>)
+ObjectPropertyAssertion(:p :x <http://e.org/a{b}>)
+ObjectPropertyAssertion(:p :x <urn:x:y>)
+ObjectPropertyAssertion(:p :x _:anon1)
+ObjectPropertyAssertion(:p _:anon1 :y)
+ClassAssertion(ObjectSomeValuesFrom(:p :C) :y)
+SubClassOf(:C ObjectIntersectionOf(:D :E))
+ClassAssertion(:C :z)
+))G");
+  auto doc = owl_to_rdf(o);
+  ASSERT_TRUE(doc);
+  auto nt = write_ntriples(*doc);
+  ASSERT_TRUE(nt);
+  EXPECT_EQ(*nt, R"G(<http://e.org/#C> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#Class> .
+<http://e.org/#C> <http://www.w3.org/2000/01/rdf-schema#subClassOf> _:x2 .
+<http://e.org/#D> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#Class> .
+<http://e.org/#E> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#Class> .
+<http://e.org/#d> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#DatatypeProperty> .
+<http://e.org/#p> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#ObjectProperty> .
+<http://e.org/#x> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#NamedIndividual> .
+<http://e.org/#x> <http://e.org/#d> "07.50"^^<http://www.w3.org/2001/XMLSchema#decimal> .
+<http://e.org/#x> <http://e.org/#d> "2020-01-01"^^<http://www.w3.org/2001/XMLSchema#date> .
+<http://e.org/#x> <http://e.org/#d> "7"^^<http://www.w3.org/2001/XMLSchema#integer> .
+<http://e.org/#x> <http://e.org/#d> "café ü" .
+<http://e.org/#x> <http://e.org/#d> "hello"@en-gb .
+<http://e.org/#x> <http://e.org/#d> "plain" .
+<http://e.org/#x> <http://e.org/#d> "quote \" and \\ slash" .
+<http://e.org/#x> <http://e.org/#d> "tab\tand\nnewline" .
+<http://e.org/#x> <http://e.org/#d> "v"^^<http://e.org/#dt> .
+<http://e.org/#x> <http://e.org/#d> "x7"^^<http://www.w3.org/2001/XMLSchema#integer> .
+<http://e.org/#x> <http://e.org/#p> <http://e.org/a\u007Bb\u007D> .
+<http://e.org/#x> <http://e.org/#p> <http://e.org/é> .
+<http://e.org/#x> <http://e.org/#p> <urn:x:y> .
+<http://e.org/#x> <http://e.org/#p> _:anon1 .
+<http://e.org/#y> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#NamedIndividual> .
+<http://e.org/#y> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> _:x1 .
+<http://e.org/#z> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://e.org/#C> .
+<http://e.org/#z> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#NamedIndividual> .
+<http://e.org/a\u007Bb\u007D> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#NamedIndividual> .
+<http://e.org/o> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#Ontology> .
+<http://e.org/é> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#NamedIndividual> .
+<urn:x:y> <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#NamedIndividual> .
+_:x1 <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#Restriction> .
+_:x1 <http://www.w3.org/2002/07/owl#onProperty> <http://e.org/#p> .
+_:x1 <http://www.w3.org/2002/07/owl#someValuesFrom> <http://e.org/#C> .
+_:anon1 <http://e.org/#p> <http://e.org/#y> .
+_:x2 <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://www.w3.org/2002/07/owl#Class> .
+_:x2 <http://www.w3.org/2002/07/owl#intersectionOf> _:x3 .
+_:x3 <http://www.w3.org/1999/02/22-rdf-syntax-ns#first> <http://e.org/#D> .
+_:x3 <http://www.w3.org/1999/02/22-rdf-syntax-ns#rest> _:x4 .
+_:x4 <http://www.w3.org/1999/02/22-rdf-syntax-ns#first> <http://e.org/#E> .
+_:x4 <http://www.w3.org/1999/02/22-rdf-syntax-ns#rest> <http://www.w3.org/1999/02/22-rdf-syntax-ns#nil> .
+)G");
+  auto ttl = write_turtle(*doc);
+  ASSERT_TRUE(ttl);
+  EXPECT_EQ(*ttl, R"G(@prefix : <http://e.org/#> .
+@prefix owl: <http://www.w3.org/2002/07/owl#> .
+@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .
+@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .
+@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .
+
+:C
+	a owl:Class ;
+	rdfs:subClassOf [
+		a owl:Class ;
+		owl:intersectionOf (
+			:D
+			:E
+		)
+	] .
+
+:D
+	a owl:Class .
+
+:E
+	a owl:Class .
+
+:d
+	a owl:DatatypeProperty .
+
+:p
+	a owl:ObjectProperty .
+
+:x
+	a owl:NamedIndividual ;
+	:d 07.50 ,
+		"2020-01-01"^^xsd:date ,
+		7 ,
+		"café ü" ,
+		"hello"@en-gb ,
+		"plain" ,
+		"""quote " and \\ slash""" ,
+		"""tab	and
+newline""" ,
+		"v"^^:dt ,
+		"x7"^^xsd:integer ;
+	:p <http://e.org/a\u007Bb\u007D> ,
+		<http://e.org/é> ,
+		<urn:x:y> ,
+		_:anon1 .
+
+:y
+	a owl:NamedIndividual ,
+	[
+		a owl:Restriction ;
+		owl:onProperty :p ;
+		owl:someValuesFrom :C
+	] .
+
+:z
+	a :C ,
+		owl:NamedIndividual .
+
+<http://e.org/a\u007Bb\u007D>
+	a owl:NamedIndividual .
+
+<http://e.org/o>
+	a owl:Ontology .
+
+<http://e.org/é>
+	a owl:NamedIndividual .
+
+<urn:x:y>
+	a owl:NamedIndividual .
+
+_:anon1
+	:p :y .
+
+)G");
+  expect_round_trip(o);
+}
+
 }  // namespace trelvanic_rdf

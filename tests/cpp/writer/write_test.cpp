@@ -289,9 +289,9 @@ TEST(Order, NamedClassAssertionsKeepTheirPlaceAmongTheDlStoresAxioms) {
 namespace trelvanic_writer::testing {
 inline namespace TRELVANIC_TEST_LOCAL {
 
-// Turtle and N-Triples handed on a piece at a time make the text written
-// whole, a sink's refusal stops the writing, and the other syntaxes come in
-// one piece.
+// Every syntax handed on a piece at a time makes the text written whole,
+// in pieces of about a MiB, never the whole text at once; a sink's refusal
+// stops the writing.
 // `students` taking one of 97 courses each, every course typed.
 trelvanic_core::Ontology courses_taken(int students) {
   trelvanic_core::Ontology o;
@@ -309,19 +309,23 @@ trelvanic_core::Ontology courses_taken(int students) {
 TEST(WriteTo, PiecesMakeTheWholeText) {
   // Some 9 MiB of N-Triples and 2 of Turtle: several pieces each.
   const trelvanic_core::Ontology o = courses_taken(36'000);
-  for (const OutputFormat format : {OutputFormat::NTriples, OutputFormat::Turtle, OutputFormat::Functional}) {
+  for (const OutputFormat format : {OutputFormat::NTriples, OutputFormat::Turtle, OutputFormat::RdfXml,
+                                    OutputFormat::Functional, OutputFormat::OwlXml}) {
     SCOPED_TRACE(std::string(output_format_name(format)));
     const std::string whole = write_or_fail(o, format);
     std::string joined;
-    size_t pieces = 0;
+    size_t pieces = 0, largest = 0;
     auto done = write_ontology_to(o, format, {}, [&](std::string_view piece) {
       joined += piece;
       ++pieces;
+      largest = std::max(largest, piece.size());
       return true;
     });
     ASSERT_TRUE(done.has_value()) << done.error().message();
     EXPECT_EQ(joined, whole);
-    EXPECT_EQ(pieces > 1, format != OutputFormat::Functional);
+    ASSERT_GT(whole.size(), size_t{3} << 19);
+    EXPECT_GT(pieces, 1u);
+    EXPECT_LT(largest, size_t{2} << 20);
     // Refused at the last piece.
     size_t offered = 0;
     auto refused = write_ontology_to(o, format, {}, [&](std::string_view) { return ++offered < pieces; });
@@ -331,8 +335,8 @@ TEST(WriteTo, PiecesMakeTheWholeText) {
 
 // A write is the progress phase "writing": its total the triples (RDF
 // syntaxes) or the components (functional syntax, OWL/XML), its count what
-// has been written of them. Turtle and N-Triples hand on their text as
-// they write it, and at each piece before the last the count stands
+// has been written of them. The RDF syntaxes hand on their text as they
+// write each triple, and at each piece before the last the count stands
 // between none and the total and has not gone back: a long write is heard
 // from by what it wrote, whatever the clock says.
 TEST(WriteTo, ProgressCountsWhatIsWritten) {
@@ -364,7 +368,7 @@ TEST(WriteTo, ProgressCountsWhatIsWritten) {
     EXPECT_EQ(std::string_view(last.phase), "writing");
     EXPECT_EQ(last.total, is_rdf_syntax(format) ? lines(ntriples) : components);
     EXPECT_EQ(last.done, last.total);
-    if (format != OutputFormat::NTriples && format != OutputFormat::Turtle) continue;
+    if (!is_rdf_syntax(format)) continue;
     ASSERT_GT(seen.size(), 2u);
     uint64_t before = 0;
     for (size_t i = 0; i + 1 < seen.size(); ++i) {
