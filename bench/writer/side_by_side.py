@@ -19,6 +19,11 @@ Columns, wall seconds:
 
     python3 bench/writer/side_by_side.py [--rows galen el100k el1500k lubm20] [--work DIR]
         [--venv /tmp/writers-bench-venv] [--module [LABEL=]DIR ...] [--no-peers]
+        [--rdflib-max-triples N]
+
+The peers run in the benchmark venv's Python when it exists, else in this one. rdflib takes
+minutes on the LUBM row (325 s for Turtle at 20 universities): --rdflib-max-triples N leaves
+rdflib out of a row whose N-Triples hold more than N triples (the cells say "skipped").
 
 Run it with a Python that imports `_trelvanic` and `trelvanic`; with --module each build's
 module (a folder holding `_trelvanic*.so`, and `trelvanic/`) gives rows of its own, labelled
@@ -112,14 +117,16 @@ def inputs(work: str, rows: list[str]) -> dict[str, tuple[str, str]]:
             n = {"el100k": 100_000, "el1500k": 1_500_000}[row]
             path = os.path.join(work, f"{row}.ofn")
             if not os.path.exists(path):
-                large_el.write(path, n, 11)
+                large_el.write(path + ".part", n, 11)
+                os.replace(path + ".part", path)
             out[row] = (path, "el")
         elif row == "lubm20":
             import lubm  # noqa: PLC0415
             from run import default_data_dir  # noqa: PLC0415
             path = os.path.join(work, "lubm20.nt")
-            if not os.path.exists(path):
-                lubm.write(20, path, 0, os.path.join(default_data_dir(), "dl", "univ-bench.owx"))
+            if not os.path.exists(path):  # (a failed run leaves no file that looks made)
+                lubm.write(20, path + ".part", 0, os.path.join(default_data_dir(), "dl", "univ-bench.owx"))
+                os.replace(path + ".part", path)
             out[row] = (path, "rl")
     return out
 
@@ -144,11 +151,15 @@ def main(argv=None) -> int:
     ap.add_argument("--venv", default="/tmp/writers-bench-venv")
     ap.add_argument("--module", nargs="+", default=[])
     ap.add_argument("--no-peers", action="store_true")
+    ap.add_argument("--rdflib-max-triples", type=int, default=None,
+                    help="leave rdflib out of rows with more triples than this")
     args = ap.parse_args(argv)
     os.makedirs(args.work, exist_ok=True)
     files = inputs(args.work, args.rows)
     modules = [(m.rpartition("=")[0] or str(k + 1), m.rpartition("=")[2]) for k, m in enumerate(args.module)]
     peer_python = os.path.join(args.venv, "bin", "python")
+    if not os.path.exists(peer_python):
+        peer_python = sys.executable
     out = os.path.join(args.work, "out")
     print("Seconds; lines/s: triples written per second by save nt and save ttl (the N-Triples file's lines).")
     print("| row | build | classify | " + " | ".join(f"-o {s}" for s in SYNTAXES)
@@ -200,11 +211,12 @@ def main(argv=None) -> int:
                     hs.append(cell(json.loads(r.stdout.strip().splitlines()[-1])["s"]) if r.returncode == 0 else "-")
                 horned = ", ".join(hs)
                 rs = []
-                for s in ("nt", "turtle", "xml"):
+                capped = args.rdflib_max_triples is not None and nt_lines > args.rdflib_max_triples
+                for s in ("nt", "turtle", "xml") if not capped else ():
                     r = subprocess.run([peer_python, "-c", RDFLIB, f"{out}.save.nt", s, f"{out}.rdflib.{s}"],
                                        capture_output=True, text=True)
                     rs.append(cell(json.loads(r.stdout.strip().splitlines()[-1])["s"]) if r.returncode == 0 else "-")
-                rdf = ", ".join(rs)
+                rdf = ", ".join(rs) if not capped else f"skipped (> {args.rdflib_max_triples:,} triples)"
             sizes = ", ".join(f"{os.path.getsize(f) / 1e6:.1f}" if os.path.exists(f) else "-"
                               for f in (f"{out}.save.ttl", f"{out}.rdflib.turtle"))
             print(f"| {row} | {label} | {cell(base)} | " + " | ".join(cell(t) for t in with_o)
