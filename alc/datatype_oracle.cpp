@@ -104,6 +104,8 @@ std::optional<trelvanic_core::DeId> range_asked_but_not_understood(const DlOntol
   };
   for (uint32_t c : dl.thing_classes()) reach(c);
   for (uint32_t c = 0; c < dl.concept_count(); ++c) {
+    if (dl.node(c).kind == NodeKind::NegAtom)
+      for (uint32_t u : dl.unfolding(c)) reach(u);
     if (dl.node(c).kind != NodeKind::Atom) continue;
     for (uint32_t u : dl.unfolding(c)) reach(u);
     for (uint32_t r : dl.conjunction_rules_of(c)) reach(dl.conjunction_rule(r).consequent);

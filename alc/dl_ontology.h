@@ -12,7 +12,9 @@
 // negation) is decoded before a run, so a run never interns.
 //
 // Axioms become:
-//   - lazy unfolding: A ⊑ D puts D beside A (named classes stay in labels);
+//   - lazy unfolding: A ⊑ D puts D beside A (named classes stay in labels),
+//     and for a definition A ≡ C that nothing else hangs on, ¬A puts ¬C
+//     beside ¬A (`lazy_definition`);
 //   - binary absorption: A1 ⊓ … ⊓ An ⊑ D fires once all Ai are present;
 //   - ∃R.A in a left side becomes A ⊑ ∀R⁻.Q with a fresh name Q, ∃R.⊤ a
 //     concept put on the source of every R-edge (domains and ranges too);
@@ -157,7 +159,8 @@ class DlOntology {
   [[nodiscard]] uint32_t top() const { return top_; }
   [[nodiscard]] uint32_t bottom() const { return bottom_; }
 
-  // Told consequences of a named class and binary-absorption rules.
+  // Told consequences of a named class (and of the complement of one with
+  // a `lazy_definition`), and binary-absorption rules.
   [[nodiscard]] std::span<const uint32_t> unfolding(uint32_t atom_concept) const;
   [[nodiscard]] std::span<const uint32_t> conjunction_rules_of(uint32_t atom_concept) const;
   [[nodiscard]] const ConjunctionRule& conjunction_rule(uint32_t i) const { return conj_rules_[i]; }
@@ -168,6 +171,18 @@ class DlOntology {
     return refuting_[c];
   }
   [[nodiscard]] const std::vector<uint32_t>& thing_classes() const { return thing_classes_; }
+  // A named class whose definition A ≡ C unfolds both ways (A puts C
+  // beside it, ¬A puts ¬C) and whose converse C ⊑ A is not absorbed over
+  // names read off labels: the concept C, kNoConcept for any other atom.
+  // A model of an open branch interprets such a class by its definition,
+  // so a world may hold it without the name in its label (model_names.h
+  // reads them); every other class it interprets by the labels.
+  [[nodiscard]] uint32_t lazy_definition(uint32_t atom_concept) const {
+    auto it = lazy_definition_.find(atom_concept);
+    return it == lazy_definition_.end() ? kNoConcept : it->second;
+  }
+  // Their atom concepts, sorted.
+  [[nodiscard]] const std::vector<uint32_t>& lazy_atoms() const { return lazy_atoms_; }
   [[nodiscard]] const std::vector<Key>& keys() const { return keys_; }
 
   // Roles.
@@ -266,6 +281,8 @@ class DlOntology {
   std::vector<ConjunctionRule> conj_rules_;
   std::vector<std::vector<uint32_t>> refuting_;  // concept → disjunctions it refutes a disjunct of
   std::vector<uint32_t> thing_classes_;
+  absl::flat_hash_map<uint32_t, uint32_t> lazy_definition_;
+  std::vector<uint32_t> lazy_atoms_;
   std::vector<Key> keys_;
 
   absl::flat_hash_map<uint32_t, uint32_t> property_index_;  // entity → index

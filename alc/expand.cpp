@@ -72,7 +72,7 @@ const Expander::Rule Expander::kRules[kNodeKindCount] = {
     &Expander::rule_none,         // Top
     &Expander::rule_bottom,       // Bottom
     &Expander::rule_atom,         // Atom
-    &Expander::rule_complement,   // NegAtom
+    &Expander::rule_neg_atom,     // NegAtom
     &Expander::rule_and,          // And
     &Expander::rule_or,           // Or
     &Expander::rule_generating,   // Some
@@ -168,6 +168,12 @@ void Expander::rule_bottom(uint32_t w, uint32_t, const Node&, uint32_t dep) { cl
 
 void Expander::rule_complement(uint32_t w, uint32_t, const Node& n, uint32_t dep) {
   if (const LabelEntry* e = b_.worlds[w].find(n.negation)) clash(deps_.join(dep, e->dep), w);
+}
+
+// ¬A unfolds where A's definition unfolds both ways.
+void Expander::rule_neg_atom(uint32_t w, uint32_t c, const Node& n, uint32_t dep) {
+  rule_complement(w, c, n, dep);
+  for (uint32_t x : dl_.unfolding(c)) add(w, x, dep);
 }
 
 void Expander::rule_atom(uint32_t w, uint32_t c, const Node& n, uint32_t dep) {
@@ -1186,8 +1192,11 @@ bool Expander::verify_open_branch() const {
                 !has(w, rule.consequent))
               return false;
           }
-          [[fallthrough]];
+          if (has(w, n.negation)) return false;
+          break;
         case NodeKind::NegAtom:
+          for (uint32_t x : dl_.unfolding(le.ce))
+            if (!has(w, x)) return false;
           if (has(w, n.negation)) return false;
           break;
         case NodeKind::And:

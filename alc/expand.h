@@ -160,6 +160,7 @@ class Expander {
   void rule_bottom(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
   void rule_atom(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
   void rule_complement(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
+  void rule_neg_atom(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
   void rule_and(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
   void rule_or(uint32_t w, uint32_t c, const Node& n, uint32_t dep);
   void rule_generating(uint32_t w, uint32_t c, const Node& n, uint32_t dep);

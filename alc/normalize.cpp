@@ -3,6 +3,8 @@
 #include <numeric>
 #include <type_traits>
 
+#include <absl/container/flat_hash_set.h>
+
 #include "alc/dl_ontology.h"
 #include "core/axiom_store.h"
 #include "core/characteristic.h"
@@ -613,11 +615,197 @@ class Normalizer {
     atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
     if (atoms.size() == 1) {
       d_.unfold_[atoms[0]].push_back(consequent);
+      hang_on(atoms[0]);
       return;
     }
     const auto idx = static_cast<uint32_t>(d_.conj_rules_.size());
-    for (uint32_t a : atoms) d_.conj_by_atom_[a].push_back(idx);
+    for (uint32_t a : atoms) {
+      d_.conj_by_atom_[a].push_back(idx);
+      hang_on(a);
+    }
     d_.conj_rules_.push_back(ConjunctionRule{std::move(atoms), consequent});
+  }
+
+  // ---- definitions unfolded both ways
+  //
+  // A ≡ C (A a named class, C not a name) puts C beside A as any A ⊑ C
+  // does, and ¬A puts ¬C beside ¬A if at the end A is unfoldable: defined
+  // by this axiom alone, no other axiom hanging anything on A (no A ⊑ D, A
+  // in no absorbed left side) and no chain of such definitions leading from
+  // C back to A. A model then interprets A as C, by induction along the
+  // acyclic definitions: every label entry A or ¬A holds, and so does every
+  // axiom, the converse C ⊑ A included, which need not be stated at all
+  // (lazy unfolding in both directions). A world holding neither A nor ¬A
+  // may hold A in that model without the name in its label
+  // (`DlOntology::lazy_definition`, model_names.h), unless A's converse is
+  // absorbed as below.
+  //
+  // Where C hangs on names (`absorbable`), its converse is absorbed as
+  // well, as a helper: for an unfoldable A it only adds A where A holds
+  // anyway, and what it hangs on C's names does not count against theirs
+  // being unfoldable; where C does not hang on names, the converse is left
+  // out (it would sit on every world as ¬C ⊔ A, a choice on each). A
+  // definition found not unfoldable gets its converse as a general
+  // inclusion, and its helpers count: repeated until none is dropped.
+  struct Deferred {
+    uint32_t atom = 0;  // A
+    uint32_t def = 0;   // nnf(C)
+    uint32_t neg_def = 0;
+    bool absorbed = false;          // the converse stated already, as a helper
+    std::vector<uint32_t> helps;    // the atoms its helper hangs on
+  };
+  static constexpr uint32_t kNoOwner = 0xFFFFFFFFu;
+  static constexpr uint32_t kOwnDefinition = 0xFFFFFFFEu;
+
+  // Something is hung on atom `a` (it now stands on a left side).
+  void hang_on(uint32_t a) {
+    if (owner_ == kOwnDefinition) return;
+    if (owner_ == kNoOwner) {
+      ++hung_on_[a];
+      return;
+    }
+    deferred_[owner_].helps.push_back(a);
+  }
+
+  bool defer_definition(const std::vector<CeId>& ops) {
+    const auto& dl = d_.ontology_.dl();
+    for (CeId x : ops)
+      if (dl.has_ce(x) && dl.ce(x).kind == CeKind::Atomic) ++definitions_of_[dl.ce(x).entity().value];
+    if (ops.size() != 2) return false;
+    const bool first_named = dl.has_ce(ops[0]) && dl.ce(ops[0]).kind == CeKind::Atomic;
+    const bool second_named = dl.has_ce(ops[1]) && dl.ce(ops[1]).kind == CeKind::Atomic;
+    if (first_named == second_named) return false;
+    const CeId name = first_named ? ops[0] : ops[1];
+    const CeId body = first_named ? ops[1] : ops[0];
+    const uint32_t atom = nnf(name, false);
+    if (atom == d_.top_ || atom == d_.bottom_) return false;
+    const uint32_t def = nnf(body, false);
+    const auto k = static_cast<uint32_t>(deferred_.size());
+    deferred_.push_back(Deferred{atom, def, nnf(body, true), absorbable(def), {}});
+    owner_ = kOwnDefinition;
+    gci(atom, def);
+    owner_ = k;
+    if (deferred_[k].absorbed) gci(def, atom);
+    owner_ = kNoOwner;
+    return true;
+  }
+
+  // The named classes in `c` (an NNF concept of the store), as atom concepts.
+  std::vector<uint32_t> atoms_in(uint32_t c) const {
+    const auto& dl = d_.ontology_.dl();
+    std::vector<uint32_t> out, todo{c};
+    absl::flat_hash_set<uint32_t> seen{c};
+    auto push = [&](CeId x) {
+      if (seen.insert(x.value).second) todo.push_back(x.value);
+    };
+    while (!todo.empty()) {
+      const CeId x(todo.back());
+      todo.pop_back();
+      if (!dl.has_ce(x)) continue;
+      const auto v = dl.ce(x);
+      switch (v.kind) {
+        case CeKind::Atomic: out.push_back(x.value); break;
+        case CeKind::Not: push(v.operand()); break;
+        case CeKind::And:
+        case CeKind::Or:
+          for (CeId o : v.operands()) push(o);
+          break;
+        case CeKind::Some:
+        case CeKind::All:
+        TRELVANIC_CE_CARDINALITY_CASES
+          if (auto f = v.filler()) push(*f);
+          break;
+        case CeKind::Top:
+        case CeKind::Bottom:
+        case CeKind::OneOf:
+        case CeKind::HasValue:
+        case CeKind::HasSelf:
+        TRELVANIC_CE_DATA_CASES break;
+      }
+    }
+    return out;
+  }
+
+  // Which deferred definitions are unfoldable (see above).
+  void finish_definitions() {
+    const auto& dl = d_.ontology_.dl();
+    std::vector<Deferred> live = std::move(deferred_);
+    deferred_.clear();
+    for (;;) {
+      absl::flat_hash_map<uint32_t, uint32_t> at;  // atom → index in live
+      for (uint32_t k = 0; k < live.size(); ++k) at[live[k].atom] = k;
+      std::vector<uint8_t> drop(live.size(), 0);
+      for (uint32_t k = 0; k < live.size(); ++k) {
+        const uint32_t a = live[k].atom;
+        if (definitions_of_[dl.ce(CeId(a)).entity().value] != 1 || hung_on_.contains(a)) drop[k] = 1;
+      }
+      // Cycles among the definitions left: what a topological order
+      // (Kahn's) cannot place is dropped, cycles and what leads into them.
+      std::vector<std::vector<uint32_t>> users(live.size());
+      std::vector<uint32_t> uses(live.size(), 0);
+      for (uint32_t k = 0; k < live.size(); ++k) {
+        if (drop[k] != 0) continue;
+        for (uint32_t a : atoms_in(live[k].def)) {
+          auto it = at.find(a);
+          if (it == at.end() || drop[it->second] != 0) continue;
+          users[it->second].push_back(k);
+          ++uses[k];
+        }
+      }
+      std::vector<uint32_t> ready;
+      for (uint32_t k = 0; k < live.size(); ++k)
+        if (drop[k] == 0 && uses[k] == 0) ready.push_back(k);
+      while (!ready.empty()) {
+        const uint32_t k = ready.back();
+        ready.pop_back();
+        for (uint32_t u : users[k])
+          if (--uses[u] == 0) ready.push_back(u);
+      }
+      for (uint32_t k = 0; k < live.size(); ++k)
+        if (drop[k] == 0 && uses[k] != 0) drop[k] = 1;
+      if (std::none_of(drop.begin(), drop.end(), [](uint8_t x) { return x != 0; })) break;
+      std::vector<Deferred> kept;
+      for (uint32_t k = 0; k < live.size(); ++k) {
+        if (drop[k] == 0) {
+          kept.push_back(std::move(live[k]));
+        } else if (live[k].absorbed) {
+          for (uint32_t a : live[k].helps) ++hung_on_[a];
+        } else {
+          gci(live[k].def, live[k].atom);
+        }
+      }
+      live = std::move(kept);
+    }
+    // A definition whose converse is absorbed adds A wherever C holds,
+    // provided what the absorption hangs on is read off labels exactly: the
+    // model may then interpret A by the labels too, as before. Only the
+    // others are interpreted by their definitions (and read so).
+    absl::flat_hash_map<uint32_t, uint32_t> at;
+    for (uint32_t k = 0; k < live.size(); ++k) at[live[k].atom] = k;
+    std::vector<uint8_t> by_label(live.size(), 0);
+    for (uint32_t k = 0; k < live.size(); ++k) by_label[k] = live[k].absorbed ? 1 : 0;
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (uint32_t k = 0; k < live.size(); ++k) {
+        if (by_label[k] == 0) continue;
+        for (uint32_t a : live[k].helps) {
+          auto it = at.find(a);
+          if (it != at.end() && by_label[it->second] == 0) {
+            by_label[k] = 0;
+            changed = true;
+            break;
+          }
+        }
+      }
+    }
+    for (uint32_t k = 0; k < live.size(); ++k) {
+      const Deferred& x = live[k];
+      d_.unfold_[neg_of(x.atom)].push_back(x.neg_def);
+      if (by_label[k] != 0) continue;
+      d_.lazy_definition_[x.atom] = x.def;
+      d_.lazy_atoms_.push_back(x.atom);
+    }
+    std::sort(d_.lazy_atoms_.begin(), d_.lazy_atoms_.end());
   }
 
   void sub_role(Role sub, Role sup) {
@@ -763,6 +951,7 @@ class Normalizer {
       case DlAxiomKind::SubClassOf: return gci(nnf(a.sub(), false), nnf(a.sup(), false));
       case DlAxiomKind::EquivalentClasses: {
         const auto ops = a.classes().to_vector();
+        if (defer_definition(ops)) return;
         for (size_t i = 1; i < ops.size(); ++i) {
           gci(nnf(ops[0], false), nnf(ops[i], false));
           gci(nnf(ops[i], false), nnf(ops[0], false));
@@ -962,6 +1151,7 @@ class Normalizer {
   }
 
   void finish() {
+    finish_definitions();
     finish_individuals();
     finish_roles();
     finish_data();
@@ -1235,6 +1425,10 @@ class Normalizer {
   absl::flat_hash_map<uint64_t, uint32_t> opaque_;
   absl::flat_hash_map<EntityId, std::vector<EntityId>> told_data_supers_;
   absl::flat_hash_map<EntityId, std::vector<uint32_t>> told_data_domains_;
+  std::vector<Deferred> deferred_;
+  absl::flat_hash_map<uint32_t, uint32_t> definitions_of_;  // class entity → EquivalentClasses axioms naming it
+  absl::flat_hash_map<uint32_t, uint32_t> hung_on_;  // atom → what hangs on it, helpers and definitions apart
+  uint32_t owner_ = kNoOwner;  // the definition whose gci runs (`hang_on`)
   bool closing_ = false;  // the closure's own complements and choices
   std::vector<uint32_t> decoded_;  // the concepts the running `close` decoded
 };

@@ -3,9 +3,10 @@
 // leave open (Tableau::realise).
 //
 // A complete open branch is a model that interprets a named class by the
-// worlds whose labels hold it. So a class absent from an individual's label
-// in any model found is not among its classes, and one whose entry rests on
-// no choice is in every model. What is left, a candidate resting on a
+// worlds whose labels hold it, a class defined both ways by its definition
+// (model_names.h). So a class a model's label refutes at an individual is
+// not among its classes, and one whose entry rests on no choice is in every
+// model. What is left, a candidate resting on a
 // choice of the ABox's model, is decided with the others of its individual
 // by a search for a model with the union of their complements at the
 // individual: a closed search proves them all; an open one refutes one at
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "alc/expand.h"
+#include "alc/model_names.h"
 #include "alc/tableau.h"
 
 namespace trelvanic_alc {
@@ -62,6 +64,13 @@ Result<Tableau::Realisation> Tableau::realise() {
         ++out.candidates;
       }
     }
+    // A class defined both ways may hold without its name in the label:
+    // unless the label refutes it, it is a candidate.
+    for (uint32_t a : dl_.lazy_atoms()) {
+      if (model.worlds[w].find(a) != nullptr || label_holds(dl_, model.worlds[w], a) == Holds::No) continue;
+      open[i].emplace_back(a, Candidate::Open);
+      ++out.candidates;
+    }
   }
   // Every candidate a model's labels leave out is refuted; how many were.
   auto refute_by = [&](const Branch& m) {
@@ -71,7 +80,7 @@ Result<Tableau::Realisation> Tableau::realise() {
       if (w == kNoWorld) continue;
       const World& world = m.worlds[w];
       for (auto& [ce, state] : open[i])
-        if (state == Candidate::Open && world.find(ce) == nullptr) {
+        if (state == Candidate::Open && label_holds(dl_, world, ce) == Holds::No) {
           state = Candidate::Refuted;
           ++refuted;
         }

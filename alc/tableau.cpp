@@ -16,6 +16,7 @@
 
 #include "alc/datatype_oracle.h"
 #include "alc/expand.h"
+#include "alc/model_names.h"
 #include "alc/limits.h"
 #include "core/cancel.h"
 #include "core/env.h"
@@ -165,6 +166,7 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
   limits_in_force_ = search;
   limit_hit_ = false;
   world_names_.clear();
+  world_open_names_.clear();
   const ExpandLimits limits{search.expansions, search.worlds};
   std::vector<Frame> stack;
   Branch cur = std::move(start);
@@ -273,12 +275,13 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
       if (satisfiable_sets() && !reuse) ex.record_satisfiable(cache_);
       root_names_.clear();
       root_names_certain_.clear();
+      root_open_names_.clear();
       if (test_world != kNoWorld && cur.worlds[test_world].alive) {
-        for (const LabelEntry& e : cur.worlds[test_world].label) {
-          if (!dl_.is_named(e.ce)) continue;
-          root_names_.push_back(EntityId(dl_.node(e.ce).entity));
-          if (e.dep == 0 && !reuse) root_names_certain_.push_back(EntityId(dl_.node(e.ce).entity));
-        }
+        for (const LabelEntry& e : cur.worlds[test_world].label)
+          if (dl_.is_named(e.ce) && e.dep == 0 && !reuse) root_names_certain_.push_back(EntityId(dl_.node(e.ce).entity));
+        WorldNames names = world_names(dl_, cur.worlds[test_world]);
+        root_names_ = std::move(names.sure);
+        root_open_names_ = std::move(names.open);
         root_names_valid_ = true;
       } else {
         root_names_valid_ = false;
@@ -370,13 +373,18 @@ void Tableau::read_world_names(const BlockingStatus& blocking, uint32_t test_wor
     }
   for (uint32_t w = 0; w < b.worlds.size(); ++w) {
     if (w == test_world || w >= blocking.size() || !blocking.expands(w) || waiting[w] != 0 || !b.worlds[w].alive) continue;
-    std::vector<EntityId> names;
-    for (const LabelEntry& e : b.worlds[w].label)
-      if (dl_.is_named(e.ce)) names.push_back(EntityId(dl_.node(e.ce).entity));
-    if (names.empty()) continue;
-    std::sort(names.begin(), names.end());
-    world_names_.push_back(std::move(names));
+    WorldNames names = world_names(dl_, b.worlds[w]);
+    if (names.sure.empty() && names.open.empty()) continue;
+    std::sort(names.sure.begin(), names.sure.end());
+    world_names_.push_back(std::move(names.sure));
+    world_open_names_.push_back(std::move(names.open));
   }
+}
+
+std::vector<EntityId> Tableau::possible_root_names() const {
+  std::vector<EntityId> out = root_names_;
+  out.insert(out.end(), root_open_names_.begin(), root_open_names_.end());
+  return out;
 }
 
 Branch Tableau::seed(bool with_abox, uint32_t first, uint32_t first_concept) {
@@ -479,14 +487,18 @@ Result<bool> Tableau::satisfiable_uncached(uint32_t ce) {
   auto r = run(std::move(b), w);
   if (!r || !*r || with_abox) return r;
   const auto names = root_names_;
+  const auto open = root_open_names_;
   const auto certain = root_names_certain_;
   const bool valid = root_names_valid_;
   auto worlds = std::move(world_names_);
+  auto worlds_open = std::move(world_open_names_);
   auto c = is_consistent();
   root_names_ = names;
+  root_open_names_ = open;
   root_names_certain_ = certain;
   root_names_valid_ = valid;
   world_names_ = std::move(worlds);
+  world_open_names_ = std::move(worlds_open);
   if (!c) return std::unexpected(c.error());
   return *c;
 }
@@ -615,7 +627,7 @@ Result<Tableau::Classification> Tableau::classify_timed(double* sat_s, double* p
     }
     // A model of A whose root lacks B is a model of A ⊓ ¬B: only the names
     // in that root are possible subsumers.
-    std::vector<EntityId> candidates = root_names_valid_ ? root_names_ : names;
+    std::vector<EntityId> candidates = root_names_valid_ ? possible_root_names() : names;
     // Subsumers known without a test: the told ones, and with each of them
     // (and later each one a test proves) its own subsumers when it is
     // already classified.
@@ -656,7 +668,7 @@ Result<Tableau::Classification> Tableau::classify_timed(double* sat_s, double* p
       // model of A ⊓ ¬B found is a model of A: names missing from its root
       // are no subsumers.
       ruled_out.push_back(b);
-      std::vector<EntityId> model = root_names_valid_ ? root_names_ : names;
+      std::vector<EntityId> model = root_names_valid_ ? possible_root_names() : names;
       std::sort(model.begin(), model.end());
       for (size_t m = k + 1; m < candidates.size(); ++m) {
         const EntityId c = candidates[m];

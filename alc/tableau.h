@@ -61,9 +61,11 @@ class Tableau {
   Result<bool> is_class_satisfiable(trelvanic_core::EntityId cls);
   // Whether sub ⊑ sup holds (sub ⊓ ¬sup unsatisfiable).
   Result<bool> is_subsumed(trelvanic_core::EntityId sub, trelvanic_core::EntityId sup);
-  // The named classes in the root label of the last model found by
-  // `is_satisfiable` (its possible subsumers).
+  // The named classes the root of the last model found by `is_satisfiable`
+  // holds (model_names.h). With the open ones, those it may hold, they are
+  // its possible subsumers.
   [[nodiscard]] const std::vector<trelvanic_core::EntityId>& last_root_names() const { return root_names_; }
+  [[nodiscard]] const std::vector<trelvanic_core::EntityId>& last_root_open_names() const { return root_open_names_; }
   // Those of them that rest on no choice: every model of the tested
   // concept has them at its root (proven consequences of it).
   [[nodiscard]] const std::vector<trelvanic_core::EntityId>& last_root_certain_names() const {
@@ -76,6 +78,12 @@ class Tableau {
   // element of a model of the ontology (sorted; empty lists left out).
   [[nodiscard]] const std::vector<std::vector<trelvanic_core::EntityId>>& last_world_names() const {
     return world_names_;
+  }
+  // Beside each of those lists, the named classes that world may hold or
+  // lack (sorted): classes whose definitions unfold both ways and that its
+  // label leaves open (model_names.h).
+  [[nodiscard]] const std::vector<std::vector<trelvanic_core::EntityId>>& last_world_open_names() const {
+    return world_open_names_;
   }
   void set_world_names(bool on) { keep_world_names_ = on; }
 
@@ -193,6 +201,11 @@ class Tableau {
   bool root_names_valid_ = false;
   bool keep_world_names_ = false;
   std::vector<std::vector<trelvanic_core::EntityId>> world_names_;
+  std::vector<std::vector<trelvanic_core::EntityId>> world_open_names_;
+  std::vector<trelvanic_core::EntityId> root_open_names_;
+  // The root's names and its open ones: a class missing from them is no
+  // subsumer of the tested concept.
+  [[nodiscard]] std::vector<trelvanic_core::EntityId> possible_root_names() const;
   std::vector<std::pair<trelvanic_core::EntityId, trelvanic_core::EntityId>> known_;
 };
 

@@ -59,10 +59,7 @@ class Search {
     for (const auto& [c, names] : known.possible) {
       const auto a = position(c);
       if (!a || empty_[*a] != 0) continue;
-      std::vector<uint32_t> root;
-      for (EntityId e : names)
-        if (auto p = position(e)) root.push_back(*p);
-      add_model(*a, std::move(root));
+      add_model(*a, positions(names), {});
     }
   }
 
@@ -169,38 +166,66 @@ class Search {
   // that stand in it as they are bound the classes they hold too; they
   // are kept first, so that the root's is the last model kept.
   bool read_model(uint32_t tested) {
-    for (const std::vector<EntityId>& names : tableau_.last_world_names()) add_world(names);
-    std::vector<uint32_t> root;
-    for (EntityId e : tableau_.last_root_names())
-      if (auto p = position(e)) root.push_back(*p);
-    return add_model(tested, std::move(root));
+    const auto& worlds = tableau_.last_world_names();
+    const auto& open = tableau_.last_world_open_names();
+    for (size_t k = 0; k < worlds.size(); ++k) add_world(positions(worlds[k]), positions(open[k]));
+    return add_model(tested, positions(tableau_.last_root_names()), positions(tableau_.last_root_open_names()));
+  }
+
+  // The positions of those of `names` classified here, sorted.
+  std::vector<uint32_t> positions(const std::vector<EntityId>& names) const {
+    std::vector<uint32_t> out;
+    for (EntityId e : names)
+      if (auto p = position(e)) out.push_back(*p);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
   }
 
   // Keeps the named classes of an element of a model as a bound of the
-  // classes it holds (`keep`); a set kept before is not kept again.
-  void add_world(const std::vector<EntityId>& names) {
-    std::vector<uint32_t> world;
-    for (EntityId e : names)
-      if (auto p = position(e)) world.push_back(*p);
-    std::sort(world.begin(), world.end());
-    const bool wanted = std::any_of(world.begin(), world.end(), [&](uint32_t x) { return wanted_by(x, world.size()); });
-    if (!wanted || !worlds_seen_.insert(world).second) return;
-    const auto id = static_cast<uint32_t>(models_.size());
-    models_.push_back(std::move(world));
-    for (uint32_t x : models_[id]) keep(x, id, false);
+  // classes it holds (`keep`); a set kept before is not kept again. `open`:
+  // the classes it may hold or lack (model_names.h), in the bound and never
+  // kept as held.
+  void add_world(std::vector<uint32_t> world, const std::vector<uint32_t>& open) {
+    std::vector<uint32_t> key = world;
+    if (!open.empty()) {
+      key.push_back(kOpenMark);
+      key.insert(key.end(), open.begin(), open.end());
+    }
+    const size_t size = world.size() + open.size();
+    const bool wanted = std::any_of(world.begin(), world.end(), [&](uint32_t x) { return wanted_by(x, size); });
+    if (!wanted || !worlds_seen_.insert(std::move(key)).second) return;
+    store_model(std::move(world), open, kNoTested);
   }
 
   // Keeps `root`, the named classes at an element of a model, as a bound of
   // each of them; false unless it holds `tested`.
-  bool add_model(uint32_t tested, std::vector<uint32_t> root) {
-    std::sort(root.begin(), root.end());
-    root.erase(std::unique(root.begin(), root.end()), root.end());
+  bool add_model(uint32_t tested, std::vector<uint32_t> root, const std::vector<uint32_t>& open) {
     // A valid root holds the tested class itself.
     if (!std::binary_search(root.begin(), root.end(), tested)) return false;
-    const auto id = static_cast<uint32_t>(models_.size());
-    models_.push_back(std::move(root));
-    for (uint32_t x : models_[id]) keep(x, id, x == tested);
+    store_model(std::move(root), open, tested);
     return true;
+  }
+
+  static constexpr uint32_t kOpenMark = 0xFFFFFFFFu;
+  static constexpr uint32_t kNoTested = 0xFFFFFFFFu;
+
+  // Model `id` of `held` (sorted) and `open`: the bound is both, kept for
+  // the held ones only.
+  void store_model(std::vector<uint32_t> held, const std::vector<uint32_t>& open, uint32_t tested) {
+    const auto id = static_cast<uint32_t>(models_.size());
+    std::vector<uint32_t> all;
+    std::set_union(held.begin(), held.end(), open.begin(), open.end(), std::back_inserter(all));
+    models_.push_back(std::move(all));
+    for (uint32_t x : held) keep(x, id, x == tested);
+    if (!open.empty()) held_of_[id] = std::move(held);
+  }
+
+  // Whether model `id` holds `x` (not merely leaves it open).
+  bool model_holds(uint32_t id, uint32_t x) const {
+    auto it = held_of_.find(id);
+    const std::vector<uint32_t>& held = it == held_of_.end() ? models_[id] : it->second;
+    return std::binary_search(held.begin(), held.end(), x);
   }
 
   // The model of `size` names would be kept for `x`.
@@ -309,7 +334,7 @@ class Search {
     };
     std::optional<std::vector<uint32_t>> b = bound(i);
     auto bound_again = [&] {
-      if (!models_.empty() && std::binary_search(models_.back().begin(), models_.back().end(), i))
+      if (!models_.empty() && model_holds(static_cast<uint32_t>(models_.size() - 1), i))
         b = b ? intersect(*b, models_.back()) : models_.back();
     };
     // A is below no class below a refuted one.
@@ -378,6 +403,9 @@ class Search {
   std::vector<std::vector<uint32_t>> subs_;      // a classified class's subsumers, sorted, itself left out
   std::vector<std::vector<uint32_t>> models_;    // the named classes at the root of each model, sorted
   std::vector<std::vector<uint32_t>> model_of_;  // per class, models holding it at the root
+  // The classes a model holds, for the models that leave some open
+  // (`models_` has both).
+  absl::flat_hash_map<uint32_t, std::vector<uint32_t>> held_of_;
   absl::flat_hash_set<std::vector<uint32_t>> worlds_seen_;  // the other worlds' sets kept
   std::vector<uint32_t> mark_;
   uint32_t epoch_ = 0;

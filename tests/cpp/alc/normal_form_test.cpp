@@ -258,5 +258,57 @@ TEST(NormalForm, NestedExistentialsOfADefinitionAreAbsorbed) {
   }
 }
 
+// A definition unfolds both ways (¬A puts ¬C beside it) only where nothing
+// else hangs on A: defined once, on no other left side, no definition
+// leading back to it. Otherwise its converse is stated, absorbed where C
+// hangs on names and on every world where it does not. What a definition
+// absorbed as a helper hangs on the names of its body does not count
+// against them, as long as that definition unfolds both ways itself. A
+// class unfolded both ways is read by its definition unless its converse
+// is absorbed over names read by their labels.
+TEST(NormalForm, DefinitionsUnfoldBothWaysWhereNothingElseHangsOnTheirName) {
+  struct Row {
+    const char* axioms;
+    const char* unfolded;       // the classes whose complement unfolds, each with a space after
+    const char* by_definition;  // those of them read by their definitions
+    bool internalised;          // a converse on every world
+  };
+  const Row rows[] = {
+      {"EquivalentClasses(:A ObjectAllValuesFrom(:r :B))", "A ", "A ", false},
+      {"EquivalentClasses(ObjectUnionOf(:B ObjectComplementOf(:C)) :A)", "A ", "A ", false},
+      {"EquivalentClasses(:A ObjectIntersectionOf(:B ObjectSomeValuesFrom(:r :C)))", "A ", "", false},
+      {"EquivalentClasses(:A ObjectAllValuesFrom(:r :B)) SubClassOf(:A :D)", "", "", true},
+      {"EquivalentClasses(:A ObjectAllValuesFrom(:r :B)) DisjointClasses(:A :D)", "", "", true},
+      {"EquivalentClasses(:A ObjectAllValuesFrom(:r :B)) SubClassOf(ObjectSomeValuesFrom(:s :A) :E)", "", "", true},
+      {"EquivalentClasses(:A ObjectAllValuesFrom(:r :B)) EquivalentClasses(:A ObjectUnionOf(:B :C))", "", "", true},
+      {"EquivalentClasses(:A ObjectAllValuesFrom(:r :A))", "", "", true},
+      {"EquivalentClasses(:A ObjectAllValuesFrom(:r :B)) EquivalentClasses(:B ObjectSomeValuesFrom(:r :A))", "", "",
+       true},
+      {"EquivalentClasses(:A ObjectAllValuesFrom(:r :B)) EquivalentClasses(:C ObjectIntersectionOf(:A :D))", "A C ",
+       "A C ", false},
+      {"EquivalentClasses(:A ObjectIntersectionOf(:B :D)) EquivalentClasses(:C ObjectIntersectionOf(:A :D))", "A C ",
+       "", false},
+      {"EquivalentClasses(:A ObjectAllValuesFrom(:r :B)) EquivalentClasses(:C ObjectIntersectionOf(:A :D)) "
+       "SubClassOf(:C :E)",
+       "", "", true},
+      {"EquivalentClasses(:A ObjectAllValuesFrom(:r :B)) EquivalentClasses(:A :F)", "", "", true},
+  };
+  for (const Row& row : rows) {
+    auto o = load(std::string("Declaration(Class(:A)) Declaration(Class(:B)) Declaration(Class(:C)) ") + row.axioms);
+    auto dl = DlOntology::from_ontology(o);
+    ASSERT_TRUE(dl.has_value());
+    std::string unfolded, by_definition;
+    for (const char* n : {"A", "B", "C"}) {
+      const uint32_t a = dl->atom(entity(o, n));
+      dl->close();
+      if (!dl->unfolding(dl->node(a).negation).empty()) unfolded += std::string(n) + " ";
+      if (dl->lazy_definition(a) != kNoConcept) by_definition += std::string(n) + " ";
+    }
+    EXPECT_EQ(unfolded, row.unfolded) << row.axioms;
+    EXPECT_EQ(by_definition, row.by_definition) << row.axioms;
+    EXPECT_EQ(!dl->thing_classes().empty(), row.internalised) << row.axioms;
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_alc::testing

@@ -370,6 +370,27 @@ const ModuleCase kModules[] = {
      {"A", "D"}, {}, {"A", "D"}, {"A", "D"}, {}, 0},
 };
 
+// A class whose definition unfolds both ways may hold at a world without
+// its name in the label: the root's and the other worlds' open classes
+// bound no class as lacking them. W's model has a world of B first, whose
+// label leaves A open; B ⊑ A must still be found, as the tableau's own
+// classification finds it.
+TEST(SubsumerSearch, ClassesALabelLeavesOpenStayCandidates) {
+  const char* bodies[] = {
+      "EquivalentClasses(:A ObjectUnionOf(ObjectAllValuesFrom(:r :C) :D)) SubClassOf(:B ObjectAllValuesFrom(:r :C)) "
+      "SubClassOf(:W ObjectSomeValuesFrom(:s :B))",
+      "EquivalentClasses(:A ObjectUnionOf(ObjectAllValuesFrom(:r :C) ObjectSomeValuesFrom(:s :E))) "
+      "SubClassOf(:B ObjectSomeValuesFrom(:s ObjectIntersectionOf(:E :F))) SubClassOf(:W ObjectSomeValuesFrom(:t :B))",
+  };
+  for (const char* body : bodies) {
+    const Ontology o = load(std::string(kOutsideEl) + body);
+    const Outcome got = classify(o, false);
+    EXPECT_TRUE(has(got.pairs, entity(o, "B"), entity(o, "A"))) << body;
+    EXPECT_FALSE(has(got.pairs, entity(o, "W"), entity(o, "A"))) << body;
+    EXPECT_EQ(got.pairs, reference(o).pairs) << body;
+  }
+}
+
 TEST(SubsumerSearch, AModuleAnswersForTheClassesItWasGiven) {
   for (const ModuleCase& c : kModules) {
     SCOPED_TRACE(c.what);
