@@ -11,7 +11,17 @@ namespace {
 template <class Axiom>
 bool differs_from_itself(const Axiom& a) {
   if (a.kind != DlAxiomKind::DifferentIndividuals) return false;
-  std::vector<uint32_t> ids(a.entities().raw().begin(), a.entities().raw().end());
+  const auto raw = a.entities().raw();
+  // Such lists are short: pairwise comparison, no copy, up to a few dozen.
+  if (raw.size() <= 32) {
+    for (size_t i = 0; i < raw.size(); ++i)
+      for (size_t j = i + 1; j < raw.size(); ++j)
+        if (raw[i] == raw[j]) return true;
+    return false;
+  }
+  std::vector<uint32_t> ids;
+  ids.reserve(raw.size());
+  ids.insert(ids.end(), raw.begin(), raw.end());
   std::sort(ids.begin(), ids.end());
   return std::adjacent_find(ids.begin(), ids.end()) != ids.end();
 }

@@ -197,7 +197,14 @@ TEST(MapRules, DegenerateDifferentIndividualsFlag) {
     bool flag;
     bool self_different;
   };
+  // Lists past a few dozen names take the sorting path.
+  std::string many = "DifferentIndividuals(";
+  for (int i = 0; i < 40; ++i) many += ":i" + std::to_string(i) + " ";
+  const std::string many_distinct = many + ")";
+  const std::string many_repeated = many + ":i17)";
   for (const Case& c : {Case{"DifferentIndividuals(:a :a)", false, true, true},
+                        Case{many_distinct.c_str(), false, false, false},
+                        Case{many_repeated.c_str(), false, true, true},
                         Case{"DifferentIndividuals(:a)", false, false, false},
                         Case{"DifferentIndividuals(:a :a)", true, false, true},
                         Case{"DifferentIndividuals(:a)", true, false, false},
