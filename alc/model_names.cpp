@@ -12,7 +12,7 @@ namespace {
 
 // Definitions nest at most this deep before a value is left unknown (the
 // walk recurses).
-constexpr int kMaxDepth = 256;
+constexpr int kMaxDefinitionDepth = 256;
 
 class Reader {
  public:
@@ -23,7 +23,7 @@ class Reader {
     const Node& n = dl_.node(c);
     if (n.negation != kNoConcept && world_.find(n.negation) != nullptr) return Holds::No;
     if (auto it = memo_.find(c); it != memo_.end()) return it->second;
-    if (depth > kMaxDepth) return Holds::Unknown;
+    if (depth > kMaxDefinitionDepth) return Holds::Unknown;
     const Holds h = evaluate(c, n, depth);
     memo_[c] = h;
     return h;
