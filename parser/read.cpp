@@ -452,6 +452,12 @@ Result<void> run_under_read_lock(absl::FunctionRef<Result<void>()> body) {
   }
 }
 
+bool read_lock_busy() {
+  if (!OWL_MODEL_READ_LOCK.try_lock()) return true;
+  OWL_MODEL_READ_LOCK.unlock();
+  return false;
+}
+
 Result<void> check_rdf_remainder(std::string_view bytes, std::size_t consumed) {
   std::string_view rest = bytes.substr(std::min(consumed, bytes.size()));
   bool blank = std::all_of(rest.begin(), rest.end(),

@@ -150,6 +150,11 @@ using ModelReader =
 // lock poisoned: poisoned lock: another task failed inside".
 [[nodiscard]] Result<void> run_under_read_lock(absl::FunctionRef<Result<void>()> body);
 
+// Whether some thread holds `OWL_MODEL_READ_LOCK` at this moment (a thread
+// that holds it itself must not ask). For diagnostics and tests: the answer
+// may be stale as soon as it is given.
+[[nodiscard]] bool read_lock_busy();
+
 // For an RDF reader that stopped early: the bytes after `consumed` must all
 // be blank (space, tab, line feed, form feed, carriage return), else
 // "incomplete RDF document".

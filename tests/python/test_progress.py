@@ -12,7 +12,6 @@ of individuals, whose closure is quadratic).
 import importlib.util
 import itertools
 import sys
-import time
 
 import pytest
 
@@ -81,11 +80,14 @@ def workload(request, tmp_path_factory):
 
 class Recorder:
     """Records every report; with `raise_in`, raises once, at the first report
-    of a phase it accepts."""
+    of a phase it accepts; with `clock` and `delay`, each call takes `delay`
+    seconds on that clock (a callback slower than the pacing's intervals, as
+    the pacing sees it, however fast the machine runs it)."""
 
-    def __init__(self, delay=0.0, raise_in=None):
+    def __init__(self, delay=0.0, raise_in=None, clock=None):
         self.calls = []
         self.delay = delay
+        self.clock = clock
         self.raise_in = raise_in
         self.raised = False
 
@@ -94,8 +96,8 @@ class Recorder:
         if self.raise_in is not None and not self.raised and self.raise_in(phase):
             self.raised = True
             raise LookupError("stop here")
-        if self.delay:
-            time.sleep(self.delay)
+        if self.clock is not None:
+            self.clock.now += self.delay
 
 
 class SteppedClock:
@@ -147,9 +149,13 @@ def test_a_long_classification_is_heard_from_every_second_and_at_most_ten_times(
 
 
 @pytest.mark.parametrize("workload", MISBEHAVING, indirect=True)
-def test_a_slow_callback_does_not_change_the_answer(workload):
+def test_a_slow_callback_does_not_change_the_answer(workload, monkeypatch):
     path, kwargs, _, expected = workload
-    slow = Recorder(delay=0.3)
+    # Each look a heartbeat after the last: a report is due at every look,
+    # and every call takes longer than the shortest interval.
+    clock = SteppedClock([HEARTBEAT])
+    monkeypatch.setattr(_trelvanic, "_progress_clock", clock, raising=False)
+    slow = Recorder(delay=0.3, clock=clock)
     assert _trelvanic.Reasoner(path=path, trusted=True, progress=slow, **kwargs).classify() == expected
     assert slow.calls
 

@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -426,36 +427,48 @@ TEST(ReadPolicy, CrashGuardKeepsTheLockUsable) {
 }
 
 TEST(ReadPolicy, TwoThreadsReadOneAfterTheOther) {
-  std::atomic<int> inside{0};
-  std::atomic<int> most_inside{0};
-  std::atomic<bool> first_entered{false};
-  std::atomic<bool> second_started{false};
+  // The first reader stays inside until the test has seen the lock held
+  // from outside and the second thread has started its read; the second
+  // reader may only enter once the first has left.
+  std::mutex m;
+  std::condition_variable changed;
+  bool first_inside = false;
+  bool release_first = false;
+  bool first_left = false;
+  bool second_entered_early = false;
   ModelReader<FakeModel> reader = [&](std::string_view bytes,
                                       F format) -> std::expected<ModelReadOutput<FakeModel>, std::string> {
-    int now = ++inside;
-    int seen = most_inside.load();
-    while (now > seen && !most_inside.compare_exchange_weak(seen, now)) {
+    std::unique_lock hold(m);
+    if (!first_inside) {
+      first_inside = true;
+      changed.notify_all();
+      changed.wait(hold, [&] { return release_first; });
+      first_left = true;
+    } else if (!first_left) {
+      second_entered_early = true;
     }
-    if (!first_entered.exchange(true)) {
-      // Hold the reader until the other thread is about to read, and a while
-      // longer: without the lock it would be inside by then.
-      while (!second_started) std::this_thread::yield();
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    --inside;
     return ModelReadOutput<FakeModel>{FakeModel{std::string(bytes), format}, 1};
   };
   Result<FakeModel> first = std::unexpected(Error::parse("not run"));
   Result<FakeModel> second = std::unexpected(Error::parse("not run"));
+  EXPECT_FALSE(read_lock_busy());
   std::thread a([&] { first = read_text("Ontology(<http://x/a>)", F::Functional, LoadLimits{}, reader); });
-  while (!first_entered) std::this_thread::yield();
-  std::thread b([&] {
-    second_started = true;
-    second = read_text("<a> <b> <c> .", F::Turtle, LoadLimits{}, reader);
-  });
+  {
+    std::unique_lock hold(m);
+    changed.wait(hold, [&] { return first_inside; });
+  }
+  // The first reader is inside: the lock is held, so a second read waits.
+  EXPECT_TRUE(read_lock_busy());
+  std::thread b([&] { second = read_text("<a> <b> <c> .", F::Turtle, LoadLimits{}, reader); });
+  {
+    std::lock_guard hold(m);
+    release_first = true;
+  }
+  changed.notify_all();
   a.join();
   b.join();
-  EXPECT_EQ(most_inside.load(), 1);
+  EXPECT_FALSE(second_entered_early);
+  EXPECT_FALSE(read_lock_busy());
   ASSERT_TRUE(first.has_value());
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(first->input, "Ontology(<http://x/a>)");
