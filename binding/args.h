@@ -37,7 +37,7 @@ struct Param {
   bool keyword_only = false;
 };
 
-inline constexpr std::size_t kMaxParams = 20;
+inline constexpr std::size_t kMaxParams = 32;
 
 struct Signature {
   // Name shown in messages, as Python code would call it ("load_in",

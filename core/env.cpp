@@ -100,6 +100,22 @@ std::string_view setting_keyword(Setting s) {
       return "time_limit";
     case Setting::MaxSwrlRules:
       return "max_swrl_rules";
+    case Setting::SwrlMaxPasses:
+      return "max_swrl_passes";
+    case Setting::SwrlMaxBindings:
+      return "max_swrl_bindings";
+    case Setting::SwrlMaxInferences:
+      return "max_swrl_inferences";
+    case Setting::SwrlMaxMembershipChecks:
+      return "max_swrl_membership_checks";
+    case Setting::MaxQueryBytes:
+      return "max_query_bytes";
+    case Setting::MaxJsonBytes:
+      return "max_json_bytes";
+    case Setting::MaxHarvestedAssertions:
+      return "max_harvested_assertions";
+    case Setting::MaxBlankChain:
+      return "max_blank_chain";
     case Setting::TableauMaxMemoryMb:
     case Setting::TableauPerf:
     case Setting::KbTrace:

@@ -49,7 +49,15 @@
   X(ElThreads, "TRELVANIC_EL_THREADS", Number)                         \
   X(RlThreads, "TRELVANIC_RL_THREADS", Number)                         \
   X(RlMaxMemoryMb, "TRELVANIC_RL_MAX_MEMORY_MB", Number)               \
-  X(MaxSwrlRules, "TRELVANIC_MAX_SWRL_RULES", Number)
+  X(MaxSwrlRules, "TRELVANIC_MAX_SWRL_RULES", Number)                 \
+  X(SwrlMaxPasses, "TRELVANIC_SWRL_MAX_PASSES", Number)                \
+  X(SwrlMaxBindings, "TRELVANIC_SWRL_MAX_BINDINGS", Number)            \
+  X(SwrlMaxInferences, "TRELVANIC_SWRL_MAX_INFERENCES", Number)        \
+  X(SwrlMaxMembershipChecks, "TRELVANIC_SWRL_MAX_MEMBERSHIP_CHECKS", Number) \
+  X(MaxQueryBytes, "TRELVANIC_MAX_QUERY_BYTES", Number)                \
+  X(MaxJsonBytes, "TRELVANIC_MAX_JSON_BYTES", Number)                  \
+  X(MaxHarvestedAssertions, "TRELVANIC_MAX_HARVESTED_ASSERTIONS", Number) \
+  X(MaxBlankChain, "TRELVANIC_MAX_BLANK_CHAIN", Number)
 
 namespace trelvanic_core {
 

@@ -66,6 +66,13 @@ class Error {
     return Error(ErrorKind::ConsistencyIncomplete, std::move(reason));
   }
   static Error message_text(std::string text) { return Error(ErrorKind::Message, std::move(text)); }
+  // The error of a size limit the input met (a serialization error over the
+  // JSON size, say), with the setting that raises it and its value in force.
+  [[nodiscard]] Error with_limit(Setting setting, uint64_t value) && {
+    limit_setting_ = setting;
+    limit_value_ = value;
+    return std::move(*this);
+  }
 
   [[nodiscard]] ErrorKind kind() const { return kind_; }
   // The payload text: the detail of the text kinds, the IRI of a kind
@@ -74,7 +81,8 @@ class Error {
   [[nodiscard]] EntityKind expected_kind() const { return expected_; }
   [[nodiscard]] EntityKind found_kind() const { return found_; }
   [[nodiscard]] EntityId entity() const { return entity_; }
-  // A ResourceLimitExceeded's setting and value in force, where one is known.
+  // A ResourceLimitExceeded's setting and value in force, where one is
+  // known (or another kind's, given `with_limit`).
   [[nodiscard]] const std::optional<Setting>& limit_setting() const { return limit_setting_; }
   [[nodiscard]] uint64_t limit_value() const { return limit_value_; }
 

@@ -23,16 +23,33 @@ struct OntologyLimits {
   // that grow with the input (alc/limits.h).
   std::optional<uint32_t> max_expansions = std::nullopt;
   std::optional<uint32_t> max_worlds = std::nullopt;
+  // The SWRL chaining's bounds a caller set for this ontology (its
+  // reasoner's keyword arguments); none leaves them to the variables and
+  // the defaults (swrl/engine.h).
+  std::optional<uint64_t> max_swrl_passes = std::nullopt;
+  std::optional<uint64_t> max_swrl_bindings = std::nullopt;
+  std::optional<uint64_t> max_swrl_inferences = std::nullopt;
+  std::optional<uint64_t> max_swrl_membership_checks = std::nullopt;
 
   friend bool operator==(const OntologyLimits&, const OntologyLimits&) = default;
 };
 
 inline constexpr OntologyLimits kDefaultLimits{};
 
+// The JSON text size a caller gave (`given`), else the one
+// TRELVANIC_MAX_JSON_BYTES sets, else the default.
+[[nodiscard]] inline size_t json_bytes_limit(std::optional<uint64_t> given, const Environment& env) {
+  if (!given || *given == 0) given = env.number(Setting::MaxJsonBytes);
+  if (!given || *given == 0) return kDefaultLimits.max_json_bytes;
+  return *given > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(*given);
+}
+
 // The limits of a JSON snapshot read without the caller's own: the
-// defaults, with the SWRL rule count TRELVANIC_MAX_SWRL_RULES sets.
+// defaults, with the SWRL rule count TRELVANIC_MAX_SWRL_RULES sets and the
+// text size TRELVANIC_MAX_JSON_BYTES sets.
 [[nodiscard]] inline OntologyLimits snapshot_limits(const Environment& env) {
   OntologyLimits limits = kDefaultLimits;
+  limits.max_json_bytes = json_bytes_limit(std::nullopt, env);
   if (const auto rules = env.number(Setting::MaxSwrlRules)) {
     limits.max_swrl_rules = *rules > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(*rules);
   }

@@ -182,7 +182,8 @@ Error limit_error(std::string_view what, size_t limit, Setting setting) {
 Result<void> read_checked(std::string_view json, const OntologyLimits& limits, Document& doc) {
   if (json.size() > limits.max_json_bytes)
     return std::unexpected(
-        Error::serialization(fmt::format("JSON input exceeds maximum size of {} bytes", limits.max_json_bytes)));
+        Error::serialization(fmt::format("JSON input exceeds maximum size of {} bytes", limits.max_json_bytes))
+            .with_limit(Setting::MaxJsonBytes, limits.max_json_bytes));
   const std::string_view rest = json.substr(js::unicode_whitespace_prefix(json));
   if (rest.empty() || rest[0] != '{')
     return std::unexpected(Error::serialization("JSON snapshot must be a top-level object"));

@@ -90,9 +90,14 @@ EditResult<EntityId> registered_entity(const Ontology& ontology, std::string_vie
 }  // namespace
 
 EditResult<void> add_axiom_json(Ontology& ontology, std::string_view text) {
-  if (text.size() > kMaxAxiomJsonBytes) {
-    return std::unexpected(edit_core(trelvanic_core::Error::serialization(
-        "axiom JSON exceeds maximum size of " + std::to_string(kMaxAxiomJsonBytes) + " bytes")));
+  return add_axiom_json(ontology, text, kMaxAxiomJsonBytes);
+}
+
+EditResult<void> add_axiom_json(Ontology& ontology, std::string_view text, std::size_t max_bytes) {
+  if (text.size() > max_bytes) {
+    return std::unexpected(edit_core(
+        trelvanic_core::Error::serialization("axiom JSON exceeds maximum size of " + std::to_string(max_bytes) + " bytes")
+            .with_limit(trelvanic_core::Setting::MaxJsonBytes, max_bytes)));
   }
   auto value = trelvanic_json::parse_value(text);
   if (!value) return std::unexpected(edit_message(value.error().text()));

@@ -12,7 +12,8 @@
 // {"ClassAssertion": {"individual", "class"}},
 // {"ObjectPropertyAssertion": {"subject", "property", "object"}}; the first
 // of these keys in that order decides, other keys are ignored. A text over
-// `kMaxAxiomJsonBytes` fails with the core's serialization error. Each IRI
+// `kMaxAxiomJsonBytes` (or the caller's limit) fails with the core's
+// serialization error, naming the limit. Each IRI
 // gets the kind its place gives it, registered when new (a second kind
 // puns).
 //
@@ -52,6 +53,9 @@ using EditResult = std::expected<T, EditError>;
 
 // Adds the told axiom the JSON text describes.
 [[nodiscard]] EditResult<void> add_axiom_json(trelvanic_core::Ontology& ontology, std::string_view text);
+// The same with a text of up to `max_bytes` bytes (the caller's limit).
+[[nodiscard]] EditResult<void> add_axiom_json(trelvanic_core::Ontology& ontology, std::string_view text,
+                                              std::size_t max_bytes);
 // Adds the told SubClassOf(sub, sup), registering both as classes.
 [[nodiscard]] EditResult<void> add_subclass_of(trelvanic_core::Ontology& ontology, std::string_view sub,
                                                std::string_view sup);

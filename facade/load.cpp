@@ -61,16 +61,22 @@ trelvanic_parser::LoadLimits load_limits_for(bool trusted, bool lenient, const L
   if (given.max_file_bytes) limits.set_file_bytes(*given.max_file_bytes);
   if (given.max_entities) limits.max_entities = *given.max_entities;
   if (given.max_axioms) limits.max_axioms = *given.max_axioms;
+  if (given.max_harvested_assertions) limits.max_harvested_assertions = *given.max_harvested_assertions;
+  if (given.max_blank_chain) limits.max_blank_chain = *given.max_blank_chain;
   return limits;
 }
 
 void apply_limits(trelvanic_core::Ontology& ontology, const LoadLimitArgs& load, const TableauLimitArgs& tableau) {
-  if (!load.max_entities && !load.max_axioms && !tableau.max_expansions && !tableau.max_worlds) return;
+  if (!load.max_entities && !load.max_axioms && !tableau.any()) return;
   trelvanic_core::OntologyLimits limits = ontology.limits().value_or(trelvanic_core::kDefaultLimits);
   if (load.max_entities) limits.max_entities = static_cast<size_t>(*load.max_entities);
   if (load.max_axioms) limits.max_axioms = static_cast<size_t>(*load.max_axioms);
   if (tableau.max_expansions) limits.max_expansions = tableau.max_expansions;
   if (tableau.max_worlds) limits.max_worlds = tableau.max_worlds;
+  if (tableau.max_swrl_passes) limits.max_swrl_passes = tableau.max_swrl_passes;
+  if (tableau.max_swrl_bindings) limits.max_swrl_bindings = tableau.max_swrl_bindings;
+  if (tableau.max_swrl_inferences) limits.max_swrl_inferences = tableau.max_swrl_inferences;
+  if (tableau.max_swrl_membership_checks) limits.max_swrl_membership_checks = tableau.max_swrl_membership_checks;
   ontology.set_limits(limits);
 }
 

@@ -25,14 +25,28 @@ struct LoadLimitArgs {
   std::optional<uint64_t> max_file_bytes;
   std::optional<uint64_t> max_entities;
   std::optional<uint64_t> max_axioms;
+  std::optional<uint64_t> max_harvested_assertions = std::nullopt;
+  std::optional<uint64_t> max_blank_chain = std::nullopt;
 
-  [[nodiscard]] bool any() const { return max_file_bytes || max_entities || max_axioms; }
+  [[nodiscard]] bool any() const {
+    return max_file_bytes || max_entities || max_axioms || max_harvested_assertions || max_blank_chain;
+  }
 };
 
-// Limits a caller set for the tableau's work on the loaded ontology.
+// Limits a caller set for the reasoning on the loaded ontology: the
+// tableau's, and the SWRL chaining's bounds.
 struct TableauLimitArgs {
   std::optional<uint32_t> max_expansions;
   std::optional<uint32_t> max_worlds;
+  std::optional<uint64_t> max_swrl_passes = std::nullopt;
+  std::optional<uint64_t> max_swrl_bindings = std::nullopt;
+  std::optional<uint64_t> max_swrl_inferences = std::nullopt;
+  std::optional<uint64_t> max_swrl_membership_checks = std::nullopt;
+
+  [[nodiscard]] bool any() const {
+    return max_expansions || max_worlds || max_swrl_passes || max_swrl_bindings || max_swrl_inferences ||
+           max_swrl_membership_checks;
+  }
 };
 
 struct FileRequest {

@@ -31,10 +31,21 @@ std::optional<std::vector<trelvanic_core::EntityId>> realised_instances(const tr
 
 std::expected<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> answer_query_text(
     const trelvanic_core::Reasoner& reasoner, const trelvanic_core::Taxonomy& taxonomy, std::string_view text,
-    EntailmentAnswers* kept) {
+    EntailmentAnswers* kept, std::optional<uint64_t> max_bytes) {
   const trelvanic_core::Ontology& ontology = reasoner.ontology();
-  auto parsed = trelvanic_ql::parse::parse_conjunctive_query(text);
-  if (!parsed) return std::unexpected(QueryError{std::nullopt, parsed.error().message()});
+  if (!max_bytes) max_bytes = reasoner.environment().number(trelvanic_core::Setting::MaxQueryBytes);
+  const size_t limit = !max_bytes || *max_bytes == 0 ? trelvanic_ql::parse::kMaxQueryBytes
+                       : *max_bytes > SIZE_MAX      ? SIZE_MAX
+                                                    : static_cast<size_t>(*max_bytes);
+  auto parsed = trelvanic_ql::parse::parse_conjunctive_query(text, limit);
+  if (!parsed) {
+    QueryError out{std::nullopt, parsed.error().message()};
+    if (text.size() > limit) {
+      out.limit_setting = trelvanic_core::Setting::MaxQueryBytes;
+      out.limit_value = limit;
+    }
+    return std::unexpected(std::move(out));
+  }
   auto rewritten = trelvanic_ql::rewrite::rewrite_query(ontology, taxonomy, *parsed);
   if (!rewritten) {
     QueryError out{std::nullopt, rewritten.error().message()};

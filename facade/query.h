@@ -7,11 +7,13 @@
 // one subsumption that holds (explain/explain.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/env.h"
 #include "core/reasoner.h"
 #include "core/taxonomy.h"
 #include "explain/explain.h"
@@ -29,13 +31,20 @@ struct QueryError {
   std::string message;
   // The IRI of a class text that names nothing (for a caller's hint).
   std::optional<std::string> unknown_iri = std::nullopt;
+  // A text over the query size limit: the setting that raises it, and the
+  // limit in force.
+  std::optional<trelvanic_core::Setting> limit_setting = std::nullopt;
+  uint64_t limit_value = 0;
 };
 
 // With `kept`, instance atoms on the DL and hybrid routes are read from
-// the one realisation they keep (EntailmentAnswers::dl_instances).
+// the one realisation they keep (EntailmentAnswers::dl_instances). The
+// text is held to `max_bytes` where given, else to what
+// TRELVANIC_MAX_QUERY_BYTES in the reasoner's settings says, else to
+// `trelvanic_ql::parse::kMaxQueryBytes`.
 [[nodiscard]] std::expected<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> answer_query_text(
     const trelvanic_core::Reasoner& reasoner, const trelvanic_core::Taxonomy& taxonomy, std::string_view text,
-    EntailmentAnswers* kept = nullptr);
+    EntailmentAnswers* kept = nullptr, std::optional<uint64_t> max_bytes = std::nullopt);
 
 [[nodiscard]] trelvanic_explain::Result<trelvanic_explain::ProofGraph> explain(const trelvanic_core::Reasoner& reasoner);
 // With `answers`, the EL derivations' base they keep for the ontology.

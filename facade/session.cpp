@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "bridge/materializer_session.h"
+#include "core/limits.h"
 #include "facade/classify.h"
 #include "facade/consistency.h"
 #include "facade/rl_run.h"
@@ -232,9 +233,10 @@ const Taxonomy* Session::taxonomy_at_hand() {
   return taxonomy();
 }
 
-SessionResult<void, EditError> Session::add_axiom_json(std::string_view text) {
+SessionResult<void, EditError> Session::add_axiom_json(std::string_view text, std::optional<uint64_t> max_bytes) {
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<EditError>(pulled.error()));
-  return edit_working([&](trelvanic_core::Ontology& o) { return trelvanic_facade::add_axiom_json(o, text); });
+  const size_t limit = trelvanic_core::json_bytes_limit(max_bytes, reasoner_.environment());
+  return edit_working([&](trelvanic_core::Ontology& o) { return trelvanic_facade::add_axiom_json(o, text, limit); });
 }
 
 SessionResult<void, EditError> Session::add_subclass_of(std::string_view sub, std::string_view sup) {
@@ -252,8 +254,8 @@ SessionResult<void, EditError> Session::remove_subclass_of(std::string_view sub,
   return edit_working([&](trelvanic_core::Ontology& o) { return remove_told_axiom(o, *found); });
 }
 
-SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> Session::query(std::string_view text,
-                                                                                       Runner run) {
+SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> Session::query(
+    std::string_view text, Runner run, std::optional<uint64_t> max_bytes) {
   using Answers = std::vector<trelvanic_ql::query::QueryAnswer>;
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<QueryError>(pulled.error()));
   // While the data waits in the store nothing is kept, and the routes that
@@ -277,7 +279,7 @@ SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> Session
     }
   }
   std::optional<std::expected<Answers, QueryError>> answered;
-  if (!run([&] { answered.emplace(answer_query_text(reasoner_, *taxonomy(), text, &answers_)); }) || !answered) {
+  if (!run([&] { answered.emplace(answer_query_text(reasoner_, *taxonomy(), text, &answers_, max_bytes)); }) || !answered) {
     return std::unexpected(SessionError<QueryError>(Stopped{}));
   }
   if (!*answered) return std::unexpected(SessionError<QueryError>(std::move(answered->error())));

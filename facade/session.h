@@ -228,7 +228,10 @@ class Session {
   // The edits of edits.h, each after a pull, made on a draft and committed
   // only when it succeeds (a failed edit leaves nothing behind).
   // remove_subclass_of finds the axiom in the working ontology first.
-  [[nodiscard]] SessionResult<void, EditError> add_axiom_json(std::string_view text);
+  // `max_bytes`: the caller's limit of the text, else
+  // TRELVANIC_MAX_JSON_BYTES's in the session's settings, else 16 MiB.
+  [[nodiscard]] SessionResult<void, EditError> add_axiom_json(std::string_view text,
+                                                              std::optional<uint64_t> max_bytes = std::nullopt);
   [[nodiscard]] SessionResult<void, EditError> add_subclass_of(std::string_view sub, std::string_view sup);
   [[nodiscard]] SessionResult<void, EditError> remove_subclass_of(std::string_view sub, std::string_view sup);
 
@@ -241,8 +244,9 @@ class Session {
   // fails with the message "query requires taxonomy classification
   // outcome". A classification's error comes as the query error's
   // `engine`. The answering runs through `run`; it changes nothing.
-  [[nodiscard]] SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> query(std::string_view text,
-                                                                                              Runner run);
+  // `max_bytes`: the caller's limit of the query text (answer_query_text).
+  [[nodiscard]] SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> query(
+      std::string_view text, Runner run, std::optional<uint64_t> max_bytes = std::nullopt);
 
   // The inferred ontology (inferred_ontology.h) of `options` (its
   // `instance_of` is the session's, asked within the call): classify()

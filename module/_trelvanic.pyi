@@ -235,8 +235,14 @@ class Reasoner:
         imports: Optional[str] = None,
         catalog: Optional[_StrPath] = None,
         fetch: bool = False,
+        max_harvested_assertions: Optional[int] = None,
+        max_blank_chain: Optional[int] = None,
         max_expansions: Optional[int] = None,
         max_worlds: Optional[int] = None,
+        max_swrl_passes: Optional[int] = None,
+        max_swrl_bindings: Optional[int] = None,
+        max_swrl_inferences: Optional[int] = None,
+        max_swrl_membership_checks: Optional[int] = None,
     ) -> None:
         """Loads `path` (a warning unless `trusted`; a trusted load reads the
         TRELVANIC_MAX_* limit variables) or links to `ontology`; `paths` loads
@@ -254,7 +260,13 @@ class Reasoner:
         a warning); `catalog` names an XML catalog the imports are resolved
         through first (else catalog-v001.xml beside the file); `fetch=True`
         lets an http(s) `path`, and imports of web IRIs, be downloaded;
-        max_expansions and max_worlds are the tableau's limits."""
+        max_expansions and max_worlds are the tableau's limits; max_swrl_passes,
+        max_swrl_bindings (a rule's matches; partial ones to 20 times it),
+        max_swrl_inferences and max_swrl_membership_checks (DL instance checks
+        a pass may run) bound the SWRL rules' forward chaining (defaults
+        10,000, 10,000, 100,000 and 20,000, or the TRELVANIC_SWRL_MAX_*
+        variables); past one the answer is incomplete (IncompleteReasoningError
+        naming the limit)."""
     @classmethod
     def load_in(
         cls,
@@ -272,8 +284,14 @@ class Reasoner:
         imports: Optional[str] = None,
         catalog: Optional[_StrPath] = None,
         fetch: bool = False,
+        max_harvested_assertions: Optional[int] = None,
+        max_blank_chain: Optional[int] = None,
         max_expansions: Optional[int] = None,
         max_worlds: Optional[int] = None,
+        max_swrl_passes: Optional[int] = None,
+        max_swrl_bindings: Optional[int] = None,
+        max_swrl_inferences: Optional[int] = None,
+        max_swrl_membership_checks: Optional[int] = None,
     ) -> Reasoner:
         """Loads `path` under the directory `base` with the default limits,
         or those given. Raises ParseError (unreadable, outside `base`, over a
@@ -294,9 +312,11 @@ class Reasoner:
     def remove_subclass_of(self, subclass: str, superclass: str) -> None:
         """Raises RuntimeError when there is no such told axiom or an IRI
         names nothing (a note names the entities near it)."""
-    def add_axiom_json(self, axiom: Dict[str, Any]) -> None:
-        """Raises ParseError for a text over 16 MiB, RuntimeError for an
-        object that is no axiom, Exception for an invalid IRI."""
+    def add_axiom_json(self, axiom: Dict[str, Any], *, max_json_bytes: Optional[int] = None) -> None:
+        """Raises ParseError for a text over `max_json_bytes` bytes (default
+        16 MiB, or TRELVANIC_MAX_JSON_BYTES; the error carries `limit`,
+        `value` and `setting`), RuntimeError for an object that is no axiom,
+        Exception for an invalid IRI."""
     def check_consistency(self) -> _ConsistencyResult: ...
     def is_consistent(self) -> bool:
         """Raises IncompleteReasoningError when the verdict is incomplete."""
@@ -354,11 +374,13 @@ class Reasoner:
         """The axioms, assertions included, that make the ontology
         inconsistent, as `justify` gives them. Raises ValueError for a
         consistent ontology."""
-    def query(self, query: str) -> List[Dict[str, str]]:
+    def query(self, query: str, *, max_query_bytes: Optional[int] = None) -> List[Dict[str, str]]:
         """One atom, `Type(?x, C)` or `SubClassOf(?x, C)`, the class IRI bare
         or in angle brackets. Raises RuntimeError for a query that does not
         parse or a class that names nothing (a note names the entities near
-        its IRI), and what classify() raises."""
+        its IRI), and what classify() raises. The text may hold up to
+        `max_query_bytes` bytes (default 4,096, or TRELVANIC_MAX_QUERY_BYTES);
+        past it the RuntimeError carries `limit`, `value` and `setting`."""
     def inferred_ontology(
         self,
         *,
@@ -483,6 +505,8 @@ class Ontology:
         imports: Optional[str] = None,
         catalog: Optional[_StrPath] = None,
         fetch: bool = False,
+        max_harvested_assertions: Optional[int] = None,
+        max_blank_chain: Optional[int] = None,
     ) -> Ontology:
         """Loads a file, or several files as one ontology (as a file importing
         each of them would); gzip-compressed files load as their content.
@@ -502,6 +526,8 @@ class Ontology:
         imports: Optional[str] = None,
         catalog: Optional[_StrPath] = None,
         fetch: bool = False,
+        max_harvested_assertions: Optional[int] = None,
+        max_blank_chain: Optional[int] = None,
     ) -> Ontology:
         """Reads an ontology from a str or bytes under the default limits, or
         those given. `format`: "ofn", "owx", "rdf", "ttl", "nt" or "json";
@@ -538,6 +564,8 @@ class Ontology:
         imports: Optional[str] = None,
         catalog: Optional[_StrPath] = None,
         fetch: bool = False,
+        max_harvested_assertions: Optional[int] = None,
+        max_blank_chain: Optional[int] = None,
     ) -> Ontology:
         """Loads `path` under the directory `base`. Raises ParseError,
         ValueError (a bad limit or imports value)."""

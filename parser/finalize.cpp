@@ -34,7 +34,7 @@ Result<Ontology> finalize_parsed_ontology(Ontology ontology, ParseMeta meta, con
   if (limits.validate) {
     if (auto r = validate_ontology_datatypes(ontology); !r) return std::unexpected(std::move(r).error());
     if (!limits.lenient) {
-      if (auto r = validate_blank_object_property_graph(ontology); !r) return std::unexpected(std::move(r).error());
+      if (auto r = validate_blank_object_property_graph(ontology, limits.max_blank_chain); !r) return std::unexpected(std::move(r).error());
     }
   }
   return ontology;

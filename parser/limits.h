@@ -6,8 +6,9 @@
 //
 // The load entry points build one record with the defaults below and pass it
 // by reference to every step of the load; nested loads (imports) and
-// supplement parses receive a copy unchanged. Callers of the entry points
-// cannot change the limits; tests of single steps may build smaller ones.
+// supplement parses receive a copy unchanged. The facade's load calls set
+// each limit their caller gives (facade/load.h); tests of single steps may
+// build smaller ones.
 #pragma once
 
 #include <algorithm>
@@ -30,6 +31,9 @@ struct LoadLimits {
   uint64_t max_preprocess_bytes = 536'870'912;  // 512 MiB
   // Supplement ontologies harvested from one RDF/XML file.
   uint64_t max_harvested_assertions = 100'000;
+  // Longest chain of blank individuals linked by object property
+  // assertions a strict load's graph check accepts.
+  uint64_t max_blank_chain = 10'000;
   // What a strict load (the default) fails on, a lenient one skips with a
   // warning; a lenient load also runs no blank-node graph check.
   bool lenient = false;

@@ -97,6 +97,12 @@ uint64_t raised_by_env(const trelvanic_core::Environment& env, trelvanic_core::S
   return std::max(env.number(setting).value_or(fallback), fallback);
 }
 
+// The value of `setting` when it is a whole number of at least 1.
+uint64_t set_by_env(const trelvanic_core::Environment& env, trelvanic_core::Setting setting, uint64_t fallback) {
+  const auto value = env.number(setting);
+  return value && *value > 0 ? *value : fallback;
+}
+
 }  // namespace
 
 uint64_t trusted_file_bytes() {
@@ -108,6 +114,11 @@ LoadLimits trusted_load_limits(LoadLimits limits, const trelvanic_core::Environm
   limits.set_file_bytes(raised_by_env(env, trelvanic_core::Setting::MaxFileBytes, trusted_file_bytes()));
   limits.max_entities = raised_by_env(env, trelvanic_core::Setting::MaxEntities, defaults.max_entities);
   limits.max_axioms = raised_by_env(env, trelvanic_core::Setting::MaxAxioms, defaults.max_axioms);
+  // Bounds on what a document builds, not on its size: the variables set
+  // them either way.
+  limits.max_harvested_assertions =
+      set_by_env(env, trelvanic_core::Setting::MaxHarvestedAssertions, defaults.max_harvested_assertions);
+  limits.max_blank_chain = set_by_env(env, trelvanic_core::Setting::MaxBlankChain, defaults.max_blank_chain);
   return limits;
 }
 

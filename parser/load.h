@@ -50,6 +50,9 @@ namespace trelvanic_parser {
 // limits (a value that is not a whole number above the limit it would
 // raise is ignored). A larger file limit raises the RDF/XML expansion and
 // preprocessing limits with it, in the defaults' proportions.
+// TRELVANIC_MAX_HARVESTED_ASSERTIONS and TRELVANIC_MAX_BLANK_CHAIN set the
+// RDF/XML supplements' and the blank chains' bounds (any whole number of at
+// least 1).
 [[nodiscard]] Result<trelvanic_core::Ontology> load_ontology_trusted(std::string_view path, bool lenient,
                                                                     const trelvanic_core::Environment& env);
 // `trusted_load_limits` gives `limits` (their mode) with those limits raised.

@@ -254,6 +254,10 @@ Result<void> validate_ontology_datatypes(const Ontology& ontology) {
 }
 
 Result<void> validate_blank_object_property_graph(const Ontology& ontology) {
+  return validate_blank_object_property_graph(ontology, kMaxBlankChain);
+}
+
+Result<void> validate_blank_object_property_graph(const Ontology& ontology, uint64_t max_chain) {
   // Dense node numbers for the blank individuals met, edges in CSR form.
   absl::flat_hash_map<EntityId, uint32_t> node_of;
   std::vector<std::pair<uint32_t, uint32_t>> edges;
@@ -303,7 +307,8 @@ Result<void> validate_blank_object_property_graph(const Ontology& ontology) {
   };
   std::vector<Frame> path;
   const Error too_long =
-      Error::parse(fmt::format("blank-node object property chain exceeds limit of {}", kMaxBlankChain));
+      Error::parse(fmt::format("blank-node object property chain exceeds limit of {}", max_chain))
+          .with_limit(trelvanic_core::Setting::MaxBlankChain, max_chain);
   for (uint32_t start = 0; start < n; ++start) {
     if (state[start] != kUnseen) continue;
     path.push_back({start, first[start]});
@@ -321,10 +326,10 @@ Result<void> validate_blank_object_property_graph(const Ontology& ontology) {
       const uint32_t succ = targets[top.next++];
       if (state[succ] == kOnPath) return std::unexpected(Error::parse("cyclic blank-node object property chain"));
       if (state[succ] == kFinished) {
-        if (path.size() + longest[succ] > kMaxBlankChain) return std::unexpected(too_long);
+        if (path.size() + longest[succ] > max_chain) return std::unexpected(too_long);
         continue;
       }
-      if (path.size() >= kMaxBlankChain) return std::unexpected(too_long);
+      if (path.size() >= max_chain) return std::unexpected(too_long);
       state[succ] = kOnPath;
       path.push_back({succ, first[succ]});
     }

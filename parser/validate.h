@@ -29,6 +29,10 @@ inline constexpr size_t kMaxBlankChain = 10'000;
 
 [[nodiscard]] Result<void> validate_ontology_datatypes(const trelvanic_core::Ontology& ontology);
 [[nodiscard]] Result<void> validate_blank_object_property_graph(const trelvanic_core::Ontology& ontology);
+// The same with chains of up to `max_chain` blank individuals (the load's
+// limit); a longer one fails naming the limit.
+[[nodiscard]] Result<void> validate_blank_object_property_graph(const trelvanic_core::Ontology& ontology,
+                                                               uint64_t max_chain);
 // Not/And/Or are followed; data restrictions have their range or value
 // checked; object restriction fillers are not descended into.
 [[nodiscard]] Result<void> validate_ce_data(const trelvanic_core::Ontology& ontology, trelvanic_core::CeId c);

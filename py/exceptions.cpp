@@ -158,6 +158,10 @@ Error map_core_py_err(const trelvanic_core::Error& error) {
   switch (error.kind()) {
     case ErrorKind::Parse:
     case ErrorKind::Serialization:
+      if (error.limit_setting()) {
+        return limit_details(Error::lazy(parse_error, error.message()), *error.limit_setting(), error.limit_value(),
+                             {});
+      }
       type = parse_error;
       break;
     case ErrorKind::ResourceLimitExceeded:
@@ -221,6 +225,11 @@ Error map_facade_py_err(const trelvanic_facade::Error& error) {
       // The rules' consequences not all drawn, or a question the route
       // does not decide: an incomplete answer.
       if (error.dl_case() == DlCase::Incomplete) {
+        if (error.limit_setting()) {
+          // A bound of the rules' chaining: incomplete, naming the limit.
+          return limit_details(Error::lazy(incomplete_reasoning_error, error.message()), *error.limit_setting(),
+                               error.limit_value(), error.reason());
+        }
         return incomplete_details(Error::lazy(incomplete_reasoning_error, error.message()), error.reason());
       }
       break;
@@ -247,6 +256,7 @@ Error map_edit_py_err(const trelvanic_facade::EditError& error, const trelvanic_
 
 Error map_query_py_err(const trelvanic_facade::QueryError& error, const trelvanic_core::Ontology& ontology) {
   if (error.engine) return map_facade_py_err(*error.engine);
+  if (error.limit_setting) return limit_details(Error::runtime(error.message), *error.limit_setting, error.limit_value, {});
   Error out = Error::runtime(error.message);
   if (!error.unknown_iri) return out;
   return with_unknown_iri_note(std::move(out), ontology, *error.unknown_iri);

@@ -54,6 +54,12 @@ Result<LoadArgs> read_load_args(const trelvanic_binding::Args& args, std::size_t
   auto fetch = args.flag(first + 5, false);
   if (!fetch) return std::unexpected(std::move(fetch.error()));
   out.fetch = *fetch;
+  auto harvested = positive(args, first + 6, "max_harvested_assertions", kAny);
+  if (!harvested) return std::unexpected(std::move(harvested.error()));
+  out.load.max_harvested_assertions = *harvested;
+  auto chain = positive(args, first + 7, "max_blank_chain", kAny);
+  if (!chain) return std::unexpected(std::move(chain.error()));
+  out.load.max_blank_chain = *chain;
   if (!tableau) return out;
   auto expansions = positive(args, first + kLoadArgCount, "max_expansions", k32);
   if (!expansions) return std::unexpected(std::move(expansions.error()));
@@ -61,6 +67,15 @@ Result<LoadArgs> read_load_args(const trelvanic_binding::Args& args, std::size_t
   if (!worlds) return std::unexpected(std::move(worlds.error()));
   if (*expansions) out.tableau.max_expansions = static_cast<uint32_t>(**expansions);
   if (*worlds) out.tableau.max_worlds = static_cast<uint32_t>(**worlds);
+  std::optional<uint64_t>* swrl[] = {&out.tableau.max_swrl_passes, &out.tableau.max_swrl_bindings,
+                                     &out.tableau.max_swrl_inferences, &out.tableau.max_swrl_membership_checks};
+  const char* swrl_names[] = {"max_swrl_passes", "max_swrl_bindings", "max_swrl_inferences",
+                              "max_swrl_membership_checks"};
+  for (std::size_t i = 0; i < std::size(swrl); ++i) {
+    auto value = positive(args, first + kLoadArgCount + 2 + i, swrl_names[i], kAny);
+    if (!value) return std::unexpected(std::move(value.error()));
+    *swrl[i] = *value;
+  }
   return out;
 }
 

@@ -39,15 +39,22 @@ struct LoadArgs {
   }
 };
 
-// max_file_bytes, max_entities, max_axioms, imports, catalog, fetch, then
-// max_expansions, max_worlds: the rows of a call's signature, keyword-only,
-// in that order.
-inline constexpr std::size_t kLoadArgCount = 6;
-inline constexpr std::size_t kTableauArgCount = 2;
-#define TRELVANIC_LOAD_LIMIT_PARAMS                                                             \
-  {"max_file_bytes", false, true}, {"max_entities", false, true}, {"max_axioms", false, true}, \
-      {"imports", false, true}, {"catalog", false, true}, {"fetch", false, true}
-#define TRELVANIC_TABLEAU_LIMIT_PARAMS {"max_expansions", false, true}, {"max_worlds", false, true}
+// max_file_bytes, max_entities, max_axioms, imports, catalog, fetch,
+// max_harvested_assertions (RDF/XML supplements), max_blank_chain (a strict
+// load's chains of blank individuals), then
+// max_expansions, max_worlds and the SWRL chaining's max_swrl_passes,
+// max_swrl_bindings, max_swrl_inferences, max_swrl_membership_checks: the
+// rows of a call's signature, keyword-only, in that order.
+inline constexpr std::size_t kLoadArgCount = 8;
+inline constexpr std::size_t kTableauArgCount = 6;
+#define TRELVANIC_LOAD_LIMIT_PARAMS                                                                        \
+  {"max_file_bytes", false, true}, {"max_entities", false, true}, {"max_axioms", false, true},            \
+      {"imports", false, true}, {"catalog", false, true}, {"fetch", false, true},                         \
+      {"max_harvested_assertions", false, true}, {"max_blank_chain", false, true}
+#define TRELVANIC_TABLEAU_LIMIT_PARAMS                                                              \
+  {"max_expansions", false, true}, {"max_worlds", false, true}, {"max_swrl_passes", false, true}, \
+      {"max_swrl_bindings", false, true}, {"max_swrl_inferences", false, true},                     \
+      {"max_swrl_membership_checks", false, true}
 
 // `path` as the load will read it. A web address (http: or https:) is
 // refused with a ParseError unless `given.fetch`; with it, the Python

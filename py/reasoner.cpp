@@ -59,7 +59,7 @@ constexpr Signature kLoadIn{"load_in",
 constexpr Signature kSubclassPair{"add_subclass_of", {{"subclass", true}, {"superclass", true}}};
 constexpr Signature kRemoveSubclassPair{"remove_subclass_of",
                                         {{"subclass", true}, {"superclass", true}}};
-constexpr Signature kAddAxiomJson{"add_axiom_json", {{"axiom", true}}};
+constexpr Signature kAddAxiomJson{"add_axiom_json", {{"axiom", true}, {"max_json_bytes", false, true}}};
 constexpr Signature kIsEntailed{"is_entailed",
                                 {{"sub"},
                                  {"sup"},
@@ -68,7 +68,7 @@ constexpr Signature kIsEntailed{"is_entailed",
                                  {"subject", false, true},
                                  {"property", false, true},
                                  {"object", false, true}}};
-constexpr Signature kQuery{"query", {{"query", true}}};
+constexpr Signature kQuery{"query", {{"query", true}, {"max_query_bytes", false, true}}};
 constexpr Signature kInferredOntology{
     "inferred_ontology",
     {{"include", false, true}, {"only_new", false, true}, {"annotate_inferred", false, true}, {"closure", false, true}}};
@@ -300,8 +300,14 @@ Result<Ref> explain(PyReasoner& self, PyObject*, const Args& args) {
 Result<Ref> query(PyReasoner& self, PyObject*, const Args& args) {
   auto text = args.str(0);
   if (!text) return std::unexpected(std::move(text.error()));
+  auto max_bytes = args.optional_u64(1);
+  if (!max_bytes) return std::unexpected(std::move(max_bytes.error()));
+  if (*max_bytes && **max_bytes == 0) {
+    return std::unexpected(
+        Error::lazy(trelvanic_binding::value_error_type, "max_query_bytes must be a whole number from 1 on"));
+  }
   SessionCall call(self);
-  auto answers = self.session.query(*text, call.runner());
+  auto answers = self.session.query(*text, call.runner(), *max_bytes);
   if (!answers) return std::unexpected(call.error(std::move(answers.error())));
   const trelvanic_core::Ontology& working = self.session.ontology();
   auto list = trelvanic_binding::checked(PyList_New(0));
@@ -331,7 +337,9 @@ PyMethodDef kMethods[] = {
     class_method_def("load_in", class_method<kLoadIn, load_in>,
                      "load_in($cls, base, path, *, profile=None, incremental=False, budget_secs=None, "
                      "lenient=False, progress=None, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, catalog=None, fetch=False, "
-                     "max_expansions=None, max_worlds=None)\n--\n\n"
+      "max_harvested_assertions=None, max_blank_chain=None, "
+                     "max_expansions=None, max_worlds=None, max_swrl_passes=None, max_swrl_bindings=None, "
+                     "max_swrl_inferences=None, max_swrl_membership_checks=None)\n--\n\n"
                      "A reasoner over the file `path` inside the folder `base` (the path may not lead out of "
                      "it), under the default load limits or those given as arguments; `imports=\"ignore\"` "
                      "leaves owl:imports out, `imports=\"require\"` fails on one left unresolved; `catalog` "
@@ -364,11 +372,12 @@ PyMethodDef kMethods[] = {
                "no such axiom, or for an IRI that names nothing in the ontology (with a note naming the "
                "entities whose IRIs differ from it only by the namespace or by case)."),
     method_def("add_axiom_json", method<PyReasoner, kAddAxiomJson, add_axiom_json, kMut>,
-               "add_axiom_json($self, axiom)\n--\n\n"
+               "add_axiom_json($self, axiom, *, max_json_bytes=None)\n--\n\n"
                "Adds one told axiom given in the JSON axiom form (a dict such as "
                "{\"SubClassOf\": {\"subclass\": iri, \"superclass\": iri}}; also SubObjectPropertyOf, "
                "ObjectPropertyDomain, ObjectPropertyRange, ClassAssertion and ObjectPropertyAssertion), "
-               "registering its entities. Raises ParseError for a text over 16 MiB."),
+               "registering its entities. Raises ParseError for a text over `max_json_bytes` bytes (default "
+               "16 MiB, or TRELVANIC_MAX_JSON_BYTES)."),
     noargs_def("check_consistency", method_noargs<PyReasoner, check_consistency, kMut>,
                "check_consistency($self)\n--\n\n"
                "Check ontology consistency; returns `{\"consistent\": bool, \"complete\": bool}`."),
@@ -432,7 +441,7 @@ PyMethodDef kMethods[] = {
     noargs_def("entity_names", method_noargs<PyReasoner, entity_names, kMut>, kEntityNamesDoc),
     noargs_def("load_warnings", method_noargs<PyReasoner, load_warnings, kMut>, kLoadWarningsDoc),
     method_def("query", method<PyReasoner, kQuery, query, kMut>,
-               "query($self, query)\n--\n\n"
+               "query($self, query, *, max_query_bytes=None)\n--\n\n"
                "Answer a conjunctive query after classification "
                "(e.g. `Type(?x, <http://example.org/Person>)`): one atom, `Type(?x, C)` for the named "
                "individuals in C or `SubClassOf(?x, C)` for the direct subclasses of C, the class IRI bare or "
@@ -462,7 +471,9 @@ Result<PyObject*> reasoner_class() {
   trelvanic_binding::ClassSpec spec = class_spec<PyReasoner>(
       "Reasoner(path=None, ontology=None, profile=None, incremental=False, budget_secs=None, "
       "trusted=False, lenient=False, *, progress=None, paths=None, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, catalog=None, fetch=False, "
-      "max_expansions=None, max_worlds=None)\n--\n\nPython wrapper around the TrelVanic reasoner.",
+      "max_harvested_assertions=None, max_blank_chain=None, "
+      "max_expansions=None, max_worlds=None, max_swrl_passes=None, max_swrl_bindings=None, "
+      "max_swrl_inferences=None, max_swrl_membership_checks=None)\n--\n\nPython wrapper around the TrelVanic reasoner.",
       constructor<kNew, construct>, kMethods, kProperties);
   spec.repr = reasoner_repr;
   return native_class<PyReasoner>(spec);

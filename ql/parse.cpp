@@ -73,8 +73,12 @@ size_t find_separator(std::string_view text, size_t from) {
 }  // namespace
 
 Result<ConjunctiveQuery> parse_conjunctive_query(std::string_view text) {
-  if (text.size() > kMaxQueryBytes) {
-    return std::unexpected(Error::parse(fmt::format("query length exceeds maximum of {}", kMaxQueryBytes)));
+  return parse_conjunctive_query(text, kMaxQueryBytes);
+}
+
+Result<ConjunctiveQuery> parse_conjunctive_query(std::string_view text, size_t max_bytes) {
+  if (text.size() > max_bytes) {
+    return std::unexpected(Error::parse(fmt::format("query length exceeds maximum of {}", max_bytes)));
   }
   ConjunctiveQuery out;
   size_t start = 0;

@@ -14,5 +14,7 @@ inline constexpr size_t kMaxQueryBytes = 4096;
 inline constexpr size_t kMaxAtoms = 1;
 
 [[nodiscard]] Result<query::ConjunctiveQuery> parse_conjunctive_query(std::string_view text);
+// The same with a text of up to `max_bytes` bytes (the caller's limit).
+[[nodiscard]] Result<query::ConjunctiveQuery> parse_conjunctive_query(std::string_view text, size_t max_bytes);
 
 }  // namespace trelvanic_ql::parse

@@ -1,10 +1,13 @@
 #include "swrl/engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string_view>
 #include <variant>
+
+#include <fmt/format.h>
 
 #include "core/axiom.h"
 #include "core/dl.h"
@@ -33,6 +36,7 @@ using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;
 using trelvanic_core::OwlConstruct;
+using trelvanic_core::Setting;
 using trelvanic_core::RoleExpr;
 using trelvanic_core::SwrlAtom;
 using trelvanic_core::SwrlAtomKind;
@@ -77,6 +81,8 @@ bool told_member(const Ontology& ontology, EntityId individual, EntityId cls) {
 struct PassMemo {
   // The settings' variables the EL and DL checks read.
   trelvanic_core::Environment env;
+  // DL instance checks one pass may run.
+  size_t membership_checks = kMaxDlMembershipChecks;
   std::optional<trelvanic_el::ElInstances> el;
   // Memberships decided by DL instance checks: entailed, and refuted (the
   // complement entailed). Neither kind can change as axioms are added.
@@ -150,8 +156,9 @@ Result<void> gather_members(const Ontology& ontology, const std::vector<SwrlRule
   }
   size_t checks = 0;
   auto decide = [&](EntityId a, CeId ce) -> std::optional<bool> {
-    if (++checks > kMaxDlMembershipChecks) {
+    if (++checks > memo.membership_checks) {
       note_gap(facts.gaps, "too many class memberships to decide");
+      facts.membership_checks_met = true;
       return std::nullopt;
     }
     auto entailed = trelvanic_dl::entails_class_assertion(probe, a, ce, memo.env);
@@ -556,8 +563,11 @@ Result<PassFacts> gather_facts(const Ontology& ontology, const std::vector<SwrlR
 namespace {
 
 // A bound of the forward chaining reached: the rules' consequences are not
-// all drawn, so the answer is incomplete (the text names the bound).
-Error limit(std::string text) { return Error::incomplete(std::move(text)); }
+// all drawn, so the answer is incomplete (the text names the bound, the
+// error the setting that raises it).
+Error limit(std::string text, trelvanic_core::Setting setting, size_t value) {
+  return Error::limit(std::move(text), setting, value);
+}
 
 int rank(SwrlAtomKind k) {
   switch (k) {
@@ -814,6 +824,25 @@ Result<std::optional<bool>> ground_instance(Ontology& ontology, const PassFacts&
 
 }  // namespace
 
+ChainLimits ChainLimits::of(const Ontology& ontology, const trelvanic_core::Environment& env) {
+  const auto& given = ontology.limits();
+  const auto bound = [&](std::optional<uint64_t> trelvanic_core::OntologyLimits::* field, Setting setting,
+                         size_t fallback) -> size_t {
+    std::optional<uint64_t> value = given ? (*given).*field : std::nullopt;
+    if (!value) value = env.number(setting);
+    if (!value || *value == 0) return fallback;
+    return *value > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(*value);
+  };
+  ChainLimits out;
+  out.passes = bound(&trelvanic_core::OntologyLimits::max_swrl_passes, Setting::SwrlMaxPasses, kMaxPasses);
+  out.bindings = bound(&trelvanic_core::OntologyLimits::max_swrl_bindings, Setting::SwrlMaxBindings, kMaxBindings);
+  out.inferences =
+      bound(&trelvanic_core::OntologyLimits::max_swrl_inferences, Setting::SwrlMaxInferences, kMaxInferences);
+  out.membership_checks = bound(&trelvanic_core::OntologyLimits::max_swrl_membership_checks,
+                                Setting::SwrlMaxMembershipChecks, kMaxDlMembershipChecks);
+  return out;
+}
+
 Result<ChainRun> materialize_swrl_rules(Ontology& ontology, const trelvanic_core::Environment& env) {
   const std::vector<SwrlRule> rules = ontology.swrl_rules();
   ChainRun run;
@@ -825,15 +854,26 @@ Result<ChainRun> materialize_swrl_rules(Ontology& ontology, const trelvanic_core
   // judged by stay those of the rule-free ontology.
   const trelvanic_profile::ConstructSet shape =
       trelvanic_profile::construct_set(trelvanic_profile::Analysis(ontology).constructs());
+  const ChainLimits bounds = ChainLimits::of(ontology, env);
   PassMemo memo;
   memo.env = env;
+  memo.membership_checks = bounds.membership_checks;
+  const auto binding_explosion = [&] {
+    return limit(fmt::format("SWRL rule binding explosion exceeds {} bindings", bounds.bindings),
+                 Setting::SwrlMaxBindings, bounds.bindings);
+  };
   for (size_t pass = 0;; ++pass) {
-    if (pass == kMaxPasses) return std::unexpected(limit("SWRL forward chaining exceeded 10000 iterations"));
+    if (pass == bounds.passes) {
+      return std::unexpected(limit(fmt::format("SWRL forward chaining exceeded {} iterations", bounds.passes),
+                                   Setting::SwrlMaxPasses, bounds.passes));
+    }
     // Only the last pass's gaps matter: a pass that saw every entailed fact
     // and added nothing is a fixpoint whatever earlier passes missed.
     run.gaps.clear();
     auto facts = gather_facts(ontology, rules, &shape, &memo);
     if (!facts) return std::unexpected(facts.error());
+    run.membership_checks_met =
+        facts->membership_checks_met ? std::optional<size_t>(bounds.membership_checks) : std::nullopt;
     for (auto& gap : facts->gaps) note_gap(run.gaps, std::move(gap));
     bool changed = false;
     for (const SwrlRule& rule : rules) {
@@ -847,20 +887,18 @@ Result<ChainRun> materialize_swrl_rules(Ontology& ontology, const trelvanic_core
         for (const RuleBinding& b : bindings) {
           auto more = match_atom(ontology, *facts, *atom, b, run.gaps);
           for (auto& m : more) next.push_back(std::move(m));
-          if (next.size() > kMaxPartialBindings) {
+          if (next.size() > bounds.partial_bindings()) {
             // Speculative matches go first; the limit is for the real ones.
             drop_speculative(next, run.gaps);
-            if (next.size() > kMaxPartialBindings) {
-              return std::unexpected(limit("SWRL rule binding explosion exceeds 10000 bindings"));
-            }
+            if (next.size() > bounds.partial_bindings()) return std::unexpected(binding_explosion());
           }
         }
         bindings = std::move(next);
         if (bindings.empty()) break;
       }
       if (std::count_if(bindings.begin(), bindings.end(), [](const RuleBinding& b) { return !b.speculative; }) >
-          static_cast<std::ptrdiff_t>(kMaxBindings)) {
-        return std::unexpected(limit("SWRL rule binding explosion exceeds 10000 bindings"));
+          static_cast<std::ptrdiff_t>(std::min<size_t>(bounds.bindings, PTRDIFF_MAX))) {
+        return std::unexpected(binding_explosion());
       }
       for (const RuleBinding& b : bindings) {
         if (b.speculative) {
@@ -891,8 +929,9 @@ Result<ChainRun> materialize_swrl_rules(Ontology& ontology, const trelvanic_core
         }
         if (!added) continue;
         changed = true;
-        if (++run.inference_count > kMaxInferences) {
-          return std::unexpected(limit("SWRL forward chaining exceeded 100000 inferences"));
+        if (++run.inference_count > bounds.inferences) {
+          return std::unexpected(limit(fmt::format("SWRL forward chaining exceeded {} inferences", bounds.inferences),
+                                       Setting::SwrlMaxInferences, bounds.inferences));
         }
       }
     }

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,15 +32,33 @@
 
 namespace trelvanic_swrl::engine {
 
+// The chaining's bounds by default; each is the caller's (ChainLimits).
 inline constexpr size_t kMaxPasses = 10'000;
 inline constexpr size_t kMaxBindings = 10'000;
 inline constexpr size_t kMaxInferences = 100'000;
 // Partial matches held while a body is evaluated; a later atom may filter
-// them down to within kMaxBindings, but memory is bounded here.
-inline constexpr size_t kMaxPartialBindings = 200'000;
+// them down to within the bindings' bound, but memory is bounded here, at
+// this many times that bound.
+inline constexpr size_t kPartialBindingsPerBinding = 20;
+inline constexpr size_t kMaxPartialBindings = kPartialBindingsPerBinding * kMaxBindings;
 // DL instance checks one pass may run for class atoms outside EL; past it
 // the told memberships stand in and the run is incomplete.
 inline constexpr size_t kMaxDlMembershipChecks = 20'000;
+
+// The bounds one chaining run holds to: each one the ontology's limits
+// carry (its reasoner's keyword argument), else its variable's, else the
+// default above.
+struct ChainLimits {
+  size_t passes = kMaxPasses;
+  size_t bindings = kMaxBindings;
+  size_t inferences = kMaxInferences;
+  size_t membership_checks = kMaxDlMembershipChecks;
+
+  [[nodiscard]] static ChainLimits of(const trelvanic_core::Ontology& ontology, const trelvanic_core::Environment& env);
+  [[nodiscard]] size_t partial_bindings() const {
+    return bindings > SIZE_MAX / kPartialBindingsPerBinding ? SIZE_MAX : bindings * kPartialBindingsPerBinding;
+  }
+};
 
 // A literal's value as a rule sees it: lexical form and full datatype IRI
 // (a plain literal is xsd:string, or rdf:PlainLiteral with a language tag).
@@ -76,6 +96,8 @@ struct PassFacts {
   absl::flat_hash_set<IndividualPair> different;
   // Why the facts may miss some entailed ones.
   std::vector<std::string> gaps;
+  // The DL membership checks' bound was met (one of the gaps).
+  bool membership_checks_met = false;
 };
 
 // Empties the rule list and drops the DL store's rule markers.
@@ -108,6 +130,9 @@ struct ChainRun {
   // A head asked an individual to differ from itself: no model.
   bool inconsistent = false;
   std::vector<std::string> gaps;  // distinct reasons, in the order met
+  // The DL membership checks' bound in force when it left the last pass
+  // incomplete (one of the gaps); none when it was not met.
+  std::optional<size_t> membership_checks_met;
 };
 
 // Applies the ontology's rules to the ontology until nothing new follows.

@@ -22,6 +22,15 @@ std::string gap_text(const engine::ChainRun& run) {
   return text;
 }
 
+// The answer a run that missed facts leaves: incomplete, naming the
+// membership checks' bound where that was met.
+Error incomplete_run(const engine::ChainRun& run) {
+  if (run.membership_checks_met) {
+    return Error::limit(gap_text(run), trelvanic_core::Setting::SwrlMaxMembershipChecks, *run.membership_checks_met);
+  }
+  return Error::incomplete(gap_text(run));
+}
+
 Result<Taxonomy> dl_classify(const Ontology& ontology, const trelvanic_core::Environment& env) {
   auto dl = trelvanic_dl::classify(ontology, env);
   if (!dl) return std::unexpected(Error::dl(std::move(dl.error())));
@@ -76,7 +85,7 @@ Result<SwrlClassification> classify_with_swrl(const Ontology& ontology, const tr
   if (extended->run.rule_count == 0) {
     return std::unexpected(Error::preview("SWRL rules detected in profile scan but not mapped for execution"));
   }
-  if (!extended->run.complete) return std::unexpected(Error::incomplete(gap_text(extended->run)));
+  if (!extended->run.complete) return std::unexpected(incomplete_run(extended->run));
   auto taxonomy = classify_plain(extended->ontology, env);
   if (!taxonomy) return std::unexpected(taxonomy.error());
   return SwrlClassification{std::move(*taxonomy), extended->run.rule_count, extended->run.inference_count};

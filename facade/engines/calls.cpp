@@ -70,6 +70,9 @@ Error swrl_error(const trelvanic_swrl::Error& e) {
       if (e.core_error()) return Error::core(*e.core_error());
       break;
     case trelvanic_swrl::ErrorKind::Incomplete:
+      if (e.limit_setting()) {
+        return Error::swrl_incomplete(e.message()).with_stop(e.message(), e.limit_setting(), e.limit_value());
+      }
       return Error::swrl_incomplete(e.message());
     default:
       break;

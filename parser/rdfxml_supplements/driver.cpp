@@ -188,8 +188,10 @@ Result<void> supplement_from_graph(trelvanic_rdf::Graph graph, const VocabularyR
   uint64_t harvested = 0;
   for (const std::string& axiom : recovered.axioms) {
     if (++harvested > limits.max_harvested_assertions) {
-      return std::unexpected(Error::parse(
-          fmt::format("harvested assertion count {} exceeds limit of {}", harvested, limits.max_harvested_assertions)));
+      return std::unexpected(
+          Error::parse(fmt::format("harvested assertion count {} exceeds limit of {}", harvested,
+                                   limits.max_harvested_assertions))
+              .with_limit(trelvanic_core::Setting::MaxHarvestedAssertions, limits.max_harvested_assertions));
     }
     if (auto r = validate_supplement_ofn_body(axiom); !r) {
       if (!limits.lenient) return r;

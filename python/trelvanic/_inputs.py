@@ -31,10 +31,16 @@ LIMITS: Tuple[Tuple[str, str, str], ...] = (
     ("max_file_bytes", "max_file_bytes", "TRELVANIC_MAX_FILE_BYTES"),
     ("max_entities", "max_entities", "TRELVANIC_MAX_ENTITIES"),
     ("max_axioms", "max_axioms", "TRELVANIC_MAX_AXIOMS"),
+    ("max_harvested_assertions", "max_harvested_assertions", "TRELVANIC_MAX_HARVESTED_ASSERTIONS"),
+    ("max_blank_chain", "max_blank_chain", "TRELVANIC_MAX_BLANK_CHAIN"),
     ("tableau_max_expansions", "max_expansions", "TRELVANIC_TABLEAU_MAX_EXPANSIONS"),
     ("tableau_max_worlds", "max_worlds", "TRELVANIC_TABLEAU_MAX_WORLDS"),
+    ("swrl_max_passes", "max_swrl_passes", "TRELVANIC_SWRL_MAX_PASSES"),
+    ("swrl_max_bindings", "max_swrl_bindings", "TRELVANIC_SWRL_MAX_BINDINGS"),
+    ("swrl_max_inferences", "max_swrl_inferences", "TRELVANIC_SWRL_MAX_INFERENCES"),
+    ("swrl_max_membership_checks", "max_swrl_membership_checks", "TRELVANIC_SWRL_MAX_MEMBERSHIP_CHECKS"),
 )
-LOAD_LIMITS = ("max_file_bytes", "max_entities", "max_axioms")
+LOAD_LIMITS = ("max_file_bytes", "max_entities", "max_axioms", "max_harvested_assertions", "max_blank_chain")
 
 
 def accepts(fn: Any, name: str) -> bool:

@@ -100,9 +100,21 @@ def _shared_options() -> "_Parser":
     g.add_argument("--max-file-bytes", type=_positive_int, metavar="N", help="raise the file size limit")
     g.add_argument("--max-entities", type=_positive_int, metavar="N", help="raise the entity limit")
     g.add_argument("--max-axioms", type=_positive_int, metavar="N", help="raise the axiom limit")
+    g.add_argument("--max-harvested-assertions", type=_positive_int, metavar="N",
+                   help="axioms recovered from one RDF/XML file past its reader (default 100,000)")
+    g.add_argument("--max-blank-chain", type=_positive_int, metavar="N",
+                   help="longest chain of blank individuals a strict load accepts (default 10,000)")
     g.add_argument("--tableau-max-expansions", type=_positive_int, metavar="N",
                    help="the tableau's expansion limit")
     g.add_argument("--tableau-max-worlds", type=_positive_int, metavar="N", help="the tableau's world limit")
+    g.add_argument("--swrl-max-passes", type=_positive_int, metavar="N",
+                   help="passes of the SWRL rules' forward chaining (default 10,000)")
+    g.add_argument("--swrl-max-bindings", type=_positive_int, metavar="N",
+                   help="matches of one SWRL rule in a pass (default 10,000)")
+    g.add_argument("--swrl-max-inferences", type=_positive_int, metavar="N",
+                   help="consequences the SWRL rules may add (default 100,000)")
+    g.add_argument("--swrl-max-membership-checks", type=_positive_int, metavar="N",
+                   help="DL class membership checks of a SWRL pass (default 20,000)")
     g.add_argument("--catalog", metavar="FILE",
                    help="XML catalog the owl:imports are resolved through first (default: catalog-v001.xml "
                         "beside the input)")
@@ -267,8 +279,14 @@ LIMIT_OPTIONS = {
     "max_file_bytes": "--max-file-bytes",
     "max_entities": "--max-entities",
     "max_axioms": "--max-axioms",
+    "max_harvested_assertions": "--max-harvested-assertions",
+    "max_blank_chain": "--max-blank-chain",
     "max_expansions": "--tableau-max-expansions",
     "max_worlds": "--tableau-max-worlds",
+    "max_swrl_passes": "--swrl-max-passes",
+    "max_swrl_bindings": "--swrl-max-bindings",
+    "max_swrl_inferences": "--swrl-max-inferences",
+    "max_swrl_membership_checks": "--swrl-max-membership-checks",
 }
 
 

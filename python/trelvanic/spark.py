@@ -28,6 +28,7 @@ form the engine writes them: xsd:string literals plain, language tags in lower c
 from __future__ import annotations
 
 import logging
+import os
 import re
 import time
 import warnings
@@ -51,8 +52,37 @@ _log = logging.getLogger(__name__)
 TRIPLE_SCHEMA = StructType([StructField(c, StringType(), False) for c in ("s", "p", "o")])
 
 # More schema triples than this among the data are refused: they go through the engine in the
-# driver, and a schema this large belongs in the schema argument.
+# driver, and a schema this large belongs in the schema argument. The default of
+# `materialize(max_schema_triples=)`, which the variable below sets where the keyword is not given.
 MAX_SCHEMA_TRIPLES_IN_DATA = 1_000_000
+MAX_SCHEMA_TRIPLES_VARIABLE = "TRELVANIC_SPARK_MAX_SCHEMA_TRIPLES"
+
+
+def _schema_triples_limit(given: Optional[int]) -> int:
+    """The limit of schema triples among the data: `given`, else the variable's whole number,
+    else the default."""
+    if given is not None:
+        if isinstance(given, bool) or not isinstance(given, int) or given < 1:
+            raise ValueError(f"max_schema_triples must be a whole number from 1 on, not {given!r}")
+        return given
+    text = os.environ.get(MAX_SCHEMA_TRIPLES_VARIABLE, "").strip().lstrip("+")
+    return int(text) if text.isdigit() and int(text) > 0 else MAX_SCHEMA_TRIPLES_IN_DATA
+
+
+class SchemaTriplesLimitError(ValueError):
+    """More schema triples among the data than `materialize` takes (`limit`, `value`,
+    `setting`: the keyword argument, the limit in force and the variable that raise it)."""
+
+    limit = "max_schema_triples"
+    setting = MAX_SCHEMA_TRIPLES_VARIABLE
+
+    def __init__(self, value: int) -> None:
+        super().__init__(f"the data holds more than {value} schema triples (class and property "
+                         "axioms, declarations): pass them as the schema")
+        self.value = value
+        if hasattr(self, "add_note"):
+            self.add_note(f"The limit in force is {value}; raise it with the keyword argument "
+                          f"max_schema_triples=... or the environment variable {self.setting}.")
 
 
 class IncompleteClosureWarning(UserWarning):
@@ -497,7 +527,7 @@ def _declarations(spark: SparkSession, part: DataFrame, known: set) -> DataFrame
 
 def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
                 representatives: bool = False, progress=None, engine: bool = False,
-                declarations: bool = True) -> SparkClosure:
+                declarations: bool = True, max_schema_triples: Optional[int] = None) -> SparkClosure:
     """The OWL 2 RL closure of `triples` (a DataFrame of s, p, o in N-Triples form) under
     `schema` (an `_trelvanic.Ontology`, or the path or paths of its files, loaded trusted).
 
@@ -520,17 +550,20 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
     (see trelvanic/_closure.py): the schema as an OWL document writes it, the data and what the
     rules derive, and the declarations of the names the data brings; `declarations=False` leaves
     those declarations out. `engine=True` gives the rule engine's own closure instead (the
-    schema in its export's form, the typings by the schema's anonymous class expressions)."""
+    schema in its export's form, the typings by the schema's anonymous class expressions).
+
+    More than `max_schema_triples` schema triples among the data (default 1,000,000, or the
+    variable TRELVANIC_SPARK_MAX_SCHEMA_TRIPLES) raise ValueError carrying `limit`, `value` and
+    `setting`: they are compiled in the driver, and so many belong in the schema."""
     spark = triples.sparkSession
     ontology = _load_schema(schema)
     triples = triples.select("s", "p", "o")
     plan = ontology.rl_join_plan()
     schema_like = triples.filter(_schema_triples_condition(plan))
-    found = schema_like.limit(MAX_SCHEMA_TRIPLES_IN_DATA + 1).collect()
-    if len(found) > MAX_SCHEMA_TRIPLES_IN_DATA:
-        raise ValueError(
-            f"the data holds more than {MAX_SCHEMA_TRIPLES_IN_DATA} schema triples (class and property "
-            "axioms, declarations): pass them as the schema")
+    most = _schema_triples_limit(max_schema_triples)
+    found = schema_like.limit(most + 1).collect()
+    if len(found) > most:
+        raise SchemaTriplesLimitError(most)
     extra = "".join(f"{r.s} {r.p} {r.o} .\n" for r in found)
     if found:
         plan = ontology.rl_join_plan(extra)

@@ -138,3 +138,21 @@ def transitive_chain(n):
     lines += [f"SubClassOf(:A{i} ObjectSomeValuesFrom(:r :A{i + 1}))" for i in range(n - 1)]
     lines += [f"SubClassOf(ObjectSomeValuesFrom(:r :A{i}) :A{i})" for i in range(n)]
     return "\n".join(lines + [")"])
+
+
+# An RDF/XML document of three classes in the vocabulary before OWL 2
+# (owl:SelfRestriction), which the triple mapping leaves out: the RDF/XML
+# road recovers one axiom for each (the supplements), each counted as
+# harvested.
+HARVESTED = 3
+OLDER_RDFXML = ("""<?xml version="1.0"?>
+<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"
+         xmlns:rdfs="http://www.w3.org/2000/01/rdf-schema#"
+         xmlns:owl="http://www.w3.org/2002/07/owl#">
+  <owl:ObjectProperty rdf:about="http://ex.org/likes"/>
+""" + "".join(f"""  <owl:Class rdf:about="http://ex.org/A{k}">
+    <rdfs:subClassOf>
+      <owl:SelfRestriction><owl:onProperty rdf:resource="http://ex.org/likes"/></owl:SelfRestriction>
+    </rdfs:subClassOf>
+  </owl:Class>
+""" for k in range(HARVESTED)) + "</rdf:RDF>\n")

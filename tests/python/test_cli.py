@@ -20,7 +20,7 @@ import sysconfig
 import pytest
 
 import _trelvanic
-from helpers import EX, ofn_document, subclass_axioms, transitive_chain, write_text
+from helpers import EX, HARVESTED, OLDER_RDFXML, ofn_document, subclass_axioms, transitive_chain, write_text
 
 def installed_script():
     """The console script pip installed for this interpreter: in its
@@ -393,6 +393,53 @@ def test_a_tableau_limit_is_incomplete_with_its_reason(tmp_path):
                env={"TRELVANIC_TABLEAU_MAX_EXPANSIONS": "10"})
     assert done.returncode == 3, done.stderr
     assert "expansion limit" in done.stderr and "--tableau-max-expansions" in done.stderr
+
+
+def _rule(body, head):
+    return f"DLSafeRule(Body({body}) Head({head}))"
+
+
+def _var(name):
+    return f"Variable(<{EX}{name}>)"
+
+
+# Two rules, the second fed by the first: two consequences over two passes
+# that add something (and a third that adds nothing).
+SWRL_TWO_STEPS = (f"ClassAssertion(<{EX}C> <{EX}i0>) "
+                  + _rule(f"ClassAtom(<{EX}B> {_var('x')})", f"ClassAtom(<{EX}E> {_var('x')})") + " "
+                  + _rule(f"ClassAtom(<{EX}C> {_var('x')})", f"ClassAtom(<{EX}B> {_var('x')})"))
+# Every pair of 101 individuals matches the rule: past the 10,000 matches a
+# rule may have by default.
+SWRL_PAIRS = (" ".join(f"ClassAssertion(<{EX}C> <{EX}i{k}>)" for k in range(101)) + " "
+              + _rule(f"ClassAtom(<{EX}C> {_var('x')}) ClassAtom(<{EX}C> {_var('y')})",
+                      f"ObjectPropertyAtom(<{EX}r> {_var('x')} {_var('y')})"))
+# Outside EL: i0 is an A in some models only, which takes two DL instance
+# checks (the membership and its complement) in every pass.
+SWRL_BY_CASES = (f"SubClassOf(<{EX}B> <{EX}A>) ClassAssertion(ObjectUnionOf(<{EX}B> <{EX}D>) <{EX}i0>) "
+                 + _rule(f"ClassAtom(<{EX}A> {_var('x')})", f"ClassAtom(<{EX}E> {_var('x')})"))
+BLANK_CHAIN = " ".join(f"ObjectPropertyAssertion(<{EX}r> _:b{k} _:b{k + 1})" for k in range(4))
+
+
+@pytest.mark.parametrize("option, name, body, low, high, stopped, text", [
+    ("--swrl-max-bindings", "o.ofn", ofn_document(SWRL_PAIRS), None, 20_000, 3, "exceeds 10000 bindings"),
+    ("--swrl-max-passes", "o.ofn", ofn_document(SWRL_TWO_STEPS), 2, 3, 3, "exceeded 2 iterations"),
+    ("--swrl-max-inferences", "o.ofn", ofn_document(SWRL_TWO_STEPS), 1, 2, 3, "exceeded 1 inferences"),
+    ("--swrl-max-membership-checks", "o.ofn", ofn_document(SWRL_BY_CASES), 1, 2, 3,
+     "too many class memberships to decide"),
+    ("--max-blank-chain", "o.ofn", ofn_document(BLANK_CHAIN), 4, 5, 4, "chain exceeds limit of 4"),
+    ("--max-harvested-assertions", "o.owl", OLDER_RDFXML, HARVESTED - 1, HARVESTED, 4,
+     f"exceeds limit of {HARVESTED - 1}"),
+])
+def test_a_limit_option_stops_the_input_low_and_lets_it_through_high(tmp_path, option, name, body, low, high,
+                                                                       stopped, text):
+    path = write_text(tmp_path, name, body)
+    profile = [] if option.startswith("--max-") else ["--profile", "swrl"]
+    done = run("classify", path, *profile, *([] if low is None else [option, low]))
+    assert done.returncode == stopped, done.stderr
+    assert text in done.stderr and f"{option} raises it" in done.stderr
+    assert "Traceback" not in done.stderr
+    raised = run("classify", path, *profile, option, high)
+    assert raised.returncode == 0, raised.stderr
 
 
 def test_an_input_outside_owl2_dl_is_incomplete_with_its_construct(tmp_path):

@@ -42,7 +42,9 @@ CLASS_TABLE = [
     ("Reasoner", "Python wrapper around the TrelVanic reasoner.",
      "(path=None, ontology=None, profile=None, incremental=False, budget_secs=None, "
      "trusted=False, lenient=False, *, progress=None, paths=None, max_file_bytes=None, max_entities=None, "
-     "max_axioms=None, imports=None, catalog=None, fetch=False, max_expansions=None, max_worlds=None)"),
+     "max_axioms=None, imports=None, catalog=None, fetch=False, max_harvested_assertions=None, "
+     "max_blank_chain=None, max_expansions=None, max_worlds=None, "
+     "max_swrl_passes=None, max_swrl_bindings=None, max_swrl_inferences=None, max_swrl_membership_checks=None)"),
     ("Ontology", "In-memory ontology constructed from JSON or the builder API.", None),
     ("OntologyBuilder", "Fluent builder for constructing ontologies in memory.", "()"),
 ]
@@ -101,7 +103,8 @@ MEMBERS = [
     ("Reasoner", "load_in", "classmethod",
      "($cls, base, path, *, profile=None, incremental=False, budget_secs=None, lenient=False, progress=None, "
      "max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, catalog=None, fetch=False, "
-     "max_expansions=None, max_worlds=None)", ...),
+     "max_harvested_assertions=None, max_blank_chain=None, max_expansions=None, max_worlds=None, max_swrl_passes=None, max_swrl_bindings=None, "
+     "max_swrl_inferences=None, max_swrl_membership_checks=None)", ...),
     ("Reasoner", "parse_meta", "property", None,
      "Parse metadata from the loaded ontology (warnings and axiom counts)."),
     ("Reasoner", "taxonomy", "property", None,
@@ -112,7 +115,7 @@ MEMBERS = [
     ("Reasoner", "explain", "method", "($self, *, sub=None, sup=None)", ...),
     ("Reasoner", "add_subclass_of", "method", "($self, subclass, superclass)", ...),
     ("Reasoner", "remove_subclass_of", "method", "($self, subclass, superclass)", ...),
-    ("Reasoner", "add_axiom_json", "method", "($self, axiom)", ...),
+    ("Reasoner", "add_axiom_json", "method", "($self, axiom, *, max_json_bytes=None)", ...),
     ("Reasoner", "check_consistency", "method", "($self)",
      'Check ontology consistency; returns `{"consistent": bool, "complete": bool}`.'),
     ("Reasoner", "is_consistent", "method", "($self)", ...),
@@ -120,7 +123,7 @@ MEMBERS = [
      "($self, sub=None, sup=None, *, individual=None, class_=None, subject=None, property=None, "
      "object=None)",
      "Check entailment for `SubClassOf`, `ClassAssertion`, or `ObjectPropertyAssertion`."),
-    ("Reasoner", "query", "method", "($self, query)", ...),
+    ("Reasoner", "query", "method", "($self, query, *, max_query_bytes=None)", ...),
     ("Reasoner", "justify", "method",
      "($self, sub=None, sup=None, *, individual=None, class_=None, subject=None, property=None, "
      "object=None, k=1, on_found=None, time_limit=None, render=None, syntax=None)", ...),
@@ -147,13 +150,13 @@ MEMBERS = [
     ("Ontology", "from_dict", "classmethod", "($cls, data)", ...),
     ("Ontology", "load_in", "classmethod",
      "($cls, base, path, *, max_file_bytes=None, max_entities=None, max_axioms=None, imports=None, "
-     "catalog=None, fetch=False)", ...),
+     "catalog=None, fetch=False, max_harvested_assertions=None, max_blank_chain=None)", ...),
     ("Ontology", "load", "classmethod",
      "($cls, path_or_paths, *, trusted=False, lenient=False, max_file_bytes=None, max_entities=None, "
-     "max_axioms=None, imports=None, catalog=None, fetch=False)", ...),
+     "max_axioms=None, imports=None, catalog=None, fetch=False, max_harvested_assertions=None, max_blank_chain=None)", ...),
     ("Ontology", "parse", "classmethod",
      "($cls, data, format=None, lenient=False, *, max_file_bytes=None, max_entities=None, max_axioms=None, "
-     "imports=None, catalog=None, fetch=False)", ...),
+     "imports=None, catalog=None, fetch=False, max_harvested_assertions=None, max_blank_chain=None)", ...),
     ("Ontology", "annotations", "method", "($self, iri)", ...),
     ("Ontology", "save", "method", "($self, path, format=None)", ...),
     ("Ontology", "serialize", "method", "($self, format)", ...),

@@ -233,6 +233,31 @@ def test_every_rule_kind_and_schema_triples_in_the_data(spark):
 
 
 @needs_spark
+@pytest.mark.parametrize("keyword, variable, stopped_at", [
+    (1, None, 1),    # the keyword stops the data's two schema triples
+    (None, "1", 1),  # and so does the variable
+    (2, "1", None),  # a keyword given holds over the variable
+    (None, "2", None),
+])
+def test_schema_triples_in_the_data_are_held_to_the_callers_limit(spark, monkeypatch, keyword, variable,
+                                                                    stopped_at):
+    from trelvanic import spark as ts
+
+    data = SMALL_DATA + f"{_n('Intern')} <http://www.w3.org/2000/01/rdf-schema#subClassOf> {_n('Person')} .\n"
+    monkeypatch.delenv(ts.MAX_SCHEMA_TRIPLES_VARIABLE, raising=False)
+    if variable is not None:
+        monkeypatch.setenv(ts.MAX_SCHEMA_TRIPLES_VARIABLE, variable)
+    kwargs = {} if keyword is None else {"max_schema_triples": keyword}
+    if stopped_at is None:
+        assert _run(spark, _schema(SMALL_SCHEMA), data, **kwargs).complete
+        return
+    with pytest.raises(ValueError, match=f"more than {stopped_at} schema triples") as info:
+        _run(spark, _schema(SMALL_SCHEMA), data, **kwargs)
+    e = info.value
+    assert (e.limit, e.value, e.setting) == ("max_schema_triples", stopped_at, "TRELVANIC_SPARK_MAX_SCHEMA_TRIPLES")
+
+
+@needs_spark
 @pytest.mark.parametrize("engine", [True, False], ids=["engine", "written"])
 def test_data_under_the_schemas_blank_labels_stays_apart_in_spark(spark, engine):
     """The executors' data can use the labels the export (or the writer, for the closure as

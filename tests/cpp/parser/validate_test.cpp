@@ -248,6 +248,19 @@ TEST(BlankGraph, ChainLimitIsTenThousandNodes) {
   }
 }
 
+TEST(BlankGraph, ChainLimitIsTheLoadsOwn) {
+  // Five nodes in a chain: a limit of five takes it, four refuses it, and
+  // the error names the limit and the setting that raises it.
+  BlankGraph g;
+  for (int i = 0; i < 4; ++i) g.edge(i, i + 1);
+  EXPECT_TRUE(validate_blank_object_property_graph(g.f.o, 5));
+  auto refused = validate_blank_object_property_graph(g.f.o, 4);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "parse error: blank-node object property chain exceeds limit of 4");
+  EXPECT_EQ(refused.error().limit(), trelvanic_core::Setting::MaxBlankChain);
+  EXPECT_EQ(refused.error().limit_value(), 4u);
+}
+
 TEST(BlankGraph, LadderOfDiamondsIsWalkedOnce) {
   // 40 diamonds in a row: 2^40 paths from the first node to the last.
   BlankGraph g;

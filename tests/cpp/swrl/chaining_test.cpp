@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,70 @@ TEST(Chaining, BindingLimit) {
   auto refused = engine::materialize_swrl_rules(cube, trelvanic_core::Environment::read());
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(), "SWRL rule binding explosion exceeds 10000 bindings");
+}
+
+// Each bound of the chaining is the caller's: the variable sets it, the
+// ontology's own limits (its reasoner's keyword) hold over the variable, and
+// the error names the setting and the value in force.
+TEST(Chaining, BoundsComeFromTheOntologysLimitsThenTheVariables) {
+  using trelvanic_core::OntologyLimits;
+  using trelvanic_core::Setting;
+  const std::string two_steps = "ClassAssertion(:C :i0) " + rule("ClassAtom(:B Variable(:x))", "ClassAtom(:E Variable(:x))") +
+                                rule("ClassAtom(:C Variable(:x))", "ClassAtom(:B Variable(:x))");
+  // i0 is an A in some models only: deciding so takes two DL checks (the
+  // membership and its complement), in every pass.
+  const std::string by_cases = "SubClassOf(:B :A) ClassAssertion(ObjectUnionOf(:B :D) :i0) " +
+                               rule("ClassAtom(:A Variable(:x))", "ClassAtom(:E Variable(:x))");
+  const struct {
+    Setting setting;
+    std::optional<uint64_t> OntologyLimits::* field;
+    std::string body;
+    uint64_t low, high;
+    std::string message;
+  } cases[] = {
+      {Setting::SwrlMaxPasses, &OntologyLimits::max_swrl_passes, two_steps, 2, 3,
+       "SWRL forward chaining exceeded 2 iterations"},
+      {Setting::SwrlMaxInferences, &OntologyLimits::max_swrl_inferences, two_steps, 1, 2,
+       "SWRL forward chaining exceeded 1 inferences"},
+      {Setting::SwrlMaxBindings, &OntologyLimits::max_swrl_bindings, individuals(3) + rule("ClassAtom(:C Variable(:x)) ClassAtom(:C Variable(:y))", "ObjectPropertyAtom(:r Variable(:x) Variable(:y))"), 8, 9,
+       "SWRL rule binding explosion exceeds 8 bindings"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    trelvanic_core::Environment low;
+    low.set(c.setting, std::to_string(c.low));
+    Ontology stopped = load(c.body);
+    auto run = engine::materialize_swrl_rules(stopped, low);
+    ASSERT_FALSE(run);
+    EXPECT_EQ(run.error().message(), c.message);
+    EXPECT_EQ(run.error().kind(), trelvanic_swrl::ErrorKind::Incomplete);
+    EXPECT_EQ(run.error().limit_setting(), c.setting);
+    EXPECT_EQ(run.error().limit_value(), c.low);
+    Ontology raised = load(c.body);
+    OntologyLimits limits;
+    limits.*c.field = c.high;
+    raised.set_limits(limits);
+    EXPECT_TRUE(engine::materialize_swrl_rules(raised, low));
+    // Unset, the default lets the input through.
+    Ontology plain = load(c.body);
+    EXPECT_TRUE(engine::materialize_swrl_rules(plain, trelvanic_core::Environment()));
+  }
+  // The DL membership checks: the run is incomplete, and names the bound.
+  trelvanic_core::Environment one;
+  one.set(Setting::SwrlMaxMembershipChecks, "1");
+  Ontology few = load(by_cases);
+  auto run = engine::materialize_swrl_rules(few, one);
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->complete);
+  EXPECT_EQ(run->membership_checks_met, std::optional<size_t>(1));
+  Ontology enough = load(by_cases);
+  OntologyLimits two;
+  two.max_swrl_membership_checks = 2;
+  enough.set_limits(two);
+  run = engine::materialize_swrl_rules(enough, one);
+  ASSERT_TRUE(run);
+  EXPECT_TRUE(run->complete);
+  EXPECT_FALSE(run->membership_checks_met.has_value());
 }
 
 // A loaded EL ontology keeps its class atoms on the EL engine once the
