@@ -382,7 +382,9 @@ def test_profile_names_what_keeps_an_ontology_out(tmp_path):
 
 
 def test_a_run_out_of_budget_is_incomplete(tmp_path):
-    path = write_text(tmp_path, "long.ofn", long_dl_terminology(500))
+    # Far more work than the tableau finishes within the budget on any
+    # machine (the Ctrl-C test's input): the run can only end by the budget.
+    path = write_text(tmp_path, "long.ofn", long_dl_terminology(3000))
     done = run("classify", path, "--budget", "0.5")
     assert done.returncode == 3, done.stderr
     assert "budget" in done.stderr and "Traceback" not in done.stderr
