@@ -11,6 +11,7 @@
 #include "core/cancel.h"
 #include "core/limits.h"
 #include "core/progress.h"
+#include "core/builtin_kind.h"
 #include "text/utf8.h"
 #include "parser/map_dl.h"
 
@@ -208,7 +209,19 @@ void Mapper::push_dl_axiom(const DlAxiom& axiom) {
 
 // ---- registration
 
+// A name whose kind OWL 2 fixes (owl:Thing a class, rdfs:label an annotation
+// property) is an entity of that kind only: used as another (owl:Thing as a
+// data property in a key, rdfs:label as an object property) it fails as a
+// name stored with its own kind does. A writer would not declare it, and
+// the RDF syntaxes would read it back as another kind or as an annotation.
+std::optional<Error> Mapper::builtin_kind_refused(std::string_view iri, EntityKind kind) {
+  const std::optional<EntityKind> fixed = trelvanic_core::builtin_entity_kind(iri);
+  if (!fixed || trelvanic_core::kind_satisfies(*fixed, kind)) return std::nullopt;
+  return Error::parse(trelvanic_core::Error::entity_kind_mismatch(std::string(iri), kind, *fixed).message());
+}
+
 Result<EntityId> Mapper::register_entity(std::string_view iri, EntityKind kind) {
+  if (auto refused = builtin_kind_refused(iri, kind)) return std::unexpected(std::move(*refused));
   auto limit_reached = [&]() -> std::optional<Error> {
     // Only a new entity can exceed the limit: names already registered
     // always resolve.
@@ -278,6 +291,7 @@ Result<EntityId> Mapper::resolve_cached(NodeId entity, EntityKind kind) {
 
 Result<EntityId> Mapper::register_known(EntityId known, std::string_view iri, EntityKind kind) {
   // register_entity's steps, with the lookups of the IRI answered by `known`.
+  if (auto refused = builtin_kind_refused(iri, kind)) return std::unexpected(std::move(*refused));
   if ((kind == EntityKind::Class || kind == EntityKind::Individual) && !class_individual_iris_.empty() &&
       class_individual_iris_.contains(iri))
     return known;

@@ -148,6 +148,8 @@ class Mapper {
   // ---- registration (map.cpp)
   // The bit of `k` in a set of kinds (bit i for the kind of code i).
   static constexpr uint16_t kind_bit(EntityKind k) { return static_cast<uint16_t>(1u << static_cast<unsigned>(k)); }
+  // The kind-mismatch error of a name OWL 2 gives another kind than `kind`.
+  [[nodiscard]] static std::optional<Error> builtin_kind_refused(std::string_view iri, EntityKind kind);
   // Registers `iri` as `kind`, or changes a stored kind by punning.
   [[nodiscard]] Result<EntityId> register_entity(std::string_view iri, EntityKind kind);
   std::optional<EntityId> register_or_warn_entity(std::string_view iri, EntityKind kind);

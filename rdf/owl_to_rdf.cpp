@@ -5,12 +5,14 @@
 #include <bit>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <span>
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 #include <fmt/format.h>
 
+#include "core/builtin_kind.h"
 #include "core/vocabulary.h"
 #include "owl/component_lines.h"
 #include "owl/functional_writer.h"
@@ -48,6 +50,18 @@ bool is_builtin_entity(std::string_view iri, Kind kind) {
   return std::find(trelvanic_core::kBuiltinAnnotationProperties.begin(),
                    trelvanic_core::kBuiltinAnnotationProperties.end(),
                    iri) != trelvanic_core::kBuiltinAnnotationProperties.end();
+}
+
+// The core's kind of an entity node of the model; none for other nodes.
+std::optional<trelvanic_core::EntityKind> entity_kind_of(Kind kind) {
+  using trelvanic_core::EntityKind;
+  if (kind == Kind::Class) return EntityKind::Class;
+  if (kind == Kind::ObjectProperty) return EntityKind::ObjectProperty;
+  if (kind == Kind::DataProperty) return EntityKind::DataProperty;
+  if (kind == Kind::AnnotationProperty) return EntityKind::AnnotationProperty;
+  if (kind == Kind::Datatype) return EntityKind::Datatype;
+  if (kind == Kind::NamedIndividual) return EntityKind::Individual;
+  return std::nullopt;
 }
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -153,6 +167,15 @@ class Translator {
                         fmt::format("cannot write ClassAssertion(<{}> ...) as RDF: an individual typed with that "
                                     "name reads back as another axiom or as none",
                                     terms_.text(not_a_member_)));
+    }
+    if (auto misused = builtin_of_another_kind()) {
+      // Undeclared, as every ontology holds it, such a name reads back as
+      // the kind OWL 2 gives it (owl:Thing in a key as an object property).
+      const std::string_view iri = o_.iri_text(NodeId(*misused));
+      return make_error(ErrorKind::Mapping,
+                        fmt::format("cannot write <{}> as RDF with the kind {}: OWL 2 gives that name the kind {}", iri,
+                                    trelvanic_core::entity_kind_name(*entity_kind_of(o_.kind(NodeId(*misused)))),
+                                    trelvanic_core::entity_kind_name(*trelvanic_core::builtin_entity_kind(iri))));
     }
     doc.terms = std::move(terms_);
     doc.individuals = std::move(individuals_);
@@ -806,6 +829,18 @@ class Translator {
     out.reserve(order.size());
     for (std::uint32_t i : order) out.push_back(components[i]);
     return out;
+  }
+
+  // The first entity node the components use as another kind than OWL 2
+  // gives its name (owl:Thing as a data property); none when there is none.
+  std::optional<std::uint32_t> builtin_of_another_kind() const {
+    std::optional<std::uint32_t> first;
+    for (std::uint32_t n : used_) {
+      const auto fixed = trelvanic_core::builtin_entity_kind(o_.iri_text(NodeId(n)));
+      const auto kind = entity_kind_of(o_.kind(NodeId(n)));
+      if (fixed && kind && !trelvanic_core::kind_satisfies(*fixed, *kind) && (!first || n < *first)) first = n;
+    }
+    return first;
   }
 
   void declare_used() {

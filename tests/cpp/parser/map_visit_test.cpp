@@ -35,6 +35,9 @@ TEST_P(MapRules, Stores) {
 }
 
 const std::string kReg(kRegistrationSkipText);
+const std::string kLabelAsObjectProperty =
+    "failed to register object property http://www.w3.org/2000/01/rdf-schema#label: parse error: entity kind "
+    "mismatch for http://www.w3.org/2000/01/rdf-schema#label: expected ObjectProperty, found AnnotationProperty";
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, MapRules,
@@ -185,7 +188,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "failed to register class http://ex.org/B: parse error: entity kind mismatch for "
                   "http://ex.org/B: expected Class, found DataProperty",
                   kReg},
-                 1}),
+                 1},
+        // A name whose kind OWL 2 fixes is that kind only: owl:Thing in a key
+        // as a data property, rdfs:label as an object property fail as a name
+        // declared with that kind would (no writer declares them, and RDF
+        // would read them back as another kind). Their own kinds map.
+        RuleCase{"ThingAsKeyDataPropertyLenient", "HasKey(:A (:p) (:d owl:Thing))", false, {}, {},
+                 {"failed to register entity http://www.w3.org/2002/07/owl#Thing: parse error: entity kind mismatch "
+                  "for http://www.w3.org/2002/07/owl#Thing: expected DataProperty, found Class",
+                  "HasKey not mapped"},
+                 1},
+        RuleCase{"ThingAsKeyDataPropertyStrict", "HasKey(:A (:p) (:d owl:Thing))", true, {}, {},
+                 {"failed to register entity http://www.w3.org/2002/07/owl#Thing: parse error: entity kind mismatch "
+                  "for http://www.w3.org/2002/07/owl#Thing: expected DataProperty, found Class",
+                  "HasKey not mapped"},
+                 2},
+        RuleCase{"LabelAsObjectProperty", "ObjectPropertyAssertion(rdfs:label :a :b)", false, {}, {},
+                 {kLabelAsObjectProperty, kLabelAsObjectProperty, kLabelAsObjectProperty, kReg}, 1},
+        RuleCase{"BuiltinNamesOfTheirOwnKind",
+                 "HasKey(owl:Thing (owl:topObjectProperty) (owl:topDataProperty)) ClassAssertion(owl:Nothing :a)",
+                 true, {"ClassAssertion(a http://www.w3.org/2002/07/owl#Nothing)"}, {"HasKey"},
+                 {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The flag marks the lenient warning; the store holds the unsatisfiable

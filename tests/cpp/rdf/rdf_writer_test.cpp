@@ -529,6 +529,41 @@ TEST(RdfWriterTest, ClassAssertionsToReservedTypesReadBackOrAreRefused) {
   EXPECT_EQ(kept_met, kept.size());
 }
 
+// A name whose kind OWL 2 fixes, used as another kind: the writer declares
+// no such name (every ontology holds it), so RDF would read it back as its
+// own kind (owl:Thing in a key as an object property, rdfs:label as an
+// annotation); refused. Used as its own kind, it reads back.
+TEST(RdfWriterTest, BuiltinNamesOfAnotherKindAreRefused) {
+  const struct {
+    const char* axioms;
+    const char* refusal;
+  } cases[] = {
+      {"HasKey(:A (:p) (:d owl:Thing))",
+       "cannot write <http://www.w3.org/2002/07/owl#Thing> as RDF with the kind DataProperty: OWL 2 gives that name "
+       "the kind Class"},
+      {"ObjectPropertyAssertion(rdfs:label :a :b)",
+       "cannot write <http://www.w3.org/2000/01/rdf-schema#label> as RDF with the kind ObjectProperty: OWL 2 gives "
+       "that name the kind AnnotationProperty"},
+      {"SubDataPropertyOf(owl:topObjectProperty :d)",
+       "cannot write <http://www.w3.org/2002/07/owl#topObjectProperty> as RDF with the kind DataProperty: OWL 2 "
+       "gives that name the kind ObjectProperty"},
+      {"HasKey(owl:Thing (owl:topObjectProperty) (owl:topDataProperty)) SubClassOf(:A owl:Nothing)", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.axioms);
+    const owl::Ontology o = functional(std::string("Prefix(:=<http://e.org/#>) Ontology(<http://e.org/o> ") +
+                                       c.axioms + ")");
+    if (!c.refusal) {
+      expect_round_trip(o);
+      continue;
+    }
+    auto doc = owl_to_rdf(o);
+    ASSERT_FALSE(doc);
+    EXPECT_EQ(doc.error().kind, ErrorKind::Mapping);
+    EXPECT_EQ(doc.error().message, c.refusal);
+  }
+}
+
 // A relative reference has no RDF form that reads back as itself: refused,
 // as a name and as a literal's datatype (which RDF/XML's reader resolved
 // against the document's base, so the value came back with another type).
