@@ -9,7 +9,10 @@ Short names are made full IRIs under EX; every writer returns the path as a
 str, ready for Reasoner(path=...), and takes `name` for the file name
 (its extension decides the syntax the loader expects).
 """
+import contextlib
 import pathlib
+
+import pytest
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
 EX = "http://example.org/t#"
@@ -156,3 +159,12 @@ OLDER_RDFXML = ("""<?xml version="1.0"?>
     </rdfs:subClassOf>
   </owl:Class>
 """ for k in range(HARVESTED)) + "</rdf:RDF>\n")
+
+
+@contextlib.contextmanager
+def raises_named(name, match=None):
+    """pytest.raises for the module's classes that are not attributes of it (ReasoningError,
+    UnknownIriError): the error must be of the class of that name, never a bare Exception."""
+    with pytest.raises(Exception, match=match) as info:
+        yield info
+    assert type(info.value).__name__ == name, f"{type(info.value).__name__}: {info.value}"

@@ -2,6 +2,7 @@
 axioms from every syntax, survive a snapshot, and change no answer."""
 import pytest
 
+import _trelvanic
 from _trelvanic import Ontology, Reasoner
 from ontology_io_fixtures import A, B, EXPECTED_A, EXPECTED_ONTO, ONTO, SYNTAXES, by_key
 
@@ -35,7 +36,7 @@ def test_annotation_list_of_a_snapshot_is_checked():
          "language": "de"}]})
     assert good.annotations(A) == [{"property": "http://x/p", "value": "v", "value_kind": "literal",
                                     "language": "de"}]
-    with pytest.raises(Exception, match="unknown annotation subject_kind entity"):
+    with pytest.raises(_trelvanic.ParseError, match="unknown annotation subject_kind entity"):
         Ontology.from_dict({"format_version": 4, "entities": [], "axioms": [], "annotations": [
             {"subject": A, "subject_kind": "entity", "property": "http://x/p", "value": "v",
              "value_kind": "iri"}]})

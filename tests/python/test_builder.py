@@ -4,6 +4,7 @@ leave what was built so far in place."""
 import pytest
 
 from _trelvanic import Ontology, OntologyBuilder
+from helpers import raises_named
 
 A, B, C = "http://ex.org/A", "http://ex.org/B", "http://ex.org/C"
 P, Q = "http://ex.org/p", "http://ex.org/q"
@@ -63,7 +64,7 @@ def test_punning_and_the_kind_mismatch_leave_the_builder_as_it_was():
     builder.subclass_of(A, B)
     builder.add_class(C)
     builder.individual(C)
-    with pytest.raises(Exception, match=r"^entity kind mismatch for http://ex.org/C: expected ObjectProperty") as info:
+    with raises_named("ReasoningError", match=r"^entity kind mismatch for http://ex.org/C: expected ObjectProperty") as info:
         builder.object_property(C)
     assert type(info.value) is not Exception and type(info.value).__name__ == "ReasoningError"
     # A failed step keeps everything built before it (the earlier
@@ -80,7 +81,7 @@ def test_failed_axiom_step_registers_none_of_its_entities():
     builder.individual(C)
     # The subject is new, the property clashes with the punned C: neither
     # the subject nor the axiom may stay behind.
-    with pytest.raises(Exception, match="entity kind mismatch"):
+    with raises_named("ReasoningError", match="entity kind mismatch"):
         builder.object_property_assertion(I, C, J)
     assert kinds_of(builder.build()) == {C: "ClassIndividual"}
 
@@ -88,7 +89,7 @@ def test_failed_axiom_step_registers_none_of_its_entities():
 def test_invalid_iri_is_refused_and_changes_nothing():
     builder = OntologyBuilder()
     builder.add_class(A)
-    with pytest.raises(Exception):
+    with raises_named("ReasoningError", match="^invalid IRI: IRI must not be empty$"):
         builder.add_class("")
     assert builder.build().entity_count == 1
 

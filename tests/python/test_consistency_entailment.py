@@ -377,8 +377,9 @@ def test_el_subsumption_and_property_assertions(tmp_path):
 def test_is_entailed_drops_the_taxonomy_only_on_success(tmp_path):
     reasoner = reasoner_on(tmp_path, MEMBERSHIP, profile="el")
     reasoner.classify()
-    with pytest.raises(Exception):
+    with pytest.raises(KeyError, match=iri("nowhere")) as info:
         reasoner.is_entailed(sub=iri("nowhere"), sup=iri("D"))
+    assert type(info.value).__name__ == "UnknownIriError"
     assert reasoner.taxonomy is not None
     assert reasoner.is_entailed(iri("E"), iri("D")) is True
     assert reasoner.taxonomy is None

@@ -8,7 +8,7 @@ import sys
 import pytest
 
 import _trelvanic
-from helpers import iri, write_ofn, verdict
+from helpers import iri, raises_named, write_ofn, verdict
 
 UNION = """
 SubClassOf(:A ObjectUnionOf(:B :C))
@@ -53,7 +53,7 @@ def test_undecided_checks_are_incomplete(tmp_path, monkeypatch):
 
 def test_dl_preview_refuses_unions(tmp_path):
     r = _trelvanic.Reasoner.load_in(str(tmp_path), write_ofn(tmp_path, UNION), profile="dl-preview")
-    with pytest.raises(Exception, match=r"^DL preview: DL preview does not support: \[ObjectUnionOf\]$"):
+    with raises_named("ReasoningError", match=r"^DL preview: DL preview does not support: \[ObjectUnionOf\]$"):
         r.classify()
 
 

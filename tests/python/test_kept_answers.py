@@ -6,7 +6,7 @@ and after edits of every kind, and after a write through a shared ontology.
 An answer refused as incomplete stays refused."""
 import pytest
 
-from _trelvanic import Ontology, Reasoner
+from _trelvanic import IncompleteReasoningError, Ontology, Reasoner
 from helpers import EX, shared_data, write_ofn
 
 # One ontology per route; each holds classes A..E, individuals a, b and a
@@ -175,10 +175,10 @@ def test_an_incomplete_answer_stays_incomplete_when_asked_again(tmp_path, profil
     assert verdict["complete"] is False
     for _ in range(3):
         assert reasoner.is_entailed(sub=EX + "A", sup=EX + "B") is True
-        with pytest.raises(Exception, match="incomplete"):
+        with pytest.raises(IncompleteReasoningError, match="incomplete"):
             reasoner.is_entailed(sub=EX + "E", sup=EX + "A")
         assert reasoner.check_consistency() == verdict
-        with pytest.raises(Exception, match="incomplete"):
+        with pytest.raises(IncompleteReasoningError, match="incomplete"):
             reasoner.is_consistent()
 
 

@@ -3,7 +3,7 @@ Reasoner.explain (proof graphs of an EL classification)."""
 import pytest
 
 import _trelvanic
-from helpers import EX, iri, write_ofn
+from helpers import EX, iri, raises_named, write_ofn
 
 # b is told a B, B ⊑ A; c reaches A only through an existential:
 # c r b, ∃r.A ⊑ D; U is unsatisfiable.
@@ -121,7 +121,7 @@ def test_explain_without_parse_meta_and_on_other_routes(tmp_path):
     assert "parse_meta" not in graph
     assert any(n.get("conclusion_sub") == (iri("A"), iri("C")) and n["rule"] != "asserted" for n in graph["nodes"])
     rl = _trelvanic.Reasoner(ontology=built, profile="rl")
-    with pytest.raises(Exception, match=r"^explanation is only supported for OWL EL classification \(got Rl\)$"):
+    with raises_named("ReasoningError", match=r"^explanation is only supported for OWL EL classification \(got Rl\)$"):
         rl.explain()
 
 
@@ -165,19 +165,19 @@ def test_a_subsumption_that_holds_by_itself_has_an_empty_proof(reasoner):
     (dict(sub=iri("A"), sup=iri("B")), ValueError, f"not entailed: SubClassOf(<{EX}A> <{EX}B>)"),
     (dict(sub=iri("A")), ValueError, "explain takes both sub and sup, or neither"),
     (dict(sup=iri("A")), ValueError, "explain takes both sub and sup, or neither"),
-    (dict(sub=iri("Nope"), sup=iri("A")), Exception, f"unknown class IRI: {EX}Nope"),
+    (dict(sub=iri("Nope"), sup=iri("A")), KeyError, f"unknown class IRI: {EX}Nope"),
     # U ⊑ D holds as U ⊑ owl:Nothing, a class this ontology does not name.
-    (dict(sub=iri("U"), sup=iri("D")), Exception, f"no proof of {EX}U ⊑ {EX}D in the EL trace"),
+    (dict(sub=iri("U"), sup=iri("D")), "ReasoningError", f"no proof of {EX}U ⊑ {EX}D in the EL trace"),
 ])
 def test_explaining_what_does_not_hold_or_is_not_asked_right_raises(reasoner, kwargs, error, text):
-    with pytest.raises(error) as info:
+    with (raises_named(error) if isinstance(error, str) else pytest.raises(error)) as info:
         reasoner.explain(**kwargs)
     assert str(info.value) == text
 
 
 def test_one_subsumption_off_the_el_route_raises_as_explain_does(tmp_path):
     r = _trelvanic.Reasoner.load_in(str(tmp_path), write_ofn(tmp_path, "SubClassOf(:A :B)"), profile="rl")
-    with pytest.raises(Exception, match=r"^explanation is only supported for OWL EL classification \(got Rl\)$"):
+    with raises_named("ReasoningError", match=r"^explanation is only supported for OWL EL classification \(got Rl\)$"):
         r.explain(sub=iri("A"), sup=iri("B"))
 
 

@@ -10,7 +10,7 @@ import warnings
 import pytest
 
 from _trelvanic import Reasoner
-from helpers import write_text
+from helpers import raises_named, write_text
 
 PREFIXES = """@prefix : <http://example.org/u#> .
 @prefix owl: <http://www.w3.org/2002/07/owl#> .
@@ -150,9 +150,10 @@ def test_a_file_gone_or_changed_after_the_open_is_refused_not_mixed(tmp_path, ch
         path.write_text(PREFIXES + UNIVERSITY + university(2) + ":f0h a :Course .\n", encoding="utf-8")
     # classify() reads the store, as the file was; the calls that need the axioms refuse.
     assert data.classify()["subsumptions"]
-    for call in (lambda: data.inferred_ontology(), lambda: data.parse_meta, lambda: data.profile,
-                 lambda: repr(data)):
-        with pytest.raises(Exception, match="changed or was removed after the reasoner was opened"):
+    # The reasoning call raises as reasoning does; the load's own attributes as a load does.
+    for call, error in ((lambda: data.inferred_ontology(), "ReasoningError"), (lambda: data.parse_meta, "ParseError"),
+                        (lambda: data.profile, "ParseError"), (lambda: repr(data), "ParseError")):
+        with raises_named(error, match="changed or was removed after the reasoner was opened"):
             call()
 
 

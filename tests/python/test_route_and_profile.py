@@ -6,7 +6,7 @@ import warnings
 import pytest
 
 from _trelvanic import Ontology, Reasoner
-from helpers import ofn_document, transitive_chain, write_ofn, write_text
+from helpers import ofn_document, raises_named, transitive_chain, write_ofn, write_text
 
 EL = "SubClassOf(:A :B) SubClassOf(:B ObjectSomeValuesFrom(:r :C))"
 QL = "SubClassOf(:A :B) ObjectPropertyRange(:r :B) SubObjectPropertyOf(:r :s)"
@@ -31,7 +31,7 @@ def test_route_and_profile_are_readable(tmp_path, body, profile, route, detected
 
 def test_the_route_named_is_the_one_a_refusal_names(tmp_path):
     r = Reasoner.load_in(str(tmp_path), write_ofn(tmp_path, UNION))
-    with pytest.raises(Exception, match=rf"\(got {r.route}\)$"):
+    with raises_named("ReasoningError", match=rf"\(got {r.route}\)$"):
         r.explain()
 
 

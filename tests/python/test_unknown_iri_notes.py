@@ -9,6 +9,7 @@ import traceback
 import pytest
 
 from _trelvanic import Reasoner
+from helpers import raises_named
 
 ZOO = "http://example.org/zoo#"
 OTHER = "http://other.org/terms/"
@@ -70,7 +71,7 @@ def test_an_iri_naming_nothing_gets_a_note_naming_what_is_near(zoo, call, error,
 
 
 def test_a_wrong_group_gets_no_note(zoo):
-    with pytest.raises(Exception) as info:
+    with raises_named("ReasoningError") as info:
         zoo.is_entailed(sub=ZOO + "Dog")
     assert not getattr(info.value, "__notes__", None)
 
