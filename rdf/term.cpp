@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <absl/container/flat_hash_map.h>
 #include <fmt/format.h>
 
 #include "core/iri.h"
@@ -17,6 +18,21 @@ namespace {
 // not a megabyte.
 constexpr std::size_t kFirstChunkBytes = std::size_t{4} << 10;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+// The vocabulary's IRIs by text, made once for the process. Every table
+// records them under the same ids (1 on) when it is made, and looks a text
+// up here only when its own set does not hold it yet (then adds the id
+// there), so that a new table hashes none of them: a small document's read
+// made hundreds of hash insertions for the vocabulary alone.
+const absl::flat_hash_map<std::string_view, std::uint32_t>& vocabulary_ids() {
+  static const auto* const ids = [] {
+    auto* made = new absl::flat_hash_map<std::string_view, std::uint32_t>();
+    made->reserve(vocab::kIris.size());
+    for (std::uint32_t i = 0; i < vocab::kIris.size(); ++i) made->emplace(vocab::kIris[i], i + 1);
+    return made;
+  }();
+  return *ids;
+}
 
 }  // namespace
 
@@ -96,9 +112,9 @@ std::string term_to_string(const Term& term) {
 
 TermTable::TermTable() {
   records_->push_back(Record{"", 0, {}, 0, TermKind::Iri});  // id 0: no term
-  // The vocabulary's texts are constants: recorded where they are.
-  iris_.reserve(vocab::kIris.size());
-  for (std::string_view text : vocab::kIris) iris_.insert(add(TermKind::Iri, text.data(), text.size(), {}, 0).value);
+  // The vocabulary's texts are constants: recorded where they are, and
+  // found through vocabulary_ids() until first interned.
+  for (std::string_view text : vocab::kIris) add(TermKind::Iri, text.data(), text.size(), {}, 0);
 }
 
 TermTable::TermTable(TermTable&&) noexcept = default;
@@ -156,10 +172,15 @@ void TermTable::truncate(std::size_t size) {
 }
 
 // One hash and probe per lookup: a new term's text is stored and recorded
-// inside the map's insertion callback.
+// inside the map's insertion callback (a vocabulary IRI the set does not
+// hold yet is taken from its record).
 template <class Key>
 TermId TermTable::intern_text(TextSet& set, TermKind kind, const Key& key, std::string_view text) {
   return TermId{*set.lazy_emplace(key, [&](const auto& construct) {
+    if (kind == TermKind::Iri) {
+      const auto& vocabulary = vocabulary_ids();
+      if (const auto known = vocabulary.find(text); known != vocabulary.end()) return construct(known->second);
+    }
     construct(add(kind, store(text), text.size(), {}, 0).value);
   })};
 }
@@ -230,8 +251,11 @@ TermId TermTable::intern(const Term& term) {
 
 std::optional<TermId> TermTable::find_iri(std::string_view text) const {
   auto it = iris_.find(text);
-  if (it == iris_.end()) return std::nullopt;
-  return TermId{*it};
+  if (it != iris_.end()) return TermId{*it};
+  const auto& vocabulary = vocabulary_ids();
+  const auto known = vocabulary.find(text);
+  if (known == vocabulary.end()) return std::nullopt;
+  return TermId{known->second};
 }
 
 Term TermTable::to_term(TermId id) const {
