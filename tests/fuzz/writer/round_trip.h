@@ -1,8 +1,8 @@
 // The round trip the writer fuzz targets check: a document read in one
 // syntax (leniently), written in another and read back.
 //
-//   auto before = trelvanic_fuzz::load(input, OntologyFormat::Functional, false);
-//   if (before) trelvanic_fuzz::check_written(*before, input, OntologyFormat::Functional, OutputFormat::OwlXml);
+//   auto before = trelvanic_fuzz::load_document(input, OntologyFormat::Functional);
+//   if (before) trelvanic_fuzz::check_written(*before, OutputFormat::OwlXml);
 //
 // Checked, besides the absence of crashes and sanitizer reports: the
 // ontology writes (OWL/XML and RDF/XML may refuse a control character XML
@@ -103,6 +103,31 @@ inline std::string canonical(const trelvanic_core::Ontology& o) {
   return std::move(*text);
 }
 
+// A document read (leniently) and loaded: its OWL structural model, which
+// the RDF checks map to triples themselves, and the ontology the model
+// maps to, with its canonical text once asked for (each written syntax is
+// compared with it).
+struct Loaded {
+  trelvanic_owl::Ontology model;
+  trelvanic_parser::MappedOntology mapped;
+  mutable std::optional<std::string> canonical_text;
+
+  const std::string& canonical_before() const {
+    if (!canonical_text) canonical_text = canonical(mapped.ontology);
+    return *canonical_text;
+  }
+};
+
+// `text` read as `format` and mapped leniently, as `load` does; none when
+// either step refuses it. The model is read once for both uses.
+inline std::optional<Loaded> load_document(std::string_view text, OntologyFormat format) {
+  auto model = read_model(text, format);
+  if (!model) return std::nullopt;
+  auto mapped = trelvanic_parser::map_to_core(*model, round_trip_limits(false));
+  if (!mapped) return std::nullopt;
+  return Loaded{std::move(*model), std::move(*mapped), std::nullopt};
+}
+
 // The normalised axioms of a canonical text; nothing when the text does not
 // read, which an IRI the functional syntax cannot hold (one read from RDF/XML
 // with a '>' in it) makes so.
@@ -145,12 +170,11 @@ inline bool puns_properties(const trelvanic_owl::Ontology& o) {
   return false;
 }
 
-// The structural model of `input` (read as `read`) through owl_to_rdf and
-// the RDF writer of `write`, read back.
-inline void model_round_trip(std::string_view input, OntologyFormat read, OutputFormat write) {
-  auto model = read_model(input, read);
-  if (!model || puns_properties(*model)) return;
-  auto doc = trelvanic_rdf::owl_to_rdf(*model);
+// The structural model of a document through owl_to_rdf and the RDF
+// writer of `write`, read back.
+inline void model_round_trip(const trelvanic_owl::Ontology& model, OutputFormat write) {
+  if (puns_properties(model)) return;
+  auto doc = trelvanic_rdf::owl_to_rdf(model);
   if (!doc) {
     // A relative reference (the RDF/XML reader keeps one) has no RDF form,
     // nor a class assertion to a reserved name that names no class.
@@ -172,7 +196,7 @@ inline void model_round_trip(std::string_view input, OntologyFormat read, Output
   for (const auto& note : back->source_notes()) {
     if (note.lost_axiom) round_trip_fail("the written triples lose an axiom when read back:", note.text + "\n" + *text);
   }
-  const auto first = trelvanic_test::normalised_axioms(*model, false);
+  const auto first = trelvanic_test::normalised_axioms(model, false);
   const auto second = trelvanic_test::normalised_axioms(*back, false);
   if (first != second) {
     round_trip_fail("the written triples read back to another model:",
@@ -180,14 +204,12 @@ inline void model_round_trip(std::string_view input, OntologyFormat read, Output
   }
 }
 
-// `before`, loaded from `input` read as `read`, written as `write` and read
-// back (and for the RDF syntaxes `input`'s model written through
-// owl_to_rdf as well).
-inline void check_written(const trelvanic_parser::MappedOntology& before, std::string_view input,
-                          OntologyFormat read, OutputFormat write) {
+// The ontology of `loaded` written as `write` and read back (and for the
+// RDF syntaxes its model written through owl_to_rdf as well).
+inline void check_written(const Loaded& loaded, OutputFormat write) {
   const bool rdf = writes_rdf(write);
-  if (rdf) model_round_trip(input, read, write);
-  auto written = trelvanic_writer::write_ontology(before.ontology, write);
+  if (rdf) model_round_trip(loaded.model, write);
+  auto written = trelvanic_writer::write_ontology(loaded.mapped.ontology, write);
   if (!written) {
     const bool xml = write == OutputFormat::OwlXml || write == OutputFormat::RdfXml;
     const bool relative = rdf && written.error().message().ends_with("it is not absolute");
@@ -202,7 +224,7 @@ inline void check_written(const trelvanic_parser::MappedOntology& before, std::s
     for (const std::string& w : after->meta.warnings) why += w + "\n";
     round_trip_fail("the written text loses axioms when read back:", why + "--- written:\n" + *written);
   }
-  const std::string first = canonical(before.ontology);
+  const std::string& first = loaded.canonical_before();
   const std::string second = canonical(after->ontology);
   bool same = first == second;
   if (rdf) {

@@ -33,7 +33,7 @@ constexpr OutputFormat kWrite = kRead == OntologyFormat::OwlXml ? OutputFormat::
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  auto before = trelvanic_fuzz::load(input, kRead, false);
-  if (before) trelvanic_fuzz::check_written(*before, input, kRead, kWrite);
+  auto before = trelvanic_fuzz::load_document(input, kRead);
+  if (before) trelvanic_fuzz::check_written(*before, kWrite);
   return 0;
 }

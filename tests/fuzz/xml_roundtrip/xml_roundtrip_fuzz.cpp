@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using trelvanic_fuzz::OntologyFormat;
   using trelvanic_fuzz::OutputFormat;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  auto before = trelvanic_fuzz::load(input, OntologyFormat::Functional, false);
+  auto before = trelvanic_fuzz::load_document(input, OntologyFormat::Functional);
   if (!before) return 0;
-  trelvanic_fuzz::check_written(*before, input, OntologyFormat::Functional, OutputFormat::OwlXml);
-  trelvanic_fuzz::check_written(*before, input, OntologyFormat::Functional, OutputFormat::RdfXml);
+  trelvanic_fuzz::check_written(*before, OutputFormat::OwlXml);
+  trelvanic_fuzz::check_written(*before, OutputFormat::RdfXml);
   return 0;
 }
