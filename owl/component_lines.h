@@ -30,8 +30,10 @@ inline std::vector<std::pair<std::string_view, std::string_view>> sorted_prefixe
 // put and the answer is false. Once every component is rendered, `put(line)`
 // is called for each line (without its line end) in order, and false from
 // it stops there (the answer false). The ontology's id and document IRI are
-// header items and are passed over. Each component rendered counts one on
-// the thread's progress (write_progress.h).
+// header items and are passed over. Each line put counts one component on
+// the thread's progress (write_progress.h) once `put` took it: the count is
+// what has been handed on, so a sink sees it stand between none and the
+// total while the lines go.
 template <class Render, class Put>
 bool put_component_lines(const Ontology& ontology, ComponentOrder order, Render&& render, Put&& put) {
   struct Line {
@@ -51,13 +53,11 @@ bool put_component_lines(const Ontology& ontology, ComponentOrder order, Render&
                          static_cast<size_t>(std::count_if(components.begin(), components.end(), is_header)));
   for (const Component& c : components) {
     if (is_header(c)) continue;
-    progress.step();
     const Kind kind = ontology.kind(c.node);
     const size_t begin = body.size();
     if (!render(c, body)) return false;
     lines.push_back(Line{document_group(kind), begin, body.size() - begin});
   }
-  progress.finish();
   auto text = [&](const Line& l) { return std::string_view(body).substr(l.begin, l.size); };
   if (order == ComponentOrder::Sorted) {
     std::sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
@@ -67,7 +67,9 @@ bool put_component_lines(const Ontology& ontology, ComponentOrder order, Render&
   }
   for (const Line& l : lines) {
     if (!put(text(l))) return false;
+    progress.step();
   }
+  progress.finish();
   return true;
 }
 

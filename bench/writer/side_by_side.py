@@ -3,7 +3,8 @@
 
 Rows: GALEN-EL (the shared data's galen-el.nt.gz), the generated EL ontologies of 100,000 and
 1,500,000 axioms (bench/facade/large_el.py) and LUBM-style 20 universities (bench/rl/lubm.py).
-Columns, wall seconds:
+Columns, wall seconds with CPU seconds beside them in brackets (every thread of the process,
+so a loaded machine's waits show as the gap between the two):
 
 - `classify`: `trelvanic classify IN -q` printing the taxonomy to standard output;
 - `-o ofn` ... `-o rdf`: `trelvanic classify IN -q -o OUT` in each syntax (on the LUBM row
@@ -36,6 +37,7 @@ import argparse
 import gzip
 import json
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -64,17 +66,17 @@ r = _trelvanic.Reasoner(path=path, trusted=True, max_file_bytes=big, max_entitie
 r.classify()
 parts = %r
 options = dict(include=parts, closure=True, only_new=False) if kind == "rl" else {}
-start = time.perf_counter()
+start, cpu = time.perf_counter(), time.process_time()
 if what == "inferred":
     r.inferred_ontology(**options)
 else:
     r.save_inferred(out, format=what, **options)
-took = time.perf_counter() - start
+took, cpu = time.perf_counter() - start, time.process_time() - cpu
 lines = 0
 if what != "inferred":
     with open(out, "rb") as f:
         lines = sum(chunk.count(b"\n") for chunk in iter(lambda: f.read(1 << 24), b""))
-print(json.dumps({"s": took, "lines": lines}))
+print(json.dumps({"s": took, "cpu": cpu, "lines": lines}))
 """ % (MATERIALIZED,)
 
 HORNED = r"""
@@ -82,9 +84,9 @@ import json, sys, time
 import pyhornedowl
 src, syntax, out = sys.argv[1:4]
 o = pyhornedowl.open_ontology(src, "ofn")
-start = time.perf_counter()
+start, cpu = time.perf_counter(), time.process_time()
 o.save_to_file(out, syntax)
-print(json.dumps({"s": time.perf_counter() - start}))
+print(json.dumps({"s": time.perf_counter() - start, "cpu": time.process_time() - cpu}))
 """
 
 RDFLIB = r"""
@@ -93,9 +95,9 @@ import rdflib
 src, syntax, out = sys.argv[1:4]
 g = rdflib.Graph()
 g.parse(src, format="nt")
-start = time.perf_counter()
+start, cpu = time.perf_counter(), time.process_time()
 g.serialize(destination=out, format=syntax)
-print(json.dumps({"s": time.perf_counter() - start, "triples": len(g)}))
+print(json.dumps({"s": time.perf_counter() - start, "cpu": time.process_time() - cpu, "triples": len(g)}))
 """
 
 
@@ -131,17 +133,41 @@ def inputs(work: str, rows: list[str]) -> dict[str, tuple[str, str]]:
     return out
 
 
-def timed(command: list[str], env: dict, stdout=subprocess.DEVNULL) -> tuple[float, str]:
+class Took(float):
+    """Wall seconds, with the CPU seconds of the same run as `.cpu`."""
+
+    def __new__(cls, wall: float, cpu: float = float("nan")) -> "Took":
+        made = super().__new__(cls, wall)
+        made.cpu = cpu
+        return made
+
+
+NAN = Took(float("nan"))
+
+
+def timed(command: list[str], env: dict, stdout=subprocess.DEVNULL) -> tuple[Took, str]:
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     done = subprocess.run(command, env=env, stdout=stdout, stderr=subprocess.PIPE, text=True)
     took = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
     if done.returncode != 0:
-        return float("nan"), (done.stderr.strip().splitlines() or [f"exit {done.returncode}"])[-1][:100]
-    return took, done.stdout if isinstance(done.stdout, str) else ""
+        return NAN, (done.stderr.strip().splitlines() or [f"exit {done.returncode}"])[-1][:100]
+    return Took(took, cpu), done.stdout if isinstance(done.stdout, str) else ""
 
 
 def cell(value: float) -> str:
-    return "-" if value != value else f"{value:.2f}"
+    if value != value:
+        return "-"
+    cpu = getattr(value, "cpu", float("nan"))
+    return f"{value:.2f}" if cpu != cpu else f"{value:.2f} ({cpu:.2f})"
+
+
+def reported(stdout: str) -> Took:
+    """The seconds a child printed as JSON on its last line."""
+    got = json.loads(stdout.strip().splitlines()[-1])
+    return Took(got["s"], got.get("cpu", float("nan")))
 
 
 def main(argv=None) -> int:
@@ -161,7 +187,9 @@ def main(argv=None) -> int:
     if not os.path.exists(peer_python):
         peer_python = sys.executable
     out = os.path.join(args.work, "out")
-    print("Seconds; lines/s: triples written per second by save nt and save ttl (the N-Triples file's lines).")
+    print("Seconds, wall (CPU); lines/s: triples written per second by save nt and save ttl (the N-Triples file's "
+          "lines), per wall and per CPU second; worst -o / classify: the largest -o cell over classify's, "
+          "by wall (by CPU).")
     print("| row | build | classify | " + " | ".join(f"-o {s}" for s in SYNTAXES)
           + " | worst -o / classify | inferred_ontology() | " + " | ".join(f"save {s}" for s in SYNTAXES)
           + " | nt, ttl lines/s | py-horned-owl ofn, owx | rdflib nt, turtle, xml | Turtle MB: ours, rdflib's |")
@@ -183,23 +211,25 @@ def main(argv=None) -> int:
                 took, _ = timed(cli + ["-o", f"{out}.{s}"], env)
                 with_o.append(took)
             worst = max(with_o) / base if base == base and base > 0 else float("nan")
-            inferred_s = float("nan")
+            worst_cpu = (max(t.cpu for t in with_o) / base.cpu
+                         if base == base and base.cpu > 0 and all(t == t for t in with_o) else float("nan"))
+            inferred_s = NAN
             saves, nt_lines = [], 0
             r = subprocess.run([sys.executable, "-c", CALL, path, kind, "inferred", ""], env=env,
                                capture_output=True, text=True)
             if r.returncode == 0:
-                inferred_s = json.loads(r.stdout.strip().splitlines()[-1])["s"]
+                inferred_s = reported(r.stdout)
             for s in SYNTAXES:
                 r = subprocess.run([sys.executable, "-c", CALL, path, kind, s, f"{out}.save.{s}"], env=env,
                                    capture_output=True, text=True)
                 if r.returncode != 0:
-                    saves.append(float("nan"))
+                    saves.append(NAN)
                     continue
-                got = json.loads(r.stdout.strip().splitlines()[-1])
-                saves.append(got["s"])
+                saves.append(reported(r.stdout))
                 if s == "nt":
-                    nt_lines = got["lines"]  # the triples written
+                    nt_lines = json.loads(r.stdout.strip().splitlines()[-1])["lines"]  # the triples written
             rate = (f"{nt_lines / saves[3] / 1e6:.2f} M, {nt_lines / saves[2] / 1e6:.2f} M"
+                    f" ({nt_lines / saves[3].cpu / 1e6:.2f} M, {nt_lines / saves[2].cpu / 1e6:.2f} M per CPU s)"
                     if nt_lines and saves[3] == saves[3] and saves[2] == saves[2] else "-")
             horned = rdf = "-"
             if not args.no_peers and not folder.endswith("base") and os.path.exists(peer_python):
@@ -208,19 +238,19 @@ def main(argv=None) -> int:
                 for s in ("ofn", "owx"):
                     r = subprocess.run([peer_python, "-c", HORNED, src, s, f"{out}.horned.{s}"], capture_output=True,
                                        text=True)
-                    hs.append(cell(json.loads(r.stdout.strip().splitlines()[-1])["s"]) if r.returncode == 0 else "-")
+                    hs.append(cell(reported(r.stdout)) if r.returncode == 0 else "-")
                 horned = ", ".join(hs)
                 rs = []
                 capped = args.rdflib_max_triples is not None and nt_lines > args.rdflib_max_triples
                 for s in ("nt", "turtle", "xml") if not capped else ():
                     r = subprocess.run([peer_python, "-c", RDFLIB, f"{out}.save.nt", s, f"{out}.rdflib.{s}"],
                                        capture_output=True, text=True)
-                    rs.append(cell(json.loads(r.stdout.strip().splitlines()[-1])["s"]) if r.returncode == 0 else "-")
+                    rs.append(cell(reported(r.stdout)) if r.returncode == 0 else "-")
                 rdf = ", ".join(rs) if not capped else f"skipped (> {args.rdflib_max_triples:,} triples)"
             sizes = ", ".join(f"{os.path.getsize(f) / 1e6:.1f}" if os.path.exists(f) else "-"
                               for f in (f"{out}.save.ttl", f"{out}.rdflib.turtle"))
             print(f"| {row} | {label} | {cell(base)} | " + " | ".join(cell(t) for t in with_o)
-                  + f" | {cell(worst)} | {cell(inferred_s)} | " + " | ".join(cell(t) for t in saves)
+                  + f" | {cell(Took(worst, worst_cpu))} | {cell(inferred_s)} | " + " | ".join(cell(t) for t in saves)
                   + f" | {rate} | {horned} | {rdf} | {sizes} |", flush=True)
     return 0
 

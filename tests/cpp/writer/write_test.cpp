@@ -335,10 +335,11 @@ TEST(WriteTo, PiecesMakeTheWholeText) {
 
 // A write is the progress phase "writing": its total the triples (RDF
 // syntaxes) or the components (functional syntax, OWL/XML), its count what
-// has been written of them. The RDF syntaxes hand on their text as they
-// write each triple, and at each piece before the last the count stands
-// between none and the total and has not gone back: a long write is heard
-// from by what it wrote, whatever the clock says.
+// has been written of them. Every syntax hands on its text as it writes,
+// and at each piece before the last the count stands between none and the
+// total and has not gone back: a long write is heard from by what it
+// wrote, whatever the clock says (a count made before the first piece, or
+// only at the end, fails here).
 TEST(WriteTo, ProgressCountsWhatIsWritten) {
   // Some 3 MiB of Turtle, whose names are prefixed: three pieces or more.
   const trelvanic_core::Ontology o = courses_taken(60'000);
@@ -368,7 +369,6 @@ TEST(WriteTo, ProgressCountsWhatIsWritten) {
     EXPECT_EQ(std::string_view(last.phase), "writing");
     EXPECT_EQ(last.total, is_rdf_syntax(format) ? lines(ntriples) : components);
     EXPECT_EQ(last.done, last.total);
-    if (!is_rdf_syntax(format)) continue;
     ASSERT_GT(seen.size(), 2u);
     uint64_t before = 0;
     for (size_t i = 0; i + 1 < seen.size(); ++i) {
