@@ -38,9 +38,13 @@ Result<Tableau::Realisation> Tableau::realise() {
   // The ABox's model, kept with its choices folded (fold_choices): an entry
   // that rests on none holds in every model.
   keep_model_ = true;
+  keep_search_ = true;
   abox_model_.reset();
+  abox_open_.reset();
+  abox_stack_.clear();
   auto consistent = run(seed(true), kNoWorld);
   keep_model_ = false;
+  keep_search_ = false;
   if (!consistent) return std::unexpected(std::move(consistent.error()));
   consistent_ = *consistent;
   if (!*consistent) {
@@ -89,15 +93,27 @@ Result<Tableau::Realisation> Tableau::realise() {
   };
   // Whether some model puts individual i outside one of `group`: a search
   // for a model with ¬C1 ⊔ … ⊔ ¬Ck at i. Every candidate rests on a choice
-  // of the ABox's model, so a search from that model would close on it at
-  // once and prove nothing: the search starts from the bare ABox, with i's
-  // world and the test first.
+  // of the ABox's model, so that model with its choices taken as given
+  // would close on the test at once and prove nothing. The search goes on
+  // from where the ABox's search left it instead (its open branch and its
+  // choices, `abox_stack_`), with the test standing at i in every branch:
+  // a model near the ABox's is found at once, and a clash goes back to the
+  // choices it rests on. Where that search was not kept, the test starts
+  // from the bare ABox, with i's world and the test first.
   auto model_without = [&](uint32_t i, std::span<const uint32_t> group) -> Result<bool> {
     const uint32_t test = dl_.union_of_complements(group);
     dl_.close();
     last_model_.reset();
     ++out.tests;
-    return run(seed(true, i, test), kNoWorld);
+    if (!abox_open_ || abox_open_->individual_worlds[i] == kNoWorld || reuse_ != Reuse::Off)
+      return run(seed(true, i, test), kNoWorld);
+    Branch start = *abox_open_;
+    standing_ = Standing{i, test};
+    Expander ex(dl_, deps_, start, ExpandLimits{});
+    add_standing(ex, start);
+    auto found = search(std::move(start), kNoWorld, abox_stack_);
+    standing_ = Standing{};
+    return found;
   };
   keep_last_ = true;
   std::vector<uint32_t> group;

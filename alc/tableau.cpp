@@ -27,18 +27,6 @@ namespace trelvanic_alc {
 using trelvanic_core::CeId;
 using trelvanic_core::EntityId;
 
-namespace {
-
-struct Frame {
-  Branch snapshot;
-  Choice choice;
-  size_t next = 0;
-  uint32_t failed = 0;               // union of the failed alternatives' sets, own level removed
-  std::vector<uint32_t> alt_failed;  // the same per alternative
-};
-
-}  // namespace
-
 // A named individual's world with an at-most restriction over the inverse
 // of an edge that a tree world (not its child) holds into it: the branch
 // would need the rules that make new nominals, which are not built.
@@ -153,7 +141,13 @@ const std::vector<uint8_t>& Tableau::reusable_roles() {
   return reusable_;
 }
 
-Result<bool> Tableau::search(Branch start, uint32_t test_world) {
+void Tableau::add_standing(Expander& ex, const Branch& b) const {
+  const uint32_t i = standing_.individual;
+  if (i == kNoWorld || i >= b.individual_worlds.size() || b.individual_worlds[i] == kNoWorld) return;
+  ex.add(b.individual_worlds[i], standing_.ce, i < b.individual_deps.size() ? b.individual_deps[i] : 0);
+}
+
+Result<bool> Tableau::search(Branch start, uint32_t test_world, std::vector<Frame> stack) {
   // Under reuse nothing the branch shows is kept beyond the answer: its
   // facts without a choice are consequences of the shared worlds, not of
   // the ontology. Its branches have the same limits; the whole search a
@@ -168,7 +162,6 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
   world_names_.clear();
   world_open_names_.clear();
   const ExpandLimits limits{search.expansions, search.worlds};
-  std::vector<Frame> stack;
   Branch cur = std::move(start);
   bool gave_up = false;
   const char* unfinished_why = "";
@@ -183,6 +176,8 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
       cur = f.snapshot;
     const auto level = static_cast<uint32_t>(stack.size() - 1);
     Expander ex(dl_, deps_, cur, limits);
+    // A snapshot of a kept search lacks what stands in every branch now.
+    if (f.next > 0) add_standing(ex, cur);
     const uint32_t d = deps_.with(f.choice.dep, level);
     ++stats_.branches;
     if (f.choice.kind == Choice::Kind::Or) {
@@ -271,6 +266,10 @@ Result<bool> Tableau::search(Branch start, uint32_t test_world) {
       BlockingStatus status;
       if (keep_world_names_) status = ex.blocking().status();
       if (keep_model_ && !reuse) abox_model_ = fold_choices(cur);
+      if (keep_search_ && !reuse) {
+        abox_open_ = cur;
+        abox_stack_ = stack;
+      }
       if (keep_last_) last_model_ = cur;
       if (satisfiable_sets() && !reuse) ex.record_satisfiable(cache_);
       root_names_.clear();

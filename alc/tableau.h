@@ -132,12 +132,32 @@ class Tableau {
   [[nodiscard]] const LabelCache& label_cache() const { return cache_; }
 
  private:
+  // A choice point of a search: the branch before its first alternative,
+  // the alternatives tried and what their clashes rested on.
+  struct Frame {
+    Branch snapshot;
+    Choice choice;
+    size_t next = 0;
+    uint32_t failed = 0;               // union of the failed alternatives' sets, own level removed
+    std::vector<uint32_t> alt_failed;  // the same per alternative
+  };
+  // A concept that stands at an individual's world in every branch of a
+  // search that goes on from a kept one (`search` with a stack): each
+  // alternative resumed from a snapshot taken before it was added gets it.
+  struct Standing {
+    uint32_t individual = kNoWorld;
+    uint32_t ce = kNoWorld;
+  };
   // One test: the plain search, and the search under reuse where `reuse_`
   // asks for it.
   Result<bool> run(Branch seed, uint32_t test_world);
   // One search over the branches from `seed` (under reuse when the seed's
-  // `reuse` is on).
-  Result<bool> search(Branch seed, uint32_t test_world);
+  // `reuse` is on). With `stack`, the search goes on from a kept one: `seed`
+  // is its open branch and `stack` its open choices.
+  Result<bool> search(Branch seed, uint32_t test_world, std::vector<Frame> stack = {});
+  // Adds `standing_` to `b` at its individual's world, resting on what that
+  // world's merges rest on.
+  void add_standing(Expander& ex, const Branch& b) const;
   // Per role, whether reuse may meet its ∃: no at-most restriction counts
   // the role's inverse. Empty when no role may.
   const std::vector<uint8_t>& reusable_roles();
@@ -192,6 +212,16 @@ class Tableau {
   std::optional<Branch> last_model_;
   bool rests_on_abox_choice_ = false;
   std::optional<Branch> abox_model_;
+  // With `keep_search_`, the ABox's model as the search left it: its open
+  // branch and its open choices, with every alternative still untried. A
+  // test about the ABox (a concept at an individual) goes on from there:
+  // the test added to that branch and to every alternative taken up again,
+  // it is the same search as one from the bare ABox, which the ABox's
+  // clashes found so far close just as well.
+  bool keep_search_ = false;
+  std::optional<Branch> abox_open_;
+  std::vector<Frame> abox_stack_;
+  Standing standing_;
   SearchLimits limits_in_force_;
   std::string reason_;
   std::optional<bool> consistent_;

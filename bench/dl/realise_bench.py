@@ -3,21 +3,24 @@
 For each file: HermiT with `-c -I` (classes and instances, bench/dl/hermit.py, one JVM per file,
 its wall time and its own reasoning time), `trelvanic realize FILE --json` (wall time of the
 command line, a process of its own) and, with --bridge, trelvanic.owlready2.sync_reasoner on the
-file loaded into an owlready2 world (the call's time alone). The direct types are compared: ours
-against HermiT's, each individual's classes closed under the equivalences both report (HermiT
-names one class of a group of equivalent classes where we may name another), both closed under
-HermiT's taxonomy, so that the sets of all types are compared.
+file loaded into an owlready2 world (the call's time alone) beside owlready2's own sync_reasoner
+(HermiT) on a world loaded alike, whose types written back it is compared with. The command line's
+direct types are compared with HermiT's, each individual's classes closed under the equivalences
+both report (HermiT names one class of a group of equivalent classes where we may name another),
+both closed under HermiT's taxonomy, so that the sets of all types are compared.
 
     python bench/dl/realise_bench.py /work/shared/data/dl/wine.owl --bridge --runs 3
 
-Prints one JSON line per file: the times (best of --runs), the individuals, and the individuals
-whose direct types differ (none when the answers are identical).
+Prints one JSON line per file: the times (best of --runs; wall seconds, and the processor seconds
+of the command lines' processes and of the bridge's call, every thread counted), the individuals,
+and the individuals whose direct types differ (none when the answers are identical).
 """
 from __future__ import annotations
 
 import argparse
 import json
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -33,46 +36,76 @@ def _script() -> str:
     return candidate if os.path.exists(candidate) else (shutil.which("trelvanic") or "trelvanic")
 
 
-def ours(path: str) -> tuple[float, dict]:
-    start = time.perf_counter()
+def children_cpu() -> float:
+    """Processor seconds (user and system) of the finished child processes so far."""
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return used.ru_utime + used.ru_stime
+
+
+def ours(path: str) -> tuple[float, dict, float]:
+    start, cpu = time.perf_counter(), children_cpu()
     done = subprocess.run([_script(), "realize", path, "--json"], capture_output=True, text=True)
     wall = time.perf_counter() - start
     if done.returncode != 0:
         raise SystemExit(f"trelvanic realize failed ({done.returncode}): {done.stderr.strip()}")
-    return wall, {i: set(cs) for i, cs in json.loads(done.stdout).items()}
+    return wall, {i: set(cs) for i, cs in json.loads(done.stdout).items()}, children_cpu() - cpu
 
 
-def bridge(path: str, individuals) -> tuple[float, dict]:
-    """(seconds, types) of sync_reasoner, read for `individuals` (HermiT's IRIs). owlready2 reads
-    an rdf:ID under an xml:base that ends in '#' as base + '#' + ID (wine's names come out as
-    'wine##Name', and world.individuals() lists none of them), so such names are looked up and
-    read back with the '#' doubled and undoubled."""
+def _world(path: str):
     import owlready2
-    import trelvanic.owlready2 as tb
     world = owlready2.World()
-    onto = world.get_ontology("file://" + os.path.abspath(path)).load()
-    start = time.perf_counter()
+    world.get_ontology("file://" + os.path.abspath(path)).load()
+    return world
+
+
+def _world_types(world) -> dict:
+    """Every named individual of an owlready2 world with the classes `is_a` lists after a reasoner
+    wrote its types back. owlready2 reads an rdf:ID under an xml:base that ends in '#' as base +
+    '#' + ID (wine's declarations come out as 'wine##Name', its references as 'wine#Name', and
+    world.individuals() lists none of them), so the individuals are found by a query instead."""
+    import owlready2
+    out = {}
+    for (x,) in world.sparql("SELECT DISTINCT ?x WHERE { ?x a ?c . FILTER(isIRI(?x)) }"):
+        if isinstance(x, owlready2.Thing):
+            out[x.iri] = {c.iri for c in x.is_a if hasattr(c, "iri")}
+    return out
+
+
+def bridge(path: str) -> tuple[float, dict, float]:
+    """(seconds, types, processor seconds) of trelvanic.owlready2.sync_reasoner on the file loaded
+    into a world of its own."""
+    import trelvanic.owlready2 as tb
+    world = _world(path)
+    start, cpu = time.perf_counter(), time.process_time()
     tb.sync_reasoner(world)
-    wall = time.perf_counter() - start
-    types = {}
-    for name in individuals:
-        ind = world[name] or world[name.replace("#", "##", 1)]
-        types[name] = set() if ind is None else {c.iri.replace("##", "#") for c in ind.is_a if hasattr(c, "iri")}
-    del onto
-    return wall, types
+    wall, cpu = time.perf_counter() - start, time.process_time() - cpu
+    return wall, _world_types(world), cpu
 
 
-def hermit(path: str) -> tuple[float, float | None, dict, list, list]:
+def owlready_hermit(path: str) -> tuple[float, dict, float]:
+    """The same task for owlready2's own sync_reasoner (HermiT in a JVM of its own) on a world
+    loaded alike: the peer of the bridge. owlready2's reading of a file may differ from the
+    file's (the '#' doubled above), so the bridge's types are compared with these, on the same
+    world, not with HermiT's on the file."""
+    import owlready2
+    world = _world(path)
+    start, cpu = time.perf_counter(), children_cpu() + time.process_time()
+    owlready2.sync_reasoner_hermit(world, debug=0)
+    wall, cpu = time.perf_counter() - start, children_cpu() + time.process_time() - cpu
+    return wall, _world_types(world), cpu
+
+
+def hermit(path: str) -> tuple[float, float | None, dict, list, list, float]:
     h = Hermit(instances=True, timeout=600.0, batch=1)
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), children_cpu()
     res = h.run(path)
-    wall = time.perf_counter() - start
+    wall, cpu = time.perf_counter() - start, children_cpu() - cpu
     if res.consistent is None:
         raise SystemExit(f"HermiT gave no verdict: {res.error}")
     types: dict = {}
     for ind, cls in res.types:
         types.setdefault(ind, set()).add(cls)
-    return wall, res.reason_ms, types, res.groups, res.direct
+    return wall, res.reason_ms, types, res.groups, res.direct, cpu
 
 
 def closed(types: dict, groups: list, direct: list) -> dict:
@@ -105,25 +138,31 @@ def main() -> int:
     ap = argparse.ArgumentParser()
     ap.add_argument("files", nargs="+")
     ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--bridge", action="store_true", help="also time the owlready2 bridge's sync_reasoner")
+    ap.add_argument("--bridge", action="store_true",
+                    help="also time the owlready2 bridge's sync_reasoner and owlready2's own (HermiT)")
     args = ap.parse_args()
     for path in args.files:
-        h_wall, h_reason, h_types, groups, direct = hermit(path)
+        h_wall, h_reason, h_types, groups, direct, h_cpu = hermit(path)
         runs = [ours(path) for _ in range(args.runs)]
         our_types = runs[0][1]
-        row = {"file": os.path.basename(path), "hermit_wall_s": round(h_wall, 2),
+        row = {"file": os.path.basename(path), "hermit_wall_s": round(h_wall, 2), "hermit_cpu_s": round(h_cpu, 2),
                "hermit_reason_s": None if h_reason is None else round(h_reason / 1000, 2),
-               "realize_s": sorted(round(r[0], 2) for r in runs)}
+               "realize_s": sorted(round(r[0], 2) for r in runs),
+               "realize_cpu_s": sorted(round(r[2], 2) for r in runs)}
         a, b = closed(our_types, groups, direct), closed(h_types, groups, direct)
         individuals = set(a) | set(b)
         differ = sorted(i for i in individuals if a.get(i, set()) != b.get(i, set()))
         row.update(individuals=len(individuals), differ=len(differ), differ_examples=[
             {"individual": i, "ours": sorted(a.get(i, ())), "hermit": sorted(b.get(i, ()))} for i in differ[:3]])
         if args.bridge:
-            bruns = [bridge(path, b) for _ in range(args.runs)]
+            bruns = [bridge(path) for _ in range(args.runs)]
             row["sync_reasoner_s"] = sorted(round(r[0], 2) for r in bruns)
-            bt = closed(bruns[0][1], groups, direct)
-            row["bridge_differ"] = sum(1 for i in b if bt.get(i, set()) != b[i])
+            row["sync_reasoner_cpu_s"] = sorted(round(r[2], 2) for r in bruns)
+            p_wall, p_types, p_cpu = owlready_hermit(path)
+            row.update(owlready_hermit_s=round(p_wall, 2), owlready_hermit_cpu_s=round(p_cpu, 2),
+                       bridge_individuals=len(p_types))
+            bt = bruns[0][1]
+            row["bridge_differ"] = sum(1 for i in set(bt) | set(p_types) if bt.get(i) != p_types.get(i))
         print(json.dumps(row), flush=True)
     return 0
 

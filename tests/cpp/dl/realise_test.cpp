@@ -49,6 +49,16 @@ TEST(Realise, TheModelsAnswerAsOneRefutationPerQuestion) {
        "SubClassOf(:C ObjectSomeValuesFrom(:r :X)) SubClassOf(ObjectSomeValuesFrom(:r :X) :Y) "
        "ClassAssertion(:A :a) ClassAssertion(ObjectComplementOf(:C) :z) ClassAssertion(:A :z)",
        {{"a", "Y", true}, {"z", "B", true}, {"z", "Y", true}, {"a", "B", false}}},
+      {"an individual merged with one of two by a choice",
+       "FunctionalObjectProperty(:f) ObjectPropertyAssertion(:f :x :a) ObjectPropertyAssertion(:f :x :b) "
+       "ObjectPropertyAssertion(:f :x :c) DifferentIndividuals(:b :c) ClassAssertion(:B :b) ClassAssertion(:C :c) "
+       "SubClassOf(:B :D) SubClassOf(:C :D)",
+       {{"a", "D", true}, {"a", "B", false}, {"a", "C", false}, {"b", "D", true}, {"x", "D", false}}},
+      {"a class that holds on every alternative of two individuals' choices",
+       "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) ClassAssertion(:A :a) "
+       "ClassAssertion(:A :b) ObjectPropertyAssertion(:r :a :b) SubClassOf(:D ObjectAllValuesFrom(:r :E)) "
+       "SubClassOf(:E ObjectUnionOf(:F :G))",
+       {{"a", "D", true}, {"b", "D", true}, {"b", "E", true}, {"a", "E", false}, {"b", "F", false}}},
       {"an inconsistent ABox: every class holds",
        "SubClassOf(:A ObjectUnionOf(:B :C)) DisjointClasses(:A :B) DisjointClasses(:A :C) ClassAssertion(:A :a) "
        "ClassAssertion(:D :d)",
