@@ -36,11 +36,19 @@ inline constexpr uint32_t kNoWorld = 0xFFFFFFFFu;
 // meter (memory/search_meter.h): the memory limit is on them.
 template <class T>
 using SearchVector = trelvanic_memory::MeteredVector<T>;
+// The same for the tables whose chunks the copies of a branch share.
+template <class T, unsigned kShift>
+using SearchChunks = trelvanic_core::ChunkedVector<T, kShift, trelvanic_memory::MeteredAllocator<T>>;
 
 // Interned dependency sets: sorted vectors of choice levels; id 0 is empty.
+// What they hold counts on the search's memory meter: a long search interns
+// sets of many levels.
 class DepSets {
  public:
   DepSets();
+  DepSets(const DepSets&) = delete;
+  DepSets& operator=(const DepSets&) = delete;
+  ~DepSets();
   [[nodiscard]] uint32_t join(uint32_t a, uint32_t b);
   [[nodiscard]] uint32_t with(uint32_t a, uint32_t level);
   [[nodiscard]] uint32_t without(uint32_t a, uint32_t level);
@@ -60,6 +68,7 @@ class DepSets {
     uint32_t value = 0;
   };
   std::vector<Recent> recent_ = std::vector<Recent>(4096);
+  int64_t metered_ = 0;  // bytes counted on the meter
 };
 
 struct LabelEntry {
@@ -208,7 +217,7 @@ class Worlds {
   // Chunks of world pointers that copies share: a search keeps a copy of
   // the branch per open choice, and thousands of choices over thousands of
   // worlds would otherwise copy every pointer each time.
-  trelvanic_core::ChunkedVector<std::shared_ptr<World>, 6> items_;
+  SearchChunks<std::shared_ptr<World>, 6> items_;
   uint64_t lineage_ = next_lineage();
   uint64_t writes_ = 0;
 };
@@ -228,7 +237,7 @@ struct Pending {
 // of it is crossed out.
 struct PendingList {
   static constexpr uint32_t kGone = 0xFFFFFFFFu;
-  trelvanic_core::ChunkedVector<Pending, 8> items;
+  SearchChunks<Pending, 8> items;
   size_t gone = 0;
 
   [[nodiscard]] size_t size() const { return items.size(); }
@@ -244,7 +253,7 @@ struct PendingList {
   [[nodiscard]] size_t head() const { return head_; }
   void close_up() {
     if (gone * 2 <= items.size()) return;
-    trelvanic_core::ChunkedVector<Pending, 8> kept;
+    SearchChunks<Pending, 8> kept;
     for (size_t i = 0; i < items.size(); ++i)
       if ((*this)[i].ce != kGone) kept.push_back((*this)[i]);
     items.swap(kept);
@@ -306,7 +315,7 @@ struct Branch {
   // Worlds whose at-most entries may apply since the last sweep over them
   // found nothing: a new entry, an edge, or a neighbour's label that grew
   // while some entry has a filler other than ⊤ (`qualified_at_most`).
-  trelvanic_core::ChunkedVector<uint8_t, 9> at_most_dirty;
+  SearchChunks<uint8_t, 9> at_most_dirty;
   SearchVector<uint32_t> at_most_todo;  // the worlds marked, in order
   uint32_t qualified_at_most = 0;
   SearchVector<Pending> everywhere;  // ∀ over the universal role: fillers every world gets
@@ -314,7 +323,7 @@ struct Branch {
   SearchVector<uint32_t> individual_deps;    // what each of those rests on (merges)
   // Per world, the label and parent signature of the last lookup in the
   // label cache that found nothing: the same one is not looked up again.
-  trelvanic_core::ChunkedVector<uint64_t, 9> cache_missed;
+  SearchChunks<uint64_t, 9> cache_missed;
   uint32_t expansions = 0;  // label entries of the live worlds
   // Reuse of worlds: an ∃R.C over a role whose inverse no at-most
   // restriction counts is met by one root world per filler C, shared by

@@ -9,11 +9,28 @@ namespace trelvanic_alc {
 
 // ---- dependency sets
 
+namespace {
+
+// What one interned set costs beside its levels (held twice, as the set and
+// as its key): two vector headers and the index's slot, rounded up.
+constexpr int64_t kDepSetOverhead = 96;
+// What one remembered join costs the map.
+constexpr int64_t kJoinBytes = 24;
+
+}  // namespace
+
 DepSets::DepSets() { sets_.emplace_back(); index_[{}] = 0; }
+
+DepSets::~DepSets() { trelvanic_memory::meter_add(-metered_); }
 
 uint32_t DepSets::intern(std::vector<uint32_t> v) {
   auto [it, fresh] = index_.try_emplace(v, static_cast<uint32_t>(sets_.size()));
-  if (fresh) sets_.push_back(std::move(v));
+  if (fresh) {
+    const int64_t bytes = kDepSetOverhead + 2 * static_cast<int64_t>(v.size() * sizeof(uint32_t));
+    trelvanic_memory::meter_add(bytes);
+    metered_ += bytes;
+    sets_.push_back(std::move(v));
+  }
   return it->second;
 }
 
@@ -32,6 +49,8 @@ uint32_t DepSets::join(uint32_t a, uint32_t b) {
   std::set_union(sets_[a].begin(), sets_[a].end(), sets_[b].begin(), sets_[b].end(), std::back_inserter(out));
   const uint32_t id = intern(std::move(out));
   joins_[key] = id;
+  trelvanic_memory::meter_add(kJoinBytes);
+  metered_ += kJoinBytes;
   slot = Recent{key, id};
   return id;
 }

@@ -147,7 +147,7 @@ void Tableau::add_standing(Expander& ex, const Branch& b) const {
   ex.add(b.individual_worlds[i], standing_.ce, i < b.individual_deps.size() ? b.individual_deps[i] : 0);
 }
 
-Result<bool> Tableau::search(Branch start, uint32_t test_world, std::vector<Frame> stack) {
+Result<bool> Tableau::search(Branch start, uint32_t test_world, SearchVector<Frame> stack) {
   // Under reuse nothing the branch shows is kept beyond the answer: its
   // facts without a choice are consequences of the shared worlds, not of
   // the ontology. Its branches have the same limits; the whole search a

@@ -154,7 +154,7 @@ class Tableau {
   // One search over the branches from `seed` (under reuse when the seed's
   // `reuse` is on). With `stack`, the search goes on from a kept one: `seed`
   // is its open branch and `stack` its open choices.
-  Result<bool> search(Branch seed, uint32_t test_world, std::vector<Frame> stack = {});
+  Result<bool> search(Branch seed, uint32_t test_world, SearchVector<Frame> stack = {});
   // Adds `standing_` to `b` at its individual's world, resting on what that
   // world's merges rest on.
   void add_standing(Expander& ex, const Branch& b) const;
@@ -220,7 +220,7 @@ class Tableau {
   // clashes found so far close just as well.
   bool keep_search_ = false;
   std::optional<Branch> abox_open_;
-  std::vector<Frame> abox_stack_;
+  SearchVector<Frame> abox_stack_;
   Standing standing_;
   SearchLimits limits_in_force_;
   std::string reason_;

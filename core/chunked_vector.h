@@ -10,6 +10,10 @@
 //
 // One thread at a time may change a vector; copies may move to other threads
 // (chunks are reference counted atomically and never changed while shared).
+//
+// `Alloc` (rebound to the chunks and to the table of chunk pointers) takes
+// every allocation of the vector: a counting allocator sees what its copies
+// hold.
 #pragma once
 
 #include <algorithm>
@@ -21,7 +25,7 @@
 
 namespace trelvanic_core {
 
-template <class T, unsigned kShift = 10>
+template <class T, unsigned kShift = 10, class Alloc = std::allocator<T>>
 class ChunkedVector {
  public:
   static constexpr size_t kChunkSize = size_t{1} << kShift;
@@ -83,9 +87,11 @@ class ChunkedVector {
  private:
   static constexpr size_t kMask = kChunkSize - 1;
   using Chunk = std::array<T, kChunkSize>;
+  using ChunkAlloc = typename std::allocator_traits<Alloc>::template rebind_alloc<Chunk>;
+  using TableAlloc = typename std::allocator_traits<Alloc>::template rebind_alloc<std::shared_ptr<Chunk>>;
 
   static size_t chunks_for(size_t n) { return (n + kChunkSize - 1) >> kShift; }
-  [[gnu::noinline]] void add_chunk() { chunks_.push_back(std::make_shared<Chunk>()); }
+  [[gnu::noinline]] void add_chunk() { chunks_.push_back(std::allocate_shared<Chunk>(ChunkAlloc{})); }
   void add_chunks(size_t n) {
     while (chunks_.size() < chunks_for(n)) add_chunk();
   }
@@ -115,9 +121,11 @@ class ChunkedVector {
       copy_chunk(c);
     return *c;
   }
-  [[gnu::noinline]] static void copy_chunk(std::shared_ptr<Chunk>& c) { c = std::make_shared<Chunk>(*c); }
+  [[gnu::noinline]] static void copy_chunk(std::shared_ptr<Chunk>& c) {
+    c = std::allocate_shared<Chunk>(ChunkAlloc{}, *c);
+  }
 
-  std::vector<std::shared_ptr<Chunk>> chunks_;
+  std::vector<std::shared_ptr<Chunk>, TableAlloc> chunks_;
   size_t size_ = 0;
 };
 

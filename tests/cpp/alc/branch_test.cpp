@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "alc/branch.h"
+#include "memory/search_meter.h"
 
 namespace trelvanic_alc {
 inline namespace TRELVANIC_TEST_LOCAL {
@@ -72,6 +73,39 @@ TEST(Worlds, CopiesOfALargeBranchStayApart) {
   ASSERT_EQ(kept.disjunctions.size(), kPending);
   EXPECT_EQ(kept.disjunctions.gone, 0u);
   for (uint32_t i = 0; i < kPending; ++i) EXPECT_EQ(kept.disjunctions[i].ce, i);
+}
+
+// The memory limit is on what the branches hold, their copies at the
+// choices included: a copy that writes into a chunk it shares (of the
+// worlds' table or of a pending list) and the dependency sets a search
+// interns count on the meter, and come off when they go.
+TEST(Worlds, CopiesAndDependencySetsCountOnTheMeter) {
+  using trelvanic_memory::metered_bytes;
+  const auto slack = static_cast<uint64_t>(trelvanic_memory::kMeterFlush);
+  constexpr uint32_t kCopies = 200, kPending = 1u << 12;
+  Branch kept;
+  for (uint32_t i = 0; i < kPending; ++i) kept.disjunctions.push_back(Pending{0, i, 0});
+  for (uint32_t i = 0; i < kPending; ++i) kept.worlds.push_back(World{});
+  const uint64_t before = metered_bytes();
+  {
+    std::vector<Branch> copies;
+    for (uint32_t k = 0; k < kCopies; ++k) {
+      copies.push_back(kept);
+      // A write into the first chunk of each table makes it the copy's own.
+      copies.back().disjunctions.cross_out(0);
+      (void)copies.back().worlds.mut(0);
+    }
+    const uint64_t chunks = sizeof(Pending) << 8;  // one chunk of the pending list
+    EXPECT_GE(metered_bytes(), before + kCopies * chunks);
+  }
+  EXPECT_LE(metered_bytes(), before + slack);
+  {
+    DepSets deps;
+    uint32_t d = 0;
+    for (uint32_t level = 0; level < 2000; ++level) d = deps.with(d, level);  // sets of 1 to 2000 levels
+    EXPECT_GE(metered_bytes(), before + 2000ull * 1999 * sizeof(uint32_t));
+  }
+  EXPECT_LE(metered_bytes(), before + 2 * slack);
 }
 
 }  // namespace
