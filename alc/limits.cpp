@@ -48,7 +48,7 @@ SearchLimits default_search_limits(const DlOntology& dl) {
                              clamp32(out.memory / kBytesPerEntry)});
   out.worlds = std::max(kWorldFloor, clamp32(kWorldFloor + kWorldsPerIndividual * dl.individual_count() +
                                              kWorldsPerConcept * dl.concept_count()));
-  if (worlds_local(dl)) out.worlds = std::max(out.worlds, clamp32(out.memory / kBytesPerWorld));
+  out.worlds = std::max(out.worlds, clamp32(out.memory / kBytesPerWorld));
   out.search = uint64_t{out.expansions} * kSearchFactor;
   return out;
 }

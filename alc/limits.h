@@ -10,16 +10,14 @@
 //  - expansions: the label entries that memory takes at what one costs a
 //    branch (`kBytesPerEntry`), never fewer than the input asks (entries
 //    with the normal form and the ABox, above the floor 4096);
-//  - worlds: where the rules look at worlds one neighbourhood at a time
-//    (`worlds_local`), the worlds that memory takes at what one costs
-//    (`kBytesPerWorld`): a tree of worlds, as a branching concept asks for,
-//    grows at a cost per world that stays the same. Elsewhere it grows with
-//    the input (the individuals and the normal form, above the floor 256):
-//    individuals, nominals, the universal role and data values bring sweeps
-//    over every world of the branch at each step, so a branch that keeps
-//    making worlds without blocking them costs more at each step the more
-//    it holds (the family ontology's rewritten edition runs past a minute
-//    where 507 worlds end it in a second).
+//  - worlds: the worlds that memory takes at what one costs
+//    (`kBytesPerWorld`), never fewer than the input asks (the individuals
+//    and the normal form, above the floor 256): a tree of worlds, as a
+//    branching concept asks for, grows at a cost per world that stays the
+//    same, and so does a model of an ABox whose individuals' worlds grow
+//    trees of their own (the K families written as ABoxes need thousands).
+//    A branch that keeps making worlds without blocking them stops on the
+//    memory the search holds, which the guard counts as it runs.
 // The whole search gets `kSearchFactor` times the expansion limit; the depth
 // of open choices is bounded by that search limit alone. The memory the
 // search's own containers hold is looked at as it runs (`MemoryGuard`), so
@@ -66,8 +64,7 @@ struct SearchLimits {
 [[nodiscard]] uint64_t memory_limit(const trelvanic_core::Environment& env);
 
 // Whether `dl` has no individual, nominal, universal role or data value:
-// then no rule reads every world of a branch at each step, and the default
-// world limit is the memory's, not the input's.
+// then no rule reads every world of a branch at each step.
 [[nodiscard]] bool worlds_local(const DlOntology& dl);
 
 // The defaults for `dl` without any variable set.

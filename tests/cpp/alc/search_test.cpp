@@ -168,8 +168,9 @@ TEST(Search, DefaultLimitsFollowTheMachinesMemory) {
 // repeats another) is decided at the default limits: without individuals,
 // nominals or data values the world limit is the memory's, not the input's
 // few hundred. The unsatisfiable version refutes one leaf, so the search
-// that closes must reach it. An input with an individual keeps the world
-// limit its size gives.
+// that closes must reach it. With an individual in L0 the same tree hangs
+// under its world, and the world limit is the memory's too: the ABox is
+// consistent, and not with the leaf refuted.
 TEST(Search, ATreeOfWorldsTheMemoryHoldsIsDecidedAtTheDefaultLimits) {
   constexpr int kDepth = 10;
   std::string tree;
@@ -200,10 +201,13 @@ TEST(Search, ATreeOfWorldsTheMemoryHoldsIsDecidedAtTheDefaultLimits) {
         EXPECT_GE(search_limits(*dl, trelvanic_core::Environment::read()).worlds, 1u << (kDepth + 1));
       }
     }
-    auto o = load(tree + "ClassAssertion(:L0 :a)");
-    auto dl = DlOntology::from_ontology(o);
-    ASSERT_TRUE(dl) << dl.error().message();
-    EXPECT_LT(search_limits(*dl, trelvanic_core::Environment::read()).worlds, 1u << (kDepth + 1));
+    for (const auto& [body, expected] : cases) {
+      auto o = load(body + "ClassAssertion(:L0 :a)");
+      auto dl = DlOntology::from_ontology(o);
+      ASSERT_TRUE(dl) << dl.error().message();
+      Tableau t(*dl);
+      EXPECT_EQ(verdict(t.is_consistent()), expected) << t.undecided_reason();
+    }
   });
 }
 
