@@ -6,6 +6,9 @@ file), on each family, size and version.
         [--sizes branch=4,6 ...] [--timeout 120] [--python build/venv/bin/python]
         [--no-hermit] [--no-pellet] [--env NAME=VALUE ...]
 
+The concept form asks whether :Test is satisfiable as the consistency of the document with one
+instance of it (ClassAssertion(:Test :t)): the document alone is consistent whatever :Test is.
+
 Per row: the expected answer (by construction), ours (answer and wall seconds, interpreter start
 included), HermiT's (reasoning time from its log, JVM start apart), Pellet's (wall seconds of its
 command line minus the JVM's start and load on an empty ontology, measured once), and whether the
@@ -113,7 +116,12 @@ def main() -> int:
     wrong = 0
     print(f"| family | N | v | expect | ours | ours s | HermiT | HermiT s | Pellet | Pellet s | agree |")
     print("|---|---:|---|---|---|---:|---|---:|---|---:|---|")
-    write = k_families.abox_document if args.form == "abox" else k_families.concept_document
+    def write(fam: str, n: int, unsat: bool) -> str:
+        if args.form == "abox":
+            return k_families.abox_document(fam, n, unsat)
+        text = k_families.concept_document(fam, n, unsat)
+        return text[:text.rindex(")")] + "ClassAssertion(:Test :t)\n)\n"
+
     problems = [(fam, n, version) for fam in args.families.split(",") for n in sizes[fam]
                 for version in args.versions.split(",")]
     for fam, n, version in problems:
