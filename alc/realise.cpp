@@ -59,9 +59,12 @@ Result<Tableau::Realisation> Tableau::realise() {
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t w = model.individual_worlds[i];
     if (w == kNoWorld) continue;
+    // An individual merged into another's world by a choice holds that
+    // world's entries only as long as the merge stands: none is certain.
+    const bool merged = i < model.individual_deps.size() && model.individual_deps[i] != 0;
     for (const LabelEntry& e : model.worlds[w].label) {
       if (!dl_.is_named(e.ce)) continue;
-      if (e.dep == 0) {
+      if (e.dep == 0 && !merged) {
         out.types[i].push_back(EntityId(dl_.node(e.ce).entity));
       } else {
         open[i].emplace_back(e.ce, Candidate::Open);

@@ -49,11 +49,19 @@ TEST(Realise, TheModelsAnswerAsOneRefutationPerQuestion) {
        "SubClassOf(:C ObjectSomeValuesFrom(:r :X)) SubClassOf(ObjectSomeValuesFrom(:r :X) :Y) "
        "ClassAssertion(:A :a) ClassAssertion(ObjectComplementOf(:C) :z) ClassAssertion(:A :z)",
        {{"a", "Y", true}, {"z", "B", true}, {"z", "Y", true}, {"a", "B", false}}},
+      // Each way round: the individual asked about named before the other
+      // two and after them, so that its world is the one kept by the merge
+      // in one case and the one merged away in the other.
       {"an individual merged with one of two by a choice",
-       "FunctionalObjectProperty(:f) ObjectPropertyAssertion(:f :x :a) ObjectPropertyAssertion(:f :x :b) "
+       "ClassAssertion(ObjectMaxCardinality(2 :f) :x) ObjectPropertyAssertion(:f :x :a) ObjectPropertyAssertion(:f :x :b) "
        "ObjectPropertyAssertion(:f :x :c) DifferentIndividuals(:b :c) ClassAssertion(:B :b) ClassAssertion(:C :c) "
        "SubClassOf(:B :D) SubClassOf(:C :D)",
        {{"a", "D", true}, {"a", "B", false}, {"a", "C", false}, {"b", "D", true}, {"x", "D", false}}},
+      {"an individual merged with one of two by a choice, named last",
+       "DifferentIndividuals(:b :c) ClassAssertion(:B :b) ClassAssertion(:C :c) ObjectPropertyAssertion(:f :x :b) "
+       "ObjectPropertyAssertion(:f :x :c) ObjectPropertyAssertion(:f :x :z) ClassAssertion(ObjectMaxCardinality(2 :f) :x) "
+       "SubClassOf(:B :D) SubClassOf(:C :D)",
+       {{"z", "D", true}, {"z", "B", false}, {"z", "C", false}, {"c", "D", true}, {"x", "D", false}}},
       {"a class that holds on every alternative of two individuals' choices",
        "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D) ClassAssertion(:A :a) "
        "ClassAssertion(:A :b) ObjectPropertyAssertion(:r :a :b) SubClassOf(:D ObjectAllValuesFrom(:r :E)) "
