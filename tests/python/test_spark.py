@@ -108,11 +108,20 @@ def _spark_missing():
 needs_spark = pytest.mark.skipif(_spark_missing() is not None, reason=str(_spark_missing()))
 
 
+# The test sessions' JVMs (the driver, and the executors of the cluster below) live for minutes
+# and run many small jobs, where much of their processor time went to compiling hot code a second
+# time (the JIT's optimising tier) and to the parallel collector's threads. With the first tier
+# alone and the serial collector, the LUBM-2 test and the two-executor test took 302 s of
+# processor time instead of 548 s (all processes counted), with the same answers.
+JVM_OPTIONS = "-XX:TieredStopAtLevel=1 -XX:+UseSerialGC"
+
+
 @pytest.fixture(scope="module")
 def spark():
     from pyspark.sql import SparkSession
 
     session = (SparkSession.builder.master("local[2]").appName("trelvanic-tests")
+               .config("spark.driver.extraJavaOptions", JVM_OPTIONS)
                .config("spark.sql.shuffle.partitions", "4").config("spark.ui.enabled", "false")
                .config("spark.ui.showConsoleProgress", "false").getOrCreate())
     session.sparkContext.setLogLevel("ERROR")
@@ -553,9 +562,10 @@ CLUSTER_RUN = r"""
 import json, sys
 from pyspark.sql import SparkSession
 from trelvanic import Ontology, spark as ts
-schema_path, data_path, out_path = sys.argv[1:4]
+schema_path, data_path, out_path, jvm_options = sys.argv[1:5]
 session = (SparkSession.builder.master("local-cluster[2,1,1024]").appName("trelvanic-cluster-test")
            .config("spark.driver.memory", "512m").config("spark.executor.memory", "512m")
+           .config("spark.driver.extraJavaOptions", jvm_options).config("spark.executor.extraJavaOptions", jvm_options)
            .config("spark.pyspark.python", "/nonexistent/python").config("spark.executorEnv.PYTHONPATH", "")
            .config("spark.sql.shuffle.partitions", "4").config("spark.ui.enabled", "false")
            .config("spark.ui.showConsoleProgress", "false").getOrCreate())
@@ -587,7 +597,7 @@ def test_two_executor_processes_give_the_engines_closure(tmp_path):
         reasons = ["8 axioms of the schema have no OWL 2 RL form: the rules do not decide them"]
     (tmp_path / "data.nt").write_text(data, encoding="utf-8")
     subprocess.run([sys.executable, "-c", CLUSTER_RUN, str(schema_path), str(tmp_path / "data.nt"),
-                    str(tmp_path / "out.json")], check=True, cwd=tmp_path)
+                    str(tmp_path / "out.json"), JVM_OPTIONS], check=True, cwd=tmp_path)
     out = json.loads((tmp_path / "out.json").read_text(encoding="utf-8"))
     assert out["executors"] == 2
     assert out["same_as"] > 0
