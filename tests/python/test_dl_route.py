@@ -89,12 +89,24 @@ def test_values_of_unknown_datatypes_stay_undecided(tmp_path):
     # Neither is a datatype of the map; its values may leave out both, so
     # the maximum bounds nothing that is known.
     ("rdf:Literal", {"consistent": False, "complete": False}),
-    ("owl:Thing", {"consistent": False, "complete": False}),
 ])
 def test_a_maximum_over_a_datatype_outside_the_map_bounds_no_known_value(tmp_path, datatype, answer):
     r = load(tmp_path, f"Declaration(DataProperty(:p)) ClassAssertion(DataMaxCardinality(1 :p {datatype}) :x) "
                        f'DataPropertyAssertion(:p :x "1") DataPropertyAssertion(:p :x "2")')
     assert verdict(r.check_consistency()) == answer
+
+
+def test_owl_thing_is_no_datatype(tmp_path):
+    # OWL 2 gives owl:Thing the kind Class: a strict load refuses it as a data range, and a lenient
+    # one leaves the restriction out, so the two values break nothing known.
+    body = ("Declaration(DataProperty(:p)) ClassAssertion(DataMaxCardinality(1 :p owl:Thing) :x) "
+            'DataPropertyAssertion(:p :x "1") DataPropertyAssertion(:p :x "2")')
+    with pytest.raises(_trelvanic.ParseError, match="skipped 2 axioms"):
+        load(tmp_path, body)
+    r = load(tmp_path, body, lenient=True)
+    assert any("entity kind mismatch for http://www.w3.org/2002/07/owl#Thing: expected Datatype, found Class" in w
+               for w in r.parse_meta["warnings"])
+    assert verdict(r.check_consistency())["complete"] is False
 
 
 # A part the calculus leaves open (a literal of a datatype outside the OWL 2
