@@ -111,8 +111,10 @@ def test_size_cap_is_16_mib_exactly():
     assert len(json.dumps(at_cap)) == cap
     reasoner.add_axiom_json(at_cap)
     over = dict(base, pad="x" * (cap - overhead + 1))
-    with pytest.raises(ParseError, match=r"^serialization error: axiom JSON exceeds maximum size of 16777216 bytes$"):
+    with pytest.raises(ParseError) as info:
         reasoner.add_axiom_json(over)
+    # The message as it stands; what raises the limit is in the error's note.
+    assert str(info.value) == "serialization error: axiom JSON exceeds maximum size of 16777216 bytes"
 
 
 def test_adding_twice_stores_one_axiom_and_pushes_both_times():
