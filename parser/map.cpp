@@ -122,7 +122,12 @@ Mapper::Mapper(const trelvanic_owl::Ontology& model, trelvanic_core::Ontology& o
     const Kind k = model.kind(NodeId(i));
     cache_[i].kind = k;
     ++of_kind[static_cast<size_t>(k)];
-    if (k == Kind::ObjectIntersectionOf) extra_intersection_operands_ += model.words(NodeId(i)).size() - 1;
+    // (an intersection read from an empty or one-element RDF list has
+    // fewer than two operands, and splits into no further axiom)
+    if (k == Kind::ObjectIntersectionOf) {
+      const size_t operands = model.words(NodeId(i)).size();
+      if (operands > 1) extra_intersection_operands_ += operands - 1;
+    }
   }
   for (size_t k = 0; k < of_kind.size(); ++k) {
     const Kind kind = static_cast<Kind>(k);

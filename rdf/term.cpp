@@ -44,6 +44,21 @@ std::string ascii_lower(std::string_view s) {
   return out;
 }
 
+bool is_turtle_language_tag(std::string_view tag) {
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0;
+  while (i < tag.size() && letter(tag[i])) ++i;
+  if (i == 0) return false;
+  while (i < tag.size()) {
+    if (tag[i] != '-') return false;
+    const size_t group = ++i;
+    while (i < tag.size() && (letter(tag[i]) || digit(tag[i]))) ++i;
+    if (i == group) return false;
+  }
+  return true;
+}
+
 void append_escaped_lexical(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {

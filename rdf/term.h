@@ -45,6 +45,12 @@ namespace trelvanic_rdf {
 // process locale (language tags, datatype-independent keys).
 [[nodiscard]] std::string ascii_lower(std::string_view text);
 
+// Whether `tag` has the shape Turtle and N-Triples give a language tag
+// after a literal's '@' (LANGTAG): letters, then groups of '-' and letters
+// or digits. RDF/XML's xml:lang and the OWL syntaxes take other shapes
+// ("-", "en-"), which those two syntaxes can neither read nor write.
+[[nodiscard]] bool is_turtle_language_tag(std::string_view tag);
+
 // Appends a literal's lexical form as it stands between the quotes of an
 // N-Triples literal: '"', '\\', newline, carriage return and tab escaped.
 void append_escaped_lexical(std::string& out, std::string_view text);

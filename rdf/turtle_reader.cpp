@@ -17,6 +17,7 @@
 #include "text/utf8.h"
 #include "rdf/detail/term_cache.h"
 #include "rdf/plain_ntriples.h"
+#include "rdf/term.h"
 #include "rdf/vocab.h"
 
 namespace trelvanic_rdf {
@@ -138,6 +139,12 @@ class Sink {
     if (object->type == SERD_LITERAL) {
       TermId dt{};
       if (datatype != nullptr && datatype->n_bytes > 0) dt = term(datatype);
+      // serd takes a tag that ends in '-' ("en-"), which the grammar's
+      // LANGTAG does not.
+      if (lang != nullptr && lang->n_bytes > 0 && !is_turtle_language_tag(node_text(lang))) {
+        return fail(ErrorKind::Syntax,
+                    fmt::format("invalid language tag \"{}\"", trelvanic_text::utf8_excerpt(node_text(lang))));
+      }
       o = graph_.terms().literal(node_text(object), dt,
                                  lang != nullptr ? node_text(lang) : std::string_view{});
     } else {

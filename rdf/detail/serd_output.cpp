@@ -19,6 +19,7 @@
 #include "core/vocabulary.h"
 #include "owl/prefixed_names.h"
 #include "owl/write_progress.h"
+#include "rdf/term.h"
 #include "rdf/vocab.h"
 
 namespace trelvanic_rdf::detail {
@@ -29,25 +30,6 @@ SerdNode node(SerdType type, std::string_view text) {
   // (an empty view may have no data, which serd takes for no node at all)
   if (text.empty()) text = std::string_view("", 0);
   return serd_node_from_substring(type, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-}
-
-// Whether Turtle and N-Triples can write `tag` after a literal's '@':
-// letters, then groups of '-' and letters or digits. The other readers
-// take tags of other shapes ("-", "en-"), which only RDF/XML's xml:lang
-// holds.
-bool writable_language_tag(std::string_view tag) {
-  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  size_t i = 0;
-  while (i < tag.size() && letter(tag[i])) ++i;
-  if (i == 0) return false;
-  while (i < tag.size()) {
-    if (tag[i] != '-') return false;
-    const size_t group = ++i;
-    while (i < tag.size() && (letter(tag[i]) || digit(tag[i]))) ++i;
-    if (i == group) return false;
-  }
-  return true;
 }
 
 bool all_digits(std::string_view s) {
@@ -206,7 +188,7 @@ class PlainTerms {
           return false;
         }
         const std::string_view tag = terms_.lang(id);
-        if (!tag.empty()) return writable_language_tag(tag);
+        if (!tag.empty()) return is_turtle_language_tag(tag);
         const TermId d = terms_.datatype(id);
         return !d || plain(d);
       }
@@ -582,7 +564,7 @@ std::expected<void, Error> write_document(const RdfDocument& document, SerdOutpu
       const std::string_view tag = terms.lang(t.object);
       const TermId d = terms.datatype(t.object);
       if (!tag.empty()) {
-        if (!writable_language_tag(tag)) {
+        if (!is_turtle_language_tag(tag)) {
           failure = Error{ErrorKind::Mapping,
                           fmt::format("cannot write the language tag \"{}\" in Turtle or N-Triples", tag)};
           return false;

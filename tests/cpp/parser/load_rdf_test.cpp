@@ -158,6 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Each constructor triple of a name is one definition.
         Case{"TwoConstructorsOnOneName", ":A owl:intersectionOf ( :B :C ) ; owl:unionOf ( :D :E ) .", {},
              {"EquivalentClasses(A And(B C))", "EquivalentClasses(A Or(D E))"}, {}, 0},
+        // An intersection of no classes (an empty RDF list) is no class
+        // expression.
+        Case{"EmptyIntersection", ":A owl:equivalentClass [ owl:intersectionOf () ] .", {}, {}, {"EquivalentClasses with complex operands not mapped"}, 1},
         Case{"NestedBlankOperand", ":A owl:intersectionOf ( :B [ owl:complementOf :C ] ) .", {},
              {"EquivalentClasses(A And(B Not(C)))"}, {}, 0},
         Case{"NamedDatatypeEnumeration", ":D a rdfs:Datatype ; owl:oneOf ( \"a\" \"b\" ) .", {},

@@ -428,6 +428,33 @@ std::string read_data(const std::string& path) {
   return buffer.str();
 }
 
+// Intersections read from RDF lists of no or one class split into no
+// further told axiom; the estimate the store is sized by counted each as
+// minus one operand, and a document of nothing but an empty intersection
+// had the store reserve 2^64 - 1 axioms.
+TEST(MapDriver, ShortIntersectionsAddNothingToTheStoreEstimate) {
+  for (const char* lists :
+       {"[ a owl:Class ; owl:equivalentClass [ a owl:Class ; owl:intersectionOf () ] ] .",
+        ":A owl:equivalentClass [ a owl:Class ; owl:intersectionOf () ] .",
+        ":A rdfs:subClassOf [ a owl:Class ; owl:intersectionOf ( :B ) ] , [ a owl:Class ; owl:intersectionOf () ] ."}) {
+    SCOPED_TRACE(lists);
+    auto rdf = trelvanic_rdf::read_rdf_ontology(
+        std::string("@prefix : <http://ex.org/> .\n@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
+                    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n<http://ex.org/o> a owl:Ontology .\n") +
+            lists,
+        trelvanic_rdf::RdfSyntax::Turtle);
+    ASSERT_TRUE(rdf) << rdf.error().message;
+    trelvanic_core::Ontology ontology;
+    trelvanic_core::ParseMeta meta;
+    const IriSet none;
+    const LoadLimits limits = testing::limits_for(false);
+    const Mapper mapper(rdf->ontology, ontology, meta, none, limits);
+    ASSERT_EQ(mapper.split_axiom_estimate(), 0u);  // (else the load below reserves without end)
+    auto m = map_to_core(rdf->ontology, limits);
+    ASSERT_TRUE(m) << m.error().message();
+  }
+}
+
 // Every component kind and expression form, read by the functional and the
 // Turtle reader: mapped in both modes with consistent counts, and the same
 // ontology from both syntaxes.

@@ -183,6 +183,8 @@ TEST(ReaderErrorTest, MalformedInputsReportPositions) {
        "undefined prefix in nope:x"},
       {"unterminated IRI", RdfSyntax::Turtle, "\n\n<http://e.org/a <http://e.org/p> 1 .\n", 3,
        "3:16: invalid IRI character"},
+      {"language tag ending in '-'", RdfSyntax::Turtle, "<http://e.org/a> <http://e.org/p>\n  \"x\"@en- .\n", 2,
+       "invalid language tag \"en-\""},
       {"relative IRI without base", RdfSyntax::Turtle, "<a> <http://e.org/p> <b> .\n", 1,
        "relative IRI <a> without a base IRI"},
       {"NUL byte", RdfSyntax::Turtle, "<http://e.org/a> <http://e.org/p>\n <x\0y> .", 2,
