@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <string>
 
 #include "core/axiom.h"
 #include "core/dl_expr.h"
@@ -30,6 +32,17 @@ constexpr uint64_t el_construct_mask_of(std::initializer_list<trelvanic_core::Ow
   uint64_t m = 0;
   for (trelvanic_core::OwlConstruct c : cs) m |= uint64_t{1} << static_cast<unsigned>(c);
   return m;
+}
+
+// The name of the first construct of `constructs` outside `admitted`, or
+// none: the refusal a gate gives for an ontology's construct mask.
+inline std::optional<std::string> construct_outside(uint64_t constructs, uint64_t admitted) {
+  const uint64_t outside = constructs & ~admitted;
+  for (int c = 0; outside != 0 && c < trelvanic_core::kOwlConstructCount; ++c) {
+    if (((outside >> c) & 1) != 0)
+      return std::string(trelvanic_core::owl_construct_name(static_cast<trelvanic_core::OwlConstruct>(c)));
+  }
+  return std::nullopt;
 }
 }  // namespace detail
 

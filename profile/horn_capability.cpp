@@ -37,13 +37,7 @@ class Gate {
 
   std::optional<std::string> run() {
     const uint64_t admitted = assertions_ ? kHornEngineConstructs | kHornAssertionConstructs : kHornEngineConstructs;
-    const uint64_t outside = analysis_.constructs() & ~admitted;
-    if (outside != 0) {
-      for (int c = 0; c < trelvanic_core::kOwlConstructCount; ++c) {
-        if (((outside >> c) & 1) != 0)
-          return std::string(trelvanic_core::owl_construct_name(static_cast<trelvanic_core::OwlConstruct>(c)));
-      }
-    }
+    if (auto outside = detail::construct_outside(analysis_.constructs(), admitted)) return outside;
     std::optional<std::string> why;
     const auto& store = o_.axioms();
     store.for_each_live([&](AxiomId id, const AxiomView& ax) {

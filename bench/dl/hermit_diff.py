@@ -11,6 +11,8 @@ each part was decided on are printed last.
 
     python3 bench/dl/hermit_diff.py BUILD/bench/dl/bench_dl --count 300 --constructs alc
     python3 bench/dl/hermit_diff.py BUILD/bench/dl/bench_dl --constructs sroiq --classify --shrink
+    python3 bench/dl/hermit_diff.py BUILD/bench/dl/bench_cb --count 300 --constructs alchi --classify
+        (the clause engine alone, on its language: unions on the right, universals, inverses)
 
 The engine argument may be a command line ("python3 my_stub.py"); the file name (and --classify)
 are appended. HermiT comes from owlready2 (importable, or in build/bench-venv or /tmp/bench-venv;
@@ -98,7 +100,7 @@ def main(argv=None) -> int:
     ap.add_argument("--count", type=int, default=200)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--constructs", default="shoiq",
-                    help="presets alc, alchiq, shoiq, sroiq and features " + ",".join(random_dl.FEATURES) +
+                    help="presets alc, alch, alchi, alchiq, shoiq, sroiq and features " + ",".join(random_dl.FEATURES) +
                     "; or hybrid: an EL ontology of a few hundred classes with a few axioms outside EL "
                     "(random_dl.hybrid_ontology; --classes and --axioms do not apply); or horn: Horn-SHIQ without "
                     "individuals (random_dl.horn_ontology); or horn-universal: the same with existentials over "

@@ -22,7 +22,8 @@ first:
                 enumerations; data property domains, ranges, sub-properties, functional and
                 disjoint data properties; (negative) data property assertions with abox
 
-Presets: "alc", "alchiq" (hierarchy, inverse, counting, functional), "shoiq" (everything but
+Presets: "alc", "alch" (hierarchy), "alchi" (hierarchy, inverse: the clause engine's language, unions on
+the right and universals on both sides included), "alchiq" (hierarchy, inverse, counting, functional), "shoiq" (everything but
 chains, data, the universal property and keys), "sroiq" (everything but data, the universal property
 and keys).
 
@@ -44,6 +45,8 @@ FEATURES = ("hierarchy", "inverse", "transitive", "chains", "functional", "count
             "abox", "data", "universal", "keys")
 PRESETS = {
     "alc": (),
+    "alch": ("hierarchy",),
+    "alchi": ("hierarchy", "inverse"),
     "alchiq": ("hierarchy", "inverse", "counting", "functional"),
     "shoiq": tuple(f for f in FEATURES if f not in ("chains", "data", "universal", "keys")),
     "sroiq": tuple(f for f in FEATURES if f not in ("data", "universal", "keys")),

@@ -1,0 +1,248 @@
+// The clause engine: what its gate refuses, and the subsumptions and
+// unsatisfiable classes of small ontologies that need each rule, the case
+// split over a disjunction and the order on literals (every expected answer
+// is HermiT's).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+
+#include "cb/classify.h"
+#include "cb/normal_form.h"
+#include "core/cancel.h"
+#include "parser/load.h"
+#include "profile/cb_capability.h"
+
+namespace trelvanic_cb {
+inline namespace TRELVANIC_TEST_LOCAL {
+
+using trelvanic_core::EntityId;
+using trelvanic_core::Ontology;
+
+Ontology load(const std::string& body) {
+  static int n = 0;
+  auto dir = std::filesystem::temp_directory_path() / "trelvanic_cb_test";
+  std::filesystem::create_directories(dir);
+  auto path = dir / ("o" + std::to_string(getpid()) + "_" + std::to_string(n++) + ".ofn");
+  std::ofstream(path) << "Prefix(:=<http://ex.org/t#>)\nPrefix(owl:=<http://www.w3.org/2002/07/owl#>)\n"
+                         "Ontology(<http://ex.org/t>\nDeclaration(Class(:A))\nDeclaration(Class(:B))\n"
+                         "Declaration(Class(:C))\nDeclaration(Class(:D))\nDeclaration(Class(:E))\n"
+                         "Declaration(Class(:X))\nDeclaration(ObjectProperty(:r))\n"
+                         "Declaration(ObjectProperty(:s))\n"
+                      << body << "\n)\n";
+  auto o = trelvanic_parser::load_ontology_lenient(path.string());
+  std::filesystem::remove(path);
+  EXPECT_TRUE(o.has_value()) << (o ? "" : o.error().message());
+  return o ? std::move(*o) : Ontology();
+}
+
+EntityId entity(const Ontology& o, const std::string& local) {
+  auto e = o.lookup_entity("http://ex.org/t#" + local);
+  EXPECT_TRUE(e.has_value()) << local;
+  return e.value_or(EntityId(0));
+}
+
+struct GateCase {
+  const char* body;
+  bool accepted;
+};
+
+TEST(CbGate, RefusesWhatTheCalculusDoesNotDecide) {
+  const GateCase cases[] = {
+      {"SubClassOf(ObjectAllValuesFrom(:r :A) ObjectUnionOf(:B ObjectComplementOf(:C) "
+       "ObjectSomeValuesFrom(ObjectInverseOf(:s) :D))) SubObjectPropertyOf(:r :s) SymmetricObjectProperty(:s) "
+       "InverseObjectProperties(:r :s) ObjectPropertyDomain(:r :A) ObjectPropertyRange(:s ObjectUnionOf(:B :C))",
+       true},
+      {"SubClassOf(ObjectMinCardinality(1 :r :A) ObjectMaxCardinality(0 :s :B)) "
+       "EquivalentClasses(:A ObjectExactCardinality(0 :r)) DisjointClasses(:A :B :C)",
+       true},
+      {"SubClassOf(:A ObjectMaxCardinality(1 :r))", false},
+      {"SubClassOf(:A ObjectMinCardinality(2 :r))", false},
+      {"SubClassOf(ObjectExactCardinality(1 :r) :A)", false},
+      {"TransitiveObjectProperty(:r)", false},
+      {"FunctionalObjectProperty(:r)", false},
+      {"InverseFunctionalObjectProperty(:r)", false},
+      {"SubObjectPropertyOf(ObjectPropertyChain(:r :s) :r)", false},
+      {"SubClassOf(:A ObjectOneOf(:i))", false},
+      {"SubClassOf(:A ObjectHasValue(:r :i))", false},
+      {"ClassAssertion(:A :i)", false},
+      {"SubClassOf(:A ObjectHasSelf(:r))", false},
+      {"SubClassOf(:A ObjectSomeValuesFrom(owl:topObjectProperty :B))", false},
+      {"ReflexiveObjectProperty(:r)", false},
+      {"DisjointObjectProperties(:r :s)", false},
+      {"SubClassOf(:A DataSomeValuesFrom(:d owl:rational))", false},
+  };
+  for (const GateCase& c : cases) {
+    SCOPED_TRACE(c.body);
+    const Ontology o = load(c.body);
+    const auto refusal = trelvanic_profile::cb_engine_refusal(o);
+    EXPECT_EQ(!refusal.has_value(), c.accepted) << (refusal ? *refusal : "");
+    // The engine refuses exactly what the gate refuses.
+    EXPECT_EQ(classify_cb(o).has_value(), c.accepted);
+  }
+}
+
+struct SubsumptionCase {
+  const char* rule;
+  const char* body;
+  const char* sub;
+  const char* sup;  // "Nothing": sub is unsatisfiable
+  bool holds;
+};
+
+void expect_cases(std::span<const SubsumptionCase> cases) {
+  for (const SubsumptionCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    const Ontology o = load(c.body);
+    auto report = classify_cb(o);
+    ASSERT_TRUE(report.has_value()) << report.error();
+    const EntityId sub = entity(o, c.sub);
+    if (std::string(c.sup) == "Nothing") {
+      const auto unsat = report->taxonomy.unsatisfiable();
+      EXPECT_EQ(std::find(unsat.begin(), unsat.end(), sub) != unsat.end(), c.holds);
+    } else {
+      EXPECT_EQ(report->taxonomy.is_subsumed(sub, entity(o, c.sup)), c.holds);
+    }
+  }
+}
+
+TEST(CbClassify, DisjunctionSplitsIntoCases) {
+  const SubsumptionCase cases[] = {
+      {"both branches lead to D",
+       "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D) SubClassOf(:C :D)", "A", "D", true},
+      {"one branch alone", "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:B :D)", "A", "D", false},
+      {"a union is none of its members", "SubClassOf(:A ObjectUnionOf(:B :C))", "A", "B", false},
+      {"both branches closed",
+       "SubClassOf(:A ObjectUnionOf(:B :C)) DisjointClasses(:A :B) DisjointClasses(:A :C)", "A", "Nothing", true},
+      {"the branch left open",
+       "SubClassOf(:A ObjectUnionOf(:B :C)) DisjointClasses(:A :B)", "A", "C", true},
+      {"a covering axiom read upwards",
+       "EquivalentClasses(:A ObjectUnionOf(:B :C)) SubClassOf(:X :B)", "X", "A", true},
+      {"a covering axiom and a complement",
+       "EquivalentClasses(:A ObjectUnionOf(:B :C)) SubClassOf(:X ObjectIntersectionOf(:A ObjectComplementOf(:B)))",
+       "X", "C", true},
+      {"a complement on the left (excluded middle)",
+       "SubClassOf(ObjectComplementOf(:B) :C) SubClassOf(:B :D) SubClassOf(:C :D)", "A", "D", true},
+  };
+  expect_cases(cases);
+}
+
+TEST(CbClassify, UniversalsAlongEdges) {
+  const SubsumptionCase cases[] = {
+      {"into the successor",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectAllValuesFrom(:r :C)) "
+       "DisjointClasses(:B :C)",
+       "A", "Nothing", true},
+      {"back along the edge from every case of the successor",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectUnionOf(:C :D)) "
+       "SubClassOf(ObjectSomeValuesFrom(:r :C) :E) SubClassOf(ObjectSomeValuesFrom(:r :D) :E)",
+       "A", "E", true},
+      {"back from one case only",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectUnionOf(:C :D)) "
+       "SubClassOf(ObjectSomeValuesFrom(:r :C) :E)",
+       "A", "E", false},
+      {"a condition on the predecessor met by a disjunction there",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:A ObjectUnionOf(:C :D)) "
+       "SubClassOf(:C ObjectAllValuesFrom(:r :E)) SubClassOf(:D ObjectAllValuesFrom(:r :E)) DisjointClasses(:B :E)",
+       "A", "Nothing", true},
+      {"over an inverse",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectAllValuesFrom(ObjectInverseOf(:r) :C))", "A",
+       "C", true},
+      {"a universal forwards only",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectAllValuesFrom(:r :C))", "A", "C", false},
+      {"a sub-role's edge meets the super-role's universal",
+       "SubObjectPropertyOf(:r :s) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+       "SubClassOf(:A ObjectAllValuesFrom(:s :C)) DisjointClasses(:B :C)",
+       "A", "Nothing", true},
+      {"a super-role's edge does not meet the sub-role's universal",
+       "SubObjectPropertyOf(:s :r) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+       "SubClassOf(:A ObjectAllValuesFrom(:s :C)) DisjointClasses(:B :C)",
+       "A", "Nothing", false},
+      {"a shared successor context keeps each edge's role apart",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:D ObjectSomeValuesFrom(:s :B)) "
+       "SubClassOf(ObjectSomeValuesFrom(:s :B) :E)",
+       "A", "E", false},
+      {"domain", "ObjectPropertyDomain(:r :D) SubClassOf(:A ObjectSomeValuesFrom(:r :B))", "A", "D", true},
+      {"range against the filler",
+       "ObjectPropertyRange(:r :C) DisjointClasses(:B :C) SubClassOf(:A ObjectSomeValuesFrom(:r :B))", "A",
+       "Nothing", true},
+      {"a universal on the left",
+       "SubClassOf(ObjectAllValuesFrom(:r :B) :D) SubClassOf(:A ObjectMaxCardinality(0 :r))", "A", "D", true},
+      {"a universal on the left, unmet",
+       "SubClassOf(ObjectAllValuesFrom(:r :B) :D) SubClassOf(:A ObjectSomeValuesFrom(:r :C))", "A", "D", false},
+  };
+  expect_cases(cases);
+}
+
+TEST(CbClassify, LiteralOrder) {
+  const SubsumptionCase cases[] = {
+      // Whichever of B and C the order puts higher, the other must still be
+      // read: B comes from B ⊔ C either way.
+      {"the lower named class resolved",
+       "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:C :B)", "A", "B", true},
+      {"the higher named class resolved",
+       "SubClassOf(:A ObjectUnionOf(:C :B)) SubClassOf(:B :C)", "A", "C", true},
+      {"through a fresh name above the named ones",
+       "SubClassOf(:A ObjectUnionOf(:B ObjectIntersectionOf(:C :D))) SubClassOf(:C :B)", "A", "B", true},
+      // A successor that is C or has its predecessor E says nothing of the
+      // predecessor until the case C is closed.
+      {"a predecessor literal waits for the successor's own",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+       "SubClassOf(:B ObjectUnionOf(:C ObjectAllValuesFrom(ObjectInverseOf(:r) :E)))",
+       "A", "E", false},
+      {"and goes back once they are closed",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+       "SubClassOf(:B ObjectUnionOf(:C ObjectAllValuesFrom(ObjectInverseOf(:r) :E))) DisjointClasses(:B :C)",
+       "A", "E", true},
+  };
+  expect_cases(cases);
+}
+
+TEST(CbClassify, Consistency) {
+  const auto closed = cb_consistent(load("SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :B)) "
+                                         "SubClassOf(:B ObjectUnionOf(:C :D)) DisjointClasses(:B :C) "
+                                         "DisjointClasses(:B :D)"));
+  ASSERT_TRUE(closed.has_value());
+  EXPECT_FALSE(*closed);
+  const auto open = cb_consistent(load("SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :B)) "
+                                       "SubClassOf(:B ObjectUnionOf(:C :D)) DisjointClasses(:B :C)"));
+  ASSERT_TRUE(open.has_value());
+  EXPECT_TRUE(*open);
+  const Ontology o = load("SubClassOf(owl:Thing ObjectUnionOf(:A :B)) DisjointClasses(:A owl:Thing)");
+  auto report = classify_cb(o);
+  ASSERT_TRUE(report.has_value());
+  EXPECT_FALSE(report->inconsistent);
+  EXPECT_TRUE(report->taxonomy.is_subsumed(entity(o, "C"), entity(o, "B")));
+}
+
+// A chain of 600 classes with a union at each step: each class's context
+// holds the clauses of every class above it.
+std::string long_chain() {
+  std::string body;
+  for (int i = 0; i < 600; ++i)
+    body += "SubClassOf(:K" + std::to_string(i) + " ObjectUnionOf(:K" + std::to_string(i + 1) + " :B)) ";
+  return body;
+}
+
+TEST(CbClassify, StopsAtTheMemoryLimitAndWhenCancelled) {
+  const Ontology o = load(long_chain());
+  auto whole = classify_cb(o);
+  ASSERT_TRUE(whole.has_value()) << whole.error();
+  EXPECT_GT(whole->stats.memory_bytes, uint64_t{1} << 20);
+  auto limited = classify_cb(o, uint64_t{1} << 20);
+  ASSERT_FALSE(limited.has_value());
+  EXPECT_NE(limited.error().find("memory limit (1 MiB"), std::string::npos) << limited.error();
+  auto flag = std::make_shared<std::atomic<bool>>(true);
+  trelvanic_core::ScopedCancel scope(flag);
+  auto cancelled = classify_cb(o);
+  ASSERT_FALSE(cancelled.has_value());
+  EXPECT_EQ(cancelled.error(), "cancelled");
+}
+
+}  // namespace TRELVANIC_TEST_LOCAL
+}  // namespace trelvanic_cb
