@@ -34,7 +34,11 @@ uint32_t rank(uint32_t code) { return code >> kRankShift; }
 struct Clause {
   std::vector<uint32_t> body;  // conditions, ascending
   std::vector<uint32_t> head;  // literals, ascending: the greatest last
+  bool dead = false;           // subsumed by a later clause: read no more
 };
+
+// The key under which the clauses with an empty head are filed.
+constexpr uint32_t kNoLiteral = UINT32_MAX;
 
 struct Edge {
   uint32_t from, to, role, literal;
@@ -52,6 +56,9 @@ struct Context {
   absl::flat_hash_map<uint32_t, std::vector<uint32_t>> waiting;
   absl::flat_hash_set<uint32_t> units;  // L with → L
   bool empty = false;                   // → ⊥ derived
+  // Clauses by their least head literal (kNoLiteral: none), and by each.
+  absl::flat_hash_map<uint32_t, std::vector<uint32_t>> by_least;
+  absl::flat_hash_map<uint32_t, std::vector<uint32_t>> by_literal;
   absl::flat_hash_map<uint32_t, uint32_t> edges_out;  // ∃ literal -> edge
   std::vector<uint32_t> edges_in;
   absl::flat_hash_set<uint32_t> roles_in;  // roles above an incoming edge's
@@ -141,6 +148,41 @@ class CbSaturation::Impl {
     return false;
   }
 
+  static bool subsumes(const Clause& d, const Clause& c) {
+    return d.head.size() <= c.head.size() && d.body.size() <= c.body.size() &&
+           std::includes(c.head.begin(), c.head.end(), d.head.begin(), d.head.end()) &&
+           std::includes(c.body.begin(), c.body.end(), d.body.begin(), d.body.end());
+  }
+
+  // Whether a clause of the context subsumes c: its conditions among c's,
+  // its literals among c's (so its least literal is one of c's, or it has
+  // none).
+  static bool subsumed(const Context& cx, const Clause& c) {
+    auto any = [&](uint32_t key) {
+      for (uint32_t d : find_list(cx.by_least, key))
+        if (!cx.clauses[d].dead && subsumes(cx.clauses[d], c)) return true;
+      return false;
+    };
+    if (any(kNoLiteral)) return true;
+    for (uint32_t l : c.head)
+      if (any(l)) return true;
+    return false;
+  }
+
+  // Marks the clauses c subsumes dead (they hold c's least literal; with
+  // no literal, any clause may be one).
+  static void subsume(Context& cx, const Clause& c) {
+    auto kill = [&](uint32_t d) {
+      Clause& dc = cx.clauses[d];
+      if (!dc.dead && subsumes(c, dc)) dc.dead = true;
+    };
+    if (c.head.empty()) {
+      for (uint32_t d = 0; d < cx.clauses.size(); ++d) kill(d);
+    } else {
+      for (uint32_t d : find_list(cx.by_literal, c.head.front())) kill(d);
+    }
+  }
+
   void add(uint32_t v, Clause c) {
     Context& cx = context(v);
     if (cx.empty || tautology(c)) return;
@@ -149,8 +191,12 @@ class CbSaturation::Impl {
     std::vector<uint32_t> key = c.body;
     key.push_back(UINT32_MAX);
     key.insert(key.end(), c.head.begin(), c.head.end());
-    if (!cx.keys.insert(std::move(key)).second) return;
+    if (cx.keys.contains(key) || subsumed(cx, c)) return;
+    cx.keys.insert(std::move(key));
     const auto idx = static_cast<uint32_t>(cx.clauses.size());
+    subsume(cx, c);
+    cx.by_least[c.head.empty() ? kNoLiteral : c.head.front()].push_back(idx);
+    for (uint32_t l : c.head) cx.by_literal[l].push_back(idx);
     bytes_ += 2 * sizeof(uint32_t) * (2 * c.body.size() + 2 * c.head.size() + 1) + sizeof(Clause) + 64;
     if (limit_ != 0 && bytes_ > limit_) stats_.out_of_memory = true;
     ++stats_.clauses;
@@ -163,13 +209,15 @@ class CbSaturation::Impl {
     if (!cl.body.empty() && rank(cl.body.back()) == 2) {
       const uint32_t a = cl.body.back() & kPayload;
       cx.waiting[a].push_back(idx);
-      for (uint32_t p : find_list(cx.readable, x_literal(a))) resolve(v, idx, p, a);
+      for (uint32_t p : find_list(cx.readable, x_literal(a)))
+        if (!cx.clauses[p].dead) resolve(v, idx, p, a);
       return;
     }
     if (cl.head.empty() || rank(cl.head.back()) == 0) {
       cx.backward.push_back(idx);
       for (uint32_t e : cx.edges_in)
-        for (uint32_t t : edges_[e].triggers) pred(e, t, idx);
+        for (uint32_t t : edges_[e].triggers)
+          if (!context(edges_[e].from).clauses[t].dead) pred(e, t, idx);
       return;
     }
     std::vector<uint32_t> readable;
@@ -188,7 +236,8 @@ class CbSaturation::Impl {
       const uint32_t a = l & kPayload;
       hyper(v, idx, a);
       back(v, idx, a);
-      for (uint32_t w : find_list(cx.waiting, a)) resolve(v, w, idx, a);
+      for (uint32_t w : find_list(cx.waiting, a))
+        if (!cx.clauses[w].dead) resolve(v, w, idx, a);
     }
   }
 
@@ -270,7 +319,8 @@ class CbSaturation::Impl {
     }
     edges_[e].triggers.push_back(idx);
     const Context& w = context(edges_[e].to);
-    for (uint32_t d : w.backward) pred(e, idx, d);
+    for (uint32_t d : w.backward)
+      if (!w.clauses[d].dead) pred(e, idx, d);
   }
 
   // pred: clause `d` of the edge's target back into its source through

@@ -35,9 +35,10 @@
 //   pred      an edge u -R-> v made by Γ → Δ ∨ ∃R.B(x) in u;
 //             A1(y) ∧ ... ∧ An(y) ∧ S1(y, x) ∧ ... → Δ'(y) in v, R ⊑* Sj
 //             ⟹ Γ ∧ A1(x) ∧ ... ∧ An(x) → Δ ∨ Δ'(x) in u
-// A clause a unit → L of its context already holds, or that repeats one,
-// is dropped; so is one with a condition A(y) and the literal A(y), or
-// A(x) and A(x). A root context (⊤ or a named class) reads its clauses
+// A clause another clause of its context subsumes (that one's conditions
+// and literals all among its own) is dropped, and a clause a new one
+// subsumes is read no more; so is one with a condition A(y) and the
+// literal A(y), or A(x) and A(x). A root context (⊤ or a named class) reads its clauses
 // without conditions: → B(x) makes B a subsumer, → ⊥ the class
 // unsatisfiable.
 #pragma once
