@@ -448,14 +448,15 @@ class Nesting {
  private:
   // Whether the cells from `head` on are a well-formed list of cells that
   // may be nested: two triples each, rdf:first then rdf:rest, ending in
-  // rdf:nil.
+  // rdf:nil, and no member rdf:nil itself (serd's writer ends a collection
+  // at any rdf:nil object, a member's too).
   bool is_list(TermId head) const {
     std::size_t steps = 0;
     for (TermId cell = head; cell != vocab::kRdfNil; ++steps) {
       if (!terms_.is_blank(cell) || !nested_[cell.value] || steps > doc_.triples.size()) return false;
       const std::uint32_t b = begin_[cell.value];
       if (end_[cell.value] - b != 2 || doc_.triples[b].predicate != vocab::kRdfFirst ||
-          doc_.triples[b + 1].predicate != vocab::kRdfRest) {
+          doc_.triples[b + 1].predicate != vocab::kRdfRest || doc_.triples[b].object == vocab::kRdfNil) {
         return false;
       }
       cell = doc_.triples[b + 1].object;

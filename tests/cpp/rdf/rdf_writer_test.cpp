@@ -431,6 +431,20 @@ TEST(RdfWriterTest, ALoneOperandOfAnEquivalenceKeepsItsNames) {
             "cannot write <http://e.org/#p\x1c:q> as RDF/XML: XML 1.0 does not allow the character U+001C");
 }
 
+// rdf:nil as a member of a list: Turtle writes that list cell by cell,
+// since serd's writer ends a collection at any rdf:nil object (a member
+// written in "( ... )" closed the list early and left a ')' over).
+TEST(RdfWriterTest, RdfNilAsAListMemberRoundTrips) {
+  for (const char* axiom : {"DifferentIndividuals(:i :j rdf:nil)", "DifferentIndividuals(rdf:nil :i :j)",
+                            "SubClassOf(:A ObjectOneOf(:i rdf:nil))"}) {
+    SCOPED_TRACE(axiom);
+    expect_round_trip(functional(std::string("Prefix(:=<http://e.org/#>) "
+                                             "Prefix(rdf:=<http://www.w3.org/1999/02/22-rdf-syntax-ns#>) "
+                                             "Ontology(<http://e.org/o> ") +
+                                 axiom + ")"));
+  }
+}
+
 // A name of the XSD namespace with no typing triple reads as a datatype:
 // as anything else the writer types it, and the typed name reads back as
 // what it was (a class also as the type of an individual); untyped, it is
