@@ -672,8 +672,29 @@ bool Expander::at_most_entry(const Pending& p, Choice& out, Step& step) {
 // The order in which a disjunction's alternatives are tried: those that only
 // constrain the world itself before those that make or merge worlds, so
 // that the first alternative tried is the one least likely to need others
-// undone. Any order gives the same verdicts.
+// undone. Any order gives the same verdicts. A name (or the complement of
+// one) costs what its told consequences cost, and a conjunction what its
+// operands do, a few levels down: a defined class whose definition is an
+// ∃ makes a world as the ∃ would.
 uint8_t Expander::alternative_cost(uint32_t w, uint32_t c) const {
+  constexpr int kLevels = 4;
+  uint8_t cost = own_cost(w, c);
+  std::vector<std::pair<uint32_t, int>> todo{{c, 0}};
+  while (!todo.empty() && cost < 2) {
+    const auto [x, level] = todo.back();
+    todo.pop_back();
+    cost = std::max(cost, own_cost(w, x));
+    if (level == kLevels) continue;
+    const Node& n = dl_.node(x);
+    if (n.kind == NodeKind::Atom || n.kind == NodeKind::NegAtom)
+      for (uint32_t y : dl_.unfolding(x)) todo.emplace_back(y, level + 1);
+    else if (n.kind == NodeKind::And)
+      for (uint32_t y : dl_.operands(n)) todo.emplace_back(y, level + 1);
+  }
+  return cost;
+}
+
+uint8_t Expander::own_cost(uint32_t w, uint32_t c) const {
   const Node& n = dl_.node(c);
   switch (n.kind) {
     case NodeKind::Top:

@@ -264,6 +264,8 @@ class Expander {
   [[nodiscard]] bool settled_by_cache(uint32_t w) const;
   [[nodiscard]] bool tautology(const Node& n) const;
   [[nodiscard]] uint8_t alternative_cost(uint32_t w, uint32_t c) const;
+  // The cost of c by its own kind alone.
+  [[nodiscard]] uint8_t own_cost(uint32_t w, uint32_t c) const;
   bool different(uint32_t a, uint32_t b, uint32_t* dep = nullptr) const;
   [[nodiscard]] bool parent_counted(const World& x) const;
   // The root world that meets ∃R.C for filler C under reuse, with what

@@ -559,6 +559,32 @@ TEST(Search, AnAtMostAlternativeAlreadyKeptIsTriedFirst) {
   EXPECT_EQ(std::count(names.begin(), names.end(), entity(o, "P")), 0);
 }
 
+// A disjunct named by a class whose definition makes a successor (¬D with
+// D ≡ ∀r.X, so ∃r.¬X; a conjunction holding one) costs what the successor
+// costs: the primitive P is tried first, and the search takes one branch
+// where the ¬D first would clash against ∀r.X and take two. The same at an
+// individual.
+TEST(Search, ANameIsTriedAtTheCostOfItsDefinition) {
+  const char* tbox =
+      "EquivalentClasses(:D ObjectAllValuesFrom(:r :X)) EquivalentClasses(:G ObjectAllValuesFrom(:r :X)) "
+      "EquivalentClasses(:E ObjectIntersectionOf(:Q ObjectSomeValuesFrom(:r ObjectComplementOf(:X)))) "
+      "SubClassOf(:A :G) ";
+  const char* disjunctions[] = {
+      "SubClassOf(:A ObjectUnionOf(ObjectComplementOf(:D) :P))",
+      "SubClassOf(:A ObjectUnionOf(:E :P))",
+  };
+  for (const char* disjunction : disjunctions)
+    for (const bool abox : {false, true}) {
+      const std::string body = std::string(tbox) + disjunction + (abox ? " ClassAssertion(:A :a)" : "");
+      auto o = load(body);
+      auto dl = DlOntology::from_ontology(o);
+      ASSERT_TRUE(dl) << dl.error().message();
+      Tableau t(*dl, trelvanic_core::Environment::read());
+      EXPECT_EQ(verdict(abox ? t.is_consistent() : t.is_class_satisfiable(entity(o, "A"))), Verdict::True) << body;
+      EXPECT_EQ(t.stats().branches, 1u) << body;
+    }
+}
+
 struct ReuseCase {
   Reuse when;
   const char* worlds;     // TRELVANIC_TABLEAU_MAX_WORLDS
