@@ -59,11 +59,12 @@ endfunction()
 # so dependents can name it before it has code.
 #
 # TRELVANIC_UNITY compiles a library's sources eight to a translation unit
-# (CMake's unity build): an unoptimised build spends most of its time on what
-# every source instantiates again (the standard library's, abseil's and fmt's
-# templates), which a batch instantiates once. So that any batch compiles,
-# what one source keeps to itself (its anonymous namespace) is named apart
-# from what the other sources of its library keep.
+# (CMake's unity build; TRELVANIC_UNITY_BATCH_SIZE sets how many, 0 all of a
+# library's): an unoptimised build spends most of its time on what every source
+# instantiates again (the standard library's, abseil's and fmt's templates),
+# which a batch instantiates once. So that any batch compiles, what one source
+# keeps to itself (its anonymous namespace) is named apart from what the other
+# sources of its library keep.
 function(trelvanic_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -74,7 +75,7 @@ function(trelvanic_library name)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     trelvanic_reuse_pch(${target} trelvanic_pch)
     if(TRELVANIC_UNITY)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TRELVANIC_UNITY_BATCH_SIZE})
       if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         # GCC keeps quiet about a type with linkage holding a type of the
         # anonymous namespace in the main file only: in a batch, the sources
@@ -117,7 +118,7 @@ function(trelvanic_test name)
   # keep theirs apart. A helper two sources need is shared from a header, not copied: a call
   # whose arguments bring both copies in (argument-dependent lookup) is ambiguous in a batch.
   if(TRELVANIC_UNITY)
-    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TRELVANIC_UNITY_BATCH_SIZE}
                           UNITY_BUILD_UNIQUE_ID TRELVANIC_TEST_LOCAL)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)

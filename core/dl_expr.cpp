@@ -64,7 +64,7 @@ constexpr std::array<std::span<const FieldSpec>, kDlAxiomKindCount> kAxFields = 
 
 // Every kind in exactly one group of dl_expr.h, counted from the groups'
 // lists: a kind in none (a new row not yet placed) or in two stops the build.
-constexpr bool each_kind_in_one_group() {
+constexpr bool each_expression_kind_in_one_group() {
   std::array<int, kDlAxiomKindCount> groups{};
 #define TRELVANIC_X(name) ++groups[static_cast<size_t>(DlAxiomKind::name)];
   TRELVANIC_DL_CLASS_AXIOMS(TRELVANIC_X)
@@ -81,7 +81,7 @@ constexpr bool each_kind_in_one_group() {
 #undef TRELVANIC_X
   return std::ranges::all_of(groups, [](int n) { return n == 1; });
 }
-static_assert(each_kind_in_one_group(), "every expression axiom kind is in exactly one group of dl_expr.h");
+static_assert(each_expression_kind_in_one_group(), "every expression axiom kind is in exactly one group of dl_expr.h");
 
 }  // namespace
 

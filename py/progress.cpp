@@ -11,7 +11,7 @@ using trelvanic_binding::Result;
 
 namespace {
 
-thread_local ProgressCallback* active = nullptr;
+thread_local ProgressCallback* active_callback = nullptr;
 
 // The callable `_trelvanic._progress_clock` names, or null.
 Ref clock_override() {
@@ -73,10 +73,10 @@ Result<void> ProgressCallback::poll() {
   return {};
 }
 
-ProgressCallback* active_progress() { return active; }
+ProgressCallback* active_progress() { return active_callback; }
 
-ActiveProgress::ActiveProgress(ProgressCallback* callback) : previous_(active) { active = callback; }
+ActiveProgress::ActiveProgress(ProgressCallback* callback) : previous_(active_callback) { active_callback = callback; }
 
-ActiveProgress::~ActiveProgress() { active = previous_; }
+ActiveProgress::~ActiveProgress() { active_callback = previous_; }
 
 }  // namespace _trelvanic

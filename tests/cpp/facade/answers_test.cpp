@@ -24,6 +24,7 @@ using testing::SmallOntology;
 const std::string kThing = "http://www.w3.org/2002/07/owl#Thing";
 const std::string kNothing = "http://www.w3.org/2002/07/owl#Nothing";
 
+using testing::describe;
 using testing::outcome;
 
 // Every question over `names` (as IRIs): each pair as SubClassOf and as
@@ -40,19 +41,6 @@ std::vector<EntailmentCheck> questions(const std::vector<std::string>& names,
     }
   }
   return out;
-}
-
-std::string describe(const EntailmentCheck& check) {
-  return std::visit(
-      [](const auto& c) -> std::string {
-        using T = std::decay_t<decltype(c)>;
-        if constexpr (std::is_same_v<T, SubClassOfCheck>) return "SubClassOf(" + c.sub + ", " + c.sup + ")";
-        if constexpr (std::is_same_v<T, ClassAssertionCheck>) return c.cls + "(" + c.individual + ")";
-        if constexpr (!std::is_same_v<T, SubClassOfCheck> && !std::is_same_v<T, ClassAssertionCheck>) {
-          return c.property + "(" + c.subject + ", " + c.object + ")";
-        }
-      },
-      check);
 }
 
 // Asks every question on one reasoner with kept answers: first read-only

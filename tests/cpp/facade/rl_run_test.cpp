@@ -22,14 +22,8 @@ inline namespace TRELVANIC_TEST_LOCAL {
 using trelvanic_core::Profile;
 using testing::SmallOntology;
 
+using testing::describe;
 using testing::outcome;
-
-std::string describe(const EntailmentCheck& check) {
-  if (const auto* c = std::get_if<SubClassOfCheck>(&check)) return "SubClassOf(" + c->sub + ", " + c->sup + ")";
-  if (const auto* c = std::get_if<ClassAssertionCheck>(&check)) return c->cls + "(" + c->individual + ")";
-  const auto& c = std::get<ObjectPropertyAssertionCheck>(check);
-  return c.property + "(" + c.subject + ", " + c.object + ")";
-}
 
 std::vector<std::string> iris(std::initializer_list<const char*> names) {
   std::vector<std::string> out;
