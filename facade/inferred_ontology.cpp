@@ -207,7 +207,16 @@ std::optional<InferredPart> inferred_part_from_name(std::string_view name) {
 
 std::string_view inferred_part_name(InferredPart part) { return kPartNames[static_cast<size_t>(part)]; }
 
-Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxonomy, bool materialised,
+namespace {
+
+// The axioms the inferred ontology adds, in the source's ids (owl:Nothing
+// as `kNothingSlot` where the source has none: `wants_nothing`).
+struct Collected {
+  std::vector<Axiom> axioms;
+  bool wants_nothing = false;
+};
+
+Result<Collected> collect_inferred(const Ontology& working, const Taxonomy* taxonomy, bool materialised,
                                    const InferredOptions& options) {
   const trelvanic_core::StandardIds standard = trelvanic_profile::standard_ids(working);
   const std::vector<EntityId> classes = named_classes(working);
@@ -353,6 +362,16 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
     }
   }
 
+  return Collected{.axioms = std::move(c.out), .wants_nothing = wants_nothing};
+}
+
+}  // namespace
+
+Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxonomy, bool materialised,
+                                   const InferredOptions& options) {
+  auto collected = collect_inferred(working, taxonomy, materialised, options);
+  if (!collected) return std::unexpected(std::move(collected.error()));
+  const bool wants_nothing = collected->wants_nothing;
   // The result: the source's told axioms first (when merged), then the
   // inferred ones, over the same entities.
   Ontology out = working.clone();
@@ -376,7 +395,7 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
     if (!id) return std::unexpected(Error::core(id.error()));
     nothing = *id;
   }
-  for (Axiom& axiom : c.out) {
+  for (Axiom& axiom : collected->axioms) {
     const auto v = axiom.view();
     if (v.kind() == AxiomKind::SubClassOf && v.id(1) == kNothingSlot && nothing)
       axiom = Axiom::sub_class_of(v.id(0), *nothing);
@@ -384,6 +403,19 @@ Result<Ontology> inferred_ontology(const Ontology& working, const Taxonomy* taxo
     if (!added) return std::unexpected(Error::core(added.error()));
   }
   return out;
+}
+
+Result<std::optional<trelvanic_writer::AddedAxioms>> inferred_axioms(const Ontology& working, const Taxonomy* taxonomy,
+                                                                     bool materialised, const InferredOptions& options) {
+  auto collected = collect_inferred(working, taxonomy, materialised, options);
+  if (!collected) return std::unexpected(std::move(collected.error()));
+  if (collected->wants_nothing) return std::optional<trelvanic_writer::AddedAxioms>();
+  trelvanic_writer::AddedAxioms out;
+  out.axioms = std::move(collected->axioms);
+  out.only_added = options.only_new;
+  out.without_inferred = true;
+  out.inferred = options.annotate_inferred;
+  return std::optional(std::move(out));
 }
 
 }  // namespace trelvanic_facade

@@ -61,6 +61,7 @@
 #include "core/ontology.h"
 #include "core/taxonomy.h"
 #include "facade/error.h"
+#include "writer/to_model.h"
 
 namespace trelvanic_facade {
 
@@ -102,5 +103,14 @@ struct InferredOptions {
 [[nodiscard]] Result<trelvanic_core::Ontology> inferred_ontology(const trelvanic_core::Ontology& working,
                                                                  const trelvanic_core::Taxonomy* taxonomy,
                                                                  bool materialised, const InferredOptions& options);
+
+// What `inferred_ontology` adds to `working`, for a writer that writes
+// `working` with them (writer/to_model.h: `AddedAxioms`) the text
+// `inferred_ontology`'s result gives, without that ontology being made;
+// none where the result registers an entity `working` lacks (owl:Nothing
+// for an unsatisfiable class), which only the ontology itself holds.
+[[nodiscard]] Result<std::optional<trelvanic_writer::AddedAxioms>> inferred_axioms(
+    const trelvanic_core::Ontology& working, const trelvanic_core::Taxonomy* taxonomy, bool materialised,
+    const InferredOptions& options);
 
 }  // namespace trelvanic_facade

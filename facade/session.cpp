@@ -289,7 +289,21 @@ SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> Session
 
 SessionResult<trelvanic_core::Ontology, InferredError> Session::inferred_ontology(InferredOptions options,
                                                                                   Runner run) {
-  using Out = SessionResult<trelvanic_core::Ontology, InferredError>;
+  std::optional<trelvanic_core::Ontology> out;
+  auto made = inferred_by(std::move(options), run,
+                          [&](const trelvanic_core::Ontology& working, const Taxonomy* taxonomy, bool materialised,
+                              const InferredOptions& ready) -> Result<void> {
+                            auto made = trelvanic_facade::inferred_ontology(working, taxonomy, materialised, ready);
+                            if (!made) return std::unexpected(std::move(made.error()));
+                            out.emplace(std::move(*made));
+                            return {};
+                          });
+  if (!made) return std::unexpected(std::move(made.error()));
+  return std::move(*out);
+}
+
+SessionResult<void, InferredError> Session::inferred_by(InferredOptions options, Runner run, InferredMake make) {
+  using Out = SessionResult<void, InferredError>;
   // The inferred ontology is made from the whole file's core model.
   if (auto failed = whole_or<InferredError>(run, [](Error e) { return InferredError(std::move(e)); })) {
     return Out(std::unexpected(std::move(*failed)));
@@ -327,9 +341,9 @@ SessionResult<trelvanic_core::Ontology, InferredError> Session::inferred_ontolog
     if (!individual || !cls) return std::unexpected(Error::core(individual ? cls.error() : individual.error()));
     return is_entailed_axiom(reasoner_, ClassAssertionCheck{std::string(*individual), std::string(*cls)}, &answers_);
   };
-  auto made = trelvanic_facade::inferred_ontology(working, taxonomy, materialised, options);
+  auto made = make(working, taxonomy, materialised, options);
   if (!made) return Out(std::unexpected(SessionError<InferredError>(InferredError(std::move(made.error())))));
-  return std::move(*made);
+  return {};
 }
 
 SessionResult<InferredWrite, InferredError> Session::inferred_for_writer(InferredOptions options, bool rdf,
@@ -358,11 +372,28 @@ SessionResult<InferredWrite, InferredError> Session::inferred_for_writer(Inferre
     }
   }
   const bool annotate = options.annotate_inferred;
-  auto made = inferred_ontology(std::move(options), run);
+  // The working ontology is written with what the inferred one adds, that
+  // ontology not made (nor the copy of the working one it starts from).
+  std::optional<InferredWrite> out;
+  auto made = inferred_by(std::move(options), run,
+                          [&](const trelvanic_core::Ontology& working, const Taxonomy* taxonomy, bool materialised,
+                              const InferredOptions& ready) -> Result<void> {
+                            auto added = inferred_axioms(working, taxonomy, materialised, ready);
+                            if (!added) return std::unexpected(std::move(added.error()));
+                            if (*added) {
+                              out.emplace(InferredWrite{.ontology = working.clone(), .write = {}});
+                              out->write.added =
+                                  std::make_shared<const trelvanic_writer::AddedAxioms>(std::move(**added));
+                              return {};
+                            }
+                            auto whole = trelvanic_facade::inferred_ontology(working, taxonomy, materialised, ready);
+                            if (!whole) return std::unexpected(std::move(whole.error()));
+                            out.emplace(InferredWrite{.ontology = std::move(*whole), .write = {}});
+                            return {};
+                          });
   if (!made) return Out(std::unexpected(std::move(made.error())));
-  InferredWrite out{.ontology = std::move(*made), .write = {}};
-  out.write.annotate_inferred = annotate;
-  return out;
+  out->write.annotate_inferred = annotate;
+  return std::move(*out);
 }
 
 SessionResult<ProfileReport> Session::profile_report(Runner run) {

@@ -262,9 +262,12 @@ class Session {
   // classify(), an RDF syntax with `closure` is written from the store
   // (rl_data.h: `RlDataRun::inferred`; the classification is asked as
   // `inferred_ontology` asks it), the text of the whole file's inferred
-  // ontology without its core model; elsewhere it is `inferred_ontology`'s,
-  // written as it is. The write options may read the session's store:
-  // write before the session's next call.
+  // ontology without its core model; elsewhere it is `inferred_ontology`'s
+  // text, written from the working ontology and the axioms the inferred one
+  // adds to it (inferred_ontology.h: `inferred_axioms`; the write options
+  // carry them) without that ontology being made, or from the ontology
+  // where only it holds what is written. The write options may read the
+  // session's store: write before the session's next call.
   [[nodiscard]] SessionResult<InferredWrite, InferredError> inferred_for_writer(InferredOptions options, bool rdf,
                                                                                Runner run);
 
@@ -317,6 +320,11 @@ class Session {
   }
   // classify() up to the push.
   [[nodiscard]] SessionResult<Classification> classify_unpushed(Runner run);
+  // What `inferred_ontology` does before it makes the ontology, then
+  // `make(working, taxonomy, materialised, options)` in its place.
+  using InferredMake = absl::FunctionRef<Result<void>(const trelvanic_core::Ontology&, const trelvanic_core::Taxonomy*, bool,
+                                                      const InferredOptions&)>;
+  [[nodiscard]] SessionResult<void, InferredError> inferred_by(InferredOptions options, Runner run, InferredMake make);
   // A session error of one kind as one of another, the call's own error
   // made by `own`.
   template <class E, class From, class Own>

@@ -13,6 +13,7 @@
 
 #include "core/annotation_store.h"
 #include "core/axiom.h"
+#include "core/axiom_store.h"
 #include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
@@ -90,7 +91,7 @@ std::string_view facet_value_datatype(std::string_view facet, std::string_view b
 class ModelWriter {
  public:
   ModelWriter(const trelvanic_core::Ontology& ontology, trelvanic_owl::Ontology& model, const ModelOptions& options)
-      : o_(ontology), m_(model), options_(options) {
+      : o_(ontology), m_(model), options_(options), added_(options.added) {
     entity_iri_.assign(o_.entity_count(), 0);
     ce_node_.assign(o_.dl().ce_count(), 0);
     de_node_.assign(o_.dl().de_count(), 0);
@@ -104,7 +105,8 @@ class ModelWriter {
     declarations();
     dl_axioms();
     told_axioms();
-    swrl_rules();
+    added_axioms();
+    if (!only_added()) swrl_rules();
     annotation_assertions();
     used_only_declarations();
     if (error_) return std::unexpected(*error_);
@@ -558,10 +560,19 @@ class ModelWriter {
     if (!meta || meta->class_assertion_places.empty()) return {};
     const auto& store = o_.axioms();
     absl::flat_hash_set<std::pair<uint32_t, uint32_t>> held;
-    store.for_each_live([&](trelvanic_core::AxiomId id, const AxiomView& a) {
-      if (a.kind() == AxiomKind::ClassAssertion && !store.is_inferred(id))
-        held.insert({a.individual().value, a.class_id().value});
-    });
+    if (!only_added()) {
+      store.for_each_live([&](trelvanic_core::AxiomId id, const AxiomView& a) {
+        if (a.kind() == AxiomKind::ClassAssertion && !store.is_inferred(id))
+          held.insert({a.individual().value, a.class_id().value});
+      });
+    }
+    // Added told assertions are the copy's told ones too.
+    if (added_ && !added_->inferred) {
+      for (const trelvanic_core::Axiom& axiom : added_->axioms) {
+        const AxiomView a = axiom.view();
+        if (a.kind() == AxiomKind::ClassAssertion) held.insert({a.individual().value, a.class_id().value});
+      }
+    }
     std::vector<trelvanic_core::ParseMeta::ClassAssertionPlace> out;
     for (const auto& place : meta->class_assertion_places)
       if (held.contains(std::pair(place.individual, place.cls))) out.push_back(place);
@@ -583,7 +594,9 @@ class ModelWriter {
         add(m_.make(Kind::ClassAssertion, {class_node(EntityId(p.cls)).value, ind(EntityId(p.individual)).value}), false);
       }
     };
-    for (size_t i = 0; i < dl.axiom_count() && !error_; ++i) {
+    // (with only the added axioms, the store's are left out)
+    const size_t count = only_added() ? 0 : dl.axiom_count();
+    for (size_t i = 0; i < count && !error_; ++i) {
       place_before(i);
       const DlAxiomView a = dl.axiom(i);
       switch (a.kind) {
@@ -704,72 +717,122 @@ class ModelWriter {
     place_before(SIZE_MAX);
   }
 
+  bool only_added() const { return added_ && added_->only_added; }
+
   void told_axioms() {
+    if (only_added()) return;
     const auto& store = o_.axioms();
+    const bool without_inferred = added_ && added_->without_inferred;
     store.for_each_live([&](trelvanic_core::AxiomId id, const AxiomView& a) {
       if (error_) return;
       const bool inferred = store.is_inferred(id);
-      auto cls = [&](EntityId e) { return class_node(e); };
-      auto op = [&](EntityId e) { return object_property(e); };
-      auto ind = [&](EntityId e) { return individual(e); };
-      auto characteristic = [&](Kind kind) { add(m_.make(kind, {op(a.property()).value}), inferred); };
-      switch (a.kind()) {
-        case AxiomKind::SubClassOf:
-          if (!inferred && split_.contains({a.subclass().value, a.superclass().value, 0, 0})) break;
-          add(m_.make(Kind::SubClassOf, {class_node(a.subclass()).value, class_node(a.superclass()).value}), inferred);
-          break;
-        case AxiomKind::EquivalentClasses: add(name_set(Kind::EquivalentClasses, a.operands(), cls), inferred); break;
-        case AxiomKind::DisjointClasses: add(name_set(Kind::DisjointClasses, a.operands(), cls), inferred); break;
-        case AxiomKind::ObjectPropertyDomain:
-          add(m_.make(Kind::ObjectPropertyDomain, {op(a.property()).value, cls(a.domain()).value}), inferred);
-          break;
-        case AxiomKind::ObjectPropertyRange:
-          add(m_.make(Kind::ObjectPropertyRange, {op(a.property()).value, cls(a.range()).value}), inferred);
-          break;
-        case AxiomKind::SubObjectPropertyOf:
-          add(m_.make(Kind::SubObjectPropertyOf, {op(a.sub_property()).value, op(a.super_property()).value}), inferred);
-          break;
-        case AxiomKind::InverseObjectProperties:
-          // A symmetric pair: the store puts the smaller id first.
-          add(name_set(Kind::InverseObjectProperties, std::array{a.left(), a.right()}, op), inferred);
-          break;
-        TRELVANIC_CHARACTERISTIC_AXIOM_CASES
-          characteristic(trelvanic_rdf::characteristic_form(*trelvanic_core::characteristic_of(a.kind())));
-          break;
-        case AxiomKind::SubClassOfExistential: {
-          if (!inferred && split_.contains({a.subclass().value, a.property().value, a.filler().value, 1})) break;
-          const NodeId some = m_.make(Kind::ObjectSomeValuesFrom, {op(a.property()).value, cls(a.filler()).value});
-          add(m_.make(Kind::SubClassOf, {cls(a.subclass()).value, some.value}), inferred);
-          break;
-        }
-        case AxiomKind::EquivalentObjectProperties:
-          add(name_set(Kind::EquivalentObjectProperties, a.operands(), op), inferred);
-          break;
-        case AxiomKind::ClassAssertion:
-          add(m_.make(Kind::ClassAssertion, {cls(a.class_id()).value, ind(a.individual()).value}), inferred);
-          break;
-        case AxiomKind::ObjectPropertyAssertion:
-          add(m_.make(Kind::ObjectPropertyAssertion,
-                      {op(a.property()).value, ind(a.subject()).value, ind(a.object()).value}),
-              inferred);
-          break;
-        case AxiomKind::NegativeObjectPropertyAssertion:
-          add(m_.make(Kind::NegativeObjectPropertyAssertion,
-                      {op(a.property()).value, ind(a.subject()).value, ind(a.object()).value}),
-              inferred);
-          break;
-        case AxiomKind::DataPropertyAssertion:
-        case AxiomKind::NegativeDataPropertyAssertion: {
-          const Kind kind = a.kind() == AxiomKind::DataPropertyAssertion ? Kind::DataPropertyAssertion
-                                                                         : Kind::NegativeDataPropertyAssertion;
-          const NodeId v = literal(a.literal().lexical, a.literal().datatype);
-          add(m_.make(kind, {data_property(a.property()).value, ind(a.individual()).value, v.value}), inferred);
-          break;
-        }
-        case AxiomKind::SameIndividual: add(name_set(Kind::SameIndividual, a.operands(), ind), inferred); break;
-        case AxiomKind::DifferentIndividuals: add(name_set(Kind::DifferentIndividuals, a.operands(), ind), inferred); break;
-      }
+      if (inferred && without_inferred) return;
+      store_axiom(a, inferred);
     });
+  }
+
+  // The added axioms after the store's, each in its canonical form: one
+  // equal to a told axiom of the store is that axiom (written once, or
+  // left to the expression store's axiom it was split off).
+  void added_axioms() {
+    if (!added_) return;
+    for (const trelvanic_core::Axiom& axiom : added_->axioms) {
+      if (error_) return;
+      trelvanic_core::Axiom canonical = axiom;
+      (void)trelvanic_core::AxiomStore::prepare(canonical);
+      adding_ = true;
+      store_axiom(canonical.view(), added_->inferred);
+      adding_ = false;
+    }
+  }
+
+  // A component of the store's kind, unless the added axiom being written
+  // is a told one of the store (see `store_axiom`).
+  void add_stored(NodeId axiom, bool inferred) {
+    if (adding_) {
+      if (told_nodes_.contains(axiom.value)) return;
+    } else if (added_ && !inferred && !only_added()) {
+      told_nodes_.insert(axiom.value);
+    }
+    add(axiom, inferred);
+  }
+
+  // A told axiom of the store the split check leaves out still answers
+  // for an equal added one.
+  void note_split(NodeId axiom) {
+    if (added_ && !adding_) told_nodes_.insert(axiom.value);
+  }
+
+  void store_axiom(const AxiomView& a, bool inferred) {
+    auto cls = [&](EntityId e) { return class_node(e); };
+    auto op = [&](EntityId e) { return object_property(e); };
+    auto ind = [&](EntityId e) { return individual(e); };
+    auto characteristic = [&](Kind kind) { add_stored(m_.make(kind, {op(a.property()).value}), inferred); };
+    switch (a.kind()) {
+      case AxiomKind::SubClassOf:
+        if (!inferred && split_.contains({a.subclass().value, a.superclass().value, 0, 0})) {
+          if (added_) note_split(m_.make(Kind::SubClassOf, {class_node(a.subclass()).value, class_node(a.superclass()).value}));
+          break;
+        }
+        add_stored(m_.make(Kind::SubClassOf, {class_node(a.subclass()).value, class_node(a.superclass()).value}), inferred);
+        break;
+      case AxiomKind::EquivalentClasses: add_stored(name_set(Kind::EquivalentClasses, a.operands(), cls), inferred); break;
+      case AxiomKind::DisjointClasses: add_stored(name_set(Kind::DisjointClasses, a.operands(), cls), inferred); break;
+      case AxiomKind::ObjectPropertyDomain:
+        add_stored(m_.make(Kind::ObjectPropertyDomain, {op(a.property()).value, cls(a.domain()).value}), inferred);
+        break;
+      case AxiomKind::ObjectPropertyRange:
+        add_stored(m_.make(Kind::ObjectPropertyRange, {op(a.property()).value, cls(a.range()).value}), inferred);
+        break;
+      case AxiomKind::SubObjectPropertyOf:
+        add_stored(m_.make(Kind::SubObjectPropertyOf, {op(a.sub_property()).value, op(a.super_property()).value}), inferred);
+        break;
+      case AxiomKind::InverseObjectProperties:
+        // A symmetric pair: the store puts the smaller id first.
+        add_stored(name_set(Kind::InverseObjectProperties, std::array{a.left(), a.right()}, op), inferred);
+        break;
+      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+        characteristic(trelvanic_rdf::characteristic_form(*trelvanic_core::characteristic_of(a.kind())));
+        break;
+      case AxiomKind::SubClassOfExistential: {
+        const bool split = !inferred && split_.contains({a.subclass().value, a.property().value, a.filler().value, 1});
+        if (split && !added_) break;
+        const NodeId some = m_.make(Kind::ObjectSomeValuesFrom, {op(a.property()).value, cls(a.filler()).value});
+        const NodeId axiom = m_.make(Kind::SubClassOf, {cls(a.subclass()).value, some.value});
+        if (split) {
+          note_split(axiom);
+          break;
+        }
+        add_stored(axiom, inferred);
+        break;
+      }
+      case AxiomKind::EquivalentObjectProperties:
+        add_stored(name_set(Kind::EquivalentObjectProperties, a.operands(), op), inferred);
+        break;
+      case AxiomKind::ClassAssertion:
+        add_stored(m_.make(Kind::ClassAssertion, {cls(a.class_id()).value, ind(a.individual()).value}), inferred);
+        break;
+      case AxiomKind::ObjectPropertyAssertion:
+        add_stored(m_.make(Kind::ObjectPropertyAssertion,
+                    {op(a.property()).value, ind(a.subject()).value, ind(a.object()).value}),
+            inferred);
+        break;
+      case AxiomKind::NegativeObjectPropertyAssertion:
+        add_stored(m_.make(Kind::NegativeObjectPropertyAssertion,
+                    {op(a.property()).value, ind(a.subject()).value, ind(a.object()).value}),
+            inferred);
+        break;
+      case AxiomKind::DataPropertyAssertion:
+      case AxiomKind::NegativeDataPropertyAssertion: {
+        const Kind kind = a.kind() == AxiomKind::DataPropertyAssertion ? Kind::DataPropertyAssertion
+                                                                       : Kind::NegativeDataPropertyAssertion;
+        const NodeId v = literal(a.literal().lexical, a.literal().datatype);
+        add_stored(m_.make(kind, {data_property(a.property()).value, ind(a.individual()).value, v.value}), inferred);
+        break;
+      }
+      case AxiomKind::SameIndividual: add_stored(name_set(Kind::SameIndividual, a.operands(), ind), inferred); break;
+      case AxiomKind::DifferentIndividuals: add_stored(name_set(Kind::DifferentIndividuals, a.operands(), ind), inferred); break;
+    }
   }
 
   // ---- annotation assertions and the ontology's own annotations
@@ -883,6 +946,9 @@ class ModelWriter {
   absl::flat_hash_map<uint32_t, TextId> labels_;  // anonymous individual's IRI -> label
   absl::flat_hash_set<std::string> used_labels_;
   absl::flat_hash_set<uint32_t> plain_;  // axiom nodes written without annotations
+  const AddedAxioms* added_ = nullptr;
+  bool adding_ = false;                       // an added axiom is being written
+  absl::flat_hash_set<uint32_t> told_nodes_;  // with added axioms: the store's told ones
   // (subclass, class or property, filler, 0 named / 1 existential)
   absl::flat_hash_set<std::array<uint32_t, 4>> split_;
 };

@@ -28,6 +28,9 @@
 //     variable's name;
 //   - the annotation assertions and the ontology's own annotations
 //     (core/annotation_store.h);
+//   - with `added`, the axioms of the ontology it keeps (above) followed by
+//     the added ones, as a copy of the ontology given them would be
+//     written;
 //   - with `annotate_inferred`, each inferred axiom annotated
 //     `oboInOwl:is_inferred "true"^^xsd:boolean`.
 //
@@ -38,7 +41,9 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
+#include "core/axiom.h"
 #include "core/ontology.h"
 #include "owl/model.h"
 #include "writer/error.h"
@@ -55,8 +60,25 @@ inline constexpr std::string_view kInferredAnnotationProperty =
 // The namespace of the IRIs written for SWRL variables.
 inline constexpr std::string_view kSwrlVariableNamespace = "urn:swrl:var#";
 
+// Axioms written beside (or instead of) the ontology's own, as if they were
+// added to a copy of it: what an inferred ontology adds to the ontology it
+// is drawn from, written without that copy being made.
+struct AddedAxioms {
+  std::vector<trelvanic_core::Axiom> axioms;
+  // The ontology's own axioms (told and inferred, of both stores) and its
+  // rules are left out: the added ones alone.
+  bool only_added = false;
+  // The ontology's inferred axioms are left out (its told ones stay).
+  bool without_inferred = true;
+  // The added axioms are inferred (annotated with `annotate_inferred`);
+  // otherwise told. One equal to a told axiom written is that axiom.
+  bool inferred = false;
+};
+
 struct ModelOptions {
   bool annotate_inferred = false;
+  // Null: the ontology as it is.
+  const AddedAxioms* added = nullptr;
 };
 
 [[nodiscard]] Result<trelvanic_owl::Ontology> to_model(const trelvanic_core::Ontology& ontology,

@@ -100,7 +100,7 @@ namespace {
 // once the graph is made).
 std::expected<trelvanic_rdf::RdfDocument, Error> rdf_document(const trelvanic_core::Ontology& ontology,
                                                               const WriteOptions& options) {
-  auto model = to_model(ontology, ModelOptions{.annotate_inferred = options.annotate_inferred});
+  auto model = to_model(ontology, ModelOptions{.annotate_inferred = options.annotate_inferred, .added = options.added.get()});
   if (!model) return std::unexpected(std::move(model).error());
   auto triples = trelvanic_rdf::owl_to_rdf(*model, trelvanic_rdf::OwlToRdfOptions{.extra_triples = options.extra_triples});
   if (!triples) return std::unexpected(Error::unwritable(triples.error().message));
@@ -126,7 +126,7 @@ std::expected<void, Error> write_ontology_to(const trelvanic_core::Ontology& ont
   }
   const auto stopped = [] { return std::unexpected(Error::unwritable("the text could not be handed on")); };
   if (!is_rdf_syntax(format)) {
-    auto model = to_model(ontology, ModelOptions{.annotate_inferred = options.annotate_inferred});
+    auto model = to_model(ontology, ModelOptions{.annotate_inferred = options.annotate_inferred, .added = options.added.get()});
     if (!model) return std::unexpected(std::move(model).error());
     const auto form = options.full_iris ? trelvanic_owl::IriForm::Full : trelvanic_owl::IriForm::Prefixed;
     if (format == OutputFormat::Functional) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 #include "rdf/term.h"
 #include "rdf/term_id.h"
 #include "writer/error.h"
+#include "writer/to_model.h"
 
 namespace trelvanic_writer {
 
@@ -56,6 +58,9 @@ struct WriteOptions {
   // (rdf/owl_to_rdf.h: `extra_triples`); the other syntaxes refuse them
   // (`Unwritable`).
   std::function<void(trelvanic_rdf::TermTable&, std::vector<trelvanic_rdf::TripleIds>&)> extra_triples;
+  // Axioms written with the ontology's, as if added to a copy of it
+  // (to_model.h: `AddedAxioms`); null: none.
+  std::shared_ptr<const AddedAxioms> added;
 };
 
 [[nodiscard]] std::expected<std::string, Error> write_ontology(const trelvanic_core::Ontology& ontology,

@@ -96,3 +96,74 @@ def test_pizza_keeps_its_prefixes_in_every_syntax(tmp_path, syntax):
     assert "genid" not in text
     again = _trelvanic.Ontology.load(str(out))
     assert again.axiom_count == source.axiom_count
+
+
+# Documents whose inferred ontology has what a writer must keep apart: a
+# subsumption the loader splits off an intersection and the taxonomy infers
+# again, told assertions beside inferred ones, an anonymous individual, an
+# unsatisfiable class where the document names no owl:Nothing.
+WRITTEN_AS_INFERRED = {
+    "split": (
+        f"Declaration(ObjectProperty(<{EX}r>))\n"
+        f"SubClassOf(<{EX}A> ObjectIntersectionOf(<{EX}B> ObjectSomeValuesFrom(<{EX}r> <{EX}C>)))\n"
+        f"SubClassOf(<{EX}B> <{EX}D>)\nEquivalentClasses(<{EX}E> ObjectSomeValuesFrom(<{EX}r> <{EX}C>))\n"
+        f"ClassAssertion(<{EX}A> <{EX}a>)\nClassAssertion(<{EX}D> <{EX}a>)\nClassAssertion(<{EX}B> _:x)"),
+    "unsatisfiable": (
+        f"Declaration(ObjectProperty(<{EX}r>))\nDisjointClasses(<{EX}B> <{EX}C>)\n"
+        f"SubClassOf(<{EX}A> <{EX}B>)\nSubClassOf(<{EX}A> <{EX}C>)\nSubClassOf(<{EX}D> <{EX}B>)"),
+}
+INFERRED_OPTIONS = (
+    {},
+    {"only_new": False},
+    {"only_new": False, "annotate_inferred": True},
+    {"annotate_inferred": True, "include": ("SubClass", "EquivalentClass", "Unsatisfiable")},
+    {"only_new": False, "include": ("SubClass", "ClassAssertion"), "closure": True},
+    {"only_new": False, "annotate_inferred": True, "include": ("ClassAssertion", "Unsatisfiable")},
+)
+
+
+@pytest.mark.parametrize("name", sorted(WRITTEN_AS_INFERRED))
+@pytest.mark.parametrize("options", INFERRED_OPTIONS, ids=lambda o: ",".join(f"{k}={v}" for k, v in o.items()) or "-")
+def test_written_inferred_ontology_is_the_text_of_the_one_made(tmp_path, name, options):
+    """save_inferred and serialize_inferred write the working ontology with
+    what the inferred ontology adds, without making it: the same text as
+    inferred_ontology(...).serialize in every syntax."""
+    path = write_text(tmp_path, f"{name}.ofn", ofn_document(WRITTEN_AS_INFERRED[name]))
+    reasoner = _trelvanic.Reasoner(path=path, trusted=True)
+    reasoner.classify()
+    made = reasoner.inferred_ontology(**options)
+    if options.get("annotate_inferred"):
+        # Ontology.serialize writes no marks: the marked text is the made
+        # one's lines with the marks on the axioms the source does not state.
+        stated = set(_trelvanic.Ontology.load(path).serialize("ofn").splitlines())
+        mark = f'Annotation(<{INFERRED}> "true"^^<http://www.w3.org/2001/XMLSchema#boolean>) '
+        marked = reasoner.serialize_inferred("ofn", **options).splitlines()
+        assert (f"Declaration(AnnotationProperty(<{INFERRED}>))" in marked) == any(mark in line for line in marked)
+        unmarked = [line.replace(mark, "") for line in marked if INFERRED not in line or mark in line]
+        assert sorted(unmarked) == sorted(made.serialize("ofn").splitlines())
+        assert all((line in stated) != (mark in line) for line in marked
+                   if line.startswith(("SubClassOf", "EquivalentClasses", "ClassAssertion")))
+        return
+    for syntax in ("ofn", "owx", "nt"):
+        expected = made.serialize(syntax)
+        assert reasoner.serialize_inferred(syntax, **options) == expected, syntax
+        out = tmp_path / f"saved.{syntax}"
+        reasoner.save_inferred(str(out), **options)
+        assert out.read_text() == expected, syntax
+
+
+def test_written_rl_closure_as_functional_syntax_is_the_made_ones(tmp_path):
+    """On the RL route, the closure in a syntax the rule engine's store does
+    not write (functional syntax) comes from the working ontology too."""
+    path = write_text(tmp_path, "rl.ttl",
+                      f"<{EX}A> a <http://www.w3.org/2002/07/owl#Class> ; "
+                      f"<http://www.w3.org/2000/01/rdf-schema#subClassOf> <{EX}B> .\n"
+                      f"<{EX}B> a <http://www.w3.org/2002/07/owl#Class> .\n<{EX}a> a <{EX}A> .\n"
+                      f"<{EX}a> <{EX}p> <{EX}b> .\n")
+    reasoner = _trelvanic.Reasoner(path=path, profile="rl", trusted=True)
+    reasoner.classify()
+    for options in ({"include": ("SubClass", "ClassAssertion", "PropertyAssertion"), "closure": True,
+                     "only_new": False},
+                    {"include": ("ClassAssertion", "Other"), "closure": True}):
+        expected = reasoner.inferred_ontology(**options).serialize("ofn")
+        assert reasoner.serialize_inferred("ofn", **options) == expected

@@ -479,7 +479,7 @@ TEST_P(RlDataWriters, WriteTheWholeFilesText) {
   ASSERT_TRUE(written.has_value() && expected.has_value());
   EXPECT_FALSE(data->data_pending());
   EXPECT_FALSE(written->write.extra_triples);
-  EXPECT_EQ(trelvanic_writer::write_ontology(written->ontology, OutputFormat::NTriples).value(),
+  EXPECT_EQ(trelvanic_writer::write_ontology(written->ontology, OutputFormat::NTriples, written->write).value(),
             trelvanic_writer::write_ontology(*expected, OutputFormat::NTriples).value());
 }
 
