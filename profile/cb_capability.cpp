@@ -86,11 +86,22 @@ class CbGate {
       case K::SubObjectPropertyOf:
         if (auto r = role(ax.sub_role().property)) return r;
         return role(ax.sup_role().property);
-      default:
-        // Symmetry, inverses and equivalences of properties: the told
-        // axioms above named their properties.
+      case K::SubObjectPropertyChain:
+      case K::DisjointObjectProperties:
+      case K::DisjointRoles:
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES
+        // Refused above unless the engine takes them (symmetry, inverses and
+        // equivalences of properties), whose properties the told axioms
+        // named.
         return std::nullopt;
     }
+    return std::string(trelvanic_core::dl_axiom_kind_name(ax.kind));  // a kind unknown here is refused
   }
 
   // Walks the expression and everything in it, each expression once.
