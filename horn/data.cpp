@@ -1,10 +1,12 @@
 #include "horn/data.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/cancel.h"
 #include "core/progress.h"
@@ -82,6 +84,141 @@ std::vector<std::vector<uint32_t>> data_properties_up(const HornData& data) {
   return up;
 }
 
+// What each individual is told to be: its class assertions, and the
+// domains of its data properties' values.
+std::vector<std::vector<uint32_t>> told_types(const HornData& data) {
+  std::vector<std::vector<uint32_t>> told(data.individuals.size());
+  for (const auto& [a, c] : data.types) told[a].push_back(c);
+  const auto up = data_properties_up(data);
+  const DataRows<uint32_t> domains(data.data_properties.size(), data.data_domains);
+  for (const auto& [a, p] : data.data_values)
+    for (uint32_t q : up[p])
+      for (uint32_t c : domains[q]) told[a].push_back(c);
+  return told;
+}
+
+// R(a, b) both ways: (R, b) in a's row, (R⁻, a) in b's.
+DataRows<Pair> data_neighbours(const HornData& data) {
+  std::vector<std::pair<uint32_t, Pair>> rows;
+  rows.reserve(2 * data.edges.size());
+  for (const HornData::Edge& e : data.edges) {
+    rows.push_back({e.subject, {e.role, e.object}});
+    rows.push_back({e.object, {HornNormalForm::inverse(e.role), e.subject}});
+  }
+  return DataRows<Pair>(data.individuals.size(), rows);
+}
+
+// The universals A ⊑ ∀S.B filed under A, as (S, B).
+DataRows<Pair> universals_by_sub(const HornNormalForm& nf) {
+  std::vector<std::pair<uint32_t, Pair>> rows;
+  for (const RoleForm& u : nf.universals) rows.push_back({u.sub, {u.role, u.filler}});
+  return DataRows<Pair>(nf.concept_count, rows);
+}
+
+// The materialisation of the data over a saturated schema (horn/data.h):
+// the sets T(a), ascending, grown in rounds. A round gives each individual
+// whose set is to grow the context of its set with what waits for it,
+// saturates those contexts, and sends what is new to each set across the
+// individual's edges through the universals it has, to the sets of the
+// next round.
+class Materialisation {
+ public:
+  Materialisation(const HornNormalForm& nf, const HornData& data, HornSaturation& saturation)
+      : nf_(nf),
+        saturation_(saturation),
+        neighbours_(data_neighbours(data)),
+        universals_(universals_by_sub(nf)),
+        pending_(told_types(data)),
+        types_(pending_.size()),
+        context_(pending_.size(), 0),
+        queued_(pending_.size(), 0) {
+    for (uint32_t a = 0; a < pending_.size(); ++a) changed_.push_back(a);
+  }
+
+  // Rounds until no set grows or one holds ⊥ (out.inconsistent), counted
+  // in out.rounds, the saturation's figures in out.stats; fails with the
+  // reason when cancelled or stopped at the memory limit.
+  [[nodiscard]] std::expected<void, std::string> run(HornDataReport& out, uint64_t memory_limit) {
+    while (!changed_.empty() && !out.inconsistent) {
+      ++out.rounds;
+      if (trelvanic_core::cancel_requested()) return std::unexpected(std::string("cancelled"));
+      for (uint32_t a : changed_) {
+        queued_[a] = 0;
+        std::vector<uint32_t> label = types_[a];
+        label.insert(label.end(), pending_[a].begin(), pending_[a].end());
+        label.push_back(kTop);
+        pending_[a].clear();
+        context_[a] = saturation_.add_label(std::move(label));
+      }
+      const HornStats s = saturation_.saturate_labels();
+      if (s.cancelled) return std::unexpected(stopped_reason(s, memory_limit));
+      out.stats = s;
+      std::vector<uint32_t> next;
+      for (uint32_t a : changed_) {
+        if (saturation_.unsatisfiable(context_[a])) {
+          out.inconsistent = true;
+          break;
+        }
+        grow(a, next);
+      }
+      changed_.swap(next);
+    }
+    return {};
+  }
+
+  // The named classes of each individual's set, ascending.
+  std::vector<std::vector<trelvanic_core::EntityId>> classes() const {
+    std::vector<std::vector<trelvanic_core::EntityId>> out(types_.size());
+    for (uint32_t a = 0; a < types_.size(); ++a) {
+      for (uint32_t c : types_[a])
+        if (nf_.is_class(c)) out[a].push_back(nf_.class_entity[c - kFirstClass]);
+      std::sort(out[a].begin(), out[a].end());
+    }
+    return out;
+  }
+
+ private:
+  // T(a) takes the subsumers of a's context; the concepts new to it cross
+  // a's edges through their universals, to the individuals listed in `next`.
+  void grow(uint32_t a, std::vector<uint32_t>& next) {
+    grown_.clear();
+    std::vector<uint32_t>& t = types_[a];
+    saturation_.subsumers(context_[a]).for_each([&](uint32_t c) {
+      if (!std::binary_search(t.begin(), t.end(), c)) grown_.push_back(c);
+    });
+    if (grown_.empty()) return;
+    std::sort(grown_.begin(), grown_.end());
+    std::vector<uint32_t> merged;
+    merged.reserve(t.size() + grown_.size());
+    std::merge(t.begin(), t.end(), grown_.begin(), grown_.end(), std::back_inserter(merged));
+    t.swap(merged);
+    for (uint32_t c : grown_) {
+      for (const auto& [s_role, b_concept] : universals_[c]) {
+        for (const auto& [r, b] : neighbours_[a]) {
+          if (!nf_.roles.is_sub(r, s_role)) continue;
+          if (std::binary_search(types_[b].begin(), types_[b].end(), b_concept)) continue;
+          pending_[b].push_back(b_concept);
+          if (queued_[b] == 0) {
+            queued_[b] = 1;
+            next.push_back(b);
+          }
+        }
+      }
+    }
+  }
+
+  const HornNormalForm& nf_;
+  HornSaturation& saturation_;
+  const DataRows<Pair> neighbours_;  // by individual
+  const DataRows<Pair> universals_;  // by concept
+  std::vector<std::vector<uint32_t>> pending_;  // what waits to join T(a)
+  std::vector<std::vector<uint32_t>> types_;    // T(a), ascending
+  std::vector<uint32_t> context_;               // the context of T(a) at the last round
+  std::vector<uint8_t> queued_;                 // a is in the next round's list
+  std::vector<uint32_t> changed_;               // individuals whose T(a) is to grow
+  std::vector<uint32_t> grown_;                 // the concepts new to one set
+};
+
 }  // namespace
 
 std::expected<HornDataReport, std::string> realise_horn_data(const trelvanic_core::Ontology& ontology, bool taxonomy,
@@ -106,95 +243,13 @@ std::expected<HornDataReport, std::string> realise_horn_data(const trelvanic_cor
   out.individuals = data.individuals;
   out.inconsistent = saturation.unsatisfiable(kTop) || data.different_from_itself;
 
-  const uint32_t n = static_cast<uint32_t>(data.individuals.size());
-  // What each individual is told to be: its class assertions, and the
-  // domains of its data properties' values.
-  std::vector<std::vector<uint32_t>> pending(n);
-  for (const auto& [a, c] : data.types) pending[a].push_back(c);
-  {
-    const auto up = data_properties_up(data);
-    const DataRows<uint32_t> domains(data.data_properties.size(), data.data_domains);
-    for (const auto& [a, p] : data.data_values)
-      for (uint32_t q : up[p])
-        for (uint32_t c : domains[q]) pending[a].push_back(c);
-  }
-  // R(a, b) both ways: (R, b) in a's row, (R⁻, a) in b's.
-  std::vector<std::pair<uint32_t, Pair>> edge_rows;
-  edge_rows.reserve(2 * data.edges.size());
-  for (const HornData::Edge& e : data.edges) {
-    edge_rows.push_back({e.subject, {e.role, e.object}});
-    edge_rows.push_back({e.object, {HornNormalForm::inverse(e.role), e.subject}});
-  }
-  const DataRows<Pair> neighbours(n, edge_rows);
-  edge_rows = {};
-  std::vector<std::pair<uint32_t, Pair>> universal_rows;
-  for (const RoleForm& u : nf->universals) universal_rows.push_back({u.sub, {u.role, u.filler}});
-  const DataRows<Pair> universals(nf->concept_count, universal_rows);
-
-  std::vector<std::vector<uint32_t>> types(n);  // T(a), ascending
-  std::vector<uint32_t> context(n, 0);
-  std::vector<uint32_t> changed;  // individuals whose T(a) is to grow
-  std::vector<uint8_t> queued(n, 0);
-  for (uint32_t a = 0; a < n; ++a) changed.push_back(a);
-  std::vector<uint32_t> grown;
+  Materialisation m(*nf, data, saturation);
   trelvanic_core::progress_begin("materialising");
-  while (!changed.empty() && !out.inconsistent) {
-    ++out.rounds;
-    if (trelvanic_core::cancel_requested()) return std::unexpected(std::string("cancelled"));
-    for (uint32_t a : changed) {
-      queued[a] = 0;
-      std::vector<uint32_t> label = types[a];
-      label.insert(label.end(), pending[a].begin(), pending[a].end());
-      label.push_back(kTop);
-      pending[a].clear();
-      context[a] = saturation.add_label(std::move(label));
-    }
-    const HornStats s = saturation.saturate_labels();
-    if (s.cancelled) return std::unexpected(stopped_reason(s, memory_limit));
-    out.stats = s;
-    std::vector<uint32_t> next;
-    for (uint32_t a : changed) {
-      if (saturation.unsatisfiable(context[a])) {
-        out.inconsistent = true;
-        break;
-      }
-      // The concepts new to T(a) cross a's edges through their universals.
-      grown.clear();
-      std::vector<uint32_t>& t = types[a];
-      saturation.subsumers(context[a]).for_each([&](uint32_t c) {
-        if (!std::binary_search(t.begin(), t.end(), c)) grown.push_back(c);
-      });
-      if (grown.empty()) continue;
-      std::sort(grown.begin(), grown.end());
-      std::vector<uint32_t> merged;
-      merged.reserve(t.size() + grown.size());
-      std::merge(t.begin(), t.end(), grown.begin(), grown.end(), std::back_inserter(merged));
-      t.swap(merged);
-      for (uint32_t c : grown) {
-        for (const auto& [s_role, b_concept] : universals[c]) {
-          for (const auto& [r, b] : neighbours[a]) {
-            if (!nf->roles.is_sub(r, s_role)) continue;
-            if (std::binary_search(types[b].begin(), types[b].end(), b_concept)) continue;
-            pending[b].push_back(b_concept);
-            if (queued[b] == 0) {
-              queued[b] = 1;
-              next.push_back(b);
-            }
-          }
-        }
-      }
-    }
-    changed.swap(next);
-  }
-
-  out.types.assign(n, {});
-  if (!out.inconsistent) {
-    for (uint32_t a = 0; a < n; ++a) {
-      for (uint32_t c : types[a])
-        if (nf->is_class(c)) out.types[a].push_back(nf->class_entity[c - kFirstClass]);
-      std::sort(out.types[a].begin(), out.types[a].end());
-    }
-  }
+  if (auto done = m.run(out, memory_limit); !done) return std::unexpected(std::move(done.error()));
+  if (out.inconsistent)
+    out.types.assign(data.individuals.size(), {});
+  else
+    out.types = m.classes();
   if (taxonomy) {
     trelvanic_core::progress_begin("extracting");
     const trelvanic_el::ClassTaxonomy t = trelvanic_el::extract_taxonomy(DataSubsumers(*nf, saturation), 0, threads);
