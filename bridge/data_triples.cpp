@@ -1,12 +1,14 @@
 #include "bridge/data_triples.h"
 
 #include <array>
+#include <chrono>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include <absl/container/flat_hash_set.h>
 
+#include "bridge/perf.h"
 #include "bridge/triples.h"
 #include "core/cancel.h"
 #include "materializer/vocabulary.h"
@@ -67,7 +69,10 @@ class DistinctCount {
 Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::Ontology& schema,
                                                         trelvanic_rdf::Graph graph,
                                                         std::vector<trelvanic_rdf::TripleIds> data,
-                                                        uint32_t threads, std::optional<uint64_t> memory_limit) {
+                                                        uint32_t threads, std::optional<uint64_t> memory_limit,
+                                                        bool perf) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = perf ? Clock::now() : Clock::time_point{};
   // The reader's term table becomes the rule engine's dictionary, so the
   // data triples keep their ids. The schema's export interns its terms
   // into it too: its names are the reader's, and a blank node it labels
@@ -140,10 +145,19 @@ Result<DataMaterialization> materialize_schema_and_data(const trelvanic_core::On
     const std::vector<bool> dropped_typed = std::move(typed);
     std::vector<Triple>().swap(triples);
   }
+  const Clock::time_point loaded = perf ? Clock::now() : Clock::time_point{};
   out.materializer.set_cancel(trelvanic_core::current_cancel_flag());
   auto reasoned = out.materializer.reason();
   out.materializer.set_cancel(nullptr);
   if (!reasoned) return std::unexpected(Error::materializer(reasoned.error()));
+  if (perf) {
+    const Clock::time_point done = Clock::now();
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    BridgePerfTimings{.core_to_triples_s = seconds(loaded - start),
+                      .rl_fixpoint_s = seconds(done - loaded),
+                      .total_s = seconds(done - start)}
+        .write();
+  }
   return out;
 }
 

@@ -63,7 +63,9 @@ struct DataMaterialization {
 };
 
 // `threads`, `memory_limit`: the rule engine's (materializer/engine.h: 0
-// threads the usable cores; no limit the engine's own).
+// threads the usable cores; no limit the engine's own). With `perf` a
+// finished run writes its timing line (perf.h: the load as
+// core_to_triples_s, the fixpoint as rl_fixpoint_s, nothing merged).
 // The graph's terms become the engine's dictionary; its triples are let go
 // at once, the data list once the data is in the store, before the rules
 // run.
@@ -71,6 +73,7 @@ struct DataMaterialization {
                                                                       trelvanic_rdf::Graph graph,
                                                                       std::vector<trelvanic_rdf::TripleIds> data,
                                                                       uint32_t threads,
-                                                                      std::optional<uint64_t> memory_limit = {});
+                                                                      std::optional<uint64_t> memory_limit = {},
+                                                                      bool perf = false);
 
 }  // namespace trelvanic_bridge

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 
 #include <fmt/format.h>
 
@@ -166,8 +165,7 @@ struct Driver {
     }
     if (perf) {
       timings.total_s = std::chrono::duration<double>(Clock::now() - start).count();
-      const std::string line = timings.to_json() + "\n";
-      std::fwrite(line.data(), 1, line.size(), stderr);
+      timings.write();
     }
     s.last_revision_ = ontology.revision();
     ontology.clear_dirty();

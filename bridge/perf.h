@@ -1,8 +1,9 @@
 // RL engine: bridge layer: the optional timing line. With
 // TRELVANIC_BRIDGE_PERF set to "1" or "true" (any letter case) in the
-// settings a materialisation is given (materializer_session.h: `perf`), each
-// successful one writes one line of compact JSON with its phase times in
-// seconds to standard error:
+// settings a materialisation is given (materializer_session.h: `perf`, and
+// the run over data kept as triples, data_triples.h), each successful one
+// writes one line of compact JSON with its phase times in seconds to
+// standard error:
 //   {"core_to_triples_s":…,"rl_fixpoint_s":…,"merge_s":…,"postprocess_s":…,"total_s":…}
 #pragma once
 
@@ -19,6 +20,8 @@ struct BridgePerfTimings {
 
   // The JSON object, keys in declared order.
   [[nodiscard]] std::string to_json() const;
+  // That object as one line on standard error.
+  void write() const;
 };
 
 }  // namespace trelvanic_bridge

@@ -1,6 +1,7 @@
 #include "bridge/rule_limits.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/limits.h"
 #include "memory/process_memory.h"
@@ -8,13 +9,8 @@
 namespace trelvanic_bridge {
 
 RuleLimits memory_sized_limits(uint64_t memory_bytes) {
-  constexpr uint64_t kBytesPerEntity = 256;
-  constexpr uint64_t kBytesPerAxiom = 128;
-  auto sized = [&](uint64_t per, size_t floor) {
-    return static_cast<size_t>(std::max<uint64_t>(memory_bytes / per, floor));
-  };
-  return RuleLimits{.max_entities = sized(kBytesPerEntity, trelvanic_core::kDefaultLimits.max_entities),
-                    .max_axioms = sized(kBytesPerAxiom, trelvanic_core::kDefaultLimits.max_axioms)};
+  const trelvanic_core::OntologyLimits sized = trelvanic_core::memory_sized_limits(memory_bytes);
+  return RuleLimits{.max_entities = sized.max_entities, .max_axioms = sized.max_axioms};
 }
 
 RuleLimits rule_limits(const trelvanic_core::Ontology& ontology, const trelvanic_core::Environment& env) {

@@ -29,12 +29,11 @@ struct RuleLimits {
   friend bool operator==(const RuleLimits&, const RuleLimits&) = default;
 };
 
-// What a machine of `memory_bytes` holds in the core model: an entity and an
-// axiom take a few hundred bytes there with their indexes, so one entity for
-// every 256 bytes and one axiom for every 128 (24 GiB: some 100 million
-// entities and 200 million axioms). Never below the load's defaults
-// (1,000,000 entities, 10,000,000 axioms), also where the memory is unknown
-// (0).
+// What a machine of `memory_bytes` holds in the core model
+// (core/limits.h: `memory_sized_limits`, which a trusted load also takes):
+// one entity for every 256 bytes and one axiom for every 128, never below
+// the load's defaults (1,000,000 entities, 10,000,000 axioms), also where
+// the memory is unknown (0).
 [[nodiscard]] RuleLimits memory_sized_limits(uint64_t memory_bytes);
 
 // The limits of a rule run over `ontology` as the header says.

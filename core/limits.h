@@ -1,5 +1,8 @@
 // Core model: `OntologyLimits`: the seven size limits an ontology may carry,
-// with the defaults the whole system uses when it builds a limits record.
+// with the defaults the whole system uses when it builds a limits record,
+// and the entity and axiom counts a machine's memory holds
+// (`memory_sized_limits`), which a trusted load and the rule runs take
+// where the caller gives none.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +38,24 @@ struct OntologyLimits {
 };
 
 inline constexpr OntologyLimits kDefaultLimits{};
+
+// The defaults with the entity and axiom counts a machine of `memory_bytes`
+// holds in the core model: an entity and an axiom take a few hundred bytes
+// there with their indexes, so one entity for every 256 bytes and one axiom
+// for every 128 (24 GiB: some 100 million entities and 200 million
+// axioms). Never below the defaults, also where the memory is unknown (0).
+[[nodiscard]] constexpr OntologyLimits memory_sized_limits(uint64_t memory_bytes) {
+  constexpr uint64_t kBytesPerEntity = 256;
+  constexpr uint64_t kBytesPerAxiom = 128;
+  auto sized = [&](uint64_t per, size_t floor) {
+    const uint64_t count = memory_bytes / per;
+    return count > floor ? static_cast<size_t>(count) : floor;
+  };
+  OntologyLimits limits = kDefaultLimits;
+  limits.max_entities = sized(kBytesPerEntity, kDefaultLimits.max_entities);
+  limits.max_axioms = sized(kBytesPerAxiom, kDefaultLimits.max_axioms);
+  return limits;
+}
 
 // The JSON text size a caller gave (`given`), else the one
 // TRELVANIC_MAX_JSON_BYTES sets, else the default.

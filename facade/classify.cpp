@@ -130,9 +130,10 @@ std::optional<ClassifyOutcome> classification_again(const ClassifyOutcome& done)
         if constexpr (std::is_same_v<T, Taxonomy>) {
           return std::nullopt;
         } else {
-          if (!outcome.report.clashes.empty()) return std::nullopt;
           T again;
           again.report.initial_axiom_count = again.report.final_axiom_count = outcome.report.final_axiom_count;
+          again.report.clashes = outcome.report.clashes;
+          if constexpr (requires { outcome.report.clash_pairs; }) again.report.clash_pairs = outcome.report.clash_pairs;
           return ClassifyOutcome(std::move(again));
         }
       },

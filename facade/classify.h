@@ -28,9 +28,9 @@ namespace trelvanic_facade {
 
 // What classifying again gives, on the ontology a materialisation (RDFS or
 // RL) left behind: the rules' closure of it is the one already written, so
-// they add nothing, and where the first run found no clash they find none
-// (the closure is the same). The counts are the first run's final count;
-// nullopt for a taxonomy and for a run that reported clashes.
+// they add nothing and find the clashes the first run found, no more and no
+// fewer (the closure is the same). The counts are the first run's final
+// count, the clashes its clashes; nullopt for a taxonomy.
 [[nodiscard]] std::optional<ClassifyOutcome> classification_again(const ClassifyOutcome& done);
 
 }  // namespace trelvanic_facade

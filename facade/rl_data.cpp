@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,13 @@ std::optional<ConsistencyResult> store_verdict(const trelvanic_core::Ontology& s
   return verdict;
 }
 
+// Some data triple is owl:sameAs.
+bool data_states_same_as(std::span<const trelvanic_rdf::TripleIds> data) {
+  return std::any_of(data.begin(), data.end(), [](const trelvanic_rdf::TripleIds& t) {
+    return t.predicate == trelvanic_rdf::vocab::kOwlSameAs;
+  });
+}
+
 // A name the store can answer for: of the document's own vocabulary, as
 // the core lookup reads it.
 bool own_name(std::string_view iri) {
@@ -82,13 +90,11 @@ RlDataRun::RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMate
       verdict_(store_verdict(schema_, run_, profile, imports)) {}
 
 Result<RlDataRun> RlDataRun::open(trelvanic_parser::SchemaAndData split, trelvanic_core::Profile profile,
-                                  uint32_t threads, std::optional<uint64_t> memory_limit) {
+                                  uint32_t threads, std::optional<uint64_t> memory_limit, bool perf) {
   DataCounts counts;
-  for (const trelvanic_rdf::TripleIds& t : split.data) {
-    if (t.predicate == trelvanic_rdf::vocab::kOwlSameAs) counts.same_as = true;
-  }
+  counts.same_as = data_states_same_as(split.data);
   auto run = trelvanic_bridge::materialize_schema_and_data(split.schema, std::move(split.graph),
-                                                           std::move(split.data), threads, memory_limit);
+                                                           std::move(split.data), threads, memory_limit, perf);
   if (!run) return std::unexpected(Error::rl(run.error().message()));
   RlDataRun out(std::move(split.schema), std::move(*run), profile, !split.imports.empty());
   counts.told_assertions = out.run_.data_iri_triples;
@@ -160,6 +166,14 @@ bool without_keys(const trelvanic_core::Ontology& schema) {
     if (dl.axiom_kind(i) == trelvanic_core::DlAxiomKind::HasKey) return false;
   }
   return true;
+}
+
+// What the schema alone says against the store's classification, whatever
+// the rules draw: DifferentIndividuals(a, a), warnings or skipped axioms
+// in its load, or a HasKey.
+bool schema_refuses_classification(const trelvanic_core::Ontology& schema) {
+  return schema.dl().has_individual_different_from_itself() || result_parse_meta(schema.parse_meta()) ||
+         !without_keys(schema);
 }
 
 // The class assertions in owl:Thing that the merged ontology's post-
@@ -311,11 +325,14 @@ class ClosureReader {
 
 }  // namespace
 
+bool RlDataRun::may_classify(const trelvanic_parser::SchemaAndData& split) {
+  return !data_states_same_as(split.data) && !schema_refuses_classification(split.schema);
+}
+
 std::optional<StoreClassification> RlDataRun::classification() const {
   const bool rl = profile_ == trelvanic_core::Profile::Rl;
-  if (!verdict_ || counts_.same_as) return std::nullopt;
-  if (!run_.materializer.problems().empty() || schema_.dl().has_individual_different_from_itself()) return std::nullopt;
-  if (result_parse_meta(schema_.parse_meta()) || !without_keys(schema_)) return std::nullopt;
+  if (!verdict_ || counts_.same_as || !run_.materializer.problems().empty()) return std::nullopt;
+  if (schema_refuses_classification(schema_)) return std::nullopt;
   const trelvanic_materializer::Dictionary& dict = run_.materializer.dictionary();
   const trelvanic_materializer::Materializer& closure = run_.materializer;
   ClosureReader reader(schema_, closure);

@@ -103,10 +103,19 @@ class RlDataRun {
  public:
   // Materialises a split on `threads` (materializer/engine.h: 0 the usable
   // cores) within `memory_limit` (none: the engine's own); the rule
-  // engine's errors are the `Rl` error.
+  // engine's errors are the `Rl` error. With `perf` the run writes its
+  // timing line (bridge/perf.h).
   // `profile`: Rl or Rdfs, the route whose answers are given.
   [[nodiscard]] static Result<RlDataRun> open(trelvanic_parser::SchemaAndData split, trelvanic_core::Profile profile,
-                                              uint32_t threads, std::optional<uint64_t> memory_limit = {});
+                                              uint32_t threads, std::optional<uint64_t> memory_limit = {},
+                                              bool perf = false);
+
+  // False where `classification()` of the split's run is nullopt whatever
+  // the rules draw (owl:sameAs in the data; DifferentIndividuals(a, a), a
+  // HasKey, or warnings or skipped axioms in the schema's load): a caller
+  // that wants the classification alone goes to the whole file at once,
+  // without running the rules on the split first.
+  [[nodiscard]] static bool may_classify(const trelvanic_parser::SchemaAndData& split);
 
   [[nodiscard]] const trelvanic_core::Ontology& schema() const { return schema_; }
   [[nodiscard]] const trelvanic_bridge::DataMaterialization& run() const { return run_; }

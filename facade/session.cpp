@@ -61,7 +61,8 @@ std::expected<const RlDataRun*, Stopped> Session::data_store(Runner run) {
       trelvanic_parser::SchemaAndData split = std::move(*data_->split);
       data_->split.reset();
       made.emplace(RlDataRun::open(std::move(split), reasoner_.profile(), threads,
-                                   trelvanic_bridge::rule_memory_limit(reasoner_.environment())));
+                                   trelvanic_bridge::rule_memory_limit(reasoner_.environment()),
+                                   reasoner_.environment().on(trelvanic_core::Setting::BridgePerf)));
     });
     if (!finished || !made) return std::unexpected(Stopped{});
     if (*made) data_->store.emplace(std::move(**made));
@@ -93,6 +94,11 @@ std::optional<std::expected<bool, Stopped>> Session::store_answer(const Entailme
 }
 
 std::expected<StoreClassification*, Stopped> Session::store_classification(Runner run) {
+  // A split whose run gives no classification is not run for one: the
+  // whole file's classification runs the rules once.
+  if (!data_->classified && !data_->store && data_->split && !RlDataRun::may_classify(*data_->split)) {
+    data_->classified.emplace(std::nullopt);
+  }
   if (!data_->classified) {
     auto store = data_store(run);
     if (!store) return std::unexpected(Stopped{});

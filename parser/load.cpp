@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/env.h"
+#include "core/limits.h"
 #include "memory/process_memory.h"
 #include "parser/imports.h"
 #include "parser/sandbox.h"
@@ -112,8 +113,12 @@ uint64_t trusted_file_bytes() {
 LoadLimits trusted_load_limits(LoadLimits limits, const trelvanic_core::Environment& env) {
   const LoadLimits defaults;
   limits.set_file_bytes(raised_by_env(env, trelvanic_core::Setting::MaxFileBytes, trusted_file_bytes()));
-  limits.max_entities = raised_by_env(env, trelvanic_core::Setting::MaxEntities, defaults.max_entities);
-  limits.max_axioms = raised_by_env(env, trelvanic_core::Setting::MaxAxioms, defaults.max_axioms);
+  // The entity and axiom counts the machine holds, as the rule runs size
+  // theirs: a trusted file meets its memory, not a fixed count.
+  const trelvanic_core::OntologyLimits sized =
+      trelvanic_core::memory_sized_limits(trelvanic_memory::physical_memory_bytes());
+  limits.max_entities = raised_by_env(env, trelvanic_core::Setting::MaxEntities, sized.max_entities);
+  limits.max_axioms = raised_by_env(env, trelvanic_core::Setting::MaxAxioms, sized.max_axioms);
   // Bounds on what a document builds, not on its size: the variables set
   // them either way.
   limits.max_harvested_assertions =

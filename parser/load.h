@@ -44,7 +44,9 @@ namespace trelvanic_parser {
 
 // The unsandboxed entry points (strict, or lenient) for a caller that
 // trusts the file: the limits are the defaults, except that the file may
-// be as large as `trusted_file_bytes()`, and TRELVANIC_MAX_FILE_BYTES,
+// be as large as `trusted_file_bytes()` and hold the entities and axioms
+// the machine's memory holds (core/limits.h: `memory_sized_limits`, as
+// the rule runs size theirs), and TRELVANIC_MAX_FILE_BYTES,
 // TRELVANIC_MAX_ENTITIES and TRELVANIC_MAX_AXIOMS, as `env` holds them (the
 // caller reads it for each load), raise the file size, entity and axiom
 // limits (a value that is not a whole number above the limit it would

@@ -72,8 +72,10 @@ def test_university_schema_on_the_rl_route():
 
 def test_one_materialisation_serves_the_call_and_the_questions(tmp_path):
     """With TRELVANIC_BRIDGE_PERF set, each materialisation writes one line:
-    classify() runs the rules once, and the consistency verdict and the
-    questions after it are read from that run."""
+    classify() runs the rules once over the data kept as triples, and once
+    more over the schema alone for its classes' superclasses; the
+    consistency verdict and the questions after it are read from those
+    runs."""
     path = write_text(tmp_path, "u.ttl", UNIVERSITY)
     code = (
         "import sys, _trelvanic as t\n"
@@ -89,7 +91,7 @@ def test_one_materialisation_serves_the_call_and_the_questions(tmp_path):
     done = subprocess.run([sys.executable, "-c", code, path], capture_output=True, text=True, env=env, timeout=120)
     assert done.returncode == 0, done.stderr
     reports = [line for line in done.stderr.splitlines() if line.startswith("{")]
-    assert len(reports) == 1, done.stderr
+    assert len(reports) == 2, done.stderr
 
 
 THING = "http://www.w3.org/2002/07/owl#Thing"
@@ -106,41 +108,56 @@ STANDARD_QUESTIONS = [
 ]
 
 
-@pytest.mark.parametrize("extra, consistent", [
-    pytest.param("", True, id="consistent"),
-    pytest.param(':bob :age "43"^^xsd:integer .', False, id="inconsistent"),
+# An undeclared property used in the data: its load notes a warning, so
+# the store's run gives no classification whatever it finds.
+WARNED = ':ann :nickname "Annie" .'
+
+
+# (extra triples, consistent, lenient load, rule runs of the first classify())
+@pytest.mark.parametrize("extra, consistent, lenient, runs", [
+    pytest.param("", True, True, 1, id="whole-file-consistent"),
+    pytest.param(':bob :age "43"^^xsd:integer .', False, True, 1, id="whole-file-inconsistent"),
+    # The data's run, then the schema's own for its classes' superclasses.
+    pytest.param("", True, False, 2, id="store-consistent"),
+    # The store's run would give no classification: the whole file's alone.
+    pytest.param(WARNED, True, False, 1, id="store-warned-consistent"),
+    pytest.param(WARNED + ' :bob :age "43"^^xsd:integer .', False, False, 1, id="store-warned-inconsistent"),
 ])
-def test_each_call_runs_the_rules_at_most_once(tmp_path, extra, consistent):
-    """With TRELVANIC_BRIDGE_PERF set each rule run writes one line. On the
-    whole file's road (a lenient load), consistent or not: classify() runs
-    the rules once; check_consistency() and the questions after it, those
-    about owl:Thing and owl:Nothing too, read that run; classify() again
-    runs them at most once."""
+def test_each_call_runs_the_rules_at_most_once(tmp_path, extra, consistent, lenient, runs):
+    """With TRELVANIC_BRIDGE_PERF set each rule run writes one line, the
+    store's run over data kept as triples too. Consistent or not, on the
+    whole file's road (a lenient load) and on the store's: classify() runs
+    the rules once over the data; check_consistency() and the questions
+    after it, those about owl:Thing and owl:Nothing too, read that run;
+    classify() again runs none and gives what the first gave, the closure
+    already in."""
     path = write_text(tmp_path, "u.ttl", UNIVERSITY + extra + "\n")
     questions = [(sub, sup) for sub, sup, _ in STANDARD_QUESTIONS]
     questions += [(EX + "Student", EX + "Person"), (EX + "Person", EX + "Student")]
     code = (
         "import json, sys, _trelvanic as t\n"
         "def mark(): print('--', file=sys.stderr, flush=True)\n"
-        "r = t.Reasoner(path=sys.argv[1], profile='rl', trusted=True, lenient=True)\n"
-        "r.classify(); mark()\n"
+        f"r = t.Reasoner(path=sys.argv[1], profile='rl', trusted=True, lenient={lenient})\n"
+        "first = r.classify(); mark()\n"
         "verdict = r.check_consistency()\n"
         f"answers = [r.is_entailed(sub=s, sup=p) for s, p in {questions!r}]\n"
         "answers.append(r.is_entailed(individual=sys.argv[2] + 'ann', class_=sys.argv[2] + 'Student'))\n"
-        "mark(); r.classify()\n"
-        "print(json.dumps([verdict, answers]))\n"
+        "mark(); again = r.classify()\n"
+        "print(json.dumps([verdict, answers, first, again]))\n"
     )
     env = dict(os.environ, TRELVANIC_BRIDGE_PERF="1")
     done = subprocess.run([sys.executable, "-c", code, path, EX], capture_output=True, text=True, env=env,
                           timeout=120)
     assert done.returncode == 0, done.stderr
-    runs = [sum(line.startswith("{") for line in part.splitlines()) for part in done.stderr.split("--\n")]
-    assert runs[0] == 1 and runs[1] == 0 and runs[2] <= 1, done.stderr
-    verdict, answers = __import__("json").loads(done.stdout)
+    counted = [sum(line.startswith("{") for line in part.splitlines()) for part in done.stderr.split("--\n")]
+    assert counted == [runs, 0, 0], done.stderr
+    verdict, answers, first, again = __import__("json").loads(done.stdout)
     assert (verdict["consistent"], verdict["complete"]) == (consistent, True)
     expected = [answer or not consistent for _, _, answer in STANDARD_QUESTIONS]
     expected += [True, not consistent, not consistent]
     assert answers == expected
+    assert (first["clash_count"] > 0) != consistent
+    assert again == dict(first, initial_axiom_count=first["final_axiom_count"], inferred_axioms=0)
 
 
 # A transitive property along a chain of twelve: the closure (66 links) is
@@ -171,3 +188,39 @@ def test_the_rules_merge_within_the_callers_limits(tmp_path, keyword, text, leni
     roomy = Reasoner(path=path, profile="rl", trusted=True, lenient=lenient, **{keyword: held + 100})
     assert roomy.classify()["clash_count"] == 0
     assert roomy.is_entailed(subject=EX + "i0", property=EX + "p", object=EX + "i11")
+
+
+# Each call that merges the rules' closure, and what it answers within a
+# roomy limit.
+MERGING_CALLS = [
+    pytest.param(lambda r, tmp: r.classify()["clash_count"], 0, id="classify"),
+    pytest.param(lambda r, tmp: r.check_consistency(), {"consistent": True, "complete": True}, id="check_consistency"),
+    pytest.param(lambda r, tmp: r.is_entailed(subject=EX + "i0", property=EX + "p", object=EX + "i11"), True,
+                 id="is_entailed"),
+    pytest.param(lambda r, tmp: (r.save_inferred(str(tmp / "out.nt"), include=("PropertyAssertion",),
+                                                 closure=True, only_new=False),
+                                 f"<{EX}i0> <{EX}p> <{EX}i11> ." in (tmp / "out.nt").read_text())[1], True,
+                 id="save_inferred"),
+]
+
+
+@pytest.mark.parametrize("lenient", [False, True], ids=["store", "whole-file"])
+@pytest.mark.parametrize("keyword", ["max_entities", "max_axioms"])
+@pytest.mark.parametrize("call, answer", MERGING_CALLS)
+def test_every_call_merges_within_the_callers_limits(tmp_path, keyword, lenient, call, answer):
+    """The caller's limit holds for every call that merges the closure: at
+    the least the load takes, the call stops with that limit; raised, it
+    answers."""
+    path = write_text(tmp_path, "chain.ttl", CHAIN)
+    if keyword == "max_entities":
+        held = Ontology.load(path).entity_count
+    else:
+        with pytest.raises(ParseError) as refused:
+            Reasoner(path=path, profile="rl", trusted=True, max_axioms=1)
+        held = int(re.search(r"estimate of (\d+) components", str(refused.value)).group(1))
+    tight = Reasoner(path=path, profile="rl", trusted=True, lenient=lenient, **{keyword: held})
+    with pytest.raises(ResourceLimitError) as stopped:
+        call(tight, tmp_path)
+    assert (stopped.value.limit, stopped.value.value) == (keyword, held)
+    roomy = Reasoner(path=path, profile="rl", trusted=True, lenient=lenient, **{keyword: held + 100})
+    assert call(roomy, tmp_path) == answer

@@ -80,31 +80,28 @@ const MaterializationReport& report_of(const ClassifyOutcome& out) {
 }
 
 // A second materialisation of what the first one left: the outcome known
-// without the run is the run's own, wherever it is known (the first run
-// found no clash).
+// without the run is the run's own, the clashes a first run found
+// included.
 TEST(FacadeClassify, ClassifyingAgainAMaterialisedOntologyIsKnownWithoutTheRun) {
   struct Case {
     const char* name;
     const char* body;
-    bool known;  // the first run finds no clash (nor a note)
+    bool clash = false;  // the first run finds one
   };
   const Case cases[] = {
       {"hierarchy, properties, a chain and equal individuals",
        "SubClassOf(:A :B) ObjectPropertyDomain(:p :D) ObjectPropertyRange(:p :E) TransitiveObjectProperty(:p) "
        "SubObjectPropertyOf(ObjectPropertyChain(:p :q) :r) InverseObjectProperties(:q :s) ClassAssertion(:A :i) "
        "ObjectPropertyAssertion(:p :i :j) ObjectPropertyAssertion(:p :j :k) ObjectPropertyAssertion(:q :k :i) "
-       "SameIndividual(:k :m) SubClassOf(:E ObjectHasValue(:p :i)) FunctionalObjectProperty(:s)",
-       true},
+       "SameIndividual(:k :m) SubClassOf(:E ObjectHasValue(:p :i)) FunctionalObjectProperty(:s)"},
       // A functional data property comes back in its own form, no note.
       {"data values, one written two ways",
        "FunctionalDataProperty(:d) DataPropertyAssertion(:d :i \"1\"^^xsd:integer) "
        "DataPropertyAssertion(:d :i \"01\"^^xsd:integer) DataPropertyRange(:d xsd:integer) "
-       "SubClassOf(DataSomeValuesFrom(:d xsd:integer) :N)",
-       true},
-      {"an axiom outside OWL 2 RL", "SubClassOf(:A ObjectUnionOf(:B :C)) ClassAssertion(:A :i) SubClassOf(:B :D)",
-       true},
+       "SubClassOf(DataSomeValuesFrom(:d xsd:integer) :N)"},
+      {"an axiom outside OWL 2 RL", "SubClassOf(:A ObjectUnionOf(:B :C)) ClassAssertion(:A :i) SubClassOf(:B :D)"},
       {"a clash", "DisjointClasses(:A :B) ClassAssertion(:A :i) SubClassOf(:A :C) ClassAssertion(:C :j) "
-                  "ClassAssertion(:B :i)", false},
+                  "ClassAssertion(:B :i)", true},
   };
   for (const Case& c : cases) {
     for (Profile profile : {Profile::Rl, Profile::Rdfs}) {
@@ -113,14 +110,11 @@ TEST(FacadeClassify, ClassifyingAgainAMaterialisedOntologyIsKnownWithoutTheRun) 
       ASSERT_TRUE(r) << name;
       auto first = classify(*r);
       ASSERT_TRUE(first) << name << ": " << first.error().message();
+      EXPECT_EQ(!report_of(*first).clashes.empty(), c.clash) << name;
       const auto known = classification_again(*first);
-      EXPECT_EQ(known.has_value(), c.known) << name;
+      ASSERT_TRUE(known) << name;
       auto again = classify(*r);
       ASSERT_TRUE(again) << name << ": " << again.error().message();
-      if (!known) {
-        EXPECT_FALSE(report_of(*first).clashes.empty()) << name;
-        continue;
-      }
       ASSERT_EQ(known->index(), again->index()) << name;
       const MaterializationReport& want = report_of(*again);
       const MaterializationReport& got = report_of(*known);

@@ -1,6 +1,7 @@
 // Whole loads from a file: the four entry points, strict and lenient
 // verdicts, counts, the four syntaxes, and owl:imports in every syntax.
 #include "core/env.h"
+#include "core/limits.h"
 #include "parser/load.h"
 
 #include <algorithm>
@@ -757,9 +758,18 @@ void with_limit_env(const char* file, const char* entities, const char* axioms, 
 TEST(TrustedLoadLimits, RaiseOnlyWhatTheVariablesRaise) {
   const trelvanic_parser::LoadLimits defaults;
   // A trusted file may take a sixteenth of the machine's memory, never
-  // less than the default.
+  // less than the default, and hold the entities and axioms the memory
+  // holds, never fewer than the defaults.
   const uint64_t file = trelvanic_parser::trusted_file_bytes();
   EXPECT_EQ(file, std::max(defaults.max_file_bytes, trelvanic_memory::physical_memory_bytes() / 16));
+  const trelvanic_core::OntologyLimits sized =
+      trelvanic_core::memory_sized_limits(trelvanic_memory::physical_memory_bytes());
+  const uint64_t entities = sized.max_entities, axioms = sized.max_axioms;
+  EXPECT_GE(entities, defaults.max_entities);
+  EXPECT_GE(axioms, defaults.max_axioms);
+  // Counts above those, and below them (which the variables never lower).
+  const std::string more_entities = std::to_string(entities + 1), more_axioms = std::to_string(axioms + 7);
+  const std::string fewer_entities = std::to_string(entities - 1), fewer_axioms = std::to_string(axioms / 2);
   struct Case {
     const char* file;
     const char* entities;
@@ -767,13 +777,14 @@ TEST(TrustedLoadLimits, RaiseOnlyWhatTheVariablesRaise) {
     uint64_t want_file, want_entities, want_axioms;
   };
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, file, defaults.max_entities, defaults.max_axioms},
-      {"1099511627776", "30000000", "200000000", 1099511627776, 30000000, 200000000},
-      // Lower values, minus signs, spaces, words and overflow leave the defaults.
-      {"1000", "-5000000", "20000000 ", file, defaults.max_entities, defaults.max_axioms},
+      {nullptr, nullptr, nullptr, file, entities, axioms},
+      {"1099511627776", more_entities.c_str(), more_axioms.c_str(), 1099511627776, entities + 1, axioms + 7},
+      // Lower values, minus signs, spaces, words and overflow leave the sized counts.
+      {"1000", "-5000000", "20000000 ", file, entities, axioms},
+      {nullptr, fewer_entities.c_str(), fewer_axioms.c_str(), file, entities, axioms},
       // A number reads the same in every variable: one "+" may lead it.
-      {"+1099511627776", nullptr, nullptr, 1099511627776, defaults.max_entities, defaults.max_axioms},
-      {"lots", "", "99999999999999999999999", file, defaults.max_entities, defaults.max_axioms},
+      {"+1099511627776", nullptr, nullptr, 1099511627776, entities, axioms},
+      {"lots", "", "99999999999999999999999", file, entities, axioms},
   };
   for (const Case& c : cases) {
     with_limit_env(c.file, c.entities, c.axioms, [&] {
