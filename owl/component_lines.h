@@ -5,6 +5,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +15,7 @@
 
 #include "owl/kinds.h"
 #include "owl/model.h"
+#include "owl/text_order.h"
 #include "owl/text_pieces.h"
 #include "owl/write_progress.h"
 
@@ -59,14 +63,29 @@ bool put_component_lines(const Ontology& ontology, ComponentOrder order, Render&
     lines.push_back(Line{document_group(kind), begin, body.size() - begin});
   }
   auto text = [&](const Line& l) { return std::string_view(body).substr(l.begin, l.size); };
+  // The lines' order: as rendered, or by group (counted out, four groups)
+  // and within each group by text (text_order.h), the texts compared by
+  // keys and never where they lie.
+  std::vector<uint32_t> at(lines.size());
   if (order == ComponentOrder::Sorted) {
-    std::sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
-      if (a.group != b.group) return a.group < b.group;
-      return text(a) < text(b);
-    });
+    constexpr int kGroups = 4;
+    std::array<size_t, kGroups + 1> begin{};
+    for (const Line& l : lines) ++begin[l.group + 1];
+    for (int g = 0; g < kGroups; ++g) begin[g + 1] += begin[g];
+    std::array<size_t, kGroups> next{};
+    std::copy(begin.begin(), begin.end() - 1, next.begin());
+    for (size_t i = 0; i < lines.size(); ++i) at[next[lines[i].group]++] = static_cast<uint32_t>(i);
+    std::vector<std::string_view> texts;
+    texts.reserve(lines.size());
+    for (const Line& l : lines) texts.push_back(text(l));
+    for (int g = 0; g < kGroups; ++g) {
+      sort_by_text(texts, std::span<uint32_t>(at).subspan(begin[g], begin[g + 1] - begin[g]));
+    }
+  } else {
+    for (size_t i = 0; i < at.size(); ++i) at[i] = static_cast<uint32_t>(i);
   }
-  for (const Line& l : lines) {
-    if (!put(text(l))) return false;
+  for (const uint32_t i : at) {
+    if (!put(text(lines[i]))) return false;
     progress.step();
   }
   progress.finish();

@@ -38,12 +38,10 @@ class Writer {
 
   // Renders `node`; `in_declaration` keeps the keyword of an entity.
   void write(NodeId root, NodeId annotations, bool keep_entity_keyword) {
-    struct Item {
-      NodeId node;      // a node to open, or 0 for a literal text
-      const char* text;  // text to emit when node is 0
-      bool keyword;
-    };
-    std::vector<Item> todo;
+    // (the stack and the parts' list are the writer's own, kept from one
+    // component to the next)
+    std::vector<Item>& todo = todo_;
+    todo.clear();
     todo.push_back(Item{root, nullptr, keep_entity_keyword});
     bool first_annotations = annotations.valid();
     while (!todo.empty()) {
@@ -97,7 +95,8 @@ class Writer {
       // Push in reverse: closing bracket, operands, then annotations.
       todo.push_back(Item{NodeId(), ")", false});
       auto words = o_.words(n);
-      std::vector<Item> parts;
+      std::vector<Item>& parts = parts_;
+      parts.clear();
       NodeId own_annotations;
       size_t first = 0;
       size_t last = words.size();
@@ -162,6 +161,13 @@ class Writer {
   std::string& out_;
   const PrefixedNames* names_;
   std::deque<std::string> number_text_;  // stable storage for numbers being written
+  struct Item {
+    NodeId node;       // a node to open, or 0 for a literal text
+    const char* text;  // text to emit when node is 0
+    bool keyword;
+  };
+  std::vector<Item> todo_;
+  std::vector<Item> parts_;
 };
 
 }  // namespace
@@ -170,6 +176,16 @@ std::string write_component(const Ontology& ontology, Component component) {
   std::string out;
   Writer(ontology, out).write(component.node, component.annotations, false);
   return out;
+}
+
+void write_components(const Ontology& ontology, std::span<const Component> components, std::string& body,
+                      std::vector<size_t>& ends) {
+  Writer writer(ontology, body);
+  ends.reserve(ends.size() + components.size());
+  for (const Component& c : components) {
+    writer.write(c.node, c.annotations, false);
+    ends.push_back(body.size());
+  }
 }
 
 bool write_functional_to(const Ontology& ontology, ComponentOrder order, IriForm form, TextSink sink) {

@@ -14,7 +14,10 @@
 // an explicit stack, so deep expressions cost no recursion.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "owl/model.h"
 #include "owl/prefixed_names.h"
@@ -23,6 +26,10 @@
 namespace trelvanic_owl {
 
 [[nodiscard]] std::string write_component(const Ontology& ontology, Component component);
+// The texts `write_component` gives of each of `components`, appended to
+// `body` one after another: the i-th ends at `ends[i]` (appended to `ends`).
+void write_components(const Ontology& ontology, std::span<const Component> components, std::string& body,
+                      std::vector<size_t>& ends);
 [[nodiscard]] std::string write_functional(const Ontology& ontology,
                                            ComponentOrder order = ComponentOrder::Document,
                                            IriForm form = IriForm::Full);

@@ -17,6 +17,7 @@
 #include "owl/component_lines.h"
 #include "owl/functional_writer.h"
 #include "owl/prefixed_names.h"
+#include "owl/text_order.h"
 #include "rdf/characteristic.h"
 #include "rdf/vocab.h"
 #include "threads/cores.h"
@@ -138,7 +139,10 @@ bool is_leaf_kind(Kind kind) {
 class Translator {
  public:
   Translator(const owl::Ontology& o, const OwlToRdfOptions& options)
-      : o_(o), options_(options), memo_(o.node_count() + 1), stamp_of_(o.node_count() + 1, 0) {}
+      : o_(o), options_(options), memo_(o.node_count() + 1), stamp_of_(o.node_count() + 1, 0) {
+    used_.in.assign(o.node_count() + 1, 0);
+    declared_.in.assign(o.node_count() + 1, 0);
+  }
 
   std::expected<RdfDocument, Error> run() {
     header();
@@ -819,12 +823,15 @@ class Translator {
   // the blank nodes are numbered alike whatever order the model holds them in.
   std::vector<owl::Component> sorted_components() const {
     const auto components = o_.components();
-    std::vector<std::string> texts;
-    texts.reserve(components.size());
-    for (const owl::Component& c : components) texts.push_back(owl::write_component(o_, c));
-    std::vector<std::uint32_t> order(components.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+    // (the texts in one buffer, sorted by keys: text_order.h)
+    std::string body;
+    std::vector<std::size_t> ends;
+    owl::write_components(o_, components, body, ends);
+    std::vector<std::string_view> texts(components.size());
+    for (std::size_t i = 0, begin = 0; i < texts.size(); begin = ends[i++]) {
+      texts[i] = std::string_view(body).substr(begin, ends[i] - begin);
+    }
+    const std::vector<std::uint32_t> order = owl::text_order(texts);
     std::vector<owl::Component> out;
     out.reserve(order.size());
     for (std::uint32_t i : order) out.push_back(components[i]);
@@ -835,7 +842,7 @@ class Translator {
   // gives its name (owl:Thing as a data property); none when there is none.
   std::optional<std::uint32_t> builtin_of_another_kind() const {
     std::optional<std::uint32_t> first;
-    for (std::uint32_t n : used_) {
+    for (std::uint32_t n : used_.list) {
       const auto fixed = trelvanic_core::builtin_entity_kind(o_.iri_text(NodeId(n)));
       const auto kind = entity_kind_of(o_.kind(NodeId(n)));
       if (fixed && kind && !trelvanic_core::kind_satisfies(*fixed, *kind) && (!first || n < *first)) first = n;
@@ -846,7 +853,7 @@ class Translator {
   void declare_used() {
     if (!options_.declare_used_entities) return;
     std::vector<std::uint32_t> undeclared;
-    for (std::uint32_t n : used_) {
+    for (std::uint32_t n : used_.list) {
       const Kind kind = o_.kind(NodeId(n));
       if (kind == Kind::NamedIndividual || declared_.contains(n) || is_builtin_entity(o_.iri_text(NodeId(n)), kind)) continue;
       undeclared.push_back(n);
@@ -974,24 +981,43 @@ class Translator {
     }
     const TermTable& t = terms_;
     auto order_of = [&](std::uint32_t id) -> std::uint32_t { return id < blank_order_.size() ? blank_order_[id] : 0; };
-    sort_on_threads(ids, [&](std::uint32_t a, std::uint32_t b) {
-      const TermId x{a}, y{b};
-      if (t.kind(x) != t.kind(y)) return t.kind(x) < t.kind(y);
-      switch (t.kind(x)) {
-        case TermKind::Iri:
-          if ((x == vocab::kRdfType) != (y == vocab::kRdfType)) return x == vocab::kRdfType;
-          return t.text(x) < t.text(y);
-        case TermKind::Blank: return order_of(a) != order_of(b) ? order_of(a) < order_of(b) : a < b;
-        case TermKind::Literal: {
-          if (t.text(x) != t.text(y)) return t.text(x) < t.text(y);
-          const TermId dx = t.datatype(x), dy = t.datatype(y);
-          const std::string_view tx = dx ? t.text(dx) : std::string_view(), ty = dy ? t.text(dy) : std::string_view();
-          if (tx != ty) return tx < ty;
-          return t.lang(x) < t.lang(y);
-        }
+    // IRIs first, rdf:type before the others (given the empty text, which
+    // sorts first and which it is alone in having unless an IRI is empty,
+    // then after it, as its id is smaller) and the rest by text, through
+    // their keys (owl/text_order.h); then blank nodes; then literals.
+    std::vector<std::uint32_t> iris, blanks, literals;
+    for (const std::uint32_t id : ids) {
+      switch (t.kind(TermId{id})) {
+        case TermKind::Iri: iris.push_back(id); break;
+        case TermKind::Blank: blanks.push_back(id); break;
+        case TermKind::Literal: literals.push_back(id); break;
       }
+    }
+    {
+      std::vector<std::string_view> texts;
+      texts.reserve(iris.size());
+      for (const std::uint32_t id : iris) texts.push_back(TermId{id} == vocab::kRdfType ? std::string_view() : t.text(TermId{id}));
+      const std::vector<std::uint32_t> order = owl::text_order(texts);
+      std::vector<std::uint32_t> by_text(iris.size());
+      for (std::size_t i = 0; i < order.size(); ++i) by_text[i] = iris[order[i]];
+      iris = std::move(by_text);
+    }
+    std::sort(blanks.begin(), blanks.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return order_of(a) != order_of(b) ? order_of(a) < order_of(b) : a < b;
+    });
+    sort_on_threads(literals, [&](std::uint32_t a, std::uint32_t b) {
+      const TermId x{a}, y{b};
+      if (t.text(x) != t.text(y)) return t.text(x) < t.text(y);
+      const TermId dx = t.datatype(x), dy = t.datatype(y);
+      const std::string_view tx = dx ? t.text(dx) : std::string_view(), ty = dy ? t.text(dy) : std::string_view();
+      if (tx != ty) return tx < ty;
+      if (t.lang(x) != t.lang(y)) return t.lang(x) < t.lang(y);
       return a < b;
     });
+    ids.clear();
+    ids.insert(ids.end(), iris.begin(), iris.end());
+    ids.insert(ids.end(), blanks.begin(), blanks.end());
+    ids.insert(ids.end(), literals.begin(), literals.end());
     std::vector<std::uint32_t> rank(count, 0);
     for (std::size_t i = 0; i < ids.size(); ++i) rank[ids[i]] = static_cast<std::uint32_t>(i);
     std::vector<TripleIds> out = std::move(triples_);
@@ -1086,8 +1112,19 @@ class Translator {
   std::vector<std::uint32_t> blank_order_;  // by term id: when the blank node was made, from 1
   std::vector<std::uint8_t> individuals_;   // by term id: 1 for an anonymous individual
   absl::flat_hash_map<std::uint32_t, TermId> anonymous_;  // by label text id
-  absl::flat_hash_set<std::uint32_t> used_;      // entity leaves the components use
-  absl::flat_hash_set<std::uint32_t> declared_;  // entity leaves of declarations
+  // Model nodes: a flag by node id, and the nodes in the order first put in.
+  struct NodeSet {
+    std::vector<std::uint8_t> in;
+    std::vector<std::uint32_t> list;
+    void insert(std::uint32_t n) {
+      if (in[n]) return;
+      in[n] = 1;
+      list.push_back(n);
+    }
+    [[nodiscard]] bool contains(std::uint32_t n) const { return in[n] != 0; }
+  };
+  NodeSet used_;      // entity leaves the components use
+  NodeSet declared_;  // entity leaves of declarations
   absl::flat_hash_set<TermId> variables_;
   bool has_rules_ = false;
 };

@@ -123,6 +123,8 @@ class ModelWriter {
 
   // ---- entities
   IriId entity_iri(EntityId e) {
+    // (an entity met before was looked up then)
+    if (e.value < entity_iri_.size() && entity_iri_[e.value] != 0) return IriId(entity_iri_[e.value]);
     if (!o_.entities().contains(e)) {
       fail(Error::core(trelvanic_core::Error::unknown_entity(e)));
       return m_.intern_iri(trelvanic_core::kOwlThing);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/reasoner.h"
+#include "core/progress.h"
 #include "core/vocabulary.h"
 #include "facade/consistency.h"
 #include "facade/entailment.h"
@@ -492,6 +493,100 @@ TEST(RlDataWriters, AnotherSyntaxLoadsTheWholeFile) {
   ASSERT_TRUE(written.has_value());
   EXPECT_FALSE(data->data_pending());
   EXPECT_FALSE(written->write.extra_triples);
+}
+
+// A long call's writing is heard from by what it has written: the closure
+// of many students read from the store (its triples beside the schema's
+// ontology), and a taxonomy of many classes written with the axioms it
+// adds to the working ontology, each handed on in pieces. At every piece
+// before the last the progress is the phase "writing", its count between
+// none and the total and never going back; at the end the count is the
+// total: the triples (the lines of the N-Triples text) or the components
+// (the functional text's lines but its prefix, "Ontology(" and ")").
+TEST(RlDataWriters, AWriteReportsWhatItHasWrittenAsItGoes) {
+  using trelvanic_writer::OutputFormat;
+  std::string students;
+  for (int i = 0; i < 20'000; ++i) {
+    students += ":s" + std::to_string(i) + " :takes :c" + std::to_string(i % 50) + " ; :worksFor :d" +
+                std::to_string(i % 7) + " .\n";
+  }
+  // (a shallow taxonomy: each class below one of 300, each of those below
+  // one of 10)
+  std::string chain = "Prefix(:=<http://example.org/chain#>)\nOntology(<http://example.org/chain>\n";
+  for (int i = 0; i < 100'000; ++i) {
+    chain += "SubClassOf(:A" + std::to_string(i) + " :B" + std::to_string(i % 300) + ")\n";
+  }
+  for (int i = 0; i < 300; ++i) chain += "SubClassOf(:B" + std::to_string(i) + " :C" + std::to_string(i % 10) + ")\n";
+  chain += ")\n";
+  struct Document {
+    const char* name;
+    std::string file, text, profile;
+    InferredOptions options;
+    std::vector<OutputFormat> formats;
+  };
+  using P = InferredPart;
+  const std::vector<Document> documents = {
+      {"the store's closure", "d.ttl", std::string(kTurtlePrefixes) + kSchema + students, "rl",
+       InferredOptions{.include = {P::ClassAssertion, P::PropertyAssertion}, .only_new = false, .closure = true},
+       {OutputFormat::NTriples, OutputFormat::Turtle, OutputFormat::RdfXml}},
+      {"a taxonomy", "c.ofn", chain, "el",
+       InferredOptions{.include = {P::SubClass, P::EquivalentClass}, .only_new = false, .closure = true},
+       {OutputFormat::Functional, OutputFormat::OwlXml, OutputFormat::NTriples, OutputFormat::Turtle}},
+  };
+  const auto lines = [](std::string_view text) { return static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')); };
+  for (const Document& d : documents) {
+    SCOPED_TRACE(d.name);
+    trelvanic_parser::testing::TempTree tree;
+    auto session = open_session(
+        {.source = FileRequest{.path = tree.write(d.file, d.text), .trusted = true}, .settings = {.profile = d.profile}},
+        run_here);
+    ASSERT_TRUE(session.has_value());
+    auto written = session->inferred_for_writer(d.options, true, run_here);
+    ASSERT_TRUE(written.has_value()) << shown_inferred(written);
+    // (the write that leaves the inferred ontology unmade, in either case)
+    EXPECT_TRUE(written->write.extra_triples || written->write.added);
+    const std::string ntriples =
+        trelvanic_writer::write_ontology(written->ontology, OutputFormat::NTriples, written->write).value();
+    uint64_t components = 0;
+    if (!written->write.extra_triples) {
+      const std::string functional =
+          trelvanic_writer::write_ontology(written->ontology, OutputFormat::Functional, written->write).value();
+      const auto prefixes = static_cast<uint64_t>(std::count(functional.begin(), functional.end(), 'P'));
+      ASSERT_EQ(prefixes, 1u);  // "Prefix(:=...)", then "Ontology(", the components and ")"
+      components = lines(functional) - 3;
+    }
+    for (const OutputFormat format : d.formats) {
+      SCOPED_TRACE(std::string(trelvanic_writer::output_format_name(format)));
+      auto sink = std::make_shared<trelvanic_core::ProgressState>();
+      std::vector<trelvanic_core::ProgressSnapshot> seen;
+      std::string text;
+      {
+        trelvanic_core::ScopedProgress installed(sink);
+        auto done = trelvanic_writer::write_ontology_to(written->ontology, format, written->write,
+                                                        [&](std::string_view piece) {
+                                                          seen.push_back(sink->snapshot());
+                                                          text.append(piece);
+                                                          return true;
+                                                        });
+        ASSERT_TRUE(done.has_value()) << done.error().message();
+      }
+      const trelvanic_core::ProgressSnapshot last = sink->snapshot();
+      ASSERT_NE(last.phase, nullptr);
+      EXPECT_EQ(std::string_view(last.phase), "writing");
+      EXPECT_EQ(last.total, trelvanic_writer::is_rdf_syntax(format) ? lines(ntriples) : components);
+      EXPECT_EQ(last.done, last.total);
+      ASSERT_GT(seen.size(), 2u);
+      uint64_t before = 0;
+      for (size_t i = 0; i + 1 < seen.size(); ++i) {
+        ASSERT_NE(seen[i].phase, nullptr);
+        EXPECT_EQ(std::string_view(seen[i].phase), "writing");
+        EXPECT_GT(seen[i].done, 0u);
+        EXPECT_LT(seen[i].done, last.total);
+        EXPECT_GE(seen[i].done, before);
+        before = seen[i].done;
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, RlDataWriters,
