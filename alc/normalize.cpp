@@ -1448,7 +1448,7 @@ Result<DlOntology> DlOntology::from_ontology(const trelvanic_core::Ontology& ont
   // Every logical axiom, told ones first, in the expression store's forms;
   // the datatypes of told literals become entities of the clone before
   // the fresh names start, so that the literals are data expressions.
-  trelvanic_core::LogicalAxioms view(d.ontology_);
+  auto view = trelvanic_core::LogicalAxioms::interning(d.ontology_);
   (void)view.prepare();  // a datatype refused leaves its literals incomplete
   Normalizer nz(d);
   nz.start(standard);

@@ -40,7 +40,7 @@ struct Draft {
 class ClauseNormalizer {
  public:
   explicit ClauseNormalizer(const Ontology& o)
-      : work_(o.clone()), o_(work_), standard_(trelvanic_core::StandardIds::of(o)), view_(work_) {}
+      : o_(o), standard_(trelvanic_core::StandardIds::of(o)), view_(o) {}
 
   std::expected<CbNormalForm, std::string> run() {
     number_entities();
@@ -169,7 +169,7 @@ class ClauseNormalizer {
   // C as the left side of the draft's inclusion: C ⊑ (the rest).
   void left(CeId id, Draft& d, uint32_t depth) {
     if (too_deep(depth)) return;
-    const auto ce = o_.dl().ce(id);
+    const auto ce = view_.ce(id);
     switch (ce.kind) {
       case CeKind::Top:
         return;
@@ -218,7 +218,7 @@ class ClauseNormalizer {
   // C as the right side of the draft's inclusion: (the rest) ⊑ C.
   void right(CeId id, Draft& d, uint32_t depth) {
     if (too_deep(depth)) return;
-    const auto ce = o_.dl().ce(id);
+    const auto ce = view_.ce(id);
     switch (ce.kind) {
       case CeKind::Top:
         d.tautology = true;
@@ -267,9 +267,9 @@ class ClauseNormalizer {
   // `memo`, made and defined by `define` on first ask.
   template <typename Define>
   uint32_t name_of(CeId id, uint32_t depth, std::vector<uint32_t>& memo, Define&& define) {
-    if (too_deep(depth) || !o_.dl().has_ce(id)) return kTop;
-    if (memo.size() < o_.dl().ce_count()) memo.resize(o_.dl().ce_count(), kUnnamed);
-    const auto ce = o_.dl().ce(id);
+    if (too_deep(depth) || !view_.has_ce(id)) return kTop;
+    if (memo.size() < view_.ce_count()) memo.resize(view_.ce_count(), kUnnamed);
+    const auto ce = view_.ce(id);
     if (ce.kind == CeKind::Top) return kTop;
     if (ce.kind == CeKind::Bottom) return kBottom;
     if (ce.kind == CeKind::Atomic) return named(ce.entity());
@@ -292,9 +292,9 @@ class ClauseNormalizer {
 
   // N with N ⊑ ¬C (⊥ for C = ⊤, ⊤ for C = ⊥).
   uint32_t negated_name(CeId id, uint32_t depth) {
-    if (too_deep(depth) || !o_.dl().has_ce(id)) return kTop;
-    if (negated_memo_.size() < o_.dl().ce_count()) negated_memo_.resize(o_.dl().ce_count(), kUnnamed);
-    const auto ce = o_.dl().ce(id);
+    if (too_deep(depth) || !view_.has_ce(id)) return kTop;
+    if (negated_memo_.size() < view_.ce_count()) negated_memo_.resize(view_.ce_count(), kUnnamed);
+    const auto ce = view_.ce(id);
     if (ce.kind == CeKind::Top) return kBottom;
     if (ce.kind == CeKind::Bottom) return kTop;
     if (negated_memo_[id.value] != kUnnamed) return negated_memo_[id.value];
@@ -308,7 +308,7 @@ class ClauseNormalizer {
   }
 
   void define_right(uint32_t n, CeId id, uint32_t depth) {
-    const auto ce = o_.dl().ce(id);
+    const auto ce = view_.ce(id);
     switch (ce.kind) {
       case CeKind::And:
         for (CeId op : ce.operands()) {
@@ -338,7 +338,7 @@ class ClauseNormalizer {
   }
 
   void define_left(uint32_t n, CeId id, uint32_t depth) {
-    const auto ce = o_.dl().ce(id);
+    const auto ce = view_.ce(id);
     switch (ce.kind) {
       case CeKind::Or:
         for (CeId op : ce.operands()) {
@@ -366,12 +366,12 @@ class ClauseNormalizer {
   }
 
   void subclass(CeId sub, CeId sup) {
-    if (!o_.dl().has_ce(sub) || !o_.dl().has_ce(sup)) {
+    if (!view_.has_ce(sub) || !view_.has_ce(sup)) {
       fail("dangling class expression");
       return;
     }
-    const auto l = o_.dl().ce(sub);
-    const auto r = o_.dl().ce(sup);
+    const auto l = view_.ce(sub);
+    const auto r = view_.ce(sup);
     // Unions on the left and intersections on the right split the axiom.
     if (l.kind == CeKind::Or) {
       for (CeId op : l.operands()) subclass(op, sup);
@@ -431,7 +431,6 @@ class ClauseNormalizer {
     // read with the role closure.
   }
 
-  Ontology work_;
   const Ontology& o_;
   const trelvanic_core::StandardIds standard_;
   trelvanic_core::LogicalAxioms view_;

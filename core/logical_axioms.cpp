@@ -10,9 +10,19 @@
 
 namespace trelvanic_core {
 
+bool LogicalAxioms::has_told_literal(const Ontology& ontology) {
+  const AxiomStore& store = ontology.axioms();
+  for (const AxiomKind kind : {AxiomKind::DataPropertyAssertion, AxiomKind::NegativeDataPropertyAssertion})
+    for (AxiomId id : ontology.index().by_kind(kind))
+      if (!store.is_removed(id) && !store.is_inferred(id)) return true;
+  return false;
+}
+
 Result<void> LogicalAxioms::prepare() {
+  if (work_ == nullptr) return {};
+  Ontology& work = *work_;
   std::vector<std::string> iris;
-  const AxiomStore& store = work_.axioms();
+  const AxiomStore& store = work.axioms();
   store.for_each_live([&](AxiomId, const AxiomView& a) {
     if (axiom_kind_has_literal(a.kind())) iris.emplace_back(a.literal().datatype);
   });
@@ -20,16 +30,27 @@ Result<void> LogicalAxioms::prepare() {
   iris.erase(std::unique(iris.begin(), iris.end()), iris.end());
   Result<void> first = {};
   for (const std::string& iri : iris) {
-    if (work_.lookup_entity(iri)) continue;
-    if (auto e = work_.entity_id(iri, EntityKind::Datatype); !e && first) first = std::unexpected(e.error());
+    if (work.lookup_entity(iri)) continue;
+    if (auto e = work.entity_id(iri, EntityKind::Datatype); !e && first) first = std::unexpected(e.error());
   }
   return first;
 }
 
+CeId LogicalAxioms::intern(const ClassExpr& e) {
+  if (work_) return work_->dl_mut().intern_ce(e);
+  if (auto found = o_.dl().find_ce(e)) return *found;
+  return CeId(static_cast<uint32_t>(ce_base_ + own_.intern_ce(e).value));
+}
+
+DeId LogicalAxioms::intern_literal(std::string_view lexical, EntityId datatype) {
+  if (work_) return work_->dl_mut().intern_literal(lexical, datatype);
+  return DeId(static_cast<uint32_t>(de_base_ + own_.intern_literal(lexical, datatype).value));
+}
+
 CeId LogicalAxioms::atomic(EntityId c) {
-  if (c.value >= atomic_.size()) atomic_.resize(std::max<size_t>(c.value + 1, work_.entity_count()), 0);
+  if (c.value >= atomic_.size()) atomic_.resize(std::max<size_t>(c.value + 1, o_.entity_count()), 0);
   uint32_t& known = atomic_[c.value];
-  if (known == 0) known = work_.dl_mut().intern_ce(ClassExpr::atomic(c)).value + 1;
+  if (known == 0) known = intern(ClassExpr::atomic(c)).value + 1;
   return CeId(known - 1);
 }
 
@@ -41,8 +62,8 @@ std::vector<CeId> LogicalAxioms::atomics(std::span<const EntityId> classes) {
 }
 
 DeId LogicalAxioms::literal(LiteralView v) {
-  const EntityId datatype = work_.lookup_entity(v.datatype).value_or(kNoDatatype);
-  return work_.dl_mut().intern_literal(v.lexical, datatype);
+  const EntityId datatype = o_.lookup_entity(v.datatype).value_or(kNoDatatype);
+  return intern_literal(v.lexical, datatype);
 }
 
 const DlAxiom& LogicalAxioms::present(const AxiomView& a) {
@@ -64,7 +85,7 @@ const DlAxiom& LogicalAxioms::present(const AxiomView& a) {
     case AxiomKind::SubClassOfExistential: {
       const CeId sub = atomic(a.subclass());
       const CeId filler = atomic(a.filler());
-      const CeId some = work_.dl_mut().intern_ce(ClassExpr::some(RoleExpr::atomic(a.property()), filler));
+      const CeId some = intern(ClassExpr::some(RoleExpr::atomic(a.property()), filler));
       form_ = DlAxiom::sub_class_of(sub, some);
       break;
     }
@@ -111,26 +132,23 @@ bool has_class_assertion(const Ontology& ontology) {
   return false;
 }
 
-namespace {
-// The class of a class assertion whose expression is a named class.
-std::optional<EntityId> named_class(const DlStore& dl, CeId c) {
-  if (!dl.has_ce(c) || dl.ce(c).kind != CeKind::Atomic) return std::nullopt;
-  return dl.ce(c).entity();
+std::optional<EntityId> LogicalAxioms::named_class(CeId c) const {
+  if (!has_ce(c) || ce(c).kind != CeKind::Atomic) return std::nullopt;
+  return ce(c).entity();
 }
-}  // namespace
 
 void LogicalAxioms::note_told(const DlAxiom& form) {
   if (characteristic_of(form.kind) && dl_axiom_kind_held(form.kind) == DlAxiomHeld::Told)
     told_repeatable_.emplace_back(form.kind, form.property().value, 0);
   else if (form.kind == DlAxiomKind::ClassAssertion)
-    told_repeatable_.emplace_back(form.kind, form.individual().value, named_class(work_.dl(), form.class_expr())->value);
+    told_repeatable_.emplace_back(form.kind, form.individual().value, named_class(form.class_expr())->value);
 }
 
 void LogicalAxioms::seal_told() { std::ranges::sort(told_repeatable_); }
 
 bool LogicalAxioms::told_again(const DlAxiomView& row) const {
   if (row.kind == DlAxiomKind::ClassAssertion) {
-    const auto c = named_class(work_.dl(), row.class_expr());
+    const auto c = named_class(row.class_expr());
     return c && std::ranges::binary_search(told_repeatable_, std::tuple(row.kind, row.individual().value, c->value));
   }
   if (dl_axiom_kind_held(row.kind) != DlAxiomHeld::Told || !characteristic_of(row.kind)) return false;

@@ -2,11 +2,10 @@
 // form, so that an engine translates the ontology with one switch over
 // `DlAxiomKind`.
 //
-//   Ontology work = ontology.clone();
-//   LogicalAxioms view(work);
-//   if (auto r = view.prepare(); !r) ...;   // a told literal's datatype
+//   LogicalAxioms view(ontology);           // reads, never changes it
 //   view.for_each([&](LogicalSource from, const auto& ax) {
 //     switch (ax.kind) { ... }              // DlAxiom or DlAxiomView
+//     ... view.ce(id) ...                   // an expression it names
 //     return true;                          // false stops the walk
 //   });
 //
@@ -17,16 +16,26 @@
 // characteristic read from an older snapshot, core/dl_expr.h: `held`) is
 // passed over when a told axiom says the same. A told axiom's classes
 // become atomic expressions (∃p.F of SubClassOfExistential an existential
-// one) interned into `work`'s expression store as the axiom is presented, so
-// every expression an axiom names is read from `work.dl()`, whose count grows
-// during the walk; `prepare` registers the datatype of each told literal as
-// an entity of `work`, so that the literal can be a data expression.
-// Characteristics, inverse pairs and property equivalences the expression
-// store never holds have forms of their own (the last rows of
-// `TRELVANIC_DL_AXIOM_KINDS`).
+// one), its literal a data expression. The view holds the class
+// expressions the ontology's store lacks, and the literals, in a store of
+// its own, numbered on from the ontology's (for class expressions the ids
+// interning them into a copy of the ontology would get; a literal is the
+// view's own even where the store holds an equal one), so the expressions
+// an axiom names are read through the view (`ce`, `de`), whose counts grow
+// during the walk.
+//
+// A translation that works in a copy of the ontology of its own (the
+// tableau's adds its fresh names there) takes `interning(copy)` instead:
+// the view then interns into the copy, and `prepare` registers the datatype of
+// each told literal as an entity of the copy, so that the literal can be a
+// data expression. Characteristics, inverse pairs and property
+// equivalences the expression store never holds have forms of their own
+// (the last rows of `TRELVANIC_DL_AXIOM_KINDS`).
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -54,25 +63,48 @@ class LogicalAxioms {
  public:
   static constexpr EntityId kNoDatatype{UINT32_MAX};
 
-  explicit LogicalAxioms(Ontology& work) : work_(work) {}
+  // Reads `ontology`, which must not change while the view is used.
+  explicit LogicalAxioms(const Ontology& ontology)
+      : o_(ontology), ce_base_(ontology.dl().ce_count()), de_base_(ontology.dl().de_count()) {}
+  // A view that interns into `work`, a translation's own copy.
+  [[nodiscard]] static LogicalAxioms interning(Ontology& work) { return LogicalAxioms(work, &work); }
+
+  // Whether a live told axiom holds a literal: a translation that reads
+  // literals from the ontology's store (not through the view) works in a
+  // copy of its own, so that they are interned there.
+  [[nodiscard]] static bool has_told_literal(const Ontology& ontology);
 
   // Registers the datatype of every live told literal (inferred ones too)
   // that names no entity yet, as a datatype, in the order of their IRIs;
   // the first refusal of the registry, the others registered all the same.
+  // Only for a view of a writable copy.
   [[nodiscard]] Result<void> prepare();
 
-  // The expression axiom of a told one, its expressions interned into
-  // `work`'s store. A literal whose datatype names no entity (`prepare` not
-  // run, or refused) names `kNoDatatype`, which no registry holds.
+  // The expression axiom of a told one, its expressions interned. A literal
+  // whose datatype names no entity (`prepare` not run, or refused) names
+  // `kNoDatatype`, which no registry holds.
   [[nodiscard]] const DlAxiom& present(const AxiomView& told);
+
+  // The expressions of the ontology's store and those the view added.
+  [[nodiscard]] size_t ce_count() const { return work_ ? o_.dl().ce_count() : ce_base_ + own_.ce_count(); }
+  [[nodiscard]] bool has_ce(CeId id) const { return id.value < ce_count(); }
+  // Unchecked: the id must be below the count.
+  [[nodiscard]] ClassExprView ce(CeId id) const {
+    return id.value < ce_base_ || work_ ? o_.dl().ce(id) : own_.ce(CeId(id.value - ce_base_));
+  }
+  [[nodiscard]] size_t de_count() const { return work_ ? o_.dl().de_count() : de_base_ + own_.de_count(); }
+  [[nodiscard]] bool has_de(DeId id) const { return id.value < de_count(); }
+  [[nodiscard]] DataExprView de(DeId id) const {
+    return id.value < de_base_ || work_ ? o_.dl().de(id) : own_.de(DeId(id.value - de_base_));
+  }
 
   // `f(LogicalSource, const DlAxiom&)` for each told axiom, then
   // `f(LogicalSource, DlAxiomView)` for each axiom of the expression store,
   // while `f` answers true. A store axiom's view is valid until `f` changes
-  // `work`'s store.
+  // the store (of a writable copy).
   template <class F>
   void for_each(F&& f) {
-    const AxiomStore& store = work_.axioms();
+    const AxiomStore& store = o_.axioms();
     told_repeatable_.clear();
     for (uint32_t i = 0; i < store.size(); ++i) {
       const AxiomId id(i);
@@ -82,14 +114,16 @@ class LogicalAxioms {
       if (!f(LogicalSource{true, i}, form)) return;
     }
     seal_told();
-    for (size_t i = 0; i < work_.dl().axiom_count(); ++i) {
-      const DlAxiomView row = work_.dl().axiom(i);
+    for (size_t i = 0; i < o_.dl().axiom_count(); ++i) {
+      const DlAxiomView row = o_.dl().axiom(i);
       if (told_again(row)) continue;
       if (!f(LogicalSource{false, static_cast<uint32_t>(i)}, row)) return;
     }
   }
 
  private:
+  CeId intern(const ClassExpr& e);
+  DeId intern_literal(std::string_view lexical, EntityId datatype);
   CeId atomic(EntityId c);
   std::vector<CeId> atomics(std::span<const EntityId> classes);
   DeId literal(LiteralView v);
@@ -99,11 +133,19 @@ class LogicalAxioms {
   void note_told(const DlAxiom& form);
   void seal_told();
   [[nodiscard]] bool told_again(const DlAxiomView& row) const;
+  // The class of a class assertion whose expression is a named class.
+  [[nodiscard]] std::optional<EntityId> named_class(CeId c) const;
 
-  Ontology& work_;
+  LogicalAxioms(const Ontology& o, Ontology* work) : o_(o), work_(work) {}
+
+  const Ontology& o_;
+  Ontology* work_ = nullptr;  // the writable copy, if the view interns there
+  // Read-only: the ontology's expression counts when the view was made,
+  // and the expressions of told axioms its store lacks, numbered on.
+  size_t ce_base_ = 0, de_base_ = 0;
+  DlStore own_;
   DlAxiom form_;  // the told axiom last presented
-  // Class entity -> its atomic expression in `work`'s store (0: none yet,
-  // else the id + 1).
+  // Class entity -> its atomic expression (0: none yet, else the id + 1).
   std::vector<uint32_t> atomic_;
   std::vector<std::tuple<DlAxiomKind, uint32_t, uint32_t>> told_repeatable_;
 };

@@ -1,5 +1,7 @@
 #include "el/ontology_input.h"
 
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "core/axiom.h"
@@ -21,6 +23,7 @@ using trelvanic_core::CeKind;
 using trelvanic_core::DlAxiomKind;
 using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
+using trelvanic_core::LogicalAxioms;
 using trelvanic_core::Ontology;
 using trelvanic_core::RoleExpr;
 
@@ -39,7 +42,10 @@ Refusal refuse(std::string what) { return std::unexpected(UnsupportedAxiom{std::
 class Translator {
  public:
   explicit Translator(const Ontology& o)
-      : work_(o.clone()), o_(work_), standard_(trelvanic_core::StandardIds::of(o)), view_(work_) {}
+      : work_(LogicalAxioms::has_told_literal(o) ? std::optional<Ontology>(o.clone()) : std::nullopt),
+        o_(work_ ? *work_ : o),
+        standard_(trelvanic_core::StandardIds::of(o)),
+        view_(work_ ? LogicalAxioms::interning(*work_) : LogicalAxioms(o)) {}
 
   std::expected<OntologyInput, UnsupportedAxiom> run() {
     // A datatype the registry refuses leaves its literals without a known
@@ -226,7 +232,7 @@ class Translator {
   // Class expressions, translated bottom-up with an explicit
   // stack; each expression once.
   std::expected<ExprId, UnsupportedAxiom> expr(CeId root) {
-    const auto& dl = o_.dl();
+    const LogicalAxioms& dl = view_;
     if (!dl.has_ce(root)) return refuse(fmt::format("dangling {}", debug_text(root)));
     // The view adds the expressions of told axioms as it presents them.
     if (memo_.size() < dl.ce_count()) memo_.resize(dl.ce_count(), kUnmade);
@@ -526,8 +532,9 @@ class Translator {
 #undef EL_TRY
 #undef EL_DATA
 
-  // The ontology the view interns the expressions of told axioms into.
-  Ontology work_;
+  // A copy for the view to intern told literals into, whose data
+  // expressions the data ranges read from the store; none without them.
+  std::optional<Ontology> work_;
   const Ontology& o_;
   const trelvanic_core::StandardIds standard_;
   trelvanic_core::LogicalAxioms view_;

@@ -44,7 +44,7 @@ using Refusal = std::unexpected<std::string>;
 class Normalizer {
  public:
   explicit Normalizer(const Ontology& o, HornData* data = nullptr)
-      : work_(o.clone()), o_(work_), standard_(trelvanic_core::StandardIds::of(o)), view_(work_), data_(data) {}
+      : o_(o), standard_(trelvanic_core::StandardIds::of(o)), view_(o), data_(data) {}
 
   std::expected<HornNormalForm, std::string> run() {
     number_entities();
@@ -318,8 +318,8 @@ class Normalizer {
 
   // ⊤, ⊥ or a class.
   bool is_name(CeId id) const {
-    if (!o_.dl().has_ce(id)) return false;
-    const CeKind kind = o_.dl().ce(id).kind;
+    if (!view_.has_ce(id)) return false;
+    const CeKind kind = view_.ce(id).kind;
     return kind == CeKind::Top || kind == CeKind::Bottom || kind == CeKind::Atomic;
   }
 
@@ -338,10 +338,10 @@ class Normalizer {
   // it in `memo`, made and then defined by `define` on first ask.
   template <typename Define>
   uint32_t name_of(CeId id, uint32_t depth, std::vector<uint32_t>& memo, Define&& define) {
-    if (too_deep(depth) || !o_.dl().has_ce(id)) return kTop;
+    if (too_deep(depth) || !view_.has_ce(id)) return kTop;
     // The view adds the expressions of told axioms as it presents them.
-    if (memo.size() < o_.dl().ce_count()) memo.resize(o_.dl().ce_count(), kNone);
-    const auto ce = o_.dl().ce(id);
+    if (memo.size() < view_.ce_count()) memo.resize(view_.ce_count(), kNone);
+    const auto ce = view_.ce(id);
     if (ce.kind == CeKind::Top) return kTop;
     if (ce.kind == CeKind::Bottom) return kBottom;
     if (ce.kind == CeKind::Atomic) return named(ce.entity());
@@ -355,7 +355,7 @@ class Normalizer {
   // C ⊑ b, for C on the left; `named_for` when b is the fresh name made
   // for C (nothing else is below it).
   void left_into(CeId id, uint32_t b, uint32_t depth, bool named_for = false) {
-    const auto ce = o_.dl().ce(id);
+    const auto ce = view_.ce(id);
     switch (ce.kind) {
       case CeKind::Top:
       case CeKind::Bottom:
@@ -426,8 +426,8 @@ class Normalizer {
 
   // a ⊑ C, for C on the right.
   void right(uint32_t a, CeId id, uint32_t depth) {
-    if (too_deep(depth) || !o_.dl().has_ce(id)) return;
-    const auto ce = o_.dl().ce(id);
+    if (too_deep(depth) || !view_.has_ce(id)) return;
+    const auto ce = view_.ce(id);
     switch (ce.kind) {
       case CeKind::Top:
         return;
@@ -619,8 +619,6 @@ class Normalizer {
     return true;
   }
 
-  // The ontology the view interns the expressions of told axioms into.
-  Ontology work_;
   const Ontology& o_;
   const trelvanic_core::StandardIds standard_;
   trelvanic_core::LogicalAxioms view_;

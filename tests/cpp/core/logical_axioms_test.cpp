@@ -1,6 +1,8 @@
 #include "core/logical_axioms.h"
 
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -113,7 +115,7 @@ TEST(LogicalAxioms, PresentsEachToldKindInItsExpressionForm) {
   for (const Case& c : kCases) {
     Fixture f;
     ASSERT_TRUE(f.o.add_axiom(c.told(f))) << c.name;
-    LogicalAxioms view(f.o);
+    auto view = LogicalAxioms::interning(f.o);
     std::vector<DlAxiom> seen;
     view.for_each([&](LogicalSource from, const auto& ax) {
       EXPECT_TRUE(from.told) << c.name;
@@ -127,6 +129,50 @@ TEST(LogicalAxioms, PresentsEachToldKindInItsExpressionForm) {
   }
 }
 
+// A view of a const ontology changes nothing in it, and numbers the
+// expressions of told axioms its store lacks on from the store's: the ids a
+// view interning into a copy gives, so a translation reads the same axioms
+// either way. An expression the store holds keeps its id (B's atomic one
+// here), and the expressions read through the view are the copy's (the
+// literal, of a datatype no entity names, too: the store holds none).
+TEST(LogicalAxioms, AReadOnlyViewPresentsWhatInterningIntoACopyWould) {
+  std::vector<Case> cases(std::begin(kCases), std::end(kCases));
+  cases.push_back({"DataPropertyAssertion",
+                   [](const Fixture& f) { return Axiom::data_property_assertion(f.i, f.d, DataLiteral{"7", "http://x/dt"}); },
+                   nullptr});
+  for (const Case& c : cases) {
+    Fixture f;
+    ASSERT_TRUE(f.o.add_axiom(c.told(f))) << c.name;
+    ASSERT_TRUE(f.o.add_axiom(Axiom::sub_class_of_existential(f.B, f.q, f.A))) << c.name;
+    DlStore& dl = f.o.dl_mut();
+    dl.intern_ce(ClassExpr::atomic(f.B));
+    const Ontology before = f.o;
+    Ontology copy = f.o.clone();
+
+    LogicalAxioms read(f.o);
+    auto write = LogicalAxioms::interning(copy);
+    std::vector<DlAxiom> read_forms, copy_forms;
+    read.for_each([&](LogicalSource, const auto& ax) {
+      read_forms.push_back(owned(ax));
+      return true;
+    });
+    write.for_each([&](LogicalSource, const auto& ax) {
+      copy_forms.push_back(owned(ax));
+      return true;
+    });
+    ASSERT_EQ(read_forms.size(), copy_forms.size()) << c.name;
+    for (size_t k = 0; k < read_forms.size(); ++k) EXPECT_TRUE(dl_axiom_equal(read_forms[k], copy_forms[k])) << c.name;
+
+    EXPECT_TRUE(f.o.shares_dl_with(before)) << c.name << ": the view changed the ontology's store";
+    EXPECT_TRUE(f.o.shares_stores_with(before)) << c.name;
+    ASSERT_EQ(read.ce_count(), copy.dl().ce_count()) << c.name;
+    EXPECT_GT(read.ce_count(), f.o.dl().ce_count()) << c.name;
+    for (uint32_t k = 0; k < read.ce_count(); ++k) EXPECT_TRUE(ce_equal(read.ce(CeId(k)), copy.dl().ce(CeId(k)))) << c.name;
+    ASSERT_EQ(read.de_count(), copy.dl().de_count()) << c.name;
+    for (uint32_t k = 0; k < read.de_count(); ++k) EXPECT_TRUE(de_equal(read.de(DeId(k)), copy.dl().de(DeId(k)))) << c.name;
+  }
+}
+
 TEST(LogicalAxioms, ToldLiteralsBecomeDataExpressionsOfRegisteredDatatypes) {
   const std::string xsd_int = "http://www.w3.org/2001/XMLSchema#integer";
   for (bool negative : {false, true}) {
@@ -135,7 +181,7 @@ TEST(LogicalAxioms, ToldLiteralsBecomeDataExpressionsOfRegisteredDatatypes) {
     ASSERT_TRUE(f.o.add_axiom(negative ? Axiom::negative_data_property_assertion(f.i, f.d, v)
                                        : Axiom::data_property_assertion(f.i, f.d, v)));
     ASSERT_FALSE(f.o.lookup_entity(xsd_int));
-    LogicalAxioms view(f.o);
+    auto view = LogicalAxioms::interning(f.o);
     ASSERT_TRUE(view.prepare());
     const auto dt = f.o.lookup_entity(xsd_int);
     ASSERT_TRUE(dt) << "prepare registers the literal's datatype";
