@@ -24,7 +24,11 @@ TextArena& TextArena::operator=(const TextArena& other) {
 TextRef TextArena::append(std::string_view text) {
   const auto len = static_cast<uint32_t>(text.size());
   if (chunks_.empty() || chunks_.back().capacity - chunks_.back().size < len) {
-    const uint32_t cap = std::max(kChunkBytes, len);
+    // Chunks grow with the arena (each as large as all before it), from a
+    // few KiB to `kChunkBytes`: a small ontology's names take a few pages,
+    // not a MiB, and a copy's private last chunk stays as small.
+    const auto grown = static_cast<uint32_t>(std::clamp<size_t>(reserved_, kFirstChunkBytes, kChunkBytes));
+    const uint32_t cap = std::max(grown, len);
     chunks_.push_back(Chunk{std::shared_ptr<char[]>(new char[cap]), 0, cap});
     reserved_ += cap;
   }

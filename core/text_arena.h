@@ -1,5 +1,5 @@
 // Core model: `TextArena`: append-only storage of immutable byte strings in
-// large chunks.
+// chunks that grow to a MiB.
 //
 // `append` copies a text in and returns its `TextRef` (offset of its chunk and
 // length); `view` gives a `std::string_view` that stays valid as long as the
@@ -45,6 +45,7 @@ class TextArena {
     uint32_t size = 0;
     uint32_t capacity = 0;
   };
+  static constexpr uint32_t kFirstChunkBytes = 1u << 12;
   static constexpr uint32_t kChunkBytes = 1u << 20;
 
   std::vector<Chunk> chunks_;

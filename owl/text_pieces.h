@@ -23,7 +23,9 @@ class TextPieces {
  public:
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-  explicit TextPieces(TextSink sink) : sink_(sink) { text_.reserve(kPiece + kPiece / 4); }
+  // The buffer grows as a piece fills and keeps its room for the next: a
+  // small document's text takes what it needs, not a piece's MiB.
+  explicit TextPieces(TextSink sink) : sink_(sink) {}
 
   [[nodiscard]] std::string& text() { return text_; }
   [[nodiscard]] bool pass() { return text_.size() < kPiece ? ok_ : flush(); }

@@ -1080,8 +1080,15 @@ class Translator {
     }
   }
 
-  // Sorts numbers below 2^`bits` by their 16-bit digits, least first.
+  // Sorts numbers below 2^`bits` by their 16-bit digits, least first. A
+  // pass costs its 2^16 counters besides the keys: a few thousand keys
+  // (a small document) sort by comparison for less.
   static void radix_sort(std::vector<std::uint64_t>& keys, unsigned bits) {
+    constexpr std::size_t kCompared = std::size_t{1} << 13;
+    if (keys.size() < kCompared) {
+      std::sort(keys.begin(), keys.end());
+      return;
+    }
     std::vector<std::uint64_t> spare(keys.size());
     std::vector<std::size_t> start(std::size_t{1} << 16);
     for (unsigned shift = 0; shift < bits; shift += 16) {

@@ -511,7 +511,10 @@ class Nesting {
 std::expected<void, Error> write_document(const RdfDocument& document, SerdOutput syntax, Output& out) try {
   const bool turtle = syntax == SerdOutput::Turtle;
   const TermTable& terms = document.terms;
-  out.text.reserve(out.to ? 2 * kPiece : document.triples.size() * (turtle ? 48 : 96));
+  // About what the text takes, and with a sink no more than the pieces
+  // handed on: a small document's text is not given two MiB.
+  const std::size_t estimate = document.triples.size() * (turtle ? 48 : 96);
+  out.text.reserve(out.to ? std::min(2 * kPiece, estimate) : estimate);
   std::unique_ptr<SerdEnv, EnvDeleter> env(serd_env_new(nullptr));
   // (unbuffered: what serd writes goes into the text between what is put
   // together here)
