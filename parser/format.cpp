@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,13 @@ bool valid_continuation(unsigned char lead, size_t i, unsigned char b) {
 std::optional<std::string_view> sniffed_text(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {
+    // Eight ASCII bytes at a time: most of a window is ASCII.
+    std::uint64_t word;
+    if (i + sizeof word <= bytes.size() &&
+        (std::memcpy(&word, bytes.data() + i, sizeof word), (word & 0x8080808080808080u) == 0)) {
+      i += sizeof word;
+      continue;
+    }
     auto lead = static_cast<unsigned char>(bytes[i]);
     size_t len = sequence_length(lead);
     if (len == 0) return std::nullopt;
@@ -337,13 +346,6 @@ std::optional<OntologyFormat> format_of_root(const PrologWalk& walk) {
   return std::nullopt;
 }
 
-// Valid UTF-8, BOM removed, trimmed: the text the XML tests look at.
-std::optional<std::string_view> xml_text(std::string_view bytes) {
-  auto text = sniffed_text(strip_bom(bytes));
-  if (!text) return std::nullopt;
-  return trim_start(*text);
-}
-
 // An N-Triples IRI reference at the start of `t` (no white space, none of
 // <>"{}|^` inside, and a scheme's ":"): its length with the brackets, or 0.
 size_t iri_ref_length(std::string_view t) {
@@ -373,6 +375,41 @@ bool starts_with_iri_pair(std::string_view t) {
   t.remove_prefix(first);
   while (!t.empty() && (t[0] == ' ' || t[0] == '\t')) t.remove_prefix(1);
   return iri_ref_length(t) != 0;
+}
+
+// The valid UTF-8 text of a window (sniffed_text), BOM removed, trimmed:
+// the text the XML tests look at. A BOM is a whole sequence of its own, so
+// removing it before the check or after gives the same text.
+std::string_view xml_text(std::string_view text) { return trim_start(strip_bom(text)); }
+
+// Whether the valid text of a window opens functional syntax.
+bool functional_start(std::string_view text) {
+  const std::string_view t = trim_start(text);
+  return t.starts_with("Prefix(") || t.starts_with("Ontology(");
+}
+
+// Whether `text` holds a line feed followed by `word` (lower case ASCII) in
+// any case.
+bool contains_line_start_nocase(std::string_view text, std::string_view word) {
+  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    const std::string_view rest = text.substr(at + 1, word.size());
+    if (rest.size() == word.size() &&
+        std::equal(rest.begin(), rest.end(), word.begin(), [](char a, char b) {
+          return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the valid text of a window opens Turtle (a directive first, one
+// at the start of a later line, or a first triple of two IRI references).
+bool turtle_start(std::string_view text) {
+  std::string_view t = trim_start(strip_bom(text));
+  if (t.starts_with("@prefix") || t.starts_with("@base")) return true;
+  return ascii_lower(t.substr(0, 7)) == "prefix " || contains(t, "\n@prefix") ||
+         contains_line_start_nocase(t, "prefix ") || starts_with_iri_pair(t);
 }
 
 ExtensionVerdict extension_verdict(std::string_view path) {
@@ -456,26 +493,28 @@ bool opens_turtle_statement(std::string_view t) {
          lowered.starts_with("base ");
 }
 
-ContentVerdict content_verdict(std::string_view bytes) {
+// What a window says, given its valid text (`sniffed_text(bytes)`, checked
+// once for every test).
+ContentVerdict content_verdict(std::optional<std::string_view> text) {
   auto found = [](OntologyFormat f) { return ContentVerdict{Verdict::Format, f}; };
-  if (detect_functional_from_bytes(bytes)) return found(OntologyFormat::Functional);
-  auto t = xml_text(bytes);
-  if (!t) return {};  // not UTF-8: the reader the extension names reports where
-  const PrologWalk walk = walk_xml_prolog(*t);
+  if (!text) return {};  // not UTF-8: the reader the extension names reports where
+  if (functional_start(*text)) return found(OntologyFormat::Functional);
+  const std::string_view t = xml_text(*text);
+  const PrologWalk walk = walk_xml_prolog(t);
   if (walk.end == PrologEnd::Root) {
     if (auto format = format_of_root(walk)) return found(*format);
     // An XML document whose root names no ontology syntax; "<a> <b> ..."
     // without a prolog may be Turtle.
-    if (t->starts_with("<?") || t->starts_with("<!")) return {Verdict::NoMatch, std::nullopt};
-  } else if (rdf_xml_flag(*t)) {
+    if (t.starts_with("<?") || t.starts_with("<!")) return {Verdict::NoMatch, std::nullopt};
+  } else if (rdf_xml_flag(t)) {
     return found(OntologyFormat::RdfXml);
-  } else if (owl_xml_flag(*t)) {
+  } else if (owl_xml_flag(t)) {
     return found(OntologyFormat::OwlXml);
   } else if (walk.end == PrologEnd::Unfinished) {
     return {};
   }
-  if (detect_turtle_from_bytes(bytes)) return found(OntologyFormat::Turtle);
-  const auto first = past_comments(*t);
+  if (turtle_start(*text)) return found(OntologyFormat::Turtle);
+  const auto first = past_comments(t);
   if (!first) return {};
   if (first->starts_with("Prefix(") || first->starts_with("Ontology(")) return found(OntologyFormat::Functional);
   if (opens_turtle_statement(*first)) return found(OntologyFormat::Turtle);
@@ -486,31 +525,42 @@ ContentVerdict content_verdict(std::string_view bytes) {
 
 namespace {
 
+// A sniffed window and, once made, what it says.
+struct Window {
+  std::string bytes;
+  std::optional<ContentVerdict> verdict;  // of `bytes` as they are
+};
+
 // The first `kSniffBytes` bytes through `read(n)` (up to n more bytes, empty
 // at the end), more while an XML prolog or comment lines run on and nothing
 // is decided, up to `kMaxPrologBytes`.
-Result<std::string> sniff_window(absl::FunctionRef<Result<std::string>(std::size_t)> read) {
-  auto bytes = read(kSniffBytes);
-  if (!bytes) return bytes;
+Result<Window> sniff_window(absl::FunctionRef<Result<std::string>(std::size_t)> read) {
+  auto first = read(kSniffBytes);
+  if (!first) return std::unexpected(std::move(first).error());
+  Window window{std::move(*first), std::nullopt};
   // Past the first read only while nothing is decided and more may decide
-  // (an XML prolog or comment lines running on), in reads of growing size
-  // up to the bound.
-  while (bytes->size() < kMaxPrologBytes && content_verdict(*bytes).verdict == Verdict::Inconclusive) {
-    if (!xml_text(*bytes)) break;
-    auto more = read(std::min(bytes->size(), kMaxPrologBytes - bytes->size()));
-    if (!more) return more;
+  // (an XML prolog or comment lines running on, in valid UTF-8), in reads
+  // of growing size up to the bound.
+  while (window.bytes.size() < kMaxPrologBytes) {
+    const std::optional<std::string_view> text = sniffed_text(window.bytes);
+    window.verdict = content_verdict(text);
+    if (window.verdict->verdict != Verdict::Inconclusive || !text) break;
+    auto more = read(std::min(window.bytes.size(), kMaxPrologBytes - window.bytes.size()));
+    if (!more) return std::unexpected(std::move(more).error());
     if (more->empty()) break;
-    *bytes += *more;
+    window.bytes += *more;
+    window.verdict.reset();
   }
-  return bytes;
+  return window;
 }
 
-// The format the sniffed `bytes` and the extension of `requested_path` give.
-Result<OntologyFormat> format_of(std::string_view requested_path, std::string_view bytes) {
+// The format the sniffed window and the extension of `requested_path` give.
+Result<OntologyFormat> format_of(std::string_view requested_path, const Window& window) {
   // The content decides; the extension only where the first bytes say
   // nothing certain (a Turtle file opening with a long comment, a reader's
   // own error to report).
-  const ContentVerdict content = content_verdict(bytes);
+  const std::string_view bytes = window.bytes;
+  const ContentVerdict content = window.verdict ? *window.verdict : content_verdict(sniffed_text(bytes));
   if (content.format) return *content.format;
   ExtensionVerdict verdict = extension_verdict(requested_path);
   if (verdict.rule == ExtensionRule::Known && content.verdict == Verdict::Inconclusive) return verdict.format;
@@ -520,12 +570,22 @@ Result<OntologyFormat> format_of(std::string_view requested_path, std::string_vi
 
 }  // namespace
 
-Result<std::string> sniff_for_format(const OpenFile& file) {
-  auto bytes = sniff_window([&](std::size_t n) { return sniff_reader(file, n); });
-  if (!bytes) return bytes;
+namespace {
+
+Result<Window> sniff_file_window(const OpenFile& file) {
+  auto window = sniff_window([&](std::size_t n) { return sniff_reader(file, n); });
+  if (!window) return window;
   auto rewound = file.rewind();
   if (!rewound) return std::unexpected(std::move(rewound).error());
-  return bytes;
+  return window;
+}
+
+}  // namespace
+
+Result<std::string> sniff_for_format(const OpenFile& file) {
+  auto window = sniff_file_window(file);
+  if (!window) return std::unexpected(std::move(window).error());
+  return std::move(window->bytes);
 }
 
 std::optional<OntologyFormat> sniff_xml_format(const OpenFile& file) {
@@ -543,36 +603,30 @@ std::optional<OntologyFormat> detect_format(std::string_view path, const OpenFil
 
 bool detect_functional_from_bytes(std::string_view bytes) {
   auto text = sniffed_text(bytes);
-  if (!text) return false;
-  std::string_view t = trim_start(*text);
-  return t.starts_with("Prefix(") || t.starts_with("Ontology(");
+  return text && functional_start(*text);
 }
 
 bool detect_turtle_from_bytes(std::string_view bytes) {
   auto text = sniffed_text(bytes);
-  if (!text) return false;
-  std::string_view t = trim_start(strip_bom(*text));
-  if (t.starts_with("@prefix") || t.starts_with("@base")) return true;
-  std::string lowered = ascii_lower(t);
-  return lowered.starts_with("prefix ") || contains(t, "\n@prefix") || contains(lowered, "\nprefix ") ||
-         starts_with_iri_pair(t);
+  return text && turtle_start(*text);
 }
 
 std::optional<OntologyFormat> detect_format_from_bytes(std::string_view bytes) {
-  return content_verdict(bytes).format;
+  return content_verdict(sniffed_text(bytes)).format;
 }
 
 std::string describe_content(std::string_view bytes) {
   if (bytes.empty()) return "the file is empty";
-  auto t = xml_text(bytes);
-  if (!t) return "its first bytes are not UTF-8 text";
-  if (t->empty()) return "it holds only white space";
-  if (const PrologWalk walk = walk_xml_prolog(*t); walk.end == PrologEnd::Root) {
+  const auto text = sniffed_text(bytes);
+  if (!text) return "its first bytes are not UTF-8 text";
+  const std::string_view t = xml_text(*text);
+  if (t.empty()) return "it holds only white space";
+  if (const PrologWalk walk = walk_xml_prolog(t); walk.end == PrologEnd::Root) {
     return fmt::format("its root element <{}> is neither rdf:RDF, an RDF node element nor an OWL Ontology",
                        walk.root.substr(0, 80));
   }
   std::string start;
-  const std::string_view first = past_comments(*t).value_or(*t);
+  const std::string_view first = past_comments(t).value_or(t);
   for (char c : first.substr(0, std::min<size_t>(first.find('\n'), 60))) {
     const auto b = static_cast<unsigned char>(c);
     start += b < 0x20 || b == 0x7F ? fmt::format("\\x{:02X}", b) : std::string(1, c);
@@ -581,20 +635,20 @@ std::string describe_content(std::string_view bytes) {
 }
 
 Result<OntologyFormat> resolve_load_format(std::string_view requested_path, const OpenFile& file) {
-  auto bytes = sniff_for_format(file);
-  if (!bytes) return std::unexpected(std::move(bytes).error());
-  return format_of(requested_path, *bytes);
+  auto window = sniff_file_window(file);
+  if (!window) return std::unexpected(std::move(window).error());
+  return format_of(requested_path, *window);
 }
 
 Result<OntologyFormat> resolve_text_format(std::string_view name, std::string_view text) {
   std::size_t at = 0;
-  auto bytes = sniff_window([&](std::size_t n) -> Result<std::string> {
+  auto window = sniff_window([&](std::size_t n) -> Result<std::string> {
     const std::string_view piece = text.substr(at, n);
     at += piece.size();
     return std::string(piece);
   });
-  if (!bytes) return std::unexpected(std::move(bytes).error());
-  return format_of(name, *bytes);
+  if (!window) return std::unexpected(std::move(window).error());
+  return format_of(name, *window);
 }
 
 }  // namespace trelvanic_parser

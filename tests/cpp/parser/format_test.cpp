@@ -103,6 +103,11 @@ TEST(DetectFormatFromBytes, ByteRules) {
       {"plain text", "hello world", std::nullopt},
       {"empty", "", std::nullopt},
       {"not UTF-8", "\xFF\xFE@prefix : <http://x/> .", std::nullopt},
+      {"not UTF-8 past a run of ASCII", "@prefix : <http://x/> .\n# \xFF", std::nullopt},
+      {"a surrogate past a run of ASCII", "@prefix : <http://x/> .\n# \xED\xA0\x80", std::nullopt},
+      {"characters past ASCII between runs of it", "@prefix : <http://x/\xC3\xA9t\xC3\xA9> . # \xF0\x9F\x98\x80 ok",
+       F::Turtle},
+      {"prefix in mixed case on a later line", "# c\npReFiX : <http://x/>", F::Turtle},
       {"Unicode blank before rdf root", "\xE2\x80\x83<rdf:RDF>", F::RdfXml},
       {"too short for OWL/XML", ":Ont", std::nullopt},
   };
