@@ -272,18 +272,23 @@ class Normaliser {
   }
 
   // Canonical text of a node, bottom-up on an explicit stack; the operands
-  // of set-like kinds sorted.
+  // of set-like kinds sorted. The text of a node without an anonymous
+  // individual below it is the same for every `self` and colouring: it is
+  // made once and kept (refinement renders a line once per label a round).
   std::string render(owl::NodeId root, std::uint32_t self) {
+    if (const auto it = fixed_text_.find(root.value); it != fixed_text_.end()) return it->second;
+    // The nodes of this call whose text depends on `self` or the colours.
     absl::flat_hash_map<std::uint32_t, std::string> text;
     std::vector<std::pair<owl::NodeId, bool>> stack{{root, false}};
     while (!stack.empty()) {
       const auto [n, expanded] = stack.back();
-      if (text.contains(n.value)) {
+      if (fixed_text_.contains(n.value) || text.contains(n.value)) {
         stack.pop_back();
         continue;
       }
       const owl::Kind kind = o_.kind(n);
       std::string out;
+      bool varies = false;
       if (owl::kind_role(kind) == owl::KindRole::Entity || kind == owl::Kind::Variable) {
         out = std::string(owl::kind_name(kind)) + "(<" + std::string(o_.iri_text(n)) + ">)";
       } else if (kind == owl::Kind::Iri) {
@@ -291,6 +296,7 @@ class Normaliser {
       } else if (kind == owl::Kind::AnonymousIndividual) {
         const std::uint32_t label = o_.words(n)[0];
         out = label == self ? "_:self" : "_:c" + std::to_string(colour_[label]);
+        varies = true;
       } else if (kind == owl::Kind::Literal) {
         literal(n, out);
       } else {
@@ -305,7 +311,13 @@ class Normaliser {
         }
         std::vector<std::string> parts;
         for (std::size_t i = first; i < words.size(); ++i) {
-          if (words[i] != 0) parts.push_back(text[words[i]]);
+          if (words[i] == 0) continue;
+          if (const auto it = text.find(words[i]); it != text.end()) {
+            parts.push_back(it->second);
+            varies = true;
+          } else {
+            parts.push_back(fixed_text_.at(words[i]));
+          }
         }
         if (is_unordered(kind)) std::sort(parts.begin(), parts.end());
         out = std::string(owl::kind_name(kind)) + "(";
@@ -314,9 +326,10 @@ class Normaliser {
         out += ")";
       }
       stack.pop_back();
-      text.emplace(n.value, std::move(out));
+      (varies ? text : fixed_text_).emplace(n.value, std::move(out));
     }
-    return text[root.value];
+    if (const auto it = text.find(root.value); it != text.end()) return std::move(it->second);
+    return fixed_text_.at(root.value);
   }
 
   void literal(owl::NodeId n, std::string& out) {
@@ -354,6 +367,7 @@ class Normaliser {
   std::map<std::string, std::vector<std::pair<owl::NodeId, owl::NodeId>>> equivalences_;
   std::set<std::string> implicit_declarations_;
   std::map<std::uint32_t, std::uint32_t> colour_;  // by label text id
+  absl::flat_hash_map<std::uint32_t, std::string> fixed_text_;  // render's texts that hold no anonymous individual
   absl::flat_hash_set<std::uint32_t> visited_;
 };
 
