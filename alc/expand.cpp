@@ -200,11 +200,17 @@ void Expander::rule_atom(uint32_t w, uint32_t c, const Node& n, uint32_t dep) {
   for (uint32_t x : dl_.unfolding(c)) add(w, x, dep);
   for (uint32_t ri : dl_.conjunction_rules_of(c)) {
     const ConjunctionRule& rule = dl_.conjunction_rule(ri);
+    const World& world = b_.worlds[w];
+    if (world.find(rule.consequent) != nullptr) continue;
+    if (memo_->rule_missing.size() <= ri) memo_->rule_missing.resize(ri + 1, 0);
+    uint32_t& missing = memo_->rule_missing[ri];
+    if (missing < rule.atoms.size() && world.find(rule.atoms[missing]) == nullptr) continue;
     uint32_t d = dep;
     bool all = true;
-    for (uint32_t a : rule.atoms) {
-      const LabelEntry* e = b_.worlds[w].find(a);
+    for (size_t k = 0; k < rule.atoms.size(); ++k) {
+      const LabelEntry* e = world.find(rule.atoms[k]);
       if (e == nullptr) {
+        missing = static_cast<uint32_t>(k);
         all = false;
         break;
       }
@@ -1228,8 +1234,8 @@ bool Expander::verify_open_branch() const {
             if (!has(w, x)) return false;
           for (uint32_t ri : dl_.conjunction_rules_of(le.ce)) {
             const ConjunctionRule& rule = dl_.conjunction_rule(ri);
-            if (std::all_of(rule.atoms.begin(), rule.atoms.end(), [&](uint32_t a) { return has(w, a); }) &&
-                !has(w, rule.consequent))
+            if (!has(w, rule.consequent) &&
+                std::all_of(rule.atoms.begin(), rule.atoms.end(), [&](uint32_t a) { return has(w, a); }))
               return false;
           }
           if (has(w, n.negation)) return false;

@@ -1,8 +1,8 @@
 // The DL tableau on one ontology file, for differential runs against other
 // reasoners. Prints one line of JSON:
 //
-//   bench_dl FILE [--classify] [--no-backjump] [--no-seed] [--cascade] [--library-limits] [--entailments]
-//            [--tableau]
+//   bench_dl FILE [--classify] [--no-backjump] [--no-caching] [--no-seed] [--cascade] [--library-limits]
+//            [--entailments] [--tableau]
 //   {"consistent": true|false|null, "unsatisfiable": [IRI, ...]|null,
 //    "error": null|"text"[, "subsumptions": [[sub, sup], ...]|null][, "horn_s": seconds]}
 //
@@ -23,6 +23,8 @@
 // every subsumption between named classes asked on its own, as
 // `is_entailed` asks it: "entailed" lists the pairs proven, with the counts
 // of pairs refuted and left undecided.
+// --no-backjump and --no-caching switch the tableau's dependency-directed
+// backjumping and its cache of label sets off (not with --cascade).
 // An ontology the Horn engine decides whole (Horn-SHIQ outside EL, without
 // individuals) is answered by that engine, as the DL classifier and the DL
 // consistency check answer it for a user: one saturation, its time in
@@ -154,7 +156,7 @@ void why(const trelvanic_alc::Tableau& t) { std::fprintf(stderr, "undecided: %s\
 
 int main(int argc, char** argv) {
   std::string path;
-  bool classify = false, backjump = true, cascade = false, seed = true, raise_limits = true, ask = false;
+  bool classify = false, backjump = true, caching = true, cascade = false, seed = true, raise_limits = true, ask = false;
   bool tableau = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view a(argv[i]);
@@ -162,6 +164,8 @@ int main(int argc, char** argv) {
       classify = true;
     else if (a == "--no-backjump")
       backjump = false;
+    else if (a == "--no-caching")
+      caching = false;
     else if (a == "--no-seed")
       seed = false;
     else if (a == "--cascade")
@@ -212,6 +216,7 @@ int main(int argc, char** argv) {
   }
   trelvanic_alc::Tableau t(*dl, trelvanic_core::Environment::read());
   t.set_backjumping(backjump);
+  t.set_caching(caching);
   trelvanic_dl::Bounds known;
   if (classify && seed) {
     auto work = loaded->clone();

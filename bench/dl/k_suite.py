@@ -4,15 +4,23 @@ file), on each family, size and version.
 
     python3 bench/dl/k_suite.py [--form abox|concept] [--families branch,dum,...]
         [--sizes branch=4,6 ...] [--timeout 120] [--python build/venv/bin/python]
-        [--no-hermit] [--no-pellet] [--env NAME=VALUE ...]
+        [--no-hermit] [--no-pellet] [--env NAME=VALUE ...] [--cpu K] [--runs N]
+        [--counts BUILD/bench/dl/bench_dl]
 
 The concept form asks whether :Test is satisfiable as the consistency of the document with one
 instance of it (ClassAssertion(:Test :t)): the document alone is consistent whatever :Test is.
 
 Per row: the expected answer (by construction), ours (answer and wall seconds, interpreter start
 included), HermiT's (reasoning time from its log, JVM start apart), Pellet's (wall seconds of its
-command line minus the JVM's start and load on an empty ontology, measured once), and whether the
-answers given agree. "-" is no answer (a limit, an error, the timeout); an answer of ours that
+command line minus the JVM's start and load on an empty ontology, measured once); beside each
+wall time of ours and Pellet's its processor seconds (user and system, every thread; Pellet's less
+those of the empty ontology), and whether the
+answers given agree. With --runs N ours and Pellet each run N times, one after the other in turn,
+and the median is shown (HermiT once). --cpu K pins this process, and so every tool it starts, to
+processor K, so that the tools share one core and compete alike with whatever else runs there.
+--counts adds the tableau's branches and backjumps on the file, from one run of
+`bench_dl FILE --library-limits` with BENCH_DL_VERBOSE set (the tableau alone, at the library's
+limits). "-" is no answer (a limit, an error, the timeout); an answer of ours that
 differs from the expected one is marked WRONG and the exit status is 1. The peers come from
 owlready2 (its bundled jars): importable, OWLREADY2_DIR, or the usual benchmark venvs.
 """
@@ -22,6 +30,7 @@ from __future__ import annotations
 import argparse
 import glob
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -37,27 +46,34 @@ DEFAULT_SIZES = {"branch": [6, 8], "d4": [4, 6], "dum": [10, 14], "grz": [4, 6],
                  "path": [8, 12], "ph": [5, 6], "poly": [4, 6], "t4p": [6, 10]}
 
 
-def run(cmd: list[str], timeout: float, env=None) -> tuple[str | None, float]:
-    """(standard output or None at the timeout, wall seconds)."""
-    start = time.monotonic()
+def children_cpu() -> float:
+    """Processor seconds (user and system, every thread) of the finished child processes so far."""
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return used.ru_utime + used.ru_stime
+
+
+def run(cmd: list[str], timeout: float, env=None) -> tuple[str | None, float, float]:
+    """(standard output or None at the timeout, wall seconds, processor seconds)."""
+    start, cpu = time.monotonic(), children_cpu()
     try:
         done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                               timeout=timeout, env=env)
     except subprocess.TimeoutExpired:
-        return None, time.monotonic() - start
-    return done.stdout, time.monotonic() - start
+        return None, time.monotonic() - start, children_cpu() - cpu
+    return done.stdout, time.monotonic() - start, children_cpu() - cpu
 
 
-def ours(python: str, path: str, timeout: float, env) -> tuple[bool | None, float]:
-    out, wall = run([python, "-m", "trelvanic", "consistency", path], timeout, env)
+def ours(python: str, path: str, timeout: float, env) -> tuple[bool | None, float, float]:
+    """(answer, wall seconds, processor seconds), the interpreter's start included."""
+    out, wall, cpu = run([python, "-m", "trelvanic", "consistency", path], timeout, env)
     if out is None:
-        return None, wall
+        return None, wall, cpu
     first = out.strip().splitlines()[-1].strip().lower() if out.strip() else ""
     if first.startswith("inconsistent"):
-        return False, wall
+        return False, wall, cpu
     if first.startswith("consistent"):
-        return True, wall
-    return None, wall
+        return True, wall, cpu
+    return None, wall, cpu
 
 
 class Pellet:
@@ -70,22 +86,47 @@ class Pellet:
         empty = tempfile.NamedTemporaryFile("w", suffix=".ofn", delete=False)
         empty.write("Ontology(<http://example.org/empty>\n)\n")
         empty.close()
-        self.start_s = min(self._raw(empty.name)[1] for _ in range(2))
+        starts = [self._raw(empty.name) for _ in range(2)]
+        self.start_s = min(r[1] for r in starts)
+        self.start_cpu = min(r[2] for r in starts)
         os.unlink(empty.name)
 
-    def _raw(self, path: str) -> tuple[str | None, float]:
+    def _raw(self, path: str) -> tuple[str | None, float, float]:
         return run(["java", "-cp", self.classpath, "pellet.Pellet", "consistency", "-l", "OWLAPIv3",
                     "file://" + os.path.abspath(path)], self.timeout)
 
-    def consistent(self, path: str) -> tuple[bool | None, float]:
-        out, wall = self._raw(path)
+    def consistent(self, path: str) -> tuple[bool | None, float, float]:
+        """(answer, wall seconds, processor seconds), the JVM's start and load taken off."""
+        out, wall, cpu = self._raw(path)
         if out is None:
-            return None, wall
+            return None, wall, cpu
+        own = max(0.0, wall - self.start_s), max(0.0, cpu - self.start_cpu)
         if "Consistent: Yes" in out:
-            return True, max(0.0, wall - self.start_s)
+            return (True, *own)
         if "Consistent: No" in out:
-            return False, max(0.0, wall - self.start_s)
-        return None, wall
+            return (False, *own)
+        return None, wall, cpu
+
+
+def median(values: list[float]) -> float:
+    values = sorted(values)
+    mid = len(values) // 2
+    return values[mid] if len(values) % 2 else (values[mid - 1] + values[mid]) / 2
+
+
+def counts(bench_dl: str, path: str, timeout: float) -> str:
+    """"branches/backjumps" of the tableau's consistency test, "-" when it printed none."""
+    env = {**os.environ, "BENCH_DL_VERBOSE": "1"}
+    try:
+        done = subprocess.run([bench_dl, path, "--library-limits"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True, timeout=timeout, env=env)
+    except subprocess.TimeoutExpired:
+        return "-"
+    for line in done.stderr.splitlines():
+        if line.startswith("consistency:"):
+            words = line.replace(",", "").split()
+            return f"{words[3]}/{words[5]}"
+    return "-"
 
 
 def show(v: bool | None) -> str:
@@ -99,23 +140,31 @@ def main() -> int:
     ap.add_argument("--sizes", nargs="*", default=[], help="FAMILY=N,N,... (default: %s)" % DEFAULT_SIZES)
     ap.add_argument("--versions", default="p,n")
     ap.add_argument("--timeout", type=float, default=120.0, help="seconds per file, each side")
+    ap.add_argument("--hermit-timeout", type=float, help="seconds per file for HermiT (default: --timeout)")
     ap.add_argument("--python", default=sys.executable, help="the interpreter that has trelvanic")
     ap.add_argument("--env", nargs="*", default=[], help="NAME=VALUE for our runs (a technique switched off)")
     ap.add_argument("--no-hermit", action="store_true")
     ap.add_argument("--no-pellet", action="store_true")
     ap.add_argument("--no-ours", action="store_true")
     ap.add_argument("--keep", help="folder to keep the generated files in")
+    ap.add_argument("--cpu", type=int, help="pin every tool to this processor")
+    ap.add_argument("--runs", type=int, default=1, help="runs of ours and Pellet per file (median shown)")
+    ap.add_argument("--counts", help="bench_dl to read the tableau's branches and backjumps from")
     args = ap.parse_args()
+    if args.cpu is not None:
+        os.sched_setaffinity(0, {args.cpu})
     pairs = [item.partition("=")[::2] for item in args.sizes]
     sizes = {**DEFAULT_SIZES, **{fam: [int(n) for n in ns.split(",") if n] for fam, ns in pairs}}
     env = {**os.environ, **dict(item.partition("=")[::2] for item in args.env)}
-    hermit = None if args.no_hermit else Hermit(timeout=args.timeout)
+    hermit = None if args.no_hermit else Hermit(timeout=args.hermit_timeout or args.timeout)
     pellet = None if args.no_pellet else Pellet(args.timeout)
     folder = args.keep or tempfile.mkdtemp(prefix="k-families-")
     os.makedirs(folder, exist_ok=True)
     wrong = 0
-    print(f"| family | N | v | expect | ours | ours s | HermiT | HermiT s | Pellet | Pellet s | agree |")
-    print("|---|---:|---|---|---|---:|---|---:|---|---:|---|")
+    extra = " branches/backjumps |" if args.counts else ""
+    print(f"| family | N | v | expect | ours | ours s | ours cpu | HermiT | HermiT s | Pellet | Pellet s | "
+          f"Pellet cpu | agree |{extra}")
+    print("|---|---:|---|---|---|---:|---:|---|---:|---|---:|---:|---|" + ("---:|" if args.counts else ""))
     def write(fam: str, n: int, unsat: bool) -> str:
         if args.form == "abox":
             return k_families.abox_document(fam, n, unsat)
@@ -130,20 +179,32 @@ def main() -> int:
         with open(path, "w") as f:
             f.write(write(fam, n, unsat))
         expect = k_families.expected(fam, unsat)
-        o_ans, o_s = (None, float("nan")) if args.no_ours else ours(args.python, path, args.timeout, env)
+        o_runs, p_runs = [], []
+        for _ in range(max(1, args.runs)):
+            if not args.no_ours:
+                o_runs.append(ours(args.python, path, args.timeout, env))
+            if pellet is not None:
+                p_runs.append(pellet.consistent(path))
+        nan = float("nan")
+        o_ans, o_s, o_cpu = (None, nan, nan) if not o_runs else (
+            o_runs[0][0], median([r[1] for r in o_runs]), median([r[2] for r in o_runs]))
+        p_ans, p_s, p_cpu = (None, nan, nan) if not p_runs else (
+            p_runs[0][0], median([r[1] for r in p_runs]), median([r[2] for r in p_runs]))
+        if len({r[0] for r in o_runs}) > 1 or len({r[0] for r in p_runs}) > 1:
+            print(f"answers differ between runs on {path}: ours {o_runs}, Pellet {p_runs}", file=sys.stderr)
         h_ans, h_s = None, float("nan")
         if hermit is not None:
             res = hermit.run(path)
             h_ans = res.consistent
             h_s = (res.reason_ms or 0) / 1000 if h_ans is not None else float("nan")
-        p_ans, p_s = (None, float("nan")) if pellet is None else pellet.consistent(path)
         given = {a for a in (o_ans, h_ans, p_ans) if a is not None}
         agree = "yes" if len(given) == 1 else ("-" if not given else "NO")
         mark = ""
         if o_ans is not None and o_ans != expect:
             mark, wrong = " WRONG", wrong + 1
-        print(f"| {fam} | {n} | {version} | {show(expect)} | {show(o_ans)}{mark} | {o_s:.2f} | "
-              f"{show(h_ans)} | {h_s:.2f} | {show(p_ans)} | {p_s:.2f} | {agree} |", flush=True)
+        print(f"| {fam} | {n} | {version} | {show(expect)} | {show(o_ans)}{mark} | {o_s:.2f} | {o_cpu:.2f} | "
+              f"{show(h_ans)} | {h_s:.2f} | {show(p_ans)} | {p_s:.2f} | {p_cpu:.2f} | {agree} |"
+              + (f" {counts(args.counts, path, args.timeout)} |" if args.counts else ""), flush=True)
     return 1 if wrong else 0
 
 

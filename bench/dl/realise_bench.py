@@ -3,11 +3,13 @@
 For each file: HermiT with `-c -I` (classes and instances, bench/dl/hermit.py, one JVM per file,
 its wall time and its own reasoning time), `trelvanic realize FILE --json` (wall time of the
 command line, a process of its own) and, with --bridge, trelvanic.owlready2.sync_reasoner on the
-file loaded into an owlready2 world (the call's time alone) beside owlready2's own sync_reasoner
-(HermiT) on a world loaded alike, whose types written back it is compared with. The command line's
-direct types are compared with HermiT's, each individual's classes closed under the equivalences
-both report (HermiT names one class of a group of equivalent classes where we may name another),
-both closed under HermiT's taxonomy, so that the sets of all types are compared.
+file loaded into an owlready2 world (the call's time alone) beside HermiT on the same task:
+HermiT's command line (`-c -I`) over the world's triples as owlready2 read them, written out as
+N-Triples (owlready2's own sync_reasoner is never called), whose types the bridge's written back
+are compared with. The command line's direct types are compared with HermiT's, each individual's
+classes closed under the equivalences both report (HermiT names one class of a group of
+equivalent classes where we may name another), both closed under HermiT's taxonomy, so that the
+sets of all types are compared.
 
     python bench/dl/realise_bench.py /work/shared/data/dl/wine.owl --bridge --runs 3
 
@@ -24,10 +26,13 @@ import resource
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from hermit import Hermit  # noqa: E402
+from hermit import OWL, Hermit  # noqa: E402
+
+ONTOLOGY = OWL + "Ontology"
 
 
 def _script() -> str:
@@ -62,12 +67,16 @@ def _world_types(world) -> dict:
     """Every named individual of an owlready2 world with the classes `is_a` lists after a reasoner
     wrote its types back. owlready2 reads an rdf:ID under an xml:base that ends in '#' as base +
     '#' + ID (wine's declarations come out as 'wine##Name', its references as 'wine#Name', and
-    world.individuals() lists none of them), so the individuals are found by a query instead."""
+    world.individuals() lists none of them), so the individuals are found by a query instead. The
+    ontologies' own IRIs (typed owl:Ontology, which owlready2 also reads as individuals) are left
+    out: no reasoner types them."""
     import owlready2
     out = {}
     for (x,) in world.sparql("SELECT DISTINCT ?x WHERE { ?x a ?c . FILTER(isIRI(?x)) }"):
         if isinstance(x, owlready2.Thing):
-            out[x.iri] = {c.iri for c in x.is_a if hasattr(c, "iri")}
+            types = {c.iri for c in x.is_a if hasattr(c, "iri")}
+            if ONTOLOGY not in types:
+                out[x.iri] = types
     return out
 
 
@@ -82,17 +91,16 @@ def bridge(path: str) -> tuple[float, dict, float]:
     return wall, _world_types(world), cpu
 
 
-def owlready_hermit(path: str) -> tuple[float, dict, float]:
-    """The same task for owlready2's own sync_reasoner (HermiT in a JVM of its own) on a world
-    loaded alike: the peer of the bridge. owlready2's reading of a file may differ from the
-    file's (the '#' doubled above), so the bridge's types are compared with these, on the same
-    world, not with HermiT's on the file."""
-    import owlready2
+def world_file(path: str, folder: str) -> str:
+    """The file loaded into an owlready2 world as owlready2 reads it, written out as N-Triples (HermiT
+    did not parse owlready2's RDF/XML of wine): the bridge's task, for HermiT's command line.
+    owlready2's reading of a file may differ from the file's (the '#' doubled above), so the
+    bridge's types are compared with HermiT's on this file, not on the original."""
     world = _world(path)
-    start, cpu = time.perf_counter(), children_cpu() + time.process_time()
-    owlready2.sync_reasoner_hermit(world, debug=0)
-    wall, cpu = time.perf_counter() - start, children_cpu() + time.process_time() - cpu
-    return wall, _world_types(world), cpu
+    out = os.path.join(folder, os.path.basename(path) + ".world.nt")
+    with open(out, "wb") as f:
+        world.save(f, format="ntriples")
+    return out
 
 
 def hermit(path: str) -> tuple[float, float | None, dict, list, list, float]:
@@ -139,7 +147,8 @@ def main() -> int:
     ap.add_argument("files", nargs="+")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--bridge", action="store_true",
-                    help="also time the owlready2 bridge's sync_reasoner and owlready2's own (HermiT)")
+                    help="also time the owlready2 bridge's sync_reasoner, beside HermiT's command line on "
+                         "the world's triples")
     args = ap.parse_args()
     for path in args.files:
         h_wall, h_reason, h_types, groups, direct, h_cpu = hermit(path)
@@ -158,11 +167,15 @@ def main() -> int:
             bruns = [bridge(path) for _ in range(args.runs)]
             row["sync_reasoner_s"] = sorted(round(r[0], 2) for r in bruns)
             row["sync_reasoner_cpu_s"] = sorted(round(r[2], 2) for r in bruns)
-            p_wall, p_types, p_cpu = owlready_hermit(path)
-            row.update(owlready_hermit_s=round(p_wall, 2), owlready_hermit_cpu_s=round(p_cpu, 2),
-                       bridge_individuals=len(p_types))
-            bt = bruns[0][1]
-            row["bridge_differ"] = sum(1 for i in set(bt) | set(p_types) if bt.get(i) != p_types.get(i))
+            with tempfile.TemporaryDirectory() as folder:
+                w_wall, _, w_types, w_groups, w_direct, w_cpu = hermit(world_file(path, folder))
+            row.update(world_hermit_wall_s=round(w_wall, 2), world_hermit_cpu_s=round(w_cpu, 2))
+            a, b = closed(bruns[0][1], w_groups, w_direct), closed(w_types, w_groups, w_direct)
+            row["bridge_individuals"] = len(set(a) | set(b))
+            bdiffer = sorted(i for i in set(a) | set(b) if a.get(i, set()) != b.get(i, set()))
+            row["bridge_differ"] = len(bdiffer)
+            row["bridge_differ_examples"] = [
+                {"individual": i, "bridge": sorted(a.get(i, ())), "hermit": sorted(b.get(i, ()))} for i in bdiffer[:6]]
         print(json.dumps(row), flush=True)
     return 0
 

@@ -128,6 +128,16 @@ def test_an_input_outside_owl2_dl_says_which_construct(tmp_path, body, words):
     assert (e.limit, e.value, e.setting) == (None, None, None)
 
 
+@pytest.mark.parametrize("body, words", OUTSIDE_DL)
+def test_the_command_line_ends_such_an_input_as_incomplete_naming_the_construct(tmp_path, capsys, body, words):
+    import trelvanic.cli as cli
+    path = write_text(tmp_path, "outside.ofn", ofn_document(body))
+    assert cli.main(["classify", path, "--profile", "dl", "-q"]) == 3
+    err = capsys.readouterr().err
+    assert all(w in err for w in words), err
+    assert "Traceback" not in err and "limit" not in err
+
+
 FAMILY = shared_data("dl", "family.owl")
 
 
@@ -137,6 +147,14 @@ def test_family_names_its_non_simple_property():
         Reasoner(FAMILY, trusted=True).classify()
     assert not isinstance(info.value, ResourceLimitError)
     assert "#hasAncestor in IrreflexiveObjectProperty" in str(info.value), str(info.value)
+    assert (info.value.limit, info.value.value, info.value.setting) == (None, None, None)
+
+
+@pytest.mark.skipif(not FAMILY, reason="shared DL data not present")
+def test_family_on_the_command_line_is_incomplete_naming_its_non_simple_property(capsys):
+    import trelvanic.cli as cli
+    assert cli.main(["classify", FAMILY, "-q"]) == 3
+    assert "#hasAncestor in IrreflexiveObjectProperty" in capsys.readouterr().err
 
 
 # Every size limit a snapshot meets raises ResourceLimitError

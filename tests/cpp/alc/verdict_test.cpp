@@ -108,6 +108,15 @@ const Case kCases[] = {
     {"... and closes the branch once they are",
      "SubClassOf(ObjectIntersectionOf(:A :B) owl:Nothing) EquivalentClasses(:Y ObjectIntersectionOf(:A :B :C))",
      "Y", {V::False}},
+    {"a conjunction of names fires at an individual that holds all of them after another lacked one",
+     "SubClassOf(ObjectIntersectionOf(:A :B :C :D) owl:Nothing) ClassAssertion(ObjectIntersectionOf(:A :B :C) :a)"
+     " ClassAssertion(ObjectIntersectionOf(:B :C :D) :b) ClassAssertion(ObjectIntersectionOf(:A :B :C :D) :c)",
+     nullptr, {V::False}},
+    {"... and at none where each lacks another one",
+     "SubClassOf(ObjectIntersectionOf(:A :B :C :D) owl:Nothing) ClassAssertion(ObjectIntersectionOf(:A :B :C) :a)"
+     " ClassAssertion(ObjectIntersectionOf(:B :C :D) :b) ClassAssertion(ObjectIntersectionOf(:A :C :D) :c)"
+     " ClassAssertion(ObjectIntersectionOf(:A :B :D) :d)",
+     nullptr, {V::True}},
     {"a class named Thing is not owl:Thing",
      "SubClassOf(:Thing :C) EquivalentClasses(:Y ObjectComplementOf(:C))", "Y", {V::True}},
     {"domain and range on an assertion",
