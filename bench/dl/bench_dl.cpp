@@ -2,7 +2,7 @@
 // reasoners. Prints one line of JSON:
 //
 //   bench_dl FILE [--classify] [--no-backjump] [--no-caching] [--no-seed] [--cascade] [--library-limits]
-//            [--entailments] [--tableau]
+//            [--entailments] [--tableau] [--consistency]
 //   {"consistent": true|false|null, "unsatisfiable": [IRI, ...]|null,
 //    "error": null|"text"[, "subsumptions": [[sub, sup], ...]|null][, "horn_s": seconds]}
 //
@@ -25,6 +25,8 @@
 // of pairs refuted and left undecided.
 // --no-backjump and --no-caching switch the tableau's dependency-directed
 // backjumping and its cache of label sets off (not with --cascade).
+// --consistency stops after the tableau's consistency verdict (no test per
+// class; "unsatisfiable" is null).
 // An ontology the Horn engine decides whole (Horn-SHIQ outside EL, without
 // individuals) is answered by that engine, as the DL classifier and the DL
 // consistency check answer it for a user: one saturation, its time in
@@ -157,7 +159,7 @@ void why(const trelvanic_alc::Tableau& t) { std::fprintf(stderr, "undecided: %s\
 int main(int argc, char** argv) {
   std::string path;
   bool classify = false, backjump = true, caching = true, cascade = false, seed = true, raise_limits = true, ask = false;
-  bool tableau = false;
+  bool tableau = false, consistency_only = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view a(argv[i]);
     if (a == "--classify")
@@ -176,6 +178,8 @@ int main(int argc, char** argv) {
       ask = true;
     else if (a == "--tableau")
       tableau = true;
+    else if (a == "--consistency")
+      consistency_only = true;
     else
       path = a;
   }
@@ -243,8 +247,8 @@ int main(int argc, char** argv) {
     print("null", null, quote(consistent.error().message()), no_subs);
     return 0;
   }
-  if (!*consistent) {
-    print("false", null, null, no_subs);
+  if (!*consistent || consistency_only) {
+    print(*consistent ? "true" : "false", null, null, no_subs);
     return 0;
   }
   // With --classify the classification's own tests give the unsatisfiable
