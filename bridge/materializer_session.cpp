@@ -152,7 +152,7 @@ struct Driver {
       const size_t live_before = ontology.axioms().live_count();
       auto merged = merge_triples_into_ontology_inner(ontology, s.materializer_.dictionary(), output,
                                                       s.materializer_.problems(), max_axioms, max_entities,
-                                                      live_before, known_terms);
+                                                      live_before, known_terms, kMergeMinPiece, rl_threads);
       ontology.set_limits(saved);
       if (!merged) return std::unexpected(merged.error());
       report = std::move(*merged);

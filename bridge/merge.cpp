@@ -488,13 +488,14 @@ void find_known_forms(KnownLookup& lookup, const Dictionary& dict, std::span<con
 class PieceFinder {
  public:
   // One piece, found by the calling thread in `finish`, when the output has
-  // fewer than two pieces of `min_piece` triples or the process one core;
-  // otherwise up to four threads, with four pieces each.
+  // fewer than two pieces of `min_piece` triples, the caller told one
+  // thread or, told none, the process has one core; otherwise as many
+  // threads as told (by default up to four), with four pieces each.
   PieceFinder(const Ontology& o, const Dictionary& dict, std::span<const Triple> output,
-              std::span<const uint32_t> known, size_t min_piece)
+              std::span<const uint32_t> known, size_t min_piece, size_t told_threads)
       : dict_(dict), output_(output), known_(known) {
-    const size_t threads =
-        std::max<size_t>(1, std::min({kMaxThreads, trelvanic_threads::usable_cores(), output.size() / std::max<size_t>(min_piece, 1)}));
+    const size_t threads = std::max<size_t>(1, std::min(trelvanic_threads::told_or_usable(told_threads, kMaxThreads),
+                                                        output.size() / std::max<size_t>(min_piece, 1)));
     const size_t n = threads == 1 ? 1 : kPiecesPerThread * threads;
     const std::span<const EntityKind> kinds = o.entities().kinds();
     if (threads > 1) kinds_.assign(kinds.begin(), kinds.end());
@@ -551,6 +552,8 @@ class PieceFinder {
   }
 
   size_t count() const { return pieces_.size(); }
+  // The threads the pieces were planned for, the calling one included.
+  size_t threads() const { return threads_.size() + 1; }
   PieceForms& forms(size_t i) { return own_[i] ? *own_[i] : pieces_[i]->forms; }
 
  private:
@@ -727,7 +730,8 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
                                                       std::span<const Triple> output,
                                                       std::span<const Problem> problems, size_t max_axioms,
                                                       size_t max_entities, size_t live_before,
-                                                      std::span<const uint32_t> known_terms, size_t min_piece) {
+                                                      std::span<const uint32_t> known_terms, size_t min_piece,
+                                                      size_t threads) {
   if (ontology.entity_count() >= max_entities) return std::unexpected(entity_limit(max_entities));
 
   // The told forms: existentials from restriction nodes first, then one
@@ -736,7 +740,7 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
   // in order, the existentials and the forms of the triples the pieces left
   // to it, so that entities are registered and messages made as one pass
   // would.
-  PieceFinder pieces(ontology, dict, output, known_terms, min_piece);
+  PieceFinder pieces(ontology, dict, output, known_terms, min_piece, threads);
   const Restrictions restrictions = restrictions_of(dict, output);
   pieces.finish();
   Merger m(ontology, dict, max_entities, known_terms);
@@ -804,6 +808,7 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
   }
 
   MergeReport report;
+  report.finder_threads = pieces.threads();
   report.data_property_axioms = std::move(finder.data_found);
   for (size_t i = 0; i < pieces.count(); ++i) {
     const std::vector<DataPropertyFact>& more = pieces.forms(i).data_found;

@@ -71,6 +71,9 @@ struct MergeReport {
   // The data-property axioms of the output, sorted, each once (told ones
   // included: the core store holds none of them to compare with).
   std::vector<DataPropertyFact> data_property_axioms;
+  // The threads the forms of the output were found on (1: the calling
+  // thread alone).
+  size_t finder_threads = 1;
 };
 
 // The entity of `iri` as `wanted` (Class, Individual, ObjectProperty or
@@ -98,8 +101,9 @@ struct MergeReport {
 // `known_terms` (the export's `ExportSummary::entity_of_term` when `dict`
 // is the export's dictionary) spares the lookup by text of those terms.
 // An output of at least two pieces of `min_piece` triples has the forms of
-// triples over those terms found in up to four pieces on threads, with the
-// same result.
+// triples over those terms found in pieces on `threads` threads (the
+// caller's count; 0: up to four of the usable cores, 1: the calling thread
+// alone), with the same result.
 [[nodiscard]] Result<MergeReport> merge_triples_into_ontology_inner(trelvanic_core::Ontology& ontology,
                                                                     const Dictionary& dict,
                                                                     std::span<const Triple> output,
@@ -107,7 +111,8 @@ struct MergeReport {
                                                                     size_t max_axioms, size_t max_entities,
                                                                     size_t live_before,
                                                                     std::span<const uint32_t> known_terms = {},
-                                                                    size_t min_piece = kMergeMinPiece);
+                                                                    size_t min_piece = kMergeMinPiece,
+                                                                    size_t threads = 0);
 
 // The same over text triples.
 [[nodiscard]] Result<MergeReport> merge_term_triples(trelvanic_core::Ontology& ontology,

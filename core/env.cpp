@@ -132,6 +132,7 @@ std::string_view setting_keyword(Setting s) {
     case Setting::ElThreads:
     case Setting::RlThreads:
     case Setting::WriteThreads:
+    case Setting::ReadThreads:
     case Setting::RlMaxMemoryMb:
       return {};
   }

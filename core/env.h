@@ -49,6 +49,7 @@
   X(ElThreads, "TRELVANIC_EL_THREADS", Number)                         \
   X(RlThreads, "TRELVANIC_RL_THREADS", Number)                         \
   X(WriteThreads, "TRELVANIC_WRITE_THREADS", Number)                   \
+  X(ReadThreads, "TRELVANIC_READ_THREADS", Number)                     \
   X(RlMaxMemoryMb, "TRELVANIC_RL_MAX_MEMORY_MB", Number)               \
   X(MaxSwrlRules, "TRELVANIC_MAX_SWRL_RULES", Number)                 \
   X(SwrlMaxPasses, "TRELVANIC_SWRL_MAX_PASSES", Number)                \

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/env.h"
 #include "core/limits.h"
 #include "core/progress.h"
 #include "parser/load.h"
@@ -10,6 +11,12 @@
 namespace trelvanic_facade {
 
 namespace {
+
+// The threads the caller's setting gives a load's reading
+// (TRELVANIC_READ_THREADS, read at each load; 0: the default).
+uint64_t told_read_threads() {
+  return trelvanic_core::Environment::read().number(trelvanic_core::Setting::ReadThreads).value_or(0);
+}
 
 trelvanic_parser::LoadLimits limits_for(const FileRequest& request) {
   return load_limits_for(request.trusted && !request.base, request.lenient, request.limits);
@@ -34,15 +41,19 @@ trelvanic_parser::Result<trelvanic_core::Ontology> load_as_asked(const FileReque
     return trelvanic_parser::load_ontology_with_limits_and_base_inner(request.path, limits_for(request), std::nullopt,
                                                                       true, request.import_options());
   }
-  if (request.base) {
-    return request.lenient ? trelvanic_parser::load_ontology_lenient_in(*request.base, request.path)
-                           : trelvanic_parser::load_ontology_in(*request.base, request.path);
-  }
-  if (request.trusted) {
+  // The parser's entry points (load_ontology_in, load_ontology_lenient_in,
+  // load_ontology_trusted, load_ontology, load_ontology_lenient) with the
+  // caller's read threads.
+  if (request.trusted && !request.base) {
     return trelvanic_parser::load_ontology_trusted(request.path, request.lenient, trelvanic_core::Environment::read());
   }
-  return request.lenient ? trelvanic_parser::load_ontology_lenient(request.path)
-                         : trelvanic_parser::load_ontology(request.path);
+  trelvanic_parser::LoadLimits mode{.lenient = request.lenient, .validate = !request.lenient};
+  mode.threads = told_read_threads();
+  if (request.base) {
+    return trelvanic_parser::load_ontology_with_limits_and_base_inner(
+        trelvanic_parser::join_to_base(*request.base, request.path), mode, *request.base, !request.lenient);
+  }
+  return trelvanic_parser::load_ontology_with_limits_and_base_inner(request.path, mode, std::nullopt, true);
 }
 
 }  // namespace
@@ -71,7 +82,8 @@ trelvanic_parser::LoadLimits given_in_place(trelvanic_parser::LoadLimits limits,
 }  // namespace
 
 trelvanic_parser::LoadLimits load_limits_for(bool trusted, bool lenient, const LoadLimitArgs& given) {
-  const trelvanic_parser::LoadLimits mode{.lenient = lenient, .validate = !lenient};
+  trelvanic_parser::LoadLimits mode{.lenient = lenient, .validate = !lenient};
+  mode.threads = told_read_threads();
   return given_in_place(
       trusted ? trelvanic_parser::trusted_load_limits(mode, trelvanic_core::Environment::read()) : mode, given);
 }

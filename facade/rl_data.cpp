@@ -385,8 +385,8 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   // are checked once counted, below).
   constexpr size_t kRoom = 4096;
   const size_t entities = schema_.entity_count() + individuals;
-  const trelvanic_bridge::RuleLimits limits =
-      trelvanic_bridge::rule_limits(schema_, trelvanic_core::Environment::read());
+  const trelvanic_core::Environment env = trelvanic_core::Environment::read();
+  const trelvanic_bridge::RuleLimits limits = trelvanic_bridge::rule_limits(schema_, env);
   if (entities + kRoom > limits.max_entities) return std::nullopt;
 
   StoreClassification out{.names = schema_.clone(), .outcome = {}, .decided = {}};
@@ -395,7 +395,8 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   trelvanic_core::Ontology& names = out.names;
   const size_t initial = names.axioms().live_count();
   auto merged = trelvanic_bridge::merge_triples_into_ontology_inner(
-      names, dict, about_schema, {}, limits.max_axioms, limits.max_entities, initial);
+      names, dict, about_schema, {}, limits.max_axioms, limits.max_entities, initial, {}, trelvanic_bridge::kMergeMinPiece,
+      static_cast<size_t>(env.number(trelvanic_core::Setting::RlThreads).value_or(0)));
   if (!merged || !merged->clashes.empty()) return std::nullopt;
   if (!(rl ? trelvanic_bridge::apply_materializer_fallbacks(names) : trelvanic_bridge::apply_rdfs_fallbacks(names)))
     return std::nullopt;

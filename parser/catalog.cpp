@@ -63,7 +63,7 @@ Result<std::string> read_catalog_text(const std::string& path, const LoadLimits&
   auto file = open_for_load(path, base);
   if (!file) return std::unexpected(std::move(file).error());
   FileSource source(*file);
-  auto text = read_at_most(source, limits.max_file_bytes);
+  auto text = read_at_most(source, limits.max_file_bytes, limits.threads);
   if (!text) return std::unexpected(std::move(text).error());
   if (text->size() > limits.max_file_bytes || text->size() > static_cast<size_t>(INT_MAX)) {
     return std::unexpected(Error::parse(failure(path, fmt::format("larger than the file limit of {} bytes",

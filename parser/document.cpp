@@ -227,7 +227,7 @@ Result<LoadedDocument> load_document(std::string_view path, const LoadLimits& li
   if (!format) return std::unexpected(std::move(format).error());
 
   if (*format == OntologyFormat::RdfXml) {
-    auto text = read_at_most(source, limits.max_file_bytes);
+    auto text = read_at_most(source, limits.max_file_bytes, limits.threads);
     if (!text) return std::unexpected(std::move(text).error());
     if (text->size() > limits.max_file_bytes) {
       return std::unexpected(file_too_large(text->size(), limits.max_file_bytes));

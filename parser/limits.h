@@ -42,6 +42,11 @@ struct LoadLimits {
   // the reasoning over it keep them).
   uint64_t max_operands = trelvanic_core::kDefaultLimits.max_operands;
   uint64_t max_literal_bytes = trelvanic_core::kDefaultLimits.max_literal_bytes;
+  // The threads a large input is read on: the spread read of a file, the
+  // pieces of a plain N-Triples text and the graph's two indexes. 0: the
+  // default (up to four of the usable cores); 1: the calling thread alone.
+  // Whatever the count, the load gives the same ontology.
+  uint64_t threads = 0;
   // What a strict load (the default) fails on, a lenient one skips with a
   // warning; a lenient load also runs no blank-node graph check.
   bool lenient = false;

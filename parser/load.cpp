@@ -138,6 +138,7 @@ LoadLimits trusted_limits(LoadLimits limits, const trelvanic_core::Environment& 
   // long as those limits allow.
   limits.max_operands = set_by_env(env, trelvanic_core::Setting::MaxOperands, limits.max_entities);
   limits.max_literal_bytes = set_by_env(env, trelvanic_core::Setting::MaxLiteralBytes, limits.max_file_bytes);
+  limits.threads = env.number(trelvanic_core::Setting::ReadThreads).value_or(limits.threads);
   return limits;
 }
 

@@ -345,7 +345,7 @@ Result<std::size_t> TextSource::read(std::span<char> out) {
   return n;
 }
 
-Result<std::string> read_at_most(ByteSource& source, uint64_t max_bytes) {
+Result<std::string> read_at_most(ByteSource& source, uint64_t max_bytes, uint64_t threads) {
   constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
   // Stop one byte past the limit: enough to know it was exceeded.
   const uint64_t cap = max_bytes == kUnbounded ? kUnbounded : max_bytes + 1;
@@ -363,7 +363,9 @@ Result<std::string> read_at_most(ByteSource& source, uint64_t max_bytes) {
     // Grown without zeroing: the read writes the bytes that are kept.
     bytes.resize_and_overwrite(filled + want, [](char*, size_t size) { return size; });
     Result<size_t> got = 0;
-    const size_t pieces = std::min({kMaxReadPieces, trelvanic_threads::usable_cores(), want / kMinReadPieceBytes});
+    const size_t pieces = std::min<uint64_t>(
+        trelvanic_threads::told_or_usable(static_cast<size_t>(std::min<uint64_t>(threads, SIZE_MAX)), kMaxReadPieces),
+        want / kMinReadPieceBytes);
     if (filled == 0 && want >= kSpreadReadBytes && pieces >= 2 && source.reads_ahead()) {
       got = read_spread(source, std::span<char>(bytes.data(), want), pieces);
     } else {
@@ -399,7 +401,7 @@ Result<void> check_input_size(uint64_t size, const LoadLimits& limits) {
 }
 
 Result<std::string> read_limited_input(ByteSource& source, const LoadLimits& limits) {
-  auto bytes = read_at_most(source, limits.max_file_bytes);
+  auto bytes = read_at_most(source, limits.max_file_bytes, limits.threads);
   if (bytes) {
     if (auto r = check_input_size(bytes->size(), limits); !r) return std::unexpected(std::move(r).error());
   }

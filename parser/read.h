@@ -107,10 +107,12 @@ using ModelReader =
 // Reads the source to its end, but never more than `max_bytes` + 1 bytes
 // (without bound for the largest value), so that a longer input shows as
 // one byte over the limit. A read failure is `Parse` with the system's text.
-// A source that reads ahead and expects a few megabytes is read in up to
-// four pieces on threads at once (each piece also maps its part of the
-// buffer); the bytes and the failures are those of one read after another.
-[[nodiscard]] Result<std::string> read_at_most(ByteSource& source, uint64_t max_bytes);
+// A source that reads ahead and expects a few megabytes is read in pieces
+// on threads at once (each piece also maps its part of the buffer): as many
+// as `threads` tells (LoadLimits::threads; 0: up to four of the usable
+// cores, 1: one read after another); the bytes and the failures are those
+// of one read after another.
+[[nodiscard]] Result<std::string> read_at_most(ByteSource& source, uint64_t max_bytes, uint64_t threads = 0);
 
 // Reads the whole source under the size limit: `Parse` "input size {}
 // exceeds limit of {} bytes" when more than `max_file_bytes` bytes are there

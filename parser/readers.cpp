@@ -33,7 +33,8 @@ std::expected<Output, std::string> read_with_owl(std::string_view bytes, Ontolog
 
 std::expected<Output, std::string> read_with_rdf(std::string_view bytes, OntologyFormat format,
                                                  const std::string& turtle_base, uint64_t max_expanded_bytes,
-                                                 std::optional<OlderVocabularyGraph>* older_vocabulary) {
+                                                 std::optional<OlderVocabularyGraph>* older_vocabulary,
+                                                 uint64_t threads) {
   const bool turtle = format == OntologyFormat::Turtle;
   auto syntax = turtle ? trelvanic_rdf::RdfSyntax::Turtle : trelvanic_rdf::RdfSyntax::RdfXml;
   trelvanic_rdf::ReadOptions options;
@@ -41,6 +42,7 @@ std::expected<Output, std::string> read_with_rdf(std::string_view bytes, Ontolog
   options.rdfs_class_as_owl_class = !turtle;
   options.max_expanded_bytes = max_expanded_bytes;
   options.cancel = trelvanic_core::current_cancel_flag();
+  options.threads = static_cast<std::size_t>(std::min<uint64_t>(threads, SIZE_MAX));
   trelvanic_rdf::Graph graph;
   if (auto stats = trelvanic_rdf::read_rdf(bytes, syntax, graph, options); !stats) {
     return std::unexpected(stats.error().text());
@@ -85,8 +87,9 @@ std::expected<Output, std::string> read_with_rdf(std::string_view bytes, Ontolog
 }  // namespace
 
 ModelReader<trelvanic_owl::Ontology> owl_model_reader(std::string turtle_base, uint64_t max_expanded_bytes,
-                                                      std::optional<OlderVocabularyGraph>* older_vocabulary) {
-  return [turtle_base = std::move(turtle_base), max_expanded_bytes, older_vocabulary](
+                                                      std::optional<OlderVocabularyGraph>* older_vocabulary,
+                                                      uint64_t threads) {
+  return [turtle_base = std::move(turtle_base), max_expanded_bytes, older_vocabulary, threads](
              std::string_view bytes, OntologyFormat format) -> std::expected<Output, std::string> {
     switch (format) {
       case OntologyFormat::Functional:
@@ -94,7 +97,7 @@ ModelReader<trelvanic_owl::Ontology> owl_model_reader(std::string turtle_base, u
         return read_with_owl(bytes, format, max_expanded_bytes);
       case OntologyFormat::Turtle:
       case OntologyFormat::RdfXml:
-        return read_with_rdf(bytes, format, turtle_base, max_expanded_bytes, older_vocabulary);
+        return read_with_rdf(bytes, format, turtle_base, max_expanded_bytes, older_vocabulary, threads);
     }
     return std::unexpected(std::string("unknown ontology format"));
   };
@@ -104,7 +107,7 @@ Result<trelvanic_owl::Ontology> read_owl_model(ByteSource& source, OntologyForma
                                                std::string_view turtle_base,
                                                std::optional<OlderVocabularyGraph>* older_vocabulary) {
   const ModelReader<trelvanic_owl::Ontology> reader =
-      owl_model_reader(std::string(turtle_base), limits.max_expanded_bytes, older_vocabulary);
+      owl_model_reader(std::string(turtle_base), limits.max_expanded_bytes, older_vocabulary, limits.threads);
   return read_owl_model_from_reader<trelvanic_owl::Ontology>(source, format, limits, reader);
 }
 
@@ -112,7 +115,7 @@ Result<trelvanic_owl::Ontology> read_owl_model_text(std::string_view bytes, uint
                                                     const LoadLimits& limits, std::string_view turtle_base,
                                                     std::optional<OlderVocabularyGraph>* older_vocabulary) {
   const ModelReader<trelvanic_owl::Ontology> reader =
-      owl_model_reader(std::string(turtle_base), limits.max_expanded_bytes, older_vocabulary);
+      owl_model_reader(std::string(turtle_base), limits.max_expanded_bytes, older_vocabulary, limits.threads);
   return read_owl_model_from_text<trelvanic_owl::Ontology>(bytes, prescan, format, limits, reader);
 }
 

@@ -30,12 +30,14 @@ namespace trelvanic_parser {
 // `max_expanded_bytes`. With `older_vocabulary`, an RDF/XML graph that holds
 // statements in the vocabulary of the drafts before OWL 2 is kept there
 // once mapped (otherwise it is left empty), so that the DL supplements
-// (supplement.h) need not read the text again.
+// (supplement.h) need not read the text again. `threads` is the count a
+// large RDF input is read and indexed on (rdf::ReadOptions::threads; 0 the
+// default).
 [[nodiscard]] ModelReader<trelvanic_owl::Ontology> owl_model_reader(
     std::string turtle_base = {}, uint64_t max_expanded_bytes = LoadLimits{}.max_expanded_bytes,
-    std::optional<OlderVocabularyGraph>* older_vocabulary = nullptr);
+    std::optional<OlderVocabularyGraph>* older_vocabulary = nullptr, uint64_t threads = 0);
 
-// `read_owl_model_from_reader` with `owl_model_reader(turtle_base, ..., older_vocabulary)`.
+// `read_owl_model_from_reader` with `owl_model_reader(turtle_base, ..., older_vocabulary, limits.threads)`.
 [[nodiscard]] Result<trelvanic_owl::Ontology> read_owl_model(ByteSource& source, OntologyFormat format,
                                                              const LoadLimits& limits,
                                                              std::string_view turtle_base = {},

@@ -236,15 +236,18 @@ Result<SchemaAndData> load_schema_and_data(const std::string& path, const LoadLi
   options.base_iri = file_iri(*normalized);
   options.source_name = *normalized;
   options.cancel = trelvanic_core::current_cancel_flag();
+  options.threads = static_cast<size_t>(std::min<uint64_t>(limits.threads, SIZE_MAX));
+  out.graph.set_threads(options.threads);
   // A document of plain statements is read a piece at a time; any other is
   // read whole, as the loader reads it.
   auto plain = read_plain_in_pieces(*file, *size, std::max<size_t>(piece_bytes, 1), out.graph, options);
   if (!plain) return std::unexpected(std::move(plain).error());
   if (!*plain) {
     out.graph = Graph();
+    out.graph.set_threads(options.threads);
     if (auto r = file->rewind(); !r) return std::unexpected(std::move(r).error());
     FileSource source(*file);
-    auto text = read_at_most(source, limits.max_file_bytes);
+    auto text = read_at_most(source, limits.max_file_bytes, limits.threads);
     if (!text) return std::unexpected(std::move(text).error());
     if (auto r = check_input_size(text->size(), limits); !r) return std::unexpected(std::move(r).error());
     if (auto stats = trelvanic_rdf::read_rdf(*text, trelvanic_rdf::RdfSyntax::Turtle, out.graph, options); !stats)
@@ -252,6 +255,7 @@ Result<SchemaAndData> load_schema_and_data(const std::string& path, const LoadLi
   }
 
   Graph schema;
+  schema.set_threads(options.threads);
   out.data = split_schema_and_data(out.graph, schema);
   // The schema is read as the loader reads a Turtle document.
   if (const VocabularyRewrite rewrite = find_older_vocabulary(schema); rewrite.statements > 0)

@@ -89,7 +89,8 @@ std::size_t Graph::build_indexes() {
   // leaves the index to this thread, which then meets the same failure.
   bool predicate_built = false;
   std::jthread predicate_thread;
-  if (triples_.size() >= kParallelIndexTriples && trelvanic_threads::usable_cores() >= 2) {
+  index_threads_ = 1;
+  if (triples_.size() >= kParallelIndexTriples && trelvanic_threads::told_or_usable(threads_, 2) >= 2) {
     try {
       predicate_thread = std::jthread([this, n, &predicate_built] {
         try {
@@ -145,7 +146,10 @@ std::size_t Graph::build_indexes() {
       if (keyed[i].first == keyed[i - 1].first) mark(keyed[i].second);
     }
   }
-  if (predicate_thread.joinable()) predicate_thread.join();
+  if (predicate_thread.joinable()) {
+    predicate_thread.join();
+    index_threads_ = 2;
+  }
   if (duplicates > 0) {
     predicate_built = false;
     std::size_t out = 0;

@@ -49,9 +49,18 @@ class Graph {
   void replace_terms(std::span<const TermId> replacement);
 
   // Removes duplicate triples (keeping the first of each) and builds the
-  // indexes. Returns the number of duplicates removed.
+  // indexes. Returns the number of duplicates removed. A large graph builds
+  // its predicate index on a second thread unless the count its reader was
+  // told (`set_threads`) is 1; `index_threads` says how many the last build
+  // ran on (1 or 2).
   std::size_t build_indexes();
   [[nodiscard]] bool indexed() const { return indexed_; }
+  // The threads the graph's indexes may be built on: the caller's count
+  // (ReadOptions::threads), 0 for the default (2 where the process may run
+  // on two cores).
+  void set_threads(std::size_t threads) { threads_ = threads; }
+  [[nodiscard]] std::size_t threads() const { return threads_; }
+  [[nodiscard]] std::size_t index_threads() const { return index_threads_; }
 
   // Positions (into triples()) of the triples with this subject / predicate.
   [[nodiscard]] std::span<const std::uint32_t> by_subject(TermId subject) const;
@@ -82,6 +91,8 @@ class Graph {
   std::vector<TripleIds> triples_;
   std::vector<std::pair<std::string, std::string>> prefixes_;
   bool indexed_ = false;
+  std::size_t threads_ = 0;
+  std::size_t index_threads_ = 1;
   std::vector<std::uint32_t> subject_offsets_;
   std::vector<std::uint32_t> subject_positions_;
   std::vector<std::uint32_t> predicate_offsets_;

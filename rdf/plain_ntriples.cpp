@@ -664,6 +664,7 @@ std::expected<std::optional<ReadStats>, Error> read_plain_ntriples_in_pieces(
     if (cancelled) return make_error(ErrorKind::Internal, kCancelledText);
     return read_in_one_pass(text, graph, options, ntriples);
   }
+  stats.pieces = starts.size();
   return stats;
 }
 
@@ -671,7 +672,7 @@ std::expected<std::optional<ReadStats>, Error> read_plain_ntriples(std::string_v
                                                                    const ReadOptions& options,
                                                                    bool ntriples) {
   if (text.size() >= 2 * kMinPieceBytes) {
-    const std::size_t threads = std::min<std::size_t>(kMaxPieces, trelvanic_threads::usable_cores());
+    const std::size_t threads = trelvanic_threads::told_or_usable(options.threads, kMaxPieces);
     if (threads >= 2) {
       const std::vector<std::size_t> starts = plain_piece_starts(text, threads, kMinPieceBytes);
       return read_plain_ntriples_in_pieces(text, graph, options, ntriples, starts);

@@ -61,8 +61,9 @@ namespace trelvanic_rdf {
 // The statistics of the read, nothing when the document is not plain (the
 // graph is then as it was), or the error of the text's check or the
 // "cancelled" error.
-// Reads in pieces when the text is large enough and the machine has
-// threads to spare, else in one pass.
+// Reads in pieces when the text is large enough and the caller's count
+// (ReadOptions::threads; 0: up to four of the usable cores) allows more than
+// one, else in one pass; the statistics say how many pieces.
 [[nodiscard]] std::expected<std::optional<ReadStats>, Error> read_plain_ntriples(
     std::string_view text, Graph& graph, const ReadOptions& options, bool ntriples);
 

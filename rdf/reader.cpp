@@ -16,6 +16,7 @@ std::expected<ReadStats, Error> read_rdf(std::string_view text, RdfSyntax syntax
   // and a graph has about one new term per two triples.
   const std::size_t triples = text.size() / 128;
   graph.reserve(graph.size() + triples, graph.terms().size() + triples / 2);
+  graph.set_threads(options.threads);
   std::expected<ReadStats, Error> stats = make_error(ErrorKind::Internal, "unknown RDF syntax");
   switch (syntax) {
     case RdfSyntax::Turtle: stats = read_turtle(text, graph, options, false); break;

@@ -46,6 +46,10 @@ struct ReadOptions {
   // whose rdf:resource is written as the rdfs:Class IRI, types its node
   // owl:Class (a class in OWL's reading of the document).
   bool rdfs_class_as_owl_class = false;
+  // The threads a large plain N-Triples text is read on in pieces, and the
+  // graph's indexes are built on (Graph::set_threads): 0 the default, 1 the
+  // calling thread alone. The graph is the same whatever the count.
+  std::size_t threads = 0;
 };
 
 using trelvanic_owl::CancelCheck;
@@ -54,6 +58,7 @@ using trelvanic_owl::kCancelledText;
 struct ReadStats {
   std::size_t triples = 0;     // triples the parser reported
   std::size_t duplicates = 0;  // duplicate triples dropped from the graph
+  std::size_t pieces = 1;      // pieces of a plain N-Triples text read apart
 };
 
 [[nodiscard]] std::expected<ReadStats, Error> read_rdf(std::string_view text, RdfSyntax syntax,

@@ -20,4 +20,8 @@ size_t usable_cores() noexcept {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+size_t told_or_usable(size_t told, size_t most) noexcept {
+  return told != 0 ? told : std::max<size_t>(1, std::min(most, usable_cores()));
+}
+
 }  // namespace trelvanic_threads

@@ -365,6 +365,7 @@ Graph apply_vocabulary_rewrite(Graph&& graph, const VocabularyRewrite& rewrite) 
   std::vector<bool> removed(graph.size(), false);
   for (std::uint32_t pos : rewrite.removed) removed[pos] = true;
   Graph out;
+  out.set_threads(graph.threads());
   out.reserve(graph.size() + rewrite.added.size(), 0);  // the terms come with the table
   for (std::size_t i = 0; i < graph.size(); ++i) {
     if (!removed[i]) {

@@ -73,6 +73,7 @@ def apply_environment(args: argparse.Namespace) -> None:
         os.environ["TRELVANIC_DL_MAX_WORKERS"] = str(args.threads)
         os.environ["TRELVANIC_RL_THREADS"] = str(args.threads)
         os.environ["TRELVANIC_WRITE_THREADS"] = str(args.threads)
+        os.environ["TRELVANIC_READ_THREADS"] = str(args.threads)
     for dest, keyword, variable in LIMITS:
         value = getattr(args, dest, None)
         if value is not None and not accepts(_trelvanic.Reasoner, keyword):

@@ -96,8 +96,8 @@ def _shared_options() -> "_Parser":
     g.add_argument("--budget", type=_positive_seconds, metavar="SECONDS",
                    help="time budget of DL work; past it the answer is incomplete (exit 3)")
     g.add_argument("--threads", type=_positive_int, metavar="N",
-                   help="threads of the EL saturation, of the DL worker pool, of the rule engine and of the RDF "
-                        "writers")
+                   help="threads of the EL saturation, of the DL worker pool, of the rule engine, of the RDF "
+                        "writers and of the readers of large files")
     g.add_argument("--max-file-bytes", type=_positive_int, metavar="N", help="raise the file size limit")
     g.add_argument("--max-entities", type=_positive_int, metavar="N", help="raise the entity limit")
     g.add_argument("--max-axioms", type=_positive_int, metavar="N", help="raise the axiom limit")

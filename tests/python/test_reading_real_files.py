@@ -410,3 +410,27 @@ def test_turtle_reads_the_forms_of_the_drafts_before_owl2(tmp_path):
     assert dl_axioms(path) == ["SubClassOf(A MinCardinality(2 p B))", "SubClassOf(B HasSelf(p))"]
     told = Ontology.load_in(str(tmp_path), os.path.basename(path)).to_dict()["axioms"]
     assert told == [{"AsymmetricObjectProperty": iri("p")}]
+
+
+# --- the read threads ---------------------------------------------------------
+
+@pytest.mark.parametrize("trusted", [False, True])
+def test_the_read_threads_setting_leaves_the_ontology_as_it_is(tmp_path, monkeypatch, trusted):
+    """TRELVANIC_READ_THREADS (which --threads sets) tells the threads a
+    large file is read, split and indexed on; the ontology is the same
+    whatever the count, on the sandboxed and the trusted road."""
+    owl = "http://www.w3.org/2002/07/owl#"
+    rdf_type = "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type>"
+    lines = [f"<{EX}d> {rdf_type} <{owl}DatatypeProperty> ."]
+    lines += [f"<{EX}C{k}> {rdf_type} <{owl}Class> ." for k in range(7)]
+    for i in range(20000):
+        lines.append(f"<{EX}i{i}> {rdf_type} <{EX}C{i % 7}> .")
+        lines.append(f'<{EX}i{i}> <{EX}d> "v{i}" .')
+    path = write_text(tmp_path, "big.nt", "\n".join(lines) + "\n")
+    texts = {}
+    for threads in ("1", "3", ""):
+        monkeypatch.setenv("TRELVANIC_READ_THREADS", threads)
+        loaded = Ontology.load(path, trusted=True) if trusted else Ontology.load_in(str(tmp_path), "big.nt")
+        texts[threads] = loaded.serialize("ofn")
+    assert texts["1"] == texts["3"] == texts[""]
+    assert texts["1"].count("ClassAssertion(") == 20000

@@ -360,7 +360,7 @@ TEST(Merge, PiecesFindWhatOnePassFinds) {
     std::optional<trelvanic_bridge::Result<trelvanic_bridge::MergeReport>> r;
   };
   // `extra_entities`: room for that many more entities than the ontology has.
-  const auto run = [&](size_t min_piece, size_t extra_entities, std::span<const TermTriple> out) {
+  const auto run = [&](size_t min_piece, size_t extra_entities, std::span<const TermTriple> out, size_t threads = 0) {
     auto result = std::make_unique<Run>();
     Onto& x = result->x;
     for (int i = 0; i < 12; ++i) x.ind("a" + std::to_string(i));
@@ -383,7 +383,7 @@ TEST(Merge, PiecesFindWhatOnePassFinds) {
     }
     result->r = trelvanic_bridge::merge_triples_into_ontology_inner(x.o, dict, triples, {}, 1000,
                                                                     x.o.entity_count() + extra_entities,
-                                                                    x.o.axiom_count(), known, min_piece);
+                                                                    x.o.axiom_count(), known, min_piece, threads);
     return result;
   };
   const auto expect_same = [](const Run& one, const Run& cut) {
@@ -423,6 +423,15 @@ TEST(Merge, PiecesFindWhatOnePassFinds) {
     ASSERT_FALSE(*full_cut->r);
     EXPECT_EQ(full_cut->x.o.axiom_count(), 1u);
     expect_same(*full_one, *full_cut);
+  }
+  // The caller's thread count: the pieces are found on as many threads as
+  // it tells (1: the calling thread alone), with the same result.
+  for (size_t threads : {1, 2, 3}) {
+    SCOPED_TRACE(threads);
+    const auto told = run(1, 100, output, threads);
+    ASSERT_TRUE(*told->r);
+    EXPECT_EQ((*told->r)->finder_threads, threads);
+    expect_same(*one, *told);
   }
 }
 

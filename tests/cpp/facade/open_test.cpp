@@ -4,12 +4,15 @@
 // load opens nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 #include <variant>
 
 #include "../parser/temp_tree.h"
 #include "core/axiom.h"
+#include "facade/load.h"
 #include "facade/open.h"
 #include "facade/shared.h"
 #include "runners.h"
@@ -148,6 +151,21 @@ TEST(OpenSession, ASharedOntologyIsCopiedAndLinkedWithoutARun) {
   auto locked = shared->lock();
   ASSERT_TRUE(locked);
   EXPECT_EQ((**locked).axiom_count(), opened->ontology().axiom_count());
+}
+
+// The read threads the caller's setting tells reach every load's limits,
+// sandboxed, trusted and of the data road; unset, the default (0).
+TEST(ReadThreads, EveryLoadTakesTheCallersCount) {
+  for (const char* told : {static_cast<const char*>(nullptr), "1", "3"}) {
+    SCOPED_TRACE(told ? told : "unset");
+    told ? ::setenv("TRELVANIC_READ_THREADS", told, 1) : ::unsetenv("TRELVANIC_READ_THREADS");
+    const uint64_t want = told ? std::stoull(told) : 0;
+    EXPECT_EQ(load_limits_for(false, false, {}).threads, want);
+    EXPECT_EQ(load_limits_for(false, true, {}).threads, want);
+    EXPECT_EQ(load_limits_for(true, false, {}).threads, want);
+    EXPECT_EQ(data_load_limits_for({}).threads, want);
+  }
+  ::unsetenv("TRELVANIC_READ_THREADS");
 }
 
 }  // namespace

@@ -215,6 +215,28 @@ TEST(ReadPolicy, ReadInPiecesOnThreadsAsInOne) {
   }
 }
 
+// The caller's thread count: a large read is spread over as many pieces as
+// it tells (with whole reads each piece is one read ahead, and the last one
+// a second that finds the end), and told 1 it is one read after another;
+// the bytes are the same.
+TEST(ReadPolicy, SpreadOverTheThreadsTheCallerTells) {
+  const size_t size = (size_t{3} << 20) + 12345;
+  std::string text(size, '\0');
+  for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 4099) % 26);
+  const struct {
+    uint64_t threads;
+    int ahead_reads;
+  } cases[] = {{1, 0}, {2, 3}, {3, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.threads);
+    AheadReads source(text, size, size, SIZE_MAX, true);
+    auto bytes = read_at_most(source, UINT64_MAX, c.threads);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_TRUE(*bytes == text);
+    EXPECT_EQ(source.ahead_reads.load(), c.ahead_reads);
+  }
+}
+
 // A file read in pieces is the file.
 TEST(ReadPolicy, FileReadInPiecesIsTheFile) {
   TempTree tree;

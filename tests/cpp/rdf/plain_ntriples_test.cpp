@@ -326,9 +326,9 @@ TEST(PlainNTriplesPiecesTest, PiecesStartAtLineStarts) {
   }
 }
 
-// A document large enough to be read on several threads by the default
-// road gives serd's graph.
-TEST(PlainNTriplesPiecesTest, LargeDocumentReadsAsSerdDoes) {
+// A plain document of a little over a MiB (about 17,000 triples) over
+// IRIs, blank nodes and literals of every form.
+std::string large_document() {
   std::string doc;
   std::uint64_t state = 12345;
   auto next = [&](std::uint64_t n) {
@@ -349,6 +349,13 @@ TEST(PlainNTriplesPiecesTest, LargeDocumentReadsAsSerdDoes) {
     }
     doc += s + " " + p + " " + o + " .\n";
   }
+  return doc;
+}
+
+// A document large enough to be read on several threads by the default
+// road gives serd's graph.
+TEST(PlainNTriplesPiecesTest, LargeDocumentReadsAsSerdDoes) {
+  const std::string doc = large_document();
   for (bool ntriples : {false, true}) {
     SCOPED_TRACE(ntriples ? "N-Triples" : "Turtle");
     const ReadOptions options{.source_name = "doc.nt"};
@@ -367,6 +374,30 @@ TEST(PlainNTriplesPiecesTest, LargeDocumentReadsAsSerdDoes) {
     const Outcome fast = read_with(*text, true, options, false);
     EXPECT_EQ(fast, read_with(*text, true, options, true));
     EXPECT_TRUE(fast.result.ends_with(text == &bad ? "invalid UTF-8 sequence" : "NUL byte in input")) << fast.result;
+  }
+}
+
+// The caller's thread count: a large document is read in as many pieces as
+// it tells (1: in one pass) and its graph's indexes are built on a second
+// thread only when it tells more than one; the graph is the same.
+TEST(PlainNTriplesPiecesTest, ReadOnTheThreadsTheCallerTells) {
+  const std::string doc = large_document();
+  Graph one;
+  ASSERT_TRUE(read_rdf(doc, RdfSyntax::NTriples, one, ReadOptions{.threads = 1}));
+  const struct {
+    std::size_t threads;
+    std::size_t pieces;
+    std::size_t index_threads;
+  } cases[] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.threads);
+    Graph g;
+    auto stats = read_rdf(doc, RdfSyntax::NTriples, g, ReadOptions{.threads = c.threads});
+    ASSERT_TRUE(stats) << stats.error().message;
+    EXPECT_EQ(stats->pieces, c.pieces);
+    EXPECT_EQ(g.index_threads(), c.index_threads);
+    EXPECT_EQ(g.triples(), one.triples());
+    EXPECT_EQ(g.terms().size(), one.terms().size());
   }
 }
 
