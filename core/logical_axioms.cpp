@@ -63,7 +63,31 @@ std::vector<CeId> LogicalAxioms::atomics(std::span<const EntityId> classes) {
 
 DeId LogicalAxioms::literal(LiteralView v) {
   const EntityId datatype = o_.lookup_entity(v.datatype).value_or(kNoDatatype);
-  return intern_literal(v.lexical, datatype);
+  if (datatype != kNoDatatype || work_) {
+    const DeId id = intern_literal(v.lexical, datatype);
+    if (datatype == kNoDatatype) unnamed_datatype_.try_emplace(id.value, v.datatype);
+    return id;
+  }
+  // Literals of different unnamed datatypes are different values: one
+  // expression per lexical form and datatype IRI, which keeps the IRI.
+  auto [it, added] = unnamed_literal_.try_emplace(std::pair(std::string(v.lexical), std::string(v.datatype)), 0);
+  if (added) {
+    it->second = static_cast<uint32_t>(de_base_ + own_.append_de(DataExpr::literal(it->first.first, datatype)).value);
+    unnamed_datatype_.emplace(it->second, v.datatype);
+  }
+  return DeId(it->second);
+}
+
+std::string_view LogicalAxioms::literal_datatype_iri(DeId id) const {
+  if (!has_de(id)) return {};
+  const DataExprView e = de(id);
+  if (e.kind != DeKind::Literal) return {};
+  if (e.datatype() == kNoDatatype) {
+    const auto it = unnamed_datatype_.find(id.value);
+    return it == unnamed_datatype_.end() ? std::string_view() : std::string_view(it->second);
+  }
+  const auto iri = o_.entity_iri(e.datatype());
+  return iri ? *iri : std::string_view();
 }
 
 const DlAxiom& LogicalAxioms::present(const AxiomView& a) {

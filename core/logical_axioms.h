@@ -22,7 +22,10 @@
 // interning them into a copy of the ontology would get; a literal is the
 // view's own even where the store holds an equal one), so the expressions
 // an axiom names are read through the view (`ce`, `de`), whose counts grow
-// during the walk.
+// during the walk. A told literal whose datatype names no entity holds
+// `kNoDatatype` and keeps its IRI (`literal_datatype_iri`), so that a
+// reader needs no copy of the ontology to register it. A reader that
+// indexed the walk's sources reads one axiom back with `at`.
 //
 // A translation that works in a copy of the ontology of its own (the
 // tableau's adds its fresh names there) takes `interning(copy)` instead:
@@ -35,10 +38,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "core/axiom.h"
 #include "core/dl_expr.h"
@@ -98,6 +104,15 @@ class LogicalAxioms {
     return id.value < de_base_ || work_ ? o_.dl().de(id) : own_.de(DeId(id.value - de_base_));
   }
 
+  // The datatype IRI of a literal (`DeKind::Literal`) read through the
+  // view, also where its datatype names no entity (`kNoDatatype`): a told
+  // literal keeps the IRI it was written with. Empty for any other form.
+  [[nodiscard]] std::string_view literal_datatype_iri(DeId id) const;
+
+  // The class an expression names, when it is a named class (an atomic
+  // expression); none for any other form or an id past the count.
+  [[nodiscard]] std::optional<EntityId> named_class(CeId c) const;
+
   // `f(LogicalSource, const DlAxiom&)` for each told axiom, then
   // `f(LogicalSource, DlAxiomView)` for each axiom of the expression store,
   // while `f` answers true. A store axiom's view is valid until `f` changes
@@ -121,6 +136,23 @@ class LogicalAxioms {
     }
   }
 
+  // `f` for one axiom, as `for_each` presents it: a live told axiom (inferred
+  // ones too) by its id, or a row of the expression store by its position
+  // (a reader that indexed the walk's sources reads them back). False
+  // without calling `f` when `from` names none.
+  template <class F>
+  bool at(LogicalSource from, F&& f) {
+    if (from.told) {
+      const AxiomStore& store = o_.axioms();
+      if (from.index >= store.size() || store.is_removed(AxiomId(from.index))) return false;
+      f(present(store.view(AxiomId(from.index))));
+      return true;
+    }
+    if (from.index >= o_.dl().axiom_count()) return false;
+    f(o_.dl().axiom(from.index));
+    return true;
+  }
+
  private:
   CeId intern(const ClassExpr& e);
   DeId intern_literal(std::string_view lexical, EntityId datatype);
@@ -133,8 +165,6 @@ class LogicalAxioms {
   void note_told(const DlAxiom& form);
   void seal_told();
   [[nodiscard]] bool told_again(const DlAxiomView& row) const;
-  // The class of a class assertion whose expression is a named class.
-  [[nodiscard]] std::optional<EntityId> named_class(CeId c) const;
 
   LogicalAxioms(const Ontology& o, Ontology* work) : o_(o), work_(work) {}
 
@@ -148,6 +178,11 @@ class LogicalAxioms {
   // Class entity -> its atomic expression (0: none yet, else the id + 1).
   std::vector<uint32_t> atomic_;
   std::vector<std::tuple<DlAxiomKind, uint32_t, uint32_t>> told_repeatable_;
+  // The datatype IRIs of the view's own literals whose datatype names no
+  // entity, by DeId value.
+  absl::flat_hash_map<uint32_t, std::string> unnamed_datatype_;
+  // The view's own literals of such datatypes, by lexical form and IRI.
+  absl::flat_hash_map<std::pair<std::string, std::string>, uint32_t> unnamed_literal_;
 };
 
 }  // namespace trelvanic_core

@@ -7,18 +7,18 @@
 #include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/logical_axioms.h"
 
 namespace trelvanic_dl {
 
-using trelvanic_core::AxiomId;
-using trelvanic_core::AxiomKind;
-using trelvanic_core::AxiomView;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
 using trelvanic_core::ClassExprView;
 using trelvanic_core::DlAxiomKind;
 using trelvanic_core::DlStore;
 using trelvanic_core::EntityId;
+using trelvanic_core::LogicalAxioms;
+using trelvanic_core::LogicalSource;
 using trelvanic_core::Ontology;
 
 namespace {
@@ -58,14 +58,14 @@ std::optional<Bound> lower_bound(const ClassExprView& e) {
 }
 
 // ∃R.⊤ or ≥1 R.⊤ (what one R-link proves): the role R, or none.
-std::optional<DirectedRole> has_successor_role(const Ontology& ontology, const AboxFacts& facts, CeId x) {
-  const DlStore& dl = ontology.dl();
-  if (!dl.has_ce(x)) return std::nullopt;
-  auto e = dl.ce(x);
+std::optional<DirectedRole> has_successor_role(const LogicalAxioms& view, const AboxFacts& facts, CeId x) {
+  if (!view.has_ce(x)) return std::nullopt;
+  auto e = view.ce(x);
   const bool some = e.kind == CeKind::Some || (e.kind == CeKind::MinCardinality && e.n() == 1);
-  if (!some || !is_top_filler(ontology, facts.standard().thing, e.filler())) return std::nullopt;
+  if (!some || !is_top_filler(view, facts.standard().thing, e.filler())) return std::nullopt;
   return role_of(e);
 }
+
 
 }  // namespace
 
@@ -73,15 +73,27 @@ bool abox_property_characteristic_clash(const Ontology& ontology, const AboxFact
   std::vector<EntityId> irreflexive, asymmetric;
   using trelvanic_core::characteristic_of;
   using trelvanic_core::PropertyCharacteristic;
-  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    const auto c = characteristic_of(axiom.kind());
-    if (c == PropertyCharacteristic::Irreflexive) irreflexive.push_back(axiom.id(0));
-    if (c == PropertyCharacteristic::Asymmetric) asymmetric.push_back(axiom.id(0));
+  LogicalAxioms(ontology).for_each([&](LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES {
+        const auto c = characteristic_of(axiom.kind);
+        if (c == PropertyCharacteristic::Irreflexive) irreflexive.push_back(axiom.property());
+        if (c == PropertyCharacteristic::Asymmetric) asymmetric.push_back(axiom.property());
+        break;
+      }
+      TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
+    }
+    return true;
   });
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i)
-    if (characteristic_of(dl.axiom_kind(i)) == PropertyCharacteristic::Irreflexive)
-      irreflexive.push_back(dl.axiom(i).property());
 
   for (EntityId p : irreflexive) {
     const DirectedRole r{p, false};
@@ -163,46 +175,69 @@ bool abox_positive_negative_property_clash(const Ontology& ontology, const AboxF
     auto next = facts.successors(s, {p, false});
     return std::find(next.begin(), next.end(), o) != next.end();
   };
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind == DlAxiomKind::NegativeObjectPropertyAssertion &&
-        linked(axiom.subject(), axiom.property(), axiom.object()))
-      return true;
-  }
   bool clash = false;
-  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    if (!clash && axiom.kind() == AxiomKind::NegativeObjectPropertyAssertion)
-      clash = linked(axiom.id(0), axiom.id(1), axiom.id(2));
+  LogicalAxioms(ontology).for_each([&](LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      case DlAxiomKind::NegativeObjectPropertyAssertion:
+        clash = linked(axiom.subject(), axiom.property(), axiom.object());
+        break;
+      case DlAxiomKind::NegativeDataPropertyAssertion:
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
+    }
+    return !clash;
   });
   return clash;
 }
 
 bool abox_property_self_disjoint_clash(const Ontology& ontology, const AboxFacts& facts) {
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind != DlAxiomKind::DisjointObjectProperties) continue;
-    auto props = axiom.entities();
-    for (size_t j = 0; j < props.size(); ++j)
-      for (size_t k = j + 1; k < props.size(); ++k)
-        if (props[j] == props[k] && facts.has_link({props[j], false})) return true;
-  }
-  return false;
+  bool clash = false;
+  LogicalAxioms(ontology).for_each([&](LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      case DlAxiomKind::DisjointObjectProperties: {
+        auto props = axiom.entities();
+        for (size_t j = 0; j < props.size() && !clash; ++j)
+          for (size_t k = j + 1; k < props.size() && !clash; ++k)
+            clash = props[j] == props[k] && facts.has_link({props[j], false});
+        break;
+      }
+      case DlAxiomKind::SubObjectPropertyChain:
+      case DlAxiomKind::SubObjectPropertyOf:
+      case DlAxiomKind::DisjointRoles:
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
+    }
+    return !clash;
+  });
+  return clash;
 }
 
 bool abox_self_disjoint_restriction_clash(const Ontology& ontology, const AboxFacts& facts) {
-  const DlStore& dl = ontology.dl();
+  LogicalAxioms view(ontology);
   auto nothing = facts.standard().nothing;
   auto is_bottom = [&](CeId x) {
-    if (!dl.has_ce(x)) return false;
-    auto e = dl.ce(x);
+    if (!view.has_ce(x)) return false;
+    auto e = view.ce(x);
     return e.kind == CeKind::Bottom || (e.kind == CeKind::Atomic && nothing && e.entity() == *nothing);
   };
   auto instantiated = [&](CeId x) {
-    if (!dl.has_ce(x)) return false;
-    if (auto role = has_successor_role(ontology, facts, x)) return facts.has_link(*role);
-    auto e = dl.ce(x);
+    if (!view.has_ce(x)) return false;
+    if (auto role = has_successor_role(view, facts, x)) return facts.has_link(*role);
+    auto e = view.ce(x);
     for (const auto& [a, types] : facts.types()) {
       if (e.kind == CeKind::Atomic ? types.named.contains(e.entity().value)
                                    : std::find(types.exprs.begin(), types.exprs.end(), x) != types.exprs.end())
@@ -217,16 +252,30 @@ bool abox_self_disjoint_restriction_clash(const Ontology& ontology, const AboxFa
   }
   // X is empty when stated disjoint with itself (DisjointClasses(X X),
   // which the loader may store as X ⊑ ⊥).
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind == DlAxiomKind::SubClassOf && is_bottom(axiom.sup()) && instantiated(axiom.sub())) return true;
-    if (axiom.kind != DlAxiomKind::DisjointClasses) continue;
-    auto ops = axiom.classes();
-    for (size_t j = 0; j < ops.size(); ++j)
-      for (size_t k = j + 1; k < ops.size(); ++k)
-        if (ops[j] == ops[k] && instantiated(ops[j])) return true;
-  }
-  return false;
+  bool clash = false;
+  view.for_each([&](LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      case DlAxiomKind::SubClassOf: clash = is_bottom(axiom.sup()) && instantiated(axiom.sub()); break;
+      case DlAxiomKind::DisjointClasses: {
+        auto ops = axiom.classes();
+        for (size_t j = 0; j < ops.size() && !clash; ++j)
+          for (size_t k = j + 1; k < ops.size() && !clash; ++k) clash = ops[j] == ops[k] && instantiated(ops[j]);
+        break;
+      }
+      case DlAxiomKind::EquivalentClasses:
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
+    }
+    return !clash;
+  });
+  return clash;
 }
 
 bool abox_complement_typing_clash(const Ontology& ontology, const AboxFacts& facts) {
@@ -248,36 +297,41 @@ bool abox_complement_typing_clash(const Ontology& ontology, const AboxFacts& fac
 bool abox_complement_existential_property_clash(const Ontology& ontology, const AboxFacts& facts) {
   // Named classes A with ∃R.⊤ ⊑ A, with their roles R.
   absl::flat_hash_map<uint32_t, std::vector<DirectedRole>> implied_by_successor;
-  const DlStore& dl = ontology.dl();
-  auto atomic = [&](CeId x) -> std::optional<EntityId> {
-    if (!dl.has_ce(x) || dl.ce(x).kind != CeKind::Atomic) return std::nullopt;
-    return dl.ce(x).entity();
-  };
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind == DlAxiomKind::EquivalentClasses) {
-      for (CeId named : axiom.classes())
-        if (auto a = atomic(named))
-          for (CeId other : axiom.classes())
-            if (auto r = has_successor_role(ontology, facts, other)) implied_by_successor[a->value].push_back(*r);
-    } else if (axiom.kind == DlAxiomKind::SubClassOf) {
-      if (auto a = atomic(axiom.sup()))
-        if (auto r = has_successor_role(ontology, facts, axiom.sub())) implied_by_successor[a->value].push_back(*r);
-    } else if (axiom.kind == DlAxiomKind::ObjectPropertyDomain) {
-      if (auto a = atomic(axiom.domain())) implied_by_successor[a->value].push_back({axiom.property(), false});
-    } else if (axiom.kind == DlAxiomKind::ObjectPropertyRange) {
-      if (auto a = atomic(axiom.range())) implied_by_successor[a->value].push_back({axiom.property(), true});
+  LogicalAxioms view(ontology);
+  auto atomic = [&](CeId x) { return view.named_class(x); };
+  view.for_each([&](LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      case DlAxiomKind::EquivalentClasses:
+        for (CeId named : axiom.classes())
+          if (auto a = atomic(named))
+            for (CeId other : axiom.classes())
+              if (auto r = has_successor_role(view, facts, other)) implied_by_successor[a->value].push_back(*r);
+        break;
+      case DlAxiomKind::SubClassOf:
+        if (auto a = atomic(axiom.sup()))
+          if (auto r = has_successor_role(view, facts, axiom.sub())) implied_by_successor[a->value].push_back(*r);
+        break;
+      case DlAxiomKind::ObjectPropertyDomain:
+        if (auto a = atomic(axiom.domain())) implied_by_successor[a->value].push_back({axiom.property(), false});
+        break;
+      case DlAxiomKind::ObjectPropertyRange:
+        if (auto a = atomic(axiom.range())) implied_by_successor[a->value].push_back({axiom.property(), true});
+        break;
+      case DlAxiomKind::DisjointClasses:
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
     }
-  }
-  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    if (axiom.kind() == AxiomKind::ObjectPropertyDomain)
-      implied_by_successor[axiom.id(1).value].push_back({axiom.id(0), false});
-    if (axiom.kind() == AxiomKind::ObjectPropertyRange)
-      implied_by_successor[axiom.id(1).value].push_back({axiom.id(0), true});
+    return true;
   });
   return any_expr_type(ontology, facts, [&](EntityId x, const ClassExprView& e) {
     if (e.kind != CeKind::Not) return false;
-    if (auto r = has_successor_role(ontology, facts, e.operand())) return !facts.successors(x, *r).empty();
+    if (auto r = has_successor_role(view, facts, e.operand())) return !facts.successors(x, *r).empty();
     auto a = atomic(e.operand());
     if (!a) return false;
     auto it = implied_by_successor.find(a->value);
@@ -312,14 +366,28 @@ bool abox_min_card_exceeds_individual_max_card_clash(const Ontology& ontology, c
 
 bool abox_functional_different_individuals_clash(const Ontology& ontology, const AboxFacts& facts) {
   std::vector<DirectedRole> at_most_one;
-  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    if (axiom.kind() == AxiomKind::FunctionalObjectProperty) at_most_one.push_back({axiom.id(0), false});
-    if (axiom.kind() == AxiomKind::InverseFunctionalObjectProperty) at_most_one.push_back({axiom.id(0), true});
+  using trelvanic_core::PropertyCharacteristic;
+  LogicalAxioms(ontology).for_each([&](LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES {
+        const auto c = trelvanic_core::characteristic_of(axiom.kind);
+        if (c == PropertyCharacteristic::Functional) at_most_one.push_back({axiom.property(), false});
+        if (c == PropertyCharacteristic::InverseFunctional) at_most_one.push_back({axiom.property(), true});
+        break;
+      }
+      TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
+    }
+    return true;
   });
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i)
-    if (dl.axiom(i).kind == DlAxiomKind::InverseFunctionalObjectProperty)
-      at_most_one.push_back({dl.axiom(i).property(), true});
   for (DirectedRole r : at_most_one)
     for (EntityId a : facts.subjects(r))
       if (facts.has_different(facts.successors(a, r), 2)) return true;

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/logical_axioms.h"
 
 namespace trelvanic_dl {
 
-using trelvanic_core::AxiomId;
-using trelvanic_core::AxiomKind;
-using trelvanic_core::AxiomView;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
 using trelvanic_core::DlAxiomKind;
@@ -39,36 +36,23 @@ struct ClassConsequences {
 
 using ClassIndex = absl::flat_hash_map<uint32_t, ClassConsequences>;
 
-ClassIndex index_class_consequences(const Ontology& ontology) {
-  ClassIndex index;
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind == DlAxiomKind::SubClassOf) {
-      if (!dl.has_ce(axiom.sub()) || !dl.has_ce(axiom.sup())) continue;
-      auto sub = dl.ce(axiom.sub());
-      if (sub.kind == CeKind::Atomic) index[sub.entity().value].exprs.push_back(axiom.sup());
-    } else if (axiom.kind == DlAxiomKind::EquivalentClasses) {
-      for (CeId named : axiom.classes()) {
-        if (!dl.has_ce(named) || dl.ce(named).kind != CeKind::Atomic) continue;
-        auto& out = index[dl.ce(named).entity().value].exprs;
-        for (CeId other : axiom.classes())
-          if (other != named) out.push_back(other);
-      }
-    }
+// Files a class axiom's consequences for the named classes it has on the
+// left: a named superclass or definition under `named`, an existential
+// ∃p.F of a property and a named filler under `exists`, any other
+// expression under `exprs`.
+void index_class_axiom(const trelvanic_core::LogicalAxioms& view, ClassIndex& index, EntityId sub, CeId sup) {
+  if (auto named = view.named_class(sup)) {
+    index[sub.value].named.push_back(*named);
+    return;
   }
-  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    if (axiom.kind() == AxiomKind::SubClassOf) {
-      index[axiom.id(0).value].named.push_back(axiom.id(1));
-    } else if (axiom.kind() == AxiomKind::EquivalentClasses) {
-      for (EntityId c : axiom.operands())
-        for (EntityId d : axiom.operands())
-          if (c != d) index[c.value].named.push_back(d);
-    } else if (axiom.kind() == AxiomKind::SubClassOfExistential) {
-      index[axiom.id(0).value].exists.emplace_back(axiom.id(1), axiom.id(2));
+  if (!view.has_ce(sup)) return;
+  const auto e = view.ce(sup);
+  if (e.kind == CeKind::Some && !e.role().is_inverse() && e.filler())
+    if (auto filler = view.named_class(*e.filler())) {
+      index[sub.value].exists.emplace_back(e.role().property, *filler);
+      return;
     }
-  });
-  return index;
+  index[sub.value].exprs.push_back(sup);
 }
 
 // Walks from an individual's asserted classes to every conjunct they bring.
@@ -133,13 +117,7 @@ class TypeWalk {
 }  // namespace
 
 bool is_top_filler(const Ontology& ontology, std::optional<EntityId> thing, std::optional<CeId> filler) {
-  if (!filler) return true;
-  const DlStore& dl = ontology.dl();
-  if (!dl.has_ce(*filler)) return false;
-  auto expr = dl.ce(*filler);
-  if (expr.kind == CeKind::Top) return true;
-  if (expr.kind != CeKind::Atomic) return false;
-  return thing && expr.entity() == *thing;
+  return is_top_filler(ontology.dl(), thing, filler);
 }
 
 void AboxFacts::add_edge(EntityId s, DirectedRole r, EntityId o) {
@@ -212,7 +190,6 @@ AboxFacts AboxFacts::collect(const Ontology& ontology, const trelvanic_core::Sta
                              const trelvanic_core::RoleClosure& told_roles) {
   AboxFacts facts;
   facts.standard_ = standard;
-  const DlStore& dl = ontology.dl();
 
   // The role hierarchy as far as it bears on links.
   facts.roles_ = told_roles;
@@ -226,24 +203,44 @@ AboxFacts AboxFacts::collect(const Ontology& ontology, const trelvanic_core::Sta
   };
   std::vector<std::pair<EntityId, std::vector<CeId>>> asserted_exprs;
   std::vector<std::pair<EntityId, EntityId>> asserted_named;
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind == DlAxiomKind::ObjectPropertyAssertion) {
-      facts.add_edge(axiom.subject(), directed(axiom.role()), axiom.object());
-    } else if (axiom.kind == DlAxiomKind::DifferentIndividuals) {
-      add_group(axiom.entities());
-    } else if (axiom.kind == DlAxiomKind::ClassAssertion) {
-      asserted_exprs.push_back({axiom.individual(), {axiom.class_expr()}});
+  ClassIndex index;
+  trelvanic_core::LogicalAxioms view(ontology);
+  view.for_each([&](trelvanic_core::LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      case DlAxiomKind::ObjectPropertyAssertion:
+        facts.add_edge(axiom.subject(), directed(axiom.role()), axiom.object());
+        break;
+      case DlAxiomKind::DifferentIndividuals: add_group(axiom.entities()); break;
+      case DlAxiomKind::ClassAssertion:
+        if (auto named = view.named_class(axiom.class_expr())) {
+          asserted_named.emplace_back(axiom.individual(), *named);
+        } else {
+          asserted_exprs.push_back({axiom.individual(), {axiom.class_expr()}});
+        }
+        break;
+      case DlAxiomKind::SubClassOf:
+        if (auto sub = view.named_class(axiom.sub())) index_class_axiom(view, index, *sub, axiom.sup());
+        break;
+      case DlAxiomKind::EquivalentClasses: {
+        const auto classes = axiom.classes();
+        for (CeId c : classes)
+          if (auto named = view.named_class(c))
+            for (CeId other : classes)
+              if (other != c) index_class_axiom(view, index, *named, other);
+        break;
+      }
+      case DlAxiomKind::DisjointClasses:
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      case DlAxiomKind::DataPropertyAssertion:
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      case DlAxiomKind::SameIndividual:
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
     }
-  }
-  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    if (axiom.kind() == AxiomKind::ObjectPropertyAssertion) {
-      facts.add_edge(axiom.id(0), {axiom.id(1), false}, axiom.id(2));
-    } else if (axiom.kind() == AxiomKind::DifferentIndividuals) {
-      add_group(axiom.operands());
-    } else if (axiom.kind() == AxiomKind::ClassAssertion) {
-      asserted_named.emplace_back(axiom.id(0), axiom.id(1));
-    }
+    return true;
   });
 
   // Types: gather each individual's asserted classes, then walk them.
@@ -253,7 +250,6 @@ AboxFacts AboxFacts::collect(const Ontology& ontology, const trelvanic_core::Sta
     s.insert(s.end(), exprs.begin(), exprs.end());
   }
   for (auto [a, c] : asserted_named) seeds[a.value].second.push_back(c);
-  const ClassIndex index = index_class_consequences(ontology);
   uint64_t budget = kTypeStepBudget;
   TypeWalk walk(ontology, index, budget);
   for (auto& [a, seed] : seeds) walk.run(facts.types_[a], std::move(seed.first), std::move(seed.second));

@@ -14,8 +14,9 @@
 //     invented.
 //   - types: for each individual, the conjuncts it must satisfy: its
 //     asserted class expressions split at intersections, closed under the
-//     named superclasses and definitions of the named classes met (told and
-//     DL-store SubClassOf and EquivalentClasses, told existentials).
+//     named superclasses and definitions of the named classes met
+//     (SubClassOf and EquivalentClasses read through core/logical_axioms.h;
+//     an existential ∃p.F of a property and a named class kept as (p, F)).
 //   - different: pairs named in one DifferentIndividuals axiom.
 // The walks share one step budget; past it the facts stop growing, which
 // only weakens the checks that read them.
@@ -31,6 +32,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include "core/dl_expr.h"
 #include "core/ids.h"
 #include "core/ontology.h"
 #include "core/role_closure.h"
@@ -44,8 +46,9 @@ using DirectedRole = trelvanic_core::DirectedRole;
 // The conjuncts an individual must satisfy.
 struct IndividualTypes {
   absl::flat_hash_set<uint32_t> named;        // class EntityId values
-  std::vector<trelvanic_core::CeId> exprs;    // complex conjuncts, each once
-  // Told existentials ∃p.F with a named filler: (p, F).
+  // Complex conjuncts, each once: ids of the ontology's expression store.
+  std::vector<trelvanic_core::CeId> exprs;
+  // Existentials ∃p.F of a property and a named filler, as (p, F).
   std::vector<std::pair<trelvanic_core::EntityId, trelvanic_core::EntityId>> told_exists;
 };
 
@@ -90,7 +93,18 @@ class AboxFacts {
 };
 
 // Whether a restriction's filler is ⊤: none given, the top expression or
-// owl:Thing (`thing`, when the ontology registers it).
+// owl:Thing (`thing`, when the ontology registers it), read from `exprs`
+// (the ontology's expression store, or a logical-axiom view of it).
+template <class Exprs>
+[[nodiscard]] bool is_top_filler(const Exprs& exprs, std::optional<trelvanic_core::EntityId> thing,
+                                 std::optional<trelvanic_core::CeId> filler) {
+  if (!filler) return true;
+  if (!exprs.has_ce(*filler)) return false;
+  const auto expr = exprs.ce(*filler);
+  if (expr.kind == trelvanic_core::CeKind::Top) return true;
+  if (expr.kind != trelvanic_core::CeKind::Atomic) return false;
+  return thing && expr.entity() == *thing;
+}
 [[nodiscard]] bool is_top_filler(const trelvanic_core::Ontology& ontology, std::optional<trelvanic_core::EntityId> thing,
                                  std::optional<trelvanic_core::CeId> filler);
 

@@ -4,16 +4,12 @@
 
 #include <absl/container/flat_hash_set.h>
 
-#include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
 #include "core/logical_axioms.h"
 
 namespace trelvanic_dl {
 
-using trelvanic_core::AxiomId;
-using trelvanic_core::AxiomKind;
-using trelvanic_core::AxiomView;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
 using trelvanic_core::ClassExpr;
@@ -49,21 +45,33 @@ class AssertedTypeTests {
   AssertedTypeTests(const Ontology& ontology, trelvanic_alc::Tableau& tableau)
       : ontology_(ontology), tableau_(tableau) {}
 
+  // In the order of the logical-axiom view.
   Result<bool> any_unsatisfiable() {
-    const DlStore& dl = ontology_.dl();
-    for (size_t i = 0; i < dl.axiom_count(); ++i) {
-      auto axiom = dl.axiom(i);
-      if (axiom.kind != DlAxiomKind::ClassAssertion || !dl.has_ce(axiom.class_expr())) continue;
-      auto e = dl.ce(axiom.class_expr());
-      auto unsat = e.kind == CeKind::Atomic ? named_unsatisfiable(e.entity()) : expr_unsatisfiable(axiom.class_expr());
-      if (!unsat || *unsat) return unsat;
-    }
-    std::vector<EntityId> told;
-    ontology_.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-      if (axiom.kind() == AxiomKind::ClassAssertion) told.push_back(axiom.id(1));
+    std::vector<std::pair<std::optional<EntityId>, CeId>> asserted;  // (named class, or the expression)
+    trelvanic_core::LogicalAxioms view(ontology_);
+    view.for_each([&](trelvanic_core::LogicalSource, const auto& axiom) {
+      switch (axiom.kind) {
+        case DlAxiomKind::ClassAssertion:
+          if (view.has_ce(axiom.class_expr())) asserted.emplace_back(view.named_class(axiom.class_expr()), axiom.class_expr());
+          break;
+        case DlAxiomKind::ObjectPropertyAssertion:
+        case DlAxiomKind::DataPropertyAssertion:
+        TRELVANIC_DL_CLASS_AXIOM_CASES
+        TRELVANIC_DL_DOMAIN_RANGE_CASES
+        TRELVANIC_DL_ROLE_INCLUSION_CASES
+        TRELVANIC_DL_CHARACTERISTIC_CASES
+        TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+        TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+        TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+        TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+        TRELVANIC_DL_OTHER_AXIOM_CASES break;
+      }
+      return true;
     });
-    for (EntityId c : told) {
-      auto unsat = named_unsatisfiable(c);
+    // An expression that is not a named class is one of the ontology's
+    // store (a told assertion is of a named class), which the tableau reads.
+    for (const auto& [named, x] : asserted) {
+      auto unsat = named ? named_unsatisfiable(*named) : expr_unsatisfiable(x);
       if (!unsat || *unsat) return unsat;
     }
     return false;
@@ -145,20 +153,39 @@ Result<uint8_t> abox_exists_forall_role_clash(trelvanic_alc::Tableau& tableau, c
 }
 
 bool named_class_skip_atomic_unsat_precheck(const Ontology& ontology, EntityId cls) {
-  const DlStore& dl = ontology.dl();
-  auto self = dl.find_ce(ClassExpr::atomic(cls));
-  if (!self) return false;
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind == DlAxiomKind::EquivalentClasses) {
-      auto ops = axiom.classes();
-      const bool names = std::find(ops.begin(), ops.end(), *self) != ops.end();
-      if (names && std::any_of(ops.begin(), ops.end(), [&](CeId c) { return c != *self; })) return true;
-    } else if (axiom.kind == DlAxiomKind::SubClassOf && axiom.sub() == *self) {
-      if (!dl.has_ce(axiom.sup()) || dl.ce(axiom.sup()).kind != CeKind::Atomic) return true;
+  trelvanic_core::LogicalAxioms view(ontology);
+  // A definition or superclass beyond named classes and the existentials
+  // of a property and a named class.
+  auto complex = [&](CeId c) {
+    if (view.named_class(c)) return false;
+    if (!view.has_ce(c)) return true;
+    const auto e = view.ce(c);
+    return e.kind != CeKind::Some || e.role().is_inverse() || !e.filler() || !view.named_class(*e.filler());
+  };
+  bool skip = false;
+  view.for_each([&](trelvanic_core::LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      case DlAxiomKind::EquivalentClasses: {
+        auto ops = axiom.classes();
+        const bool names = std::any_of(ops.begin(), ops.end(), [&](CeId c) { return view.named_class(c) == cls; });
+        skip = names && std::any_of(ops.begin(), ops.end(), complex);
+        break;
+      }
+      case DlAxiomKind::SubClassOf: skip = view.named_class(axiom.sub()) == cls && complex(axiom.sup()); break;
+      case DlAxiomKind::DisjointClasses:
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
     }
-  }
-  return false;
+    return !skip;
+  });
+  return skip;
 }
 
 Result<bool> abox_atomic_class_unsatisfiable(const Ontology& ontology, trelvanic_alc::Tableau& tableau) {
@@ -167,18 +194,23 @@ Result<bool> abox_atomic_class_unsatisfiable(const Ontology& ontology, trelvanic
 }
 
 bool abox_has_interacting_assertions(const Ontology& ontology) {
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    const DlAxiomKind k = dl.axiom(i).kind;
-    if (k == DlAxiomKind::DataPropertyAssertion || k == DlAxiomKind::ObjectPropertyAssertion ||
-        k == DlAxiomKind::SameIndividual || k == DlAxiomKind::DifferentIndividuals)
-      return true;
-  }
   bool found = false;
-  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    const AxiomKind k = axiom.kind();
-    found = found || k == AxiomKind::ObjectPropertyAssertion || k == AxiomKind::SameIndividual ||
-            k == AxiomKind::DifferentIndividuals;
+  trelvanic_core::LogicalAxioms(ontology).for_each([&](trelvanic_core::LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      case DlAxiomKind::ObjectPropertyAssertion:
+      case DlAxiomKind::DataPropertyAssertion:
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES found = true; break;
+      case DlAxiomKind::ClassAssertion:
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
+    }
+    return !found;
   });
   return found;
 }

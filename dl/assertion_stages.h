@@ -47,8 +47,9 @@ struct ClassRef {
 // proves unsatisfiable. Ontologies above 150 entities are not tested.
 [[nodiscard]] Result<bool> abox_atomic_class_unsatisfiable(const trelvanic_core::Ontology& ontology,
                                                            trelvanic_alc::Tableau& tableau);
-// Classes tested by name only when they have no definition and no complex
-// told superclass; the others are left to the whole-ontology tableau.
+// Classes tested by name only when no definition or superclass of theirs
+// goes beyond named classes and existentials ∃p.B of a property and a named
+// class; the others are left to the whole-ontology tableau.
 [[nodiscard]] bool named_class_skip_atomic_unsat_precheck(const trelvanic_core::Ontology& ontology,
                                                           trelvanic_core::EntityId cls);
 // Gate of stage class_assertion_kb: property, equality or difference

@@ -24,7 +24,6 @@
 
 namespace trelvanic_dl {
 
-using trelvanic_core::AxiomKind;
 using trelvanic_core::CeKind;
 using trelvanic_core::ConsistencyResult;
 using trelvanic_core::DlAxiomKind;
@@ -55,29 +54,33 @@ bool thing_equivalent_nothing(const Ontology& ontology, const trelvanic_core::St
   auto thing = standard.thing;
   auto nothing = standard.nothing;
   if (!thing || !nothing) return false;
-  const auto& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind != DlAxiomKind::EquivalentClasses) continue;
-    bool has_thing = false, has_nothing = false;
-    for (auto ce : axiom.classes()) {
-      if (!dl.has_ce(ce)) continue;
-      auto expr = dl.ce(ce);
-      if (expr.kind != CeKind::Atomic) continue;
-      has_thing |= expr.entity() == *thing;
-      has_nothing |= expr.entity() == *nothing;
-    }
-    if (has_thing && has_nothing) return true;
-  }
+  trelvanic_core::LogicalAxioms view(ontology);
   bool found = false;
-  ontology.axioms().for_each_live([&](trelvanic_core::AxiomId, const trelvanic_core::AxiomView& axiom) {
-    if (found || axiom.kind() != AxiomKind::EquivalentClasses) return;
-    bool has_thing = false, has_nothing = false;
-    for (EntityId e : axiom.operands()) {
-      has_thing |= e == *thing;
-      has_nothing |= e == *nothing;
+  view.for_each([&](trelvanic_core::LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      case DlAxiomKind::EquivalentClasses: {
+        bool has_thing = false, has_nothing = false;
+        for (auto ce : axiom.classes()) {
+          const auto named = view.named_class(ce);
+          has_thing |= named == thing;
+          has_nothing |= named == nothing;
+        }
+        found = has_thing && has_nothing;
+        break;
+      }
+      case DlAxiomKind::SubClassOf:
+      case DlAxiomKind::DisjointClasses:
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
     }
-    found = has_thing && has_nothing;
+    return !found;
   });
   return found;
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/logical_axioms.h"
 #include "core/vocabulary.h"
 #include "profile/analysis.h"
 
@@ -22,53 +24,41 @@ namespace {
 
 // The named class an expression is, if it is one other than owl:Thing and
 // owl:Nothing.
-std::optional<EntityId> named(const trelvanic_core::DlStore& dl, CeId id, std::optional<EntityId> thing,
+std::optional<EntityId> named(const trelvanic_core::LogicalAxioms& view, CeId id, std::optional<EntityId> thing,
                               std::optional<EntityId> nothing) {
-  if (!dl.has_ce(id)) return std::nullopt;
-  const auto e = dl.ce(id);
-  if (e.kind != CeKind::Atomic) return std::nullopt;
-  if ((thing && e.entity() == *thing) || (nothing && e.entity() == *nothing)) return std::nullopt;
-  return e.entity();
+  const auto e = view.named_class(id);
+  if (!e || e == thing || e == nothing) return std::nullopt;
+  return e;
 }
 
 }  // namespace
 
 ElRepairs ElRepairs::read(const trelvanic_core::Ontology& ontology, const trelvanic_profile::LocalityIndex& index) {
   ElRepairs out;
-  const trelvanic_core::DlStore& dl = ontology.dl();
+  trelvanic_core::LogicalAxioms view(ontology);
   const auto ids = trelvanic_profile::standard_ids(ontology);
   const auto thing = ids.thing;
   const auto nothing = ids.nothing;
-  for (uint32_t n = 0; n < index.axiom_count(); ++n) {
-    const auto& ax = index.axiom(n);
-    if (ax.el) continue;
-    if (!ax.in_dl_store) {
-      auto view = ontology.axiom(trelvanic_core::AxiomId(ax.id));
-      if (view && view->kind() == trelvanic_core::AxiomKind::FunctionalObjectProperty)
-        out.at_most_.push_back({kAny, view->property().value, kAny});
-      continue;
-    }
-    const auto a = dl.axiom(ax.id);
-    if (a.kind != DlAxiomKind::SubClassOf) continue;
-    const auto sub = named(dl, a.sub(), thing, nothing);
-    if (!sub || !dl.has_ce(a.sup())) continue;
-    const auto sup = dl.ce(a.sup());
+  // A ⊑ C of a named A, by the form of C.
+  auto subclass = [&](EntityId named_sub, CeId sup_id) {
+    const std::optional<EntityId> sub = named_sub;
+    const auto sup = view.ce(sup_id);
     switch (sup.kind) {
       case CeKind::Not:
-        if (auto b = named(dl, sup.operand(), thing, nothing)) out.implied.push_back(Axiom::disjoint_classes({*sub, *b}));
+        if (auto b = named(view, sup.operand(), thing, nothing)) out.implied.push_back(Axiom::disjoint_classes({*sub, *b}));
         break;
       case CeKind::MinCardinality:
       case CeKind::ExactCardinality: {
         if (sup.n() == 0 || sup.role().is_inverse()) break;
         std::optional<EntityId> f = thing;
-        if (sup.filler()) f = named(dl, *sup.filler(), thing, nothing);
+        if (sup.filler()) f = named(view, *sup.filler(), thing, nothing);
         if (f) out.implied.push_back(Axiom::sub_class_of_existential(*sub, sup.role().property, *f));
         break;
       }
       case CeKind::Or: {
         Union u{sub->value, {}, true};
         for (CeId c : sup.operands()) {
-          if (auto b = named(dl, c, thing, nothing)) {
+          if (auto b = named(view, c, thing, nothing)) {
             u.ops.push_back(b->value);
           } else {
             u.all_named = false;
@@ -85,7 +75,7 @@ ElRepairs ElRepairs::read(const trelvanic_core::Ontology& ontology, const trelva
         if (sup.n() != 1 || sup.role().is_inverse()) break;
         uint32_t f = kAny;
         if (sup.filler()) {
-          const auto named_filler = named(dl, *sup.filler(), thing, nothing);
+          const auto named_filler = named(view, *sup.filler(), thing, nothing);
           if (!named_filler) break;
           f = named_filler->value;
         }
@@ -94,7 +84,7 @@ ElRepairs ElRepairs::read(const trelvanic_core::Ontology& ontology, const trelva
       }
       case CeKind::All:
         if (sup.role().is_inverse()) break;
-        if (auto f = named(dl, *sup.filler(), thing, nothing))
+        if (auto f = named(view, *sup.filler(), thing, nothing))
           out.universals_.push_back({sub->value, sup.role().property.value, f->value});
         break;
       TRELVANIC_CE_LEAF_CASES
@@ -102,6 +92,34 @@ ElRepairs ElRepairs::read(const trelvanic_core::Ontology& ontology, const trelva
       case CeKind::And:
       case CeKind::Some: break;
     }
+  };
+  for (uint32_t n = 0; n < index.axiom_count(); ++n) {
+    const auto& ax = index.axiom(n);
+    if (ax.el) continue;
+    view.at({!ax.in_dl_store, ax.id}, [&](const auto& a) {
+      switch (a.kind) {
+        case DlAxiomKind::SubClassOf: {
+          const auto sub = named(view, a.sub(), thing, nothing);
+          if (sub && view.has_ce(a.sup())) subclass(*sub, a.sup());
+          break;
+        }
+        TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES
+          if (trelvanic_core::characteristic_of(a.kind) == trelvanic_core::PropertyCharacteristic::Functional)
+            out.at_most_.push_back({kAny, a.property().value, kAny});
+          break;
+        TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES
+        case DlAxiomKind::EquivalentClasses:
+        case DlAxiomKind::DisjointClasses:
+        TRELVANIC_DL_DOMAIN_RANGE_CASES
+        TRELVANIC_DL_ROLE_INCLUSION_CASES
+        TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+        TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+        TRELVANIC_DL_ASSERTION_CASES
+        TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+        TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+        TRELVANIC_DL_OTHER_AXIOM_CASES break;
+      }
+    });
   }
   std::sort(out.universals_.begin(), out.universals_.end(),
             [](const Universal& l, const Universal& r) { return l.sub < r.sub; });

@@ -9,18 +9,17 @@
 #include "core/characteristic.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/logical_axioms.h"
 #include "core/vocabulary.h"
 #include "dl/model_roles.h"
 #include "profile/analysis.h"
 
 namespace trelvanic_dl {
 
-using trelvanic_core::AxiomKind;
-using trelvanic_core::AxiomView;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
 using trelvanic_core::DlAxiomKind;
-using trelvanic_core::DlAxiomView;
+using trelvanic_core::LogicalSource;
 using trelvanic_core::EntityId;
 using trelvanic_core::EntityKind;
 using trelvanic_core::Ontology;
@@ -64,7 +63,7 @@ struct ElementLists {
 class Checker {
  public:
   Checker(const Ontology& o, const LocalityIndex& ix, const CanonicalModel& m)
-      : o_(o), ix_(ix), m_(m), dl_(o.dl()) {
+      : o_(o), ix_(ix), m_(m), dl_(o) {
     failing.assign(m.element_count, 0);
     lasting.assign(m.element_count, 0);
     const auto ids = trelvanic_profile::standard_ids(o);
@@ -118,26 +117,34 @@ class Checker {
     for (uint32_t n = 0; n < ix_.axiom_count(); ++n) {
       if (ix_.axiom(n).el) continue;
       bool read = false;
-      if (ix_.axiom(n).in_dl_store) {
-        read = dl_axiom(n, dl_.axiom(ix_.axiom(n).id));
-      } else if (auto view = o_.axiom(trelvanic_core::AxiomId(ix_.axiom(n).id))) {
-        read = told_axiom(n, *view);
-      }
+      dl_.at(source(n), [&](const auto& a) { read = axiom(n, a); });
       if (!read || evaluations > kMaxEvaluations) return false;
     }
     // With inverse edges added, the EL axioms about the properties that got
-    // them are checked again; role inclusions hold by construction.
+    // them are checked again; role inclusions hold by construction, and so
+    // do existentials ∃p.B of a named class under a named class.
     if (!reversed_) return true;
     for (uint32_t n = 0; n < ix_.axiom_count(); ++n) {
       if (!ix_.axiom(n).el || !mentions_affected(n)) continue;
       bool read = true;
-      if (ix_.axiom(n).in_dl_store) {
-        const DlAxiomView a = dl_.axiom(ix_.axiom(n).id);
-        if (is_class_axiom(a.kind)) read = dl_axiom(n, a);
-      } else if (auto view = o_.axiom(trelvanic_core::AxiomId(ix_.axiom(n).id))) {
-        if (view->kind() == AxiomKind::ObjectPropertyDomain || view->kind() == AxiomKind::ObjectPropertyRange)
-          read = told_axiom(n, *view);
-      }
+      dl_.at(source(n), [&](const auto& a) {
+        switch (a.kind) {
+          case DlAxiomKind::SubClassOf:
+            if (!named_existential(a.sub(), a.sup())) read = axiom(n, a);
+            break;
+          case DlAxiomKind::EquivalentClasses:
+          case DlAxiomKind::DisjointClasses:
+          TRELVANIC_DL_DOMAIN_RANGE_CASES read = axiom(n, a); break;
+          TRELVANIC_DL_ROLE_INCLUSION_CASES
+          TRELVANIC_DL_CHARACTERISTIC_CASES
+          TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+          TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+          TRELVANIC_DL_ASSERTION_CASES
+          TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+          TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+          TRELVANIC_DL_OTHER_AXIOM_CASES break;
+        }
+      });
       if (!read || evaluations > kMaxEvaluations) return false;
     }
     return true;
@@ -150,10 +157,13 @@ class Checker {
  private:
   // ---- inverse edges and copies -------------------------------------------
 
-  static bool is_class_axiom(DlAxiomKind k) {
-    return k == DlAxiomKind::SubClassOf || k == DlAxiomKind::EquivalentClasses ||
-           k == DlAxiomKind::DisjointClasses || k == DlAxiomKind::ObjectPropertyDomain ||
-           k == DlAxiomKind::ObjectPropertyRange;
+  LogicalSource source(uint32_t n) const { return {!ix_.axiom(n).in_dl_store, ix_.axiom(n).id}; }
+
+  // A ⊑ ∃p.B of named classes and a property.
+  bool named_existential(CeId sub, CeId sup) const {
+    if (!dl_.named_class(sub) || !dl_.has_ce(sup)) return false;
+    const auto e = dl_.ce(sup);
+    return e.kind == CeKind::Some && !e.role().is_inverse() && e.filler() && dl_.named_class(*e.filler());
   }
 
   bool mentions_affected(uint32_t n) const {
@@ -171,52 +181,64 @@ class Checker {
   // (`reversed_`), and the axioms about the properties above s are read
   // over them. False when an expression is not read.
   bool prepare() {
-    std::vector<uint32_t> at_most;  // SubClassOf(A, ≤n r.F) axioms, read last
+    std::vector<std::pair<CeId, CeId>> at_most;  // SubClassOf(A, ≤n r.F) axioms, read last
     for (uint32_t n = 0; n < ix_.axiom_count(); ++n) {
       if (ix_.axiom(n).el) continue;
-      if (ix_.axiom(n).in_dl_store) {
-        const DlAxiomView a = dl_.axiom(ix_.axiom(n).id);
-        // The class expressions of the kinds the check reads; it refuses
-        // every other kind when it comes to it (dl_axiom).
-        if (a.kind == DlAxiomKind::SubClassOf) {
-          if (counts_at_named(a)) {
-            at_most.push_back(n);
-          } else if (!readable(a.sub()) || !readable(a.sup())) {
-            return false;
+      bool ok = true;
+      // The class expressions of the kinds the check reads; it refuses
+      // every other kind when it comes to it (`axiom`). The properties
+      // counted, and the inverse pairs.
+      const bool present = dl_.at(source(n), [&](const auto& a) {
+        switch (a.kind) {
+          case DlAxiomKind::SubClassOf:
+            if (counts_at_named(a.sub(), a.sup())) {
+              at_most.emplace_back(a.sub(), a.sup());
+            } else {
+              ok = readable(a.sub()) && readable(a.sup());
+            }
+            break;
+          case DlAxiomKind::EquivalentClasses:
+          case DlAxiomKind::DisjointClasses:
+            for (CeId c : a.classes()) ok = ok && readable(c);
+            break;
+          case DlAxiomKind::ObjectPropertyDomain: ok = readable(a.domain()); break;
+          case DlAxiomKind::ObjectPropertyRange: ok = readable(a.range()); break;
+          case DlAxiomKind::InverseObjectProperties:
+            inverses_.emplace_back(a.first_property().value, a.second_property().value);
+            inverses_.emplace_back(a.second_property().value, a.first_property().value);
+            break;
+          TRELVANIC_DL_CHARACTERISTIC_CASES {
+            // A property symmetric is its own inverse; the store's
+            // symmetry of an inverse is refused where it is read.
+            const auto c = characteristic_of(a.kind);
+            if (c == PropertyCharacteristic::Functional) mark_counted(a.property().value);
+            if (c == PropertyCharacteristic::Symmetric && !a.role().is_inverse())
+              inverses_.emplace_back(a.role().property.value, a.role().property.value);
+            break;
           }
-        } else if (a.kind == DlAxiomKind::EquivalentClasses || a.kind == DlAxiomKind::DisjointClasses) {
-          for (CeId c : a.classes())
-            if (!readable(c)) return false;
-        } else if (a.kind == DlAxiomKind::ObjectPropertyDomain) {
-          if (!readable(a.domain())) return false;
-        } else if (a.kind == DlAxiomKind::ObjectPropertyRange) {
-          if (!readable(a.range())) return false;
+          case DlAxiomKind::EquivalentObjectProperties:
+          TRELVANIC_DL_ROLE_INCLUSION_CASES
+          TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+          TRELVANIC_DL_ASSERTION_CASES
+          TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+          TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+          TRELVANIC_DL_OTHER_AXIOM_CASES break;
         }
-        continue;
-      }
-      const auto view = o_.axiom(trelvanic_core::AxiomId(ix_.axiom(n).id));
-      if (!view) return false;
-      if (view->kind() == AxiomKind::FunctionalObjectProperty) mark_counted(view->property().value);
-      if (view->kind() == AxiomKind::InverseObjectProperties) {
-        inverses_.emplace_back(view->left().value, view->right().value);
-        inverses_.emplace_back(view->right().value, view->left().value);
-      }
-      if (view->kind() == AxiomKind::SymmetricObjectProperty)
-        inverses_.emplace_back(view->property().value, view->property().value);
+      });
+      if (!present || !ok) return false;
     }
     // A ≤n r.F on the right of a named A counts r only at A's elements,
     // unless the same restriction also stands elsewhere (read above, it
     // counts r everywhere then).
     absl::flat_hash_map<uint32_t, bool> here;  // restrictions first read in this loop
-    for (uint32_t n : at_most) {
-      const DlAxiomView a = dl_.axiom(ix_.axiom(n).id);
-      const auto sup = dl_.ce(a.sup());
-      if (readable_.contains(a.sup().value) && !here.contains(a.sup().value)) continue;  // counted everywhere
+    for (const auto& [sub, sup_id] : at_most) {
+      const auto sup = dl_.ce(sup_id);
+      if (readable_.contains(sup_id.value) && !here.contains(sup_id.value)) continue;  // counted everywhere
       if (sup.filler() && !readable(*sup.filler(), 1)) return false;
       if (!readable_role(sup.role())) return false;
-      readable_.emplace(a.sup().value, true);
-      here.emplace(a.sup().value, true);
-      counted_at_.emplace_back(dl_.ce(a.sub()).entity().value, sup.role().property.value);
+      readable_.emplace(sup_id.value, true);
+      here.emplace(sup_id.value, true);
+      counted_at_.emplace_back(dl_.ce(sub).entity().value, sup.role().property.value);
     }
     std::vector<uint32_t> fresh;  // the properties that get inverse edges
     for (const auto& [r, s] : inverses_) {
@@ -266,9 +288,9 @@ class Checker {
   }
 
   // SubClassOf(A, ≤n r.F) or (A, =n r.F) with a named A.
-  bool counts_at_named(const DlAxiomView& a) const {
-    if (!dl_.has_ce(a.sub()) || !dl_.has_ce(a.sup()) || dl_.ce(a.sub()).kind != CeKind::Atomic) return false;
-    const CeKind k = dl_.ce(a.sup()).kind;
+  bool counts_at_named(CeId sub, CeId sup) const {
+    if (!dl_.has_ce(sub) || !dl_.has_ce(sup) || dl_.ce(sub).kind != CeKind::Atomic) return false;
+    const CeKind k = dl_.ce(sup).kind;
     return k == CeKind::MaxCardinality || k == CeKind::ExactCardinality;
   }
 
@@ -526,10 +548,11 @@ class Checker {
     }
   }
 
-  bool told_characteristic(uint32_t n, PropertyCharacteristic c, const AxiomView& a) {
+  // A characteristic of a named property.
+  bool characteristic(uint32_t n, PropertyCharacteristic c, EntityId property) {
     switch (c) {
       case PropertyCharacteristic::Functional: {
-        const uint32_t r = a.property().value;
+        const uint32_t r = property.value;
         check_at(with_edges(r), [&](uint32_t x) { return !count_at_least(x, r, std::nullopt, 2, true, 0); });
         return true;
       }
@@ -548,108 +571,106 @@ class Checker {
     return false;
   }
 
-  // Checks a told axiom in the model; false for a kind the check does not
-  // read (existentials, assertions and any kind not named here): no verdict.
-  bool told_axiom(uint32_t n, const AxiomView& a) {
-    const AxiomKind k = a.kind();
-    if (k == AxiomKind::SubClassOf) {
-      check_at(with_label_.of(a.subclass().value), [&](uint32_t x) { return sure_named(a.superclass(), x, true); });
-      return true;
+  // Checks an axiom in the model; false for a kind the check does not read
+  // (keys, assertions, data axioms, rules, reflexivity): no verdict. The
+  // axioms of named classes are read at the elements of their labels.
+  template <class Axiom>
+  bool axiom(uint32_t n, const Axiom& a) {
+    switch (a.kind) {
+      case DlAxiomKind::SubClassOf: {
+        const auto sub = dl_.named_class(a.sub());
+        const auto sup = dl_.named_class(a.sup());
+        if (sub && sup) {
+          check_at(with_label_.of(sub->value), [&](uint32_t x) { return sure_named(*sup, x, true); });
+          return true;
+        }
+        if (!readable(a.sub()) || !readable(a.sup())) return false;
+        const CeId subs[] = {a.sub()};
+        check_where(subs, [&](uint32_t x) { return sure(a.sub(), x, false) || sure(a.sup(), x, true); });
+        return true;
+      }
+      case DlAxiomKind::EquivalentClasses: return class_group(a.classes().to_vector(), false);
+      case DlAxiomKind::DisjointClasses: return class_group(a.classes().to_vector(), true);
+      case DlAxiomKind::ObjectPropertyDomain: return domain_range(a.property(), a.domain(), true);
+      case DlAxiomKind::ObjectPropertyRange: return domain_range(a.property(), a.range(), false);
+      case DlAxiomKind::SubObjectPropertyOf: {
+        const uint32_t sub[] = {a.sub_role().property.value};
+        fails_with_edges(sub);
+        return true;
+      }
+      case DlAxiomKind::InverseObjectProperties:
+        // With the inverse edges added this holds by construction.
+        if (!reversed_) fails_with_edges(ix_.signature(n));
+        return true;
+      TRELVANIC_DL_EDGE_CHARACTERISTIC_CASES
+      TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES {
+        const auto c = *characteristic_of(a.kind);
+        // Transitivity and symmetry of an inverse (the store's forms).
+        const bool of_inverse = (c == PropertyCharacteristic::Transitive || c == PropertyCharacteristic::Symmetric) &&
+                                a.role().is_inverse();
+        if (!of_inverse) return characteristic(n, c, a.property());
+        fails_with_edges(ix_.signature(n));
+        return true;
+      }
+      case DlAxiomKind::EquivalentObjectProperties:
+      case DlAxiomKind::SubObjectPropertyChain:
+      case DlAxiomKind::DisjointObjectProperties:
+      case DlAxiomKind::DisjointRoles:
+        fails_with_edges(ix_.signature(n));
+        return true;
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES return false;
     }
-    if (k == AxiomKind::EquivalentClasses || k == AxiomKind::DisjointClasses) {
-      const bool disjoint = k == AxiomKind::DisjointClasses;
-      check_everywhere([&](uint32_t x) {
-        size_t held = 0;
-        for (EntityId c : a.operands()) held += sure_named(c, x, false) ? 0 : 1;
-        return disjoint ? held <= 1 : held == 0 || held == a.operands().size();
-      });
-      return true;
-    }
-    if (k == AxiomKind::ObjectPropertyDomain || k == AxiomKind::ObjectPropertyRange) {
-      const uint32_t r = a.property().value;
-      const bool domain = k == AxiomKind::ObjectPropertyDomain;
-      std::vector<uint32_t> ys;
-      check_at(with_edges(r), [&](uint32_t x) {
-        if (domain) return sure_named(a.domain(), x, true);
-        successors(x, r, true, ys);
-        return std::all_of(ys.begin(), ys.end(), [&](uint32_t y) { return sure_named(a.range(), y, true); });
-      });
-      return true;
-    }
-    if (k == AxiomKind::SubObjectPropertyOf) {
-      const uint32_t sub[] = {a.sub_property().value};
-      fails_with_edges(sub);
-      return true;
-    }
-    if (k == AxiomKind::InverseObjectProperties) {
-      // With the inverse edges added this holds by construction.
-      if (!reversed_) fails_with_edges(ix_.signature(n));
-      return true;
-    }
-    if (k == AxiomKind::EquivalentObjectProperties) {
-      fails_with_edges(ix_.signature(n));
-      return true;
-    }
-    if (const auto c = characteristic_of(k)) return told_characteristic(n, *c, a);
     return false;
   }
 
-  // Checks an expression axiom in the model; false for a kind the check
-  // does not read (keys, assertions, data axioms, rules and any kind not
-  // named here): no verdict.
-  bool dl_axiom(uint32_t n, const DlAxiomView& a) {
-    const DlAxiomKind k = a.kind;
-    if (k == DlAxiomKind::SubClassOf) {
-      if (!readable(a.sub()) || !readable(a.sup())) return false;
-      const CeId sub[] = {a.sub()};
-      check_where(sub, [&](uint32_t x) { return sure(a.sub(), x, false) || sure(a.sup(), x, true); });
-      return true;
-    }
-    if (k == DlAxiomKind::EquivalentClasses || k == DlAxiomKind::DisjointClasses) {
-      const std::vector<CeId> cs = a.classes().to_vector();
-      for (CeId c : cs)
-        if (!readable(c)) return false;
-      const bool disjoint = k == DlAxiomKind::DisjointClasses;
-      check_where(cs, [&](uint32_t x) {
-        size_t maybe = 0, held = 0;
-        for (CeId c : cs) {
-          maybe += sure(c, x, false) ? 0 : 1;
-          if (!disjoint) held += sure(c, x, true) ? 1 : 0;
-        }
-        return disjoint ? maybe <= 1 : maybe == 0 || held == cs.size();
+  // Equivalent or disjoint classes: all named, read at every element by
+  // their labels; else where a trigger of one holds.
+  bool class_group(const std::vector<CeId>& cs, bool disjoint) {
+    std::vector<EntityId> named;
+    for (CeId c : cs)
+      if (auto e = dl_.named_class(c)) named.push_back(*e);
+    if (named.size() == cs.size()) {
+      check_everywhere([&](uint32_t x) {
+        size_t held = 0;
+        for (EntityId c : named) held += sure_named(c, x, false) ? 0 : 1;
+        return disjoint ? held <= 1 : held == 0 || held == named.size();
       });
       return true;
     }
-    if (k == DlAxiomKind::ObjectPropertyDomain || k == DlAxiomKind::ObjectPropertyRange) {
-      const CeId c = k == DlAxiomKind::ObjectPropertyDomain ? a.domain() : a.range();
-      if (!readable(c) || (universal_ && a.property() == *universal_)) return false;
-      const uint32_t r = a.property().value;
-      const bool domain = k == DlAxiomKind::ObjectPropertyDomain;
-      std::vector<uint32_t> ys;
-      check_at(with_edges(r), [&](uint32_t x) {
-        if (domain) return sure(c, x, true);
-        successors(x, r, true, ys);
-        return std::all_of(ys.begin(), ys.end(), [&](uint32_t y) { return sure(c, y, true); });
-      });
-      return true;
-    }
-    if (k == DlAxiomKind::SubObjectPropertyOf) {
-      const uint32_t sub[] = {a.sub_role().property.value};
-      fails_with_edges(sub);
-      return true;
-    }
-    if (characteristic_of(k) || k == DlAxiomKind::SubObjectPropertyChain ||
-        k == DlAxiomKind::DisjointObjectProperties || k == DlAxiomKind::DisjointRoles) {
-      fails_with_edges(ix_.signature(n));
-      return true;
-    }
-    return false;
+    for (CeId c : cs)
+      if (!readable(c)) return false;
+    check_where(cs, [&](uint32_t x) {
+      size_t maybe = 0, held = 0;
+      for (CeId c : cs) {
+        maybe += sure(c, x, false) ? 0 : 1;
+        if (!disjoint) held += sure(c, x, true) ? 1 : 0;
+      }
+      return disjoint ? maybe <= 1 : maybe == 0 || held == cs.size();
+    });
+    return true;
+  }
+
+  // The domain (`domain`) or range of a property.
+  bool domain_range(EntityId property, CeId c, bool domain) {
+    if (!readable(c) || (universal_ && property == *universal_)) return false;
+    const uint32_t r = property.value;
+    std::vector<uint32_t> ys;
+    check_at(with_edges(r), [&](uint32_t x) {
+      if (domain) return sure(c, x, true);
+      successors(x, r, true, ys);
+      return std::all_of(ys.begin(), ys.end(), [&](uint32_t y) { return sure(c, y, true); });
+    });
+    return true;
   }
 
   const Ontology& o_;
   const LocalityIndex& ix_;
   const CanonicalModel& m_;
-  const trelvanic_core::DlStore& dl_;
+  trelvanic_core::LogicalAxioms dl_;  // the axioms and the expressions they name
   std::optional<EntityId> thing_, nothing_, universal_;
   ElementLists with_label_, with_role_;
   std::vector<uint32_t> pred_offsets_;

@@ -1,17 +1,16 @@
 #include "dl/saturation.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "core/cancel.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/logical_axioms.h"
 #include "core/role_closure.h"
 
 namespace trelvanic_dl::saturation {
 
-using trelvanic_core::AxiomId;
-using trelvanic_core::AxiomKind;
-using trelvanic_core::AxiomView;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
 using trelvanic_core::ClassExpr;
@@ -34,32 +33,27 @@ class Clauses {
 
   // The implications read are those of class inclusions, definitions,
   // existential superclasses, domains and ranges; the seed is what follows
-  // from them alone, so any other axiom only leaves it smaller.
-  void told(const AxiomView& a) {
-    const AxiomKind k = a.kind();
-    if (k == AxiomKind::SubClassOf) return imply(named(a.subclass()), named(a.superclass()));
-    if (k == AxiomKind::EquivalentClasses) return equivalent(named_list(a.operands()));
-    if (k == AxiomKind::SubClassOfExistential)
-      return imply(named(a.subclass()),
-                   dl_.intern_ce(ClassExpr::some(RoleExpr::atomic(a.property()), named(a.filler()))));
-    if (k == AxiomKind::ObjectPropertyDomain) return domain(RoleExpr::atomic(a.property()), named(a.domain()));
-    if (k == AxiomKind::ObjectPropertyRange) return domain(RoleExpr::inverse(a.property()), named(a.range()));
-  }
-
-  void dl_axiom(const trelvanic_core::DlAxiom& a) {
-    if (a.kind == DlAxiomKind::SubClassOf) return imply(a.sub(), a.sup());
-    if (a.kind == DlAxiomKind::EquivalentClasses) return equivalent(a.classes().to_vector());
-    if (a.kind == DlAxiomKind::ObjectPropertyDomain) return domain(RoleExpr::atomic(a.property()), a.domain());
-    if (a.kind == DlAxiomKind::ObjectPropertyRange) return domain(RoleExpr::inverse(a.property()), a.range());
+  // from them alone, so any other axiom only leaves it smaller. `a` is a
+  // copy: the store grows while its axioms are read.
+  void axiom(const trelvanic_core::DlAxiom& a) {
+    switch (a.kind) {
+      case DlAxiomKind::SubClassOf: return imply(a.sub(), a.sup());
+      case DlAxiomKind::EquivalentClasses: return equivalent(a.classes().to_vector());
+      case DlAxiomKind::ObjectPropertyDomain: return domain(RoleExpr::atomic(a.property()), a.domain());
+      case DlAxiomKind::ObjectPropertyRange: return domain(RoleExpr::inverse(a.property()), a.range());
+      case DlAxiomKind::DisjointClasses:
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES return;
+    }
   }
 
  private:
-  CeId named(EntityId c) { return dl_.intern_ce(ClassExpr::atomic(c)); }
-  std::vector<CeId> named_list(std::span<const EntityId> cs) {
-    std::vector<CeId> out;
-    for (EntityId c : cs) out.push_back(named(c));
-    return out;
-  }
   void imply(CeId s, CeId t) {
     if (!dl_.has_ce(s) || !dl_.has_ce(t)) return;
     implications.emplace_back(s, t);
@@ -177,18 +171,17 @@ class Saturator {
 Saturation saturate(Ontology& work, const trelvanic_core::RoleClosure& roles) {
   DlStore& dl = work.dl_mut();
   Clauses clauses(dl);
-  const auto& store = work.axioms();
-  for (uint32_t i = 0; i < store.size(); ++i) {
-    const AxiomId id(i);
-    if (store.is_removed(id) || store.is_inferred(id)) continue;
-    clauses.told(store.view(id));
-  }
-  // The DL store grows while its axioms are read: each axiom is copied first.
-  const size_t dl_axioms = dl.axiom_count();
-  for (size_t i = 0; i < dl_axioms; ++i) {
-    const auto copy = trelvanic_core::DlAxiom::from_view(dl.axiom(i));
-    clauses.dl_axiom(copy);
-  }
+  // The view interns the expressions of told axioms into `work`, where the
+  // clauses intern theirs.
+  auto view = trelvanic_core::LogicalAxioms::interning(work);
+  view.for_each([&](trelvanic_core::LogicalSource, const auto& ax) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(ax)>, trelvanic_core::DlAxiom>) {
+      clauses.axiom(ax);
+    } else {
+      clauses.axiom(trelvanic_core::DlAxiom::from_view(ax));
+    }
+    return true;
+  });
   return Saturator(dl, clauses, roles).run();
 }
 

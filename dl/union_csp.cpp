@@ -4,19 +4,14 @@
 
 #include <absl/container/flat_hash_map.h>
 
-#include "core/axiom.h"
-#include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/logical_axioms.h"
 
 namespace trelvanic_dl::union_csp {
 
-using trelvanic_core::AxiomId;
-using trelvanic_core::AxiomKind;
-using trelvanic_core::AxiomView;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
 using trelvanic_core::DlAxiomKind;
-using trelvanic_core::DlStore;
 using trelvanic_core::EntityId;
 using trelvanic_core::Ontology;
 
@@ -37,31 +32,72 @@ void add_group(Groups& out, const List& members) {
   if (v.size() >= 2) out.push_back(std::move(v));
 }
 
-// Stated disjointness between named classes, in both stores.
-Groups disjoint_class_groups(const Ontology& ontology) {
-  Groups out;
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind != DlAxiomKind::DisjointClasses) continue;
-    std::vector<EntityId> named;
-    for (CeId c : axiom.classes())
-      if (dl.has_ce(c) && dl.ce(c).kind == CeKind::Atomic) named.push_back(dl.ce(c).entity());
-    add_group(out, named);
-  }
-  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    if (axiom.kind() == AxiomKind::DisjointClasses) add_group(out, axiom.operands());
-  });
-  return out;
-}
+// What the two shapes read from the ontology's logical axioms, in one walk.
+struct ShapeAxioms {
+  Groups disjoint;   // stated disjointness between named classes
+  Groups different;  // declared different individuals
+  // A ⊑ B1 ⊔ … ⊔ Bk, all named, k ≥ 2, by A; and {a1, …, ak}, k ≥ 2, by
+  // the individual asserted into it.
+  absl::flat_hash_map<uint32_t, std::vector<Row>> union_rows, enumeration_rows;
+  // The named classes with an instance by a class assertion (of A, or of an
+  // intersection with A as an operand).
+  absl::flat_hash_set<uint32_t> instantiated;
+};
 
-Groups different_individual_groups(const Ontology& ontology) {
-  Groups out;
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i)
-    if (dl.axiom(i).kind == DlAxiomKind::DifferentIndividuals) add_group(out, dl.axiom(i).entities());
-  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    if (axiom.kind() == AxiomKind::DifferentIndividuals) add_group(out, axiom.operands());
+ShapeAxioms read_shape_axioms(const Ontology& ontology) {
+  ShapeAxioms out;
+  trelvanic_core::LogicalAxioms view(ontology);
+  view.for_each([&](trelvanic_core::LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      case DlAxiomKind::DisjointClasses: {
+        std::vector<EntityId> named;
+        for (CeId c : axiom.classes())
+          if (auto n = view.named_class(c)) named.push_back(*n);
+        add_group(out.disjoint, named);
+        break;
+      }
+      case DlAxiomKind::DifferentIndividuals: add_group(out.different, axiom.entities()); break;
+      case DlAxiomKind::SubClassOf: {
+        const auto sub = view.named_class(axiom.sub());
+        if (!sub || !view.has_ce(axiom.sup())) break;
+        const auto sup = view.ce(axiom.sup());
+        if (sup.kind != CeKind::Or || sup.operands().size() < 2) break;
+        Row row;
+        for (CeId op : sup.operands()) {
+          const auto named = view.named_class(op);
+          if (!named) {
+            row.clear();
+            break;
+          }
+          row.push_back(*named);
+        }
+        if (!row.empty()) out.union_rows[sub->value].push_back(std::move(row));
+        break;
+      }
+      case DlAxiomKind::ClassAssertion: {
+        if (!view.has_ce(axiom.class_expr())) break;
+        const auto e = view.ce(axiom.class_expr());
+        if (e.kind == CeKind::Atomic) out.instantiated.insert(e.entity().value);
+        if (e.kind == CeKind::And)
+          for (CeId op : e.operands())
+            if (auto named = view.named_class(op)) out.instantiated.insert(named->value);
+        if (e.kind == CeKind::OneOf && e.individuals().size() >= 2)
+          out.enumeration_rows[axiom.individual().value].push_back(e.individuals().to_vector());
+        break;
+      }
+      case DlAxiomKind::EquivalentClasses:
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      case DlAxiomKind::ObjectPropertyAssertion:
+      case DlAxiomKind::DataPropertyAssertion:
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      case DlAxiomKind::SameIndividual:
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
+    }
+    return true;
   });
   return out;
 }
@@ -113,73 +149,24 @@ std::optional<Chosen> choose(const absl::flat_hash_map<uint32_t, std::vector<Row
   return out;
 }
 
-// Whether `a` has an instance by a class assertion (of A, or of an
-// intersection with A as an operand).
-bool has_instance(const Ontology& ontology, EntityId a) {
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind != DlAxiomKind::ClassAssertion || !dl.has_ce(axiom.class_expr())) continue;
-    auto e = dl.ce(axiom.class_expr());
-    if (e.kind == CeKind::Atomic && e.entity() == a) return true;
-    if (e.kind == CeKind::And)
-      for (CeId op : e.operands())
-        if (dl.has_ce(op) && dl.ce(op).kind == CeKind::Atomic && dl.ce(op).entity() == a) return true;
-  }
-  bool found = false;
-  ontology.axioms().for_each_live([&](AxiomId, const AxiomView& axiom) {
-    found = found || (axiom.kind() == AxiomKind::ClassAssertion && axiom.id(1) == a);
-  });
-  return found;
-}
-
-uint8_t union_shape(const Ontology& ontology) {
-  const Groups disjoint = disjoint_class_groups(ontology);
-  if (!any_pair(disjoint)) return kUndecided;
-  const DlStore& dl = ontology.dl();
-  absl::flat_hash_map<uint32_t, std::vector<Row>> rows_of;
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind != DlAxiomKind::SubClassOf || !dl.has_ce(axiom.sub()) || !dl.has_ce(axiom.sup())) continue;
-    auto sub = dl.ce(axiom.sub());
-    auto sup = dl.ce(axiom.sup());
-    if (sub.kind != CeKind::Atomic || sup.kind != CeKind::Or || sup.operands().size() < 2) continue;
-    Row row;
-    for (CeId op : sup.operands()) {
-      if (!dl.has_ce(op) || dl.ce(op).kind != CeKind::Atomic) {
-        row.clear();
-        break;
-      }
-      row.push_back(dl.ce(op).entity());
-    }
-    if (!row.empty()) rows_of[sub.entity().value].push_back(std::move(row));
-  }
-  auto chosen = choose(rows_of, disjoint);
-  if (!chosen || !has_instance(ontology, chosen->owner)) return kUndecided;
+uint8_t union_shape(ShapeAxioms& read) {
+  if (!any_pair(read.disjoint)) return kUndecided;
+  auto chosen = choose(read.union_rows, read.disjoint);
+  if (!chosen || !read.instantiated.contains(chosen->owner.value)) return kUndecided;
   // The instance is in A itself too: A's pairs with the members (the only
   // ones the rows can ask about).
   absl::flat_hash_set<uint32_t> members{chosen->owner.value};
   for (const Row& row : chosen->rows)
     for (EntityId m : row) members.insert(m.value);
-  for (auto pair : pairs_among(disjoint, members))
+  for (auto pair : pairs_among(read.disjoint, members))
     if (pair.first == chosen->owner.value || pair.second == chosen->owner.value) chosen->pairs.insert(pair);
   chosen->rows.push_back({chosen->owner});
   return solve_union_constraints(std::move(chosen->rows), chosen->pairs);
 }
 
-uint8_t enumeration_shape(const Ontology& ontology) {
-  const Groups different = different_individual_groups(ontology);
-  if (!any_pair(different)) return kUndecided;
-  const DlStore& dl = ontology.dl();
-  absl::flat_hash_map<uint32_t, std::vector<Row>> rows_of;
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind != DlAxiomKind::ClassAssertion || !dl.has_ce(axiom.class_expr())) continue;
-    auto e = dl.ce(axiom.class_expr());
-    if (e.kind != CeKind::OneOf || e.individuals().size() < 2) continue;
-    rows_of[axiom.individual().value].push_back(e.individuals().to_vector());
-  }
-  auto chosen = choose(rows_of, different);
+uint8_t enumeration_shape(ShapeAxioms& read) {
+  if (!any_pair(read.different)) return kUndecided;
+  auto chosen = choose(read.enumeration_rows, read.different);
   if (!chosen) return kUndecided;
   return solve_union_constraints(std::move(chosen->rows), chosen->pairs);
 }
@@ -252,9 +239,10 @@ uint8_t solve_union_constraints(std::vector<Row> rows, const PairSet& incompatib
 }
 
 uint8_t nominal_grid_consistency(const Ontology& ontology) {
-  const uint8_t by_unions = union_shape(ontology);
+  ShapeAxioms read = read_shape_axioms(ontology);
+  const uint8_t by_unions = union_shape(read);
   if (by_unions == kInconsistent) return by_unions;
-  const uint8_t by_enumerations = enumeration_shape(ontology);
+  const uint8_t by_enumerations = enumeration_shape(read);
   if (by_enumerations != kUndecided) return by_enumerations;
   return by_unions;
 }

@@ -270,23 +270,44 @@ class Normalizer {
   template <class Axiom>
   void assertion(const Axiom& ax) {
     using K = DlAxiomKind;
-    if (ax.kind == K::ClassAssertion) {
-      data_->types.push_back({individual(ax.individual()), right_name(ax.class_expr(), 0)});
-    } else if (ax.kind == K::ObjectPropertyAssertion) {
-      data_->edges.push_back({individual(ax.subject()), role(ax.role()), individual(ax.object())});
-    } else if (ax.kind == K::DataPropertyAssertion) {
-      data_->data_values.push_back({individual(ax.subject()), data_property(ax.property())});
-    } else if (ax.kind == K::DataPropertyDomain) {
-      data_->data_domains.push_back({data_property(ax.property()), right_name(ax.domain(), 0)});
-    } else if (ax.kind == K::SubDataPropertyOf) {
-      data_->data_inclusions.push_back({data_property(ax.sub_data_property()), data_property(ax.sup_data_property())});
-    } else if (ax.kind == K::DifferentIndividuals) {
-      std::vector<EntityId> ops;
-      for (EntityId e : ax.entities()) ops.push_back(e);
-      std::sort(ops.begin(), ops.end());
-      if (std::adjacent_find(ops.begin(), ops.end()) != ops.end()) data_->different_from_itself = true;
-    } else {
-      fail(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
+    switch (ax.kind) {
+      case K::ClassAssertion:
+        data_->types.push_back({individual(ax.individual()), right_name(ax.class_expr(), 0)});
+        return;
+      case K::ObjectPropertyAssertion:
+        data_->edges.push_back({individual(ax.subject()), role(ax.role()), individual(ax.object())});
+        return;
+      case K::DataPropertyAssertion:
+        data_->data_values.push_back({individual(ax.subject()), data_property(ax.property())});
+        return;
+      case K::DataPropertyDomain:
+        data_->data_domains.push_back({data_property(ax.property()), right_name(ax.domain(), 0)});
+        return;
+      case K::SubDataPropertyOf:
+        data_->data_inclusions.push_back({data_property(ax.sub_data_property()), data_property(ax.sup_data_property())});
+        return;
+      case K::DifferentIndividuals: {
+        std::vector<EntityId> ops;
+        for (EntityId e : ax.entities()) ops.push_back(e);
+        std::sort(ops.begin(), ops.end());
+        if (std::adjacent_find(ops.begin(), ops.end()) != ops.end()) data_->different_from_itself = true;
+        return;
+      }
+      // Not the data road's (horn_data_takes_axiom).
+      case K::SameIndividual:
+      case K::DataPropertyRange:
+      case K::FunctionalDataProperty:
+      case K::EquivalentDataProperties:
+      case K::DisjointDataProperties:
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES
+        fail(std::string(trelvanic_core::dl_axiom_kind_name(ax.kind)));
+        return;
     }
   }
 

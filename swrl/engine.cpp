@@ -12,6 +12,7 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/logical_axioms.h"
 #include "core/role_closure.h"
 #include "core/vocabulary.h"
 #include "datatype/literal_index.h"
@@ -23,8 +24,6 @@
 namespace trelvanic_swrl::engine {
 
 using trelvanic_core::Axiom;
-using trelvanic_core::AxiomKind;
-using trelvanic_core::AxiomView;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
 using trelvanic_core::ClassExpr;
@@ -220,20 +219,31 @@ void gather_object_facts(const Ontology& ontology, PassFacts& facts) {
       work.emplace_back(p, s, o);
     }
   };
-  ontology.axioms().for_each_live([&](trelvanic_core::AxiomId, const AxiomView& axiom) {
-    if (axiom.kind() == AxiomKind::ObjectPropertyAssertion) add(axiom.property(), axiom.subject(), axiom.object());
-  });
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind != DlAxiomKind::ObjectPropertyAssertion) continue;
-    RoleExpr r = axiom.role();
-    if (r.is_inverse()) {
-      add(r.property, axiom.object(), axiom.subject());
-    } else {
-      add(r.property, axiom.subject(), axiom.object());
+  trelvanic_core::LogicalAxioms(ontology).for_each([&](trelvanic_core::LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      case DlAxiomKind::ObjectPropertyAssertion: {
+        const RoleExpr r = axiom.role();
+        if (r.is_inverse()) {
+          add(r.property, axiom.object(), axiom.subject());
+        } else {
+          add(r.property, axiom.subject(), axiom.object());
+        }
+        break;
+      }
+      case DlAxiomKind::ClassAssertion:
+      case DlAxiomKind::DataPropertyAssertion:
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
     }
-  }
+    return true;
+  });
   while (!work.empty()) {
     auto [p, s, o] = work.front();
     work.pop_front();
@@ -273,28 +283,39 @@ DataValue told_value(std::string_view lexical, std::string_view datatype) {
 }
 
 void gather_data_facts(const Ontology& ontology, PassFacts& facts) {
-  ontology.axioms().for_each_live([&](trelvanic_core::AxiomId, const AxiomView& axiom) {
-    if (axiom.kind() != AxiomKind::DataPropertyAssertion) return;
-    auto literal = axiom.literal();
-    facts.data_facts[axiom.property()].emplace_back(axiom.subject(), told_value(literal.lexical, literal.datatype));
-  });
-  const DlStore& dl = ontology.dl();
+  trelvanic_core::LogicalAxioms view(ontology);
+  // A literal without a datatype IRI is a plain string.
   auto literal_value = [&](trelvanic_core::DeId id) -> std::optional<DataValue> {
-    if (!dl.has_de(id)) return std::nullopt;
-    auto de = dl.de(id);
+    if (!view.has_de(id)) return std::nullopt;
+    auto de = view.de(id);
     if (de.kind != DeKind::Literal) return std::nullopt;
-    return DataValue{std::string(de.lexical()), datatype_iri(ontology, de.datatype())};
+    return told_value(de.lexical(), view.literal_datatype_iri(id));
   };
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind == DlAxiomKind::DataPropertyAssertion) {
-      if (auto v = literal_value(axiom.value())) facts.data_facts[axiom.property()].emplace_back(axiom.subject(), *v);
-    } else if (axiom.kind == DlAxiomKind::ClassAssertion && dl.has_ce(axiom.class_expr())) {
-      auto ce = dl.ce(axiom.class_expr());
-      if (ce.kind != CeKind::DataHasValue) continue;
-      if (auto v = literal_value(ce.value())) facts.data_facts[ce.property()].emplace_back(axiom.individual(), *v);
+  view.for_each([&](trelvanic_core::LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      case DlAxiomKind::DataPropertyAssertion:
+        if (auto v = literal_value(axiom.value())) facts.data_facts[axiom.property()].emplace_back(axiom.subject(), *v);
+        break;
+      case DlAxiomKind::ClassAssertion: {
+        if (!view.has_ce(axiom.class_expr())) break;
+        auto ce = view.ce(axiom.class_expr());
+        if (ce.kind != CeKind::DataHasValue) break;
+        if (auto v = literal_value(ce.value())) facts.data_facts[ce.property()].emplace_back(axiom.individual(), *v);
+        break;
+      }
+      case DlAxiomKind::ObjectPropertyAssertion:
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
     }
-  }
+    return true;
+  });
   for (auto& [p, list] : facts.data_facts) {
     std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
       return std::tie(a.first.value, a.second.lexical, a.second.datatype) <
@@ -537,24 +558,28 @@ Result<PassFacts> gather_facts(const Ontology& ontology, const std::vector<SwrlR
   }
   gather_object_facts(ontology, facts);
   gather_data_facts(ontology, facts);
-  ontology.axioms().for_each_live([&](trelvanic_core::AxiomId, const AxiomView& axiom) {
-    if (axiom.kind() != AxiomKind::DifferentIndividuals) return;
-    for (EntityId a : axiom.operands()) {
-      for (EntityId b : axiom.operands()) {
-        if (a != b) facts.different.insert({a, b});
-      }
+  trelvanic_core::LogicalAxioms(ontology).for_each([&](trelvanic_core::LogicalSource, const auto& axiom) {
+    switch (axiom.kind) {
+      case DlAxiomKind::DifferentIndividuals:
+        for (EntityId a : axiom.entities()) {
+          for (EntityId b : axiom.entities()) {
+            if (a != b) facts.different.insert({a, b});
+          }
+        }
+        break;
+      case DlAxiomKind::SameIndividual:
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
     }
+    return true;
   });
-  const DlStore& dl = ontology.dl();
-  for (size_t i = 0; i < dl.axiom_count(); ++i) {
-    auto axiom = dl.axiom(i);
-    if (axiom.kind != DlAxiomKind::DifferentIndividuals) continue;
-    for (EntityId a : axiom.entities()) {
-      for (EntityId b : axiom.entities()) {
-        if (a != b) facts.different.insert({a, b});
-      }
-    }
-  }
   note_fact_gaps(ontology, rules, shape ? *shape : trelvanic_profile::construct_set(trelvanic_profile::Analysis(ontology).constructs()),
                  facts);
   return facts;

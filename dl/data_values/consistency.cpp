@@ -12,9 +12,9 @@
 #include <absl/container/flat_hash_set.h>
 
 #include "alc/world_values.h"
-#include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/logical_axioms.h"
 #include "core/role_closure.h"
 #include "core/vocabulary.h"
 #include "dl/data_values/keys.h"
@@ -31,7 +31,6 @@ using trelvanic_alc::DataConstraint;
 using trelvanic_alc::DataTables;
 using trelvanic_alc::decide_individual_values;
 using trelvanic_alc::LiteralFacts;
-using trelvanic_core::AxiomKind;
 using trelvanic_core::CeId;
 using trelvanic_core::CeKind;
 using trelvanic_core::DeId;
@@ -57,41 +56,55 @@ std::optional<std::string> key_of(const Fact& f) {
 class DataFacts {
  public:
   explicit DataFacts(const Ontology& o) {
-    o.axioms().for_each_live([&](trelvanic_core::AxiomId, const trelvanic_core::AxiomView& a) {
-      if (a.kind() != AxiomKind::DataPropertyAssertion && a.kind() != AxiomKind::NegativeDataPropertyAssertion) return;
-      Fact f{a.individual(), a.property(), parse_value(a.literal().lexical, datatype_of_iri(a.literal().datatype))};
-      (a.kind() == AxiomKind::DataPropertyAssertion ? positive_ : negative_).push_back(std::move(f));
-    });
-    const auto& dl = o.dl();
-    for (size_t i = 0; i < dl.axiom_count(); ++i) {
-      auto a = dl.axiom(i);
-      if (a.kind == DlAxiomKind::DataPropertyAssertion || a.kind == DlAxiomKind::NegativeDataPropertyAssertion) {
-        if (!dl.has_de(a.value())) continue;
-        auto lit = dl.de(a.value());
-        if (lit.kind != DeKind::Literal) continue;
-        Fact f{a.subject(), a.property(), parse_value(lit.lexical(), datatype_of(o, lit.datatype()))};
-        (a.kind == DlAxiomKind::DataPropertyAssertion ? positive_ : negative_).push_back(std::move(f));
-      } else if (a.kind == DlAxiomKind::SubDataPropertyOf) {
-        supers_[a.sub_data_property()].push_back(a.sup_data_property());
-      } else if (a.kind == DlAxiomKind::EquivalentDataProperties) {
-        auto ops = a.entities().to_vector();
-        for (EntityId x : ops)
-          for (EntityId y : ops)
-            if (x != y) supers_[x].push_back(y);
-      } else if (a.kind == DlAxiomKind::DataPropertyRange) {
-        if (!dl.has_de(a.data_range())) continue;
-        auto range = dl.de(a.data_range());
-        if (range.kind == DeKind::Datatype) ranges_[a.property()].push_back(datatype_of(o, range.datatype()));
-      } else if (a.kind == DlAxiomKind::FunctionalDataProperty) {
-        functional_.insert(a.property());
-      } else if (a.kind == DlAxiomKind::DisjointDataProperties) {
-        // By position: a property listed twice has no value at all.
-        auto ops = a.entities().to_vector();
-        for (size_t x = 0; x < ops.size(); ++x)
-          for (size_t y = 0; y < ops.size(); ++y)
-            if (x != y) disjoint_[ops[x]].push_back(ops[y]);
+    trelvanic_core::LogicalAxioms view(o);
+    auto fact = [&](const auto& a, std::vector<Fact>& into) {
+      if (!view.has_de(a.value())) return;
+      auto lit = view.de(a.value());
+      if (lit.kind != DeKind::Literal) return;
+      into.push_back({a.subject(), a.property(),
+                      parse_value(lit.lexical(), datatype_of_iri(view.literal_datatype_iri(a.value())))});
+    };
+    view.for_each([&](trelvanic_core::LogicalSource, const auto& a) {
+      switch (a.kind) {
+        case DlAxiomKind::DataPropertyAssertion: fact(a, positive_); break;
+        case DlAxiomKind::NegativeDataPropertyAssertion: fact(a, negative_); break;
+        case DlAxiomKind::SubDataPropertyOf: supers_[a.sub_data_property()].push_back(a.sup_data_property()); break;
+        case DlAxiomKind::EquivalentDataProperties: {
+          auto ops = a.entities().to_vector();
+          for (EntityId x : ops)
+            for (EntityId y : ops)
+              if (x != y) supers_[x].push_back(y);
+          break;
+        }
+        case DlAxiomKind::DataPropertyRange: {
+          if (!view.has_de(a.data_range())) break;
+          auto range = view.de(a.data_range());
+          if (range.kind == DeKind::Datatype) ranges_[a.property()].push_back(datatype_of(o, range.datatype()));
+          break;
+        }
+        case DlAxiomKind::FunctionalDataProperty: functional_.insert(a.property()); break;
+        case DlAxiomKind::DisjointDataProperties: {
+          // By position: a property listed twice has no value at all.
+          auto ops = a.entities().to_vector();
+          for (size_t x = 0; x < ops.size(); ++x)
+            for (size_t y = 0; y < ops.size(); ++y)
+              if (x != y) disjoint_[ops[x]].push_back(ops[y]);
+          break;
+        }
+        case DlAxiomKind::DataPropertyDomain:
+        case DlAxiomKind::ClassAssertion:
+        case DlAxiomKind::ObjectPropertyAssertion:
+        case DlAxiomKind::NegativeObjectPropertyAssertion:
+        TRELVANIC_DL_CLASS_AXIOM_CASES
+        TRELVANIC_DL_DOMAIN_RANGE_CASES
+        TRELVANIC_DL_ROLE_INCLUSION_CASES
+        TRELVANIC_DL_CHARACTERISTIC_CASES
+        TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+        TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+        TRELVANIC_DL_OTHER_AXIOM_CASES break;
       }
-    }
+      return true;
+    });
   }
 
   bool consistent() {
@@ -296,21 +309,37 @@ class IndividualRestrictions {
 
   void build_tables() {
     absl::flat_hash_map<EntityId, std::vector<EntityId>> told;
-    for (size_t i = 0; i < dl_.axiom_count(); ++i) {
-      const auto a = dl_.axiom(i);
-      if (a.kind == DlAxiomKind::SubDataPropertyOf) {
-        told[a.sub_data_property()].push_back(a.sup_data_property());
-      } else if (a.kind == DlAxiomKind::EquivalentDataProperties) {
-        const auto ops = a.entities().to_vector();
-        for (EntityId x : ops)
-          for (EntityId y : ops)
-            if (x != y) told[x].push_back(y);
-      } else if (a.kind == DlAxiomKind::DataPropertyRange) {
-        if (dl_.has_de(a.data_range())) tables_.ranges[a.property()].push_back(a.data_range());
-      } else if (a.kind == DlAxiomKind::FunctionalDataProperty) {
-        if (!top_ || a.property() != *top_) tables_.functional.insert(a.property());
+    trelvanic_core::LogicalAxioms(o_).for_each([&](trelvanic_core::LogicalSource, const auto& a) {
+      switch (a.kind) {
+        case DlAxiomKind::SubDataPropertyOf: told[a.sub_data_property()].push_back(a.sup_data_property()); break;
+        case DlAxiomKind::EquivalentDataProperties: {
+          const auto ops = a.entities().to_vector();
+          for (EntityId x : ops)
+            for (EntityId y : ops)
+              if (x != y) told[x].push_back(y);
+          break;
+        }
+        // The data oracle reads ranges from the ontology's store.
+        case DlAxiomKind::DataPropertyRange:
+          if (dl_.has_de(a.data_range())) tables_.ranges[a.property()].push_back(a.data_range());
+          break;
+        case DlAxiomKind::FunctionalDataProperty:
+          if (!top_ || a.property() != *top_) tables_.functional.insert(a.property());
+          break;
+        case DlAxiomKind::DataPropertyDomain:
+        case DlAxiomKind::DisjointDataProperties:
+        TRELVANIC_DL_CLASS_AXIOM_CASES
+        TRELVANIC_DL_DOMAIN_RANGE_CASES
+        TRELVANIC_DL_ROLE_INCLUSION_CASES
+        TRELVANIC_DL_CHARACTERISTIC_CASES
+        TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+        TRELVANIC_DL_ASSERTION_CASES
+        TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+        TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+        TRELVANIC_DL_OTHER_AXIOM_CASES break;
       }
-    }
+      return true;
+    });
     for (auto [p, q] : consistency::disjoint_data_property_pairs(dl_))
       if (!top_ || (p != *top_ && q != *top_)) tables_.disjoint.emplace_back(p, q);
     for (const auto& [p, _] : told) {
@@ -323,57 +352,93 @@ class IndividualRestrictions {
     }
   }
 
+  // A named class on either side is a parent by its key; any other
+  // expression is one of the ontology's store (a told axiom names classes
+  // only), read with its restrictions.
   void read_axioms() {
-    for (size_t i = 0; i < dl_.axiom_count(); ++i) {
-      const auto a = dl_.axiom(i);
-      if (a.kind == DlAxiomKind::SubClassOf) {
-        if (!dl_.has_ce(a.sub()) || !dl_.has_ce(a.sup())) continue;
-        const auto sub = dl_.ce(a.sub());
-        if (sub.kind == CeKind::Atomic) collect_into_class(sub.entity(), a.sup());
-        const auto sup = dl_.ce(a.sup());
-        if (sub.kind == CeKind::DataSome && sup.kind == CeKind::Atomic)
-          some_implies_.emplace_back(sub.property(), *sub.range(), sup.entity());
-      } else if (a.kind == DlAxiomKind::EquivalentClasses) {
-        const auto ops = a.classes().to_vector();
-        for (CeId x : ops) {
-          if (!dl_.has_ce(x) || dl_.ce(x).kind != CeKind::Atomic) continue;
-          const EntityId cls = dl_.ce(x).entity();
-          for (CeId y : ops)
-            if (y != x) collect_into_class(cls, y);
+    trelvanic_core::LogicalAxioms view(o_);
+    view.for_each([&](trelvanic_core::LogicalSource, const auto& a) {
+      switch (a.kind) {
+        case DlAxiomKind::SubClassOf: {
+          if (!view.has_ce(a.sub()) || !view.has_ce(a.sup())) break;
+          const auto sub = view.ce(a.sub());
+          const auto sup = view.ce(a.sup());
+          if (sub.kind == CeKind::Atomic) {
+            if (sup.kind == CeKind::Atomic) {
+              classes_[key(sub.entity())].parents.push_back(key(sup.entity()));
+            } else {
+              collect_into_class(sub.entity(), a.sup());
+            }
+          }
+          if (sub.kind == CeKind::DataSome && sup.kind == CeKind::Atomic)
+            some_implies_.emplace_back(sub.property(), *sub.range(), sup.entity());
+          break;
         }
-      } else if (a.kind == DlAxiomKind::ClassAssertion) {
-        Individual& ind = individuals_[a.individual()];
-        if (dl_.has_ce(a.class_expr())) {
-          const auto ce = dl_.ce(a.class_expr());
-          if (ce.kind == CeKind::Not && dl_.has_ce(ce.operand()) && dl_.ce(ce.operand()).kind == CeKind::Atomic)
-            ind.negated.push_back(dl_.ce(ce.operand()).entity());
+        case DlAxiomKind::EquivalentClasses: {
+          const auto ops = a.classes().to_vector();
+          for (CeId x : ops) {
+            const auto cls = view.named_class(x);
+            if (!cls) continue;
+            for (CeId y : ops) {
+              if (y == x) continue;
+              if (const auto other = view.named_class(y)) {
+                classes_[key(*cls)].parents.push_back(key(*other));
+              } else {
+                collect_into_class(*cls, y);
+              }
+            }
+          }
+          break;
         }
-        collect(a.class_expr(), ind.constraints, ind.named);
-      } else if (a.kind == DlAxiomKind::DataPropertyAssertion || a.kind == DlAxiomKind::NegativeDataPropertyAssertion) {
-        if (!dl_.has_de(a.value()) || dl_.de(a.value()).kind != DeKind::Literal) continue;
-        const bool positive = a.kind == DlAxiomKind::DataPropertyAssertion;
-        individuals_[a.subject()].constraints.push_back(positive
-            ? DataConstraint{DataConstraint::Kind::Some, a.property(), a.value(), 1}
-            : DataConstraint{DataConstraint::Kind::All, a.property(), a.value(), 1, true});
+        case DlAxiomKind::ClassAssertion: {
+          Individual& ind = individuals_[a.individual()];
+          if (const auto cls = view.named_class(a.class_expr())) {
+            ind.named.push_back(key(*cls));
+            break;
+          }
+          if (dl_.has_ce(a.class_expr())) {
+            const auto ce = dl_.ce(a.class_expr());
+            if (ce.kind == CeKind::Not && dl_.has_ce(ce.operand()) && dl_.ce(ce.operand()).kind == CeKind::Atomic)
+              ind.negated.push_back(dl_.ce(ce.operand()).entity());
+          }
+          collect(a.class_expr(), ind.constraints, ind.named);
+          break;
+        }
+        case DlAxiomKind::DataPropertyAssertion: value_assertion(view, a, true); break;
+        case DlAxiomKind::NegativeDataPropertyAssertion: value_assertion(view, a, false); break;
+        case DlAxiomKind::DisjointClasses:
+        case DlAxiomKind::ObjectPropertyAssertion:
+        case DlAxiomKind::NegativeObjectPropertyAssertion:
+        TRELVANIC_DL_DOMAIN_RANGE_CASES
+        TRELVANIC_DL_ROLE_INCLUSION_CASES
+        TRELVANIC_DL_CHARACTERISTIC_CASES
+        TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+        TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+        TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+        TRELVANIC_DL_OTHER_AXIOM_CASES break;
       }
-    }
-    o_.axioms().for_each_live([&](trelvanic_core::AxiomId, const trelvanic_core::AxiomView& a) {
-      if (a.kind() == AxiomKind::SubClassOf) {
-        classes_[key(a.subclass())].parents.push_back(key(a.superclass()));
-      } else if (a.kind() == AxiomKind::EquivalentClasses) {
-        for (EntityId x : a.operands())
-          for (EntityId y : a.operands())
-            if (x != y) classes_[key(x)].parents.push_back(key(y));
-      } else if (a.kind() == AxiomKind::ClassAssertion) {
-        individuals_[a.individual()].named.push_back(key(a.class_id()));
-      } else if (a.kind() == AxiomKind::DataPropertyAssertion || a.kind() == AxiomKind::NegativeDataPropertyAssertion) {
-        LiteralFacts& f = individuals_[a.individual()].facts;
-        const auto dt = o_.lookup_entity(a.literal().datatype);
-        if (!dt) return;
-        LiteralValue v{std::string(a.literal().lexical), *dt};
-        (a.kind() == AxiomKind::DataPropertyAssertion ? f.values : f.excluded).emplace_back(a.property(), std::move(v));
-      }
+      return true;
     });
+  }
+
+  // A data property assertion, positive or negative: a literal of the
+  // ontology's store is a constraint the data oracle reads; one only the
+  // view holds (a told literal) is a value by its text.
+  template <class Axiom>
+  void value_assertion(const trelvanic_core::LogicalAxioms& view, const Axiom& a, bool positive) {
+    if (dl_.has_de(a.value())) {
+      if (dl_.de(a.value()).kind != DeKind::Literal) return;
+      individuals_[a.subject()].constraints.push_back(
+          positive ? DataConstraint{DataConstraint::Kind::Some, a.property(), a.value(), 1}
+                   : DataConstraint{DataConstraint::Kind::All, a.property(), a.value(), 1, true});
+      return;
+    }
+    if (!view.has_de(a.value()) || view.de(a.value()).kind != DeKind::Literal) return;
+    const auto lit = view.de(a.value());
+    if (lit.datatype() == trelvanic_core::LogicalAxioms::kNoDatatype) return;
+    LiteralFacts& f = individuals_[a.subject()].facts;
+    LiteralValue v{std::string(lit.lexical()), lit.datatype()};
+    (positive ? f.values : f.excluded).emplace_back(a.property(), std::move(v));
   }
 
   const Ontology& o_;

@@ -287,5 +287,71 @@ TEST(LogicalAxioms, PresentsAToldClassAssertionOnceThoughTheStoreRepeatsIt) {
   EXPECT_EQ(seen, want);
 }
 
+// A told literal whose datatype names no entity keeps its IRI: two such
+// literals of one lexical form and different IRIs are different
+// expressions, the same literal told twice is one; a store literal's IRI is
+// its datatype entity's.
+TEST(LogicalAxioms, ToldLiteralsOfUnnamedDatatypesKeepTheirIris) {
+  Fixture f;
+  const std::string dt1 = "http://x/dt1", dt2 = "http://x/dt2";
+  ASSERT_TRUE(f.o.add_axiom(Axiom::data_property_assertion(f.i, f.d, DataLiteral{"7", dt1})));
+  ASSERT_TRUE(f.o.add_axiom(Axiom::data_property_assertion(f.j, f.d, DataLiteral{"7", dt2})));
+  ASSERT_TRUE(f.o.add_axiom(Axiom::negative_data_property_assertion(f.j, f.d, DataLiteral{"7", dt1})));
+  const EntityId dt3 = *f.o.entity_id("http://x/dt3", K::Datatype);
+  DlStore& dl = f.o.dl_mut();
+  dl.push_axiom(DlAxiom::data_property_assertion(f.i, f.d, dl.intern_literal("8", dt3)));
+
+  LogicalAxioms view(f.o);
+  std::vector<DeId> values;
+  view.for_each([&](LogicalSource, const auto& ax) {
+    values.push_back(ax.value());
+    return true;
+  });
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_NE(values[0], values[1]);
+  EXPECT_EQ(values[0], values[2]);
+  const std::vector<std::string_view> iris{view.literal_datatype_iri(values[0]), view.literal_datatype_iri(values[1]),
+                                           view.literal_datatype_iri(values[3])};
+  EXPECT_EQ(iris, (std::vector<std::string_view>{dt1, dt2, "http://x/dt3"}));
+  EXPECT_EQ(view.de(values[0]).lexical(), "7");
+  EXPECT_EQ(view.de(values[0]).datatype(), LogicalAxioms::kNoDatatype);
+  EXPECT_TRUE(f.o.dl().has_de(values[3]));
+  EXPECT_FALSE(f.o.dl().has_de(values[0])) << "a told literal is the view's own";
+}
+
+// `at` presents the axiom of a source as the walk does, and nothing for a
+// removed told axiom or a row past the store.
+TEST(LogicalAxioms, PresentsOneAxiomBySourceAsTheWalkDoes) {
+  Fixture f;
+  ASSERT_TRUE(f.o.add_axiom(Axiom::sub_class_of_existential(f.A, f.p, f.B)));
+  const AxiomId removed = *f.o.add_axiom(Axiom::sub_class_of(f.B, f.A));
+  ASSERT_TRUE(f.o.remove_axiom(removed));
+  DlStore& dl = f.o.dl_mut();
+  const CeId top = dl.intern_ce(ClassExpr::top());
+  dl.push_axiom(DlAxiom::class_assertion(f.j, top));
+
+  LogicalAxioms view(f.o);
+  std::vector<std::pair<LogicalSource, DlAxiom>> walked;
+  view.for_each([&](LogicalSource from, const auto& ax) {
+    walked.emplace_back(from, owned(ax));
+    return true;
+  });
+  ASSERT_EQ(walked.size(), 2u);
+  for (const auto& [from, form] : walked) {
+    bool called = false;
+    EXPECT_TRUE(view.at(from, [&](const auto& ax) {
+      called = true;
+      EXPECT_TRUE(dl_axiom_equal(owned(ax), form)) << from.told << " " << from.index;
+    }));
+    EXPECT_TRUE(called);
+  }
+  const auto sub = view.named_class(walked[0].second.sub());
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(*sub, f.A);
+  EXPECT_FALSE(view.named_class(walked[0].second.sup())) << "an existential names no class";
+  for (const LogicalSource none : {LogicalSource{true, removed.value}, LogicalSource{true, 99}, LogicalSource{false, 1}})
+    EXPECT_FALSE(view.at(none, [](const auto&) { ADD_FAILURE() << "called for no axiom"; }));
+}
+
 }  // namespace
 }  // namespace trelvanic_core
