@@ -10,14 +10,6 @@
 
 namespace trelvanic_core {
 
-bool LogicalAxioms::has_told_literal(const Ontology& ontology) {
-  const AxiomStore& store = ontology.axioms();
-  for (const AxiomKind kind : {AxiomKind::DataPropertyAssertion, AxiomKind::NegativeDataPropertyAssertion})
-    for (AxiomId id : ontology.index().by_kind(kind))
-      if (!store.is_removed(id) && !store.is_inferred(id)) return true;
-  return false;
-}
-
 Result<void> LogicalAxioms::prepare() {
   if (work_ == nullptr) return {};
   Ontology& work = *work_;

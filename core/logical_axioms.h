@@ -75,11 +75,6 @@ class LogicalAxioms {
   // A view that interns into `work`, a translation's own copy.
   [[nodiscard]] static LogicalAxioms interning(Ontology& work) { return LogicalAxioms(work, &work); }
 
-  // Whether a live told axiom holds a literal: a translation that reads
-  // literals from the ontology's store (not through the view) works in a
-  // copy of its own, so that they are interned there.
-  [[nodiscard]] static bool has_told_literal(const Ontology& ontology);
-
   // Registers the datatype of every live told literal (inferred ones too)
   // that names no entity yet, as a datatype, in the order of their IRIs;
   // the first refusal of the registry, the others registered all the same.

@@ -116,6 +116,12 @@ bool ElRanges::takes_definition(EntityId dt) const {
   return it != definitions_.end() && !refused_.contains(dt) && !defined_through_itself(dt) && of(it->second);
 }
 
+std::optional<ElRange> el_literal_as_range(std::string_view lexical, Dt dt) {
+  auto value = el_literal_range(lexical, dt);
+  if (!value) return std::nullopt;
+  return el_range_meet(el_type_range(Dt::Literal), *value);
+}
+
 std::optional<ElRange> ElRanges::of(DeId range) const {
   const auto& dl = ontology_.dl();
   // Intersections nest; their leaves are met one by one (explicit stack,

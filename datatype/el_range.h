@@ -47,6 +47,9 @@ struct ElRange {
 // The one value of a literal; none when its value is not known (an unknown
 // datatype, or a lexical form its datatype does not have).
 [[nodiscard]] std::optional<ElRange> el_literal_range(std::string_view lexical, Dt dt);
+// The range of a data range that is one literal, as `ElRanges::of` gives it
+// (its value within rdfs:Literal's), for a literal read by its text.
+[[nodiscard]] std::optional<ElRange> el_literal_as_range(std::string_view lexical, Dt dt);
 
 // The ranges of the data expressions of an ontology's DL store, with its
 // datatype definitions read once: a defined datatype stands for its

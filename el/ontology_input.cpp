@@ -13,6 +13,7 @@
 #include "core/vocabulary.h"
 #include "datatype/el_range.h"
 #include "datatype/literal.h"
+#include "datatype/vocabulary.h"
 #include "el/data_input.h"
 
 namespace trelvanic_el {
@@ -41,16 +42,9 @@ Refusal refuse(std::string what) { return std::unexpected(UnsupportedAxiom{std::
 
 class Translator {
  public:
-  explicit Translator(const Ontology& o)
-      : work_(LogicalAxioms::has_told_literal(o) ? std::optional<Ontology>(o.clone()) : std::nullopt),
-        o_(work_ ? *work_ : o),
-        standard_(trelvanic_core::StandardIds::of(o)),
-        view_(work_ ? LogicalAxioms::interning(*work_) : LogicalAxioms(o)) {}
+  explicit Translator(const Ontology& o) : o_(o), standard_(trelvanic_core::StandardIds::of(o)), view_(o) {}
 
   std::expected<OntologyInput, UnsupportedAxiom> run() {
-    // A datatype the registry refuses leaves its literals without a known
-    // value, which the data assertions refuse.
-    (void)view_.prepare();
     number_entities();
     out_.data_first = static_cast<uint32_t>(out_.entity_of_index.size());
     data_.emplace(o_, standard_, out_.data_first, static_cast<uint32_t>(out_.entity_of_role.size()));
@@ -181,6 +175,14 @@ class Translator {
       out_.input.individual_link(s, r, o);
     }
     return {};
+  }
+
+  // The one value of an assertion's literal, read through the view (a told
+  // literal is the view's own, its datatype by its IRI, registered or not).
+  std::optional<trelvanic_datatype::ElRange> literal_range(trelvanic_core::DeId v) const {
+    if (!view_.has_de(v) || view_.de(v).kind != trelvanic_core::DeKind::Literal) return data_->ranges().of(v);
+    return trelvanic_datatype::el_literal_as_range(view_.de(v).lexical(),
+                                                   trelvanic_datatype::datatype_of_iri(view_.literal_datatype_iri(v)));
   }
 
   // p(s, v) as s ⊑ ∃p.{v} (read with p's ranges); ¬p(s, v) as a negative
@@ -510,7 +512,7 @@ class Translator {
       case DlAxiomKind::DataPropertyAssertion:
       case DlAxiomKind::NegativeDataPropertyAssertion: {
         auto r = data_assertion(ax.kind == DlAxiomKind::NegativeDataPropertyAssertion, ax.subject(),
-                                ax.property(), data_->ranges().of(ax.value()));
+                                ax.property(), literal_range(ax.value()));
         if (!r) return r;
         break;
       }
@@ -532,9 +534,6 @@ class Translator {
 #undef EL_TRY
 #undef EL_DATA
 
-  // A copy for the view to intern told literals into, whose data
-  // expressions the data ranges read from the store; none without them.
-  std::optional<Ontology> work_;
   const Ontology& o_;
   const trelvanic_core::StandardIds standard_;
   trelvanic_core::LogicalAxioms view_;

@@ -605,6 +605,32 @@ TEST(ElReasoner, Consistency) {
   }
 }
 
+// Told data assertions (an edit's, not a load's) are read with the value
+// their datatype IRI gives, though the ontology names no such datatype;
+// the ontology itself is left as it was.
+TEST(ElReasoner, ToldDataAssertionsReadTheirDatatypeByItsIri) {
+  const std::string xsd_integer = "http://www.w3.org/2001/XMLSchema#integer";
+  struct Case {
+    const char* positive;
+    const char* negative;
+    bool consistent;
+  };
+  for (const Case& c : {Case{"1", "01", false}, Case{"1", "2", true}}) {
+    Ontology o = load("Declaration(DataProperty(:d))\nDeclaration(NamedIndividual(:i))");
+    const EntityId d = *o.lookup_entity("http://ex.org/t#d");
+    const EntityId i = *o.lookup_entity("http://ex.org/t#i");
+    using trelvanic_core::Axiom;
+    ASSERT_TRUE(o.add_axiom(Axiom::data_property_assertion(i, d, {c.positive, xsd_integer})));
+    ASSERT_TRUE(o.add_axiom(Axiom::negative_data_property_assertion(i, d, {c.negative, xsd_integer})));
+    ASSERT_FALSE(o.lookup_entity(xsd_integer));
+    const size_t entities = o.entity_count();
+    auto r = ElEngine::is_consistent(o);
+    ASSERT_TRUE(r.has_value()) << c.positive << " " << c.negative << ": " << r.error().message;
+    EXPECT_EQ(*r, c.consistent) << c.positive << " " << c.negative;
+    EXPECT_EQ(o.entity_count(), entities);
+  }
+}
+
 TEST(ElReasoner, InconsistentOntologyMakesEveryClassUnsatisfiable) {
   Ontology o = load("DisjointClasses(:A :B)\nClassAssertion(:A :x)\nClassAssertion(:B :x)\nSubClassOf(:C :A)");
   auto t = ElClassifier::classify(o);
