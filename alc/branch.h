@@ -71,6 +71,9 @@ class DepSets {
   std::vector<std::vector<uint32_t>> sets_;
   absl::flat_hash_map<std::vector<uint32_t>, uint32_t> index_;
   absl::flat_hash_map<uint64_t, uint32_t> joins_;
+  // (set, level) → the set with the level added: each alternative of a
+  // choice rests on the choice's set and its level.
+  absl::flat_hash_map<uint64_t, uint32_t> withs_;
   // A direct-mapped cache in front of `joins_`.
   struct Recent {
     uint64_t key = ~uint64_t{0};
@@ -98,11 +101,30 @@ inline uint64_t mix(uint64_t h, uint64_t v) {
   return h * 0xBF58476D1CE4E5B9ull;
 }
 
+// A world's label, sorted by concept. A copy keeps room to grow: a world
+// is copied when a branch first writes it after a choice, and that write
+// is mostly an entry added, which would otherwise move the copy at once.
+class Label : public SearchVector<LabelEntry> {
+ public:
+  Label() = default;
+  Label(const Label& o) : SearchVector<LabelEntry>() {
+    reserve(o.size() + o.size() / 4 + 4);
+    insert(end(), o.begin(), o.end());
+  }
+  Label(Label&&) noexcept = default;
+  Label& operator=(const Label& o) {
+    if (this != &o) assign(o.begin(), o.end());
+    return *this;
+  }
+  Label& operator=(Label&&) noexcept = default;
+  ~Label() = default;
+};
+
 struct World {
   uint32_t parent = kNoWorld;  // tree worlds only
   bool root = false;           // an individual's or a test's world
   bool alive = true;
-  SearchVector<LabelEntry> label;  // sorted by concept
+  Label label;  // sorted by concept
   // Hashes of the concepts in `label` and of the named classes among them,
   // kept as entries are added: blocking's index.
   uint64_t label_hash = 0;

@@ -57,9 +57,15 @@ uint32_t DepSets::join(uint32_t a, uint32_t b) {
 
 uint32_t DepSets::with(uint32_t a, uint32_t level) {
   if (contains(a, level)) return a;
+  const uint64_t key = (uint64_t{a} << 32) | level;
+  if (auto it = withs_.find(key); it != withs_.end()) return it->second;
   std::vector<uint32_t> v = sets_[a];
   v.insert(std::lower_bound(v.begin(), v.end(), level), level);
-  return intern(std::move(v));
+  const uint32_t id = intern(std::move(v));
+  withs_.emplace(key, id);
+  trelvanic_memory::meter_add(kJoinBytes);
+  metered_ += kJoinBytes;
+  return id;
 }
 
 uint32_t DepSets::without(uint32_t a, uint32_t level) {
