@@ -960,12 +960,7 @@ class Normalizer {
         }
         return;
       }
-      case DlAxiomKind::DisjointClasses: {
-        const auto ops = a.classes().to_vector();
-        for (size_t i = 0; i < ops.size(); ++i)
-          for (size_t j = i + 1; j < ops.size(); ++j) gci(nnf(ops[i], false), nnf(ops[j], true));
-        return;
-      }
+      case DlAxiomKind::DisjointClasses: return disjoint_classes(a.classes().to_vector());
       case DlAxiomKind::ObjectPropertyDomain:
         if (is_top_property(a.property())) return thing(nnf(a.domain(), false));
         if (is_bottom_property(a.property())) return;
@@ -1129,6 +1124,36 @@ class Normalizer {
       case DlAxiomKind::DatatypeDefinition: return;
     }
     incomplete("an axiom of a kind the tableau does not know");
+  }
+
+  // Pairwise disjoint classes C1 … Cn. A few are n(n-1)/2 axioms Ci ⊑ ¬Cj;
+  // more go up a binary tree of fresh names, each "one of the classes
+  // below it": two siblings x and y under v give x ⊑ v ⊓ ¬y and y ⊑ v, so
+  // two classes clash where their paths meet. About 2n axioms, and a world
+  // with one Ci gets the 2 log n names of its path and of their siblings'
+  // complements. A model of the pairs is one of these with each v the union
+  // of the classes below it.
+  static constexpr size_t kDisjointPairsUpTo = 4;
+  void disjoint_classes(const std::vector<CeId>& ops) {
+    if (ops.size() <= kDisjointPairsUpTo) {
+      for (size_t i = 0; i < ops.size(); ++i)
+        for (size_t j = i + 1; j < ops.size(); ++j) gci(nnf(ops[i], false), nnf(ops[j], true));
+      return;
+    }
+    std::vector<uint32_t> level;
+    for (CeId c : ops) level.push_back(nnf(c, false));
+    while (level.size() > 2) {
+      std::vector<uint32_t> up;
+      for (size_t i = 0; i + 1 < level.size(); i += 2) {
+        const uint32_t v = fresh_atom();
+        gci(level[i], junction(true, {v, neg_of(level[i + 1])}));
+        gci(level[i + 1], v);
+        up.push_back(v);
+      }
+      if (level.size() % 2 == 1) up.push_back(level.back());
+      level = std::move(up);
+    }
+    gci(level[0], neg_of(level[1]));
   }
 
   // Pairwise disjoint roles: no edge may carry two of them (an edge x –R⁻→ y

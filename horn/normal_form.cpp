@@ -180,6 +180,32 @@ class Normalizer {
     if (a != b && b != kTop) nf_.inclusions.push_back({a, b});
   }
   void conj(uint32_t a, uint32_t b, uint32_t super) { nf_.conjunctions.push_back({a, b, super}); }
+  // Pairwise disjoint names: a few are a conjunction into ⊥ per pair; more
+  // go up a binary tree of fresh names, each "one of the names below it":
+  // two siblings x and y under v give x ⊑ v, y ⊑ v and x ⊓ y ⊑ ⊥, so two
+  // names meet ⊥ where their paths meet. About 3n axioms, where the pairs
+  // are n(n-1)/2, and log n names derived per name.
+  static constexpr size_t kDisjointPairsUpTo = 4;
+  void disjoint(std::vector<uint32_t> level) {
+    if (level.size() <= kDisjointPairsUpTo) {
+      for (size_t i = 0; i < level.size(); ++i)
+        for (size_t j = i + 1; j < level.size(); ++j) conj(level[i], level[j], kBottom);
+      return;
+    }
+    while (level.size() > 2) {
+      std::vector<uint32_t> up;
+      for (size_t i = 0; i + 1 < level.size(); i += 2) {
+        const uint32_t v = fresh();
+        sub(level[i], v);
+        sub(level[i + 1], v);
+        conj(level[i], level[i + 1], kBottom);
+        up.push_back(v);
+      }
+      if (level.size() % 2 == 1) up.push_back(level.back());
+      level = std::move(up);
+    }
+    conj(level[0], level[1], kBottom);
+  }
   void universal(uint32_t a, uint32_t r, uint32_t c) {
     if (c != kTop) nf_.universals.push_back({a, r, c});
   }
@@ -239,9 +265,7 @@ class Normalizer {
       case K::DisjointClasses: {
         std::vector<uint32_t> names;
         for (CeId c : ax.classes()) names.push_back(left_name(c, 0));
-        for (size_t i = 0; i < names.size(); ++i)
-          for (size_t j = i + 1; j < names.size(); ++j) conj(names[i], names[j], kBottom);
-        return;
+        return disjoint(std::move(names));
       }
       case K::ObjectPropertyDomain: exists_left(role(ax.property()), kTop, right_name(ax.domain(), 0)); return;
       case K::ObjectPropertyRange: universal(kTop, role(ax.property()), right_name(ax.range(), 0)); return;

@@ -718,5 +718,45 @@ TEST(Search, AnAllDifferentSetIsOneConstraint) {
   }
 }
 
+// DisjointClasses over n classes costs the normal form O(n) axioms, not
+// n(n-1)/2 (4.5 million for 3,000 classes, each first class unfolding to
+// the complements of all after it): told members, members by a subclass,
+// a member told twice, and a member that is a complex expression all keep
+// their answers, and each class unfolds to at most two concepts.
+TEST(Search, DisjointClassesOverManyClassesIsLinear) {
+  constexpr int kClasses = 3000;
+  std::string members;
+  for (int i = 0; i < kClasses; ++i) members += " :C" + std::to_string(i);
+  const std::string axiom =
+      "DisjointClasses(" + members + " :C3 ObjectSomeValuesFrom(:r :D) ObjectUnionOf(:P :Q)) ";
+  const struct {
+    const char* what;
+    const char* more;
+    const char* cls;  // null: the consistency of the whole
+    Verdict expected;
+  } cases[] = {
+      {"the first and the last", "ClassAssertion(:C0 :a) ClassAssertion(:C2999 :a)", nullptr, Verdict::False},
+      {"two in the middle", "ClassAssertion(:C1500 :a) ClassAssertion(:C1501 :a)", nullptr, Verdict::False},
+      {"members apart", "ClassAssertion(:C0 :a) ClassAssertion(:C1 :b) ClassAssertion(:C2999 :c)", nullptr,
+       Verdict::True},
+      {"under two members", "SubClassOf(:X :C10) SubClassOf(:X :C2000)", "X", Verdict::False},
+      {"under one member", "SubClassOf(:X :C10) SubClassOf(:X :Y)", "X", Verdict::True},
+      {"a member told twice", "", "C3", Verdict::False},
+      {"the member after it", "", "C4", Verdict::True},
+      {"a member and an existential one", "SubClassOf(:X :C7) SubClassOf(:X ObjectSomeValuesFrom(:r :D))", "X",
+       Verdict::False},
+      {"a member of the union one", "ClassAssertion(:Q :a) ClassAssertion(:C0 :a)", nullptr, Verdict::False},
+      {"the union one alone", "ClassAssertion(:Q :a) ClassAssertion(:P :b)", nullptr, Verdict::True},
+  };
+  for (const auto& c : cases) {
+    auto o = load(axiom + c.more);
+    auto dl = DlOntology::from_ontology(o);
+    ASSERT_TRUE(dl) << dl.error().message();
+    for (int i : {0, 1, 1500, kClasses - 1})
+      EXPECT_LE(dl->unfolding(dl->atom(entity(o, "C" + std::to_string(i)))).size(), 2u) << c.what << " C" << i;
+    EXPECT_EQ(decide(*dl, c.cls), c.expected) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_alc::testing

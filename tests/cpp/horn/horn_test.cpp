@@ -326,6 +326,35 @@ TEST(HornClassify, EachRuleDerivesWhatHolds) {
   expect_cases(cases);
 }
 
+// DisjointClasses over n classes is O(n) axioms of the normal form, not a
+// conjunction into ⊥ per pair (4.5 million for 3,000 classes): members by
+// a subclass, a member told twice and a member that is an existential keep
+// their answers.
+TEST(HornClassify, DisjointClassesOverManyClassesIsLinear) {
+  constexpr int kClasses = 3000;
+  std::string members;
+  for (int i = 0; i < kClasses; ++i) members += " :K" + std::to_string(i);
+  const std::string axiom = "DisjointClasses(" + members + " :K3 ObjectSomeValuesFrom(:r :E)) ";
+  const std::string under_two = axiom + "SubClassOf(:A :K0) SubClassOf(:A :K2999) SubClassOf(:B :K1500) "
+                                        "SubClassOf(:B :K1501) SubClassOf(:C :K7) SubClassOf(:C :K8) "
+                                        "SubClassOf(:D :K7) SubClassOf(:D ObjectSomeValuesFrom(:r :E))";
+  const std::string under_one = axiom + "SubClassOf(:A :K0) SubClassOf(:A :K0) SubClassOf(:D :K2999)";
+  const SubsumptionCase cases[] = {
+      {"under the first and the last", under_two.c_str(), "A", "Nothing", true},
+      {"under two in the middle", under_two.c_str(), "B", "Nothing", true},
+      {"under two neighbours", under_two.c_str(), "C", "Nothing", true},
+      {"under a member and the existential one", under_two.c_str(), "D", "Nothing", true},
+      {"under one member", under_one.c_str(), "A", "Nothing", false},
+      {"under the last member", under_one.c_str(), "D", "Nothing", false},
+      {"a member told twice", under_one.c_str(), "K3", "Nothing", true},
+      {"the member after it", under_one.c_str(), "K4", "Nothing", false},
+  };
+  expect_cases(cases);
+  auto nf = normalize_horn(load(axiom));
+  ASSERT_TRUE(nf.has_value()) << nf.error();
+  EXPECT_LT(nf->inclusions.size() + nf->conjunctions.size(), size_t{4 * kClasses});
+}
+
 // A universal over a role with transitive roles below it walks the role's
 // automaton, one fresh concept per state. Here ∃s.B ⊑ C puts ∀s⁻.C on B,
 // and s⁻ is above t = p⁻ and so above the transitive t1 and t2 (the shape
