@@ -4,6 +4,7 @@
 #include "core/axiom.h"
 #include "core/dl.h"
 #include "core/dl_expr.h"
+#include "core/logical_axioms.h"
 #include "datatype/vocabulary.h"
 #include "el/engine.h"
 
@@ -18,21 +19,28 @@ bool datatype_known(std::string_view iri) {
 // Whether every data property assertion's value has a datatype of the map.
 bool values_known(const trelvanic_core::Ontology& ontology) {
   bool known = true;
-  const auto& store = ontology.axioms();
-  store.for_each_live([&](trelvanic_core::AxiomId, const trelvanic_core::AxiomView& ax) {
-    if (known && ax.kind() == trelvanic_core::AxiomKind::DataPropertyAssertion)
-      known = datatype_known(ax.literal().datatype);
+  using K = trelvanic_core::DlAxiomKind;
+  trelvanic_core::LogicalAxioms view(ontology);
+  view.for_each([&](trelvanic_core::LogicalSource, const auto& ax) {
+    switch (ax.kind) {
+      case K::DataPropertyAssertion:
+        // A value that is no literal has no datatype (none known).
+        known = datatype_known(view.literal_datatype_iri(ax.value()));
+        break;
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      case K::ClassAssertion:
+      case K::ObjectPropertyAssertion:
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES break;
+    }
+    return known;
   });
-  const trelvanic_core::DlStore& dl = ontology.dl();
-  for (size_t i = 0; known && i < dl.axiom_count(); ++i) {
-    const trelvanic_core::DlAxiomView ax = dl.axiom(i);
-    if (ax.kind != trelvanic_core::DlAxiomKind::DataPropertyAssertion) continue;
-    if (!dl.has_de(ax.value())) return false;
-    const auto value = dl.de(ax.value());
-    if (value.kind != trelvanic_core::DeKind::Literal) return false;
-    auto iri = ontology.entity_iri(value.datatype());
-    known = iri && datatype_known(*iri);
-  }
   return known;
 }
 

@@ -233,6 +233,17 @@ class Translator {
 
   // Class expressions, translated bottom-up with an explicit
   // stack; each expression once.
+  // The translations of a list of class expressions, in order.
+  template <class List>
+  std::expected<std::vector<ExprId>, UnsupportedAxiom> exprs(const List& classes) {
+    std::vector<ExprId> ops;
+    for (CeId c : classes) {
+      EL_TRY(x, expr(c));
+      ops.push_back(x);
+    }
+    return ops;
+  }
+
   std::expected<ExprId, UnsupportedAxiom> expr(CeId root) {
     const LogicalAxioms& dl = view_;
     if (!dl.has_ce(root)) return refuse(fmt::format("dangling {}", debug_text(root)));
@@ -369,30 +380,28 @@ class Translator {
         in.sub_class_of(a, b);
         break;
       }
-      case DlAxiomKind::EquivalentClasses:
-      case DlAxiomKind::DisjointClasses: {
-        std::vector<ExprId> ops;
-        for (CeId c : ax.classes()) {
-          EL_TRY(x, expr(c));
-          ops.push_back(x);
-        }
-        if (ax.kind == DlAxiomKind::EquivalentClasses) {
-          in.equivalent_classes(ops);
-        } else {
-          in.disjoint_classes(ops);
-        }
+      case DlAxiomKind::EquivalentClasses: {
+        const auto ops = exprs(ax.classes());
+        if (!ops) return std::unexpected(ops.error());
+        in.equivalent_classes(*ops);
         break;
       }
-      case DlAxiomKind::ObjectPropertyDomain:
+      case DlAxiomKind::DisjointClasses: {
+        const auto ops = exprs(ax.classes());
+        if (!ops) return std::unexpected(ops.error());
+        in.disjoint_classes(*ops);
+        break;
+      }
+      case DlAxiomKind::ObjectPropertyDomain: {
+        EL_TRY(r, role(ax.property()));
+        EL_TRY(c, expr(ax.domain()));
+        in.domain(r, c);
+        break;
+      }
       case DlAxiomKind::ObjectPropertyRange: {
         EL_TRY(r, role(ax.property()));
-        bool domain = ax.kind == DlAxiomKind::ObjectPropertyDomain;
-        EL_TRY(c, expr(domain ? ax.domain() : ax.range()));
-        if (domain) {
-          in.domain(r, c);
-        } else {
-          in.range(r, c);
-        }
+        EL_TRY(c, expr(ax.range()));
+        in.range(r, c);
         break;
       }
       case DlAxiomKind::SubObjectPropertyOf: {
@@ -469,9 +478,13 @@ class Translator {
         in.has_key(c, roles);
         break;
       }
-      case DlAxiomKind::SameIndividual:
+      case DlAxiomKind::SameIndividual: {
+        auto r = individuals_axiom(true, ax.entities());
+        if (!r) return r;
+        break;
+      }
       case DlAxiomKind::DifferentIndividuals: {
-        auto r = individuals_axiom(ax.kind == DlAxiomKind::SameIndividual, ax.entities());
+        auto r = individuals_axiom(false, ax.entities());
         if (!r) return r;
         break;
       }
@@ -509,10 +522,13 @@ class Translator {
         (void)r;
         break;
       }
-      case DlAxiomKind::DataPropertyAssertion:
+      case DlAxiomKind::DataPropertyAssertion: {
+        auto r = data_assertion(false, ax.subject(), ax.property(), literal_range(ax.value()));
+        if (!r) return r;
+        break;
+      }
       case DlAxiomKind::NegativeDataPropertyAssertion: {
-        auto r = data_assertion(ax.kind == DlAxiomKind::NegativeDataPropertyAssertion, ax.subject(),
-                                ax.property(), literal_range(ax.value()));
+        auto r = data_assertion(true, ax.subject(), ax.property(), literal_range(ax.value()));
         if (!r) return r;
         break;
       }
