@@ -1,5 +1,7 @@
 #include "cb/classify.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "core/progress.h"
@@ -59,6 +61,45 @@ std::expected<CbReport, std::string> classify_cb(const trelvanic_core::Ontology&
   report.taxonomy = trelvanic_el::entity_taxonomy(t, nf->class_entity, standard.thing, standard.nothing, t.inconsistent);
   report.taxonomy.canonicalize_entity_aliases(ontology.iris(), ontology.entities());
   return report;
+}
+
+std::expected<CbSubsumers, std::string> cb_subsumers(const trelvanic_core::Ontology& ontology,
+                                                    std::span<const trelvanic_core::EntityId> classes,
+                                                    uint64_t memory_limit) {
+  auto nf = forms_of(ontology);
+  if (!nf) return std::unexpected(std::move(nf.error()));
+  // Class entity -> class index (classes are numbered in entity order).
+  auto index_of = [&](trelvanic_core::EntityId e) -> std::optional<uint32_t> {
+    auto it = std::lower_bound(nf->class_entity.begin(), nf->class_entity.end(), e);
+    if (it == nf->class_entity.end() || *it != e) return std::nullopt;
+    return static_cast<uint32_t>(it - nf->class_entity.begin());
+  };
+  std::vector<uint32_t> roots;
+  for (trelvanic_core::EntityId e : classes)
+    if (auto i = index_of(e)) roots.push_back(*i);
+  CbSaturation saturation(*nf);
+  const CbStats stats = saturation.run(roots, memory_limit);
+  if (stats.out_of_memory || stats.cancelled) return std::unexpected(stopped(stats, memory_limit));
+  CbSubsumers out;
+  out.inconsistent = saturation.unsatisfiable(kTop);
+  const auto& top = saturation.subsumers(kTop);
+  for (uint32_t i = 0; i < nf->class_count; ++i)
+    if (top.contains(CbNormalForm::class_concept(i))) out.thing_equivalents.push_back(nf->class_entity[i]);
+  for (trelvanic_core::EntityId e : classes) {
+    std::vector<trelvanic_core::EntityId> subs;
+    const auto i = index_of(e);
+    const uint32_t c = i ? CbNormalForm::class_concept(*i) : kTop;
+    const bool empty = out.inconsistent || (i && saturation.unsatisfiable(c));
+    if (i && !empty) {
+      saturation.subsumers(c).for_each([&](uint32_t a) {
+        if (a != c && nf->is_class(a)) subs.push_back(nf->class_entity[a - kFirstClass]);
+      });
+      std::sort(subs.begin(), subs.end());
+    }
+    out.subsumers.push_back(std::move(subs));
+    out.unsatisfiable.push_back(empty ? 1 : 0);
+  }
+  return out;
 }
 
 std::expected<bool, std::string> cb_consistent(const trelvanic_core::Ontology& ontology, uint64_t memory_limit) {

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <expected>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "cb/saturation.h"
 #include "core/ontology.h"
@@ -29,6 +31,21 @@ struct CbReport {
 // with "cancelled".
 [[nodiscard]] std::expected<CbReport, std::string> classify_cb(const trelvanic_core::Ontology& ontology,
                                                                uint64_t memory_limit = 0);
+
+// The named subsumers of some classes of an ontology the gate admits, read
+// off one saturation of their contexts (and those they reach): for each
+// class asked for (in the order given) its subsumers other than itself,
+// ascending (none when it is unsatisfiable); every named class equivalent
+// to owl:Thing. Fails as `classify_cb` does.
+struct CbSubsumers {
+  std::vector<std::vector<trelvanic_core::EntityId>> subsumers;
+  std::vector<uint8_t> unsatisfiable;  // per class asked for
+  std::vector<trelvanic_core::EntityId> thing_equivalents;
+  bool inconsistent = false;  // no model: every class is unsatisfiable
+};
+[[nodiscard]] std::expected<CbSubsumers, std::string> cb_subsumers(
+    const trelvanic_core::Ontology& ontology, std::span<const trelvanic_core::EntityId> classes,
+    uint64_t memory_limit = 0);
 
 // Whether an ontology the gate admits has a model (it has no individuals:
 // exactly when ⊤ is satisfiable).

@@ -65,6 +65,32 @@ struct Context {
   trelvanic_el::IdSet<uint32_t> subsumers;  // filled after the run
 };
 
+// The heap a vector of n literal codes takes: malloc's chunk, its header
+// and 16-byte rounding included (32 bytes at least).
+constexpr uint64_t heap_of(size_t n) {
+  if (n == 0) return 0;
+  const uint64_t chunk = (4 * n + 8 + 15) / 16 * 16;
+  return chunk < 32 ? 32 : chunk;
+}
+
+// What one kept clause holds: its record (vectors grow by half again), its
+// conditions and literals, the copy of both that keys it in the context's
+// set (a slot of the set, at most 7/8 full and doubled when full, holds
+// about 1.5 slots), and its entries in the context's indexes (least
+// literal, each literal, each literal read), each a slot of a map and a
+// list of its own where the literal is new to the context, as most are.
+// Calibrated on GALEN-EL without its transitive properties: 13 M clauses,
+// mostly units, held 5.5 GB resident (423 bytes a clause).
+constexpr uint64_t kept_bytes(size_t body, size_t head) {
+  return 3 * sizeof(Clause) / 2 + heap_of(body) + heap_of(head) + heap_of(body + head + 1) +
+         3 * sizeof(std::vector<uint32_t>) / 2 + 64 * (2 * head + 1);
+}
+
+// What a clause waiting in the queue holds until it is read.
+constexpr uint64_t queued_bytes(size_t body, size_t head) {
+  return sizeof(std::pair<uint32_t, Clause>) + heap_of(body) + heap_of(head);
+}
+
 std::span<const uint32_t> find_list(const absl::flat_hash_map<uint32_t, std::vector<uint32_t>>& m, uint32_t key) {
   auto it = m.find(key);
   if (it == m.end()) return {};
@@ -78,10 +104,16 @@ class CbSaturation::Impl {
   explicit Impl(const CbNormalForm& nf) : nf_(nf), index_(nf), contexts_(nf.concept_count) {}
 
   CbStats run(bool classes, uint64_t memory_limit) {
+    std::vector<uint32_t> roots;
+    if (classes)
+      for (uint32_t i = 0; i < nf_.class_count; ++i) roots.push_back(i);
+    return run(roots, memory_limit);
+  }
+
+  CbStats run(std::span<const uint32_t> roots, uint64_t memory_limit) {
     limit_ = memory_limit;
     make(kTop);
-    if (classes)
-      for (uint32_t i = 0; i < nf_.class_count; ++i) make(CbNormalForm::class_concept(i));
+    for (uint32_t i : roots) make(CbNormalForm::class_concept(i));
     trelvanic_core::CancelPoll cancelled;
     while (!queue_.empty() && !stats_.out_of_memory) {
       if (cancelled()) {
@@ -90,6 +122,7 @@ class CbSaturation::Impl {
       }
       auto [v, c] = std::move(queue_.front());
       queue_.pop_front();
+      queued_ -= queued_bytes(c.body.size(), c.head.size());
       add(v, std::move(c));
     }
     queue_.clear();
@@ -99,7 +132,7 @@ class CbSaturation::Impl {
       for (uint32_t l : cx.units)
         if (rank(l) == 1) cx.subsumers.insert(l & kPayload);
     }
-    stats_.memory_bytes = bytes_;
+    stats_.memory_bytes = bytes_ + queued_;
     return stats_;
   }
 
@@ -126,8 +159,8 @@ class CbSaturation::Impl {
     if (contexts_[c]) return;
     contexts_[c] = std::make_unique<Context>();
     ++stats_.contexts;
-    queue_.push_back({c, Clause{{}, {x_literal(kTop)}}});
-    if (c != kTop) queue_.push_back({c, Clause{{}, {x_literal(c)}}});
+    enqueue(c, Clause{{}, {x_literal(kTop)}});
+    if (c != kTop) enqueue(c, Clause{{}, {x_literal(c)}});
   }
 
   void derive(uint32_t v, std::vector<uint32_t> body, std::vector<uint32_t> head) {
@@ -135,7 +168,15 @@ class CbSaturation::Impl {
     body.erase(std::unique(body.begin(), body.end()), body.end());
     std::sort(head.begin(), head.end());
     head.erase(std::unique(head.begin(), head.end()), head.end());
-    queue_.push_back({v, Clause{std::move(body), std::move(head)}});
+    enqueue(v, Clause{std::move(body), std::move(head)});
+  }
+
+  // Queues a clause for context v; a queue past the memory limit (with
+  // the clauses kept) stops the run.
+  void enqueue(uint32_t v, Clause c) {
+    queued_ += queued_bytes(c.body.size(), c.head.size());
+    if (limit_ != 0 && bytes_ + queued_ > limit_) stats_.out_of_memory = true;
+    queue_.push_back({v, std::move(c)});
   }
 
   // Whether a clause says nothing: a condition A(y) with the literal A(y),
@@ -197,8 +238,8 @@ class CbSaturation::Impl {
     subsume(cx, c);
     cx.by_least[c.head.empty() ? kNoLiteral : c.head.front()].push_back(idx);
     for (uint32_t l : c.head) cx.by_literal[l].push_back(idx);
-    bytes_ += 2 * sizeof(uint32_t) * (2 * c.body.size() + 2 * c.head.size() + 1) + sizeof(Clause) + 64;
-    if (limit_ != 0 && bytes_ > limit_) stats_.out_of_memory = true;
+    bytes_ += kept_bytes(c.body.size(), c.head.size());
+    if (limit_ != 0 && bytes_ + queued_ > limit_) stats_.out_of_memory = true;
     ++stats_.clauses;
     if (c.body.empty() && c.head.empty()) cx.empty = true;
     if (c.body.empty() && c.head.size() == 1) cx.units.insert(c.head[0]);
@@ -350,7 +391,8 @@ class CbSaturation::Impl {
   std::vector<Edge> edges_;
   std::deque<std::pair<uint32_t, Clause>> queue_;
   CbStats stats_;
-  uint64_t bytes_ = 0;
+  uint64_t bytes_ = 0;   // held by the clauses kept
+  uint64_t queued_ = 0;  // held by the clauses queued
   uint64_t limit_ = 0;
   trelvanic_el::IdSet<uint32_t> none_;
 };
@@ -358,6 +400,9 @@ class CbSaturation::Impl {
 CbSaturation::CbSaturation(const CbNormalForm& nf) : impl_(std::make_unique<Impl>(nf)) {}
 CbSaturation::~CbSaturation() = default;
 CbStats CbSaturation::run(bool classes, uint64_t memory_limit) { return impl_->run(classes, memory_limit); }
+CbStats CbSaturation::run(std::span<const uint32_t> roots, uint64_t memory_limit) {
+  return impl_->run(roots, memory_limit);
+}
 const trelvanic_el::IdSet<uint32_t>& CbSaturation::subsumers(uint32_t node) const { return impl_->subsumers(node); }
 bool CbSaturation::unsatisfiable(uint32_t node) const { return impl_->unsatisfiable(node); }
 

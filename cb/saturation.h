@@ -46,6 +46,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "cb/normal_form.h"
 #include "el/id_set.h"
@@ -76,6 +77,10 @@ class CbSaturation {
   // run's own meter (0: not looked at), or when the calling thread's
   // cancellation flag is raised.
   CbStats run(bool classes = true, uint64_t memory_limit = 0);
+  // The same for the contexts of ⊤ and of the named classes `roots` alone
+  // (class indexes): a class's context and those it reaches are all its
+  // subsumers and its satisfiability need.
+  CbStats run(std::span<const uint32_t> roots, uint64_t memory_limit = 0);
 
   // After run(): the named classes (and ⊤) a root context derives
   // unconditionally, and whether it derives ⊥.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "alc/tableau.h"
 #include "core/cancel.h"
 #include "el/engine.h"
+#include "cb/classify.h"
 #include "horn/classify.h"
 #include "dl/horn_data.h"
 #include "dl/data_values/consistency.h"
@@ -52,7 +54,7 @@ struct Timings {
   bool on = false;
   Clock::time_point start;
   double detect_profile_s = 0, scan_constructs_s = 0, clausify_s = 0, saturation_s = 0, tableau_s = 0, el_classify_s = 0,
-         taxonomy_post_s = 0, horn_classify_s = 0;
+         taxonomy_post_s = 0, horn_classify_s = 0, cb_classify_s = 0;
 
   template <class F>
   auto timed(double& field, F&& f) {
@@ -68,9 +70,9 @@ struct Timings {
     std::fprintf(stderr,
                  "{\"detect_profile_s\":%g,\"scan_constructs_s\":%g,\"clausify_s\":%g,\"saturation_s\":%g,"
                  "\"tableau_s\":%g,\"cardinality_derive_s\":0,\"el_classify_s\":%g,\"defined_class_s\":0,"
-                 "\"taxonomy_post_s\":%g,\"horn_classify_s\":%g,\"total_s\":%g}\n",
+                 "\"taxonomy_post_s\":%g,\"horn_classify_s\":%g,\"cb_classify_s\":%g,\"total_s\":%g}\n",
                  detect_profile_s, scan_constructs_s, clausify_s, saturation_s, tableau_s, el_classify_s, taxonomy_post_s,
-                 horn_classify_s, total);
+                 horn_classify_s, cb_classify_s, total);
   }
 };
 
@@ -200,7 +202,32 @@ Taxonomy to_taxonomy(const Ontology& ontology, const trelvanic_core::StandardIds
 
 }  // namespace
 
+namespace {
+
+// sub ⊑ sup in an ontology the clause engine decides whole, read off the
+// saturation of sub's context alone; none where the run stopped.
+std::optional<bool> cb_entails_subsumption(const Ontology& ontology, EntityId sub, EntityId sup,
+                                           const trelvanic_core::Environment& env) {
+  const trelvanic_core::StandardIds standard = trelvanic_profile::standard_ids(ontology);
+  if (sub == sup || standard.nothing == sub || standard.thing == sup) return true;
+  const EntityId asked[] = {sub};
+  auto cb = trelvanic_cb::cb_subsumers(ontology, asked, trelvanic_alc::memory_limit(env));
+  if (!cb) return std::nullopt;
+  if (cb->inconsistent || cb->unsatisfiable[0] != 0) return true;
+  if (standard.nothing == sup) return false;
+  const auto& above = standard.thing == sub ? cb->thing_equivalents : cb->subsumers[0];
+  return std::find(above.begin(), above.end(), sup) != above.end();
+}
+
+}  // namespace
+
 Result<bool> entails_subsumption(const Ontology& ontology, EntityId sub, EntityId sup, const trelvanic_core::Environment& env) {
+  // The clause engine answers both ways for what it decides whole.
+  if (trelvanic_profile::Analysis(ontology).cb_engine_accepts()) {
+    if (auto known = cb_entails_subsumption(ontology, sub, sup, env)) return *known;
+    if (trelvanic_core::cancel_requested())
+      return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
+  }
   auto dl = trelvanic_alc::DlOntology::from_ontology(ontology);
   if (!dl) return std::unexpected(Error::alc(std::move(dl.error())));
   auto answer = on_tableau_thread<bool>(dl->named_classes().size() <= kInlineClassLimit, [&] {
@@ -269,10 +296,25 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_prof
     }
   }
 
+  // So does one the clause engine decides whole (ALCHI without
+  // individuals): one saturation of clauses, whose disjunctions a tableau
+  // would branch on per test. A run stopped at the memory limit goes on to
+  // the tableau.
+  if (facts.cb_engine_accepts) {
+    auto cb = timings.timed(timings.cb_classify_s,
+                            [&] { return trelvanic_cb::classify_cb(ontology, trelvanic_alc::memory_limit(env)); });
+    if (!cb && trelvanic_core::cancel_requested())
+      return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
+    if (cb) {
+      timings.print();
+      return std::move(cb->taxonomy);
+    }
+  }
+
   // Data under a Horn schema (horn/data.h): the schema's taxonomy from the
   // same saturation, the data's materialisation over it deciding whether
   // the ontology has a model at all.
-  if (!facts.horn_engine_accepts) {
+  if (!facts.horn_engine_accepts && !facts.cb_engine_accepts) {
     auto data = timings.timed(timings.horn_classify_s, [&] {
       return horn_data(ontology, true, env);
     });

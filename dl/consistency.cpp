@@ -18,6 +18,7 @@
 #include "dl/data_values/consistency.h"
 #include "dl/union_csp.h"
 #include "el/engine.h"
+#include "cb/classify.h"
 #include "horn/classify.h"
 #include "dl/horn_data.h"
 #include "profile/analysis.h"
@@ -133,6 +134,17 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
     if (horn) {
       trace.line(*horn ? "horn => true" : "horn => false");
       return *horn ? kAccept : kReject;
+    }
+  }
+
+  // So does one the clause engine decides whole (ALCHI without individuals).
+  if (trelvanic_profile::Analysis(ontology).cb_engine_accepts()) {
+    auto cb = trelvanic_cb::cb_consistent(ontology, trelvanic_alc::memory_limit(env));
+    if (!cb && trelvanic_core::cancel_requested())
+      return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
+    if (cb) {
+      trace.line(*cb ? "cb => true" : "cb => false");
+      return *cb ? kAccept : kReject;
     }
   }
 

@@ -11,6 +11,7 @@
 #include "core/cancel.h"
 #include "core/progress.h"
 #include "el/engine.h"
+#include "cb/classify.h"
 #include "horn/classify.h"
 #include "profile/analysis.h"
 
@@ -425,8 +426,10 @@ trelvanic_alc::Result<Tableau::Classification> classify_with_tests(Tableau& tabl
 
 namespace {
 
-// The Horn engine's answer for a module in the form the search gives it.
-ModuleVerdicts verdicts_of(const trelvanic_horn::HornSubsumers& horn, std::span<const EntityId> tested,
+// The answer of an engine that saturates a module whole (the Horn and the
+// clause engines' subsumer reports) in the form the search gives it.
+template <class Subsumers>
+ModuleVerdicts verdicts_of(const Subsumers& horn, std::span<const EntityId> tested,
                            std::span<const EntityId> top_only, std::span<const EntityId> maybe_top) {
   ModuleVerdicts out;
   if (horn.inconsistent) {
@@ -465,6 +468,15 @@ Result<ModuleVerdicts> classify_module(trelvanic_core::Ontology module, const tr
     if (!horn && trelvanic_core::cancel_requested())
       return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
     if (horn) return verdicts_of(*horn, tested, top_only, maybe_top);
+  }
+  // So does one the clause engine decides whole, the tested classes'
+  // contexts alone saturated; a run stopped at the memory limit leaves the
+  // module to the tableau.
+  if (trelvanic_profile::Analysis(module).cb_engine_accepts()) {
+    auto cb = trelvanic_cb::cb_subsumers(module, tested, trelvanic_alc::memory_limit(env));
+    if (!cb && trelvanic_core::cancel_requested())
+      return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
+    if (cb) return verdicts_of(*cb, tested, top_only, maybe_top);
   }
   absl::flat_hash_map<uint32_t, trelvanic_core::CeId> complement;
   trelvanic_core::DlStore& store = module.dl_mut();

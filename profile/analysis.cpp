@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "profile/cb_capability.h"
 #include "profile/detect.h"
 #include "profile/horn_capability.h"
 #include "profile/profile_split.h"
@@ -48,6 +49,7 @@ class AnalysisFacts final : public trelvanic_core::OntologyFacts {
   Once<ProfileReport> profile;
   Once<bool> el_accepts;
   Once<bool> horn_accepts;
+  Once<bool> cb_accepts;
   Once<std::expected<RouteEngine, Error>> auto_engine;
   Once<RoleClosure> told_roles;
   Once<StandardIds> standard;
@@ -84,7 +86,12 @@ std::expected<RouteEngine, Error> engine_by_split(const Analysis& analysis, cons
   auto split = split_by_profile(ontology);
   if (!split) return std::unexpected(split.error());
   // A single module is not one the EL engine takes whole (asked above), nor
-  // one the RL rules decide whole: the tableau decides it.
+  // one the RL rules decide whole: the DL classifier decides it (the clause
+  // engine where it takes it whole, else the tableau). An ontology the
+  // clause engine takes whole that splits goes to the modules all the same:
+  // the EL engine classifies the EL part far faster than the clause engine
+  // would (GALEN-EL without its transitive properties: 0.6 s against 57 s),
+  // and the module of the other classes goes to the clause engine.
   return split->modules.size() > 1 ? RouteEngine::Hybrid : RouteEngine::Dl;
 }
 
@@ -137,6 +144,10 @@ bool Analysis::el_engine_accepts() const {
 
 bool Analysis::horn_engine_accepts() const {
   return facts_->horn_accepts.get([&] { return !horn_engine_refusal(ontology_).has_value(); });
+}
+
+bool Analysis::cb_engine_accepts() const {
+  return facts_->cb_accepts.get([&] { return !cb_engine_refusal(ontology_).has_value(); });
 }
 
 const std::expected<RouteEngine, Error>& Analysis::auto_engine() const {
@@ -203,9 +214,11 @@ ClassifyFacts classify_facts(const Ontology& ontology, bool preview) {
   out.told_roles = analysis.told_roles_held();
   out.el_engine_accepts = analysis.el_engine_accepts();
   out.horn_engine_accepts = !out.el_engine_accepts && analysis.horn_engine_accepts();
+  out.cb_engine_accepts = !out.el_engine_accepts && !out.horn_engine_accepts && analysis.cb_engine_accepts();
   if (preview) out.preview_refused = rules::el::el_classification_forbidden_in(construct_set(analysis.constructs()));
-  // A refused preview and an ontology the EL engine takes whole read no part.
-  if (out.preview_refused.empty() && !out.el_engine_accepts && !out.horn_engine_accepts) out.el_part = el_decided_part(ontology);
+  // A refused preview and an ontology one engine takes whole read no part.
+  if (out.preview_refused.empty() && !out.el_engine_accepts && !out.horn_engine_accepts && !out.cb_engine_accepts)
+    out.el_part = el_decided_part(ontology);
   return out;
 }
 

@@ -18,7 +18,7 @@
 // ontology (its constructs, no enumeration of many individuals, the
 // universal property only in inclusions, data it reasons with); the route
 // for `Profile::Auto`, deciding the cheap questions first (the EL engine,
-// then the RL rules) and cutting the ontology into modules only when
+// then the RL rules and the Horn engine) and cutting the ontology into modules only when
 // neither decides it whole; the told object-property hierarchy closed over
 // inverses, with the transitive roles, the chains and which roles are simple
 // (`RoleClosure::told`); the ids of the standard vocabulary the ontology
@@ -55,6 +55,8 @@ class Analysis {
   [[nodiscard]] bool el_engine_accepts() const;
   // The Horn engine decides the whole ontology (profile/horn_capability.h).
   [[nodiscard]] bool horn_engine_accepts() const;
+  // The clause engine decides the whole ontology (profile/cb_capability.h).
+  [[nodiscard]] bool cb_engine_accepts() const;
   // The engine `Profile::Auto` routes to; errors are those of the split.
   [[nodiscard]] const std::expected<RouteEngine, Error>& auto_engine() const;
   [[nodiscard]] const trelvanic_core::RoleClosure& told_roles() const;
@@ -101,12 +103,15 @@ struct ClassifyFacts {
   bool el_engine_accepts = false;
   // The Horn engine decides it whole (and the EL engine does not).
   bool horn_engine_accepts = false;
+  // The clause engine decides it whole (and neither the EL nor the Horn
+  // engine does).
+  bool cb_engine_accepts = false;
   // For the preview: the constructs EL classification does not take.
   trelvanic_core::ConstructSet preview_refused;
   // The axioms the EL engine decides (the locality index marks them), as
   // one ontology, when the engine's gate takes it (see `el_decided_part`);
-  // none when the EL or the Horn engine decides the whole ontology or the
-  // preview refuses.
+  // none when the EL, the Horn or the clause engine decides the whole
+  // ontology or the preview refuses.
   std::optional<trelvanic_core::Ontology> el_part;
 };
 

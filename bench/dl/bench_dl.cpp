@@ -31,8 +31,10 @@
 // individuals) is answered by that engine, as the DL classifier and the DL
 // consistency check answer it for a user: one saturation, its time in
 // "horn_s" (subsumptions are then the taxonomy's direct edges and
-// equivalent pairs). --tableau asks the tableau all the same, and so does a
-// hierarchy the engine refuses (irregular, automata too large).
+// equivalent pairs); so is one the clause engine decides whole (ALCHI
+// without individuals), its time in "cb_s". --tableau asks the tableau all
+// the same, and so does a hierarchy the Horn engine refuses (irregular,
+// automata too large) or a run stopped at the memory limit.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,7 @@
 #include "dl/el_bound.h"
 #include "dl/saturation.h"
 #include "dl/subsumer_search.h"
+#include "cb/classify.h"
 #include "horn/classify.h"
 #include "json/writer.h"
 #include "parser/load.h"
@@ -91,17 +94,19 @@ void print(const char* consistent, const std::string& unsat, const std::string& 
   std::printf("%s%s}\n", entailments.c_str(), extra_fields.c_str());
 }
 
-// The Horn engine's answer, printed, when it decides the ontology whole;
-// false when it does not (the tableau answers then).
-bool horn_answered(const trelvanic_core::Ontology& o, bool classify) {
-  if (!trelvanic_profile::classify_facts(o, false).horn_engine_accepts) return false;
+// The answer of an engine that decides the ontology whole in one
+// saturation (the Horn engine, the clause engine), printed; false when its
+// run fails (the tableau answers then). `field` names its time.
+template <class Run>
+bool saturation_answered(const trelvanic_core::Ontology& o, bool classify, const char* engine, const char* field,
+                         Run&& run) {
   const auto start = std::chrono::steady_clock::now();
-  auto report = trelvanic_horn::classify_horn(o);
+  auto report = run();
   if (!report) {
-    std::fprintf(stderr, "Horn engine: %s; the tableau answers\n", report.error().c_str());
+    std::fprintf(stderr, "%s: %s; the tableau answers\n", engine, report.error().c_str());
     return false;
   }
-  extra_fields = ", \"horn_s\": " +
+  extra_fields = std::string(", \"") + field + "\": " +
                  std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   const std::string* none = classify ? &kNull : nullptr;
   if (report->inconsistent) {
@@ -128,6 +133,16 @@ bool horn_answered(const trelvanic_core::Ontology& o, bool classify) {
   subs += "]";
   print("true", unsat, kNull, classify ? &subs : nullptr);
   return true;
+}
+
+// The Horn or the clause engine's answer when one decides the ontology whole.
+bool engine_answered(const trelvanic_core::Ontology& o, bool classify) {
+  const auto facts = trelvanic_profile::classify_facts(o, false);
+  if (facts.horn_engine_accepts)
+    return saturation_answered(o, classify, "Horn engine", "horn_s", [&] { return trelvanic_horn::classify_horn(o); });
+  if (facts.cb_engine_accepts)
+    return saturation_answered(o, classify, "clause engine", "cb_s", [&] { return trelvanic_cb::classify_cb(o); });
+  return false;
 }
 
 void ask_entailments(const trelvanic_core::Ontology& o, trelvanic_alc::DlOntology& dl) {
@@ -207,7 +222,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (!tableau && horn_answered(*loaded, classify)) return 0;
+  if (!tableau && engine_answered(*loaded, classify)) return 0;
   auto dl = trelvanic_alc::DlOntology::from_ontology(*loaded);
   if (!dl) {
     print("null", null, quote(dl.error().message()), no_subs);

@@ -88,11 +88,12 @@ SubClassOf(<{EX}A> ObjectUnionOf(<{EX}B> <{EX}C>))
 DataPropertyAssertion(<{EX}p> <{EX}a> "1"^^<http://www.w3.org/2001/XMLSchema#integer>)""")
 
 
-def long_dl_terminology(n, seed=3):
+def long_dl_terminology(n, seed=3, extra=()):
     """Random definitions with unions, existentials and universals: a
-    classification the tableau needs seconds for at a few hundred classes."""
+    classification the tableau needs seconds for at a few hundred classes
+    (`extra`: more axioms, as text)."""
     rng = random.Random(seed)
-    out = []
+    out = list(extra)
     for k in range(1, n):
         out.append(f"SubClassOf(<{EX}C{k}> <{EX}C{rng.randrange(k)}>)")
         v, w, r = rng.randrange(n), rng.randrange(n), f"<{EX}r{k % 5}>"
@@ -391,7 +392,9 @@ def test_a_run_out_of_budget_is_incomplete(tmp_path):
 
 
 def test_a_tableau_limit_is_incomplete_with_its_reason(tmp_path):
-    done = run("classify", write_text(tmp_path, "long.ofn", long_dl_terminology(200)), "--profile", "dl",
+    # The functional property keeps the terminology from the clause engine: the tableau classifies it.
+    text = long_dl_terminology(200, extra=[f"FunctionalObjectProperty(<{EX}r0>)"])
+    done = run("classify", write_text(tmp_path, "long.ofn", text), "--profile", "dl",
                env={"TRELVANIC_TABLEAU_MAX_EXPANSIONS": "10"})
     assert done.returncode == 3, done.stderr
     assert "expansion limit" in done.stderr and "--tableau-max-expansions" in done.stderr

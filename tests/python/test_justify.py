@@ -174,7 +174,9 @@ def test_a_trivial_entailment_has_the_empty_justification(tmp_path):
 
 
 def test_an_undecided_test_raises_instead_of_returning(tmp_path, monkeypatch):
-    r = load(tmp_path, UNION, profile="dl")
+    # The functional property keeps the ontology from the clause engine, which would decide it
+    # with no tableau step: the tableau answers, and under its limit cannot.
+    r = load(tmp_path, UNION + "FunctionalObjectProperty(:r)", profile="dl")
     monkeypatch.setenv("TRELVANIC_TABLEAU_MAX_EXPANSIONS", "1")
     with pytest.raises((_trelvanic.IncompleteReasoningError, _trelvanic.ResourceLimitError)):
         r.justify(iri("A"), iri("D"))

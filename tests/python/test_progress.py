@@ -40,10 +40,10 @@ def generated_el(tmp_path, classes):
     return str(path)
 
 
-def union_chain(n):
+def union_chain(n, extra=""):
     """A_i below A_i+1 or B_i, and B_i below A_i+1: each A_i is below every
-    later A_j, which only reasoning by cases shows."""
-    lines = [f"SubClassOf(:A{i} ObjectUnionOf(:A{i + 1} :B{i}))" for i in range(n)]
+    later A_j, which only reasoning by cases shows (`extra`: more axioms)."""
+    lines = [extra] + [f"SubClassOf(:A{i} ObjectUnionOf(:A{i + 1} :B{i}))" for i in range(n)]
     lines += [f"SubClassOf(:B{i} :A{i + 1})" for i in range(n)]
     return ofn_document("\n".join(lines))
 
@@ -60,7 +60,10 @@ WORKLOADS = {
                  lambda phase: phase == "saturating"),
     "el-generated-100000": (lambda d: generated_el(d, 100_000), {},
                             lambda phase: phase == "saturating"),
-    "tableau": (lambda d: write_text(d, "unions.ofn", union_chain(60)), {"profile": "dl"},
+    # The functional property keeps the chain from the clause engine: the tableau classifies it.
+    "tableau": (lambda d: write_text(d, "unions.ofn", union_chain(60, "Declaration(ObjectProperty(:r)) "
+                                                                      "FunctionalObjectProperty(:r)")),
+                {"profile": "dl"},
                 lambda phase: phase.startswith("tableau: ")),
     "rl": (lambda d: write_text(d, "individuals.ofn", individual_chain(1000)), {"profile": "rl"},
            lambda phase: phase.startswith("rules: ")),

@@ -102,11 +102,19 @@ void expect_cases(std::span<const SubsumptionCase> cases) {
     auto report = classify_cb(o);
     ASSERT_TRUE(report.has_value()) << report.error();
     const EntityId sub = entity(o, c.sub);
+    // The same answer from the saturation of sub's context alone.
+    const EntityId asked[] = {sub};
+    auto alone = cb_subsumers(o, asked);
+    ASSERT_TRUE(alone.has_value()) << alone.error();
     if (std::string(c.sup) == "Nothing") {
       const auto unsat = report->taxonomy.unsatisfiable();
       EXPECT_EQ(std::find(unsat.begin(), unsat.end(), sub) != unsat.end(), c.holds);
+      EXPECT_EQ(alone->unsatisfiable[0] != 0, c.holds);
     } else {
-      EXPECT_EQ(report->taxonomy.is_subsumed(sub, entity(o, c.sup)), c.holds);
+      const EntityId sup = entity(o, c.sup);
+      EXPECT_EQ(report->taxonomy.is_subsumed(sub, sup), c.holds);
+      const auto& above = alone->subsumers[0];
+      EXPECT_EQ(alone->unsatisfiable[0] != 0 || std::find(above.begin(), above.end(), sup) != above.end(), c.holds);
     }
   }
 }

@@ -346,7 +346,9 @@ TEST(Classifier, ARangeTheDatatypeLibraryDoesNotKnowStopsItBeforeAnyTest) {
 TEST(Classifier, HandedFactsOnlySaveWork) {
   const auto o = load(
       "SubObjectPropertyOf(:r :s) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
-      "SubClassOf(ObjectSomeValuesFrom(:s :B) :C) SubClassOf(:C :G) EquivalentClasses(:D ObjectUnionOf(:E :F))");
+      "SubClassOf(ObjectSomeValuesFrom(:s :B) :C) SubClassOf(:C :G) EquivalentClasses(:D ObjectUnionOf(:E :F)) "
+      // Keeps the ontology from the clause engine, which would take it whole.
+      "FunctionalObjectProperty(:f)");
   const auto full = trelvanic_profile::classify_facts(o, false);
   ASSERT_TRUE(full.el_part.has_value());
   ASSERT_NE(full.told_roles, nullptr);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../alc/fixture.h"
@@ -20,12 +21,17 @@ using trelvanic_alc::testing::entity;
 using trelvanic_alc::testing::load;
 using trelvanic_core::EntityKind;
 
-// B's r-successor F is an E by the universal, so A ⊑ B ⊑ G: only the
-// tableau finds it, the EL engine does not read the universal. (The union,
-// true of B anyway, keeps the module outside the Horn engine's language.)
-constexpr const char* kUniversalPart =
+// B's r-successor F is an E by the universal, so A ⊑ B ⊑ G: the EL engine
+// does not read the universal. (The union, true of B anyway, keeps the
+// module outside the Horn engine's language; the clause engine decides it.)
+constexpr const char* kClauseModule =
     "SubClassOf(:A :B) SubClassOf(:B ObjectAllValuesFrom(:r :E)) SubClassOf(:B ObjectSomeValuesFrom(:r :F)) "
     "EquivalentClasses(:G ObjectSomeValuesFrom(:r ObjectIntersectionOf(:E :F))) SubClassOf(:B ObjectUnionOf(:B :Z)) ";
+
+// The same with r functional (B's one r-successor is the F that is an E: no
+// other answer), which keeps the module from the clause engine: only the
+// tableau finds A ⊑ G.
+const std::string kUniversalPart = std::string(kClauseModule) + "FunctionalObjectProperty(:r) ";
 
 // B ⊑ E ⊔ F with both below G: A ⊑ B ⊑ G only by the union.
 constexpr const char* kUnionPart =
@@ -43,7 +49,7 @@ std::string el_chain(int n) {
 TEST(HybridRoute, TableauFindsTheSubsumerOfAMixedModuleAndLeavesElClassesUntested) {
   uint64_t tests_alone = 0;
   for (int chain : {0, 40}) {
-    const auto o = load(std::string(kUniversalPart) + el_chain(chain));
+    const auto o = load(kUniversalPart + el_chain(chain));
     ModuleClassifyStats stats;
     auto t = classify_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
     ASSERT_TRUE(t) << t.error().message();
@@ -85,25 +91,39 @@ TEST(HybridRoute, AnUndecidedTableauRunStillCountsItsTests) {
   EXPECT_GE(stats.tableau_tests, 1u);
 }
 
-// Without the union the module of A and B is Horn: the Horn engine decides
-// it in one saturation, with no tableau test (none could run under a world
-// limit of 1), while another part of the ontology holds a union.
-TEST(HybridRoute, AHornModuleIsDecidedWithoutTableauTests) {
-  const auto o = load(
-      "SubClassOf(:A :B) SubClassOf(:B ObjectAllValuesFrom(:r :E)) SubClassOf(:B ObjectSomeValuesFrom(:r :F)) "
-      "EquivalentClasses(:G ObjectSomeValuesFrom(:r ObjectIntersectionOf(:E :F))) "
-      "SubClassOf(:X :W) SubClassOf(:W ObjectUnionOf(:Y :Z)) SubClassOf(:Y :V) SubClassOf(:Z :V)");
-  ModuleClassifyStats stats;
-  ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "1", 1);
-  auto t = classify_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
-  ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
-  ASSERT_TRUE(t) << t.error().message();
-  EXPECT_FALSE(stats.whole_ontology);
-  EXPECT_TRUE(t->is_subsumed(entity(o, "A"), entity(o, "G")));
-  EXPECT_TRUE(t->is_subsumed(entity(o, "X"), entity(o, "V")));
-  EXPECT_FALSE(t->is_subsumed(entity(o, "A"), entity(o, "E")));
-  EXPECT_EQ(stats.tableau_classes, 2u);
-  EXPECT_EQ(stats.tableau_tests, 0u);
+// A module one saturation decides gets no tableau test (none could run
+// under a world limit of 1), while another part of the ontology holds a
+// union: the module of A and B in the clause engine's language, and
+// without the union a Horn one.
+TEST(HybridRoute, AModuleOneSaturationDecidesTakesNoTableauTest) {
+  struct Case {
+    const char* engine;
+    std::string body;
+    std::vector<std::pair<const char*, const char*>> holds, fails;
+  };
+  const Case cases[] = {
+      {"clause", std::string(kClauseModule) + el_chain(3), {{"A", "G"}, {"B", "G"}, {"H3", "K"}}, {{"A", "E"}}},
+      {"Horn",
+       "SubClassOf(:A :B) SubClassOf(:B ObjectAllValuesFrom(:r :E)) SubClassOf(:B ObjectSomeValuesFrom(:r :F)) "
+       "EquivalentClasses(:G ObjectSomeValuesFrom(:r ObjectIntersectionOf(:E :F))) "
+       "SubClassOf(:X :W) SubClassOf(:W ObjectUnionOf(:Y :Z)) SubClassOf(:Y :V) SubClassOf(:Z :V)",
+       {{"A", "G"}, {"X", "V"}},
+       {{"A", "E"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engine);
+    const auto o = load(c.body);
+    ModuleClassifyStats stats;
+    ::setenv("TRELVANIC_TABLEAU_MAX_WORLDS", "1", 1);
+    auto t = classify_by_modules(o, std::nullopt, trelvanic_core::Environment::read(), &stats);
+    ::unsetenv("TRELVANIC_TABLEAU_MAX_WORLDS");
+    ASSERT_TRUE(t) << t.error().message();
+    EXPECT_FALSE(stats.whole_ontology);
+    for (const auto& [a, b] : c.holds) EXPECT_TRUE(t->is_subsumed(entity(o, a), entity(o, b))) << a << " " << b;
+    for (const auto& [a, b] : c.fails) EXPECT_FALSE(t->is_subsumed(entity(o, a), entity(o, b))) << a << " " << b;
+    EXPECT_EQ(stats.tableau_classes, 2u);
+    EXPECT_EQ(stats.tableau_tests, 0u);
+  }
 }
 
 // The union's disjuncts share G, so A ⊑ B ⊑ G holds by the EL engine with

@@ -344,6 +344,10 @@ struct ModuleCase {
   std::vector<const char*> tested, top_only, maybe_top;
   std::vector<const char*> unsatisfiable, thing_equivalents;
   uint64_t thing_tests;
+  // Whether the module is left in the clause engine's language; the others
+  // get a functional property, which keeps them from it (and for the Horn
+  // modules changes nothing).
+  bool clause_engine = false;
 };
 
 constexpr const char* kTopAndChain =
@@ -368,6 +372,13 @@ const ModuleCase kModules[] = {
     {"a Horn module without a model", "Declaration(Class(:A)) SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :B)) "
      "FunctionalObjectProperty(:r) SubClassOf(owl:Thing ObjectSomeValuesFrom(:r :C)) DisjointClasses(:B :C)",
      {"A", "D"}, {}, {"A", "D"}, {"A", "D"}, {}, 0},
+    // So is a module in the clause engine's language, owl:Thing's
+    // equivalents read off the saturation of owl:Thing.
+    {"a clause module", kTopAndChain, {"A", "B", "X"}, {}, {"A", "B"}, {}, {"A"}, 0, true},
+    {"a clause module with an empty class", kEmpty, {"A", "X"}, {}, {"A", "X"}, {"A"}, {}, 0, true},
+    {"a clause module without a model", "SubClassOf(owl:Thing ObjectUnionOf(:B :C)) DisjointClasses(owl:Thing :B) "
+     "SubClassOf(:C ObjectSomeValuesFrom(:r ObjectComplementOf(owl:Thing))) Declaration(Class(:A))",
+     {"A", "D"}, {}, {"A", "D"}, {"A", "D"}, {}, 0, true},
 };
 
 // A class whose definition unfolds both ways may hold at a world without
@@ -394,7 +405,8 @@ TEST(SubsumerSearch, ClassesALabelLeavesOpenStayCandidates) {
 TEST(SubsumerSearch, AModuleAnswersForTheClassesItWasGiven) {
   for (const ModuleCase& c : kModules) {
     SCOPED_TRACE(c.what);
-    const Ontology o = load(std::string("Declaration(Class(:D)) ") + c.body);
+    const std::string tableau = c.clause_engine ? "" : "Declaration(ObjectProperty(:f)) FunctionalObjectProperty(:f) ";
+    const Ontology o = load(std::string("Declaration(Class(:D)) ") + tableau + c.body);
     auto ids = [&](const std::vector<const char*>& names) {
       std::vector<EntityId> out;
       for (const char* n : names) out.push_back(entity(o, n));

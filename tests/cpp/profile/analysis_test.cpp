@@ -82,6 +82,9 @@ TEST(Analysis, AnswersFollowEdits) {
   EXPECT_NE(a.constructs() & construct_bit(C::ObjectUnionOf), 0u);
   EXPECT_FALSE(a.el_engine_accepts());
   EXPECT_EQ(a.profile().profile, OwlProfile::Dl);
+  // No individual: the clause engine takes the union; the ontology still
+  // splits, and its modules go their ways.
+  EXPECT_TRUE(a.cb_engine_accepts());
   EXPECT_EQ(a.auto_engine(), RouteEngine::Hybrid);
   EXPECT_TRUE(a.told_roles().is_sub({s}, {r}));
   EXPECT_EQ(a.standard().thing, f.o.lookup_entity(trelvanic_core::kOwlThing));
@@ -195,16 +198,19 @@ TEST(Analysis, ClassifyFactsFollowTheAnalysis) {
   struct Case {
     const char* name;
     bool with_union;  // a DL axiom outside what the EL engine takes
+    bool functional;  // a property characteristic the clause engine refuses
     bool preview;
     bool el_whole;
+    bool cb_whole;
     bool part;
     ConstructSet refused;
   };
   const std::vector<Case> cases = {
-      {"EL whole", false, false, true, false, {}},
-      {"EL whole, preview", false, true, true, false, {}},
-      {"EL part beside a union", true, false, false, true, {}},
-      {"preview refuses the union", true, true, false, false, {C::ObjectUnionOf}},
+      {"EL whole", false, false, false, true, false, false, {}},
+      {"EL whole, preview", false, false, true, true, false, false, {}},
+      {"the clause engine takes a union whole", true, false, false, false, true, false, {}},
+      {"EL part beside a union and a functional property", true, true, false, false, false, true, {}},
+      {"preview refuses the union", true, false, true, false, true, false, {C::ObjectUnionOf}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,17 +218,20 @@ TEST(Analysis, ClassifyFactsFollowTheAnalysis) {
     const auto thing = f.o.entity_id(trelvanic_core::kOwlThing, EntityKind::Class);
     ASSERT_TRUE(thing);
     if (c.with_union) f.dl(DlAxiom::sub_class_of(f.atom("C"), f.ce(ClassExpr::or_of({f.atom("D"), f.atom("E")}))));
+    if (c.functional) f.add(Axiom::property_characteristic(AxiomKind::FunctionalObjectProperty, f.prop("f")));
     const ClassifyFacts facts = classify_facts(f.o, c.preview);
     EXPECT_EQ(facts.el_engine_accepts, c.el_whole);
+    EXPECT_EQ(facts.cb_engine_accepts, c.cb_whole);
     EXPECT_EQ(facts.el_part.has_value(), c.part);
     EXPECT_EQ(facts.preview_refused, c.refused);
     EXPECT_EQ(facts.standard.thing, *thing);
     ASSERT_NE(facts.told_roles, nullptr);
     EXPECT_TRUE(facts.told_roles->is_sub({f.prop("r"), false}, {f.prop("s"), false}));
     if (facts.el_part) {
-      // The part holds the EL axioms and not the union, under the same ids.
+      // The part holds the EL axioms and not the union (nor the functional
+      // property), under the same ids.
       EXPECT_EQ(facts.el_part->dl().axiom_count(), 0u);
-      EXPECT_EQ(facts.el_part->axioms().live_count(), f.o.axioms().live_count());
+      EXPECT_EQ(facts.el_part->axioms().live_count(), f.o.axioms().live_count() - (c.functional ? 1 : 0));
       EXPECT_TRUE(Analysis(*facts.el_part).el_engine_accepts());
       EXPECT_EQ(facts.el_part->lookup_entity(iri("A")), f.o.lookup_entity(iri("A")));
     }
