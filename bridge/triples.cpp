@@ -120,13 +120,13 @@ Result<void> TripleExporter::pairs(std::span<const EntityId> ops, TermId predica
   return {};
 }
 
-Result<void> TripleExporter::all_different(std::span<const EntityId> ops, uint64_t number) {
+Result<void> TripleExporter::all_members(std::span<const EntityId> ops, uint64_t number, TermId type) {
   std::vector<TermId> items;
   items.reserve(ops.size());
   for (EntityId e : ops) items.push_back(TRELVANIC_BRIDGE_TRY(entity(e)));
   const std::string label = "told_" + std::to_string(number);
   const TermId x = blank(label);
-  emit(x, v::rdf_type, v::owl_AllDifferent);
+  emit(x, v::rdf_type, type);
   emit(x, v::owl_members, list(items, label + "_l"));
   return {};
 }
@@ -153,7 +153,10 @@ Result<void> TripleExporter::told_axiom(const AxiomView& a, uint64_t number) {
   switch (trelvanic_core::axiom_kind_rdf(a.kind()).shape) {
     case AxiomRdfShape::Triple: return one(a.id(0), predicate, a.id(1));
     case AxiomRdfShape::Pairs:
-      if (a.kind() == AxiomKind::DifferentIndividuals && a.operands().size() > 2) return all_different(a.operands(), number);
+      if (a.operands().size() > 2 && a.kind() == AxiomKind::DifferentIndividuals)
+        return all_members(a.operands(), number, v::owl_AllDifferent);
+      if (a.operands().size() > 2 && a.kind() == AxiomKind::DisjointClasses)
+        return all_members(a.operands(), number, v::owl_AllDisjointClasses);
       return pairs(a.operands(), predicate);
     case AxiomRdfShape::Existential: {
       const TermId c = TRELVANIC_BRIDGE_TRY(entity(a.subclass()));

@@ -16,9 +16,10 @@
 // the triples back as texts.
 //
 // Told forms and their triples: SubClassOf (rdfs:subClassOf), the n-ary forms
-// (one triple per pair i < j; DifferentIndividuals of three or more as an
-// owl:AllDifferent node with its owl:members list, which the rules check as
-// they would each pair, in 2n + 2 triples instead of n(n-1)/2), domains,
+// (one triple per pair i < j; DifferentIndividuals and DisjointClasses of
+// three or more as an owl:AllDifferent or owl:AllDisjointClasses node with
+// its owl:members list, which the rules check as they would each pair, in
+// 2n + 2 triples instead of n(n-1)/2), domains,
 // ranges, sub-properties, inverses, the seven characteristics (rdf:type owl:TransitiveProperty ...), assertions,
 // and SubClassOfExistential(C, p, F) as C rdfs:subClassOf _:rest_C_p_F with
 // _:rest_C_p_F an owl:Restriction on p with owl:someValuesFrom F. Negative
@@ -116,9 +117,9 @@ class TripleExporter {
   // `entity` for an entity not written yet.
   Result<TermId> first_entity(trelvanic_core::EntityId id);
   Result<void> pairs(std::span<const trelvanic_core::EntityId> ops, TermId predicate);
-  // An owl:AllDifferent node "told_{number}" with the individuals as its
-  // owl:members list.
-  Result<void> all_different(std::span<const trelvanic_core::EntityId> ops, uint64_t number);
+  // A node "told_{number}" of rdf:type `type` (owl:AllDifferent,
+  // owl:AllDisjointClasses) with the operands as its owl:members list.
+  Result<void> all_members(std::span<const trelvanic_core::EntityId> ops, uint64_t number, TermId type);
   Result<TermId> literal(std::string_view lexical, std::string_view datatype);
 
   // DL expressions (dl_export.cpp). A class expression's term, or 0 when it

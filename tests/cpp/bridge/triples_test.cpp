@@ -94,27 +94,39 @@ TEST(Triples, ListAxiomsGiveOneTriplePerPairInOrder) {
                                            t3(iri("B"), eq, iri("C"))}));
 }
 
-// DifferentIndividuals of two stays one owl:differentFrom triple; of more,
-// one owl:AllDifferent node with the members as its list (two triples a
+// DifferentIndividuals and DisjointClasses of two stay one owl:differentFrom
+// or owl:disjointWith triple; of more, one owl:AllDifferent or
+// owl:AllDisjointClasses node with the members as its list (two triples a
 // member), not a triple per pair.
-TEST(Triples, ManyIndividualsToldApartAreOneAllDifferentNode) {
-  Onto x;
-  auto a = x.ind("a"), b = x.ind("b");
-  std::vector<EntityId> many;
-  for (int i = 0; i < 300; ++i) many.push_back(x.ind("i" + std::to_string(i)));
-  x.add(Axiom::different_individuals({a, b}));
-  x.add(Axiom::different_individuals(many));
-  auto ts = trelvanic_bridge::core_to_triples(x.o);
-  ASSERT_TRUE(ts);
-  const size_t declarations = 302;
-  ASSERT_EQ(ts->size(), declarations + 1 + 2 + 2 * many.size());
-  EXPECT_EQ((*ts)[declarations], t3(iri("a"), owl("differentFrom"), iri("b")));
-  auto count = [&](const Term& p, std::optional<Term> o = std::nullopt) {
-    return std::count_if(ts->begin(), ts->end(), [&](const TermTriple& t) { return t.p == p && (!o || t.o == *o); });
-  };
-  EXPECT_EQ(count(Term::iri(kRdfType), Term::iri(owl("AllDifferent"))), 1);
-  EXPECT_EQ(count(Term::iri(owl("members"))), 1);
-  EXPECT_EQ(count(Term::iri("http://www.w3.org/1999/02/22-rdf-syntax-ns#first")), 300);
+TEST(Triples, ManyMembersToldApartAreOneNode) {
+  const struct {
+    const char* pair_predicate;
+    const char* node_type;
+  } cases[] = {{"differentFrom", "AllDifferent"}, {"disjointWith", "AllDisjointClasses"}};
+  for (const auto& c : cases) {
+    Onto x;
+    const bool individuals = std::string(c.node_type) == "AllDifferent";
+    auto entity = [&](const std::string& name) { return individuals ? x.ind(name) : x.cls(name); };
+    auto a = entity("a"), b = entity("b");
+    std::vector<EntityId> many;
+    for (int i = 0; i < 300; ++i) many.push_back(entity("i" + std::to_string(i)));
+    auto axiom = [&](std::vector<EntityId> ops) {
+      return individuals ? Axiom::different_individuals(std::move(ops)) : Axiom::disjoint_classes(std::move(ops));
+    };
+    x.add(axiom({a, b}));
+    x.add(axiom(many));
+    auto ts = trelvanic_bridge::core_to_triples(x.o);
+    ASSERT_TRUE(ts);
+    const size_t declarations = 302;
+    ASSERT_EQ(ts->size(), declarations + 1 + 2 + 2 * many.size()) << c.node_type;
+    EXPECT_EQ((*ts)[declarations], t3(iri("a"), owl(c.pair_predicate), iri("b"))) << c.node_type;
+    auto count = [&](const Term& p, std::optional<Term> o = std::nullopt) {
+      return std::count_if(ts->begin(), ts->end(), [&](const TermTriple& t) { return t.p == p && (!o || t.o == *o); });
+    };
+    EXPECT_EQ(count(Term::iri(kRdfType), Term::iri(owl(c.node_type))), 1) << c.node_type;
+    EXPECT_EQ(count(Term::iri(owl("members"))), 1) << c.node_type;
+    EXPECT_EQ(count(Term::iri("http://www.w3.org/1999/02/22-rdf-syntax-ns#first")), 300) << c.node_type;
+  }
 }
 
 // Each literal keeps its own datatype, in runs of one datatype and where

@@ -68,6 +68,46 @@ TEST(FacadeConsistency, ManyIndividualsToldApartOnEveryRoute) {
   }
 }
 
+// DisjointClasses over many classes on every route that takes it: an
+// individual of two members (told, by a subclass, or two individuals made
+// one) leaves no model, as does one of a member listed twice; individuals
+// of one member each do.
+TEST(FacadeConsistency, ManyClassesToldDisjointOnEveryRoute) {
+  constexpr int kMembers = 500;
+  using trelvanic_core::EntityId;
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> types;  // (individual, class)
+    std::vector<std::pair<const char*, const char*>> subs;   // (class, superclass)
+    std::vector<std::pair<const char*, const char*>> same;   // SameIndividual pairs
+    bool consistent;
+  } cases[] = {
+      {"one member each", {{"a", "C0"}, {"b", "C1"}, {"c", "C499"}}, {}, {}, true},
+      {"the first and the last", {{"a", "C0"}, {"a", "C499"}}, {}, {}, false},
+      {"two neighbours", {{"a", "C250"}, {"a", "C251"}}, {}, {}, false},
+      {"by a subclass", {{"a", "X"}}, {{"X", "C7"}, {"X", "C300"}}, {}, false},
+      {"under one member", {{"a", "X"}}, {{"X", "C7"}, {"X", "Y"}}, {}, true},
+      {"two made one", {{"a", "C7"}, {"b", "C8"}}, {}, {{"a", "b"}}, false},
+      {"a member listed twice", {{"a", "C3"}}, {}, {}, false},
+  };
+  for (const auto& c : cases) {
+    for (const Profile profile : {Profile::Auto, Profile::Rl, Profile::Dl}) {
+      SmallOntology s;
+      std::vector<EntityId> members;
+      for (int i = 0; i < kMembers; ++i) members.push_back(s.cls("C" + std::to_string(i)));
+      members.push_back(s.cls("C3"));
+      s.add(Axiom::disjoint_classes(members));
+      for (auto [x, k] : c.types) s.add(Axiom::class_assertion(s.ind(x), s.cls(k)));
+      for (auto [k, l] : c.subs) s.add(Axiom::sub_class_of(s.cls(k), s.cls(l)));
+      for (auto [x, y] : c.same) s.add(Axiom::same_individual({s.ind(x), s.ind(y)}));
+      auto r = s.reasoner(profile);
+      auto out = check_consistency(r);
+      ASSERT_TRUE(out) << c.what << ": " << out.error().message();
+      EXPECT_EQ(*out, (ConsistencyResult{c.consistent, true})) << c.what << " on " << trelvanic_core::profile_name(profile);
+    }
+  }
+}
+
 TEST(FacadeConsistency, ElVerdicts) {
   SmallOntology plain;
   plain.add(Axiom::sub_class_of(plain.cls("A"), plain.cls("B")));
