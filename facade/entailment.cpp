@@ -54,11 +54,7 @@ bool is_class_kind(const Ontology& ontology, EntityId id) {
   return record && trelvanic_core::kind_satisfies(record->kind, EntityKind::Class);
 }
 
-Error incomplete(std::string reason = {}) {
-  return Error::core(trelvanic_core::Error::consistency_incomplete(std::move(reason)));
-}
-
-constexpr std::string_view kRdfsNoNo = "the RDFS rules prove no \"no\"; profile=None picks a route that does";
+Error incomplete(std::string reason = {}) { return no_refused(std::move(reason)); }
 
 // An entailment asked of the rule-extended clone: "yes" stands; "no" only
 // when the chaining saw every entailed fact.
@@ -178,7 +174,7 @@ Result<bool> class_assertion_swrl(const ClassAssertionQuestion& q) {
 Result<bool> class_assertion_rdfs(const ClassAssertionQuestion& q) {
   return with_materialised(kRdfs, rdfs_closure, q.reasoner, q.answers, [&](const Ontology& closure) -> Result<bool> {
     if (closure.asserted_member(q.individual, q.cls)) return true;
-    return std::unexpected(incomplete(std::string(kRdfsNoNo)));
+    return std::unexpected(rdfs_no_refused());
   });
 }
 
@@ -233,7 +229,7 @@ Result<bool> property_assertion_rdfs(const PropertyAssertionQuestion& q) {
   for (EntityId v : *values) {
     if (v == q.object || (same && same->contains(v))) return true;
   }
-  return std::unexpected(incomplete(std::string(kRdfsNoNo)));
+  return std::unexpected(rdfs_no_refused());
 }
 
 Result<bool> property_assertion_dl(const PropertyAssertionQuestion& q) {
@@ -304,6 +300,12 @@ Result<bool> property_assertion_entailed(Reasoner& reasoner, const ObjectPropert
 
 }  // namespace
 
+Error no_refused(std::string reason) {
+  return Error::core(trelvanic_core::Error::consistency_incomplete(std::move(reason)));
+}
+
+Error rdfs_no_refused() { return no_refused("the RDFS rules prove no \"no\"; profile=None picks a route that does"); }
+
 Result<EntailmentCheck> parse_entailment_check(std::optional<std::string> sub, std::optional<std::string> sup,
                                                std::optional<std::string> individual,
                                                std::optional<std::string> cls,
@@ -351,7 +353,7 @@ namespace rows {
 Result<std::optional<bool>> subsumption_rdfs(const SubsumptionQuestion& q) {
   return answered(with_materialised(kRdfs, rdfs_closure, q.reasoner, q.answers, [&](const Ontology& closure) -> Result<bool> {
     if (closure.superclass_chain(q.sub, q.sup)) return true;
-    return std::unexpected(incomplete(std::string(kRdfsNoNo)));
+    return std::unexpected(rdfs_no_refused());
   }));
 }
 

@@ -86,6 +86,12 @@ inline constexpr const char* kEntailUsage =
 // the questions' own road: the same lookups, made earlier. Errors are not
 // kept (the question meets them again).
 void prepare_answers(const trelvanic_core::Reasoner& reasoner, EntailmentAnswers& answers);
+// The error a "no" the route does not prove is refused with: the check
+// it rests on is incomplete for `reason` (an axiom without an OWL 2 RL form,
+// axioms the load left out), or, on the RDFS route, the rules prove no "no"
+// at all. The data road (rl_data.h) refuses with the same errors.
+[[nodiscard]] Error no_refused(std::string reason);
+[[nodiscard]] Error rdfs_no_refused();
 [[nodiscard]] Result<bool> is_subsumption_entailed(trelvanic_core::Reasoner& reasoner, std::string_view sub,
                                                    std::string_view sup, EntailmentAnswers* answers = nullptr);
 

@@ -17,6 +17,7 @@
 #include "core/role_closure.h"
 #include "core/vocabulary.h"
 #include "facade/consistency.h"
+#include "facade/entailment.h"
 #include "facade/json.h"
 #include "rl/abox.h"
 #include "rl/engine.h"
@@ -124,29 +125,32 @@ TermId RlDataRun::individual(std::string_view iri) const {
   return id;
 }
 
-std::optional<bool> RlDataRun::decided(TermId s, TermId p, TermId o) const {
+StoreAnswer RlDataRun::decided(TermId s, TermId p, TermId o) const {
   if (!s || !p || !o || !verdict_) return std::nullopt;
   // The RDFS route reads what its rules drew, and proves no "no".
   if (profile_ == trelvanic_core::Profile::Rdfs) {
     if (run_.materializer.holds(s, p, o)) return true;
-    return std::nullopt;
+    return std::unexpected(rdfs_no_refused());
   }
   // Everything follows from an inconsistent ontology.
   if (!verdict_->consistent && verdict_->complete) return true;
   // What the rules drew follows, whatever they could not see.
   if (run_.materializer.holds(s, p, o)) return true;
-  // "No" only where the rules saw everything and found a model.
-  if (!verdict_->complete) return std::nullopt;
+  // "No" only where the rules saw everything and found a model; else the
+  // refusal the whole file's probe meets, for the reason the verdict gives
+  // (the probe's run draws what this one drew: its one more assertion
+  // clashes only with the triple asked for).
+  if (!verdict_->complete) return std::unexpected(no_refused(verdict_->reason));
   return false;
 }
 
-std::optional<bool> RlDataRun::class_assertion(std::string_view individual, std::string_view cls) const {
+StoreAnswer RlDataRun::class_assertion(std::string_view individual, std::string_view cls) const {
   return decided(this->individual(individual), trelvanic_materializer::vocab::rdf_type,
                  schema_name(cls, EntityKind::Class));
 }
 
-std::optional<bool> RlDataRun::property_assertion(std::string_view subject, std::string_view property,
-                                                  std::string_view object) const {
+StoreAnswer RlDataRun::property_assertion(std::string_view subject, std::string_view property,
+                                          std::string_view object) const {
   return decided(individual(subject), schema_name(property, EntityKind::ObjectProperty), individual(object));
 }
 

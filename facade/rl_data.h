@@ -4,8 +4,8 @@
 //   auto split = trelvanic_parser::load_schema_and_data(path, limits);
 //   auto run = RlDataRun::open(std::move(*split), Profile::Rl, threads);   // Result<RlDataRun>
 //   run->consistency();                                  // optional<ConsistencyResult>
-//   run->class_assertion(individual_iri, class_iri);     // optional<bool>
-//   run->property_assertion(subject, property, object);  // optional<bool>
+//   run->class_assertion(individual_iri, class_iri);     // StoreAnswer
+//   run->property_assertion(subject, property, object);  // StoreAnswer
 //   run->classification();                               // optional<StoreClassification>
 //   classified->subsumed(sub_iri, sup_iri);              // optional<bool>
 //   auto out = run->inferred(*classified, options);      // optional<Result<Inferred>>, for the RDF writers
@@ -33,7 +33,10 @@
 //     and object properties of the document's own vocabulary: "yes" in an
 //     inconsistent ontology or where the closure holds the triple (equal
 //     individuals count as one), "no" where it does not and consistency is
-//     proven, nullopt otherwise. Any other name (reserved vocabulary, a
+//     proven, and where consistency is left incomplete the whole file's
+//     refusal of that "no" (entailment.h: no_refused, for the verdict's
+//     reason), without loading it; nullopt where the store decides no
+//     verdict. Any other name (reserved vocabulary, a
 //     pun, an IRI written with "%23", a name neither the schema nor the
 //     data knows) is nullopt: the core lookup gives its answer or its
 //     error.
@@ -59,8 +62,9 @@
 //     unsatisfiable, and "yes" to every subsumption, without a second run.
 // On the RDFS route (the same rules, rl/rdfs.h): a clash, or
 // DifferentIndividuals(a, a), is "inconsistent", else nothing is proven
-// (rl/rdfs.h: `verdict`); an assertion is "yes" where the closure holds it, and
-// nullopt otherwise (the route proves no "no"). A document that imports
+// (rl/rdfs.h: `verdict`); an assertion is "yes" where the closure holds it,
+// and otherwise refused as the whole file refuses it (the route proves no
+// "no": entailment.h, rdfs_no_refused). A document that imports
 // another gets no answer on either route.
 #pragma once
 
@@ -105,6 +109,11 @@ struct StoreClassification {
   [[nodiscard]] std::optional<bool> subsumed(std::string_view sub, std::string_view sup) const;
 };
 
+// An assertion read from the store: "yes" or "no", the route's refusal of
+// a "no" it does not prove (the whole file's error), or nullopt where the
+// whole file's core model decides.
+using StoreAnswer = std::optional<Result<bool>>;
+
 class RlDataRun {
  public:
   // Materialises a split on `threads` (materializer/engine.h: 0 the usable
@@ -127,9 +136,9 @@ class RlDataRun {
   [[nodiscard]] const trelvanic_bridge::DataMaterialization& run() const { return run_; }
 
   [[nodiscard]] std::optional<trelvanic_core::ConsistencyResult> consistency() const { return verdict_; }
-  [[nodiscard]] std::optional<bool> class_assertion(std::string_view individual, std::string_view cls) const;
-  [[nodiscard]] std::optional<bool> property_assertion(std::string_view subject, std::string_view property,
-                                                       std::string_view object) const;
+  [[nodiscard]] StoreAnswer class_assertion(std::string_view individual, std::string_view cls) const;
+  [[nodiscard]] StoreAnswer property_assertion(std::string_view subject, std::string_view property,
+                                               std::string_view object) const;
   [[nodiscard]] std::optional<StoreClassification> classification() const;
   // The whole file's inferred ontology of `options` (inferred_ontology.h,
   // with `closure`) as the RDF writers take it, read from the store: the
@@ -161,7 +170,7 @@ class RlDataRun {
   // alone, or one only the data names; 0 otherwise.
   [[nodiscard]] trelvanic_materializer::TermId individual(std::string_view iri) const;
   // The verdict the assertions read: nullopt when they are not decided here.
-  [[nodiscard]] std::optional<bool> decided(trelvanic_materializer::TermId s, trelvanic_materializer::TermId p,
+  [[nodiscard]] StoreAnswer decided(trelvanic_materializer::TermId s, trelvanic_materializer::TermId p,
                                             trelvanic_materializer::TermId o) const;
 
   RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMaterialization run, trelvanic_core::Profile profile,

@@ -79,27 +79,29 @@ std::expected<const RlDataRun*, Stopped> Session::data_store(Runner run) {
   return data_->store ? &*data_->store : nullptr;
 }
 
-std::optional<std::expected<bool, Stopped>> Session::store_answer(const EntailmentCheck& check, Runner run) {
+std::optional<SessionResult<bool>> Session::store_answer(const EntailmentCheck& check, Runner run) {
   if (const auto* c = std::get_if<SubClassOfCheck>(&check)) {
     // Read from the classification the store gives, made for it if need be.
     auto stored = store_classification(run);
-    if (!stored) return std::unexpected(Stopped{});
+    if (!stored) return std::unexpected(SessionError<Error>(Stopped{}));
     if (!*stored) return std::nullopt;
     const std::optional<bool> answer = (*stored)->subsumed(c->sub, c->sup);
     if (!answer) return std::nullopt;
     return *answer;
   }
   auto store = data_store(run);
-  if (!store) return std::unexpected(Stopped{});
+  if (!store) return std::unexpected(SessionError<Error>(Stopped{}));
   if (!*store) return std::nullopt;
-  std::optional<bool> answer;
+  StoreAnswer answer;
   if (const auto* c = std::get_if<ClassAssertionCheck>(&check)) {
     answer = (*store)->class_assertion(c->individual, c->cls);
   } else if (const auto* p = std::get_if<ObjectPropertyAssertionCheck>(&check)) {
     answer = (*store)->property_assertion(p->subject, p->property, p->object);
   }
   if (!answer) return std::nullopt;
-  return *answer;
+  // A refused "no" is the whole file's error, and the store stays.
+  if (!*answer) return std::unexpected(SessionError<Error>(std::move(answer->error())));
+  return **answer;
 }
 
 std::expected<StoreClassification*, Stopped> Session::store_classification(Runner run) {

@@ -353,9 +353,10 @@ class Session {
   [[nodiscard]] std::expected<const RlDataRun*, Stopped> data_store(Runner run);
   // The store's answer to a class or object property assertion, or to a
   // subsumption between named classes (read from the classification the
-  // store gives): true or false, or an unexpected when the runner stopped
-  // the call; nullopt where the whole file's core model decides.
-  [[nodiscard]] std::optional<std::expected<bool, Stopped>> store_answer(const EntailmentCheck& check, Runner run);
+  // store gives): true or false, the route's refusal of a "no" it does not
+  // prove (rl_data.h: StoreAnswer), or the runner's stop; nullopt where the
+  // whole file's core model decides.
+  [[nodiscard]] std::optional<SessionResult<bool>> store_answer(const EntailmentCheck& check, Runner run);
   // classify() read from the store (rl_data.h), made through `run` at the
   // first ask: null where the whole file classifies; an unexpected when the
   // runner stopped the call.
@@ -404,7 +405,8 @@ SessionResult<bool, E> Session::is_entailed(const EntailmentCheck& check, Runner
   if (data_) {
     if (auto stored = store_answer(check, run)) {
       if (*stored) return **stored;
-      return std::unexpected(SessionError<E>(Stopped{}));
+      return std::unexpected(rewrap<E>(std::move(stored->error()),
+                                       [&](Error e) { return map(std::move(e), reasoner_.ontology()); }));
     }
     if (auto failed = whole_or<E>(run, [&](Error e) { return map(std::move(e), reasoner_.ontology()); })) {
       return std::unexpected(std::move(*failed));

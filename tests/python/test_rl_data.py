@@ -158,6 +158,27 @@ def test_a_file_gone_or_changed_after_the_open_is_refused_not_mixed(tmp_path, ch
             call()
 
 
+@pytest.mark.parametrize(("profile", "document"), [
+    pytest.param("rl", UNIVERSITY + ":Person rdfs:subClassOf [ a owl:Class ; owl:unionOf ( :Student :Faculty ) ] .\n"
+                 + university(1), id="rl-outside-rl"),
+    pytest.param("rdfs", UNIVERSITY + university(1), id="rdfs"),
+])
+def test_a_no_the_store_does_not_prove_is_refused_there_and_the_store_stays(tmp_path, profile, document):
+    # Neither triple asked for is drawn, and the route proves no "no" here (an axiom without an RL
+    # form; RDFS never does): the whole file's refusal comes from the store, without loading the
+    # file, and the store goes on answering with the file away.
+    path = pathlib.Path(write_text(tmp_path, "d.ttl", PREFIXES + document))
+    data, whole = open_both(str(path), profile)
+    questions = [dict(individual=EX + "c0_0", class_=EX + "Student"),
+                 dict(subject=EX + "d0", property=EX + "memberOf", object=EX + "s0_0")]
+    expected = [outcome(lambda q=q: whole.is_entailed(**q)) for q in questions]
+    assert all(e[:2] == ("error", "IncompleteReasoningError") for e in expected), expected
+    path.unlink()
+    assert [outcome(lambda q=q: data.is_entailed(**q)) for q in questions] == expected
+    assert data.is_entailed(individual=EX + "s0_0", class_=EX + "Person") is True
+    assert outcome(data.check_consistency) == outcome(whole.check_consistency)
+
+
 # A class whose members head d0: Chair only through the data's "d0 a Department".
 HEAD_OF_D0 = ":Dean a owl:Class ; rdfs:subClassOf [ a owl:Restriction ; owl:onProperty :headOf ; owl:hasValue :d0 ] .\n"
 

@@ -52,36 +52,40 @@ struct Case {
   // decides).
   const char* verdict;
   // A class assertion the store must decide on the RL route, and its
-  // answer: "" when it decides none; and whether the rules drew it (the
-  // RDFS route's "yes"; its "no" is the whole file's).
+  // answer there ("yes", "no", or "refused": the whole file's refusal of a
+  // "no" it does not prove): "" when it decides none; and whether the rules
+  // drew it (the RDFS route's "yes"; else it refuses the "no").
   const char* individual;
   const char* cls;
-  bool holds;
+  const char* answer;
   bool drawn;
 };
 
 const Case kCases[] = {
     {"assertions",
      ":s1 :takes :c1 ; :name \"Ann\" ; :worksFor :d1 . :s2 a :Student . :p1 :headOf :d1 . :d1 a :Dept .",
-     "consistent", "p1", "Chair", true, true},
-    {"an individual that is no student", ":s2 :worksFor :d1 . :d1 a :Dept .", "consistent", "s2", "Person", false},
+     "consistent", "p1", "Chair", "yes", true},
+    {"an individual that is no student", ":s2 :worksFor :d1 . :d1 a :Dept .", "consistent", "s2", "Person", "no"},
     {"same individuals", ":s1 owl:sameAs :s2 . :s2 :takes :c1 . :d1 :head :p1 , :p2 .", "consistent", "s1",
-     "Student", true, true},
+     "Student", "yes", true},
     {"a functional property's clash", ":d1 :head :p1 , :p2 . :p1 owl:differentFrom :p2 .", "inconsistent", "d1",
-     "Student", true, false},
+     "Student", "yes", false},
     {"same and different", ":s1 owl:sameAs :s2 . :s1 owl:differentFrom :s2 . :s1 :takes :c1 .", "inconsistent",
-     "s1", "Course", true, false},
+     "s1", "Course", "yes", false},
     {"an individual different from itself", ":s1 owl:differentFrom :s1 . :s1 :takes :c1 .", "inconsistent", "c1",
-     "Student", true, false},
+     "Student", "yes", false},
     {"a schema axiom outside RL",
      ":Course rdfs:subClassOf [ a owl:Class ; owl:unionOf ( :Dept :Chair ) ] . :s1 :takes :c1 .",
-     "undecided", "s1", "Person", true, true},
+     "undecided", "s1", "Person", "yes", true},
+    {"a no the rules do not prove outside RL",
+     ":Course rdfs:subClassOf [ a owl:Class ; owl:unionOf ( :Dept :Chair ) ] . :s1 :takes :c1 .", "undecided",
+     "c1", "Student", "refused", false},
     {"an individual punned as a class", ":s1 a :Student . :s1 rdfs:subClassOf :Person . :s2 :takes :s1 .",
-     "consistent", "s2", "Student", true, true},
+     "consistent", "s2", "Student", "yes", true},
     {"a bottom property", ":takes rdfs:subPropertyOf owl:bottomObjectProperty . :s1 :takes :c1 .", "none", "",
-     "", false},
+     "", "", false},
     {"an import left out", "<http://ex.org/o> a owl:Ontology ; owl:imports <http://ex.org/missing> . :s1 :takes :c1 .",
-     "none", "", "", false},
+     "none", "", "", "", false},
 };
 
 using trelvanic_core::Profile;
@@ -106,6 +110,7 @@ std::string verdict(const std::optional<trelvanic_core::ConsistencyResult>& v) {
 std::string iri(std::string_view name) { return "http://ex.org/" + std::string(name); }
 
 std::string shown(const Result<bool>& r) { return r ? (*r ? "yes" : "no") : "error: " + r.error().message(); }
+std::string shown(const StoreAnswer& r) { return r ? shown(*r) : "whole file"; }
 
 class RlData : public ::testing::TestWithParam<Param> {};
 
@@ -135,13 +140,14 @@ TEST_P(RlData, AnswersOfTheWholeCoreModel) {
     EXPECT_EQ(checked->complete, decided->complete);
     EXPECT_EQ(checked->reason, decided->reason);
   }
-  // Every answer the store gives is the core model's.
+  // Every answer the store gives is the core model's, a refusal with its
+  // text.
   for (const char* a : kIndividuals) {
     for (const char* cls : kClasses) {
       const auto answer = store->class_assertion(iri(a), iri(cls));
       if (!answer) continue;
       SCOPED_TRACE(std::string(cls) + "(" + a + ")");
-      EXPECT_EQ(shown(is_entailed_axiom(core, ClassAssertionCheck{iri(a), iri(cls)})), *answer ? "yes" : "no");
+      EXPECT_EQ(shown(is_entailed_axiom(core, ClassAssertionCheck{iri(a), iri(cls)})), shown(answer));
     }
     for (const char* p : kProperties) {
       for (const char* b : kIndividuals) {
@@ -149,15 +155,20 @@ TEST_P(RlData, AnswersOfTheWholeCoreModel) {
         if (!answer) continue;
         SCOPED_TRACE(std::string(p) + "(" + a + ", " + b + ")");
         EXPECT_EQ(shown(is_entailed_axiom(core, ObjectPropertyAssertionCheck{iri(a), iri(p), iri(b)})),
-                  *answer ? "yes" : "no");
+                  shown(answer));
       }
     }
   }
   if (*c.individual) {
-    const std::optional<bool> expected = profile == Profile::Rl ? std::optional(c.holds)
-                                         : c.drawn              ? std::optional(true)
-                                                                : std::nullopt;
-    EXPECT_EQ(store->class_assertion(iri(c.individual), iri(c.cls)), expected);
+    const std::string answer = profile == Profile::Rdfs ? (c.drawn ? "yes" : "refused") : c.answer;
+    const StoreAnswer got = store->class_assertion(iri(c.individual), iri(c.cls));
+    if (answer == "refused") {
+      ASSERT_TRUE(got && !*got) << shown(got);
+      ASSERT_TRUE(got->error().core_error().has_value()) << shown(got);
+      EXPECT_EQ(got->error().core_error()->kind(), trelvanic_core::ErrorKind::ConsistencyIncomplete) << shown(got);
+    } else {
+      EXPECT_EQ(shown(got), answer);
+    }
   }
 }
 
@@ -175,16 +186,16 @@ TEST(RlData, LeavesOtherNamesToTheCoreLookup) {
   auto store = RlDataRun::open(std::move(*split), Profile::Rl, 1);
   ASSERT_TRUE(store.has_value()) << store.error().message();
   ASSERT_EQ(verdict(store->consistency()), "consistent");
-  EXPECT_EQ(store->class_assertion(iri("s1"), "http://www.w3.org/2002/07/owl#Thing"), std::nullopt);
-  EXPECT_EQ(store->class_assertion(iri("s1"), iri("takes")), std::nullopt);
-  EXPECT_EQ(store->class_assertion(iri("Person"), iri("Person")), std::nullopt);
-  EXPECT_EQ(store->class_assertion(iri("nobody"), iri("Person")), std::nullopt);
-  EXPECT_EQ(store->class_assertion("http://ex.org/%73%231", iri("Person")), std::nullopt);
-  EXPECT_EQ(store->property_assertion(iri("s1"), iri("name"), iri("c1")), std::nullopt);
+  EXPECT_EQ(shown(store->class_assertion(iri("s1"), "http://www.w3.org/2002/07/owl#Thing")), "whole file");
+  EXPECT_EQ(shown(store->class_assertion(iri("s1"), iri("takes"))), "whole file");
+  EXPECT_EQ(shown(store->class_assertion(iri("Person"), iri("Person"))), "whole file");
+  EXPECT_EQ(shown(store->class_assertion(iri("nobody"), iri("Person"))), "whole file");
+  EXPECT_EQ(shown(store->class_assertion("http://ex.org/%73%231", iri("Person"))), "whole file");
+  EXPECT_EQ(shown(store->property_assertion(iri("s1"), iri("name"), iri("c1"))), "whole file");
   // The names the data alone gives are its individuals'.
-  EXPECT_EQ(store->class_assertion(iri("s1"), iri("Student")), true);
-  EXPECT_EQ(store->property_assertion(iri("s2"), iri("memberOf"), iri("d1")), true);
-  EXPECT_EQ(store->property_assertion(iri("d1"), iri("memberOf"), iri("s2")), false);
+  EXPECT_EQ(shown(store->class_assertion(iri("s1"), iri("Student"))), "yes");
+  EXPECT_EQ(shown(store->property_assertion(iri("s2"), iri("memberOf"), iri("d1"))), "yes");
+  EXPECT_EQ(shown(store->property_assertion(iri("d1"), iri("memberOf"), iri("s2"))), "no");
 }
 
 using testing::run_here;
@@ -294,8 +305,10 @@ TEST_P(RlDataSession, AnswersAsASessionOnTheWholeFile) {
   both.consistency();
   if (*c.individual) {
     both.entailed(ClassAssertionCheck{iri(c.individual), iri(c.cls)}, "the case's question");
-    // The store answered it (on the RDFS route only what the rules drew).
-    EXPECT_EQ(both.data.data_pending(), profile == Profile::Rl || c.drawn);
+    // The store answered it, with the whole file's refusal where it proves
+    // no "no" (on the RDFS route every triple the rules did not draw), and
+    // stays.
+    EXPECT_TRUE(both.data.data_pending());
   }
   both.assertions();
   both.classification();
