@@ -549,6 +549,9 @@ std::optional<Result<RlDataRun::Inferred>> RlDataRun::inferred(const StoreClassi
 }
 
 std::optional<bool> StoreClassification::subsumed(std::string_view sub, std::string_view sup) const {
+  // The RDFS route answers a subsumption from its closure's chain alone,
+  // also in an inconsistent ontology (entailment.h): the whole file's.
+  if (!std::holds_alternative<RlOutcome>(outcome)) return std::nullopt;
   const bool inconsistent = decided.taxonomy && decided.consistent == false;
   if (!decided.taxonomy || (!supers && !inconsistent)) return std::nullopt;
   auto named_class = [&](std::string_view iri) -> std::optional<EntityId> {

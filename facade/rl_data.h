@@ -104,8 +104,9 @@ struct StoreClassification {
 
   // sub ⊑ sup between two named classes of the document's own vocabulary,
   // owl:Thing and owl:Nothing (by their IRIs), as the whole file answers
-  // it, where the taxonomy was decided; nullopt for any other question (a
-  // name that is no class here), which the whole file answers.
+  // it, where the RL route decided the taxonomy; nullopt for any other
+  // question (a name that is no class here, the RDFS route), which the
+  // whole file answers.
   [[nodiscard]] std::optional<bool> subsumed(std::string_view sub, std::string_view sup) const;
 };
 

@@ -77,6 +77,9 @@ DOCUMENTS = [
     pytest.param(BUILDING + ":hasZone a owl:ObjectProperty , owl:FunctionalProperty .\n"
                  ":vav1 :hasZone :zone1 , :zone2 . :zone1 owl:differentFrom :zone2 .\n", BUILDING_NAMES,
                  id="building-clash"),
+    # Disjoint classes that share an individual: one clash between named terms.
+    pytest.param(BUILDING + ":Sensor owl:disjointWith :Zone . :t1 a :Zone .\n", BUILDING_NAMES,
+                 id="building-disjoint"),
     # A union on the right is outside RL: the store decides nothing.
     pytest.param(UNIVERSITY + ":Person rdfs:subClassOf [ a owl:Class ; owl:unionOf ( :Student :Faculty ) ] .\n"
                  + university(1), UNIVERSITY_NAMES, id="outside-rl"),
@@ -112,6 +115,9 @@ def test_the_store_answers_as_the_whole_file(tmp_path, document, names, profile)
     for s, p, o in itertools.product(individuals, properties, individuals):
         ask = lambda r: outcome(lambda: r.is_entailed(subject=s, property=p, object=o))  # noqa: E731
         assert ask(data) == ask(whole), (s, p, o)
+    for a, b in itertools.permutations(classes[:3], 2):
+        ask = lambda r: outcome(lambda: r.is_entailed(sub=a, sup=b))  # noqa: E731
+        assert ask(data) == ask(whole), (a, b)
 
     # The calls that need the axioms: the whole file loaded, the same answers.
     assert outcome(data.classify) == outcome(whole.classify)
