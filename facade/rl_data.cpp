@@ -338,13 +338,13 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   const bool rl = profile_ == trelvanic_core::Profile::Rl;
   if (!verdict_ || counts_.same_as) return std::nullopt;
   if (schema_refuses_classification(schema_)) return std::nullopt;
-  // A clash: the whole file's run finds the same ones, and reports them in
-  // the same words where it is the only one, names no blank node and no
-  // terms were made equal (the order of several, a blank node's label and
-  // the term that stands for equal ones follow the order in which each
-  // run met the triples).
+  // Clashes: the whole file's run finds the same ones, and reports them in
+  // the same words and order where they name no blank node and no terms
+  // were made equal (materializer/rules_consistency.cpp orders them by
+  // their text; a blank node's label and the term that stands for equal
+  // ones follow the order in which each run met the triples).
   const std::vector<trelvanic_materializer::Problem>& problems = run_.materializer.problems();
-  if (problems.size() > 1 || (!problems.empty() && run_.materializer.terms_merged())) return std::nullopt;
+  if (!problems.empty() && run_.materializer.terms_merged()) return std::nullopt;
   std::vector<std::string> clashes;
   for (const trelvanic_materializer::Problem& p : problems) {
     clashes.push_back(p.rule + ": " + p.message);

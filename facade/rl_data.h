@@ -53,9 +53,8 @@
 //     a schema whose load noted warnings or skipped axioms, a whole file
 //     near the route's or the load's limits, and any closure triple about
 //     an individual of the data that the merge would not read as one
-//     assertion. With a clash, where it is the run's only one, names no
-//     blank node and no terms were made equal (several come in the order
-//     each run met the triples, a blank node by the label the run gave it,
+//     assertion. With clashes, where they name no blank node and no terms
+//     were made equal (a blank node comes by the label the run gave it,
 //     equal terms by the one the run chose), the closure holds no
 //     owl:sameAs, and, where some individual of the data is in owl:Thing,
 //     the schema names owl:Thing: the report with that clash, every class

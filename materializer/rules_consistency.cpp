@@ -1,7 +1,11 @@
 // Rules whose conclusion is "false": run once over the closure at the end
 // of each reasoning run; each finding becomes a problem (rule name and
-// message). Told triples are walked in insertion order, so the problems of
-// a run come out in a fixed order.
+// message). The findings of each check come out ordered by rule and text,
+// and a message that names two terms of a symmetric finding names them in
+// the order of their text: two runs that met the same triples in another
+// order, or numbered the terms otherwise (the data road's store and the
+// whole file's export), report the same list where no terms were made
+// equal and no blank node is named.
 //
 //   x sameAs y  x differentFrom y (eq-diff1); AllDifferent members with two
 //   equal ones (eq-diff2, eq-diff3); x p x for irreflexive p (prp-irp);
@@ -17,6 +21,10 @@
 //   AllDisjointClasses (cax-adc); a literal outside the value space of a
 //   datatype it is typed with, or ill-typed (dt-not-type).
 #include <algorithm>
+#include <cstddef>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "materializer/engine.h"
 #include "materializer/literal.h"
@@ -46,16 +54,15 @@ std::vector<Triple> live(const TripleStore& store, TermId p) {
 using namespace vocab;
 
 void Engine::check_consistency() {
-  check_different_from();
-  check_all_different();
-  check_irreflexive_asymmetric();
-  check_disjoint_properties();
-  check_negative_assertions();
-  check_distinct_values();
-  check_nothing();
-  check_disjoint_classes();
-  check_max_zero();
-  check_datatypes();
+  for (void (Engine::*check)() :
+       {&Engine::check_different_from, &Engine::check_all_different, &Engine::check_irreflexive_asymmetric,
+        &Engine::check_disjoint_properties, &Engine::check_negative_assertions, &Engine::check_distinct_values,
+        &Engine::check_nothing, &Engine::check_disjoint_classes, &Engine::check_max_zero, &Engine::check_datatypes}) {
+    const std::size_t from = problems_.size();
+    (this->*check)();
+    std::sort(problems_.begin() + static_cast<std::ptrdiff_t>(from), problems_.end(),
+              [](const Problem& a, const Problem& b) { return std::tie(a.rule, a.message) < std::tie(b.rule, b.message); });
+  }
 }
 
 // eq-diff1: walk every differentFrom triple ever stored (dead ones keep the
@@ -110,8 +117,10 @@ void Engine::check_irreflexive_asymmetric() {
   for (TermId p : collect_subjects<TermId>(store_, rdf_type, owl_AsymmetricProperty))
     store_.for_predicate(p, [&](std::uint32_t i) {
       const Triple t = store_.at(i);
-      if (t.subject <= t.object && store_.contains(Triple{t.object, t.predicate, t.subject}))
-        problem("prp-asyp", show(t.subject) + " and " + show(t.object) + " are related both ways by asymmetric property " + show(p));
+      if (!store_.contains(Triple{t.object, t.predicate, t.subject})) return;
+      // Each pair once, by the text of its terms.
+      const std::string s = show(t.subject), o = show(t.object);
+      if (s <= o) problem("prp-asyp", s + " and " + o + " are related both ways by asymmetric property " + show(p));
     });
 }
 
@@ -166,9 +175,11 @@ void Engine::check_distinct_values() {
     });
     for (std::size_t a = 0; a < literals.size(); ++a)
       for (std::size_t b = a + 1; b < literals.size(); ++b)
-        if (different_value_seen(literals[a], literals[b]))
-          problem(rule, show(x) + " has the different values " + show(literals[b]) + " and " + show(literals[a]) +
-                            " for " + why + " " + show(p));
+        if (different_value_seen(literals[a], literals[b])) {
+          std::string first = show(literals[a]), second = show(literals[b]);
+          if (second < first) std::swap(first, second);
+          problem(rule, show(x) + " has the different values " + first + " and " + second + " for " + why + " " + show(p));
+        }
   };
   for (TermId p : collect_subjects<TermId>(store_, rdf_type, owl_FunctionalProperty)) {
     absl::flat_hash_set<TermId> subjects;

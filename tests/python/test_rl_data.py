@@ -194,6 +194,10 @@ HEAD_OF_D0 = ":Dean a owl:Class ; rdfs:subClassOf [ a owl:Restriction ; owl:onPr
     pytest.param(BUILDING, True, id="building"),
     pytest.param(UNIVERSITY + ":Person rdfs:subClassOf [ a owl:Class ; owl:unionOf ( :Student :Faculty ) ] .\n"
                  + university(1), True, id="outside-rl"),
+    # Several clashes between named terms, met in another order by each run: one run.
+    pytest.param(BUILDING + ":Point owl:disjointWith :Zone . :zone2 a :Point . :t2 a :Zone . :t1 a :Zone .\n"
+                 ":near a owl:ObjectProperty , owl:AsymmetricProperty . :zone2 :near :ahu1 . :ahu1 :near :zone2 .\n",
+                 True, id="clashes"),
     # The data can change what the schema's classes are: the whole file classifies.
     pytest.param(UNIVERSITY + HEAD_OF_D0 + university(1), False, id="has-value"),
     pytest.param(UNIVERSITY + university(1) + ":s0_0 owl:sameAs :s0_1 .\n", False, id="same-as"),

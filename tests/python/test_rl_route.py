@@ -218,9 +218,8 @@ KNOWS = """@prefix : <http://example.org/t#> .
     pytest.param("", True, 1, id="consistent"),
     # One clash: the store's run gives the whole file's report.
     pytest.param(":ann :knows :ann .", False, 1, id="one-clash"),
-    # Several clashes come in the order each run met the triples: the
-    # whole file's run gives its report.
-    pytest.param(":ann :knows :ann . :carl :knows :carl .", False, 2, id="two-clashes"),
+    # Several clashes too: each run lists them in one order, that of their text.
+    pytest.param(":carl :knows :carl . :ann :knows :ann .", False, 1, id="two-clashes"),
     pytest.param(":bob a :Robot .", False, 1, id="disjoint-classes"),
 ])
 def test_the_store_classifies_consistent_or_not(tmp_path, extra, consistent, runs):

@@ -2,6 +2,10 @@
 // that must stay quiet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "fixture.h"
 
 namespace trelvanic_materializer {
@@ -93,6 +97,35 @@ const ProblemCase kProblemCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Problems, ProblemTest, ::testing::ValuesIn(kProblemCases));
+
+// Several problems of several rules: the same list, texts and order, from
+// the triples in either order, which numbers the terms otherwise too (a
+// pair related both ways, two values of a functional property, three
+// individuals in disjoint classes, two in owl:Nothing).
+TEST(Problems, ComeInOneOrderWhateverOrderTheTriplesCameIn) {
+  std::vector<Text> input = {
+      {"ex:A", "owl:disjointWith", "ex:B"},       {"ex:x1", "rdf:type", "ex:A"},
+      {"ex:x2", "rdf:type", "ex:A"},              {"ex:x3", "rdf:type", "ex:B"},
+      {"ex:x3", "rdf:type", "ex:A"},              {"ex:x1", "rdf:type", "ex:B"},
+      {"ex:x2", "rdf:type", "ex:B"},              {"ex:p", "rdf:type", "owl:AsymmetricProperty"},
+      {"ex:b", "ex:p", "ex:a"},                   {"ex:a", "ex:p", "ex:b"},
+      {"ex:d", "rdf:type", "owl:FunctionalProperty"}, {"ex:a", "ex:d", "\"2\"^^xsd:integer"},
+      {"ex:a", "ex:d", "\"1\"^^xsd:integer"},   {"ex:N", "rdfs:subClassOf", "owl:Nothing"},
+      {"ex:y2", "rdf:type", "ex:N"},              {"ex:y1", "rdf:type", "ex:N"},
+  };
+  auto listed = [](const std::vector<Text>& triples) {
+    Materializer m;
+    EXPECT_TRUE(m.load_terms(testing::parse(triples)));
+    EXPECT_TRUE(m.reason());
+    std::vector<std::string> out;
+    for (const Problem& p : m.problems()) out.push_back(p.rule + ": " + p.message);
+    return out;
+  };
+  const std::vector<std::string> forward = listed(input);
+  std::reverse(input.begin(), input.end());
+  EXPECT_EQ(listed(input), forward);
+  EXPECT_EQ(forward.size(), 7u);
+}
 
 }  // namespace
 }  // namespace trelvanic_materializer
