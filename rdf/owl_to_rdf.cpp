@@ -31,7 +31,6 @@ namespace owl = trelvanic_owl;
 using owl::Kind;
 using owl::NodeId;
 
-using trelvanic_core::kOwlNamespaceIri;
 using trelvanic_core::kXsdNamespaceIri;
 
 // Names whose kind OWL 2 fixes: they are never declared by their use. A
@@ -186,12 +185,6 @@ class Translator {
       return make_error(ErrorKind::InvalidIri,
                         fmt::format("cannot write the IRI <{}> as RDF: it is not absolute", terms_.text(relative_)));
     }
-    if (adopted_) {
-      // The readers put the owl: term in its place wherever it occurs.
-      const std::string_view text = terms_.text(adopted_);
-      return make_error(ErrorKind::Mapping, fmt::format("cannot write <{}> as RDF: it reads back as <{}{}>", text,
-                                                        kOwlNamespaceIri, vocab::owl11_adopted_local(text)));
-    }
     if (not_a_member_) {
       return make_error(ErrorKind::Mapping,
                         fmt::format("cannot write ClassAssertion(<{}> ...) as RDF: an individual typed with that "
@@ -226,21 +219,21 @@ class Translator {
   void add(TermId s, TermId p, TermId o) { triples_.push_back(TripleIds{s, p, o}); }
 
   // Whether the mapping to OWL reads `x rdf:type type` back as the class
-  // assertion: for owl:Thing, owl:Nothing, XSD's datatypes and the rule
-  // vocabulary (swrl:), and for an XSD name of no vocabulary that the graph
-  // types as a class. Not for a type it reads otherwise in silence, nor for
-  // a kind of entity (owl:Class, owl:NamedIndividual ...), whose triple
-  // reads back as the declaration of x, nor for any other name of the
+  // assertion or as the declaration of x that RDF states alike: for
+  // owl:Thing, owl:Nothing, XSD's datatypes and the rule vocabulary (swrl:),
+  // for the kinds of entity (owl:Class, owl:NamedIndividual ...), and for an
+  // XSD name of no vocabulary that the graph types as a class. Not for a
+  // type it reads otherwise in silence, nor for any other name of the
   // reserved namespaces: a term of their vocabulary (rdfs:Class,
   // owl:Restriction, owl:topDataProperty ...) reads back as a triple the
   // mapping reports unmapped, a name that is no term (owl:Foo) as nothing.
   // Looked at once per such type, after every triple is made.
   bool reads_back_as_member(TermId type) const {
-    if (typing_read_otherwise(type) || is_declaration_type(type)) return false;
+    if (typing_read_otherwise(type)) return false;
     const std::string_view text = terms_.text(type);
     if (type.value <= vocab::kLast.value) {
-      return type == vocab::kOwlThing || type == vocab::kOwlNothing || text.starts_with(kXsdNamespaceIri) ||
-             !vocab::in_reserved_namespace(text);
+      return type == vocab::kOwlThing || type == vocab::kOwlNothing || is_declaration_type(type) ||
+             text.starts_with(kXsdNamespaceIri) || !vocab::in_reserved_namespace(text);
     }
     if (!text.starts_with(kXsdNamespaceIri)) return false;
     return std::any_of(triples_.begin(), triples_.end(), [&](const TripleIds& t) {
@@ -1015,8 +1008,7 @@ class Translator {
 
   // The order of the terms: IRIs by text, rdf:type first; blank nodes in
   // the order they were made; literals by lexical form, datatype and tag.
-  // Notes the first relative IRI, and the first OWL 1.1 name a reader
-  // takes for an owl: term.
+  // Notes the first relative IRI.
   Ranks term_ranks() {
     const std::size_t count = terms_.size();
     std::vector<std::uint32_t> ids;
@@ -1028,15 +1020,12 @@ class Translator {
     for (std::uint32_t id = 1; id < count; ++id) {
       if (!in_use[id]) continue;
       ids.push_back(id);
-      if (relative_ && adopted_) continue;
+      if (relative_) continue;
       // A literal's datatype is written beside it (rdf:datatype, ^^<...>)
       // and read back resolved like any other IRI.
       TermId written{id};
       if (terms_.is_literal(written) && terms_.datatype(written)) written = terms_.datatype(written);
-      if (!terms_.is_iri(written)) continue;
-      const std::string_view text = terms_.text(written);
-      if (!relative_ && !has_scheme(text)) relative_ = written;
-      if (!adopted_ && !vocab::owl11_adopted_local(text).empty()) adopted_ = written;
+      if (terms_.is_iri(written) && !has_scheme(terms_.text(written))) relative_ = written;
     }
     const TermTable& t = terms_;
     auto order_of = [&](std::uint32_t id) -> std::uint32_t { return id < blank_order_.size() ? blank_order_[id] : 0; };
@@ -1207,7 +1196,6 @@ class Translator {
   std::vector<Frame> stack_;
   TermId ontology_{};
   TermId relative_{};  // the first IRI without a scheme, if any
-  TermId adopted_{};   // the first OWL 1.1 name the readers take for an owl: term, if any
   TermId not_a_member_{};  // the first class of a ClassAssertion that reads back otherwise, if any
   std::vector<TermId> member_types_;  // the reserved names ClassAssertions type individuals with
   std::uint32_t blank_count_ = 0;

@@ -55,17 +55,13 @@
 // ("cannot write ClassAssertion(<...> ...) as RDF: ...") for a class
 // assertion to a type whose triple the mapping to OWL reads as another
 // axiom or as none without a word (a property characteristic, owl:Axiom,
-// owl:Annotation, owl:Ontology, swrl:Variable, a deprecation; a kind of
-// entity, owl:Class, owl:ObjectProperty ..., whose triple reads back as a
-// declaration), as a triple it reports unmapped (any other term of the
-// reserved namespaces but owl:Thing, owl:Nothing and XSD's datatypes, which
-// read back as the assertion: rdfs:Class, owl:Restriction,
-// owl:topDataProperty ...), or as nothing at all (a name of the reserved
-// namespaces that is no term of their vocabulary, owl:Foo, unless an XSD
-// name typed as a class); with a `Mapping` error ("cannot write <...> as
-// RDF: it reads back as <...>") for a name of the OWL 1.1 namespace that
-// the RDF readers take for the owl: term of its local name
-// (vocab::owl11_adopted_local), wherever it occurs.
+// owl:Annotation, owl:Ontology, swrl:Variable, a deprecation), as a triple
+// it reports unmapped (any other term of the reserved namespaces but
+// owl:Thing, owl:Nothing, XSD's datatypes and the kinds of entity, which
+// read back as the assertion or as a declaration: rdfs:Class,
+// owl:Restriction, owl:topDataProperty ...), or as nothing at all (a name of
+// the reserved namespaces that is no term of their vocabulary, owl:Foo,
+// unless an XSD name typed as a class).
 //
 // Output is deterministic: the components are translated in the order of
 // their functional-syntax text and the triples are sorted (subjects IRIs
