@@ -1,11 +1,10 @@
 // Clause engine: CbRuleIndex: the forms of a CbNormalForm filed under what
 // triggers them, so each rule of cb/saturation.h finds its candidates with
 // one lookup:
-//   by_body[A]         clauses A ⊓ ... ⊑ ...      by the first (least) body
-//                      concept A
-//   by_sub[A]          universals A ⊑ ∀S.C        by the concept A
-//   by_role[S]         universals A ⊑ ∀S.C        by the role S (taken into
-//                      a context when an edge over a role below S reaches it)
+//   by_body[A]         clauses ... ⊓ A ⊓ ... ⊑ ... by each body concept A
+//   by_sub[A]          universals A ⊑ ∀S.C        by the concept A (read
+//                      backwards at A, and taken forwards along the edges
+//                      of a context that reads A)
 //   edge_below[T]      whether some existential's role R has R ⊑* T: a
 //                      clause that asks its predecessor to be reached over T
 //                      can only be read back along such an edge
@@ -25,7 +24,6 @@ class CbRuleIndex {
 
   trelvanic_el::Csr<uint32_t> by_body;
   trelvanic_el::Csr<uint32_t> by_sub;
-  trelvanic_el::Csr<uint32_t> by_role;
   std::vector<uint8_t> edge_below;
 };
 

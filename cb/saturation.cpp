@@ -61,7 +61,11 @@ struct Context {
   absl::flat_hash_map<uint32_t, std::vector<uint32_t>> by_literal;
   absl::flat_hash_map<uint32_t, uint32_t> edges_out;  // ∃ literal -> edge
   std::vector<uint32_t> edges_in;
-  absl::flat_hash_set<uint32_t> roles_in;  // roles above an incoming edge's
+  // Universals A ⊑ ∀S.C whose A some clause here is read at, over roles
+  // some edge can take (they go to the targets of the edges over roles
+  // below S), and the universals taken in from predecessors.
+  std::vector<uint32_t> forward;
+  absl::flat_hash_set<uint32_t> universals_in;
   trelvanic_el::IdSet<uint32_t> subsumers;  // filled after the run
 };
 
@@ -268,7 +272,13 @@ class CbSaturation::Impl {
       for (uint32_t l : cl.head)
         if (rank(l) == 1) readable.push_back(l);
     }
-    for (uint32_t l : readable) cx.readable[l].push_back(idx);
+    std::vector<uint32_t> first_read;
+    for (uint32_t l : readable) {
+      auto& list = cx.readable[l];
+      if (list.empty() && rank(l) != 3) first_read.push_back(l & kPayload);
+      list.push_back(idx);
+    }
+    for (uint32_t a : first_read) forward(v, a);
     for (uint32_t l : readable) {
       if (rank(l) == 3) {
         succ(v, idx, l);
@@ -299,20 +309,59 @@ class CbSaturation::Impl {
     derive(v, std::move(body), std::move(head));
   }
 
-  // hyper: clause `idx` of v read at A(x), against each form whose first
-  // body concept is A; the form's other body concepts stay as conditions
-  // on x, resolved one at a time.
+  // hyper: clause `idx` of v read at A(x), against each form with A in
+  // its body and, for each other body concept Aj, each clause read at
+  // Aj(x) (made once, when the last of them is read):
+  //   Γ1 → Δ1 ∨ A1(x), ..., Γn → Δn ∨ An(x), A1 ⊓ ... ⊓ An ⊑ M
+  //   ⟹ Γ1 ∧ ... ∧ Γn → Δ1 ∨ ... ∨ Δn ∨ M(x)
+  // No clause is kept for a partial match: a conjunction whose other
+  // concepts are never read costs nothing.
   void hyper(uint32_t v, uint32_t idx, uint32_t a) {
+    const Context& cx = context(v);
+    std::vector<std::span<const uint32_t>> lists;
+    std::vector<uint32_t> lits;
     for (uint32_t k : index_.by_body[a]) {
       const OntologyClause& form = nf_.clauses[k];
-      const Clause& cl = context(v).clauses[idx];
-      std::vector<uint32_t> body = cl.body, head;
-      for (size_t i = 1; i < form.body.size(); ++i) body.push_back(kRank2 | form.body[i]);
-      const uint32_t lit = x_literal(a);
-      for (uint32_t l : cl.head)
-        if (l != lit) head.push_back(l);
-      for (uint32_t l : form.head) head.push_back(head_literal(l));
-      derive(v, std::move(body), std::move(head));
+      lists.clear();
+      lits.clear();
+      bool ready = true;
+      for (uint32_t b : form.body) {
+        if (b == a) continue;
+        const uint32_t lit = x_literal(b);
+        std::span<const uint32_t> list = find_list(cx.readable, lit);
+        if (list.empty()) {
+          ready = false;
+          break;
+        }
+        lists.push_back(list);
+        lits.push_back(lit);
+      }
+      if (!ready) continue;
+      // Every choice of one clause per other body concept (an odometer
+      // over the lists), dead clauses skipped.
+      std::vector<size_t> at(lists.size(), 0);
+      while (true) {
+        bool live = true;
+        for (size_t i = 0; i < lists.size() && live; ++i) live = !cx.clauses[lists[i][at[i]]].dead;
+        if (live) {
+          const Clause& cl = cx.clauses[idx];
+          std::vector<uint32_t> body = cl.body, head;
+          const uint32_t lit = x_literal(a);
+          for (uint32_t l : cl.head)
+            if (l != lit) head.push_back(l);
+          for (size_t i = 0; i < lists.size(); ++i) {
+            const Clause& p = cx.clauses[lists[i][at[i]]];
+            body.insert(body.end(), p.body.begin(), p.body.end());
+            for (uint32_t l : p.head)
+              if (l != lits[i]) head.push_back(l);
+          }
+          for (uint32_t l : form.head) head.push_back(head_literal(l));
+          derive(v, std::move(body), std::move(head));
+        }
+        size_t i = 0;
+        while (i < at.size() && ++at[i] == lists[i].size()) at[i++] = 0;
+        if (i == at.size()) break;
+      }
     }
   }
 
@@ -332,8 +381,35 @@ class CbSaturation::Impl {
     }
   }
 
+  // fwd: the universals A ⊑ ∀S.C of a concept A first read in u, taken
+  // into the target v of each edge u -R-> v with R ⊑* S (and into the
+  // targets of the edges made later, by succ):
+  //   Γ → Δ ∨ A(x) in u, A ⊑ ∀S.C, u -R-> v  ⟹  A(y) ∧ S(y, x) → C(x) in v
+  // The clause holds in v whatever its predecessor; made only where a
+  // predecessor reads A, since its condition A(y) is resolved away nowhere
+  // else.
+  void forward(uint32_t u, uint32_t a) {
+    Context& cx = context(u);
+    for (uint32_t k : index_.by_sub[a]) {
+      const Universal& un = nf_.universals[k];
+      if (index_.edge_below[un.role] == 0) continue;
+      cx.forward.push_back(k);
+      for (const auto& [literal, e] : cx.edges_out)
+        if (nf_.roles.is_sub(edges_[e].role, un.role)) take_universal(edges_[e].to, k);
+    }
+  }
+
+  void take_universal(uint32_t v, uint32_t k) {
+    if (!context(v).universals_in.insert(k).second) return;
+    const Universal& u = nf_.universals[k];
+    std::vector<uint32_t> body{kRank1 | u.role}, head;
+    if (u.sub != kTop) body.push_back(u.sub);
+    if (u.filler != kBottom) head.push_back(x_literal(u.filler));
+    derive(v, std::move(body), std::move(head));
+  }
+
   // succ: the edge of an ∃R.B literal read in v, made on first need, with
-  // the universals over the roles above R taken into B's context.
+  // the universals read in v over the roles above R taken into B's context.
   void succ(uint32_t v, uint32_t idx, uint32_t literal) {
     const Existential& ex = nf_.existentials[literal & kPayload];
     uint32_t e;
@@ -345,18 +421,9 @@ class CbSaturation::Impl {
       edges_.push_back({v, ex.filler, ex.role, literal, {}});
       ++stats_.edges;
       context(v).edges_out.emplace(literal, e);
-      Context& w = context(ex.filler);
-      w.edges_in.push_back(e);
-      for (uint32_t s : nf_.roles.up(ex.role)) {
-        if (!w.roles_in.insert(s).second) continue;
-        for (uint32_t k : index_.by_role[s]) {
-          const Universal& u = nf_.universals[k];
-          std::vector<uint32_t> body{kRank1 | s}, head;
-          if (u.sub != kTop) body.push_back(u.sub);
-          if (u.filler != kBottom) head.push_back(x_literal(u.filler));
-          derive(ex.filler, std::move(body), std::move(head));
-        }
-      }
+      context(ex.filler).edges_in.push_back(e);
+      for (uint32_t k : context(v).forward)
+        if (nf_.roles.is_sub(ex.role, nf_.universals[k].role)) take_universal(ex.filler, k);
     }
     edges_[e].triggers.push_back(idx);
     const Context& w = context(edges_[e].to);

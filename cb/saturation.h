@@ -18,20 +18,24 @@
 // the context of A derives → B(x), whatever the other named classes). A
 // clause with a condition on x is read at that condition alone (the
 // greatest first); a head of predecessor literals alone goes back along
-// the context's edges. Hyper-resolution is made of binary steps, so that
-// the clauses between them are shared.
+// the context's edges (conditions on x come only from there). A
+// conjunction is resolved in one step against a clause read at each of its
+// concepts, so a partial match keeps no clause.
 // Rules (the premises' literals read as above; each a function of
 // saturation.cpp, filed by trigger there; the ontology's forms filed in
 // cb/rule_index.h):
 //   core      ⟹ → ⊤(x), → B(x)                          for the core B
-//   hyper     Γ → Δ ∨ A1(x), A1 ⊓ ... ⊓ An ⊑ M (A1 the form's least)
-//             ⟹ Γ ∧ A2(x) ∧ ... ∧ An(x) → Δ ∨ M(x)
+//   hyper     Γ1 → Δ1 ∨ A1(x), ..., Γn → Δn ∨ An(x), A1 ⊓ ... ⊓ An ⊑ M
+//             ⟹ Γ1 ∧ ... ∧ Γn → Δ1 ∨ ... ∨ Δn ∨ M(x)
 //   resolve   Γ ∧ A(x) → Δ, Γ' → Δ' ∨ A(x)  ⟹  Γ ∧ Γ' → Δ ∨ Δ'
 //   back      Γ → Δ ∨ A(x), A ⊑ ∀S.C
 //             ⟹ Γ ∧ S⁻(y, x) → Δ ∨ C(y)     (x reaches y over S)
 //   succ      Γ → Δ ∨ ∃R.B(x) in u  ⟹ an edge u -R-> v, v the context
-//             of B (made if new), and in v for each A ⊑ ∀S.C with R ⊑* S:
-//             A(y) ∧ S(y, x) → C(x)
+//             of B (made if new)
+//   fwd       Γ → Δ ∨ A(x) in u, A ⊑ ∀S.C, an edge u -R-> v, R ⊑* S
+//             ⟹ A(y) ∧ S(y, x) → C(x) in v  (once per universal in v; made
+//             only where some predecessor reads A, the one place its
+//             condition A(y) can be resolved away)
 //   pred      an edge u -R-> v made by Γ → Δ ∨ ∃R.B(x) in u;
 //             A1(y) ∧ ... ∧ An(y) ∧ S1(y, x) ∧ ... → Δ'(y) in v, R ⊑* Sj
 //             ⟹ Γ ∧ A1(x) ∧ ... ∧ An(x) → Δ ∨ Δ'(x) in u

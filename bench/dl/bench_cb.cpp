@@ -2,7 +2,7 @@
 // against HermiT (bench/dl/hermit_diff.py takes it as its engine). Prints
 // one line of JSON in bench_dl's shape:
 //
-//   bench_cb FILE [--classify]
+//   bench_cb FILE [--classify] [--memory-mb N]
 //   {"consistent": true|false|null, "unsatisfiable": [IRI, ...]|null,
 //    "error": null|"text"[, "subsumptions": [[sub, sup], ...]|null], "cb_s": seconds,
 //    "cb_clauses": n, "cb_contexts": n}
@@ -10,8 +10,12 @@
 // An ontology outside the engine's language is answered with nulls and the
 // gate's reason as the error: the engine never guesses. "subsumptions"
 // lists the taxonomy's direct edges and equivalent pairs. The exit code is
-// 0 whenever the line was printed.
+// 0 whenever the line was printed. --memory-mb stops the saturation once its
+// clauses hold N MiB (refused with the limit's reason), as the routed
+// engine is stopped at the caller's memory limit.
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -45,19 +49,22 @@ void print(const char* consistent, const std::string& unsat, const std::string& 
 int main(int argc, char** argv) {
   std::string path;
   bool classify = false;
+  uint64_t memory_limit = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--classify") {
       classify = true;
+    } else if (a == "--memory-mb" && i + 1 < argc) {
+      memory_limit = std::strtoull(argv[++i], nullptr, 10) << 20;
     } else if (path.empty()) {
       path = a;
     } else {
-      std::fprintf(stderr, "usage: bench_cb FILE [--classify]\n");
+      std::fprintf(stderr, "usage: bench_cb FILE [--classify] [--memory-mb N]\n");
       return 2;
     }
   }
   if (path.empty()) {
-    std::fprintf(stderr, "usage: bench_cb FILE [--classify]\n");
+    std::fprintf(stderr, "usage: bench_cb FILE [--classify] [--memory-mb N]\n");
     return 2;
   }
   const std::string null = "null";
@@ -68,7 +75,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const auto start = std::chrono::steady_clock::now();
-  auto report = trelvanic_cb::classify_cb(*loaded);
+  auto report = trelvanic_cb::classify_cb(*loaded, memory_limit);
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!report) {
     print("null", null, quote("refused: " + report.error()), none);

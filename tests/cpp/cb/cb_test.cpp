@@ -134,6 +134,20 @@ TEST(CbClassify, DisjunctionSplitsIntoCases) {
       {"a covering axiom and a complement",
        "EquivalentClasses(:A ObjectUnionOf(:B :C)) SubClassOf(:X ObjectIntersectionOf(:A ObjectComplementOf(:B)))",
        "X", "C", true},
+      {"a conjunction met by a case of each of two disjunctions",
+       "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:A ObjectUnionOf(:D :E)) "
+       "SubClassOf(ObjectIntersectionOf(:B :D) :X) SubClassOf(ObjectIntersectionOf(:B :E) :X) "
+       "SubClassOf(ObjectIntersectionOf(:C :D) :X) SubClassOf(ObjectIntersectionOf(:C :E) :X)",
+       "A", "X", true},
+      {"a conjunction met in three of the four cases",
+       "SubClassOf(:A ObjectUnionOf(:B :C)) SubClassOf(:A ObjectUnionOf(:D :E)) "
+       "SubClassOf(ObjectIntersectionOf(:B :D) :X) SubClassOf(ObjectIntersectionOf(:B :E) :X) "
+       "SubClassOf(ObjectIntersectionOf(:C :D) :X)",
+       "A", "X", false},
+      {"a conjunction of three, one member from the successor",
+       "SubClassOf(:A ObjectIntersectionOf(:B :C ObjectSomeValuesFrom(:r :E))) "
+       "SubClassOf(ObjectSomeValuesFrom(:r :E) :D) SubClassOf(ObjectIntersectionOf(:B :C :D) :X)",
+       "A", "X", true},
       {"a complement on the left (excluded middle)",
        "SubClassOf(ObjectComplementOf(:B) :C) SubClassOf(:B :D) SubClassOf(:C :D)", "A", "D", true},
   };
@@ -161,6 +175,20 @@ TEST(CbClassify, UniversalsAlongEdges) {
       {"over an inverse",
        "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectAllValuesFrom(ObjectInverseOf(:r) :C))", "A",
        "C", true},
+      {"an existential over the inverse on the left, met forwards",
+       "InverseObjectProperties(:r :s) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
+       "SubClassOf(ObjectSomeValuesFrom(:s :A) :C) DisjointClasses(:B :C)",
+       "A", "Nothing", true},
+      // D reaches A's context from its successor, after the edge is made;
+      // D's universal must still go forwards along it.
+      {"a universal whose concept comes back from the successor",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectAllValuesFrom(ObjectInverseOf(:r) :D)) "
+       "SubClassOf(:D ObjectAllValuesFrom(:r :E)) DisjointClasses(:B :E)",
+       "A", "Nothing", true},
+      {"a universal whose concept holds of another predecessor only",
+       "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:X ObjectSomeValuesFrom(:r :B)) "
+       "SubClassOf(:X ObjectAllValuesFrom(:r :E)) SubClassOf(ObjectSomeValuesFrom(:r :E) :D)",
+       "A", "D", false},
       {"a universal forwards only",
        "SubClassOf(:A ObjectSomeValuesFrom(:r :B)) SubClassOf(:B ObjectAllValuesFrom(:r :C))", "A", "C", false},
       {"a sub-role's edge meets the super-role's universal",
