@@ -467,14 +467,65 @@ std::optional<StoreClassification> RlDataRun::classification() const {
   return out;
 }
 
-std::optional<Result<RlDataRun::Inferred>> RlDataRun::inferred(const StoreClassification& classified,
-                                                               const InferredOptions& options) const {
+namespace {
+
+// The facts of the whole file's inferred ontology about the individuals
+// only the data names, read from the closure: `declare(x)` at each one's
+// first triple (an entity of that ontology, declared), then `fact(t)` for
+// each triple that ontology holds as an assertion: the closure's class
+// assertions (owl:Thing aside), object property assertions between them
+// and data property assertions of the parts asked for, those the data
+// states left out with `only_new` and every one the data states added
+// without it. The store is looked in for a told triple only where that
+// decides.
+struct DataFacts {
+  bool classes = false;     // ClassAssertion asked for
+  bool properties = false;  // PropertyAssertion asked for
+  bool only_new = true;
+};
+
+template <class Declare, class Fact>
+void for_each_data_fact(const trelvanic_materializer::Materializer& m, uint32_t told_stored, ClosureReader& reader,
+                        const DataFacts& asked, Declare&& declare, Fact&& fact) {
+  std::vector<uint8_t> declared(m.dictionary().size() + 1, 0);
+  m.for_each_triple([&](const Triple& t) {
+    if (!reader.data_only(t.subject)) return;
+    if (!declared[t.subject.value]) {
+      declared[t.subject.value] = 1;
+      declare(t.subject);
+    }
+    bool wanted = false;
+    const Read read = reader.read(t);
+    switch (read) {
+      case Read::ClassAssertion: wanted = asked.classes; break;
+      case Read::DataAssertion:
+      case Read::Link: wanted = asked.properties; break;
+      // A membership in owl:Thing is no inferred axiom of any part; a
+      // stated one is the data's, written with the rest of it.
+      case Read::Thing: break;
+      case Read::Schema:
+      case Read::None:
+      case Read::SameAs:
+      case Read::Refused: return;
+    }
+    const auto told = [&] {
+      const std::uint32_t at = m.stored_index(t);
+      return at != trelvanic_materializer::kNoTriple && at < told_stored;
+    };
+    if (asked.only_new ? (wanted && !told()) : (wanted || told())) fact(t, read);
+  });
+}
+
+}  // namespace
+
+std::optional<Result<RlDataRun::Inferred>> RlDataRun::schema_inferred(const StoreClassification& classified,
+                                                                     const InferredOptions& options) const {
   // An inferred triple of the data carries no annotation: marked output is
   // the whole file's.
   if (!options.closure || classified.data_same_as || options.annotate_inferred) return std::nullopt;
   const trelvanic_materializer::Materializer& closure = run_.materializer;
   const trelvanic_materializer::Dictionary& dict = closure.dictionary();
-  auto reader = std::make_shared<ClosureReader>(schema_, closure);
+  ClosureReader reader(schema_, closure);
   // The core model holds a tagged literal as "text@tag" of rdf:langString
   // (as the schema's export gives it to the store), which the writers make
   // a tagged literal again, as they do "text@tag"^^rdf:PlainLiteral; the
@@ -482,7 +533,7 @@ std::optional<Result<RlDataRun::Inferred>> RlDataRun::inferred(const StoreClassi
   // file.
   bool tagged = false;
   closure.for_each_triple([&](const Triple& t) {
-    if (!tagged && reader->data_only(t.subject) && dict.is_literal(t.object)) {
+    if (!tagged && reader.data_only(t.subject) && dict.is_literal(t.object)) {
       const TermId datatype = dict.datatype(t.object);
       tagged = datatype == trelvanic_rdf::vocab::kRdfPlainLiteral || datatype == trelvanic_rdf::vocab::kRdfLangString;
     }
@@ -491,17 +542,32 @@ std::optional<Result<RlDataRun::Inferred>> RlDataRun::inferred(const StoreClassi
   auto schema_part = trelvanic_facade::inferred_ontology(
       classified.names, classified.decided.taxonomy ? &*classified.decided.taxonomy : nullptr, true, options);
   if (!schema_part) return Result<Inferred>(std::unexpected(std::move(schema_part.error())));
+  return Result<Inferred>(Inferred{.ontology = std::move(*schema_part), .write = {}});
+}
+
+namespace {
+
+DataFacts data_facts_asked(const InferredOptions& options) {
   const auto has = [&](InferredPart p) {
     return std::find(options.include.begin(), options.include.end(), p) != options.include.end();
   };
-  const bool classes = has(InferredPart::ClassAssertion);
-  const bool properties = has(InferredPart::PropertyAssertion);
-  const bool only_new = options.only_new;
-  Inferred out{.ontology = std::move(*schema_part), .write = {}};
-  out.write.extra_triples = [this, reader, classes, properties, only_new](
-                                trelvanic_rdf::TermTable& terms, std::vector<trelvanic_rdf::TripleIds>& triples) {
+  return DataFacts{.classes = has(InferredPart::ClassAssertion),
+                   .properties = has(InferredPart::PropertyAssertion),
+                   .only_new = options.only_new};
+}
+
+}  // namespace
+
+std::optional<Result<RlDataRun::Inferred>> RlDataRun::inferred(const StoreClassification& classified,
+                                                               const InferredOptions& options) const {
+  auto out = schema_inferred(classified, options);
+  if (!out || !*out) return out;
+  const DataFacts asked = data_facts_asked(options);
+  (*out)->write.extra_triples = [this, asked](trelvanic_rdf::TermTable& terms,
+                                              std::vector<trelvanic_rdf::TripleIds>& triples) {
     const trelvanic_materializer::Materializer& m = run_.materializer;
     const trelvanic_materializer::Dictionary& d = m.dictionary();
+    ClosureReader reader(schema_, m);
     // The document's term of each store term, made at its first use.
     std::vector<TermId> written(d.size() + 1);
     auto term = [&](TermId x) {
@@ -513,39 +579,73 @@ std::optional<Result<RlDataRun::Inferred>> RlDataRun::inferred(const StoreClassi
     // The standard vocabulary has the same ids in every term table.
     const TermId type = trelvanic_rdf::vocab::kRdfType;
     const TermId individual = trelvanic_rdf::vocab::kOwlNamedIndividual;
-    std::vector<uint8_t> declared(d.size() + 1, 0);
-    m.for_each_triple([&](const Triple& t) {
-      if (!reader->data_only(t.subject)) return;
-      // Each individual only the data names is an entity of the whole
-      // file's inferred ontology, declared.
-      if (!declared[t.subject.value]) {
-        declared[t.subject.value] = 1;
-        triples.push_back(trelvanic_rdf::TripleIds{term(t.subject), type, individual});
-      }
-      bool wanted = false;
-      switch (reader->read(t)) {
-        case Read::ClassAssertion: wanted = classes; break;
-        case Read::DataAssertion:
-        case Read::Link: wanted = properties; break;
-        // A membership in owl:Thing is no inferred axiom of any part; a
-        // stated one is the data's, written with the rest of it.
-        case Read::Thing: break;
-        case Read::Schema:
-        case Read::None:
-        case Read::SameAs:
-        case Read::Refused: return;
-      }
-      // (the store is looked in only where it decides)
-      const auto told = [&] {
-        const std::uint32_t at = m.stored_index(t);
-        return at != trelvanic_materializer::kNoTriple && at < run_.told_stored;
-      };
-      if (only_new ? (wanted && !told()) : (wanted || told())) {
-        triples.push_back(trelvanic_rdf::TripleIds{term(t.subject), term(t.predicate), term(t.object)});
-      }
-    });
+    for_each_data_fact(
+        m, run_.told_stored, reader, asked,
+        [&](TermId x) { triples.push_back(trelvanic_rdf::TripleIds{term(x), type, individual}); },
+        [&](const Triple& t, Read) {
+          triples.push_back(trelvanic_rdf::TripleIds{term(t.subject), term(t.predicate), term(t.object)});
+        });
   };
-  return Result<Inferred>(std::move(out));
+  return out;
+}
+
+std::optional<Result<RlDataRun::Inferred>> RlDataRun::inferred_axioms(const StoreClassification& classified,
+                                                                      const InferredOptions& options) const {
+  auto out = schema_inferred(classified, options);
+  if (!out || !*out) return out;
+  trelvanic_core::Ontology& ontology = (*out)->ontology;
+  const trelvanic_materializer::Materializer& m = run_.materializer;
+  const trelvanic_materializer::Dictionary& d = m.dictionary();
+  ClosureReader reader(schema_, m);
+  // The ontology's entity of each store term, registered at its first use:
+  // the individuals only the data names, and the schema's classes and
+  // properties (owl:Thing too) they are asserted of.
+  const EntityId unknown(trelvanic_core::kMaxId32);
+  std::vector<EntityId> entity(d.size() + 1, unknown);
+  std::optional<trelvanic_core::Error> failed;
+  auto entity_of = [&](TermId x, EntityKind kind) {
+    EntityId& known = entity[x.value];
+    if (known != unknown || failed) return known;
+    auto id = ontology.entity_id(d.value(x), kind);
+    if (!id) {
+      failed = std::move(id.error());
+      return known;
+    }
+    return known = *id;
+  };
+  auto added = std::make_shared<trelvanic_writer::AddedAxioms>();
+  for_each_data_fact(
+      m, run_.told_stored, reader, data_facts_asked(options), [&](TermId x) { (void)entity_of(x, EntityKind::Individual); },
+      [&](const Triple& t, Read read) {
+        const EntityId s = entity_of(t.subject, EntityKind::Individual);
+        switch (read) {
+          case Read::ClassAssertion:
+          case Read::Thing:
+            added->axioms.push_back(trelvanic_core::Axiom::class_assertion(s, entity_of(t.object, EntityKind::Class)));
+            return;
+          case Read::Link:
+            added->axioms.push_back(trelvanic_core::Axiom::object_property_assertion(
+                s, entity_of(t.predicate, EntityKind::ObjectProperty), entity_of(t.object, EntityKind::Individual)));
+            return;
+          case Read::DataAssertion:
+            added->axioms.push_back(trelvanic_core::Axiom::data_property_assertion(
+                s, entity_of(t.predicate, EntityKind::DataProperty),
+                trelvanic_core::DataLiteral{std::string(d.value(t.object)), std::string(d.value(d.datatype(t.object)))}));
+            return;
+          case Read::Schema:
+          case Read::None:
+          case Read::SameAs:
+          case Read::Refused: return;
+        }
+      });
+  if (failed) return Result<Inferred>(std::unexpected(Error::core(std::move(*failed))));
+  // The schema's part is the ontology's own (told) axioms; the data's
+  // facts are written beside them as if added.
+  added->only_added = false;
+  added->without_inferred = true;
+  added->inferred = false;
+  (*out)->write.added = std::move(added);
+  return out;
 }
 
 std::optional<bool> StoreClassification::subsumed(std::string_view sub, std::string_view sup) const {

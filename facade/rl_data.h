@@ -161,8 +161,21 @@ class RlDataRun {
   };
   [[nodiscard]] std::optional<Result<Inferred>> inferred(const StoreClassification& classified,
                                                          const InferredOptions& options) const;
+  // The same ontology for the writers of functional syntax and OWL/XML:
+  // the individuals only the data names registered in it (each written
+  // with its declaration), and their assertions, each the axiom the whole
+  // file's inferred ontology holds for one of those triples, in the write
+  // options' `added` (writer/to_model.h: AddedAxioms). Written in either
+  // syntax, that is the text of the whole file's inferred ontology, byte
+  // for byte. Nullopt where `inferred` is.
+  [[nodiscard]] std::optional<Result<Inferred>> inferred_axioms(const StoreClassification& classified,
+                                                                const InferredOptions& options) const;
 
  private:
+  // The checks `inferred` and `inferred_axioms` share, and the inferred
+  // ontology of the schema's names they start from.
+  [[nodiscard]] std::optional<Result<Inferred>> schema_inferred(const StoreClassification& classified,
+                                                                const InferredOptions& options) const;
   // The store's id of a name the schema holds as `kind` alone; 0 otherwise.
   [[nodiscard]] trelvanic_materializer::TermId schema_name(std::string_view iri,
                                                           trelvanic_core::EntityKind kind) const;

@@ -366,13 +366,15 @@ SessionResult<void, InferredError> Session::inferred_by(InferredOptions options,
 SessionResult<InferredWrite, InferredError> Session::inferred_for_writer(InferredOptions options, bool rdf,
                                                                         Runner run) {
   using Out = SessionResult<InferredWrite, InferredError>;
-  if (rdf && options.closure && data_) {
+  if (options.closure && data_) {
     if (auto pulled = pull(); !pulled) return Out(std::unexpected(SessionError<InferredError>(pulled.error())));
     auto stored = store_classification(run);
     if (!stored) return Out(std::unexpected(SessionError<InferredError>(Stopped{})));
     if (*stored && data_->store) {
       std::optional<std::optional<Result<RlDataRun::Inferred>>> made;
-      if (!run([&] { made.emplace(data_->store->inferred(**stored, options)); }) || !made) {
+      if (!run([&] {
+            made.emplace(rdf ? data_->store->inferred(**stored, options) : data_->store->inferred_axioms(**stored, options));
+          }) || !made) {
         return Out(std::unexpected(SessionError<InferredError>(Stopped{})));
       }
       if (*made) {

@@ -261,10 +261,11 @@ class Session {
 
   // `inferred_ontology(options)` for a writer, of an RDF syntax (`rdf`) or
   // another. While the data waits in the store and the store gives
-  // classify(), an RDF syntax with `closure` is written from the store
-  // (rl_data.h: `RlDataRun::inferred`; the classification is asked as
-  // `inferred_ontology` asks it), the text of the whole file's inferred
-  // ontology without its core model; elsewhere it is `inferred_ontology`'s
+  // classify(), `closure` is written from the store (rl_data.h:
+  // `RlDataRun::inferred` for an RDF syntax, `RlDataRun::inferred_axioms`
+  // for another; the classification is asked as `inferred_ontology` asks
+  // it), the text of the whole file's inferred ontology without its core
+  // model; elsewhere it is `inferred_ontology`'s
   // text, written from the working ontology and the axioms the inferred one
   // adds to it (inferred_ontology.h: `inferred_axioms`; the write options
   // carry them) without that ontology being made, or from the ontology

@@ -154,6 +154,9 @@ Result<void> check_data_entities(const SchemaAndData& split, const LoadLimits& l
 
 std::vector<TripleIds> split_schema_and_data(const Graph& graph, Graph& schema) {
   const TermTable& terms = graph.terms();
+  // The schema is written with the document's prefixes, as the whole file
+  // is.
+  for (const auto& [name, ns] : graph.prefixes()) schema.set_prefix(name, ns);
   // What the document declares each name as, and whether it uses the name
   // where only a class, a property or a structure goes: as the object of
   // rdf:type, or in a triple of another standard predicate than rdf:type,

@@ -68,7 +68,8 @@ inline constexpr size_t kDataPieceBytes = size_t{16} << 20;
                                                          size_t piece_bytes = kDataPieceBytes);
 
 // The split of a graph already read: the data triples, and the schema
-// triples added to `schema` (an empty graph) with its own terms.
+// triples added to `schema` (an empty graph) with its own terms, and the
+// graph's prefixes.
 [[nodiscard]] std::vector<trelvanic_rdf::TripleIds> split_schema_and_data(const trelvanic_rdf::Graph& graph,
                                                                           trelvanic_rdf::Graph& schema);
 

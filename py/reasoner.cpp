@@ -428,7 +428,7 @@ PyMethodDef kMethods[] = {
                "`inferred_ontology(...)` of the same keywords written as a str in `format` (\"ofn\", \"owx\", "
                "\"rdf\", \"ttl\" or \"nt\"), the text `inferred_ontology(...).serialize(format)` gives. On the "
                "RL and RDFS routes over a data load (`Reasoner(path=..., trusted=True, profile=\"rl\")` of a "
-               "Turtle or N-Triples file) an RDF syntax with `closure` is written from the rule engine's store "
+               "Turtle or N-Triples file) `closure` is written from the rule engine's store, in every syntax, "
                "where classify() is read from it, without the whole file's ontology; elsewhere the whole file "
                "is loaded as for `inferred_ontology`. Raises what `inferred_ontology` raises, RuntimeError for "
                "an unknown format."),

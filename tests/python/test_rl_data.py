@@ -290,7 +290,9 @@ def test_the_closure_is_written_from_the_store_as_from_the_whole_file(tmp_path, 
     data, whole = open_both(str(path), profile)
     asked = [("nt", dict(include=MATERIALIZED, closure=True)),
              ("ttl", dict(include=MATERIALIZED, closure=True, only_new=False)),
-             ("nt", dict(include=["ClassAssertion"], closure=True))]
+             ("nt", dict(include=["ClassAssertion"], closure=True)),
+             ("ofn", dict(include=MATERIALIZED, closure=True, only_new=False)),
+             ("owx", dict(include=["ClassAssertion", "PropertyAssertion"], closure=True))]
     expected = [whole.inferred_ontology(**options).serialize(fmt) for fmt, options in asked]
     # With the file away, only a text written from the store succeeds.
     path.rename(tmp_path / "away.ttl")
@@ -304,7 +306,7 @@ def test_the_closure_is_written_from_the_store_as_from_the_whole_file(tmp_path, 
     else:
         assert all(g[0] == "error" and "changed or was removed" in g[2] for g in got)
         assert data.serialize_inferred("nt", **asked[0][1]) == expected[0]
-    # The direct parts, and the other syntaxes, are the whole file's.
+    # The direct parts are the whole file's.
     assert data.serialize_inferred("ofn", include=["ClassAssertion"]) == \
         whole.inferred_ontology(include=["ClassAssertion"]).serialize("ofn")
 

@@ -404,9 +404,11 @@ TEST(RlDataSession, WhichLoadsKeepTheirData) {
   }
 }
 
-// The inferred closure written in an RDF syntax from the store, where the
-// session gives it so, is the whole file's text byte for byte, and the store
-// stays; elsewhere the session loads the whole file and writes its text.
+// The inferred closure written from the store, where the session gives it
+// so, is the whole file's text byte for byte in every syntax (the RDF ones
+// with the data's triples beside the schema's ontology, functional syntax
+// and OWL/XML with the data's axioms added to it), and the store stays;
+// elsewhere the session loads the whole file and writes its text.
 struct WriteCase {
   const char* name;
   const char* data;
@@ -434,6 +436,9 @@ const WriteCase kWriteCases[] = {
      ":hq a owl:NamedIndividual . :Chair rdfs:subClassOf [ a owl:Restriction ; owl:onProperty :worksFor ; "
      "owl:hasValue :hq ] .\n:p1 :headOf :d1 . :p2 a :Chair .",
      false},
+    {"values the OWL syntaxes escape",
+     ":s4 :takes :c1 ; :name \"<&>\" , \"a \\\"q\\\" b\" , \"\\u00e9t\\u00e9 \\\\\" . :s5 :takes :c1 .",
+     true},
 };
 
 template <class T>
@@ -469,25 +474,33 @@ TEST_P(RlDataWriters, WriteTheWholeFilesText) {
   for (const auto& include : parts) {
     for (const bool only_new : {true, false}) {
       const InferredOptions options{.include = include, .only_new = only_new, .closure = true};
-      auto written = data->inferred_for_writer(options, true, run_here);
       auto expected = whole->inferred_ontology(options, run_here);
-      ASSERT_EQ(shown_inferred(written), shown_inferred(expected));
-      ASSERT_TRUE(written.has_value());
-      EXPECT_EQ(data->data_pending(), from_store);
-      for (const OutputFormat format : {OutputFormat::NTriples, OutputFormat::Turtle, OutputFormat::RdfXml}) {
-        SCOPED_TRACE(std::string(trelvanic_writer::output_format_name(format)) + " parts " +
-                     std::to_string(include.size()) + (only_new ? " only new" : " merged"));
-        auto text = trelvanic_writer::write_ontology(written->ontology, format, written->write);
-        ASSERT_TRUE(text.has_value()) << text.error().message();
-        EXPECT_EQ(*text, trelvanic_writer::write_ontology(*expected, format).value());
-      }
-      // Other syntaxes take no triples beside the ontology.
-      if (written->write.extra_triples) {
-        EXPECT_FALSE(trelvanic_writer::write_ontology(written->ontology, OutputFormat::Functional, written->write));
+      // For an RDF syntax the data's triples beside the schema's ontology,
+      // for the others the data's axioms added to it: either written as
+      // the whole file's in its syntaxes and in N-Triples.
+      for (const bool rdf : {true, false}) {
+        auto written = data->inferred_for_writer(options, rdf, run_here);
+        ASSERT_EQ(shown_inferred(written), shown_inferred(expected));
+        ASSERT_TRUE(written.has_value());
+        EXPECT_EQ(data->data_pending(), from_store);
+        const auto formats = rdf ? std::vector{OutputFormat::NTriples, OutputFormat::Turtle, OutputFormat::RdfXml}
+                                 : std::vector{OutputFormat::Functional, OutputFormat::OwlXml, OutputFormat::NTriples};
+        for (const OutputFormat format : formats) {
+          SCOPED_TRACE(std::string(trelvanic_writer::output_format_name(format)) + " parts " +
+                       std::to_string(include.size()) + (only_new ? " only new" : " merged"));
+          auto text = trelvanic_writer::write_ontology(written->ontology, format, written->write);
+          ASSERT_TRUE(text.has_value()) << text.error().message();
+          EXPECT_EQ(*text, trelvanic_writer::write_ontology(*expected, format).value());
+        }
+        // Other syntaxes take no triples beside the ontology.
+        if (written->write.extra_triples) {
+          EXPECT_TRUE(rdf);
+          EXPECT_FALSE(trelvanic_writer::write_ontology(written->ontology, OutputFormat::Functional, written->write));
+        }
       }
     }
   }
-  // Without `closure`, or for another syntax, the whole file is loaded.
+  // Without `closure` the whole file is loaded.
   const InferredOptions direct{.include = {P::ClassAssertion, P::PropertyAssertion}};
   auto written = data->inferred_for_writer(direct, true, run_here);
   auto expected = whole->inferred_ontology(direct, run_here);
@@ -498,15 +511,19 @@ TEST_P(RlDataWriters, WriteTheWholeFilesText) {
             trelvanic_writer::write_ontology(*expected, OutputFormat::NTriples).value());
 }
 
-TEST(RlDataWriters, AnotherSyntaxLoadsTheWholeFile) {
+TEST(RlDataWriters, AnotherSyntaxKeepsTheStore) {
+  // Functional syntax and OWL/XML take the data's axioms from the store
+  // too; the file is read once.
   trelvanic_parser::testing::TempTree tree;
   const std::string path = tree.write("d.ttl", std::string(kTurtlePrefixes) + kSchema + ":s1 :takes :c1 .\n");
   auto data = open_session({.source = FileRequest{.path = path, .trusted = true}, .settings = {.profile = "rl"}}, run_here);
   ASSERT_TRUE(data.has_value());
   auto written = data->inferred_for_writer({.include = {InferredPart::ClassAssertion}, .closure = true}, false, run_here);
   ASSERT_TRUE(written.has_value());
-  EXPECT_FALSE(data->data_pending());
+  EXPECT_TRUE(data->data_pending());
   EXPECT_FALSE(written->write.extra_triples);
+  ASSERT_TRUE(written->write.added);
+  EXPECT_FALSE(written->write.added->axioms.empty());
 }
 
 // A long call's writing is heard from by what it has written: the closure
