@@ -6,6 +6,7 @@ Where a subcommand needs a method the installed `_trelvanic` does not have
 yet, the test checks that it stops cleanly (exit 5, the missing method named)
 instead of the answer.
 """
+import gzip
 import json
 import os
 import pathlib
@@ -350,6 +351,27 @@ def test_materialize_writes_the_rl_closure(tmp_path, options, expected):
     written = {line for line in out.read_text().splitlines()
                if "#type> <http://www.w3.org/2002/07/owl#" not in line}
     assert written == _triples(expected)
+
+
+@pytest.mark.parametrize("command, options, name", [
+    ("classify", ("--merge",), "inferred.ofn"),
+    ("classify", (), "inferred.owx"),
+    ("materialize", ("--profile", "rl"), "closure.nt"),
+    ("materialize", ("--profile", "rl", "--only-new"), "closure.ttl"),
+    ("convert", (), "zoo.rdf"),
+])
+def test_an_output_named_gz_is_written_compressed(tmp_path, command, options, name):
+    # -o OUT.gz: the syntax is the one OUT names, the file the gzip of the
+    # text OUT gets.
+    path = write_text(tmp_path, "rl.ttl", "@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
+                      "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n" + RL_CLOSURE_INPUT)
+    plain, packed = tmp_path / name, tmp_path / f"{name}.gz"
+    for out in (plain, packed):
+        done = run(command, path, *options, "-o", out)
+        assert done.returncode == 0, done.stderr
+    assert packed.read_bytes()[:2] == b"\x1f\x8b"
+    assert gzip.decompress(packed.read_bytes()) == plain.read_bytes()
+    assert plain.stat().st_size > 0
 
 
 @pytest.mark.parametrize("fmt, marker", [("ofn", "Ontology("), ("ttl", "@prefix"), ("owx", "<Ontology")])
