@@ -41,7 +41,7 @@ from trelvanic._closure import canonical_term
 try:
     from pyspark.sql import DataFrame, SparkSession
     from pyspark.sql import functions as F
-    from pyspark.sql.types import StringType, StructField, StructType
+    from pyspark.sql.types import LongType, StringType, StructField, StructType
 except ImportError as missing:  # pragma: no cover - depends on the environment
     raise ImportError(_extras.missing("spark", "pyspark")) from missing
 
@@ -163,7 +163,96 @@ def read_ntriples(spark: SparkSession, paths: Union[str, Sequence[str]]) -> Data
 
 
 # ---------------------------------------------------------------------------------------------
-# Executing the plan
+# Terms as numbers
+
+
+class _Terms:
+    """Every term of a run numbered in the order of its text, so that the rules join and compare
+    numbers (eight bytes) where the triples hold texts of some hundred.
+
+    The numbering keeps the order of the texts: the least number of a class of equal terms is
+    its least text, as the engine picks its representative, and each kind of term is one range
+    of numbers, literals ('"') below IRIs ('<') below blank nodes ('_:'). The closure is written
+    back in texts at the end."""
+
+    def __init__(self, spark: SparkSession, triples: DataFrame, constants: set):
+        named = spark.createDataFrame([(t,) for t in sorted(constants)], "t string")
+        texts = (triples.select(F.col("s").alias("t")).unionByName(triples.select(F.col("p").alias("t")))
+                 .unionByName(triples.select(F.col("o").alias("t"))).unionByName(named).distinct())
+        # Ids follow the sorted rows (partition by partition); the checkpoint fixes them once.
+        self.table = texts.orderBy("t").withColumn("n", F.monotonically_increasing_id()).localCheckpoint()
+        bounds = self.table.agg(F.min(F.when(F.col("t").startswith("<"), F.col("n"))).alias("iri"),
+                                F.min(F.when(F.col("t").startswith("_"), F.col("n"))).alias("blank"),
+                                F.max("n").alias("last")).first()
+        end = (bounds.last if bounds.last is not None else -1) + 1
+        self.blank = bounds.blank if bounds.blank is not None else end
+        self.iri = bounds.iri if bounds.iri is not None else self.blank
+        known = self.table.join(F.broadcast(named), on="t").collect()
+        self.number = {r.t: r.n for r in known}
+        self.text = {n: t for t, n in self.number.items()}
+
+    def literal(self, col: str):
+        return F.col(col) < self.iri
+
+    def not_literal(self, col: str):
+        return F.col(col) >= self.iri
+
+    def named(self, col: str):
+        return (F.col(col) >= self.iri) & (F.col(col) < self.blank)
+
+    def encode(self, triples: DataFrame) -> DataFrame:
+        """(s, p, o) texts as numbers."""
+        predicates = self.table.join(triples.select(F.col("p").alias("t")).distinct(), on="t")
+        for col in ("s", "p", "o"):
+            lookup = predicates if col == "p" else self.table
+            lookup = lookup.select(F.col("t").alias(col), F.col("n").alias("_n"))
+            triples = triples.join(F.broadcast(lookup) if col == "p" else lookup, on=col).drop(col).withColumnRenamed("_n", col)
+        return triples.select("s", "p", "o")
+
+    def decode(self, rows: DataFrame, columns: Sequence[str]) -> DataFrame:
+        """The rows with the numbers of `columns` written as texts."""
+        order = list(rows.columns)
+        for col in columns:
+            lookup = self.table.select(F.col("n").alias(col), F.col("t").alias("_t"))
+            rows = rows.join(lookup, on=col).drop(col).withColumnRenamed("_t", col)
+        return rows.select(*order)
+
+
+def _plan_terms(plan: dict) -> set:
+    """Every constant the plan names."""
+    terms = {t for row in plan["schema_closure"] for t in row}
+    for rule in plan["rules"]:
+        terms.update(t for row in rule["rows"] for t in row)
+        terms.update(t for key in ("body", "head") for atom in rule[key] for t in atom if not _is_variable(t))
+    terms.update(t for pattern in plan["hidden_when_derived"] for t in pattern if t is not None)
+    terms.update(plan["literal_subject_predicates"])
+    terms.update(plan.get("key_properties", ()))
+    terms.update((plan["same_as"], plan["type"]))
+    terms.update(_TAUTOLOGY_PREDICATES)
+    return terms
+
+
+def _numbered_plan(plan: dict, number: dict) -> dict:
+    """The plan with its constants as numbers (variables stay)."""
+    def term(t):
+        return t if t is None or _is_variable(t) else number[t]
+
+    def rows(items):
+        return [[term(t) for t in row] for row in items]
+
+    out = dict(plan)
+    out["rules"] = [dict(rule, body=rows(rule["body"]), head=rows(rule["head"]), rows=rows(rule["rows"]))
+                    for rule in plan["rules"]]
+    out["schema_closure"] = rows(plan["schema_closure"])
+    out["hidden_when_derived"] = rows(plan["hidden_when_derived"])
+    out["literal_subject_predicates"] = [number[t] for t in plan["literal_subject_predicates"]]
+    out["key_properties"] = [number[t] for t in plan.get("key_properties", ())]
+    out["same_as"], out["type"] = number[plan["same_as"]], number[plan["type"]]
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Executing the plan (over numbered terms: see _Terms)
 
 
 def _column(variable: str) -> str:
@@ -171,7 +260,7 @@ def _column(variable: str) -> str:
 
 
 def _is_variable(term: Optional[str]) -> bool:
-    return term is not None and term.startswith("?")
+    return isinstance(term, str) and term.startswith("?")
 
 
 def _atom_bindings(triples: DataFrame, atom: Sequence[str]) -> DataFrame:
@@ -198,7 +287,8 @@ def _join(left: DataFrame, right: DataFrame, small_right: bool = False) -> DataF
 class _Rule:
     """One rule of the plan, joined atom by atom."""
 
-    def __init__(self, spark: SparkSession, rule: dict):
+    def __init__(self, spark: SparkSession, rule: dict, terms: _Terms):
+        self.terms = terms
         self.name = rule["name"]
         self.kind = rule["kind"]
         self.body = [tuple(a) for a in rule["body"]]
@@ -207,7 +297,7 @@ class _Rule:
         self.not_literal = list(rule["not_literal"])
         self.named = list(rule.get("named", ()))
         columns = [_column(p) for p in rule["params"]]
-        schema = StructType([StructField(c, StringType(), False) for c in columns])
+        schema = StructType([StructField(c, LongType(), False) for c in columns])
         self.params = spark.createDataFrame([tuple(r) for r in rule["rows"]], schema) if columns else None
 
     def bindings(self, delta: Optional[DataFrame], full: DataFrame, first: int) -> DataFrame:
@@ -226,15 +316,15 @@ class _Rule:
         for a, b in self.distinct:
             df = df.filter(F.col(_column(a)) != F.col(_column(b)))
         for v in self.not_literal:
-            df = df.filter(~F.col(_column(v)).startswith('"'))
+            df = df.filter(self.terms.not_literal(_column(v)))
         for v in self.named:
-            df = df.filter(F.col(_column(v)).startswith("<"))
+            df = df.filter(self.terms.named(_column(v)))
         return df
 
     def heads(self, bindings: DataFrame) -> DataFrame:
         out = None
         for atom in self.head:
-            cols = [F.col(_column(t)) if _is_variable(t) else F.lit(t) for t in atom]
+            cols = [F.col(_column(t)) if _is_variable(t) else F.lit(t).cast("long") for t in atom]
             one = bindings.select(cols[0].alias("s"), cols[1].alias("p"), cols[2].alias("o"))
             out = one if out is None else out.unionByName(one)
         return out
@@ -251,6 +341,10 @@ class _Rule:
 def _bind(row: Sequence[str], params: Sequence[str], term: str) -> str:
     """A term of a pattern with the row's parameters put in; other variables stay."""
     return row[params.index(term)] if term in params else term
+
+
+# What a head position of a lookup table takes besides a constant: the premise's subject or object.
+_SUBJECT, _OBJECT = -1, -2
 
 
 def _resolve(marker_col: str, values: dict):
@@ -285,14 +379,14 @@ class _Triggers:
         object_free = _is_variable(o) and o not in params
         if object_free and o == s:
             return False
-        local = {s: "?s"} if not object_free else {s: "?s", o: "?o"}
+        local = {s: _SUBJECT} if not object_free else {s: _SUBJECT, o: _OBJECT}
         for atom in rule["head"]:
             if any(_is_variable(t) and t not in params and t not in local for t in atom):
                 return False
         for row in rule["rows"] or [()]:
             kp = _bind(row, params, p)
             for atom in rule["head"]:
-                h = [local.get(t) or _bind(row, params, t) for t in atom]
+                h = [local[t] if t in local else _bind(row, params, t) for t in atom]
                 if object_free:
                     self.by_p.append((kp, h[0], h[1], h[2]))
                 else:
@@ -301,12 +395,13 @@ class _Triggers:
 
     def tables(self) -> List[Tuple[DataFrame, List[str]]]:
         if not hasattr(self, "_tables"):
-            self._tables = [(self.spark.createDataFrame(rows, keys + ["hs", "hp", "ho"]).cache(), keys)
+            self._tables = [(self.spark.createDataFrame(rows, ", ".join(f"{c} long" for c in keys + ["hs", "hp", "ho"]))
+                             .cache(), keys)
                             for rows, keys in ((self.by_p, ["kp"]), (self.by_po, ["kp", "ko"])) if rows]
         return self._tables
 
     def derive(self, delta: DataFrame) -> Optional[DataFrame]:
-        values = {"?s": F.col("s"), "?o": F.col("o")}
+        values = {_SUBJECT: F.col("s"), _OBJECT: F.col("o")}
         out = None
         for table, keys in self.tables():
             cond = [delta["p"] == table["kp"]] + ([delta["o"] == table["ko"]] if len(keys) == 2 else [])
@@ -346,7 +441,7 @@ class _Stars:
             rid = sum(len(t) for t in self.rows.values())
             operands = sorted({_bind(row, params, t) for t in objects})
             for atom in rule["head"]:
-                h = ["?x" if t == subject else _bind(row, params, t) for t in atom]
+                h = [_SUBJECT if t == subject else _bind(row, params, t) for t in atom]
                 table.append((rid, operands, h[0], h[1], h[2]))
         return True
 
@@ -354,7 +449,7 @@ class _Stars:
         if not hasattr(self, "_tables"):
             self._tables = {}
             for predicate, rows in self.rows.items():
-                heads = self.spark.createDataFrame(rows, "rid long, operands array<string>, hs string, hp string, ho string")
+                heads = self.spark.createDataFrame(rows, "rid long, operands array<long>, hs long, hp long, ho long")
                 ops = heads.select("rid", F.explode("operands").alias("operand")).distinct()
                 self._tables[predicate] = (heads.cache(), ops.cache())
         return self._tables
@@ -367,7 +462,7 @@ class _Stars:
             full = objects_of(predicate).withColumnRenamed("v_s", "x")
             met = (cand.join(full, on="x").join(F.broadcast(heads), on="rid")
                    .filter(F.size(F.array_except("operands", "objects")) == 0))
-            values = {"?x": F.col("x")}
+            values = {_SUBJECT: F.col("x")}
             one = met.select(*(_resolve(h, values).alias(c) for h, c in (("hs", "s"), ("hp", "p"), ("ho", "o"))))
             out = one if out is None else out.unionByName(one)
         return out
@@ -477,7 +572,7 @@ def _plan_constants(spark: SparkSession, plan: dict) -> DataFrame:
     for rule in plan["rules"]:
         terms.update(t for row in rule["rows"] for t in row)
         terms.update(t for key in ("body", "head") for atom in rule[key] for t in atom if not _is_variable(t))
-    return spark.createDataFrame([(t,) for t in sorted(terms)], "t string")
+    return spark.createDataFrame([(t,) for t in sorted(terms)], "t long")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -567,23 +662,31 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
     extra = "".join(f"{r.s} {r.p} {r.o} .\n" for r in found)
     if found:
         plan = ontology.rl_join_plan(extra)
-    data = triples.filter(~_schema_triples_condition(plan)).distinct()
+    data = triples.filter(~_schema_triples_condition(plan)).distinct().localCheckpoint()  # read once
     plan = _plan_apart_from_data(ontology, plan, data, extra)
+    text_data = data
     reasons = list(plan["reasons"])
+    seed_schema = spark.createDataFrame([tuple(t) for t in plan["schema_closure"]], TRIPLE_SCHEMA)
+
+    # From here on the terms are numbers; the closure is written back in texts at the end.
+    terms = _Terms(spark, data, _plan_terms(plan))
+    text_plan, plan = plan, _numbered_plan(plan, terms.number)
+    data = terms.encode(data).localCheckpoint()
     same = plan["same_as"]
 
     is_same = (F.col("p") == same) & (F.col("s") != F.col("o"))
-    literal = F.col("s").startswith('"') | F.col("o").startswith('"')
+    literal = terms.literal("s") | terms.literal("o")
     told_same = data.filter(is_same).count()
     told_literal_same = data.filter(is_same & literal).count() if told_same else 0
     if told_literal_same:
         reasons.append(f"the data states {told_literal_same} owl:sameAs triples with a literal: "
                        "values are not united by the joins")
 
-    seed_schema = spark.createDataFrame([tuple(t) for t in plan["schema_closure"]], TRIPLE_SCHEMA)
-    told = data.unionByName(seed_schema).distinct().localCheckpoint()
+    seed_numbers = spark.createDataFrame([tuple(t) for t in plan["schema_closure"]], "s long, p long, o long")
+    told = data.unionByName(seed_numbers).distinct().localCheckpoint()
     triggers, stars = _Triggers(spark), _Stars(spark)
-    joined = [_Rule(spark, r) for r in plan["rules"] if r["kind"] != "derive" or not (triggers.take(r) or stars.take(r))]
+    joined = [_Rule(spark, r, terms) for r in plan["rules"]
+              if r["kind"] != "derive" or not (triggers.take(r) or stars.take(r))]
     derive_rules = [r for r in joined if r.kind == "derive"]
     same_rules = [r for r in joined if r.kind == "same_as"]
     literal_kept = F.col("p").isin(plan["literal_subject_predicates"])
@@ -617,7 +720,7 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
             new = parts[0]
             for part in parts[1:]:
                 new = new.unionByName(part)
-            new = new.filter(~F.col("s").startswith('"') | literal_kept).distinct()
+            new = new.filter(terms.not_literal("s") | literal_kept).distinct()
             new = new.join(full, on=["s", "p", "o"], how="left_anti").localCheckpoint()
             count = new.count()
             report(round=rounds, stage="rules", new=count, seconds=round(time.perf_counter() - started, 3))
@@ -629,7 +732,7 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
             delta = new
 
     full, reps = told, None
-    delta = data.localCheckpoint()
+    delta = data
     rounds, same_as, constants = 0, told_same - told_literal_same, None
     while True:
         full, rounds, done = saturate(full, delta, rounds)
@@ -650,7 +753,7 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
         if concluded is not None:
             concluded = pairs.join(stated, on=["s", "p", "o"], how="left_anti")
             same_as += concluded.count()
-        edges = pairs if reps is None else pairs.unionByName(reps.select(F.col("t").alias("s"), F.lit(same).alias("p"),
+        edges = pairs if reps is None else pairs.unionByName(reps.select(F.col("t").alias("s"), F.lit(same).cast("long").alias("p"),
                                                                          F.col("rep").alias("o")))
         new_reps = _components(edges).filter(F.col("t") != F.col("rep")).localCheckpoint()
         if constants is None:
@@ -658,7 +761,7 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
         named = (new_reps.select("t").unionByName(new_reps.select(F.col("rep").alias("t")))
                  .join(F.broadcast(constants), on="t").limit(3).collect())
         if named:
-            reasons.append("owl:sameAs unites terms the schema names (" + ", ".join(r.t for r in named) +
+            reasons.append("owl:sameAs unites terms the schema names (" + ", ".join(terms.text[r.t] for r in named) +
                            "): the schema's rules are not rewritten through equality")
             break
         previous = full if concluded is None else full.unionByName(concluded)
@@ -672,16 +775,16 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
         # The engine compares a key's values by value; the joins compare them as written, which
         # is the same for IRIs, simple strings and tagged texts, not for values of a datatype
         # ("07" and "7" as integers).
-        typed = full.filter(F.col("p").isin(plan["key_properties"]) & F.col("o").startswith('"')
-                            & F.col("o").contains('"^^<')).limit(1).collect()
+        typed = terms.decode(full.filter(F.col("p").isin(plan["key_properties"]) & terms.literal("o")), ["o"])
+        typed = typed.filter(F.col("o").contains('"^^<')).limit(1).collect()
         if typed:
-            reasons.append(f"owl:hasKey over values with a datatype ({typed[0].p} {typed[0].o}): keys compare "
+            reasons.append(f"owl:hasKey over values with a datatype ({terms.text[typed[0].p]} {typed[0].o}): keys compare "
                            "values by value, the joins as written")
 
     hidden = F.lit(False)
     for pattern in plan["hidden_when_derived"]:
         hidden = hidden | _pattern_condition(pattern)
-    shown = full.filter(~F.col("s").startswith('"') & ~hidden)
+    shown = full.filter(terms.not_literal("s") & ~hidden)
     told_hidden = told.filter(hidden)
     if reps is not None:
         told_hidden = _map_terms(told_hidden, reps, "t", "rep")
@@ -691,9 +794,13 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
         if not representatives:
             members = reps.unionByName(reps.select(F.col("rep").alias("t"), "rep").distinct())
             closure = _map_terms(closure, members, "rep", "t")
-    closure = closure.filter(~(F.col("p").isin(_TAUTOLOGY_PREDICATES) & (F.col("s") == F.col("o"))))
+    tautologies = [terms.number[t] for t in _TAUTOLOGY_PREDICATES]
+    closure = closure.filter(~(F.col("p").isin(tautologies) & (F.col("s") == F.col("o"))))
+    closure = terms.decode(closure, ["s", "p", "o"])
+    if reps is not None and representatives:
+        reps = terms.decode(reps, ["t", "rep"])
     if not engine:
-        closure = _as_written(spark, ontology, plan, found, data, seed_schema, closure, declarations)
+        closure = _as_written(spark, ontology, text_plan, found, text_data, seed_schema, closure, declarations)
     complete = not reasons
     if not complete:
         warnings.warn("the Spark closure is incomplete: " + "; ".join(reasons), IncompleteClosureWarning, stacklevel=2)
