@@ -57,6 +57,10 @@ uint64_t memory_limit(const trelvanic_core::Environment& env) {
   return env.mebibytes(trelvanic_core::Setting::TableauMaxMemoryMb).value_or(default_memory_limit());
 }
 
+uint64_t clause_memory_limit(const trelvanic_core::Environment& env) {
+  return memory_limit(env) / kClauseShareDivisor;
+}
+
 SearchLimits search_limits(const DlOntology& dl, const trelvanic_core::Environment& env) {
   SearchLimits out = default_search_limits(dl);
   out.expansions = env.u32(trelvanic_core::Setting::TableauMaxExpansions, out.expansions);

@@ -63,6 +63,14 @@ struct SearchLimits {
 // engines that may outgrow the machine (the Horn saturation) stop there too.
 [[nodiscard]] uint64_t memory_limit(const trelvanic_core::Environment& env);
 
+// The memory the clause saturation (cb/) tried before the tableau may hold:
+// the memory limit in force over kClauseShareDivisor. Its time grows with
+// its clauses, and a run that stops at its limit leaves the question to the
+// tableau, so a share bounds what a saturation that will not finish costs
+// before the tableau starts.
+inline constexpr uint64_t kClauseShareDivisor = 4;
+[[nodiscard]] uint64_t clause_memory_limit(const trelvanic_core::Environment& env);
+
 // Whether `dl` has no individual, nominal, universal role or data value:
 // then no rule reads every world of a branch at each step.
 [[nodiscard]] bool worlds_local(const DlOntology& dl);

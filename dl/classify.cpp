@@ -211,7 +211,7 @@ std::optional<bool> cb_entails_subsumption(const Ontology& ontology, EntityId su
   const trelvanic_core::StandardIds standard = trelvanic_profile::standard_ids(ontology);
   if (sub == sup || standard.nothing == sub || standard.thing == sup) return true;
   const EntityId asked[] = {sub};
-  auto cb = trelvanic_cb::cb_subsumers(ontology, asked, trelvanic_alc::memory_limit(env));
+  auto cb = trelvanic_cb::cb_subsumers(ontology, asked, trelvanic_alc::clause_memory_limit(env));
   if (!cb) return std::nullopt;
   if (cb->inconsistent || cb->unsatisfiable[0] != 0) return true;
   if (standard.nothing == sup) return false;
@@ -302,7 +302,7 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_prof
   // the tableau.
   if (facts.cb_engine_accepts) {
     auto cb = timings.timed(timings.cb_classify_s,
-                            [&] { return trelvanic_cb::classify_cb(ontology, trelvanic_alc::memory_limit(env)); });
+                            [&] { return trelvanic_cb::classify_cb(ontology, trelvanic_alc::clause_memory_limit(env)); });
     if (!cb && trelvanic_core::cancel_requested())
       return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
     if (cb) {

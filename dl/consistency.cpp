@@ -139,7 +139,7 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
 
   // So does one the clause engine decides whole (ALCHI without individuals).
   if (trelvanic_profile::Analysis(ontology).cb_engine_accepts()) {
-    auto cb = trelvanic_cb::cb_consistent(ontology, trelvanic_alc::memory_limit(env));
+    auto cb = trelvanic_cb::cb_consistent(ontology, trelvanic_alc::clause_memory_limit(env));
     if (!cb && trelvanic_core::cancel_requested())
       return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
     if (cb) {

@@ -473,7 +473,7 @@ Result<ModuleVerdicts> classify_module(trelvanic_core::Ontology module, const tr
   // contexts alone saturated; a run stopped at the memory limit leaves the
   // module to the tableau.
   if (trelvanic_profile::Analysis(module).cb_engine_accepts()) {
-    auto cb = trelvanic_cb::cb_subsumers(module, tested, trelvanic_alc::memory_limit(env));
+    auto cb = trelvanic_cb::cb_subsumers(module, tested, trelvanic_alc::clause_memory_limit(env));
     if (!cb && trelvanic_core::cancel_requested())
       return std::unexpected(Error::incomplete("dl operation cancelled (budget exceeded)"));
     if (cb) return verdicts_of(*cb, tested, top_only, maybe_top);

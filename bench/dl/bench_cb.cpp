@@ -5,7 +5,7 @@
 //   bench_cb FILE [--classify] [--memory-mb N]
 //   {"consistent": true|false|null, "unsatisfiable": [IRI, ...]|null,
 //    "error": null|"text"[, "subsumptions": [[sub, sup], ...]|null], "cb_s": seconds,
-//    "cb_clauses": n, "cb_contexts": n}
+//    "cb_clauses": n, "cb_contexts": n, "cb_memory_mib": n}
 //
 // An ontology outside the engine's language is answered with nulls and the
 // gate's reason as the error: the engine never guesses. "subsumptions"
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
   }
   const std::string extra = ", \"cb_s\": " + std::to_string(secs) +
                             ", \"cb_clauses\": " + std::to_string(report->stats.clauses) +
-                            ", \"cb_contexts\": " + std::to_string(report->stats.contexts);
+                            ", \"cb_contexts\": " + std::to_string(report->stats.contexts) +
+                            ", \"cb_memory_mib\": " + std::to_string(report->stats.memory_bytes >> 20);
   if (report->inconsistent) {
     print("false", null, null, none, extra);
     return 0;

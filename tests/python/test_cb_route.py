@@ -137,3 +137,20 @@ def test_justification_on_the_clause_engines_route(tmp_path, monkeypatch):
     a, b, c, d = (f"<{iri(n)}>" for n in "ABCD")
     assert sorted(x["functional"] for x in found) == sorted([
         f"EquivalentClasses({a} ObjectUnionOf({b} {c}))", f"SubClassOf({b} {d})", f"SubClassOf({c} {d})"])
+
+
+def test_the_clause_engine_holds_a_quarter_of_the_memory_limit(tmp_path, monkeypatch):
+    # A chain of 150 unions: its saturation holds about 5 MiB of clauses. Under a limit of
+    # 8 MiB the engine stops at 2 and leaves the ontology to the tableau, which held to one
+    # step cannot classify it; under 64 MiB the engine classifies it alone.
+    body = "".join(f"Declaration(Class(:K{i}))\n" for i in range(151))
+    body += "".join(f"SubClassOf(:K{i} ObjectUnionOf(:K{i + 1} :B))\n" for i in range(150))
+    path = write_ofn(tmp_path, "Declaration(Class(:B))\n" + body)
+    tableau_held_to_one_step(monkeypatch)
+    monkeypatch.setenv("TRELVANIC_TABLEAU_MAX_MEMORY_MB", "8")
+    with pytest.raises(_trelvanic.ResourceLimitError):
+        _trelvanic.Reasoner.load_in(str(tmp_path), path).classify()
+    monkeypatch.setenv("TRELVANIC_TABLEAU_MAX_MEMORY_MB", "64")
+    result = _trelvanic.Reasoner.load_in(str(tmp_path), path).classify()
+    assert result["status"] == "classified"
+    assert edges(result) == []
