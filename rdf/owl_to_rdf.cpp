@@ -158,6 +158,7 @@ class Translator {
       not_a_member_ = type;
       break;
     }
+    if (!not_a_member_) not_a_member_ = kind_typing_not_read_back();
     RdfDocument doc;
     doc.threads = options_.threads;
     // The prefixes and the order of the terms only read the triples: a
@@ -239,6 +240,24 @@ class Translator {
     return std::any_of(triples_.begin(), triples_.end(), [&](const TripleIds& t) {
       return t.subject == type && t.predicate == vocab::kRdfType && t.object == vocab::kOwlClass;
     });
+  }
+
+  // The first kind of entity of a class assertion whose triple reads back
+  // as none or as a declaration the reader refuses: one typing an anonymous
+  // individual (a blank node typed owl:Class ... starts no entity and no
+  // expression), or one making a declared named individual a data or
+  // annotation property (an individual may share its name with a class or
+  // an object property only). A kind of entity typing any other individual
+  // reads back as the declaration of its name, which is the same triple.
+  TermId kind_typing_not_read_back() const {
+    for (const auto& [type, individual] : kind_typings_) {
+      if (o_.kind(individual) == Kind::AnonymousIndividual) return type;
+      if ((type == vocab::kOwlDatatypeProperty || type == vocab::kOwlAnnotationProperty) &&
+          declared_.contains(individual.value)) {
+        return type;
+      }
+    }
+    return TermId{};
   }
 
   TermId fresh() {
@@ -736,6 +755,7 @@ class Translator {
         const TermId cls = op(n, 0);
         const TermId individual = op(n, 1);
         if (typing_read_otherwise(cls) || vocab::in_reserved_namespace(terms_.text(cls))) member_types_.push_back(cls);
+        if (is_declaration_type(cls)) kind_typings_.emplace_back(cls, o_.operand(n, 1));
         main_triple(individual, vocab::kRdfType, cls, ann);
         return;
       }
@@ -1198,6 +1218,7 @@ class Translator {
   TermId relative_{};  // the first IRI without a scheme, if any
   TermId not_a_member_{};  // the first class of a ClassAssertion that reads back otherwise, if any
   std::vector<TermId> member_types_;  // the reserved names ClassAssertions type individuals with
+  std::vector<std::pair<TermId, NodeId>> kind_typings_;  // ClassAssertions to a kind of entity: type, individual
   std::uint32_t blank_count_ = 0;
   std::uint32_t renamed_count_ = 0;
   std::uint32_t blank_seq_ = 0;

@@ -61,7 +61,14 @@
 // read back as the assertion or as a declaration: rdfs:Class,
 // owl:Restriction, owl:topDataProperty ...), or as nothing at all (a name of
 // the reserved namespaces that is no term of their vocabulary, owl:Foo,
-// unless an XSD name typed as a class).
+// unless an XSD name typed as a class). A class assertion to a kind of
+// entity (owl:Class, rdfs:Datatype, owl:ObjectProperty, owl:DatatypeProperty,
+// owl:AnnotationProperty, owl:NamedIndividual) is the triple that declares
+// the individual's name as that kind, and reads back as that declaration:
+// the rules' closure types names so. It is refused with the same error
+// where that triple reads back as none (the individual is anonymous) or as
+// a declaration the readers refuse beside the individual's own (a declared
+// named individual typed as a data or annotation property).
 //
 // Output is deterministic: the components are translated in the order of
 // their functional-syntax text and the triples are sorted (subjects IRIs

@@ -477,8 +477,10 @@ TEST(RdfWriterTest, NamesOfTheXsdNamespaceKeepTheirKind) {
 // namespaces it does not have), asserted of an individual that also has a
 // property value. Written as RDF, it reads back as itself (owl:Thing,
 // owl:Nothing, XSD's datatypes and a name of XSD, which the writer types as
-// a class, the rule vocabulary), or as a declaration of the individual's
-// name where the type is a kind of entity (RDF states both alike). Every
+// a class, the rule vocabulary), or as the declaration of the individual's
+// name where the type is a kind of entity (RDF states both alike: the
+// normal form takes the one for the other, and the declaration must be
+// there). Every
 // other type is refused by the writer: one the mapping reads as another
 // axiom or as none in silence (a characteristic, a reification, a header, a
 // rule variable, a deprecation), as a triple it reports unmapped (rdfs:Class,
@@ -526,26 +528,60 @@ TEST(RdfWriterTest, ClassAssertionsToReservedTypesReadBackOrAreRefused) {
     }
     EXPECT_FALSE(refused.contains(type));
     kept_met += kept.contains(type);
-    const std::vector<std::string> expected = normalised_axioms(o, false, false);
+    const std::vector<std::string> expected = normalised_axioms(o, false);
     for (const Syntax& syntax : kSyntaxes) {
       SCOPED_TRACE(syntax.name);
       auto text = syntax.write(*doc);
       ASSERT_TRUE(text);
       const RdfOntology back = read_back(*text, syntax);
       for (const auto& note : back.ontology.source_notes()) EXPECT_FALSE(note.lost_axiom) << note.text << "\n" << *text;
-      const std::vector<std::string> got = normalised_axioms(back.ontology, false, false);
-      if (got == expected) continue;
-      // Only the assertion is missing (with its type's name as a class),
-      // read as the declaration of :a its type names.
-      EXPECT_TRUE(declaring.contains(type)) << *text;
-      EXPECT_EQ(lines_missing(got, expected), std::vector<std::string>{});
-      for (const std::string& line : lines_missing(expected, got))
-        EXPECT_NE(line.find("<" + type + ">"), std::string::npos) << line;
+      EXPECT_EQ(normalised_axioms(back.ontology, false), expected) << *text;
     }
   }
   // Each type of either list was met, and refused or kept as it says.
   EXPECT_EQ(refusals, refused.size());
   EXPECT_EQ(kept_met, kept.size());
+}
+
+// A class assertion to a kind of entity is the triple that declares the
+// individual's name as that kind: written where that declaration reads back
+// beside what else the ontology says of the name, refused where the triple
+// reads back as nothing (a blank node typed so starts no entity) or as a
+// declaration the load refuses beside the individual's own (an individual
+// shares its name with a class or an object property only).
+TEST(RdfWriterTest, ClassAssertionsToKindsOfEntityReadBackAsDeclarationsOrAreRefused) {
+#define OWL "http://www.w3.org/2002/07/owl#"
+  const struct {
+    const char* axioms;
+    const char* refused;  // the type named in the refusal; null when written
+  } cases[] = {
+      {"ClassAssertion(owl:Class _:x)", OWL "Class"},
+      {"ClassAssertion(owl:NamedIndividual _:x) ObjectPropertyAssertion(:p _:x :b)", OWL "NamedIndividual"},
+      {"ClassAssertion(rdfs:Datatype _:x)", "http://www.w3.org/2000/01/rdf-schema#Datatype"},
+      {"Declaration(NamedIndividual(:a)) ClassAssertion(owl:DatatypeProperty :a)", OWL "DatatypeProperty"},
+      {"Declaration(NamedIndividual(:a)) ClassAssertion(owl:AnnotationProperty :a)", OWL "AnnotationProperty"},
+      {"Declaration(NamedIndividual(:a)) ClassAssertion(owl:Class :a) SubClassOf(:a :B)", nullptr},
+      {"Declaration(NamedIndividual(:a)) ClassAssertion(owl:ObjectProperty :a)", nullptr},
+      {"ClassAssertion(owl:DatatypeProperty :a) ClassAssertion(owl:AnnotationProperty :b)", nullptr},
+      {"ClassAssertion(owl:NamedIndividual :a) ClassAssertion(rdfs:Datatype :d)", nullptr},
+      {"Declaration(Class(:C)) ClassAssertion(owl:Class :C) ClassAssertion(:C :c)", nullptr},
+  };
+#undef OWL
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.axioms);
+    const owl::Ontology o = functional(std::string("Prefix(:=<http://e.org/#>) Ontology(<http://e.org/o> ") + c.axioms + ")");
+    auto doc = owl_to_rdf(o);
+    if (c.refused) {
+      ASSERT_FALSE(doc);
+      EXPECT_EQ(doc.error().kind, ErrorKind::Mapping);
+      EXPECT_EQ(doc.error().message, std::string("cannot write ClassAssertion(<") + c.refused +
+                                         "> ...) as RDF: an individual typed with that name reads back as another "
+                                         "axiom or as none");
+      continue;
+    }
+    ASSERT_TRUE(doc) << doc.error().message;
+    expect_round_trip(o);
+  }
 }
 
 // A name whose kind OWL 2 fixes, used as another kind: the writer declares

@@ -15,6 +15,12 @@
 //    rdf:PlainLiteral is "text"@tag, and language tags are lower case;
 //  - every class, datatype and property the ontology names (built-in names
 //    and datatypes of the XSD namespace aside) counts as declared, and a datatype only where it is used;
+//  - a class assertion of a named individual to a kind of entity
+//    (owl:Class, rdfs:Datatype, owl:ObjectProperty, owl:DatatypeProperty,
+//    owl:AnnotationProperty, owl:NamedIndividual) is the declaration of its
+//    name as that kind, which is the same triple `x rdf:type owl:Class`, and
+//    a kind of entity named as a class is no class of the ontology (RDF
+//    types it so, or not at all);
 //  - anonymous individuals are numbered by what the axioms say about them
 //    (colour refinement), not by their labels;
 //  - an ontology header without IRIs, document IRIs and duplicates go;
@@ -25,6 +31,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -61,6 +68,24 @@ inline bool builtin_name(std::string_view iri, owl::Kind kind) {
   return false;
 }
 
+// The kind of entity that a class assertion to the class `n` declares its
+// individual, where `n` names a kind of entity (owl:ObjectProperty ...).
+inline std::optional<owl::Kind> declared_kind(const owl::Ontology& o, owl::NodeId n) {
+  static constexpr std::pair<std::string_view, owl::Kind> kTypes[] = {
+      {TRELVANIC_OWL_NS "Class", owl::Kind::Class},
+      {TRELVANIC_RDFS_NS "Datatype", owl::Kind::Datatype},
+      {TRELVANIC_OWL_NS "ObjectProperty", owl::Kind::ObjectProperty},
+      {TRELVANIC_OWL_NS "DatatypeProperty", owl::Kind::DataProperty},
+      {TRELVANIC_OWL_NS "AnnotationProperty", owl::Kind::AnnotationProperty},
+      {TRELVANIC_OWL_NS "NamedIndividual", owl::Kind::NamedIndividual},
+  };
+  if (o.kind(n) != owl::Kind::Class) return std::nullopt;
+  for (const auto& [type, kind] : kTypes) {
+    if (o.iri_text(n) == type) return kind;
+  }
+  return std::nullopt;
+}
+
 class Normaliser {
  public:
   Normaliser(const owl::Ontology& o, bool annotations, bool declarations)
@@ -84,6 +109,7 @@ class Normaliser {
     std::vector<owl::NodeId> operands;
     owl::NodeId annotations;
     bool unordered = false;  // the operands are a set
+    std::string text;        // in place of the operands' texts, where not empty
   };
 
   void add(std::string keyword, std::vector<owl::NodeId> operands, owl::NodeId annotations, bool unordered = false) {
@@ -139,7 +165,20 @@ class Normaliser {
       if (!annotations_ && (kind == Kind::AnnotationAssertion || kind == Kind::Annotation)) continue;
       // A datatype is declared by its use (as the loader makes it an entity
       // only then): its declaration alone says nothing.
-      if (kind == Kind::Declaration && (!declarations_ || o_.kind(ops[0]) == Kind::Datatype)) continue;
+      if (kind == Kind::Declaration &&
+          (!declarations_ || o_.kind(ops[0]) == Kind::Datatype || declared_kind(o_, ops[0]))) {
+        continue;
+      }
+      if (kind == Kind::ClassAssertion && o_.kind(ops[1]) == Kind::NamedIndividual) {
+        if (const auto declared = declared_kind(o_, ops[0])) {
+          // As the declaration it is, of a datatype too, which says nothing.
+          if (!declarations_ || *declared == Kind::Datatype) continue;
+          add("Declaration", {}, c.annotations);
+          lines_.back().text =
+              std::string(owl::kind_name(*declared)) + "(<" + std::string(o_.iri_text(ops[1])) + ">)";
+          continue;
+        }
+      }
       if (kind == Kind::EquivalentClasses || kind == Kind::EquivalentObjectProperties ||
           kind == Kind::EquivalentDataProperties || kind == Kind::SameIndividual) {
         for (std::size_t i = 0; i + 1 < ops.size(); ++i) {
@@ -188,7 +227,7 @@ class Normaliser {
         if (o_.kind(root) == owl::Kind::Declaration && n == o_.operand(root, 0)) continue;
         // The line of a node is the same from every component: made once.
         if (kind != owl::Kind::NamedIndividual && declared_.insert(n.value).second &&
-            !builtin_name(o_.iri_text(n), kind)) {
+            !builtin_name(o_.iri_text(n), kind) && !declared_kind(o_, n)) {
           implicit_declarations_.insert("Declaration(" + std::string(owl::kind_name(kind)) + "(<" +
                                         std::string(o_.iri_text(n)) + ">))");
         }
@@ -276,6 +315,7 @@ class Normaliser {
   std::string render_line(const Line& line, std::uint32_t self) {
     std::vector<std::string> parts;
     for (owl::NodeId op : line.operands) parts.push_back(render(op, self));
+    if (!line.text.empty()) parts.push_back(line.text);
     if (line.unordered) std::sort(parts.begin(), parts.end());
     std::string out;
     if (!line.keyword.empty()) out += line.keyword + "(";

@@ -151,19 +151,43 @@ inline std::string lines(const std::vector<std::string>& a) {
 // of one kind from one of the other, nor a variable argument from an
 // individual one (a variable is a name typed swrl:Variable everywhere), and
 // the mapping reads each by what the graph says of the name.
+//
+// A class assertion of a named individual to a kind of entity
+// (owl:ObjectProperty ...) is the triple that declares its name as that kind
+// (tests/cpp/rdf/round_trip.h), so the name counts as that kind here too.
 inline bool puns_properties(const trelvanic_owl::Ontology& o) {
   using trelvanic_owl::Kind;
-  const auto also = [&](trelvanic_owl::NodeId n, std::initializer_list<Kind> kinds) {
-    for (const Kind k : kinds)
-      if (o.find_leaf(k, o.iri_of(n))) return true;
+  // The names typed as a kind of property by a class assertion, with the kind.
+  std::vector<std::pair<trelvanic_owl::IriId, Kind>> typed;
+  for (const trelvanic_owl::Component& c : o.components()) {
+    if (o.kind(c.node) != Kind::ClassAssertion) continue;
+    const trelvanic_owl::NodeId cls = o.operand(c.node, 0), named = o.operand(c.node, 1);
+    if (o.kind(named) != Kind::NamedIndividual) continue;
+    const auto kind = trelvanic_test::round_trip_detail::declared_kind(o, cls);
+    if (kind == Kind::ObjectProperty || kind == Kind::DataProperty || kind == Kind::AnnotationProperty)
+      typed.emplace_back(o.iri_of(named), *kind);
+  }
+  const auto has = [&](trelvanic_owl::IriId iri, Kind k) {
+    if (o.find_leaf(k, iri)) return true;
+    for (const auto& [t, kind] : typed)
+      if (t == iri && kind == k) return true;
     return false;
   };
+  const auto also = [&](trelvanic_owl::IriId iri, std::initializer_list<Kind> kinds) {
+    for (const Kind k : kinds)
+      if (has(iri, k)) return true;
+    return false;
+  };
+  for (const auto& [iri, kind] : typed) {
+    for (const Kind other : {Kind::ObjectProperty, Kind::DataProperty, Kind::AnnotationProperty})
+      if (other != kind && has(iri, other)) return true;
+  }
   for (std::uint32_t id = 1; id <= o.node_count(); ++id) {
     const trelvanic_owl::NodeId n(id);
     const Kind k = o.kind(n);
-    if ((k == Kind::ObjectProperty && also(n, {Kind::DataProperty, Kind::AnnotationProperty})) ||
-        (k == Kind::DataProperty && also(n, {Kind::AnnotationProperty})) ||
-        (k == Kind::Variable && also(n, {Kind::NamedIndividual}))) {
+    if ((k == Kind::ObjectProperty && also(o.iri_of(n), {Kind::DataProperty, Kind::AnnotationProperty})) ||
+        (k == Kind::DataProperty && also(o.iri_of(n), {Kind::AnnotationProperty})) ||
+        (k == Kind::Variable && also(o.iri_of(n), {Kind::NamedIndividual}))) {
       return true;
     }
   }
