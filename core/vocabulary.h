@@ -45,4 +45,12 @@ inline constexpr std::array<std::string_view, 9> kBuiltinAnnotationProperties = 
     TRELVANIC_OWL_NS "incompatibleWith",
 };
 
+// The local names of XML Schema's constraining facets OWL 2 uses, in the
+// namespace of XML Schema (xsd:minInclusive ...): the datatype map's facets
+// are these, in this order.
+inline constexpr std::array<std::string_view, 10> kXsdFacetLocalNames = {
+    "minInclusive", "maxInclusive", "minExclusive", "maxExclusive", "length",
+    "minLength",    "maxLength",    "totalDigits",  "fractionDigits", "pattern",
+};
+
 }  // namespace trelvanic_core

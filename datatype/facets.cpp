@@ -159,15 +159,9 @@ Facet facet_of_iri(std::string_view iri) {
   constexpr std::string_view kXsd = trelvanic_core::kXsdNamespaceIri;
   if (!iri.starts_with(kXsd)) return Facet::Unknown;
   const std::string_view name = iri.substr(kXsd.size());
-  static constexpr std::pair<std::string_view, Facet> kNames[] = {
-      {"minInclusive", Facet::MinInclusive}, {"maxInclusive", Facet::MaxInclusive},
-      {"minExclusive", Facet::MinExclusive}, {"maxExclusive", Facet::MaxExclusive},
-      {"length", Facet::Length},             {"minLength", Facet::MinLength},
-      {"maxLength", Facet::MaxLength},       {"totalDigits", Facet::TotalDigits},
-      {"fractionDigits", Facet::FractionDigits}, {"pattern", Facet::Pattern},
-  };
-  for (auto [n, f] : kNames)
-    if (n == name) return f;
+  static_assert(trelvanic_core::kXsdFacetLocalNames.size() == static_cast<std::size_t>(Facet::Unknown));
+  for (std::size_t i = 0; i < trelvanic_core::kXsdFacetLocalNames.size(); ++i)
+    if (trelvanic_core::kXsdFacetLocalNames[i] == name) return static_cast<Facet>(i);
   return Facet::Unknown;
 }
 

@@ -31,6 +31,7 @@ namespace owl = trelvanic_owl;
 using owl::Kind;
 using owl::NodeId;
 
+using trelvanic_core::kOwlNamespaceIri;
 using trelvanic_core::kXsdNamespaceIri;
 
 // Names whose kind OWL 2 fixes: they are never declared by their use. A
@@ -185,6 +186,12 @@ class Translator {
       // No RDF syntax reads a relative reference back as it was written.
       return make_error(ErrorKind::InvalidIri,
                         fmt::format("cannot write the IRI <{}> as RDF: it is not absolute", terms_.text(relative_)));
+    }
+    if (adopted_) {
+      // The readers put the owl: term in its place wherever it occurs.
+      const std::string_view text = terms_.text(adopted_);
+      return make_error(ErrorKind::Mapping, fmt::format("cannot write <{}> as RDF: it reads back as <{}{}>", text,
+                                                        kOwlNamespaceIri, vocab::owl11_adopted_local(text)));
     }
     if (not_a_member_) {
       return make_error(ErrorKind::Mapping,
@@ -1028,7 +1035,8 @@ class Translator {
 
   // The order of the terms: IRIs by text, rdf:type first; blank nodes in
   // the order they were made; literals by lexical form, datatype and tag.
-  // Notes the first relative IRI.
+  // Notes the first relative IRI, and the first OWL 1.1 name a reader
+  // takes for an owl: term.
   Ranks term_ranks() {
     const std::size_t count = terms_.size();
     std::vector<std::uint32_t> ids;
@@ -1040,12 +1048,15 @@ class Translator {
     for (std::uint32_t id = 1; id < count; ++id) {
       if (!in_use[id]) continue;
       ids.push_back(id);
-      if (relative_) continue;
+      if (relative_ && adopted_) continue;
       // A literal's datatype is written beside it (rdf:datatype, ^^<...>)
       // and read back resolved like any other IRI.
       TermId written{id};
       if (terms_.is_literal(written) && terms_.datatype(written)) written = terms_.datatype(written);
-      if (terms_.is_iri(written) && !has_scheme(terms_.text(written))) relative_ = written;
+      if (!terms_.is_iri(written)) continue;
+      const std::string_view text = terms_.text(written);
+      if (!relative_ && !has_scheme(text)) relative_ = written;
+      if (!adopted_ && !vocab::owl11_adopted_local(text).empty()) adopted_ = written;
     }
     const TermTable& t = terms_;
     auto order_of = [&](std::uint32_t id) -> std::uint32_t { return id < blank_order_.size() ? blank_order_[id] : 0; };
@@ -1216,6 +1227,7 @@ class Translator {
   std::vector<Frame> stack_;
   TermId ontology_{};
   TermId relative_{};  // the first IRI without a scheme, if any
+  TermId adopted_{};   // the first OWL 1.1 name the readers take for an owl: term, if any
   TermId not_a_member_{};  // the first class of a ClassAssertion that reads back otherwise, if any
   std::vector<TermId> member_types_;  // the reserved names ClassAssertions type individuals with
   std::vector<std::pair<TermId, NodeId>> kind_typings_;  // ClassAssertions to a kind of entity: type, individual

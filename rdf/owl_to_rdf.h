@@ -68,7 +68,10 @@
 // the rules' closure types names so. It is refused with the same error
 // where that triple reads back as none (the individual is anonymous) or as
 // a declaration the readers refuse beside the individual's own (a declared
-// named individual typed as a data or annotation property).
+// named individual typed as a data or annotation property). Fails with a
+// `Mapping` error ("cannot write <...> as RDF: it reads back as <...>") for
+// a name of the OWL 1.1 namespace that the RDF readers take for the owl:
+// term of its local name (vocab::owl11_adopted_local), wherever it occurs.
 //
 // Output is deterministic: the components are translated in the order of
 // their functional-syntax text and the triples are sorted (subjects IRIs

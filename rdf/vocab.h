@@ -236,4 +236,40 @@ inline constexpr TermId kLast{static_cast<std::uint32_t>(kCount)};
 
 [[nodiscard]] constexpr bool is_vocab(TermId id) { return id.value >= 1 && id.value <= kMappingCount; }
 
+// The namespace of the "OWL 1.1" member submission that preceded OWL 2.
+inline constexpr std::string_view kOwl11NamespaceIri = "http://www.w3.org/2006/12/owl11#";
+
+// The local names of the owl: terms of the drafts before OWL 2 that OWL 2
+// does not have. The RDF readers rewrite the statements that use them into
+// their OWL 2 forms (parser/rdfxml_supplements/older_vocabulary.h); those
+// drafts' data ranges also name XML Schema's facets in the owl: namespace
+// (owl:minInclusive, core::kXsdFacetLocalNames).
+inline constexpr std::string_view kOlderOwlTerms[] = {
+    "SelfRestriction",          "ObjectRestriction",      "DataRestriction",  "AntisymmetricProperty",
+    "disjointObjectProperties", "disjointDataProperties", "dataComplementOf", "NegativeObjectPropertyAssertion",
+    "NegativeDataPropertyAssertion",
+};
+
+// The names of the OWL 1.1 namespace the RDF readers take for the owl:
+// terms of the same local name (owl11:onClass is owl:onClass): those whose
+// local name names an owl: term of the list above, of the drafts' older
+// vocabulary, or a facet. For such an IRI its local name; empty for any
+// other. The RDF writers refuse these IRIs, which would read back as others.
+[[nodiscard]] constexpr std::string_view owl11_adopted_local(std::string_view iri) {
+  if (!iri.starts_with(kOwl11NamespaceIri)) return {};
+  const std::string_view local = iri.substr(kOwl11NamespaceIri.size());
+  if (local.empty()) return {};
+  constexpr std::string_view kOwl = TRELVANIC_OWL_NS;
+  for (std::string_view term : kIris) {
+    if (term.size() == kOwl.size() + local.size() && term.starts_with(kOwl) && term.ends_with(local)) return local;
+  }
+  for (std::string_view term : kOlderOwlTerms) {
+    if (term == local) return local;
+  }
+  for (std::string_view facet : trelvanic_core::kXsdFacetLocalNames) {
+    if (facet == local) return local;
+  }
+  return {};
+}
+
 }  // namespace trelvanic_rdf::vocab

@@ -321,34 +321,10 @@ class Finder {
   std::vector<std::uint32_t> references_;
 };
 
-// The local names of the older forms' own terms.
-constexpr std::string_view kOlderTerms[] = {
-    "SelfRestriction", "ObjectRestriction",       "DataRestriction",  "AntisymmetricProperty",
-    "disjointObjectProperties", "disjointDataProperties", "dataComplementOf", "NegativeObjectPropertyAssertion",
-    "NegativeDataPropertyAssertion",
-};
-
-// A local name of a term of each older form: the terms of its own, the
-// qualifier beside an unqualified cardinality, the list of a chain, and
-// the namespace of the OWL 1.1 terms.
-constexpr std::string_view kOlderHints[] = {
-    "SelfRestriction", "ObjectRestriction",       "DataRestriction",  "AntisymmetricProperty",
-    "disjointObjectProperties", "disjointDataProperties", "dataComplementOf", "NegativeObjectPropertyAssertion",
-    "NegativeDataPropertyAssertion", "onClass", "onDataRange", "first", "/2006/12/owl11#",
-};
-
-constexpr std::string_view kOwl11 = "http://www.w3.org/2006/12/owl11#";
-
-// Whether owl:`local` is a term the mapping or the older forms know.
-bool names_owl_term(std::string_view local) {
-  for (std::string_view iri : vocab::kIris) {
-    if (iri.size() == kOwl.size() + local.size() && iri.starts_with(kOwl) && iri.ends_with(local)) return true;
-  }
-  for (std::string_view term : kOlderTerms) {
-    if (term == local) return true;
-  }
-  return is_facet_name(local);
-}
+// A local name of a term of each older form beside the forms' own terms
+// (vocab::kOlderOwlTerms): the qualifier beside an unqualified cardinality,
+// the list of a chain, and the namespace of the OWL 1.1 terms.
+constexpr std::string_view kOlderHints[] = {"onClass", "onDataRange", "first", "/2006/12/owl11#"};
 
 }  // namespace
 
@@ -359,11 +335,11 @@ std::size_t adopt_owl11_terms(Graph& graph) {
   const std::size_t n = terms.size();
   for (std::uint32_t id = 1; id < n; ++id) {
     const TermId term{id};
-    if (!terms.is_iri(term) || !terms.text(term).starts_with(kOwl11)) continue;
-    const std::string local(terms.text(term).substr(kOwl11.size()));
-    if (!names_owl_term(local)) continue;
+    if (!terms.is_iri(term)) continue;
+    const std::string_view local = vocab::owl11_adopted_local(terms.text(term));
+    if (local.empty()) continue;
     if (replacement.empty()) replacement.resize(n);
-    replacement[id] = terms.iri(std::string(kOwl) + local);
+    replacement[id] = terms.iri(std::string(kOwl) + std::string(local));
     ++replaced;
   }
   if (replaced > 0) graph.replace_terms(replacement);
@@ -371,6 +347,9 @@ std::size_t adopt_owl11_terms(Graph& graph) {
 }
 
 bool may_hold_older_vocabulary(std::string_view text) {
+  for (std::string_view hint : vocab::kOlderOwlTerms) {
+    if (text.find(hint) != std::string_view::npos) return true;
+  }
   for (std::string_view hint : kOlderHints) {
     if (text.find(hint) != std::string_view::npos) return true;
   }

@@ -61,8 +61,8 @@ struct OlderVocabularyGraph {
 // Puts the OWL 2 term in place of each term of the "OWL 1.1" namespace
 // (http://www.w3.org/2006/12/owl11#) whose local name names an OWL 2 term
 // or one of the older forms above (owl11:onClass is owl:onClass, so
-// owl:minCardinality beside it is then read as qualified); the graph is
-// indexed again. Returns the number of terms replaced.
+// owl:minCardinality beside it is then read as qualified;
+// vocab::owl11_adopted_local says which); the graph is indexed again. Returns the number of terms replaced.
 std::size_t adopt_owl11_terms(trelvanic_rdf::Graph& graph);
 
 // False when the document text cannot hold any of the older forms: none of

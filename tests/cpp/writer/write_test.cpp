@@ -381,5 +381,56 @@ TEST(WriteTo, ProgressCountsWhatIsWritten) {
   }
 }
 
+// Names the RDF readers would read back as other names. A name of the OWL
+// 1.1 namespace whose local name names an owl: term (of OWL 2, of the
+// drafts before it, or a facet) is read as that owl: term wherever it
+// stands, so the RDF syntaxes refuse it in any place; any other name of that
+// namespace is written and reads back as itself. A class assertion to a kind
+// of entity is the triple that declares the individual's name (as the rules'
+// closure of real data types classes owl:Class): written, it reads back as
+// that declaration, unless the strict load would refuse it beside the
+// individual's own (a data property). The functional syntax writes every
+// row.
+TEST(RdfNames, ThoseReadBackAsOthersAreRefusedAndKindTypingsAsDeclarations) {
+#define OWL11 "http://www.w3.org/2006/12/owl11#"
+#define OWL "http://www.w3.org/2002/07/owl#"
+  const struct {
+    std::string_view body;
+    std::string_view refusal;  // after "cannot write ontology: "; empty when written
+  } cases[] = {
+      {"ClassAssertion(<" OWL11 "targetIndividual> :a)",
+       "cannot write <" OWL11 "targetIndividual> as RDF: it reads back as <" OWL "targetIndividual>"},
+      {"SubClassOf(:A <" OWL11 "Thing>)", "cannot write <" OWL11 "Thing> as RDF: it reads back as <" OWL "Thing>"},
+      {"SubClassOf(:A ObjectSomeValuesFrom(<" OWL11 "SelfRestriction> :B))",
+       "cannot write <" OWL11 "SelfRestriction> as RDF: it reads back as <" OWL "SelfRestriction>"},
+      {"AnnotationAssertion(rdfs:comment :A <" OWL11 "minInclusive>)",
+       "cannot write <" OWL11 "minInclusive> as RDF: it reads back as <" OWL "minInclusive>"},
+      {"SubClassOf(:A <" OWL11 "Foo>)", ""},
+      {"SubClassOf(:A <" OWL11 "thing>)", ""},
+      {"Declaration(Class(:C)) ClassAssertion(<" OWL "Class> :C) ClassAssertion(:C :c) SubClassOf(:C :D)", ""},
+      {"ClassAssertion(<" OWL "DatatypeProperty> :a)",
+       "cannot write ClassAssertion(<" OWL "DatatypeProperty> ...) as RDF: an individual typed with that name reads "
+       "back as another axiom or as none"},
+  };
+#undef OWL11
+#undef OWL
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    const trelvanic_core::Ontology o = read_core(document(c.body), OutputFormat::Functional);
+    expect_round_trip(o, OutputFormat::Functional);
+    for (OutputFormat format : {OutputFormat::RdfXml, OutputFormat::Turtle, OutputFormat::NTriples}) {
+      SCOPED_TRACE(output_format_name(format));
+      if (c.refusal.empty()) {
+        expect_round_trip(o, format);
+        continue;
+      }
+      auto text = write_ontology(o, format);
+      ASSERT_FALSE(text.has_value()) << *text;
+      EXPECT_EQ(text.error().kind(), ErrorKind::Unwritable);
+      EXPECT_EQ(text.error().message(), "cannot write ontology: " + std::string(c.refusal));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_writer::testing

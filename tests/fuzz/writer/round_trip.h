@@ -7,7 +7,8 @@
 // Checked, besides the absence of crashes and sanitizer reports: the
 // ontology writes (OWL/XML and RDF/XML may refuse a control character XML
 // cannot hold, the RDF syntaxes an IRI that is not absolute, with their own
-// errors, and a class assertion to a reserved name that names no class),
+// errors, a class assertion to a reserved name that names no class, and an
+// OWL 1.1 name the RDF readers take for an owl: term),
 // the written text reads back with nothing skipped, and the second
 // ontology is the first one again (the same canonical functional text; for
 // the RDF syntaxes the same normalised axioms, tests/cpp/rdf/round_trip.h).
@@ -238,7 +239,9 @@ inline void check_written(const Loaded& loaded, OutputFormat write) {
     const bool xml = write == OutputFormat::OwlXml || write == OutputFormat::RdfXml;
     const bool relative = rdf && written.error().message().ends_with("it is not absolute");
     const bool no_member = rdf && written.error().message().find("cannot write ClassAssertion(") != std::string::npos;
-    if (written.error().kind() == trelvanic_writer::ErrorKind::Unwritable && (xml || relative || no_member)) return;
+    const bool adopted = rdf && written.error().message().find(" as RDF: it reads back as <") != std::string::npos;
+    if (written.error().kind() == trelvanic_writer::ErrorKind::Unwritable && (xml || relative || no_member || adopted))
+      return;
     round_trip_fail("a loaded ontology does not write:", written.error().message());
   }
   auto after = load(*written, read_back_format(write), true);
