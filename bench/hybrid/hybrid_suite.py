@@ -1,13 +1,15 @@
 """The hybrid suite: EL ontologies with a share of their axioms replaced by axioms outside EL.
 
     python3 bench/hybrid/hybrid_suite.py --build build/cpp [--python PY] [--timeout 120] [--hermit]
-        [--mutations horn]
+        [--mutations horn|alchi] [--no-transitivity]
 
 Inputs: GALEN-EL (/work/shared/data/el/galen-el.nt.gz or $GALEN_EL, rewritten as functional
 syntax by bench_to_functional) and the SNOMED-shaped ontologies of bench/generate/el_ontology.py
 with 10,000 and 100,000 classes (--sizes). Each pure-EL original is classified as it is, and with
 0.1%, 1% and 5% of its axioms replaced by random axioms outside EL (bench/hybrid/mutate.py, fixed
-seed; --mutations horn keeps to Horn axioms: universals, inverse and functional properties,
+seed; --mutations alchi keeps to universals, unions, complements and inverse properties, and with
+--no-transitivity (the originals' transitive properties and chains left out) the mutated ontologies
+stay in the clause engine's language; --mutations horn keeps to Horn axioms: universals, inverse and functional properties,
 at-most restrictions of one, inverse property inclusions). Every run is a fresh process through the Python module:
   split   the automatic route (the hybrid split by ⊥-locality modules), with its counts: classes
           decided by the EL engine (their module is EL), classes whose module is not but whose part
@@ -74,6 +76,16 @@ def generated_ofn(classes, work):
     return next(str(p) for p in pathlib.Path(folder).rglob("*.ofn"))
 
 
+def without_transitivity(path):
+    out = path[:-len(".ofn")] + "-notrans.ofn"
+    with open(path, encoding="utf-8") as src, open(out, "w", encoding="utf-8") as dst:
+        for line in src:
+            s = line.strip()
+            if not (s.startswith("TransitiveObjectProperty(") or s.startswith("SubObjectPropertyOf(ObjectPropertyChain(")):
+                dst.write(line)
+    return out
+
+
 def classify(python, path, profile, timeout):
     env = dict(os.environ, TRELVANIC_HYBRID_PERF="1")
     try:
@@ -107,10 +119,14 @@ def main():
     ap.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "hybrid-suite"))
     ap.add_argument("--mutations", choices=sorted(mutate.KINDS), default="all",
                     help="the kinds of axioms put in (horn: those the Horn engine decides)")
+    ap.add_argument("--no-transitivity", action="store_true",
+                    help="leave out the originals' transitive properties and property chains")
     args = ap.parse_args()
     os.makedirs(args.work, exist_ok=True)
     inputs = [] if args.no_galen else [("GALEN-EL", galen_ofn(args.build, args.work))]
     inputs += [(f"SNOMED-shaped {int(n):,}", generated_ofn(int(n), args.work)) for n in args.sizes.split(",") if n]
+    if args.no_transitivity:
+        inputs = [(name, without_transitivity(path)) for name, path in inputs]
     hermit = None
     if args.hermit:
         from hermit import Hermit

@@ -1,13 +1,15 @@
 """Replaces a share of an EL ontology's axioms by random axioms outside EL over its own signature.
 
-    python3 bench/hybrid/mutate.py IN.ofn OUT.ofn --fraction 0.01 [--seed N] [--kinds horn]
+    python3 bench/hybrid/mutate.py IN.ofn OUT.ofn --fraction 0.01 [--seed N] [--kinds horn|alchi]
 
 IN is functional syntax with one axiom per line (as bench/generate/el_ontology.py and
 bench_to_functional write it). The replacements are universal restrictions, unions, complements,
 inverse and functional properties, and qualified at-least and at-most restrictions, over the
 declared classes and object properties; `--kinds horn` keeps to Horn axioms (universal
 restrictions, inverse and functional properties, at-most restrictions of one and inclusions of an
-inverse property in another), which the Horn engine decides. Functional properties and number restrictions only use
+inverse property in another), which the Horn engine decides; `--kinds alchi` keeps to universals,
+unions, complements and inverse properties, which the clause engine decides where the input has
+no transitive property or chain. Functional properties and number restrictions only use
 simple properties (no transitive property, chain or inverse of one below them), so the result
 stays in OWL 2 DL. The output depends only on the input, the fraction and the seed.
 """
@@ -62,8 +64,9 @@ def composite(lines, inverse_pairs):
 
 
 # The replacement kinds by letter: A universal, U union, C complement, I inverse properties,
-# F functional, M at-least two, X at-most one, R an inverse property below another.
-KINDS = {"all": "AUCIFMX", "horn": "AIFXR"}
+# F functional, M at-least two, X at-most one, R an inverse property below another; "alchi" keeps
+# to the clause engine's language (no counting).
+KINDS = {"all": "AUCIFMX", "horn": "AIFXR", "alchi": "AUCI"}
 
 
 def mutate(lines, fraction, seed, kinds="all"):
