@@ -310,9 +310,16 @@ Result<Taxonomy> classify_split(const Ontology& ontology, std::optional<double> 
   auto el_part = part_with(ontology, index, el_axioms, repairs.implied);
   if (!el_part && perf) std::fprintf(stderr, "hybrid: EL part not built\n");
   if (!el_part) return classify_whole(ontology, budget_secs, stats, env);
-  // The EL engine's gate, asked first: its refusal is worded only for the trace.
-  if (!perf && !trelvanic_profile::Analysis(*el_part).el_engine_accepts())
+  // The EL engine's gate, asked first: the trace words its refusal (the
+  // trace only reports; the gate decides with it on or off).
+  if (!trelvanic_profile::Analysis(*el_part).el_engine_accepts()) {
+    if (perf) {
+      const auto profile = trelvanic_el::validate_el_profile(*el_part);
+      std::fprintf(stderr, "hybrid: EL part refused: %s\n",
+                   profile ? "beyond the EL engine" : profile.error().message.c_str());
+    }
     return classify_whole(ontology, budget_secs, stats, env);
+  }
   auto el_report = el_model(*el_part, env);
   if (!el_report) {
     if (perf) std::fprintf(stderr, "hybrid: EL part refused: %s\n", el_report.error().message.c_str());

@@ -100,6 +100,13 @@ class FormulaBuilder {
     return static_cast<uint32_t>(ix_.nodes_.size() - 1);
   }
   uint32_t both(uint32_t a, uint32_t b) { return make(LocalityIndex::Node::And, {a, b}); }
+  // `kind` over the symbols of a list of properties.
+  template <class Properties>
+  uint32_t symbols(LocalityIndex::Node kind, const Properties& properties) {
+    std::vector<uint32_t> syms;
+    for (EntityId e : properties) syms.push_back(symbol(e));
+    return make(kind, std::move(syms));
+  }
 
   // {not_bot, not_top} of a class expression of the ontology's DL store.
   std::pair<uint32_t, uint32_t> ce(CeId id, uint32_t depth = 0) {
@@ -128,69 +135,80 @@ class FormulaBuilder {
   }
 
   // The condition of a told axiom; `true` for a form not analysed
-  // (reflexivity, assertions, (in)equality of individuals and any kind not
-  // named here).
+  // (reflexivity, assertions but class assertions, (in)equality of
+  // individuals).
   uint32_t told(const AxiomView& a) {
     using N = LocalityIndex::Node;
-    const AxiomKind k = a.kind();
-    if (k == AxiomKind::SubClassOf) return both(named(a.subclass()).first, named(a.superclass()).second);
-    if (k == AxiomKind::SubClassOfExistential) return named(a.subclass()).first;  // ∃r.B is never ⊤-equivalent
-    if (k == AxiomKind::EquivalentClasses || k == AxiomKind::DisjointClasses)
-      return class_group(k == AxiomKind::DisjointClasses, a.operands(), [&](EntityId e) { return named(e); });
-    if (k == AxiomKind::ObjectPropertyDomain || k == AxiomKind::ObjectPropertyRange)
-      return both(symbol(a.property()), named(a.domain()).second);
-    // An inclusion, and every characteristic but reflexivity, is local when
-    // its (sub-)property is empty.
-    if (k == AxiomKind::SubObjectPropertyOf ||
-        (trelvanic_core::characteristic_of(k) && k != AxiomKind::ReflexiveObjectProperty))
-      return symbol(a.property());
-    if (k == AxiomKind::InverseObjectProperties) return make(N::Or, {symbol(a.left()), symbol(a.right())});
-    if (k == AxiomKind::EquivalentObjectProperties) {
-      std::vector<uint32_t> syms;
-      for (EntityId e : a.operands()) syms.push_back(symbol(e));
-      return make(N::Or, std::move(syms));
+    auto named_of = [&](EntityId e) { return named(e); };
+    switch (a.kind()) {
+      case AxiomKind::SubClassOf: return both(named(a.subclass()).first, named(a.superclass()).second);
+      case AxiomKind::SubClassOfExistential: return named(a.subclass()).first;  // ∃r.B is never ⊤-equivalent
+      case AxiomKind::EquivalentClasses: return class_group(false, a.operands(), named_of);
+      case AxiomKind::DisjointClasses: return class_group(true, a.operands(), named_of);
+      case AxiomKind::ObjectPropertyDomain:
+      case AxiomKind::ObjectPropertyRange: return both(symbol(a.property()), named(a.domain()).second);
+      // An inclusion, and every characteristic but reflexivity, is local
+      // when its (sub-)property is empty.
+      case AxiomKind::SubObjectPropertyOf:
+      case AxiomKind::TransitiveObjectProperty:
+      case AxiomKind::SymmetricObjectProperty:
+      TRELVANIC_CHARACTERISTIC_CONSTRAINT_AXIOM_CASES return symbol(a.property());
+      case AxiomKind::ReflexiveObjectProperty: return kTrue;
+      case AxiomKind::InverseObjectProperties: return make(N::Or, {symbol(a.left()), symbol(a.right())});
+      case AxiomKind::EquivalentObjectProperties: return symbols(N::Or, a.operands());
+      case AxiomKind::ClassAssertion: return named(a.class_id()).second;
+      case AxiomKind::ObjectPropertyAssertion:
+      case AxiomKind::DataPropertyAssertion:
+      TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES return kTrue;
     }
-    if (k == AxiomKind::ClassAssertion) return named(a.class_id()).second;
     return kTrue;
   }
 
-  // The condition of a DL axiom; `true` for a form not analysed (keys,
-  // assertions but class assertions, (in)equality of individuals, datatype
-  // definitions, rules and any kind not named here).
+  // The condition of an axiom of the expression store; `true` for a form
+  // not analysed (keys, assertions but class assertions, (in)equality of
+  // individuals, datatype definitions, rules, and the inverse pairs and
+  // property equivalences the store never holds).
   uint32_t dl(const DlAxiomView& a) {
     using N = LocalityIndex::Node;
-    const DlAxiomKind k = a.kind;
-    if (k == DlAxiomKind::SubClassOf) return both(ce(a.sub()).first, ce(a.sup()).second);
-    if (k == DlAxiomKind::EquivalentClasses || k == DlAxiomKind::DisjointClasses)
-      return class_group(k == DlAxiomKind::DisjointClasses, a.classes(), [&](CeId c) { return ce(c); });
-    if (k == DlAxiomKind::ObjectPropertyDomain || k == DlAxiomKind::ObjectPropertyRange ||
-        k == DlAxiomKind::DataPropertyDomain)
-      return both(symbol(a.property()), ce(a.domain()).second);
-    if (k == DlAxiomKind::SubObjectPropertyChain) {
-      std::vector<uint32_t> links;
-      for (const auto& r : a.chain().to_vector()) links.push_back(symbol(r.property));
-      return make(N::And, std::move(links));
+    auto ce_of = [&](CeId c) { return ce(c); };
+    switch (a.kind) {
+      case DlAxiomKind::SubClassOf: return both(ce(a.sub()).first, ce(a.sup()).second);
+      case DlAxiomKind::EquivalentClasses: return class_group(false, a.classes(), ce_of);
+      case DlAxiomKind::DisjointClasses: return class_group(true, a.classes(), ce_of);
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      case DlAxiomKind::DataPropertyDomain: return both(symbol(a.property()), ce(a.domain()).second);
+      case DlAxiomKind::SubObjectPropertyChain: {
+        std::vector<uint32_t> links;
+        for (const auto& r : a.chain().to_vector()) links.push_back(symbol(r.property));
+        return make(N::And, std::move(links));
+      }
+      case DlAxiomKind::SubObjectPropertyOf: return symbol(a.sub_role().property);
+      case DlAxiomKind::SubDataPropertyOf: return symbol(a.sub_data_property());
+      case DlAxiomKind::DataPropertyRange:
+      case DlAxiomKind::FunctionalDataProperty: return symbol(a.property());
+      // As told: every characteristic but reflexivity (which the store
+      // never holds) is local when its property is empty.
+      case DlAxiomKind::TransitiveObjectProperty:
+      case DlAxiomKind::SymmetricObjectProperty:
+      TRELVANIC_DL_CONSTRAINT_CHARACTERISTIC_CASES return symbol(a.role().property);
+      case DlAxiomKind::ReflexiveObjectProperty: return kTrue;
+      case DlAxiomKind::EquivalentDataProperties: return symbols(N::Or, a.entities());
+      case DlAxiomKind::DisjointDataProperties:
+      case DlAxiomKind::DisjointObjectProperties: return symbols(N::AtLeastTwo, a.entities());
+      case DlAxiomKind::DisjointRoles: {
+        std::vector<uint32_t> syms;
+        for (const auto& r : a.roles().to_vector()) syms.push_back(symbol(r.property));
+        return make(N::AtLeastTwo, std::move(syms));
+      }
+      case DlAxiomKind::ClassAssertion: return ce(a.class_expr()).second;
+      case DlAxiomKind::ObjectPropertyAssertion:
+      case DlAxiomKind::DataPropertyAssertion:
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      TRELVANIC_DL_OTHER_AXIOM_CASES return kTrue;
     }
-    if (k == DlAxiomKind::SubObjectPropertyOf) return symbol(a.sub_role().property);
-    if (k == DlAxiomKind::SubDataPropertyOf) return symbol(a.sub_data_property());
-    if (k == DlAxiomKind::DataPropertyRange || k == DlAxiomKind::FunctionalDataProperty) return symbol(a.property());
-    if (trelvanic_core::characteristic_of(k)) return symbol(a.role().property);
-    if (k == DlAxiomKind::EquivalentDataProperties) {
-      std::vector<uint32_t> syms;
-      for (EntityId e : a.entities()) syms.push_back(symbol(e));
-      return make(N::Or, std::move(syms));
-    }
-    if (k == DlAxiomKind::DisjointDataProperties || k == DlAxiomKind::DisjointObjectProperties) {
-      std::vector<uint32_t> syms;
-      for (EntityId e : a.entities()) syms.push_back(symbol(e));
-      return make(N::AtLeastTwo, std::move(syms));
-    }
-    if (k == DlAxiomKind::DisjointRoles) {
-      std::vector<uint32_t> syms;
-      for (const auto& r : a.roles().to_vector()) syms.push_back(symbol(r.property));
-      return make(N::AtLeastTwo, std::move(syms));
-    }
-    if (k == DlAxiomKind::ClassAssertion) return ce(a.class_expr()).second;
     return kTrue;
   }
 
@@ -301,18 +319,33 @@ void dl_axiom_entities(const DlStore& dl, const DlAxiomView& a, std::vector<uint
   }
 }
 
+// Assertions about individuals, and their (in)equalities.
 bool is_assertion(AxiomKind k) {
-  return k == AxiomKind::ClassAssertion || k == AxiomKind::ObjectPropertyAssertion ||
-         k == AxiomKind::DataPropertyAssertion || k == AxiomKind::NegativeObjectPropertyAssertion ||
-         k == AxiomKind::NegativeDataPropertyAssertion || k == AxiomKind::SameIndividual ||
-         k == AxiomKind::DifferentIndividuals;
+  switch (k) {
+    TRELVANIC_TOLD_ASSERTION_CASES
+    TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
+    TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES return true;
+    TRELVANIC_TOLD_CLASS_AXIOM_CASES
+    TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
+    TRELVANIC_CHARACTERISTIC_AXIOM_CASES return false;
+  }
+  return false;
 }
 
 bool is_assertion(DlAxiomKind k) {
-  return k == DlAxiomKind::ClassAssertion || k == DlAxiomKind::ObjectPropertyAssertion ||
-         k == DlAxiomKind::DataPropertyAssertion || k == DlAxiomKind::NegativeObjectPropertyAssertion ||
-         k == DlAxiomKind::NegativeDataPropertyAssertion || k == DlAxiomKind::SameIndividual ||
-         k == DlAxiomKind::DifferentIndividuals;
+  switch (k) {
+    TRELVANIC_DL_ASSERTION_CASES
+    TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+    TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES return true;
+    TRELVANIC_DL_CLASS_AXIOM_CASES
+    TRELVANIC_DL_DOMAIN_RANGE_CASES
+    TRELVANIC_DL_ROLE_INCLUSION_CASES
+    TRELVANIC_DL_CHARACTERISTIC_CASES
+    TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+    TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+    TRELVANIC_DL_OTHER_AXIOM_CASES return false;
+  }
+  return false;
 }
 
 }  // namespace

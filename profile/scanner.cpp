@@ -22,16 +22,6 @@ namespace {
 
 ConstructMask inverse_bit(RoleExpr r) { return r.is_inverse() ? construct_bit(C::InverseObjectProperties) : 0; }
 
-// The expression axiom kinds that name no object property outside their
-// class expressions, or only in assertions (true of any two individuals;
-// a negative one of none), which the EL engine takes over the universal
-// property.
-constexpr DlAxiomKind kNoObjectPropertyToCheck[] = {
-    TRELVANIC_DL_CLASS_AXIOMS(TRELVANIC_DL_AXIOM_ITEM) TRELVANIC_DL_DATA_PROPERTY_AXIOMS(TRELVANIC_DL_AXIOM_ITEM)
-        TRELVANIC_DL_ASSERTIONS(TRELVANIC_DL_AXIOM_ITEM) TRELVANIC_DL_NEGATIVE_ASSERTIONS(TRELVANIC_DL_AXIOM_ITEM)
-            TRELVANIC_DL_INDIVIDUAL_EQUALITIES(TRELVANIC_DL_AXIOM_ITEM) DlAxiomKind::DatatypeDefinition,
-    DlAxiomKind::SwrlRule};
-
 // The constructs an expression adds by its own form.
 ConstructMask own_ce_mask(const ClassExprView& e) {
   switch (e.kind) {
@@ -165,10 +155,19 @@ namespace {
 // Negative assertions record no construct for the profiles; an
 // existential superclass records the ObjectSomeValuesFrom it is written with.
 ConstructMask told_kind_mask(AxiomKind k) {
-  if (k == AxiomKind::NegativeObjectPropertyAssertion || k == AxiomKind::NegativeDataPropertyAssertion) return 0;
-  ConstructMask m = construct_bit(trelvanic_core::axiom_kind_construct(k));
-  if (k == AxiomKind::SubClassOfExistential) m |= construct_bit(C::ObjectSomeValuesFrom);
-  return m;
+  const ConstructMask own = construct_bit(trelvanic_core::axiom_kind_construct(k));
+  switch (k) {
+    TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES return 0;
+    case AxiomKind::SubClassOfExistential: return own | construct_bit(C::ObjectSomeValuesFrom);
+    case AxiomKind::SubClassOf:
+    case AxiomKind::EquivalentClasses:
+    case AxiomKind::DisjointClasses:
+    TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
+    TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+    TRELVANIC_TOLD_ASSERTION_CASES
+    TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES return own;
+  }
+  return own;
 }
 
 }  // namespace
@@ -227,7 +226,7 @@ std::optional<std::string> data_beyond_el_engine(const Ontology& ontology) {
   std::optional<std::string> found;
   ontology.axioms().for_each_live([&](AxiomId, const AxiomView& a) {
     if (found) return;
-    if (a.kind() != AxiomKind::DataPropertyAssertion && a.kind() != AxiomKind::NegativeDataPropertyAssertion) return;
+    if (!trelvanic_core::axiom_kind_has_literal(a.kind())) return;  // a data assertion, positive or negative
     const auto literal = a.literal();
     const auto dt = trelvanic_datatype::datatype_of_iri(literal.datatype);
     if (!trelvanic_datatype::el_literal_range(literal.lexical, dt)) found = "a literal without a known data value";
@@ -262,26 +261,44 @@ std::optional<std::string> data_beyond_el_engine(const Ontology& ontology) {
     const auto a = dl.axiom(i);
     // The data axioms the EL engine reads only in part; it decides every
     // other kind itself (el/ontology_input.cpp).
-    const DlAxiomKind k = a.kind;
-    if (k == DlAxiomKind::FunctionalDataProperty || k == DlAxiomKind::DataPropertyDomain) {
-      if (universal(a.property())) return kUniversal;
-    } else if (k == DlAxiomKind::DisjointDataProperties) {
-      return "DisjointDataProperties";
-    } else if (k == DlAxiomKind::DatatypeDefinition) {
-      if (!ranges.takes_definition(a.datatype())) return "a data range outside OWL 2 EL";
-    } else if (k == DlAxiomKind::DataPropertyRange) {
-      if (universal(a.property())) return kUniversal;
-      if (!el_range(a.data_range())) return "a data range outside OWL 2 EL";
-    } else if (k == DlAxiomKind::SubDataPropertyOf) {
-      if (universal(a.sub_data_property()) && !universal(a.sup_data_property())) return kUniversal;
-    } else if (k == DlAxiomKind::EquivalentDataProperties) {
-      for (auto p : a.entities())
-        if (universal(p)) return kUniversal;
-    } else if (k == DlAxiomKind::HasKey) {
-      for (auto p : a.data_properties())
-        if (universal(p)) return kUniversal;
-    } else if (k == DlAxiomKind::DataPropertyAssertion || k == DlAxiomKind::NegativeDataPropertyAssertion) {
-      if (!el_range(a.value())) return "a literal without a known data value";
+    switch (a.kind) {
+      case DlAxiomKind::FunctionalDataProperty:
+      case DlAxiomKind::DataPropertyDomain:
+        if (universal(a.property())) return kUniversal;
+        break;
+      case DlAxiomKind::DisjointDataProperties: return "DisjointDataProperties";
+      case DlAxiomKind::DatatypeDefinition:
+        if (!ranges.takes_definition(a.datatype())) return "a data range outside OWL 2 EL";
+        break;
+      case DlAxiomKind::DataPropertyRange:
+        if (universal(a.property())) return kUniversal;
+        if (!el_range(a.data_range())) return "a data range outside OWL 2 EL";
+        break;
+      case DlAxiomKind::SubDataPropertyOf:
+        if (universal(a.sub_data_property()) && !universal(a.sup_data_property())) return kUniversal;
+        break;
+      case DlAxiomKind::EquivalentDataProperties:
+        for (auto p : a.entities())
+          if (universal(p)) return kUniversal;
+        break;
+      case DlAxiomKind::HasKey:
+        for (auto p : a.data_properties())
+          if (universal(p)) return kUniversal;
+        break;
+      case DlAxiomKind::DataPropertyAssertion:
+      case DlAxiomKind::NegativeDataPropertyAssertion:
+        if (!el_range(a.value())) return "a literal without a known data value";
+        break;
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      TRELVANIC_DL_ROLE_INCLUSION_CASES
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES
+      case DlAxiomKind::ClassAssertion:
+      case DlAxiomKind::ObjectPropertyAssertion:
+      case DlAxiomKind::NegativeObjectPropertyAssertion:
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      case DlAxiomKind::SwrlRule: break;
     }
   }
   return std::nullopt;
@@ -294,16 +311,26 @@ bool uses_universal_role_beyond_inclusions(const Ontology& ontology) {
   bool found = false;
   ontology.axioms().for_each_live([&](AxiomId, const trelvanic_core::AxiomView& a) {
     if (found) return;
-    const AxiomKind k = a.kind();
-    if (k == AxiomKind::SubObjectPropertyOf) {
-      found = special(a.sub_property());
-    } else if (k == AxiomKind::ObjectPropertyAssertion || k == AxiomKind::NegativeObjectPropertyAssertion) {
-      return;  // true of any two individuals; its negation of none
-    } else if (k == AxiomKind::SubClassOfExistential) {
-      return;  // A ⊑ ∃U.B: the engine takes existentials over it
-    } else {
-      // Any other kind: wherever it names the property.
-      trelvanic_core::for_each_axiom_entity(a, [&](trelvanic_core::EntityId e) { found = found || special(e); });
+    switch (a.kind()) {
+      case AxiomKind::SubObjectPropertyOf: found = special(a.sub_property()); return;
+      case AxiomKind::ObjectPropertyAssertion:
+      case AxiomKind::NegativeObjectPropertyAssertion: return;  // true of any two individuals; its negation of none
+      case AxiomKind::SubClassOfExistential: return;            // A ⊑ ∃U.B: the engine takes existentials over it
+      case AxiomKind::SubClassOf:
+      case AxiomKind::EquivalentClasses:
+      case AxiomKind::DisjointClasses:
+      case AxiomKind::ObjectPropertyDomain:
+      case AxiomKind::ObjectPropertyRange:
+      case AxiomKind::InverseObjectProperties:
+      case AxiomKind::EquivalentObjectProperties:
+      TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+      case AxiomKind::ClassAssertion:
+      case AxiomKind::DataPropertyAssertion:
+      case AxiomKind::NegativeDataPropertyAssertion:
+      TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES
+        // Wherever it names the property.
+        trelvanic_core::for_each_axiom_entity(a, [&](trelvanic_core::EntityId e) { found = found || special(e); });
+        return;
     }
   });
   if (found) return true;
@@ -337,21 +364,40 @@ bool uses_universal_role_beyond_inclusions(const Ontology& ontology) {
   }
   for (size_t i = 0; i < dl.axiom_count(); ++i) {
     const auto a = dl.axiom(i);
-    const DlAxiomKind k = a.kind;
-    if (k == DlAxiomKind::SubObjectPropertyOf) {
-      if (special(a.sub_role().property)) return true;
-    } else if (k == DlAxiomKind::SubObjectPropertyChain) {
-      for (RoleExpr r : a.chain().to_vector())
-        if (special(r.property)) return true;
-    } else if (k == DlAxiomKind::HasKey) {
-      for (trelvanic_core::EntityId e : a.object_properties())
-        if (special(e)) return true;
-    } else if (std::find(std::begin(kNoObjectPropertyToCheck), std::end(kNoObjectPropertyToCheck), k) ==
-               std::end(kNoObjectPropertyToCheck)) {
-      // Any other kind: wherever it names the property.
-      bool named = false;
-      trelvanic_core::for_each_dl_axiom_entity(a, [&](trelvanic_core::EntityId e) { named = named || special(e); });
-      if (named) return true;
+    switch (a.kind) {
+      case DlAxiomKind::SubObjectPropertyOf:
+        if (special(a.sub_role().property)) return true;
+        break;
+      case DlAxiomKind::SubObjectPropertyChain:
+        for (RoleExpr r : a.chain().to_vector())
+          if (special(r.property)) return true;
+        break;
+      case DlAxiomKind::HasKey:
+        for (trelvanic_core::EntityId e : a.object_properties())
+          if (special(e)) return true;
+        break;
+      TRELVANIC_DL_DOMAIN_RANGE_CASES
+      case DlAxiomKind::DisjointObjectProperties:
+      case DlAxiomKind::DisjointRoles:
+      TRELVANIC_DL_CHARACTERISTIC_CASES
+      TRELVANIC_DL_ROLE_EQUIVALENCE_CASES {
+        // Wherever it names the property.
+        bool named = false;
+        trelvanic_core::for_each_dl_axiom_entity(a, [&](trelvanic_core::EntityId e) { named = named || special(e); });
+        if (named) return true;
+        break;
+      }
+      // Kinds that name no object property outside their class
+      // expressions, or only in assertions (true of any two individuals; a
+      // negative one of none), which the EL engine takes over the
+      // universal property.
+      TRELVANIC_DL_CLASS_AXIOM_CASES
+      TRELVANIC_DL_DATA_PROPERTY_AXIOM_CASES
+      TRELVANIC_DL_ASSERTION_CASES
+      TRELVANIC_DL_NEGATIVE_ASSERTION_CASES
+      TRELVANIC_DL_INDIVIDUAL_EQUALITY_CASES
+      case DlAxiomKind::DatatypeDefinition:
+      case DlAxiomKind::SwrlRule: break;
     }
   }
   return false;
