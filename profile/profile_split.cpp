@@ -4,6 +4,7 @@
 
 #include <absl/container/flat_hash_set.h>
 
+#include "core/characteristic.h"
 #include "profile/scanner.h"
 
 namespace trelvanic_profile {
@@ -23,7 +24,18 @@ namespace {
 constexpr std::string_view kNoModules = "hybrid classification produced no modules for a non-empty ontology";
 
 bool is_el_module_form(AxiomKind k) {
-  return k == AxiomKind::SubClassOf || k == AxiomKind::EquivalentClasses || k == AxiomKind::SubClassOfExistential;
+  switch (k) {
+    case AxiomKind::SubClassOf:
+    case AxiomKind::EquivalentClasses:
+    case AxiomKind::SubClassOfExistential: return true;
+    case AxiomKind::DisjointClasses:
+    TRELVANIC_TOLD_PROPERTY_AXIOM_CASES
+    TRELVANIC_CHARACTERISTIC_AXIOM_CASES
+    TRELVANIC_TOLD_ASSERTION_CASES
+    TRELVANIC_TOLD_NEGATIVE_ASSERTION_CASES
+    TRELVANIC_TOLD_INDIVIDUAL_EQUALITY_CASES return false;
+  }
+  return false;
 }
 
 // Whether the EL engine reasons with every DL axiom: no construct outside
