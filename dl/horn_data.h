@@ -18,4 +18,10 @@ namespace trelvanic_dl {
 [[nodiscard]] std::expected<trelvanic_horn::HornDataReport, std::string> horn_data(
     const trelvanic_core::Ontology& ontology, bool taxonomy, const trelvanic_core::Environment& env);
 
+// The same with the data `more` adds beside the ontology's own
+// (horn/data.h: MoreData), whose values the caller vouches are of the map.
+[[nodiscard]] std::expected<trelvanic_horn::HornDataReport, std::string> horn_data(
+    const trelvanic_core::Ontology& ontology, const trelvanic_horn::MoreData& more, bool taxonomy,
+    const trelvanic_core::Environment& env);
+
 }  // namespace trelvanic_dl

@@ -63,11 +63,13 @@ std::string source_name(const OntologySource& source) {
 
 // A trusted load by path of the RL or RDFS route keeps its data as triples
 // (rl_data.h) where the settings leave the store's answers the route's:
-// strict, not incremental, without a time budget.
+// strict, not incremental, without a time budget. So does one of the
+// automatic route, whose Horn schema with the data decides consistency and
+// the class assertions (horn_store.h).
 bool keeps_data(const FileRequest& file, const SessionSettings& settings) {
   const auto profile = profile_named(settings.profile);
   return file.trusted && !file.base && !file.lenient && !settings.incremental && !settings.budget_secs &&
-         profile && (*profile == Profile::Rl || *profile == Profile::Rdfs);
+         profile && (*profile == Profile::Rl || *profile == Profile::Rdfs || *profile == Profile::Auto);
 }
 
 // A limit the whole file's load met, on a call that needs it after the data
@@ -141,7 +143,11 @@ std::expected<Session, OpenError> open_session(const OpenRequest& request, Runne
     // are no larger, would meet it too), and any other file, or one the
     // split refuses otherwise, loads whole below (with the load's own
     // error).
-    const trelvanic_parser::LoadLimits limits = data_load_limits_for(file->limits);
+    // The automatic route's split is held to the whole file's limits: what
+    // the whole file's load refuses, its open refuses as before.
+    const trelvanic_parser::LoadLimits limits = *profile_named(request.settings.profile) == Profile::Auto
+                                                    ? load_limits_for(true, false, file->limits)
+                                                    : data_load_limits_for(file->limits);
     // The whole file is read again when a call needs it: it must be the
     // file the split read, unchanged, then as now.
     const std::optional<FileStamp> stamp = stamp_of(file->path);

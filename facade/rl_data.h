@@ -77,6 +77,7 @@
 #include "core/ontology.h"
 #include "core/session.h"
 #include "facade/error.h"
+#include "facade/horn_store.h"
 #include "facade/inferred_ontology.h"
 #include "facade/outcome.h"
 #include "facade/route_taxonomy.h"
@@ -204,12 +205,16 @@ class RlDataRun {
   DataCounts counts_;
 };
 
-// A session's file whose data waits in the rule engine's store (session.h):
+// A session's file whose data waits in the rule engine's store, or on the
+// automatic route in the Horn road's (session.h):
 // the split until the first question the store answers, then the store; the
 // whole file's core model is loaded by `whole` when a call needs the axioms.
 struct DataLoad {
   std::optional<trelvanic_parser::SchemaAndData> split;
   std::optional<RlDataRun> store;
+  // On the automatic route, the Horn road over the split (horn_store.h),
+  // once asked: nullopt inside where it does not decide the file.
+  std::optional<std::optional<HornStore>> horn;
   // classify() read from the store, once asked: nullopt inside when the
   // store does not give it.
   std::optional<std::optional<StoreClassification>> classified;

@@ -38,6 +38,7 @@ std::expected<void, Session::WholeError> Session::load_whole(Runner run) {
   // questions go to the whole file, also after a failed load.
   data_->split.reset();
   data_->store.reset();
+  data_->horn.reset();
   std::optional<trelvanic_parser::Result<trelvanic_core::Ontology>> whole;
   if (!run([&] { whole.emplace(data_->whole()); }) || !whole) return std::unexpected(WholeError(Stopped{}));
   if (!*whole) return std::unexpected(WholeError(std::move(whole->error())));
@@ -63,6 +64,9 @@ EditError Session::whole_edit_error(Error e) {
 }
 
 std::expected<const RlDataRun*, Stopped> Session::data_store(Runner run) {
+  // The rules' store is the RL and RDFS routes' alone.
+  const Profile profile = reasoner_.profile();
+  if (profile != Profile::Rl && profile != Profile::Rdfs) return nullptr;
   if (!data_->store && data_->split) {
     std::optional<Result<RlDataRun>> made;
     const uint32_t threads = reasoner_.environment().u32(trelvanic_core::Setting::RlThreads, 0);
@@ -79,7 +83,30 @@ std::expected<const RlDataRun*, Stopped> Session::data_store(Runner run) {
   return data_->store ? &*data_->store : nullptr;
 }
 
+std::expected<const HornStore*, Stopped> Session::horn_store(Runner run) {
+  if (reasoner_.profile() != Profile::Auto) return nullptr;
+  if (!data_->horn && data_->split) {
+    std::optional<std::optional<HornStore>> made;
+    const bool finished = run([&] {
+      trelvanic_parser::SchemaAndData split = std::move(*data_->split);
+      data_->split.reset();
+      made.emplace(HornStore::open(std::move(split), reasoner_.environment()));
+    });
+    if (!finished || !made) return std::unexpected(Stopped{});
+    data_->horn.emplace(std::move(*made));
+  }
+  return data_->horn && *data_->horn ? &**data_->horn : nullptr;
+}
+
 std::optional<SessionResult<bool>> Session::store_answer(const EntailmentCheck& check, Runner run) {
+  if (const auto* c = std::get_if<ClassAssertionCheck>(&check); c && reasoner_.profile() == Profile::Auto) {
+    auto horn = horn_store(run);
+    if (!horn) return std::unexpected(SessionError<Error>(Stopped{}));
+    if (!*horn) return std::nullopt;
+    const std::optional<bool> answer = (*horn)->class_assertion(c->individual, c->cls);
+    if (!answer) return std::nullopt;
+    return *answer;
+  }
   if (const auto* c = std::get_if<SubClassOfCheck>(&check)) {
     // Read from the classification the store gives, made for it if need be.
     auto stored = store_classification(run);
@@ -209,6 +236,9 @@ SessionResult<Classification> Session::classify(Runner run) {
 SessionResult<ConsistencyResult> Session::check_consistency(Runner run) {
   if (auto pulled = pull(); !pulled) return std::unexpected(SessionError<Error>(pulled.error()));
   if (data_) {
+    auto horn = horn_store(run);
+    if (!horn) return std::unexpected(SessionError<Error>(Stopped{}));
+    if (*horn) return (*horn)->consistency();
     auto store = data_store(run);
     if (!store) return std::unexpected(SessionError<Error>(Stopped{}));
     if (*store) {

@@ -28,7 +28,9 @@
 // ontology is then the schema's alone, check_consistency() and the class
 // and object property assertions and subsumptions of is_entailed() read the store where it
 // gives the answer the whole file's core model would, as does classify()
-// (rl_data.h), and every other call, or a question the store leaves open,
+// (rl_data.h); on the automatic route check_consistency() and the class
+// assertions read the Horn road over the data instead (horn_store.h). Every
+// other call, or a question the store leaves open,
 // first loads the whole file into the core model (`load_whole`) and goes on
 // from it as above. So do the
 // accessors that show the working ontology (`ontology()`, `reasoner()`,
@@ -352,6 +354,9 @@ class Session {
   // (null when that failed: the whole file answers then); false when the
   // runner stopped the call.
   [[nodiscard]] std::expected<const RlDataRun*, Stopped> data_store(Runner run);
+  // The automatic route's Horn road over the data load, made on the first
+  // call that asks (null where it does not decide the file).
+  [[nodiscard]] std::expected<const HornStore*, Stopped> horn_store(Runner run);
   // The store's answer to a class or object property assertion, or to a
   // subsumption between named classes (read from the classification the
   // store gives): true or false, the route's refusal of a "no" it does not

@@ -223,11 +223,20 @@ class Materialisation {
 
 std::expected<HornDataReport, std::string> realise_horn_data(const trelvanic_core::Ontology& ontology, bool taxonomy,
                                                              size_t threads, uint64_t memory_limit) {
+  return realise_horn_data(ontology, MoreData(), taxonomy, threads, memory_limit);
+}
+
+std::expected<HornDataReport, std::string> realise_horn_data(const trelvanic_core::Ontology& ontology,
+                                                             const MoreData& more, bool taxonomy, size_t threads,
+                                                             uint64_t memory_limit) {
   if (auto refused = trelvanic_profile::horn_data_refusal(ontology)) return std::unexpected(std::move(*refused));
   trelvanic_core::progress_begin("normalising");
   HornData data;
   auto nf = normalize_horn(ontology, data);
   if (!nf) return std::unexpected(std::move(nf.error()));
+  if (more) {
+    if (auto added = more(*nf, data); !added) return std::unexpected(std::move(added.error()));
+  }
   // Merges of named individuals (with each other or with anonymous
   // elements) and ∃U.A ⊑ B, which makes one individual's classes depend on
   // any other's, are the tableau's.

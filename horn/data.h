@@ -27,10 +27,17 @@
 //
 //   auto r = realise_horn_data(ontology, /*taxonomy=*/false);
 //   if (r && !r->inconsistent) use(r->types);
+//
+// Data kept outside the ontology (triples in a store, say) joins the
+// ontology's own through `MoreData`, in the normal form's terms, so that
+// no axiom is made per assertion:
+//
+//   auto r = realise_horn_data(schema, add_triples, /*taxonomy=*/false);
 #pragma once
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +69,22 @@ struct HornDataReport {
 // with its reason.
 [[nodiscard]] std::expected<HornDataReport, std::string> realise_horn_data(const trelvanic_core::Ontology& ontology,
                                                                            bool taxonomy, size_t threads = 0,
+                                                                           uint64_t memory_limit = 0);
+
+// Adds data to `data` beside the ontology's own assertions, read in the
+// normal form's terms (classes by `nf.class_entity`, object properties by
+// `nf.property_entity`, data properties by `data.data_properties`, the
+// ontology's individuals by `data.individuals`); an individual the
+// ontology does not name is appended to `data.individuals` with the null
+// EntityId, and the caller knows it by its index. Refuses, with the
+// reason, data it cannot state in those terms.
+using MoreData = std::function<std::expected<void, std::string>(const HornNormalForm& nf, HornData& data)>;
+
+// The same over `ontology` and what `more` adds: the report's individuals
+// and types run over `data.individuals` as `more` left it.
+[[nodiscard]] std::expected<HornDataReport, std::string> realise_horn_data(const trelvanic_core::Ontology& ontology,
+                                                                           const MoreData& more, bool taxonomy,
+                                                                           size_t threads = 0,
                                                                            uint64_t memory_limit = 0);
 
 }  // namespace trelvanic_horn

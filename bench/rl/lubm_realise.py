@@ -8,6 +8,10 @@ under --work as bench/rl/lubm_bench.py caches it) each row runs in a fresh proce
 - trelvanic [LABEL]: `Reasoner(path=FILE, trusted=True)`, `check_consistency()`, then the members
   of every named class of the schema through `query("Type(?x, <C>)")` (the realisation of every
   individual at once), with --module once per build's module;
+- assertions: `Reasoner(path=FILE, trusted=True)`, `check_consistency()`, then `is_entailed(individual=a,
+  class_=C)` for every individual the data names and every named class, with the last build given
+  (where the schema is Horn, the automatic route's road over the data kept as triples answers
+  both without loading the whole file: facade/horn_store.h);
 - rl rules: the same file with `profile="rl"`, `classify()` with the last build given (the rules'
   time the automatic route is measured against; its class assertions are not complete here and
   are not compared);
@@ -57,6 +61,24 @@ print(json.dumps({"load": loaded - start, "consistency": checked - loaded, "real
                   "verdict": verdict, "rss": resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024}))
 """
 
+ASSERTIONS = r"""
+import json, resource, sys, time
+import _trelvanic
+path, out, classes, individuals = sys.argv[1], sys.argv[2], json.load(open(sys.argv[3])), json.load(open(sys.argv[4]))
+big = 1 << 40
+start = time.perf_counter()
+r = _trelvanic.Reasoner(path=path, trusted=True, max_file_bytes=big, max_entities=big, max_axioms=big)
+loaded = time.perf_counter()
+verdict = r.check_consistency()
+checked = time.perf_counter()
+pairs = [(a, c) for a in individuals for c in classes if r.is_entailed(individual=a, class_=c)]
+done = time.perf_counter()
+json.dump(pairs, open(out, "w"))
+print(json.dumps({"load": loaded - start, "consistency": checked - loaded, "realise": done - checked,
+                  "verdict": verdict, "questions": len(individuals) * len(classes),
+                  "rss": resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024}))
+"""
+
 RULES = r"""
 import json, resource, sys, time
 import _trelvanic
@@ -81,6 +103,30 @@ def schema_classes(path: str) -> list[str]:
             if len(parts) >= 3 and parts[1] == RDF_TYPE and parts[2] == OWL_CLASS and parts[0].startswith("<"):
                 out.append(parts[0][1:-1])
     return sorted(set(out))
+
+
+def data_individuals(path: str, classes: list[str]) -> list[str]:
+    """The individuals the file's data names: the subjects of its class assertions to a schema class
+    and of its other statements outside the RDF, RDFS and OWL vocabularies, and their IRI objects."""
+    named = set(classes)
+    out = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            parts = line.split(None, 2)
+            if len(parts) < 3 or not parts[0].startswith("<"):
+                continue
+            predicate, rest = parts[1], parts[2]
+            if predicate == RDF_TYPE:
+                if rest.split(None, 1)[0][1:-1] in named:
+                    out.add(parts[0][1:-1])
+                continue
+            if predicate.startswith(("<http://www.w3.org/1999/02/22-rdf-syntax-ns#",
+                                     "<http://www.w3.org/2000/01/rdf-schema#", "<http://www.w3.org/2002/07/owl#")):
+                continue
+            out.add(parts[0][1:-1])
+            if rest.startswith("<"):
+                out.add(rest[1:rest.index(">")])
+    return sorted(out)
 
 
 def environment(folder: str) -> dict:
@@ -157,6 +203,23 @@ def main(argv=None) -> int:
                 print(f"| {name} | {size} | {triples:,} | {r['load']:.2f} | {r['consistency']:.2f} "
                       f"({'consistent' if r['verdict'].get('consistent') else r['verdict']}) | {r['realise']:.2f} | "
                       f"{r['rss'] / 2**20:,.0f} | {len(pairs):,} | {compare(pairs)} |", flush=True)
+            # The class assertions one by one, on the last build given: consistency and then every
+            # individual against every class through is_entailed (the automatic route's road over the
+            # data kept as triples, where it decides the file).
+            individual_file = os.path.join(tmp, "individuals.json")
+            with open(individual_file, "w", encoding="utf-8") as f:
+                json.dump(data_individuals(path, classes), f)
+            out = os.path.join(tmp, "assertions.json")
+            r = run_python(ASSERTIONS, [path, out, class_file, individual_file],
+                           environment(modules[-1][1] if modules else ""))
+            if "error" in r:
+                print(f"| assertions | {size} | {triples:,} | failed: {r['error']} | | | | | |", flush=True)
+            else:
+                with open(out, encoding="utf-8") as f:
+                    pairs = {tuple(p) for p in json.load(f)}
+                print(f"| assertions ({r['questions']:,} questions) | {size} | {triples:,} | {r['load']:.2f} | "
+                      f"{r['consistency']:.2f} | {r['realise']:.2f} | {r['rss'] / 2**20:,.0f} | {len(pairs):,} | "
+                      f"{compare(pairs)} |", flush=True)
             # The rules' time with the last build given.
             r = run_python(RULES, [path], environment(modules[-1][1] if modules else ""))
             if "error" in r:

@@ -389,7 +389,8 @@ TEST(RlDataSession, WhichLoadsKeepTheirData) {
       {{.path = ttl, .trusted = true, .limits = {.max_axioms = 100}}, {.profile = "rl"}, true},
       {{.path = ttl, .trusted = true}, {.profile = "rdfs"}, true},
       {{.path = ttl, .trusted = true}, {.profile = "dl"}, false},
-      {{.path = ttl, .trusted = true}, {}, false},
+      // The automatic route keeps it for the Horn road (horn_store.h).
+      {{.path = ttl, .trusted = true}, {}, true},
       {{.path = ttl}, {.profile = "rl"}, false},
       {{.path = ttl, .lenient = true, .trusted = true}, {.profile = "rl"}, false},
       {{.path = ttl, .trusted = true}, {.profile = "rl", .incremental = true}, false},

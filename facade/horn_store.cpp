@@ -1,0 +1,167 @@
+#include "facade/horn_store.h"
+
+#include <algorithm>
+#include <expected>
+#include <string>
+#include <utility>
+
+#include "dl/data_values/consistency.h"
+#include "dl/horn_data.h"
+#include "facade/consistency.h"
+#include "horn/data.h"
+#include "horn/normal_form.h"
+#include "profile/analysis.h"
+#include "rdf/vocab.h"
+
+namespace trelvanic_facade {
+
+using trelvanic_core::EntityId;
+using trelvanic_core::EntityKind;
+using trelvanic_rdf::TermId;
+
+namespace {
+
+constexpr uint32_t kNone = UINT32_MAX;
+
+// A name the store answers for: of the document's own vocabulary, as the
+// core lookup reads it.
+bool own_name(std::string_view iri) {
+  return !trelvanic_rdf::vocab::in_reserved_namespace(iri) && iri.find("%23") == std::string_view::npos;
+}
+
+// The schema's entity of `iri` when it is of `kind` alone.
+std::optional<EntityId> schema_entity(const trelvanic_core::Ontology& schema, std::string_view iri, EntityKind kind) {
+  const auto id = schema.lookup_entity(iri);
+  if (!id) return std::nullopt;
+  const auto record = schema.entity(*id);
+  if (!record || record->kind != kind) return std::nullopt;
+  return id;
+}
+
+// Reads the split's data triples into the normal form's terms
+// (horn/data.h: MoreData), numbering the individuals only the data names
+// after the schema's, each graph term's individual in `of_term`.
+class TripleData {
+ public:
+  TripleData(const trelvanic_core::Ontology& schema, const trelvanic_parser::SchemaAndData& split,
+             std::vector<uint32_t>& of_term)
+      : schema_(schema), split_(split), of_term_(of_term) {}
+
+  std::expected<void, std::string> operator()(const trelvanic_horn::HornNormalForm& nf, trelvanic_horn::HornData& data) {
+    const auto& terms = split_.graph.terms();
+    of_term_.assign(terms.size(), kNone);
+    concept_of_term_.assign(terms.size(), kUnread);
+    predicate_of_term_.assign(terms.size(), kUnread);
+    index_entities(nf, data);
+    for (size_t i = 0; i < data.individuals.size(); ++i) {
+      const auto iri = schema_.entity_iri(data.individuals[i]);
+      if (!iri) continue;
+      if (const auto t = terms.find_iri(*iri)) of_term_[t->value] = static_cast<uint32_t>(i);
+    }
+    for (const trelvanic_rdf::TripleIds& t : split_.data) {
+      if (t.predicate == trelvanic_rdf::vocab::kOwlSameAs) return std::unexpected(std::string("owl:sameAs in the data"));
+      const uint32_t a = individual(t.subject, data);
+      if (t.predicate == trelvanic_rdf::vocab::kRdfType) {
+        const uint32_t c = concept_of(t.object);
+        if (c == kNone) return std::unexpected(std::string("a class assertion to a class outside the schema"));
+        data.types.push_back({a, c});
+        continue;
+      }
+      const uint32_t p = predicate_of(t.predicate);
+      if (p == kNone) return std::unexpected(std::string("an assertion of a property outside the schema"));
+      if (p & kData) {
+        data.data_values.push_back({a, p & ~kData});
+      } else {
+        data.edges.push_back({a, p, individual(t.object, data)});
+      }
+    }
+    return {};
+  }
+
+ private:
+  static constexpr uint32_t kUnread = kNone - 1;
+  static constexpr uint32_t kData = 1u << 31;  // a data property's index, tagged
+
+  void index_entities(const trelvanic_horn::HornNormalForm& nf, const trelvanic_horn::HornData& data) {
+    const auto put = [](std::vector<uint32_t>& by, EntityId e, uint32_t v) {
+      if (e.value >= by.size()) by.resize(e.value + 1, kNone);
+      by[e.value] = v;
+    };
+    for (uint32_t i = 0; i < nf.class_entity.size(); ++i)
+      put(class_of_entity_, nf.class_entity[i], trelvanic_horn::HornNormalForm::class_concept(i));
+    for (uint32_t i = 0; i < nf.property_entity.size(); ++i) put(property_of_entity_, nf.property_entity[i], 2 * i);
+    for (uint32_t i = 0; i < data.data_properties.size(); ++i) put(property_of_entity_, data.data_properties[i], i | kData);
+  }
+
+  static uint32_t at(const std::vector<uint32_t>& by, std::optional<EntityId> e) {
+    return e && e->value < by.size() ? by[e->value] : kNone;
+  }
+
+  uint32_t concept_of(TermId t) {
+    uint32_t& c = concept_of_term_[t.value];
+    if (c == kUnread) c = at(class_of_entity_, schema_entity(schema_, split_.graph.terms().text(t), EntityKind::Class));
+    return c;
+  }
+
+  uint32_t predicate_of(TermId t) {
+    uint32_t& p = predicate_of_term_[t.value];
+    if (p != kUnread) return p;
+    const std::string_view iri = split_.graph.terms().text(t);
+    p = at(property_of_entity_, schema_entity(schema_, iri, EntityKind::ObjectProperty));
+    if (p == kNone) p = at(property_of_entity_, schema_entity(schema_, iri, EntityKind::DataProperty));
+    return p;
+  }
+
+  uint32_t individual(TermId t, trelvanic_horn::HornData& data) {
+    uint32_t& a = of_term_[t.value];
+    if (a == kNone) {
+      a = static_cast<uint32_t>(data.individuals.size());
+      data.individuals.push_back(EntityId{});
+    }
+    return a;
+  }
+
+  const trelvanic_core::Ontology& schema_;
+  const trelvanic_parser::SchemaAndData& split_;
+  std::vector<uint32_t>& of_term_;
+  std::vector<uint32_t> concept_of_term_, predicate_of_term_;  // by term, kUnread until read
+  std::vector<uint32_t> class_of_entity_, property_of_entity_;  // by entity
+};
+
+}  // namespace
+
+std::optional<HornStore> HornStore::open(trelvanic_parser::SchemaAndData split, const trelvanic_core::Environment& env) {
+  if (!split.imports.empty() || holds_less_than_source(split.schema)) return std::nullopt;
+  std::vector<uint32_t> of_term;
+  TripleData more(split.schema, split, of_term);
+  auto report = trelvanic_dl::horn_data(split.schema, std::ref(more), false, env);
+  if (!report) return std::nullopt;
+  HornStore out(std::move(split.schema), std::move(split.graph));
+  // An ill-typed value of the schema's own leaves no model either.
+  out.inconsistent_ = report->inconsistent || !trelvanic_dl::data_values::is_datatype_consistent(
+                                                  out.schema_, trelvanic_profile::standard_ids(out.schema_));
+  out.individual_of_term_ = std::move(of_term);
+  out.types_ = std::move(report->types);
+  return out;
+}
+
+std::optional<uint32_t> HornStore::individual(std::string_view iri) const {
+  if (!own_name(iri)) return std::nullopt;
+  // One the schema names must be an individual alone there.
+  if (schema_.lookup_entity(iri) && !schema_entity(schema_, iri, EntityKind::Individual)) return std::nullopt;
+  const auto t = graph_.terms().find_iri(iri);
+  if (!t || t->value >= individual_of_term_.size() || individual_of_term_[t->value] == kNone) return std::nullopt;
+  return individual_of_term_[t->value];
+}
+
+std::optional<bool> HornStore::class_assertion(std::string_view individual, std::string_view cls) const {
+  const auto a = this->individual(individual);
+  const auto c = own_name(cls) ? schema_entity(schema_, cls, EntityKind::Class) : std::nullopt;
+  if (!a || !c) return std::nullopt;
+  // Everything follows from an inconsistent ontology.
+  if (inconsistent_) return true;
+  const auto& types = types_[*a];
+  return std::binary_search(types.begin(), types.end(), *c);
+}
+
+}  // namespace trelvanic_facade
