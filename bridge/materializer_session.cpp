@@ -139,7 +139,15 @@ struct Driver {
     // a clash: the closure is then no complete answer.
     outcome.export_complete = s.outside_rl_ == 0 && !s.materializer_.values_undecided();
 
-    const std::vector<Triple> output = s.materializer_.triples();
+    // The classes of equal terms apart: one axiom each, not their pairs.
+    std::vector<Triple> output;
+    output.reserve(s.materializer_.stored_count());
+    SameAsClasses same_as;
+    s.materializer_.for_each_triple([&](const Triple& t) { output.push_back(t); },
+                                    [&](std::span<const TermId> members) {
+                                      same_as.members.insert(same_as.members.end(), members.begin(), members.end());
+                                      same_as.ends.push_back(static_cast<uint32_t>(same_as.members.size()));
+                                    });
     MergeReport report;
     {
       trelvanic_core::progress_begin("rules: merging");
@@ -152,7 +160,7 @@ struct Driver {
       const size_t live_before = ontology.axioms().live_count();
       auto merged = merge_triples_into_ontology_inner(ontology, s.materializer_.dictionary(), output,
                                                       s.materializer_.problems(), max_axioms, max_entities,
-                                                      live_before, known_terms, kMergeMinPiece, rl_threads);
+                                                      live_before, known_terms, kMergeMinPiece, rl_threads, same_as);
       ontology.set_limits(saved);
       if (!merged) return std::unexpected(merged.error());
       report = std::move(*merged);

@@ -708,6 +708,34 @@ Result<void> add_new_forms(Ontology& o, std::span<const std::span<Found>> runs, 
   return {};
 }
 
+// One SameIndividual per class of `classes` over its members that are
+// IRIs of individuals (as the pairs' told forms would take them), left out
+// where fewer than two remain or the ontology holds them all as one.
+std::vector<Axiom> same_as_groups(Merger& m, const Dictionary& dict, const SameAsClasses& classes,
+                                  const Ontology& o) {
+  std::vector<Axiom> out;
+  std::vector<EntityId> ids;
+  size_t begin = 0;
+  for (uint32_t end : classes.ends) {
+    ids.clear();
+    for (size_t i = begin; i < end; ++i) {
+      const TermId t = classes.members[i];
+      if (dict.kind(t) != TermKind::Iri || !m.names_entity(t)) continue;
+      const uint32_t id = m.get(t, EntityKind::Individual);
+      if (m.error) return out;
+      if (id != 0) ids.push_back(EntityId(id - 1));
+    }
+    begin = end;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.size() < 2) continue;
+    const trelvanic_core::EntitySet* held = o.same_as(ids[0]);
+    if (held && std::all_of(ids.begin(), ids.end(), [&](EntityId e) { return held->contains(e); })) continue;
+    out.push_back(Axiom::same_individual(ids));
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<EntityId> lookup_or_insert(Ontology& ontology, std::string_view iri, EntityKind wanted, size_t max_entities) {
@@ -731,7 +759,7 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
                                                       std::span<const Problem> problems, size_t max_axioms,
                                                       size_t max_entities, size_t live_before,
                                                       std::span<const uint32_t> known_terms, size_t min_piece,
-                                                      size_t threads) {
+                                                      size_t threads, const SameAsClasses& same_as) {
   if (ontology.entity_count() >= max_entities) return std::unexpected(entity_limit(max_entities));
 
   // The told forms: existentials from restriction nodes first, then one
@@ -771,6 +799,13 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
     }
     if (piece.found.size() > taken) runs.push_back(Run{&piece.found, taken, piece.found.size()});
   }
+  // The classes of equal terms come last, as their pairs did.
+  const std::vector<Axiom> groups = same_as_groups(m, dict, same_as, ontology);
+  if (m.error) return std::unexpected(std::move(*m.error));
+  const auto add_groups = [&]() -> Result<void> {
+    for (const Axiom& g : groups) TRELVANIC_BRIDGE_TRY_CORE(ontology.add_inferred_if_absent(g.view()));
+    return {};
+  };
   std::vector<std::span<Found>> found;
   found.reserve(runs.size());
   size_t found_count = 0;
@@ -785,11 +820,12 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
   // added only if they fit. Only the forms found can meet an axiom of the
   // ontology.
   const size_t live_now = ontology.axioms().live_count();
-  if (live_now + found_count <= max_axioms) {
+  if (live_now + found_count + groups.size() <= max_axioms) {
     // Every form found may be new.
-    ontology.reserve_inferred(found_count);
+    ontology.reserve_inferred(found_count + groups.size());
     trelvanic_core::HeldIndexRows held(ontology);
     TRELVANIC_BRIDGE_TRY(add_new_forms(ontology, found, dict));
+    TRELVANIC_BRIDGE_TRY(add_groups());
   } else {
     std::vector<Found> all;
     all.reserve(found_count);
@@ -798,13 +834,15 @@ Result<MergeReport> merge_triples_into_ontology_inner(Ontology& ontology, const 
     for (const Found& f : all) kinds_found |= uint32_t{1} << static_cast<uint32_t>(f.kind);
     KeySet keys = keys_of(ontology, kinds_found, live_now + all.size());
     const std::vector<uint32_t> fresh_at = new_forms(all, keys);
-    if (live_now + fresh_at.size() > max_axioms)
+    const size_t fresh = fresh_at.size() + groups.size();
+    if (live_now + fresh > max_axioms)
       return std::unexpected(Error::limit(
-          fmt::format("axiom limit {} would be exceeded during merge ({} new axioms)", max_axioms, fresh_at.size()),
+          fmt::format("axiom limit {} would be exceeded during merge ({} new axioms)", max_axioms, fresh),
           trelvanic_core::Setting::MaxAxioms, max_axioms));
-    ontology.reserve_inferred(fresh_at.size());
+    ontology.reserve_inferred(fresh);
     trelvanic_core::HeldIndexRows held(ontology);
     for (uint32_t i : fresh_at) TRELVANIC_BRIDGE_TRY_CORE(ontology.add_inferred_view(found_view(all[i], dict)));
+    TRELVANIC_BRIDGE_TRY(add_groups());
   }
 
   MergeReport report;

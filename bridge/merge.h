@@ -94,6 +94,13 @@ struct MergeReport {
                                                                 trelvanic_core::EntityKind wanted,
                                                                 size_t max_entities);
 
+// Classes of terms the rules made equal (Engine::for_each_output), one
+// after another in `members`, each ending at its offset in `ends`.
+struct SameAsClasses {
+  std::vector<TermId> members;
+  std::vector<uint32_t> ends;
+};
+
 // Fails with "entity limit {} would be exceeded during merge" when the
 // registry is already full, with "axiom limit {} would be exceeded during
 // merge ({} new axioms)" (nothing added) when the new axioms would pass
@@ -103,7 +110,11 @@ struct MergeReport {
 // An output of at least two pieces of `min_piece` triples has the forms of
 // triples over those terms found in pieces on `threads` threads (the
 // caller's count; 0: up to four of the usable cores, 1: the calling thread
-// alone), with the same result.
+// alone), with the same result. Each class of `same_as` (given apart from
+// `output`, which then lists no owl:sameAs pair of it) becomes one
+// SameIndividual of its members that name individuals, unless the ontology
+// holds them as one already: n members cost one axiom of n operands where
+// their pairs cost n(n-1)/2 axioms.
 [[nodiscard]] Result<MergeReport> merge_triples_into_ontology_inner(trelvanic_core::Ontology& ontology,
                                                                     const Dictionary& dict,
                                                                     std::span<const Triple> output,
@@ -112,7 +123,8 @@ struct MergeReport {
                                                                     size_t live_before,
                                                                     std::span<const uint32_t> known_terms = {},
                                                                     size_t min_piece = kMergeMinPiece,
-                                                                    size_t threads = 0);
+                                                                    size_t threads = 0,
+                                                                    const SameAsClasses& same_as = {});
 
 // The same over text triples.
 [[nodiscard]] Result<MergeReport> merge_term_triples(trelvanic_core::Ontology& ontology,

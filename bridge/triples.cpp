@@ -120,6 +120,23 @@ Result<void> TripleExporter::pairs(std::span<const EntityId> ops, TermId predica
   return {};
 }
 
+Result<void> TripleExporter::chain(std::span<const EntityId> ops, TermId predicate) {
+  TermId previous = TRELVANIC_BRIDGE_TRY(entity(ops[0]));
+  for (size_t i = 1; i < ops.size(); ++i) {
+    const TermId next = TRELVANIC_BRIDGE_TRY(entity(ops[i]));
+    emit(previous, predicate, next);
+    previous = next;
+  }
+  return {};
+}
+
+bool TripleExporter::plain_individuals(std::span<const EntityId> ops) const {
+  return std::all_of(ops.begin(), ops.end(), [&](EntityId e) {
+    auto record = ontology_.entity(e);
+    return record && record->kind == trelvanic_core::EntityKind::Individual;
+  });
+}
+
 Result<void> TripleExporter::all_members(std::span<const EntityId> ops, uint64_t number, TermId type) {
   std::vector<TermId> items;
   items.reserve(ops.size());
@@ -157,6 +174,8 @@ Result<void> TripleExporter::told_axiom(const AxiomView& a, uint64_t number) {
         return all_members(a.operands(), number, v::owl_AllDifferent);
       if (a.operands().size() > 2 && a.kind() == AxiomKind::DisjointClasses)
         return all_members(a.operands(), number, v::owl_AllDisjointClasses);
+      if (a.operands().size() > 2 && a.kind() == AxiomKind::SameIndividual && plain_individuals(a.operands()))
+        return chain(a.operands(), predicate);
       return pairs(a.operands(), predicate);
     case AxiomRdfShape::Existential: {
       const TermId c = TRELVANIC_BRIDGE_TRY(entity(a.subclass()));

@@ -16,7 +16,9 @@
 // the triples back as texts.
 //
 // Told forms and their triples: SubClassOf (rdfs:subClassOf), the n-ary forms
-// (one triple per pair i < j; DifferentIndividuals and DisjointClasses of
+// (one triple per pair i < j; SameIndividual of three or more individuals,
+// none punned, as a chain of n - 1 owl:sameAs triples, which the rules'
+// equality closes; DifferentIndividuals and DisjointClasses of
 // three or more as an owl:AllDifferent or owl:AllDisjointClasses node with
 // its owl:members list, which the rules check as they would each pair, in
 // 2n + 2 triples instead of n(n-1)/2), domains,
@@ -117,6 +119,12 @@ class TripleExporter {
   // `entity` for an entity not written yet.
   Result<TermId> first_entity(trelvanic_core::EntityId id);
   Result<void> pairs(std::span<const trelvanic_core::EntityId> ops, TermId predicate);
+  // One triple per neighbouring pair: SameIndividual of three or more
+  // individuals, none punned, whose owl:sameAs the rules close under
+  // symmetry and transitivity (a pun's owl:sameAs is kept as stated, so
+  // punned operands keep every pair).
+  Result<void> chain(std::span<const trelvanic_core::EntityId> ops, TermId predicate);
+  [[nodiscard]] bool plain_individuals(std::span<const trelvanic_core::EntityId> ops) const;
   // A node "told_{number}" of rdf:type `type` (owl:AllDifferent,
   // owl:AllDisjointClasses) with the operands as its owl:members list.
   Result<void> all_members(std::span<const trelvanic_core::EntityId> ops, uint64_t number, TermId type);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
@@ -192,11 +194,41 @@ std::optional<InferredPart> closure_part(const trelvanic_core::AxiomView& v,
 // Every axiom the rules drew, of the parts asked for, in store order.
 void add_materialised_closure(const Ontology& working, const trelvanic_core::StandardIds& standard,
                               const std::vector<InferredPart>& parts, Collector& c) {
+  const bool same_part = std::find(parts.begin(), parts.end(), InferredPart::SameIndividual) != parts.end();
   working.axioms().for_each_live([&](trelvanic_core::AxiomId id, const trelvanic_core::AxiomView& v) {
-    if (!working.axioms().is_inferred(id)) return;
+    if (!working.axioms().is_inferred(id) || v.kind() == AxiomKind::SameIndividual) return;
     const auto part = closure_part(v, standard);
     if (part && std::find(parts.begin(), parts.end(), *part) != parts.end()) c.add(Axiom::from_view(v));
   });
+  if (!same_part) return;
+  // The rules' classes of equal individuals are kept as one SameIndividual
+  // each: the closure lists every pair of named individuals of a class,
+  // but a pair a told SameIndividual starts with (the form that states it).
+  using Pair = std::pair<EntityId, EntityId>;
+  absl::flat_hash_set<Pair> told_starts;
+  for (trelvanic_core::AxiomId id : working.index().by_kind(AxiomKind::SameIndividual)) {
+    if (working.axioms().is_removed(id) || working.axioms().is_inferred(id)) continue;
+    const auto ops = working.axioms().view(id).operands();
+    told_starts.insert({ops[0], ops[1]});
+  }
+  const std::vector<EntityId> individuals = named_individuals(working);
+  absl::flat_hash_set<EntityId> done;
+  std::vector<EntityId> group;
+  for (EntityId a : individuals) {
+    const trelvanic_core::EntitySet* same = working.same_as(a);
+    if (!same || done.contains(a)) continue;
+    group.clear();
+    for (EntityId b : *same) {
+      if (std::binary_search(individuals.begin(), individuals.end(), b)) group.push_back(b);
+    }
+    std::sort(group.begin(), group.end());
+    done.insert(group.begin(), group.end());
+    for (size_t i = 0; i < group.size(); ++i) {
+      for (size_t j = i + 1; j < group.size(); ++j) {
+        if (!told_starts.contains(Pair{group[i], group[j]})) c.add(Axiom::same_individual({group[i], group[j]}));
+      }
+    }
+  }
 }
 
 // SubClassOf(C D) for every named D above a satisfiable named C in the

@@ -913,6 +913,17 @@ void Engine::output(std::vector<Triple>& out) const {
 }
 
 void Engine::for_each_output(absl::FunctionRef<void(const Triple&)> f) const {
+  for_each_output(f, [&](std::span<const TermId> members) {
+    for (TermId a : members) {
+      for (TermId b : members) {
+        if (a != b) f(Triple{a, vocab::owl_sameAs, b});
+      }
+    }
+  });
+}
+
+void Engine::for_each_output(absl::FunctionRef<void(const Triple&)> f,
+                             absl::FunctionRef<void(std::span<const TermId>)> classes) const {
   std::size_t n = store_.size();
   if (eq_.trivial()) {
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -949,13 +960,12 @@ void Engine::for_each_output(absl::FunctionRef<void(const Triple&)> f) const {
     f(Triple{a, vocab::owl_sameAs, b});
     f(Triple{b, vocab::owl_sameAs, a});
   }
+  std::vector<TermId> members;
   for (TermId rep : eq_.classes()) {
     if (find(rep) != rep) continue;
-    eq_.for_members(rep, [&](TermId a) {
-      eq_.for_members(rep, [&](TermId b) {
-        if (a != b) f(Triple{a, vocab::owl_sameAs, b});
-      });
-    });
+    members.clear();
+    eq_.for_members(rep, [&](TermId a) { members.push_back(a); });
+    classes(members);
   }
 }
 

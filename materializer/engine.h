@@ -155,6 +155,12 @@ class Engine {
   // f(triple) for every triple of the closure, in the order `output` lists
   // them, read from the store in place.
   void for_each_output(absl::FunctionRef<void(const Triple&)> f) const;
+  // The same, but each class of terms made equal comes once to `classes`
+  // (its members in the order they joined, the representative first)
+  // instead of as the n(n-1) owl:sameAs pairs `for_each_output` lists last;
+  // the punned pairs kept as stated still come to `f`.
+  void for_each_output(absl::FunctionRef<void(const Triple&)> f,
+                       absl::FunctionRef<void(std::span<const TermId>)> classes) const;
   // Whether the store holds the triple, its terms read as their classes'
   // representatives.
   [[nodiscard]] bool holds(TermId s, TermId p, TermId o) const { return has(s, p, o); }

@@ -81,6 +81,12 @@ class Materializer {
   // f(triple) for each triple `triples()` lists, in its order, without a
   // copy of the closure.
   void for_each_triple(absl::FunctionRef<void(const Triple&)> f) const { engine_->for_each_output(f); }
+  // The same without the owl:sameAs pairs among terms made equal: each
+  // class of them comes to `classes` once instead (Engine::for_each_output).
+  void for_each_triple(absl::FunctionRef<void(const Triple&)> f,
+                       absl::FunctionRef<void(std::span<const TermId>)> classes) const {
+    engine_->for_each_output(f, classes);
+  }
   // Whether the closure holds the triple (terms made equal count as one).
   [[nodiscard]] bool holds(TermId s, TermId p, TermId o) const { return engine_->holds(s, p, o); }
   // Where the store keeps a triple, as given: its index below

@@ -151,9 +151,30 @@ size_t longest_chain(const std::vector<Triple>& closure) {
 // The triples of the fresh assertions (`told`) are given in the engine's
 // dictionary; nullopt also when a fresh element is made equal to another
 // term (it could carry that one's facts).
+// The closure's triples without the owl:sameAs pairs of terms made equal,
+// and those classes apart, each sorted, in sorted order: n equal terms are
+// one class of n, not n(n-1) triples.
+struct ClosureParts {
+  std::vector<Triple> triples;
+  std::vector<std::vector<TermId>> classes;
+};
+
+ClosureParts closure_parts(const trelvanic_materializer::Materializer& engine) {
+  ClosureParts out;
+  out.triples.reserve(engine.stored_count());
+  engine.for_each_triple([&](const Triple& t) { out.triples.push_back(t); },
+                         [&](std::span<const TermId> members) {
+                           out.classes.emplace_back(members.begin(), members.end());
+                           std::sort(out.classes.back().begin(), out.classes.back().end());
+                         });
+  std::sort(out.classes.begin(), out.classes.end());
+  return out;
+}
+
 std::optional<absl::flat_hash_map<TermId, std::vector<TermId>>> closure_kept_apart(
     trelvanic_materializer::Materializer& engine, std::span<const Triple> told, std::span<const std::string> fresh_iris) {
-  const std::vector<Triple> before = engine.triples();
+  const ClosureParts parts_before = closure_parts(engine);
+  const std::vector<Triple>& before = parts_before.triples;
   const size_t problems = engine.problems().size();
   if (!engine.load(told) || !engine.reason()) return std::nullopt;
   if (engine.problems().size() != problems || engine.values_undecided()) return std::nullopt;
@@ -163,7 +184,15 @@ std::optional<absl::flat_hash_map<TermId, std::vector<TermId>>> closure_kept_apa
     if (TermId t = engine.dictionary().find_iri(iri); t && t.value < fresh.size()) fresh[t.value] = true;
   }
   const auto is_fresh = [&](TermId t) { return t.value < fresh.size() && fresh[t.value]; };
-  const std::vector<Triple> after = engine.triples();
+  const ClosureParts parts_after = closure_parts(engine);
+  const std::vector<Triple>& after = parts_after.triples;
+  // A fresh element made equal to another term names two terms in a pair
+  // of its class; the classes of the other terms are pairs naming none,
+  // which must be those before.
+  for (const std::vector<TermId>& members : parts_after.classes) {
+    if (std::any_of(members.begin(), members.end(), is_fresh)) return std::nullopt;
+  }
+  if (parts_after.classes != parts_before.classes) return std::nullopt;
   if (longest_chain(after) >= 3) return std::nullopt;
   // A named individual in owl:Thing holds in every model: such a triple
   // counts as one of the closure before, as if it had been stated there.

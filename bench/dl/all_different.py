@@ -41,7 +41,13 @@ def document(n: int, same: bool) -> str:
 
 
 def run(python: str, path: str, profile: str, timeout: float) -> tuple[str, str, str]:
-    cmd = ["/usr/bin/time", "-v", python, "-c", RUN, path, profile]
+    return timed(python, RUN, [path, profile], timeout)
+
+
+def timed(python: str, script: str, args: list[str], timeout: float) -> tuple[str, str, str]:
+    """(its output or how it failed, wall seconds, peak memory) of `script` run by `python` with
+    `args` in a process of its own under /usr/bin/time -v."""
+    cmd = ["/usr/bin/time", "-v", python, "-c", script, *args]
     try:
         p = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
     except subprocess.TimeoutExpired:

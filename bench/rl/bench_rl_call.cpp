@@ -159,10 +159,14 @@ void append_term(std::string& out, const trelvanic_core::Ontology& ontology, con
 
 int print_closure(const trelvanic_core::Ontology& ontology) {
   // The ontology's export writes told axioms only; the inferred ones follow
-  // as listed axioms, into the same dictionary.
+  // as listed axioms, into the same dictionary. The rules' classes of equal
+  // individuals (one inferred SameIndividual each) are written pair by pair
+  // at the end, as the rules' closure holds them.
   std::vector<trelvanic_core::AxiomId> inferred;
-  ontology.axioms().for_each_live([&](trelvanic_core::AxiomId id, const trelvanic_core::AxiomView&) {
-    if (ontology.axioms().is_inferred(id)) inferred.push_back(id);
+  ontology.axioms().for_each_live([&](trelvanic_core::AxiomId id, const trelvanic_core::AxiomView& v) {
+    if (!ontology.axioms().is_inferred(id)) return;
+    if (v.kind() == trelvanic_core::AxiomKind::SameIndividual && v.operands().size() > 2) return;
+    inferred.push_back(id);
   });
   trelvanic_bridge::Dictionary dict;
   std::vector<trelvanic_bridge::Triple> triples;
@@ -186,6 +190,26 @@ int print_closure(const trelvanic_core::Ontology& ontology) {
     append_term(line, ontology, dict, t.object);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  const auto records = ontology.entities().records();
+  std::vector<bool> done(records.size(), false);
+  std::vector<trelvanic_core::EntityId> group;
+  for (uint32_t i = 0; i < records.size(); ++i) {
+    const trelvanic_core::EntityId a(i);
+    const trelvanic_core::EntitySet* same = ontology.same_as(a);
+    if (done[i] || !same) continue;
+    group.clear();
+    for (trelvanic_core::EntityId b : *same) {
+      done[b.value] = true;
+      if (!ontology.is_anonymous_individual(b)) group.push_back(b);
+    }
+    std::sort(group.begin(), group.end());
+    for (size_t x = 0; x < group.size(); ++x) {
+      for (size_t y = x + 1; y < group.size(); ++y) {
+        std::printf("<%s> <http://www.w3.org/2002/07/owl#sameAs> <%s>\n",
+                    std::string(*ontology.entity_iri(group[x])).c_str(), std::string(*ontology.entity_iri(group[y])).c_str());
+      }
+    }
   }
   return 0;
 }

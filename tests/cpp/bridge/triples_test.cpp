@@ -129,6 +129,34 @@ TEST(Triples, ManyMembersToldApartAreOneNode) {
   }
 }
 
+// SameIndividual of three or more individuals is a chain of owl:sameAs
+// triples, which the rules' equality closes (n - 1 triples, not n(n-1)/2);
+// with a member that is also a class (a pun, whose owl:sameAs the rules
+// keep as stated) every pair stays.
+TEST(Triples, ManyIndividualsToldTheSameAreAChain) {
+  Onto x;
+  std::vector<EntityId> many;
+  for (int i = 0; i < 300; ++i) many.push_back(x.ind("i" + std::to_string(i)));
+  x.add(Axiom::same_individual(many));
+  auto ts = trelvanic_bridge::core_to_triples(x.o);
+  ASSERT_TRUE(ts);
+  const std::vector<TermTriple> tail(ts->end() - 299, ts->end());
+  for (int i = 0; i < 299; ++i)
+    EXPECT_EQ(tail[i], t3(iri("i" + std::to_string(i)), owl("sameAs"), iri("i" + std::to_string(i + 1)))) << i;
+  EXPECT_EQ(ts->size(), 300u + 299u);
+
+  Onto punned;
+  auto a = punned.ind("a"), p = punned.ind("p"), b = punned.ind("b");
+  punned.cls("p");
+  punned.add(Axiom::same_individual({a, p, b}));
+  auto pairs = trelvanic_bridge::core_to_triples(punned.o);
+  ASSERT_TRUE(pairs);
+  const std::vector<TermTriple> last(pairs->end() - 3, pairs->end());
+  const std::string same = owl("sameAs");
+  EXPECT_EQ(last, (std::vector<TermTriple>{t3(iri("a"), same, iri("p")), t3(iri("a"), same, iri("b")),
+                                           t3(iri("p"), same, iri("b"))}));
+}
+
 // Each literal keeps its own datatype, in runs of one datatype and where
 // datatypes alternate.
 TEST(Triples, DataLiteralsSimpleForXsdStringTypedOtherwise) {

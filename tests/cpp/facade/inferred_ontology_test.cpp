@@ -67,6 +67,10 @@ TEST(InferredOntology, EachPartOnEachRoute) {
                    "ObjectPropertyAssertion(:p :a :b) FunctionalObjectProperty(:f) ObjectPropertyAssertion(:f :a :c) "
                    "ObjectPropertyAssertion(:f :a :d) DataPropertyAssertion(:t :a \"1\"^^xsd:integer) "
                    "SubDataPropertyOf(:t :u)";
+  // a, b, c told one; d and e made one with them by f's functionality.
+  const char* same = "SameIndividual(:a :b :c) FunctionalObjectProperty(:f) ObjectPropertyAssertion(:f :x :c) "
+                     "ObjectPropertyAssertion(:f :x :d) ObjectPropertyAssertion(:f :y :e) "
+                     "ObjectPropertyAssertion(:f :y :b) SameIndividual(:q :r)";
   const std::vector<Case> cases = {
       // F ≡ E ⊓ G is told as an equivalence with an expression: F ⊑ E and
       // F ⊑ G are new as subclass axioms between named classes.
@@ -103,6 +107,20 @@ TEST(InferredOntology, EachPartOnEachRoute) {
         "ObjectPropertyDomain p B", "ObjectPropertyDomain p C", "SameIndividual c d", "SubClassOf A C",
         "SubObjectPropertyOf p s"},
        true},
+      // The rules' class of equal individuals: one axiom of all of them
+      // directly; in the closure every pair, the told ones left out, or
+      // (merged) all but the one a told axiom starts with.
+      {"rl equality", Profile::Rl, same, {P::SameIndividual}, true, {"SameIndividual a b c d e"}},
+      {"rl equality closure", Profile::Rl, same, {P::SameIndividual}, true,
+       {"SameIndividual a d", "SameIndividual a e", "SameIndividual b d", "SameIndividual b e", "SameIndividual c d",
+        "SameIndividual c e", "SameIndividual d e"},
+       true},
+      {"rl equality closure, merged", Profile::Rl, same, {P::SameIndividual}, false,
+       {"FunctionalObjectProperty f", "ObjectPropertyAssertion x f c", "ObjectPropertyAssertion x f d",
+        "ObjectPropertyAssertion y f b", "ObjectPropertyAssertion y f e", "SameIndividual a b c", "SameIndividual a c",
+        "SameIndividual a d", "SameIndividual a e", "SameIndividual b c", "SameIndividual b d", "SameIndividual b e",
+        "SameIndividual c d", "SameIndividual c e", "SameIndividual d e", "SameIndividual q r"},
+       true},
       // Parts left out stay out: the types alone.
       {"rl closure, one part", Profile::Rl, rl, {P::ClassAssertion}, true,
        {"ClassAssertion a A", "ClassAssertion a B", "ClassAssertion a C", "ClassAssertion b D", "ClassAssertion x C"},
@@ -130,6 +148,42 @@ TEST(InferredOntology, EachPartOnEachRoute) {
     if (c.only_new) {
       EXPECT_EQ(render(*made, true), c.expected) << c.name << ": every axiom marked inferred";
     }
+  }
+}
+
+// n individuals the rules make one cost the classified ontology one axiom,
+// not n(n-1)/2 pairs (the pairs of 2,000 took seconds and hundreds of MB);
+// the closure, which asks for the pairs, still lists every one of them.
+TEST(InferredOntology, TheRulesClassOfEqualIndividualsIsOneAxiom) {
+  constexpr size_t kMembers = 400;
+  std::string values = "FunctionalObjectProperty(:f) SameIndividual(:i0 :i1) ClassAssertion(:C :i0) ";
+  for (size_t i = 0; i < kMembers; ++i) values += "ObjectPropertyAssertion(:f :x :i" + std::to_string(i) + ") ";
+  SmallOntology s{testing::load_ofn(values)};
+  auto r = s.reasoner(Profile::Rl);
+  auto outcome = classify(r);
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  const trelvanic_core::Ontology& o = r.ontology();
+  size_t same_axioms = 0, types = 0;
+  o.axioms().for_each_live([&](trelvanic_core::AxiomId, const trelvanic_core::AxiomView& v) {
+    same_axioms += v.kind() == trelvanic_core::AxiomKind::SameIndividual;
+    types += v.kind() == trelvanic_core::AxiomKind::ClassAssertion;
+  });
+  EXPECT_EQ(same_axioms, 2u);  // the told pair and the class
+  EXPECT_EQ(types, kMembers);
+  const trelvanic_core::EntitySet* same = o.same_as(*o.lookup_entity("http://ex.org/i7"));
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->size(), kMembers);
+  for (const bool only_new : {true, false}) {
+    InferredOptions options{{InferredPart::SameIndividual}, only_new};
+    options.closure = true;
+    auto made = inferred_ontology(o, nullptr, true, options);
+    ASSERT_TRUE(made) << made.error().message();
+    size_t pairs = 0;
+    made->axioms().for_each_live([&](trelvanic_core::AxiomId, const trelvanic_core::AxiomView& v) {
+      pairs += v.kind() == trelvanic_core::AxiomKind::SameIndividual && v.operands().size() == 2;
+    });
+    // Every pair, the told one only where told axioms are kept.
+    EXPECT_EQ(pairs, kMembers * (kMembers - 1) / 2 - (only_new ? 1 : 0)) << only_new;
   }
 }
 
