@@ -422,20 +422,29 @@ std::vector<EntityId> same_as_members(const PassFacts& facts, EntityId id) {
   std::vector<EntityId> out{id};
   const EntityId r = rep(facts, id);
   if (r != id) out.push_back(r);
-  for (const auto& group : facts.same_as.classes) {
-    if (group.empty() || rep(facts, group.front()) != r) continue;
-    for (EntityId m : group) {
+  if (auto at = facts.class_at.find(r); at != facts.class_at.end()) {
+    for (EntityId m : facts.same_as.classes[at->second]) {
       if (m != id) out.push_back(m);
     }
   }
   return out;
 }
 
+// Some member of a's class and another of b's are told different: a group
+// holds a member of each (two members when the classes are one).
 bool told_different(const PassFacts& facts, EntityId a, EntityId b) {
-  for (EntityId x : same_as_members(facts, a)) {
-    for (EntityId y : same_as_members(facts, b)) {
-      if (facts.different.contains({x, y})) return true;
-    }
+  const EntityId ra = rep(facts, a);
+  const EntityId rb = rep(facts, b);
+  const auto in_a = facts.different_groups.find(ra);
+  const auto in_b = facts.different_groups.find(rb);
+  if (in_a == facts.different_groups.end() || in_b == facts.different_groups.end()) return false;
+  // The shorter list of groups, looked up for the other class.
+  const bool a_shorter = in_a->second.size() <= in_b->second.size();
+  const EntityId other = a_shorter ? rb : ra;
+  const uint32_t needed = ra == rb ? 2 : 1;
+  for (uint32_t g : (a_shorter ? in_a : in_b)->second) {
+    const auto held = facts.different_members.find({g, other});
+    if (held != facts.different_members.end() && held->second >= needed) return true;
   }
   return false;
 }
@@ -553,6 +562,12 @@ Result<PassFacts> gather_facts(const Ontology& ontology, const std::vector<SwrlR
   PassMemo once;
   PassFacts facts;
   facts.same_as = trelvanic_rl::abox::same_as_closure(ontology);
+  for (uint32_t i = 0; i < facts.same_as.classes.size(); ++i) {
+    const auto& members = facts.same_as.classes[i];
+    if (!members.empty()) facts.class_at.emplace(rep(facts, members.front()), i);
+  }
+  uint32_t different_groups = 0;
+  std::vector<EntityId> apart;
   if (auto members = gather_members(ontology, rules, facts, memo ? *memo : once); !members) {
     return std::unexpected(members.error());
   }
@@ -560,13 +575,18 @@ Result<PassFacts> gather_facts(const Ontology& ontology, const std::vector<SwrlR
   gather_data_facts(ontology, facts);
   trelvanic_core::LogicalAxioms(ontology).for_each([&](trelvanic_core::LogicalSource, const auto& axiom) {
     switch (axiom.kind) {
-      case DlAxiomKind::DifferentIndividuals:
-        for (EntityId a : axiom.entities()) {
-          for (EntityId b : axiom.entities()) {
-            if (a != b) facts.different.insert({a, b});
-          }
+      case DlAxiomKind::DifferentIndividuals: {
+        apart.assign(axiom.entities().begin(), axiom.entities().end());
+        std::sort(apart.begin(), apart.end());
+        apart.erase(std::unique(apart.begin(), apart.end()), apart.end());
+        if (apart.size() < 2) break;
+        const uint32_t g = different_groups++;
+        for (EntityId x : apart) {
+          const EntityId r = rep(facts, x);
+          if (facts.different_members[{g, r}]++ == 0) facts.different_groups[r].push_back(g);
         }
         break;
+      }
       case DlAxiomKind::SameIndividual:
       TRELVANIC_DL_CLASS_AXIOM_CASES
       TRELVANIC_DL_DOMAIN_RANGE_CASES

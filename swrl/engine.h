@@ -92,8 +92,15 @@ struct PassFacts {
   // Told (subject, value) pairs per data property.
   absl::flat_hash_map<trelvanic_core::EntityId, std::vector<std::pair<trelvanic_core::EntityId, DataValue>>>
       data_facts;
-  // Told DifferentIndividuals pairs, both orders.
-  absl::flat_hash_set<IndividualPair> different;
+  // Representative -> its class's position in `same_as.classes`.
+  absl::flat_hash_map<trelvanic_core::EntityId, uint32_t> class_at;
+  // Told DifferentIndividuals read through the sameAs classes: each axiom's
+  // distinct individuals are one group (numbered in reading order); per
+  // representative, the groups holding a member of its class, each once,
+  // and per (group, representative) how many members of the class the
+  // group holds. n individuals told apart cost n entries, not n² pairs.
+  absl::flat_hash_map<trelvanic_core::EntityId, std::vector<uint32_t>> different_groups;
+  absl::flat_hash_map<std::pair<uint32_t, trelvanic_core::EntityId>, uint32_t> different_members;
   // Why the facts may miss some entailed ones.
   std::vector<std::string> gaps;
   // The DL membership checks' bound was met (one of the gaps).

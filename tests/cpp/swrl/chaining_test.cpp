@@ -75,6 +75,17 @@ struct ChainCase {
   bool complete = true;
 };
 
+// Runs the rules of the case's ontology: the run's completeness and each
+// fact as the case expects.
+void expect_chaining(const ChainCase& c) {
+  SCOPED_TRACE(c.name);
+  Ontology o = load(c.ontology);
+  auto run = engine::materialize_swrl_rules(o, trelvanic_core::Environment::read());
+  ASSERT_TRUE(run) << run.error().message();
+  EXPECT_EQ(run->complete, c.complete) << (run->gaps.empty() ? "" : run->gaps.front());
+  for (const Fact& f : c.facts) EXPECT_EQ(holds(o, f.text), f.expected) << f.text;
+}
+
 TEST(Chaining, BodiesMatchEntailedFacts) {
   const ChainCase cases[] = {
       {"membership from an existential and a domain, then a second rule on the first's result",
@@ -148,14 +159,7 @@ TEST(Chaining, BodiesMatchEntailedFacts) {
        {{"c:Q", true}},
        false},
   };
-  for (const ChainCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Ontology o = load(c.ontology);
-    auto run = engine::materialize_swrl_rules(o, trelvanic_core::Environment::read());
-    ASSERT_TRUE(run) << run.error().message();
-    EXPECT_EQ(run->complete, c.complete) << (run->gaps.empty() ? "" : run->gaps.front());
-    for (const Fact& f : c.facts) EXPECT_EQ(holds(o, f.text), f.expected) << f.text;
-  }
+  for (const ChainCase& c : cases) expect_chaining(c);
 }
 
 // Chains that need one pass per step, each step seeing what the previous
@@ -336,6 +340,34 @@ TEST(Chaining, BoundsComeFromTheOntologysLimitsThenTheVariables) {
   ASSERT_TRUE(run);
   EXPECT_TRUE(run->complete);
   EXPECT_FALSE(run->membership_checks_met.has_value());
+}
+
+// A body's DifferentIndividuals atom holds for two individuals told apart,
+// directly or through their sameAs partners, by any DifferentIndividuals
+// axiom: one over 3,000 individuals is one set read through the classes
+// (its pairs were 9 million entries), another apart from it still counts,
+// and an individual outside both is no match (the run says it may miss it).
+TEST(Chaining, ABodyDifferenceReadsToldSetsThroughEquality) {
+  std::string members;
+  for (int i = 0; i < 3000; ++i) members += " :i" + std::to_string(i);
+  const std::string base = "DifferentIndividuals(" + members + ") DifferentIndividuals(:x :y) " +
+                           rule("ClassAtom(:C Variable(:a)) ClassAtom(:C Variable(:b)) "
+                                "DifferentIndividualsAtom(Variable(:a) Variable(:b))",
+                                "ObjectPropertyAtom(:apart Variable(:a) Variable(:b))");
+  const ChainCase cases[] = {
+      {"two members", base + "ClassAssertion(:C :i5) ClassAssertion(:C :i2999)",
+       {{"i5 apart i2999", true}, {"i2999 apart i5", true}, {"i5 apart i5", false}}},
+      {"a member's partner", base + "ClassAssertion(:C :z) SameIndividual(:z :i7) ClassAssertion(:C :i2000)",
+       {{"z apart i2000", true}, {"i2000 apart z", true}}},
+      {"a partner in the other set", base + "ClassAssertion(:C :u) SameIndividual(:u :x) ClassAssertion(:C :y)",
+       {{"u apart y", true}, {"y apart u", true}}},
+      {"a member and one of the other set", base + "ClassAssertion(:C :i5) ClassAssertion(:C :y)",
+       {{"i5 apart y", false}},
+       false},
+      {"a member and an outsider", base + "ClassAssertion(:C :i5) ClassAssertion(:C :w)", {{"i5 apart w", false}},
+       false},
+  };
+  for (const ChainCase& c : cases) expect_chaining(c);
 }
 
 // A loaded EL ontology keeps its class atoms on the EL engine once the
