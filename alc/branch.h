@@ -144,6 +144,9 @@ struct World {
   // edge to its parent lies below its role); kept as labels and edges
   // change (`Expander::counts_parent`).
   bool counts_parent = false;
+  // The first of the individuals this world stands for (a root world's),
+  // the rest along Branch::next_individual; kNoWorld for none.
+  uint32_t first_individual = kNoWorld;
   // Set anew at every write (`Worlds::mut`) and unique among all worlds of
   // all branches: while a world's version stays, so does everything it holds,
   // and what was read off it once holds too.
@@ -356,6 +359,10 @@ struct Branch {
   SearchVector<Pending> everywhere;  // ∀ over the universal role: fillers every world gets
   SearchVector<uint32_t> individual_worlds;  // individual index → world
   SearchVector<uint32_t> individual_deps;    // what each of those rests on (merges)
+  // Individual index → the next individual of its world (World::
+  // first_individual), kNoWorld at the end: a merge moves the individuals
+  // of one world, not a walk over all of them.
+  SearchVector<uint32_t> next_individual;
   // Per world, the label and parent signature of the last lookup in the
   // label cache that found nothing: the same one is not looked up again.
   SearchChunks<uint64_t, 9> cache_missed;

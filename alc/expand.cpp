@@ -481,14 +481,21 @@ void Expander::merge(uint32_t from, uint32_t into, uint32_t dep) {
   gone.alive = false;
   drop_entries(gone.label.size());  // `into` gets them again
   gone.edges.clear();
+  gone.first_individual = kNoWorld;
   b_.individual_deps.resize(b_.individual_worlds.size(), 0);
-  bool named = false;
-  for (size_t i = 0; i < b_.individual_worlds.size(); ++i)
-    if (b_.individual_worlds[i] == from) {
+  // The individuals of `from` move to `into`, their list before its own.
+  const bool named = f.first_individual != kNoWorld;
+  if (named) {
+    uint32_t last = f.first_individual;
+    for (uint32_t i = f.first_individual; i != kNoWorld; i = b_.next_individual[i]) {
       b_.individual_worlds[i] = into;
       b_.individual_deps[i] = deps_.join(b_.individual_deps[i], dep);
-      named = true;
+      last = i;
     }
+    World& kept = b_.worlds.mut(into);
+    b_.next_individual[last] = kept.first_individual;
+    kept.first_individual = f.first_individual;
+  }
   // A shared world of reuse that merges stays the one its filler's ∃ meet.
   for (auto& [filler, at] : b_.reuse_worlds)
     if (at.first == from) at = {into, deps_.join(at.second, dep)};

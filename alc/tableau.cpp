@@ -401,6 +401,12 @@ Branch Tableau::seed(bool with_abox, uint32_t first, uint32_t first_concept) {
     if (b.individual_worlds[r] == kNoWorld) b.individual_worlds[r] = ex.new_world(kNoWorld, true);
     b.individual_worlds[i] = b.individual_worlds[r];
   }
+  b.next_individual.assign(dl_.individual_count(), kNoWorld);
+  for (uint32_t i = dl_.individual_count(); i-- > 0;) {
+    World& w = b.worlds.mut(b.individual_worlds[i]);
+    b.next_individual[i] = w.first_individual;
+    w.first_individual = i;
+  }
   for (const bool leading : {true, false})
     for (auto [a, c] : dl_.class_assertions())
       if ((dl_.representative(a) == lead) == leading) ex.add(b.individual_worlds[a], c, 0);

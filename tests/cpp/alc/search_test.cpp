@@ -758,5 +758,56 @@ TEST(Search, DisjointClassesOverManyClassesIsLinear) {
   }
 }
 
+
+// A merge carries every individual of the merged world along, and the
+// individuals it meets in the other world stay there: after merges of
+// merges (a functional property's, through a third world, by a nominal)
+// each individual answers for its world, so that "not that individual"
+// (¬{i}) clashes wherever i came to, and nowhere else.
+TEST(Search, AMergeMovesEveryIndividualOfItsWorld) {
+  std::string chain = "FunctionalObjectProperty(:f) ";
+  for (int i = 0; i < 40; ++i) chain += "ObjectPropertyAssertion(:f :x :a" + std::to_string(i) + ") ";
+  const std::string pairs =
+      "FunctionalObjectProperty(:f) ObjectPropertyAssertion(:f :x :a) ObjectPropertyAssertion(:f :x :b) "
+      "ObjectPropertyAssertion(:f :y :c) ObjectPropertyAssertion(:f :y :d) ";
+  const std::string joined = pairs + "ObjectPropertyAssertion(:f :z :b) ObjectPropertyAssertion(:f :z :d) ";
+  const struct {
+    const char* what;
+    std::string axioms;
+    Verdict expected;
+  } cases[] = {
+      {"the first of a chain is not the last", chain + "ClassAssertion(ObjectComplementOf(ObjectOneOf(:a0)) :a39)",
+       Verdict::False},
+      {"the last is not the first", chain + "ClassAssertion(ObjectComplementOf(ObjectOneOf(:a39)) :a0)",
+       Verdict::False},
+      {"one of the chain is not another", chain + "ClassAssertion(ObjectComplementOf(ObjectOneOf(:a7)) :a23)",
+       Verdict::False},
+      {"a chain's member is not an outsider", chain + "ClassAssertion(ObjectComplementOf(ObjectOneOf(:w)) :a23)",
+       Verdict::True},
+      {"two pairs kept apart", pairs + "ClassAssertion(ObjectComplementOf(ObjectOneOf(:a)) :d)", Verdict::True},
+      {"two pairs joined through a third world", joined + "ClassAssertion(ObjectComplementOf(ObjectOneOf(:a)) :c)",
+       Verdict::False},
+      {"... the other way", joined + "ClassAssertion(ObjectComplementOf(ObjectOneOf(:c)) :a)", Verdict::False},
+      // Whichever world goes into the other, one of these two asks about an
+      // individual that came to its world by the first merges.
+      {"... the second of one pair is not the other's", joined + "ClassAssertion(ObjectComplementOf(ObjectOneOf(:b)) :c)",
+       Verdict::False},
+      {"... nor the other way", joined + "ClassAssertion(ObjectComplementOf(ObjectOneOf(:d)) :a)", Verdict::False},
+      {"... and by a nominal after",
+       joined + "ClassAssertion(ObjectOneOf(:w) :v) ObjectPropertyAssertion(:f :z :v) "
+                "ClassAssertion(ObjectComplementOf(ObjectOneOf(:w)) :a)",
+       Verdict::False},
+      {"... an individual outside them", joined + "ClassAssertion(ObjectComplementOf(ObjectOneOf(:w)) :a)",
+       Verdict::True},
+  };
+  for (const auto& c : cases) {
+    auto o = load(c.axioms);
+    auto dl = DlOntology::from_ontology(o);
+    ASSERT_TRUE(dl) << dl.error().message();
+    Tableau t(*dl, trelvanic_core::Environment::read());
+    EXPECT_EQ(verdict(t.is_consistent()), c.expected) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace trelvanic_alc::testing
