@@ -21,13 +21,7 @@ using trelvanic_rdf::TermId;
 
 namespace {
 
-constexpr uint32_t kNone = UINT32_MAX;
-
-// A name the store answers for: of the document's own vocabulary, as the
-// core lookup reads it.
-bool own_name(std::string_view iri) {
-  return !trelvanic_rdf::vocab::in_reserved_namespace(iri) && iri.find("%23") == std::string_view::npos;
-}
+constexpr uint32_t kAbsent = UINT32_MAX;
 
 // The schema's entity of `iri` when it is of `kind` alone.
 std::optional<EntityId> schema_entity(const trelvanic_core::Ontology& schema, std::string_view iri, EntityKind kind) {
@@ -49,7 +43,7 @@ class TripleData {
 
   std::expected<void, std::string> operator()(const trelvanic_horn::HornNormalForm& nf, trelvanic_horn::HornData& data) {
     const auto& terms = split_.graph.terms();
-    of_term_.assign(terms.size(), kNone);
+    of_term_.assign(terms.size(), kAbsent);
     concept_of_term_.assign(terms.size(), kUnread);
     predicate_of_term_.assign(terms.size(), kUnread);
     index_entities(nf, data);
@@ -63,12 +57,12 @@ class TripleData {
       const uint32_t a = individual(t.subject, data);
       if (t.predicate == trelvanic_rdf::vocab::kRdfType) {
         const uint32_t c = concept_of(t.object);
-        if (c == kNone) return std::unexpected(std::string("a class assertion to a class outside the schema"));
+        if (c == kAbsent) return std::unexpected(std::string("a class assertion to a class outside the schema"));
         data.types.push_back({a, c});
         continue;
       }
       const uint32_t p = predicate_of(t.predicate);
-      if (p == kNone) return std::unexpected(std::string("an assertion of a property outside the schema"));
+      if (p == kAbsent) return std::unexpected(std::string("an assertion of a property outside the schema"));
       if (p & kData) {
         data.data_values.push_back({a, p & ~kData});
       } else {
@@ -79,12 +73,12 @@ class TripleData {
   }
 
  private:
-  static constexpr uint32_t kUnread = kNone - 1;
+  static constexpr uint32_t kUnread = kAbsent - 1;
   static constexpr uint32_t kData = 1u << 31;  // a data property's index, tagged
 
   void index_entities(const trelvanic_horn::HornNormalForm& nf, const trelvanic_horn::HornData& data) {
     const auto put = [](std::vector<uint32_t>& by, EntityId e, uint32_t v) {
-      if (e.value >= by.size()) by.resize(e.value + 1, kNone);
+      if (e.value >= by.size()) by.resize(e.value + 1, kAbsent);
       by[e.value] = v;
     };
     for (uint32_t i = 0; i < nf.class_entity.size(); ++i)
@@ -94,7 +88,7 @@ class TripleData {
   }
 
   static uint32_t at(const std::vector<uint32_t>& by, std::optional<EntityId> e) {
-    return e && e->value < by.size() ? by[e->value] : kNone;
+    return e && e->value < by.size() ? by[e->value] : kAbsent;
   }
 
   uint32_t concept_of(TermId t) {
@@ -108,13 +102,13 @@ class TripleData {
     if (p != kUnread) return p;
     const std::string_view iri = split_.graph.terms().text(t);
     p = at(property_of_entity_, schema_entity(schema_, iri, EntityKind::ObjectProperty));
-    if (p == kNone) p = at(property_of_entity_, schema_entity(schema_, iri, EntityKind::DataProperty));
+    if (p == kAbsent) p = at(property_of_entity_, schema_entity(schema_, iri, EntityKind::DataProperty));
     return p;
   }
 
   uint32_t individual(TermId t, trelvanic_horn::HornData& data) {
     uint32_t& a = of_term_[t.value];
-    if (a == kNone) {
+    if (a == kAbsent) {
       a = static_cast<uint32_t>(data.individuals.size());
       data.individuals.push_back(EntityId{});
     }
@@ -146,22 +140,26 @@ std::optional<HornStore> HornStore::open(trelvanic_parser::SchemaAndData split, 
 }
 
 std::optional<uint32_t> HornStore::individual(std::string_view iri) const {
-  if (!own_name(iri)) return std::nullopt;
+  if (!store_own_name(iri)) return std::nullopt;
   // One the schema names must be an individual alone there.
   if (schema_.lookup_entity(iri) && !schema_entity(schema_, iri, EntityKind::Individual)) return std::nullopt;
   const auto t = graph_.terms().find_iri(iri);
-  if (!t || t->value >= individual_of_term_.size() || individual_of_term_[t->value] == kNone) return std::nullopt;
+  if (!t || t->value >= individual_of_term_.size() || individual_of_term_[t->value] == kAbsent) return std::nullopt;
   return individual_of_term_[t->value];
 }
 
 std::optional<bool> HornStore::class_assertion(std::string_view individual, std::string_view cls) const {
   const auto a = this->individual(individual);
-  const auto c = own_name(cls) ? schema_entity(schema_, cls, EntityKind::Class) : std::nullopt;
+  const auto c = store_own_name(cls) ? schema_entity(schema_, cls, EntityKind::Class) : std::nullopt;
   if (!a || !c) return std::nullopt;
   // Everything follows from an inconsistent ontology.
   if (inconsistent_) return true;
   const auto& types = types_[*a];
   return std::binary_search(types.begin(), types.end(), *c);
+}
+
+bool store_own_name(std::string_view iri) {
+  return !trelvanic_rdf::vocab::in_reserved_namespace(iri) && iri.find("%23") == std::string_view::npos;
 }
 
 }  // namespace trelvanic_facade

@@ -61,10 +61,15 @@ class HornStore {
   trelvanic_core::Ontology schema_;
   trelvanic_rdf::Graph graph_;  // its terms name the data's individuals
   bool inconsistent_ = false;
-  // By graph term: the individual's index, kNone for other terms.
+  // By graph term: the individual's index, UINT32_MAX for other terms.
   std::vector<uint32_t> individual_of_term_;
   // By individual index: its named classes (entities of the schema), ascending.
   std::vector<std::vector<trelvanic_core::EntityId>> types_;
 };
+
+// Whether a store of the data split (this one, the RL route's) answers for
+// `iri`: a name of the document's own vocabulary, as the core lookup reads
+// it; reserved names and names with an escaped '#' go to the whole file.
+[[nodiscard]] bool store_own_name(std::string_view iri);
 
 }  // namespace trelvanic_facade

@@ -76,12 +76,6 @@ bool data_states_same_as(std::span<const trelvanic_rdf::TripleIds> data) {
   });
 }
 
-// A name the store can answer for: of the document's own vocabulary, as
-// the core lookup reads it.
-bool own_name(std::string_view iri) {
-  return !trelvanic_rdf::vocab::in_reserved_namespace(iri) && iri.find("%23") == std::string_view::npos;
-}
-
 }  // namespace
 
 RlDataRun::RlDataRun(trelvanic_core::Ontology schema, trelvanic_bridge::DataMaterialization run,
@@ -105,7 +99,7 @@ Result<RlDataRun> RlDataRun::open(trelvanic_parser::SchemaAndData split, trelvan
 }
 
 TermId RlDataRun::schema_name(std::string_view iri, EntityKind kind) const {
-  if (!own_name(iri)) return TermId{};
+  if (!store_own_name(iri)) return TermId{};
   const auto id = schema_.lookup_entity(iri);
   if (!id) return TermId{};
   const auto record = schema_.entity(*id);
@@ -114,7 +108,7 @@ TermId RlDataRun::schema_name(std::string_view iri, EntityKind kind) const {
 }
 
 TermId RlDataRun::individual(std::string_view iri) const {
-  if (!own_name(iri)) return TermId{};
+  if (!store_own_name(iri)) return TermId{};
   if (schema_.lookup_entity(iri)) return schema_name(iri, EntityKind::Individual);
   // Only the data names it: as an individual, typed so by the load.
   const TermId id = run_.materializer.dictionary().find_iri(iri);
@@ -655,7 +649,7 @@ std::optional<bool> StoreClassification::subsumed(std::string_view sub, std::str
   const bool inconsistent = decided.taxonomy && decided.consistent == false;
   if (!decided.taxonomy || (!supers && !inconsistent)) return std::nullopt;
   auto named_class = [&](std::string_view iri) -> std::optional<EntityId> {
-    if (!own_name(iri)) return std::nullopt;
+    if (!store_own_name(iri)) return std::nullopt;
     const auto id = names.lookup_entity(iri);
     if (!id) return std::nullopt;
     const auto record = names.entity(*id);

@@ -13,6 +13,7 @@
 
 #include "facade/open.h"
 #include "facade/session.h"
+#include "answer_text.h"
 #include "runners.h"
 #include "tests/cpp/parser/temp_tree.h"
 
@@ -81,21 +82,8 @@ const Case kCases[] = {
 
 std::string iri(std::string_view name) { return "http://ex.org/" + std::string(name); }
 
-template <class T>
-std::string shown(const SessionResult<T>& r) {
-  if (r) {
-    if constexpr (std::is_same_v<T, bool>) {
-      return *r ? "yes" : "no";
-    } else {
-      return r->consistent ? (r->complete ? "consistent" : "consistent, incomplete")
-                           : (r->complete ? "inconsistent" : "undecided");
-    }
-  }
-  if (const auto* e = std::get_if<Error>(&r.error())) return "error: " + e->message();
-  return "stopped or out of step";
-}
-
-Error as_is(Error e, const trelvanic_core::Ontology&) { return e; }
+using testing::as_is;
+using testing::outcome;
 
 class HornStoreSession : public ::testing::TestWithParam<Case> {};
 
@@ -111,12 +99,12 @@ TEST_P(HornStoreSession, AnswersAsTheDlRouteOnTheWholeFile) {
   ASSERT_TRUE(data->data_pending());
   ASSERT_FALSE(whole->data_pending());
 
-  EXPECT_EQ(shown(data->check_consistency(run_here)), shown(whole->check_consistency(run_here)));
+  EXPECT_EQ(outcome(data->check_consistency(run_here)), outcome(whole->check_consistency(run_here)));
   for (const char* a : kIndividuals) {
     for (const char* cls : kClasses) {
       const EntailmentCheck check = ClassAssertionCheck{iri(a), iri(cls)};
-      EXPECT_EQ(shown(data->is_entailed<Error>(check, run_here, as_is)),
-                shown(whole->is_entailed<Error>(check, run_here, as_is)))
+      EXPECT_EQ(outcome(data->is_entailed<Error>(check, run_here, as_is)),
+                outcome(whole->is_entailed<Error>(check, run_here, as_is)))
           << a << " " << cls;
     }
   }
@@ -125,11 +113,11 @@ TEST_P(HornStoreSession, AnswersAsTheDlRouteOnTheWholeFile) {
   // answers it.
   for (const EntailmentCheck& check : {EntailmentCheck(ClassAssertionCheck{iri("nobody"), iri("Person")}),
                                        EntailmentCheck(ClassAssertionCheck{iri("g1"), iri("Nothing-like-it")})}) {
-    EXPECT_EQ(shown(data->is_entailed<Error>(check, run_here, as_is)),
-              shown(whole->is_entailed<Error>(check, run_here, as_is)));
+    EXPECT_EQ(outcome(data->is_entailed<Error>(check, run_here, as_is)),
+              outcome(whole->is_entailed<Error>(check, run_here, as_is)));
   }
   EXPECT_FALSE(data->data_pending());
-  EXPECT_EQ(shown(data->check_consistency(run_here)), shown(whole->check_consistency(run_here)));
+  EXPECT_EQ(outcome(data->check_consistency(run_here)), outcome(whole->check_consistency(run_here)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HornStoreSession, ::testing::ValuesIn(kCases),

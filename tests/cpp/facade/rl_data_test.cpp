@@ -23,6 +23,7 @@
 #include "facade/open.h"
 #include "facade/session.h"
 #include "parser/load.h"
+#include "answer_text.h"
 #include "runners.h"
 #include "writer/write.h"
 #include "parser/schema_data.h"
@@ -202,18 +203,10 @@ using testing::run_here;
 
 template <class T>
 std::string shown(const SessionResult<T>& r) {
-  if (r) {
-    if constexpr (std::is_same_v<T, bool>) {
-      return *r ? "yes" : "no";
-    } else {
-      return "done";
-    }
-  }
-  if (const auto* e = std::get_if<Error>(&r.error())) return "error: " + e->message();
-  return "stopped or out of step";
+  return testing::outcome(r);
 }
 
-Error as_is(Error e, const trelvanic_core::Ontology&) { return e; }
+using testing::as_is;
 
 const MaterializationReport& report_of(const Classification& done) {
   if (const auto* rdfs = std::get_if<RdfsOutcome>(&done.outcome)) return rdfs->report;
