@@ -15,41 +15,54 @@ using trelvanic_binding::Result;
 
 namespace {
 
+// A count no input reaches: a limit given at or past it holds nothing back.
+constexpr uint64_t kNoBound = std::numeric_limits<uint64_t>::max();
+
+Error out_of_range(const char* name, uint64_t largest) {
+  std::string text = std::string(name) + " must be a whole number from 1";
+  text += largest == kNoBound ? std::string(" on") : " to " + std::to_string(largest);
+  return Error::lazy(trelvanic_binding::value_error_type, std::move(text));
+}
+
+// The keyword at `i`: none, or a whole number from 1 to `largest`. A
+// number below 1 (below 0 among them) or past `largest` is the one
+// ValueError naming the range, not the argument reader's overflow with the
+// machine word's bound. With `largest` kNoBound the range has no end: a
+// number past 64 bits is held at kNoBound. (Every other `largest` is below
+// 2^63.)
 Result<std::optional<uint64_t>> positive(const trelvanic_binding::Args& args, std::size_t i, const char* name,
                                          uint64_t largest) {
+  PyObject* obj = args.get(i);
+  if (!args.is_none(i) && PyLong_Check(obj) && !PyBool_Check(obj)) {
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(obj, &overflow);
+    if (value == -1 && PyErr_Occurred()) return std::unexpected(Error::fetch());
+    if (overflow < 0 || (overflow == 0 && value < 1)) return std::unexpected(out_of_range(name, largest));
+    if (overflow > 0) {
+      if (largest != kNoBound) return std::unexpected(out_of_range(name, largest));
+      const unsigned long long wide = PyLong_AsUnsignedLongLong(obj);
+      if (wide == static_cast<unsigned long long>(-1) && PyErr_Occurred()) PyErr_Clear();  // kNoBound
+      return std::optional<uint64_t>(wide);
+    }
+  }
   auto value = args.optional_u64(i);
   if (!value) return std::unexpected(std::move(value.error()));
-  if (*value && (**value == 0 || **value > largest)) {
-    return std::unexpected(Error::lazy(
-        trelvanic_binding::value_error_type, std::string(name) + " must be a whole number from 1 to " + std::to_string(largest)));
-  }
+  if (*value && **value > largest) return std::unexpected(out_of_range(name, largest));
   return *value;
 }
 
 }  // namespace
 
 Result<std::optional<uint64_t>> read_threads(const trelvanic_binding::Args& args, std::size_t i) {
-  // A count outside 64 bits (below 0 among them) is out of the same range
-  // as 0 and 2^32: the one ValueError, not the argument reader's overflow.
-  PyObject* obj = args.get(i);
-  if (!args.is_none(i) && PyLong_Check(obj) && !PyBool_Check(obj)) {
-    int overflow = 0;
-    const long long value = PyLong_AsLongLongAndOverflow(obj, &overflow);
-    if (value == -1 && PyErr_Occurred()) return std::unexpected(Error::fetch());
-    if (overflow != 0 || value < 0) {
-      return std::unexpected(Error::lazy(trelvanic_binding::value_error_type,
-                                         "threads must be a whole number from 1 to " + std::to_string(UINT32_MAX)));
-    }
-  }
   return positive(args, i, "threads", UINT32_MAX);
 }
 
 Result<std::optional<uint64_t>> read_limit(const trelvanic_binding::Args& args, std::size_t i, const char* name) {
-  return positive(args, i, name, std::numeric_limits<uint64_t>::max());
+  return positive(args, i, name, kNoBound);
 }
 
 Result<LoadArgs> read_load_args(const trelvanic_binding::Args& args, std::size_t first, bool tableau) {
-  constexpr uint64_t kAny = std::numeric_limits<uint64_t>::max();
+  constexpr uint64_t kAny = kNoBound;
   constexpr uint64_t k32 = 0x7FFFFFFFu;
   LoadArgs out;
   auto bytes = positive(args, first, "max_file_bytes", kAny);

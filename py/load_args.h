@@ -11,7 +11,8 @@
 //
 // The arguments stand in `args` in the order of `kLoadArgNames` from
 // `first` on (the tableau's two only when `tableau`). A limit must be a
-// whole number of at least 1; `imports` one of the two words (ValueError).
+// whole number of at least 1 (`read_limit`; the tableau's two at most
+// 2^31 - 1); `imports` one of the two words (ValueError).
 #pragma once
 
 #include <cstddef>
@@ -85,7 +86,8 @@ inline constexpr std::size_t kTableauArgCount = 6;
                                                                              std::size_t i);
 
 // A limit keyword at `i` named `name`: none, or a whole number of at least 1
-// (ValueError otherwise).
+// (ValueError "NAME must be a whole number from 1 on" otherwise); one past
+// 64 bits is held at UINT64_MAX, a bound no count reaches.
 [[nodiscard]] trelvanic_binding::Result<std::optional<uint64_t>> read_limit(const trelvanic_binding::Args& args,
                                                                            std::size_t i, const char* name);
 

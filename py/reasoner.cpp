@@ -317,12 +317,8 @@ Result<Ref> explain(PyReasoner& self, PyObject*, const Args& args) {
 Result<Ref> query(PyReasoner& self, PyObject*, const Args& args) {
   auto text = args.str(0);
   if (!text) return std::unexpected(std::move(text.error()));
-  auto max_bytes = args.optional_u64(1);
+  auto max_bytes = read_limit(args, 1, "max_query_bytes");
   if (!max_bytes) return std::unexpected(std::move(max_bytes.error()));
-  if (*max_bytes && **max_bytes == 0) {
-    return std::unexpected(
-        Error::lazy(trelvanic_binding::value_error_type, "max_query_bytes must be a whole number from 1 on"));
-  }
   SessionCall call(self);
   auto answers = self.session.query(*text, call.runner(), *max_bytes);
   if (!answers) return std::unexpected(call.error(std::move(answers.error())));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "binding/pycall.h"
+#include "py/load_args.h"
 #include "py/reasoner_sync.h"
 
 namespace _trelvanic::reasoner {
@@ -33,12 +34,8 @@ Result<Ref> edited(PyReasoner& self, trelvanic_facade::SessionResult<void, trelv
 Result<Ref> add_axiom_json(PyReasoner& self, PyObject*, const Args& args) {
   auto text = trelvanic_binding::json_dumps(args.get(0));
   if (!text) return std::unexpected(std::move(text.error()));
-  auto max_bytes = args.optional_u64(1);
+  auto max_bytes = read_limit(args, 1, "max_json_bytes");
   if (!max_bytes) return std::unexpected(std::move(max_bytes.error()));
-  if (*max_bytes && **max_bytes == 0) {
-    return std::unexpected(trelvanic_binding::Error::lazy(trelvanic_binding::value_error_type,
-                                                          "max_json_bytes must be a whole number from 1 on"));
-  }
   return edited(self, self.session.add_axiom_json(*text, *max_bytes));
 }
 

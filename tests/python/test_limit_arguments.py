@@ -137,13 +137,48 @@ def test_imports_ignored_is_refused_for_several_files(tmp_path, loader):
 
 @pytest.mark.parametrize("kwargs, text", [
     ({"imports": "skip"}, 'imports must be "follow" or "ignore", not "skip"'),
-    ({"max_file_bytes": 0}, "max_file_bytes must be a whole number from 1 to"),
+    ({"max_file_bytes": 0}, "max_file_bytes must be a whole number from 1 on"),
     ({"max_expansions": 2 ** 40}, "max_expansions must be a whole number from 1 to"),
 ])
 def test_bad_limit_arguments_are_value_errors(tmp_path, kwargs, text):
     path = write_ofn(tmp_path, UNION)
     with pytest.raises(ValueError, match=text):
         Reasoner.load_in(str(tmp_path), path, **kwargs)
+
+
+LOAD_KEYWORDS = ["max_file_bytes", "max_entities", "max_axioms", "max_harvested_assertions", "max_blank_chain",
+                 "max_operands", "max_literal_bytes", "max_entity_depth", "max_entity_replacements",
+                 "max_entity_amplification"]
+# The reasoner's own limits and the largest each takes (None: no largest).
+REASONER_KEYWORDS = {"max_expansions": 2**31 - 1, "max_worlds": 2**31 - 1, "max_swrl_passes": None,
+                     "max_swrl_bindings": None, "max_swrl_inferences": None, "max_swrl_membership_checks": None,
+                     "max_tableau_memory_mb": None, "max_rule_memory_mb": None}
+
+
+def limit_calls(tmp_path):
+    """(keyword, call, largest) for every limit keyword of every call that takes one."""
+    write_ofn(tmp_path, CHAIN)
+    calls = loaders(tmp_path, "o.ofn")
+    out = [(k, calls[c], None) for k in LOAD_KEYWORDS for c in LOADERS]
+    out += [(k, calls[c], largest) for k, largest in REASONER_KEYWORDS.items()
+            for c in ("Reasoner", "Reasoner.load_in")]
+    reasoner = calls["Reasoner"]()
+    out.append(("max_query_bytes", lambda **kw: reasoner.query(f"Type(?x, <{EX}C0>)", **kw), None))
+    out.append(("max_json_bytes", lambda **kw: reasoner.add_axiom_json(
+        {"SubClassOf": {"subclass": EX + "New", "superclass": EX + "C0"}}, **kw), None))
+    return out
+
+
+def test_every_limit_keyword_names_its_own_range_not_the_machine_words(tmp_path):
+    # Below 1 is refused with the range the limit takes; a limit without a
+    # largest value takes any number above, past 64 bits too (no limit).
+    for keyword, call, largest in limit_calls(tmp_path):
+        text = f"^{keyword} must be a whole number from 1 " + ("on$" if largest is None else f"to {largest}$")
+        for value in (0, -1, -2**70) + (() if largest is None else (largest + 1, 2**64)):
+            with pytest.raises(ValueError, match=text):
+                call(**{keyword: value})
+        for value in (1 << 40, 2**64 - 1, 2**70) if largest is None else (largest,):
+            call(**{keyword: value})
 
 
 @pytest.mark.parametrize("edit", [
