@@ -40,6 +40,8 @@ LIMITS: Tuple[Tuple[str, str, str], ...] = (
     ("max_entity_amplification", "max_entity_amplification", "TRELVANIC_MAX_ENTITY_AMPLIFICATION"),
     ("tableau_max_expansions", "max_expansions", "TRELVANIC_TABLEAU_MAX_EXPANSIONS"),
     ("tableau_max_worlds", "max_worlds", "TRELVANIC_TABLEAU_MAX_WORLDS"),
+    ("max_tableau_memory_mb", "max_tableau_memory_mb", "TRELVANIC_TABLEAU_MAX_MEMORY_MB"),
+    ("max_rule_memory_mb", "max_rule_memory_mb", "TRELVANIC_RL_MAX_MEMORY_MB"),
     ("swrl_max_passes", "max_swrl_passes", "TRELVANIC_SWRL_MAX_PASSES"),
     ("swrl_max_bindings", "max_swrl_bindings", "TRELVANIC_SWRL_MAX_BINDINGS"),
     ("swrl_max_inferences", "max_swrl_inferences", "TRELVANIC_SWRL_MAX_INFERENCES"),

@@ -120,6 +120,10 @@ def _shared_options() -> "_Parser":
     g.add_argument("--tableau-max-expansions", type=_positive_int, metavar="N",
                    help="the tableau's expansion limit")
     g.add_argument("--tableau-max-worlds", type=_positive_int, metavar="N", help="the tableau's world limit")
+    g.add_argument("--max-tableau-memory-mb", type=_positive_int, metavar="MIB",
+                   help="memory of the tableau and the Horn saturation (default: a quarter of the physical memory)")
+    g.add_argument("--max-rule-memory-mb", type=_positive_int, metavar="MIB",
+                   help="memory of the RL and RDFS rule engines (default: seven eighths of the physical memory)")
     g.add_argument("--swrl-max-passes", type=_positive_int, metavar="N",
                    help="passes of the SWRL rules' forward chaining (default 10,000)")
     g.add_argument("--swrl-max-bindings", type=_positive_int, metavar="N",
@@ -300,6 +304,8 @@ LIMIT_OPTIONS = {
     "max_literal_bytes": "--max-literal-bytes",
     "max_expansions": "--tableau-max-expansions",
     "max_worlds": "--tableau-max-worlds",
+    "max_tableau_memory_mb": "--max-tableau-memory-mb",
+    "max_rule_memory_mb": "--max-rule-memory-mb",
     "max_swrl_passes": "--swrl-max-passes",
     "max_swrl_bindings": "--swrl-max-bindings",
     "max_swrl_inferences": "--swrl-max-inferences",
@@ -325,6 +331,17 @@ def _incomplete_reason(exc: BaseException) -> str:
         return text
     notes = [n for n in getattr(exc, "__notes__", None) or [] if n not in text]
     return "; ".join([text, *notes])
+
+
+def _memory_reason(exc: BaseException) -> str:
+    """A MemoryError's text, with the option that raises the engine's memory
+    limit where the text names its keyword (an allocation that failed names
+    none)."""
+    text = _with_hint(exc)
+    for keyword in ("max_rule_memory_mb", "max_tableau_memory_mb"):
+        if keyword in text:
+            return f"{text}; {LIMIT_OPTIONS[keyword]} raises it"
+    return text
 
 
 def _unreadable_reason(exc: BaseException) -> str:
@@ -473,7 +490,7 @@ def _run(words: List[str]) -> int:
         # OverflowError: a number past what an option takes at all.
         return failed(EXIT_USAGE, _with_hint(exc))
     except MemoryError as exc:
-        return failed(EXIT_INCOMPLETE, f"incomplete: {_with_hint(exc) or 'out of memory'}")
+        return failed(EXIT_INCOMPLETE, f"incomplete: {_memory_reason(exc)}")
     except Exception as exc:  # noqa: BLE001 - whatever else: one line, never a traceback
         return failed(EXIT_FAILED, f"{type(exc).__name__}: {_with_hint(exc)}")
     finally:

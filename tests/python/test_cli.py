@@ -451,6 +451,16 @@ NESTED_ENTITIES = ('<?xml version="1.0"?>\n<!DOCTYPE rdf:RDF [\n<!ENTITY e1 "htt
                    '<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#" '
                    'xmlns:owl="http://www.w3.org/2002/07/owl#">\n<owl:Class rdf:about="&e3;A"/>\n</rdf:RDF>\n')
 BLANK_CHAIN = " ".join(f"ObjectPropertyAssertion(<{EX}r> _:b{k} _:b{k + 1})" for k in range(4))
+# Unions under one individual: the tableau's search holds more than a MiB.
+CHOICES = "".join(f"SubClassOf(<{EX}A> ObjectUnionOf(<{EX}B{i}> <{EX}C{i}>)) SubClassOf(<{EX}B{i}> <{EX}D{i}>) "
+                  f"SubClassOf(<{EX}C{i}> <{EX}D{i}>) " for i in range(200)) + f"ClassAssertion(<{EX}A> <{EX}a>)"
+# A transitive chain of 60 links, whose closure the rules draw.
+CHAIN_TTL = ("@prefix : <http://example.org/> .\n@prefix owl: <http://www.w3.org/2002/07/owl#> .\n"
+             ":p a owl:ObjectProperty , owl:TransitiveProperty .\n"
+             + "".join(f":n{i} :p :n{i + 1} .\n" for i in range(60)))
+# The route each option's row reasons on (the others: the automatic one, or
+# the SWRL route for the --swrl-* rows).
+LIMIT_PROFILES = {"--max-tableau-memory-mb": "dl", "--max-rule-memory-mb": "rl"}
 
 
 @pytest.mark.parametrize("option, name, body, low, high, stopped, text", [
@@ -466,11 +476,15 @@ BLANK_CHAIN = " ".join(f"ObjectPropertyAssertion(<{EX}r> _:b{k} _:b{k + 1})" for
      "skipped 1 axioms due to limits"),
     ("--max-entity-depth", "o.rdf", NESTED_ENTITIES, 2, 3, 4, "nesting depth 3 exceeds limit of 2"),
     ("--max-entity-replacements", "o.rdf", NESTED_ENTITIES, 1, 2, 4, "replacement count exceeds limit of 1"),
+    ("--max-tableau-memory-mb", "o.ofn", ofn_document(CHOICES), 1, 4096, 3, "memory limit (1 MiB held by the search"),
+    ("--max-rule-memory-mb", "o.ttl", CHAIN_TTL, 1, 4096, 3, "stopped at the memory limit (1 MiB"),
 ])
 def test_a_limit_option_stops_the_input_low_and_lets_it_through_high(tmp_path, option, name, body, low, high,
                                                                        stopped, text):
     path = write_text(tmp_path, name, body)
-    profile = [] if option.startswith("--max-") else ["--profile", "swrl"]
+    profile = ["--profile", LIMIT_PROFILES.get(option, "swrl")]
+    if option.startswith("--max-") and option not in LIMIT_PROFILES:
+        profile = []
     done = run("classify", path, *profile, *([] if low is None else [option, low]))
     assert done.returncode == stopped, done.stderr
     assert text in done.stderr and f"{option} raises it" in done.stderr
