@@ -5,9 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "core/taxonomy.h"
 #include "dl/data_values/consistency.h"
 #include "dl/horn_data.h"
 #include "facade/consistency.h"
+#include "facade/route_taxonomy.h"
 #include "core/vocabulary.h"
 #include "horn/data.h"
 #include "horn/normal_form.h"
@@ -165,10 +167,21 @@ std::optional<HornStore> HornStore::open(trelvanic_parser::SchemaAndData split, 
   out.edges_told_only_ =
       (analysis.constructs() & (construct_bit(OwlConstruct::ObjectHasSelf) | construct_bit(OwlConstruct::ReflexiveObjectProperty) |
                                 construct_bit(OwlConstruct::ObjectHasValue) | construct_bit(OwlConstruct::ObjectOneOf))) == 0;
+  out.data_ = std::move(split.data);
   out.individual_of_term_ = std::move(of_term);
   out.entity_of_individual_ = std::move(report->individuals);
   out.types_ = std::move(report->types);
   return out;
+}
+
+bool HornStore::only_data(uint32_t a) const {
+  // The schema's individuals come first, in entity order: the null entity
+  // after the first is one only the data names.
+  const EntityId own = entity_of_individual_[a];
+  if (own != EntityId{}) return false;
+  if (a > 0) return true;
+  const auto record = schema_.entity(own);
+  return !record || !trelvanic_core::kind_satisfies(record->kind, EntityKind::Individual);
 }
 
 std::optional<uint32_t> HornStore::individual(std::string_view iri) const {
@@ -258,6 +271,243 @@ std::optional<bool> HornStore::property_assertion(std::string_view subject, std:
   if (asserted(*a, *b, false) || asserted(*b, *a, true)) return true;
   if (!edges_told_only_ || !roles_->is_simple(r)) return std::nullopt;
   return false;
+}
+
+namespace {
+
+// The parts of an inferred ontology the store decides: the taxonomy's, and
+// the named individuals' classes.
+bool store_part(InferredPart part) {
+  return part == InferredPart::SubClass || part == InferredPart::EquivalentClass ||
+         part == InferredPart::Unsatisfiable || part == InferredPart::ClassAssertion;
+}
+
+// What `HornStore::inferred` writes beside the schema's inferred ontology,
+// in the store's individuals and the slots of the named classes.
+struct DataWrite {
+  std::vector<std::string> class_iri;     // by slot
+  std::vector<EntityId> class_entity;     // by slot: the entity of the session's schema
+  std::vector<uint32_t> data_only;        // the individuals only the data names
+  std::vector<std::pair<uint32_t, uint32_t>> types;  // (individual, class slot), each written
+  bool told = false;                      // the data's own triples written
+};
+
+}  // namespace
+
+std::optional<Result<StoreInferred>> HornStore::inferred(const trelvanic_core::Ontology& names,
+                                                         const trelvanic_core::Taxonomy& taxonomy,
+                                                         const InferredOptions& options, bool rdf) const {
+  if (options.annotate_inferred || !std::all_of(options.include.begin(), options.include.end(), store_part))
+    return std::nullopt;
+  // The schema's part: its taxonomy's axioms (and, merged, its told ones).
+  InferredOptions schema_part{.include = {}, .only_new = options.only_new, .closure = options.closure};
+  bool types = false;
+  for (InferredPart part : options.include) {
+    if (part == InferredPart::ClassAssertion) {
+      types = true;
+    } else {
+      schema_part.include.push_back(part);
+    }
+  }
+  auto made = inferred_ontology(names, &taxonomy, false, schema_part);
+  if (!made) return Result<StoreInferred>(std::unexpected(std::move(made.error())));
+
+  auto plan = std::make_shared<DataWrite>();
+  plan->told = !options.only_new;
+  // The named classes by slot, and each store class's slot.
+  const std::vector<EntityId> classes = named_classes(names);
+  std::vector<uint32_t> slot_of_class;  // by entity of the store's schema
+  for (EntityId c : classes) {
+    const auto iri = names.entity_iri(c);
+    if (!iri) return std::nullopt;
+    const auto own = schema_entity(schema_, *iri, EntityKind::Class);
+    if (!own) return std::nullopt;
+    if (own->value >= slot_of_class.size()) slot_of_class.resize(own->value + 1, kAbsent);
+    slot_of_class[own->value] = static_cast<uint32_t>(plan->class_iri.size());
+    plan->class_iri.emplace_back(*iri);
+    plan->class_entity.push_back(c);
+  }
+  const auto slot = [&](EntityId own) { return own.value < slot_of_class.size() ? slot_of_class[own.value] : kAbsent; };
+  // Each named individual of the schema must be the store's.
+  size_t schema_individuals = 0;
+  for (const auto& record : names.entities().records()) {
+    if (trelvanic_core::kind_satisfies(record.kind, EntityKind::Individual) && !record.anonymous) ++schema_individuals;
+  }
+  // What the file states each individual is: the schema's class assertions
+  // and the data's, as (individual, slot), sorted.
+  std::vector<std::pair<uint32_t, uint32_t>> stated;
+  if (types && options.only_new) {
+    for (const trelvanic_rdf::TripleIds& t : data_) {
+      if (t.predicate != trelvanic_rdf::vocab::kRdfType) continue;
+      const auto own = schema_entity(schema_, graph_.terms().text(t.object), EntityKind::Class);
+      if (own && slot(*own) != kAbsent) stated.emplace_back(individual_of_term_[t.subject.value], slot(*own));
+    }
+  }
+  const auto records = schema_.entities().records();
+  // By individual: its entity of `names`, where the schema names it and
+  // not as a blank node (`kind` 1), or only the data names it (2); 0 for
+  // an anonymous one, which is written as no named individual.
+  std::vector<EntityId> named_of(entity_of_individual_.size());
+  std::vector<uint8_t> kind(entity_of_individual_.size(), 0);
+  for (uint32_t a = 0; a < entity_of_individual_.size(); ++a) {
+    if (only_data(a)) {
+      plan->data_only.push_back(a);
+      kind[a] = 2;
+      continue;
+    }
+    const EntityId own = entity_of_individual_[a];
+    if (records[own.value].anonymous) continue;
+    kind[a] = 1;
+    const auto iri = schema_.entity_iri(own);
+    const auto named = iri ? names.lookup_entity(*iri) : std::nullopt;
+    if (!named) return std::nullopt;
+    named_of[a] = *named;
+    --schema_individuals;
+    if (!types || !options.only_new) continue;
+    for (EntityId c : names.classes_of(*named)) {
+      const auto c_iri = names.entity_iri(c);
+      const auto c_own = c_iri ? schema_entity(schema_, *c_iri, EntityKind::Class) : std::nullopt;
+      if (c_own && slot(*c_own) != kAbsent) stated.emplace_back(a, slot(*c_own));
+    }
+  }
+  if (schema_individuals != 0) return std::nullopt;
+  std::sort(stated.begin(), stated.end());
+  if (types) {
+    // Each individual's named classes, as the whole file's realisation
+    // gives them: every class when the file has no model.
+    const auto below = [&](uint32_t x, uint32_t y) {
+      return taxonomy.is_subsumed(plan->class_entity[x], plan->class_entity[y]);
+    };
+    std::vector<uint32_t> of;
+    for (uint32_t a = 0; a < types_.size(); ++a) {
+      if (kind[a] == 0) continue;
+      of.clear();
+      if (inconsistent_) {
+        for (uint32_t s = 0; s < plan->class_iri.size(); ++s) of.push_back(s);
+      } else {
+        for (EntityId t : types_[a]) {
+          if (const uint32_t s = slot(t); s != kAbsent) of.push_back(s);
+        }
+      }
+      for (uint32_t s : of) {
+        if (!options.closure && !std::none_of(of.begin(), of.end(), [&](uint32_t u) { return u != s && below(u, s) && !below(s, u); }))
+          continue;
+        if (options.only_new && std::binary_search(stated.begin(), stated.end(), std::pair{a, s})) continue;
+        plan->types.emplace_back(a, s);
+      }
+    }
+  }
+
+  StoreInferred out{.ontology = std::move(*made), .write = {}};
+  if (rdf) {
+    out.write.extra_triples = [this, plan](trelvanic_rdf::TermTable& terms, std::vector<trelvanic_rdf::TripleIds>& triples) {
+      const trelvanic_rdf::TermTable& own = graph_.terms();
+      // The document's term of each graph term, made at its first use.
+      std::vector<TermId> written(own.size() + 1);
+      const auto term = [&](TermId x) {
+        TermId& known = written[x.value];
+        if (known) return known;
+        return known = own.is_literal(x) ? terms.literal(own.text(x)) : terms.iri(own.text(x));
+      };
+      std::vector<TermId> individual(types_.size());
+      const auto named = [&](uint32_t a) {
+        TermId& known = individual[a];
+        return known ? known : (known = terms.iri(individual_name(a)));
+      };
+      // The standard vocabulary has the same ids in every term table.
+      const TermId type = trelvanic_rdf::vocab::kRdfType;
+      for (uint32_t a : plan->data_only) triples.push_back({named(a), type, trelvanic_rdf::vocab::kOwlNamedIndividual});
+      if (plan->told) {
+        for (const trelvanic_rdf::TripleIds& t : data_) triples.push_back({term(t.subject), term(t.predicate), term(t.object)});
+      }
+      std::vector<TermId> classes;
+      classes.reserve(plan->class_iri.size());
+      for (const std::string& iri : plan->class_iri) classes.push_back(terms.iri(iri));
+      for (const auto& [a, s] : plan->types) triples.push_back({named(a), type, classes[s]});
+    };
+    return out;
+  }
+  // The data's individuals registered in the ontology, and their facts
+  // written beside its axioms as if added.
+  trelvanic_core::Ontology& ontology = out.ontology;
+  // By individual: its entity, the schema's as `names` holds it, those
+  // only the data names registered at their first use (`kind` 3 then).
+  std::vector<EntityId>& entity = named_of;
+  const auto entity_of = [&](uint32_t a) -> Result<EntityId> {
+    if (kind[a] != 2) return entity[a];
+    auto id = ontology.entity_id(individual_name(a), EntityKind::Individual);
+    if (!id) return std::unexpected(Error::core(std::move(id.error())));
+    kind[a] = 3;
+    return entity[a] = *id;
+  };
+  // The data's values are of xsd:string, which the whole file's load
+  // registers with them.
+  const trelvanic_rdf::TermTable& own = graph_.terms();
+  if (std::any_of(data_.begin(), data_.end(), [&](const trelvanic_rdf::TripleIds& t) { return own.is_literal(t.object); })) {
+    if (auto id = ontology.entity_id(trelvanic_core::kXsdString, EntityKind::Datatype); !id)
+      return Result<StoreInferred>(std::unexpected(Error::core(std::move(id.error()))));
+  }
+  auto added = std::make_shared<trelvanic_writer::AddedAxioms>();
+  for (uint32_t a : plan->data_only) {
+    if (auto id = entity_of(a); !id) return Result<StoreInferred>(std::unexpected(std::move(id.error())));
+  }
+  if (plan->told) {
+    for (const trelvanic_rdf::TripleIds& t : data_) {
+      auto s = entity_of(individual_of_term_[t.subject.value]);
+      if (!s) return Result<StoreInferred>(std::unexpected(std::move(s.error())));
+      if (t.predicate == trelvanic_rdf::vocab::kRdfType) {
+        const auto c = ontology.lookup_entity(own.text(t.object));
+        if (!c) return std::nullopt;
+        added->axioms.push_back(trelvanic_core::Axiom::class_assertion(*s, *c));
+        continue;
+      }
+      const auto p = ontology.lookup_entity(own.text(t.predicate));
+      if (!p) return std::nullopt;
+      if (own.is_literal(t.object)) {
+        added->axioms.push_back(trelvanic_core::Axiom::data_property_assertion(
+            *s, *p, trelvanic_core::DataLiteral{std::string(own.text(t.object)), std::string(trelvanic_core::kXsdString)}));
+        continue;
+      }
+      auto o = entity_of(individual_of_term_[t.object.value]);
+      if (!o) return Result<StoreInferred>(std::unexpected(std::move(o.error())));
+      added->axioms.push_back(trelvanic_core::Axiom::object_property_assertion(*s, *p, *o));
+    }
+  }
+  for (const auto& [a, s] : plan->types) {
+    auto i = entity_of(a);
+    if (!i) return Result<StoreInferred>(std::unexpected(std::move(i.error())));
+    added->axioms.push_back(trelvanic_core::Axiom::class_assertion(*i, plan->class_entity[s]));
+  }
+  // The schema's part is the ontology's own axioms; the data's are
+  // written beside them as if added, told.
+  added->only_added = false;
+  added->without_inferred = true;
+  added->inferred = false;
+  out.write.added = std::move(added);
+  return out;
+}
+
+Result<trelvanic_core::Ontology> store_inferred_ontology(StoreInferred made) {
+  trelvanic_core::Ontology out = std::move(made.ontology);
+  if (!made.write.added) return out;
+  std::vector<trelvanic_core::Axiom> told;
+  told.reserve(made.write.added->axioms.size());
+  for (const trelvanic_core::Axiom& axiom : made.write.added->axioms) {
+    const trelvanic_core::AxiomView v = axiom.view();
+    if (v.kind() != trelvanic_core::AxiomKind::DataPropertyAssertion) {
+      told.push_back(axiom);
+      continue;
+    }
+    auto datatype = out.entity_id(v.literal().datatype, EntityKind::Datatype);
+    if (!datatype) return std::unexpected(Error::core(std::move(datatype.error())));
+    trelvanic_core::DlStore& dl = out.dl_mut();
+    dl.push_axiom(trelvanic_core::DlAxiom::data_property_assertion(v.id(0), v.id(1),
+                                                                   dl.intern_literal(v.literal().lexical, *datatype)));
+  }
+  for (auto& kept : out.add_axioms(told)) {
+    if (!kept) return std::unexpected(Error::core(std::move(kept.error())));
+  }
+  return out;
 }
 
 std::optional<bool> horn_subsumed(const HornStore& store, const trelvanic_core::Ontology& schema,

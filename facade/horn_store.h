@@ -9,6 +9,7 @@
 //   store->class_assertion(individual_iri, class_iri);      // optional<bool>
 //   store->instances(class_iri);                            // optional<vector<IRI>>
 //   store->property_assertion(subject_iri, property_iri, object_iri);   // optional<bool>
+//   store->inferred(schema, taxonomy, options, rdf);        // optional<Result<StoreInferred>>, for the writers
 //
 // The road decides consistency and the classes of every named individual,
 // soundly and completely (horn/data.h), so its answers are the ones the
@@ -63,10 +64,22 @@
 #include "core/role_closure.h"
 #include "core/session.h"
 #include "core/taxonomy.h"
+#include "facade/error.h"
+#include "facade/inferred_ontology.h"
 #include "parser/schema_data.h"
 #include "rdf/graph.h"
+#include "writer/write.h"
 
 namespace trelvanic_facade {
+
+// What a store of the data split gives a writer for the whole file's
+// inferred ontology: the ontology written, and the write options that
+// carry what is written beside it (writer/write.h: extra triples, added
+// axioms).
+struct StoreInferred {
+  trelvanic_core::Ontology ontology;
+  trelvanic_writer::WriteOptions write;
+};
 
 class HornStore {
  public:
@@ -100,15 +113,38 @@ class HornStore {
   // it does not prove (see above).
   [[nodiscard]] std::optional<bool> property_assertion(std::string_view subject, std::string_view property,
                                                        std::string_view object) const;
+  // The whole file's inferred ontology of `options` (inferred_ontology.h)
+  // for a writer, read from the store, where `taxonomy` is the whole file's
+  // classification (see below) over `names`, the session's copy of the
+  // schema: the inferred ontology of `names` without its class assertions,
+  // and beside it what the whole file's holds about the data: each
+  // individual only the data names declared, the data's assertions
+  // (without `only_new`), and with ClassAssertion each named individual's
+  // named classes (all of them with `closure`, else the least by the
+  // taxonomy; with `only_new` those the file states left out). With `rdf`
+  // they are the RDF writers' extra triples; otherwise added axioms
+  // (writer/to_model.h: AddedAxioms, told), the data's individuals
+  // registered in the ontology. Written, that is the whole file's text,
+  // the same triples or axioms. Nullopt where the whole file writes it: a
+  // part other than SubClass, EquivalentClass, Unsatisfiable and
+  // ClassAssertion asked for, `annotate_inferred`, or a named individual
+  // of `names` the store does not hold. The write options read the store:
+  // it must outlive the write.
+  [[nodiscard]] std::optional<Result<StoreInferred>> inferred(const trelvanic_core::Ontology& names,
+                                                              const trelvanic_core::Taxonomy& taxonomy,
+                                                              const InferredOptions& options, bool rdf) const;
 
  private:
   HornStore(trelvanic_core::Ontology schema, trelvanic_rdf::Graph graph) : schema_(std::move(schema)), graph_(std::move(graph)) {}
 
+  // Whether the individual `a` is one only the data names.
+  [[nodiscard]] bool only_data(uint32_t a) const;
   // The index of a named individual, or nullopt.
   [[nodiscard]] std::optional<uint32_t> individual(std::string_view iri) const;
 
   trelvanic_core::Ontology schema_;
   trelvanic_rdf::Graph graph_;  // its terms name the data's individuals
+  std::vector<trelvanic_rdf::TripleIds> data_;  // the data triples, in the graph's terms
   bool inconsistent_ = false;
   // By graph term: the individual's index, UINT32_MAX for other terms.
   std::vector<uint32_t> individual_of_term_;
@@ -138,6 +174,12 @@ class HornStore {
   std::shared_ptr<const trelvanic_core::RoleClosure> roles_;
   bool edges_told_only_ = false;
 };
+
+// The ontology a store's `inferred` gives the writers with the axioms
+// written beside it (its write options' `added`) made its own, as the
+// whole file's load holds them: told, a data property assertion in the
+// expression store with its value.
+[[nodiscard]] Result<trelvanic_core::Ontology> store_inferred_ontology(StoreInferred made);
 
 // SubClassOf(sub, sup) of the whole file, read from `taxonomy`: the
 // classification of `schema` (the session's copy of the store's schema,

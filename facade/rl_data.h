@@ -163,10 +163,7 @@ class RlDataRun {
   // closure (this one's two, `inferred_axioms`' three) are the progress
   // phase "reading the closure", counted by the triples read of the
   // closure's size times the walks.
-  struct Inferred {
-    trelvanic_core::Ontology ontology;
-    trelvanic_writer::WriteOptions write;
-  };
+  using Inferred = StoreInferred;
   [[nodiscard]] std::optional<Result<Inferred>> inferred(const StoreClassification& classified,
                                                          const InferredOptions& options) const;
   // The same ontology for the writers of functional syntax and OWL/XML:

@@ -454,6 +454,12 @@ SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> Session
 
 SessionResult<trelvanic_core::Ontology, InferredError> Session::inferred_ontology(InferredOptions options,
                                                                                   Runner run) {
+  if (auto written = horn_inferred(options, false, run)) {
+    if (!*written) return std::unexpected(std::move(written->error()));
+    auto made = store_inferred_ontology(std::move(**written));
+    if (!made) return std::unexpected(SessionError<InferredError>(InferredError(std::move(made.error()))));
+    return std::move(*made);
+  }
   std::optional<trelvanic_core::Ontology> out;
   auto made = inferred_by(std::move(options), run,
                           [&](const trelvanic_core::Ontology& working, const Taxonomy* taxonomy, bool materialised,
@@ -511,9 +517,33 @@ SessionResult<void, InferredError> Session::inferred_by(InferredOptions options,
   return {};
 }
 
+std::optional<SessionResult<InferredWrite, InferredError>> Session::horn_inferred(const InferredOptions& options, bool rdf,
+                                                                                 Runner run) {
+  using Out = SessionResult<InferredWrite, InferredError>;
+  if (!data_ || reasoner_.profile() != Profile::Auto) return std::nullopt;
+  // The classification the whole file's inferred ontology asks for, as it
+  // asks it; where the Horn road gives it, the road writes the rest.
+  auto classified = classify(run);
+  if (!classified) {
+    return Out(std::unexpected(
+        rewrap<InferredError>(std::move(classified.error()), [](Error e) { return InferredError(std::move(e)); })));
+  }
+  const auto* taxonomy = std::get_if<std::shared_ptr<const Taxonomy>>(&classified->outcome);
+  if (!data_ || !data_->horn || !*data_->horn || !taxonomy || !*taxonomy) return std::nullopt;
+  const HornStore& store = **data_->horn;
+  std::optional<std::optional<Result<StoreInferred>>> made;
+  if (!run([&] { made.emplace(store.inferred(reasoner_.ontology(), **taxonomy, options, rdf)); }) || !made) {
+    return Out(std::unexpected(SessionError<InferredError>(Stopped{})));
+  }
+  if (!*made) return std::nullopt;
+  if (!**made) return Out(std::unexpected(SessionError<InferredError>(InferredError(std::move((*made)->error())))));
+  return std::move(**made);
+}
+
 SessionResult<InferredWrite, InferredError> Session::inferred_for_writer(InferredOptions options, bool rdf,
                                                                         Runner run) {
   using Out = SessionResult<InferredWrite, InferredError>;
+  if (auto written = horn_inferred(options, rdf, run)) return std::move(*written);
   if (options.closure && data_) {
     if (auto pulled = pull(); !pulled) return Out(std::unexpected(SessionError<InferredError>(pulled.error())));
     auto stored = store_classification(run);

@@ -118,10 +118,7 @@ using InferredError = std::variant<Error, TaxonomyUndecided>;
 
 // What a writer writes for an inferred ontology: the ontology, and the
 // options to write it with (writer/write.h).
-struct InferredWrite {
-  trelvanic_core::Ontology ontology;
-  trelvanic_writer::WriteOptions write;
-};
+using InferredWrite = StoreInferred;
 
 class Session {
  public:
@@ -270,12 +267,17 @@ class Session {
   // first, or what it kept; on the RL and RDFS routes the taxonomy the
   // materialisation decided, which a taxonomy part needs unless it is a
   // `closure`. Built on the caller's thread after the classification's
-  // push.
+  // push. On the automatic route while the data waits, where the Horn road
+  // gives classify() and the parts asked, made from the schema and the road
+  // without the whole file (`horn_inferred`), the data's facts held as the
+  // whole file's load holds them (horn_store.h: store_inferred_ontology).
   [[nodiscard]] SessionResult<trelvanic_core::Ontology, InferredError> inferred_ontology(InferredOptions options,
                                                                                          Runner run);
 
   // `inferred_ontology(options)` for a writer, of an RDF syntax (`rdf`) or
-  // another. While the data waits in the store and the store gives
+  // another. On the automatic route, where the Horn road gives classify()
+  // and the parts asked, it is written from the schema and the road
+  // (horn_store.h: `HornStore::inferred`). While the data waits in the store and the store gives
   // classify(), `closure` is written from the store (rl_data.h:
   // `RlDataRun::inferred` for an RDF syntax, `RlDataRun::inferred_axioms`
   // for another; the classification is asked as `inferred_ontology` asks
@@ -343,6 +345,12 @@ class Session {
   using InferredMake = absl::FunctionRef<Result<void>(const trelvanic_core::Ontology&, const trelvanic_core::Taxonomy*, bool,
                                                       const InferredOptions&)>;
   [[nodiscard]] SessionResult<void, InferredError> inferred_by(InferredOptions options, Runner run, InferredMake make);
+  // On the automatic route while the data waits: classify(), and where the
+  // Horn road gives it, what `inferred_for_writer` gives from the road
+  // (horn_store.h: `HornStore::inferred`), the data's facts as added axioms
+  // unless `rdf`; nullopt where the whole file gives it.
+  [[nodiscard]] std::optional<SessionResult<InferredWrite, InferredError>> horn_inferred(const InferredOptions& options,
+                                                                                        bool rdf, Runner run);
   // A session error of one kind as one of another, the call's own error
   // made by `own`.
   template <class E, class From, class Own>

@@ -5,7 +5,7 @@ at-most restriction) still goes to the tableau."""
 import pytest
 
 import _trelvanic
-from helpers import iri, write_ofn
+from helpers import iri, raises_named, write_ofn
 
 # A university in small: a graduate student takes some graduate course, whose takers are
 # graduate-course takers; heads of departments work for them; advisors are professors.
@@ -209,3 +209,45 @@ def test_a_turtle_files_classification_and_subsumptions_are_the_whole_files(tmp_
             assert data.is_entailed(sub=sub, sup=sup) is whole.is_entailed(sub=sub, sup=sup), (sub, sup)
     answers = sorted(a["x"] for a in data.query(f"SubClassOf(?x, <{iri('Person')}>)"))
     assert answers == sorted(a["x"] for a in whole.query(f"SubClassOf(?x, <{iri('Person')}>)"))
+
+
+# More of the file for the writers: a data value, an individual the schema declares that the data
+# also types, a class no one can be in, one equivalent to another, and a member only the data's
+# schema triples name.
+WRITTEN_MORE = """:name a owl:DatatypeProperty ; rdfs:domain :Person . :gina :name "Gina" .
+:kim a owl:NamedIndividual , :Department . :kim :head :lee .
+:Odd a owl:Class ; rdfs:subClassOf :Person , :Department . :Person owl:disjointWith :Department .
+:Learner a owl:Class ; owl:equivalentClass :Student . :sam a :Learner .
+"""
+DECIDED_KINDS = ("SubClass", "EquivalentClass", "Unsatisfiable", "ClassAssertion")
+
+
+@pytest.mark.parametrize("more", ["", ":dept a :Student .\n"], ids=["consistent", "inconsistent"])
+def test_a_turtle_files_inferred_ontology_is_written_as_the_whole_files(tmp_path, more):
+    # The inferred ontology of every part the route decides, with and without the closure, merged
+    # and alone, in each syntax, and the inferred ontology itself: made from the schema and the
+    # Horn road over the data, the same text as the automatic route's on the whole file. The file is gone by then: nothing of it is
+    # read again, and a part the road does not decide, which needs the whole file, is refused so.
+    path = tmp_path / "u.ttl"
+    path.write_text(TURTLE + WRITTEN_MORE + more)
+    whole = _trelvanic.Reasoner.load_in(str(tmp_path), "u.ttl")
+    data = _trelvanic.Reasoner(str(path), trusted=True)
+    assert data.classify() == whole.classify()
+    path.unlink()
+    for closure in (True, False):
+        for only_new in (False, True):
+            for syntax in ("nt", "ttl", "ofn", "owx"):
+                options = dict(include=DECIDED_KINDS, closure=closure, only_new=only_new)
+                text = data.serialize_inferred(syntax, **options)
+                assert text == whole.serialize_inferred(syntax, **options), (closure, only_new, syntax)
+            # The inferred ontology itself, made from the road too.
+            made, expected = data.inferred_ontology(**options), whole.inferred_ontology(**options)
+            for syntax in ("nt", "ofn"):
+                assert made.serialize(syntax) == expected.serialize(syntax), (closure, only_new, syntax)
+    # The classes alone, saved.
+    data.save_inferred(str(tmp_path / "types.nt"), include=("ClassAssertion",))
+    whole.save_inferred(str(tmp_path / "whole.nt"), include=("ClassAssertion",))
+    assert (tmp_path / "types.nt").read_text() == (tmp_path / "whole.nt").read_text()
+    assert iri("sam") in (tmp_path / "types.nt").read_text()
+    with raises_named("ReasoningError", match="changed or was removed after the reasoner was opened"):
+        data.serialize_inferred("nt", include=("PropertyAssertion",))

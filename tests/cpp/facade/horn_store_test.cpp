@@ -18,6 +18,7 @@
 #include "facade/open.h"
 #include "facade/route_taxonomy.h"
 #include "facade/session.h"
+#include "writer/write.h"
 #include "answer_text.h"
 #include "runners.h"
 #include "tests/cpp/parser/temp_tree.h"
@@ -294,6 +295,53 @@ TEST_P(HornStoreSession, ClassifiesAndQueriesAsTheDlRouteOnTheWholeFile) {
   }
   EXPECT_EQ(outcome(data->check_consistency(run_here)), outcome(whole->check_consistency(run_here)));
   EXPECT_EQ(classified_text(*data), classified_text(*whole));
+}
+
+// An inferred ontology as the tests compare it: its text in `format`, or
+// the call's error.
+std::string inferred_text(Session& s, const InferredOptions& options, trelvanic_writer::OutputFormat format) {
+  auto written = s.inferred_for_writer(options, trelvanic_writer::is_rdf_syntax(format), run_here);
+  if (!written) {
+    const auto* e = std::get_if<InferredError>(&written.error());
+    const auto* own = e ? std::get_if<Error>(e) : nullptr;
+    return own ? "error: " + own->message() : "not written";
+  }
+  auto text = trelvanic_writer::write_ontology(written->ontology, format, written->write);
+  return text ? *text : "write error: " + text.error().message();
+}
+
+// The inferred ontology written, every part the route decides with and
+// without the closure, merged with the told axioms and alone: from the
+// schema and the Horn road without the whole file where they classify it,
+// and the same triples and axioms as the automatic route's on the whole
+// file (an inconsistent file's too). A part the road does not decide is
+// the whole file's answer.
+TEST_P(HornStoreSession, WritesTheInferredOntologyAsTheWholeFile) {
+  using trelvanic_writer::OutputFormat;
+  const Case& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(open_both());
+  auto auto_whole = open_whole_auto();
+  ASSERT_TRUE(auto_whole.has_value());
+  const std::vector<InferredPart> decided = {InferredPart::SubClass, InferredPart::EquivalentClass,
+                                             InferredPart::Unsatisfiable, InferredPart::ClassAssertion};
+  for (const bool closure : {true, false}) {
+    for (const bool only_new : {false, true}) {
+      for (const OutputFormat format : {OutputFormat::NTriples, OutputFormat::Functional}) {
+        SCOPED_TRACE(std::string(closure ? "closure" : "direct") + (only_new ? ", only new, " : ", merged, ") +
+                     std::string(trelvanic_writer::output_format_name(format)));
+        const InferredOptions options{.include = decided, .only_new = only_new, .closure = closure};
+        EXPECT_EQ(inferred_text(*data, options, format), inferred_text(*auto_whole, options, format));
+        EXPECT_EQ(data->data_pending(), c.classified);
+      }
+    }
+  }
+  // The classes alone, and a part the route does not decide.
+  for (const auto& parts : {std::vector{InferredPart::ClassAssertion}, std::vector{InferredPart::PropertyAssertion}}) {
+    const InferredOptions options{.include = parts, .only_new = false, .closure = true};
+    EXPECT_EQ(inferred_text(*data, options, OutputFormat::NTriples),
+              inferred_text(*auto_whole, options, OutputFormat::NTriples));
+  }
+  EXPECT_FALSE(data->data_pending());
 }
 
 // The RL route keeps its own store and answers: the Horn road is the
