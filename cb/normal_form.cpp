@@ -117,14 +117,34 @@ class ClauseNormalizer {
   // whose role is below S or a chain of edges below some transitive T ⊑* S
   // (T⁻ is transitive with T); Q walks the chain one edge at a time, so the
   // saturation sees transitivity only through its universals.
+  // Of the transitive roles below S only the greatest are walked: a chain
+  // of a transitive T1 ⊑* T2 is a chain of T2 (of equivalent ones the
+  // least stays). No walk is needed where C is carried along the chain
+  // already: C ⊑ ∀S'.C with T ⊑* S' (its first step is A ⊑ ∀S.C), A = C,
+  // or C = ⊥ (no S-edge, so no chain). The name N of a left ∃R.F over a
+  // transitive R may stand for exactly ∃R.F, which R's transitivity closes
+  // under ∃R: N ⊑ ∀R⁻.N, so the universal F ⊑ ∀R⁻.N needs no walk.
   void encode_transitivity() {
     if (transitive_.empty()) return;
+    std::sort(transitive_.begin(), transitive_.end());
+    for (const auto& [role, n] : names_of_exists_)
+      if (std::binary_search(transitive_.begin(), transitive_.end(), role)) universal(n, role, n);
+    absl::flat_hash_map<uint32_t, std::vector<uint32_t>> loops;  // C -> S' with C ⊑ ∀S'.C
+    for (const Universal& u : nf_.universals)
+      if (u.sub == u.filler) loops[u.filler].push_back(u.role);
+    auto walked = [&](uint32_t c, uint32_t t) {
+      if (c == kBottom) return true;  // no S-edge at all, so no chain
+      auto it = loops.find(c);
+      return it != loops.end() &&
+             std::any_of(it->second.begin(), it->second.end(), [&](uint32_t s) { return nf_.roles.is_sub(t, s); });
+    };
     absl::flat_hash_map<uint64_t, uint32_t> walk;  // (T, C) -> Q
     const size_t told = nf_.universals.size();
     for (size_t i = 0; i < told; ++i) {
       const Universal u = nf_.universals[i];
-      for (uint32_t t : transitive_) {
-        if (!nf_.roles.is_sub(t, u.role) || (t == u.role && u.sub == u.filler)) continue;
+      if (u.sub == u.filler) continue;
+      for (uint32_t t : greatest_transitive(u.role)) {
+        if (walked(u.filler, t)) continue;
         auto [it, made] = walk.try_emplace((uint64_t{t} << 32) | u.filler, 0);
         if (made) {
           it->second = fresh();
@@ -137,6 +157,23 @@ class ClauseNormalizer {
         universal(u.sub, t, it->second);
       }
     }
+  }
+
+  // The transitive roles T ⊑* S that no other transitive role below S lies
+  // above (of equivalent ones, the least), worked out once per S.
+  const std::vector<uint32_t>& greatest_transitive(uint32_t s) {
+    auto [it, made] = greatest_.try_emplace(s);
+    if (!made) return it->second;
+    std::vector<uint32_t> below;
+    for (uint32_t t : transitive_)
+      if (nf_.roles.is_sub(t, s)) below.push_back(t);
+    for (uint32_t t : below) {
+      const bool dominated = std::any_of(below.begin(), below.end(), [&](uint32_t o) {
+        return o != t && nf_.roles.is_sub(t, o) && (!nf_.roles.is_sub(o, t) || o < t);
+      });
+      if (!dominated) it->second.push_back(t);
+    }
+    return it->second;
   }
 
   uint32_t role(RoleExpr r) {
@@ -380,13 +417,14 @@ class ClauseNormalizer {
         }
         return;
       case CeKind::Some:
-        // ∃R.F ⊑ N is F ⊑ ∀R⁻.N.
-        universal(left_name(*ce.filler(), depth + 1), CbNormalForm::inverse(role(ce.role())), n);
+      case CeKind::MinCardinality: {
+        // ∃R.F ⊑ N is F ⊑ ∀R⁻.N (≥1 R.F likewise; the gate admits no
+        // greater number).
+        const uint32_t back = CbNormalForm::inverse(role(ce.role()));
+        universal(ce.filler() ? left_name(*ce.filler(), depth + 1) : kTop, back, n);
+        names_of_exists_.emplace_back(back, n);
         return;
-      case CeKind::MinCardinality:
-        universal(ce.filler() ? left_name(*ce.filler(), depth + 1) : kTop, CbNormalForm::inverse(role(ce.role())),
-                  n);
-        return;
+      }
       default:
         break;
     }
@@ -470,6 +508,9 @@ class ClauseNormalizer {
   uint32_t next_concept_ = kFirstClass;
   std::vector<uint32_t> class_index_, property_index_;
   std::vector<uint32_t> transitive_;  // directed roles told transitive (both ways)
+  absl::flat_hash_map<uint32_t, std::vector<uint32_t>> greatest_;  // greatest_transitive, by S
+  // (R⁻, N) for each left ∃R.F, N its fresh name (encode_transitivity).
+  std::vector<std::pair<uint32_t, uint32_t>> names_of_exists_;
   std::vector<uint32_t> left_memo_, right_memo_, negated_memo_;
   std::vector<uint64_t> existential_keys_;
 };

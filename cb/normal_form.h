@@ -18,7 +18,9 @@
 //   role inclusions R ⊑ S, closed (with R⁻ ⊑ S⁻), in `roles`.
 // Transitive properties are gone: a universal A ⊑ ∀S.C over a role with a
 // transitive T ⊑* S below it carries A ⊑ ∀T.Q, Q ⊑ ∀T.Q and Q ⊑ C beside
-// it (Q fresh, one per T and C), so the calculus needs no rule for them.
+// it (Q fresh, one per T and C), so the calculus needs no rule for them;
+// only the greatest such T are walked, and none where C carries itself
+// along T already (normal_form.cpp, encode_transitivity).
 // A fresh name N made for an expression C on the right stands below C
 // (N ⊑ C), one made on the left above it (C ⊑ N).
 #pragma once

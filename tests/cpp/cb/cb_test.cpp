@@ -264,6 +264,61 @@ TEST(CbClassify, TransitiveChains) {
        "SymmetricObjectProperty(:r) SubClassOf(:A ObjectSomeValuesFrom(:r :B)) "
        "SubClassOf(:A ObjectAllValuesFrom(:r :C))",
        "A", "C", false},
+      // Of two transitive roles below a universal's, the lesser's chains
+      // are the greater's: each kind of chain still meets the universal.
+      {"a chain of the lesser of two transitive roles",
+       "Declaration(ObjectProperty(:t)) TransitiveObjectProperty(:r) TransitiveObjectProperty(:s) "
+       "SubObjectPropertyOf(:r :s) SubObjectPropertyOf(:s :t) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r :B))) "
+       "SubClassOf(:A ObjectAllValuesFrom(:t :C)) DisjointClasses(:B :C)",
+       "A", "Nothing", true},
+      {"a chain of the greater",
+       "Declaration(ObjectProperty(:t)) TransitiveObjectProperty(:r) TransitiveObjectProperty(:s) "
+       "SubObjectPropertyOf(:r :s) SubObjectPropertyOf(:s :t) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:s ObjectSomeValuesFrom(:s :B))) "
+       "SubClassOf(:A ObjectAllValuesFrom(:t :C)) DisjointClasses(:B :C)",
+       "A", "Nothing", true},
+      {"a chain of both",
+       "Declaration(ObjectProperty(:t)) TransitiveObjectProperty(:r) TransitiveObjectProperty(:s) "
+       "SubObjectPropertyOf(:r :s) SubObjectPropertyOf(:s :t) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:s :B))) "
+       "SubClassOf(:A ObjectAllValuesFrom(:t :C)) DisjointClasses(:B :C)",
+       "A", "Nothing", true},
+      // A filler that carries itself along the chain needs no walk; one
+      // that carries itself along another role still does.
+      {"the filler's own universal above the chain",
+       "Declaration(ObjectProperty(:t)) TransitiveObjectProperty(:r) SubObjectPropertyOf(:r :s) "
+       "SubObjectPropertyOf(:r :t) SubClassOf(:A ObjectAllValuesFrom(:s :C)) "
+       "SubClassOf(:C ObjectAllValuesFrom(:t :C)) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r :B))) DisjointClasses(:B :C)",
+       "A", "Nothing", true},
+      {"the filler's own universal over a role not above the chain",
+       "Declaration(ObjectProperty(:t)) TransitiveObjectProperty(:r) SubObjectPropertyOf(:r :s) "
+       "SubClassOf(:A ObjectAllValuesFrom(:s :C)) SubClassOf(:C ObjectAllValuesFrom(:t :C)) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r :B))) DisjointClasses(:B :C)",
+       "A", "Nothing", true},
+      // The name of a left ∃r.B over a transitive r is closed under ∃r,
+      // not under ∃r⁻.
+      {"an inverse step before a transitive existential",
+       "TransitiveObjectProperty(:r) "
+       "SubClassOf(:A ObjectSomeValuesFrom(ObjectInverseOf(:r) ObjectSomeValuesFrom(:r :B))) "
+       "SubClassOf(ObjectSomeValuesFrom(:r :B) :X)",
+       "A", "X", false},
+      {"a complex filler's name along the chain",
+       "TransitiveObjectProperty(:r) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r ObjectIntersectionOf(:B :C)))) "
+       "SubClassOf(ObjectSomeValuesFrom(:r ObjectIntersectionOf(:B :C)) :X)",
+       "A", "X", true},
+      {"a left existential over the super-role of a transitive one",
+       "TransitiveObjectProperty(:r) SubObjectPropertyOf(:r :s) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:r ObjectSomeValuesFrom(:r :B))) "
+       "SubClassOf(ObjectSomeValuesFrom(:s :B) :X)",
+       "A", "X", true},
+      {"and a step over the super-role first",
+       "TransitiveObjectProperty(:r) SubObjectPropertyOf(:r :s) "
+       "SubClassOf(:A ObjectSomeValuesFrom(:s ObjectSomeValuesFrom(:r :B))) "
+       "SubClassOf(ObjectSomeValuesFrom(:s :B) :X)",
+       "A", "X", false},
   };
   expect_cases(cases);
 }
