@@ -247,11 +247,15 @@ def test_memory_the_process_held_before_does_not_count(tmp_path, monkeypatch):
 
 
 # A child that first holds `held` bytes, every page touched, then classifies
-# at the default route and settings and asks one instance question.
+# at the default route and settings and asks one instance question; with
+# `space` set, under that address-space limit, of which the default memory
+# limit takes half.
 HOLDING_CHILD = """
-import json, sys
+import json, resource, sys
 import _trelvanic
-base, path, held = sys.argv[1], sys.argv[2], int(sys.argv[3])
+base, path, held, space = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[6])
+if space:
+    resource.setrlimit(resource.RLIMIT_AS, (space, resource.getrlimit(resource.RLIMIT_AS)[1]))
 block = bytearray(held)
 block[::4096] = b"\\x01" * len(range(0, held, 4096))
 r = _trelvanic.Reasoner.load_in(base, path)
@@ -267,29 +271,33 @@ TABLEAU_NEEDED = CHOICES + "".join(
     for i in range(50)) + "ObjectPropertyAssertion(:r :b :a)"
 
 
-@pytest.mark.parametrize("limit_below_held", [False, True])
-def test_a_process_holding_gigabytes_answers_as_a_fresh_one(tmp_path, limit_below_held):
+@pytest.mark.parametrize("limit", ["default", "variable", "address space"])
+def test_a_process_holding_gigabytes_answers_as_a_fresh_one(tmp_path, limit):
     # The searches count what they hold, not what the process held before:
     # a process that first fills 4 GB (a quarter of the memory where that is
     # less, where the default limit lies) answers as a fresh process does,
-    # at the default limit and at a limit below what it holds.
+    # at the default limit, at a limit below what it holds set by the
+    # variable, and at the default limit under an address-space limit that
+    # puts it below what the process holds (on a machine with more than
+    # 16 GB the first one's limit lies above the 4 GB).
     physical = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES")
     held = min(4 << 30, physical // 4)
     path = write_ofn(tmp_path, TABLEAU_NEEDED)
     env = dict(os.environ)
     env.pop("TRELVANIC_TABLEAU_MAX_MEMORY_MB", None)
-    if limit_below_held:
+    if limit == "variable":
         env["TRELVANIC_TABLEAU_MAX_MEMORY_MB"] = str(held >> 21)
+    space = held + (3 << 30) if limit == "address space" else 0
 
-    def answer(nbytes):
+    def answer(nbytes, space=0):
         done = subprocess.run([sys.executable, "-c", HOLDING_CHILD, str(tmp_path), path, str(nbytes),
-                               iri("b"), iri("E7")], capture_output=True, text=True, env=env)
+                               iri("b"), iri("E7"), str(space)], capture_output=True, text=True, env=env)
         assert done.returncode == 0, done.stderr
         return done.stdout
 
     fresh = answer(0)
     assert json.loads(fresh)[0] == "classified" and json.loads(fresh)[2] is True
-    assert answer(held) == fresh
+    assert answer(held, space) == fresh
 
 
 # Outside EL, inside Horn (a universal back along an inverse, A_i ⊑ C_i):
