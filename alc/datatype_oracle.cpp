@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datatype/literal_index.h"
@@ -78,7 +80,98 @@ Step Expander::sweep_data(bool clashes_only) {
   return Step::Open;
 }
 
+namespace {
+
+// The range's text in functional syntax, entities as full IRIs; past
+// kRangeTextDepth nested ranges, or once the text passes kRangeTextLength,
+// the rest is "…".
+constexpr int kRangeTextDepth = 8;
+constexpr size_t kRangeTextLength = 400;
+
+void range_text(const trelvanic_core::Ontology& ontology, trelvanic_core::DeId de, int depth, std::string& out) {
+  const auto& store = ontology.dl();
+  if (!store.has_de(de) || depth > kRangeTextDepth || out.size() > kRangeTextLength) {
+    out += "…";
+    return;
+  }
+  const auto name = [&](trelvanic_core::EntityId id) {
+    auto iri = ontology.entity_iri(id);
+    out += "<" + (iri ? std::string(*iri) : std::string("?")) + ">";
+  };
+  const auto list = [&](const char* head, const auto& operands) {
+    out += head;
+    out += "(";
+    bool first = true;
+    for (trelvanic_core::DeId m : operands) {
+      if (!first) out += " ";
+      first = false;
+      range_text(ontology, m, depth + 1, out);
+    }
+    out += ")";
+  };
+  const auto e = store.de(de);
+  switch (e.kind) {
+    case trelvanic_core::DeKind::Top: out += "<http://www.w3.org/2000/01/rdf-schema#Literal>"; return;
+    case trelvanic_core::DeKind::Datatype: name(e.datatype()); return;
+    case trelvanic_core::DeKind::Literal:
+      out += "\"" + std::string(e.lexical()) + "\"^^";
+      name(e.datatype());
+      return;
+    case trelvanic_core::DeKind::And: list("DataIntersectionOf", e.operands()); return;
+    case trelvanic_core::DeKind::Or: list("DataUnionOf", e.operands()); return;
+    case trelvanic_core::DeKind::Not:
+      out += "DataComplementOf(";
+      range_text(ontology, e.operand(), depth + 1, out);
+      out += ")";
+      return;
+    case trelvanic_core::DeKind::Facet: {
+      // A chain of facets down to its datatype, the innermost facet first.
+      std::vector<std::pair<std::string_view, std::string_view>> facets;
+      trelvanic_core::DeId at = de;
+      while (store.has_de(at) && store.de(at).kind == trelvanic_core::DeKind::Facet &&
+             facets.size() < kRangeTextLength) {
+        const auto f = store.de(at);
+        facets.emplace_back(f.facet_iri(), f.facet_value());
+        at = f.base();
+      }
+      out += "DatatypeRestriction(";
+      range_text(ontology, at, depth + 1, out);
+      for (auto it = facets.rbegin(); it != facets.rend(); ++it)
+        out += " <" + std::string(it->first) + "> \"" + std::string(it->second) + "\"";
+      out += ")";
+      return;
+    }
+  }
+}
+
+struct RangeAsked {
+  trelvanic_core::DeId range;
+  trelvanic_core::EntityId property;  // of the data concept asking the value
+};
+
+std::optional<RangeAsked> find_range_asked(const DlOntology& dl);
+
+}  // namespace
+
 std::optional<trelvanic_core::DeId> range_asked_but_not_understood(const DlOntology& dl) {
+  if (auto asked = find_range_asked(dl)) return asked->range;
+  return std::nullopt;
+}
+
+std::optional<std::string> range_not_understood_reason(const DlOntology& dl) {
+  const auto asked = find_range_asked(dl);
+  if (!asked) return std::nullopt;
+  std::string out(kUndecidedDataReason);
+  const auto property = dl.ontology().entity_iri(asked->property);
+  out += " (data property " + (property ? std::string(*property) : std::string("?")) + " asks a value in ";
+  range_text(dl.ontology(), asked->range, 0, out);
+  out += ", which the datatype library does not understand)";
+  return out;
+}
+
+namespace {
+
+std::optional<RangeAsked> find_range_asked(const DlOntology& dl) {
   const DataTables& tables = dl.data_tables();
   if (tables.concepts.empty()) return std::nullopt;
   absl::flat_hash_map<trelvanic_core::DeId, bool> understood;
@@ -87,14 +180,14 @@ std::optional<trelvanic_core::DeId> range_asked_but_not_understood(const DlOntol
     if (fresh) it->second = trelvanic_datatype::data_range_understood(dl.ontology(), de);
     return !it->second;
   };
-  const auto asks_what_is_not_understood = [&](const DataConstraint& c) -> std::optional<trelvanic_core::DeId> {
+  const auto asks_what_is_not_understood = [&](const DataConstraint& c) -> std::optional<RangeAsked> {
     if (!c.needs_value()) return std::nullopt;
-    if (c.range && fails(*c.range)) return c.range;
+    if (c.range && fails(*c.range)) return RangeAsked{*c.range, c.property};
     for (const trelvanic_core::EntityId& p : tables.supers_of(c.property)) {
       auto told = tables.ranges.find(p);
       if (told == tables.ranges.end()) continue;
       for (trelvanic_core::DeId r : told->second) {
-        if (fails(r)) return r;
+        if (fails(r)) return RangeAsked{r, c.property};
       }
     }
     return std::nullopt;
@@ -153,5 +246,7 @@ std::optional<trelvanic_core::DeId> range_asked_but_not_understood(const DlOntol
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 }  // namespace trelvanic_alc

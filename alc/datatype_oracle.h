@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -94,6 +95,11 @@ class DlOntology;
 // Every world holding such a concept is undecided, so a search that meets
 // one proves no model; none when there is no such range.
 [[nodiscard]] std::optional<trelvanic_core::DeId> range_asked_but_not_understood(const DlOntology& dl);
+// The reason an answer that stops on such a range gives: kUndecidedDataReason
+// first, then the data property asking the value and the range, in
+// functional syntax (" (data property <p> asks a value in <range>, which the
+// datatype library does not understand)"); none when there is no such range.
+[[nodiscard]] std::optional<std::string> range_not_understood_reason(const DlOntology& dl);
 
 using DataOracle = DataAnswer (*)(const trelvanic_core::Ontology& ontology, const DataTables& tables,
                                   std::span<const DataConstraint> world);

@@ -345,10 +345,9 @@ Result<Taxonomy> DlClassifier::classify(const Ontology& ontology, trelvanic_prof
   // leaves every test whose worlds reach it undecided, and the told
   // knowledge reaches it: the consistency check's answer (incomplete, for
   // the datatype), given before any test instead of at the search limit.
-  if (trelvanic_alc::range_asked_but_not_understood(*dl)) {
-    if (settings.consistency_trace)
-      std::fprintf(stderr, "classify: incomplete: %s\n", trelvanic_alc::kUndecidedDataReason.data());
-    return std::unexpected(Error::incomplete(std::string(trelvanic_alc::kUndecidedDataReason)));
+  if (auto why = trelvanic_alc::range_not_understood_reason(*dl)) {
+    if (settings.consistency_trace) std::fprintf(stderr, "classify: incomplete: %s\n", why->c_str());
+    return std::unexpected(Error::incomplete(std::move(*why)));
   }
   // Subsumptions the saturation proves, and those of the EL part, need no
   // tableau test.

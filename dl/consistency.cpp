@@ -193,11 +193,11 @@ Result<ConsistencyResult> run_cascade(const Ontology& ontology, const trelvanic_
   // A value asked of a range the datatype library does not understand
   // leaves every branch that reaches it undecided: no search can prove a
   // model, and one that never reaches it spends its whole limit first.
-  if (trelvanic_alc::range_asked_but_not_understood(*dl)) {
+  if (auto why = trelvanic_alc::range_not_understood_reason(*dl)) {
     // The reason closes the trace as every other undecided answer's does.
     trace.line("data range not understood");
-    trace.line("=> undecided: " + std::string(trelvanic_alc::kUndecidedDataReason));
-    return trelvanic_core::incomplete_consistency(std::string(trelvanic_alc::kUndecidedDataReason));
+    trace.line("=> undecided: " + *why);
+    return trelvanic_core::incomplete_consistency(std::move(*why));
   }
 
   auto exists_forall = abox_exists_forall_role_clash(tableau, intersections);

@@ -38,6 +38,12 @@ def formatted(error):
     (IRREFLEXIVE_TRANSITIVE, None, [EX + "anc", "IrreflexiveObjectProperty"]),
     # The RDFS rules prove no model at all.
     ("SubClassOf(:A :B) ClassAssertion(:A :a)", "rdfs", ["RDFS"]),
+    # A value asked in a range the datatype library does not understand,
+    # found before any search: the property and the range.
+    ("SubClassOf(:A DataSomeValuesFrom(:d <http://www.w3.org/2001/XMLSchema#nonNegativeInterger>)) "
+     "ClassAssertion(:A :a)", "dl",
+     ["data values the datatype oracle does not decide (data property " + EX + "d asks a value in "
+      "<http://www.w3.org/2001/XMLSchema#nonNegativeInterger>, which the datatype library does not understand)"]),
 ])
 def test_an_incomplete_verdict_says_why(tmp_path, body, profile, words):
     r = load(tmp_path, body, profile=profile)
@@ -51,6 +57,17 @@ def test_an_incomplete_verdict_says_why(tmp_path, body, profile, words):
     assert info.value.limit is None
     text = formatted(info.value)
     assert "consistency check incomplete\n" in text and result["reason"] in text
+
+
+def test_classify_names_the_range_it_does_not_understand(tmp_path):
+    body = ("SubClassOf(:A DataSomeValuesFrom(:d DatatypeRestriction(<http://www.w3.org/2001/XMLSchema#integer> "
+            "<http://www.w3.org/2001/XMLSchema#minInclusiv> \"1\"^^<http://www.w3.org/2001/XMLSchema#integer>))) "
+            "SubClassOf(:A :B) ClassAssertion(:A :a)")
+    with pytest.raises(IncompleteReasoningError) as info:
+        load(tmp_path, body, profile="dl").classify()
+    assert info.value.reason.startswith("data values the datatype oracle does not decide (data property " + EX + "d "
+                                        "asks a value in DatatypeRestriction(<http://www.w3.org/2001/XMLSchema#"
+                                        "integer> <http://www.w3.org/2001/XMLSchema#minInclusiv> \"1\")"), info.value.reason
 
 
 def test_a_complete_verdict_has_no_reason(tmp_path):

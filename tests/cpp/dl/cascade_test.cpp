@@ -151,23 +151,33 @@ TEST(Cascade, ARangeTheDatatypeLibraryDoesNotKnowIsFoundBeforeTheSearch) {
       "SubClassOf(:Ship ObjectMinCardinality(2 :crewedBy :Mate)) "
       "ClassAssertion(:Sailor :ann) ObjectPropertyAssertion(:serves :ann :ark) "
       "DifferentIndividuals(:ark :bark :cog :dhow) ";
+  // A row found before the search names the property and the range after
+  // the unchanged reason.
+  const std::string xsd = "http://www.w3.org/2001/XMLSchema#";
+  const auto named = [&](const std::string& property, const std::string& range) {
+    return std::string(trelvanic_alc::kUndecidedDataReason) + " (data property http://ex.org/t#" + property +
+           " asks a value in " + range + ", which the datatype library does not understand)";
+  };
   struct Row {
     std::string body;
-    bool before_search;
+    std::string reason;  // empty: not found before the search
   };
   const Row rows[] = {
-      {crew + "DataPropertyRange(:yearsServed xsd:nonNegativeInterger)", true},
+      {crew + "DataPropertyRange(:yearsServed xsd:nonNegativeInterger)",
+       named("yearsServed", "<" + xsd + "nonNegativeInterger>")},
       // the unknown name in the concept itself, a facet it does not know
-      {"SubClassOf(:A DataSomeValuesFrom(:d xsd:nonNegativeInterger)) ClassAssertion(:A :a)", true},
+      {"SubClassOf(:A DataSomeValuesFrom(:d xsd:nonNegativeInterger)) ClassAssertion(:A :a)",
+       named("d", "<" + xsd + "nonNegativeInterger>")},
       {"SubClassOf(:A DataSomeValuesFrom(:d DatatypeRestriction(xsd:integer xsd:minInclusiv \"1\"^^xsd:integer))) "
        "ClassAssertion(:A :a)",
-       true},
-      // a bound that is no integer
-      {"SubClassOf(:A DataSomeValuesFrom(:d DatatypeRestriction(xsd:integer xsd:minInclusive \".\"^^xsd:integer))) "
-       "ClassAssertion(:A :a)",
-       true},
-      {crew + "DataPropertyRange(:yearsServed xsd:nonNegativeInteger)", false},
-      {"SubClassOf(:A DataAllValuesFrom(:d xsd:nonNegativeInterger)) ClassAssertion(:A :a)", false},
+       named("d", "DatatypeRestriction(<" + xsd + "integer> <" + xsd + "minInclusiv> \"1\")")},
+      // a bound that is no integer, under a union
+      {"SubClassOf(:A DataSomeValuesFrom(:d DataUnionOf(xsd:string DatatypeRestriction(xsd:integer "
+       "xsd:minInclusive \".\"^^xsd:integer)))) ClassAssertion(:A :a)",
+       named("d", "DataUnionOf(<" + xsd + "string> DatatypeRestriction(<" + xsd + "integer> <" + xsd +
+                      "minInclusive> \".\"))")},
+      {crew + "DataPropertyRange(:yearsServed xsd:nonNegativeInteger)", ""},
+      {"SubClassOf(:A DataAllValuesFrom(:d xsd:nonNegativeInterger)) ClassAssertion(:A :a)", ""},
   };
   for (const Row& row : rows) {
     ::setenv("TRELVANIC_CONSISTENCY_TRACE", "", 1);
@@ -176,15 +186,17 @@ TEST(Cascade, ARangeTheDatatypeLibraryDoesNotKnowIsFoundBeforeTheSearch) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     ::unsetenv("TRELVANIC_CONSISTENCY_TRACE");
     ASSERT_TRUE(r) << row.body;
-    const bool found = err.find(std::string("is_consistent: data range not understood\nis_consistent: => undecided: ") +
-                                       std::string(trelvanic_alc::kUndecidedDataReason) + "\n") != std::string::npos;
-    EXPECT_EQ(found, row.before_search) << row.body << "\n" << err;
-    if (row.before_search) {
+    const bool before_search = !row.reason.empty();
+    const bool found = err.find("is_consistent: data range not understood\nis_consistent: => undecided: " + row.reason +
+                                "\n") != std::string::npos;
+    EXPECT_EQ(found, before_search) << row.body << "\n" << err;
+    if (before_search) {
       EXPECT_EQ(*r, kIncomplete);
-      EXPECT_EQ(r->reason, trelvanic_alc::kUndecidedDataReason);
+      EXPECT_EQ(r->reason, row.reason);
       EXPECT_EQ(err.find("tableau"), std::string::npos) << err;
     } else {
-      EXPECT_NE(r->reason, trelvanic_alc::kUndecidedDataReason) << row.body;
+      EXPECT_EQ(err.find("data range not understood"), std::string::npos) << row.body << "\n" << err;
+      EXPECT_FALSE(r->reason.starts_with(trelvanic_alc::kUndecidedDataReason)) << row.body;
     }
   }
 }
@@ -333,11 +345,15 @@ TEST(Classifier, ARangeTheDatatypeLibraryDoesNotKnowStopsItBeforeAnyTest) {
     }
     ASSERT_FALSE(t);
     EXPECT_EQ(t.error().kind(), ErrorKind::Incomplete) << t.error().message();
-    EXPECT_EQ(t.error().detail(), trelvanic_alc::kUndecidedDataReason);
+    // the unchanged reason first, then the property and the range
+    EXPECT_TRUE(t.error().detail().starts_with(std::string(trelvanic_alc::kUndecidedDataReason) +
+                                               " (data property http://ex.org/t#"))
+        << t.error().detail();
+    EXPECT_NE(t.error().detail().find(", which the datatype library does not understand)"), std::string::npos);
     // the same answer as the consistency check's
     auto c = check_consistency_inner(o, trelvanic_core::settings_now());
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->reason, trelvanic_alc::kUndecidedDataReason);
+    EXPECT_EQ(c->reason, t.error().detail());
   }
 }
 
