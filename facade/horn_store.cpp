@@ -296,7 +296,7 @@ struct DataWrite {
 
 std::optional<Result<StoreInferred>> HornStore::inferred(const trelvanic_core::Ontology& names,
                                                          const trelvanic_core::Taxonomy& taxonomy,
-                                                         const InferredOptions& options, bool rdf) const {
+                                                         const InferredOptions& options, StoreWrite to) const {
   if (options.annotate_inferred || !std::all_of(options.include.begin(), options.include.end(), store_part))
     return std::nullopt;
   // The schema's part: its taxonomy's axioms (and, merged, its told ones).
@@ -399,7 +399,7 @@ std::optional<Result<StoreInferred>> HornStore::inferred(const trelvanic_core::O
   }
 
   StoreInferred out{.ontology = std::move(*made), .write = {}};
-  if (rdf) {
+  if (to == StoreWrite::Rdf) {
     out.write.extra_triples = [this, plan](trelvanic_rdf::TermTable& terms, std::vector<trelvanic_rdf::TripleIds>& triples) {
       const trelvanic_rdf::TermTable& own = graph_.terms();
       // The document's term of each graph term, made at its first use.
@@ -443,9 +443,11 @@ std::optional<Result<StoreInferred>> HornStore::inferred(const trelvanic_core::O
   // The data's values are of xsd:string, which the whole file's load
   // registers with them.
   const trelvanic_rdf::TermTable& own = graph_.terms();
+  EntityId string_type;
   if (std::any_of(data_.begin(), data_.end(), [&](const trelvanic_rdf::TripleIds& t) { return own.is_literal(t.object); })) {
-    if (auto id = ontology.entity_id(trelvanic_core::kXsdString, EntityKind::Datatype); !id)
-      return Result<StoreInferred>(std::unexpected(Error::core(std::move(id.error()))));
+    auto id = ontology.entity_id(trelvanic_core::kXsdString, EntityKind::Datatype);
+    if (!id) return Result<StoreInferred>(std::unexpected(Error::core(std::move(id.error()))));
+    string_type = *id;
   }
   auto added = std::make_shared<trelvanic_writer::AddedAxioms>();
   for (uint32_t a : plan->data_only) {
@@ -463,6 +465,12 @@ std::optional<Result<StoreInferred>> HornStore::inferred(const trelvanic_core::O
       }
       const auto p = ontology.lookup_entity(own.text(t.predicate));
       if (!p) return std::nullopt;
+      if (own.is_literal(t.object) && to == StoreWrite::Ontology) {
+        // Where the whole file's load keeps a data value.
+        trelvanic_core::DlStore& dl = ontology.dl_mut();
+        dl.push_axiom(trelvanic_core::DlAxiom::data_property_assertion(*s, *p, dl.intern_literal(own.text(t.object), string_type)));
+        continue;
+      }
       if (own.is_literal(t.object)) {
         added->axioms.push_back(trelvanic_core::Axiom::data_property_assertion(
             *s, *p, trelvanic_core::DataLiteral{std::string(own.text(t.object)), std::string(trelvanic_core::kXsdString)}));
@@ -490,20 +498,7 @@ std::optional<Result<StoreInferred>> HornStore::inferred(const trelvanic_core::O
 Result<trelvanic_core::Ontology> store_inferred_ontology(StoreInferred made) {
   trelvanic_core::Ontology out = std::move(made.ontology);
   if (!made.write.added) return out;
-  std::vector<trelvanic_core::Axiom> told;
-  told.reserve(made.write.added->axioms.size());
-  for (const trelvanic_core::Axiom& axiom : made.write.added->axioms) {
-    const trelvanic_core::AxiomView v = axiom.view();
-    if (v.kind() != trelvanic_core::AxiomKind::DataPropertyAssertion) {
-      told.push_back(axiom);
-      continue;
-    }
-    auto datatype = out.entity_id(v.literal().datatype, EntityKind::Datatype);
-    if (!datatype) return std::unexpected(Error::core(std::move(datatype.error())));
-    trelvanic_core::DlStore& dl = out.dl_mut();
-    dl.push_axiom(trelvanic_core::DlAxiom::data_property_assertion(v.id(0), v.id(1),
-                                                                   dl.intern_literal(v.literal().lexical, *datatype)));
-  }
+  std::vector<trelvanic_core::Axiom> told = made.write.added->axioms;
   for (auto& kept : out.add_axioms(told)) {
     if (!kept) return std::unexpected(Error::core(std::move(kept.error())));
   }

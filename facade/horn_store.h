@@ -81,6 +81,11 @@ struct StoreInferred {
   trelvanic_writer::WriteOptions write;
 };
 
+// What `HornStore::inferred` makes the data's facts into: the RDF
+// writers' extra triples, the other writers' added axioms, or those of an
+// inferred ontology made whole.
+enum class StoreWrite : uint8_t { Rdf, Axioms, Ontology };
+
 class HornStore {
  public:
   // The road over `split`, or nullopt where it does not decide it (or was
@@ -121,10 +126,12 @@ class HornStore {
   // individual only the data names declared, the data's assertions
   // (without `only_new`), and with ClassAssertion each named individual's
   // named classes (all of them with `closure`, else the least by the
-  // taxonomy; with `only_new` those the file states left out). With `rdf`
+  // taxonomy; with `only_new` those the file states left out). For `Rdf`
   // they are the RDF writers' extra triples; otherwise added axioms
   // (writer/to_model.h: AddedAxioms, told), the data's individuals
-  // registered in the ontology. Written, that is the whole file's text,
+  // registered in the ontology, and for `Ontology` its data values are in
+  // the ontology's expression store already, as the whole file's load
+  // keeps them (store_inferred_ontology adds the rest). Written, that is the whole file's text,
   // the same triples or axioms. Nullopt where the whole file writes it: a
   // part other than SubClass, EquivalentClass, Unsatisfiable and
   // ClassAssertion asked for, `annotate_inferred`, or a named individual
@@ -132,7 +139,7 @@ class HornStore {
   // it must outlive the write.
   [[nodiscard]] std::optional<Result<StoreInferred>> inferred(const trelvanic_core::Ontology& names,
                                                               const trelvanic_core::Taxonomy& taxonomy,
-                                                              const InferredOptions& options, bool rdf) const;
+                                                              const InferredOptions& options, StoreWrite to) const;
 
  private:
   HornStore(trelvanic_core::Ontology schema, trelvanic_rdf::Graph graph) : schema_(std::move(schema)), graph_(std::move(graph)) {}
@@ -175,10 +182,9 @@ class HornStore {
   bool edges_told_only_ = false;
 };
 
-// The ontology a store's `inferred` gives the writers with the axioms
-// written beside it (its write options' `added`) made its own, as the
-// whole file's load holds them: told, a data property assertion in the
-// expression store with its value.
+// The ontology a store's `inferred` gives for `StoreWrite::Ontology` with
+// the axioms written beside it (its write options' `added`) made its own,
+// told.
 [[nodiscard]] Result<trelvanic_core::Ontology> store_inferred_ontology(StoreInferred made);
 
 // SubClassOf(sub, sup) of the whole file, read from `taxonomy`: the

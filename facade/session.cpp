@@ -454,7 +454,7 @@ SessionResult<std::vector<trelvanic_ql::query::QueryAnswer>, QueryError> Session
 
 SessionResult<trelvanic_core::Ontology, InferredError> Session::inferred_ontology(InferredOptions options,
                                                                                   Runner run) {
-  if (auto written = horn_inferred(options, false, run)) {
+  if (auto written = horn_inferred(options, StoreWrite::Ontology, run)) {
     if (!*written) return std::unexpected(std::move(written->error()));
     auto made = store_inferred_ontology(std::move(**written));
     if (!made) return std::unexpected(SessionError<InferredError>(InferredError(std::move(made.error()))));
@@ -517,7 +517,7 @@ SessionResult<void, InferredError> Session::inferred_by(InferredOptions options,
   return {};
 }
 
-std::optional<SessionResult<InferredWrite, InferredError>> Session::horn_inferred(const InferredOptions& options, bool rdf,
+std::optional<SessionResult<InferredWrite, InferredError>> Session::horn_inferred(const InferredOptions& options, StoreWrite to,
                                                                                  Runner run) {
   using Out = SessionResult<InferredWrite, InferredError>;
   if (!data_ || reasoner_.profile() != Profile::Auto) return std::nullopt;
@@ -532,7 +532,7 @@ std::optional<SessionResult<InferredWrite, InferredError>> Session::horn_inferre
   if (!data_ || !data_->horn || !*data_->horn || !taxonomy || !*taxonomy) return std::nullopt;
   const HornStore& store = **data_->horn;
   std::optional<std::optional<Result<StoreInferred>>> made;
-  if (!run([&] { made.emplace(store.inferred(reasoner_.ontology(), **taxonomy, options, rdf)); }) || !made) {
+  if (!run([&] { made.emplace(store.inferred(reasoner_.ontology(), **taxonomy, options, to)); }) || !made) {
     return Out(std::unexpected(SessionError<InferredError>(Stopped{})));
   }
   if (!*made) return std::nullopt;
@@ -543,7 +543,7 @@ std::optional<SessionResult<InferredWrite, InferredError>> Session::horn_inferre
 SessionResult<InferredWrite, InferredError> Session::inferred_for_writer(InferredOptions options, bool rdf,
                                                                         Runner run) {
   using Out = SessionResult<InferredWrite, InferredError>;
-  if (auto written = horn_inferred(options, rdf, run)) return std::move(*written);
+  if (auto written = horn_inferred(options, rdf ? StoreWrite::Rdf : StoreWrite::Axioms, run)) return std::move(*written);
   if (options.closure && data_) {
     if (auto pulled = pull(); !pulled) return Out(std::unexpected(SessionError<InferredError>(pulled.error())));
     auto stored = store_classification(run);

@@ -347,10 +347,10 @@ class Session {
   [[nodiscard]] SessionResult<void, InferredError> inferred_by(InferredOptions options, Runner run, InferredMake make);
   // On the automatic route while the data waits: classify(), and where the
   // Horn road gives it, what `inferred_for_writer` gives from the road
-  // (horn_store.h: `HornStore::inferred`), the data's facts as added axioms
-  // unless `rdf`; nullopt where the whole file gives it.
+  // (horn_store.h: `HornStore::inferred`, its facts made as `to` says);
+  // nullopt where the whole file gives it.
   [[nodiscard]] std::optional<SessionResult<InferredWrite, InferredError>> horn_inferred(const InferredOptions& options,
-                                                                                        bool rdf, Runner run);
+                                                                                        StoreWrite to, Runner run);
   // A session error of one kind as one of another, the call's own error
   // made by `own`.
   template <class E, class From, class Own>
