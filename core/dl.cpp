@@ -262,6 +262,7 @@ DlAxiomView DlStore::axiom(size_t index) const {
 }
 
 std::optional<CeId> DlStore::find_ce(const ClassExpr& e) const {
+  if (is_plain_atomic(e)) return atomic_ce(e.entity());
   auto p = ces_.index.find(node_fingerprint(e, ce_fields(e.kind)),
                            [&](uint32_t i) { return ce_equal(ce(CeId(i)), e); });
   if (!p) return std::nullopt;
@@ -272,7 +273,24 @@ CeId DlStore::append_ce(const ClassExpr& e) {
   const auto specs = ce_fields(e.kind);
   const auto id = static_cast<uint32_t>(ces_.records.size());
   ces_.records.push_back(store_node(ces_, e, specs, &texts_));
-  ces_.index.add(node_fingerprint(e, specs), id);
+  if (is_plain_atomic(e)) {
+    note_atomic(e.entity(), id);
+  } else {
+    ces_.index.add(node_fingerprint(e, specs), id);
+  }
+  return CeId(id);
+}
+
+void DlStore::note_atomic(EntityId c, uint32_t id) {
+  if (c.value >= atomic_.size()) atomic_.resize(std::max<size_t>(c.value + 1, atomic_.size() + atomic_.size() / 2), 0);
+  if (atomic_[c.value] == 0) atomic_[c.value] = id + 1;
+}
+
+CeId DlStore::intern_atomic(const ClassExpr& e) {
+  if (auto known = atomic_ce(e.entity())) return *known;
+  const auto id = static_cast<uint32_t>(ces_.records.size());
+  ces_.records.push_back(store_node(ces_, e, ce_fields(e.kind), &texts_));
+  note_atomic(e.entity(), id);
   return CeId(id);
 }
 
@@ -300,6 +318,7 @@ uint32_t DlStore::intern_node(Family& f, const Value& v, std::span<const FieldSp
 }
 
 CeId DlStore::intern_ce(const ClassExpr& e) {
+  if (is_plain_atomic(e)) return intern_atomic(e);
   return CeId(intern_node(ces_, e, ce_fields(e.kind), &texts_, [&](uint32_t i) { return ce_equal(ce(CeId(i)), e); }));
 }
 
@@ -329,6 +348,7 @@ void DlStore::reserve_des(size_t n) {
 void DlStore::reserve_axioms(size_t n) { axioms_.records.reserve(n); }
 
 void DlStore::prefetch_ce(const ClassExpr& e) const {
+  if (is_plain_atomic(e)) return;  // a read of `atomic_`
   ces_.index.prefetch(node_fingerprint(e, ce_fields(e.kind)));
 }
 
@@ -439,6 +459,7 @@ size_t DlStore::memory_bytes() const {
     total += f->records.capacity() * sizeof(Record) + f->lists.capacity() * sizeof(uint32_t) +
              f->index.memory_bytes();
   for (const auto& positions : by_kind_) total += positions.capacity() * sizeof(uint32_t);
+  total += atomic_.capacity() * sizeof(uint32_t);
   return total;
 }
 

@@ -11,7 +11,8 @@
 // Expressions are hash-consed without canonicalisation: interning returns the
 // lowest id holding a structurally equal expression, else appends one (an
 // exact-match index from content fingerprint to every id with it, confirmed
-// by equality). `append_ce`/`append_de` store without interning, for snapshot
+// by equality; a named class's atomic expression through a flat vector by
+// class id instead, `atomic_ce`). `append_ce`/`append_de` store without interning, for snapshot
 // readers whose lists may hold equal elements. Axioms are appended as given,
 // and indexed by kind (`axioms_of`: a reader of one form reads its axioms
 // alone, with no pass over the others).
@@ -49,6 +50,13 @@ class DlStore {
   DeId intern_literal(std::string_view lexical, EntityId datatype);
   // The lowest id of an equal stored expression, without storing anything.
   [[nodiscard]] std::optional<CeId> find_ce(const ClassExpr& e) const;
+  // The lowest id of the atomic expression of class `c`, none when the
+  // store holds none: a read of a flat vector by class id, kept as atomic
+  // expressions are stored (they are found through it, not the index).
+  [[nodiscard]] std::optional<CeId> atomic_ce(EntityId c) const {
+    if (c.value >= atomic_.size() || atomic_[c.value] == 0) return std::nullopt;
+    return CeId(atomic_[c.value] - 1);
+  }
   // Appends without looking for an equal expression (snapshot reading).
   CeId append_ce(const ClassExpr& e);
   DeId append_de(const DataExpr& e);
@@ -84,6 +92,8 @@ class DlStore {
   [[nodiscard]] ClassExprView ce(CeId id) const;
   [[nodiscard]] DataExprView de(DeId id) const;
   [[nodiscard]] DlAxiomView axiom(size_t index) const;
+  // The form of expression `id` without its view (unchecked, as `ce`).
+  [[nodiscard]] CeKind ce_kind(CeId id) const { return static_cast<CeKind>(ces_.records[id.value].kind); }
   // The form of axiom `index` without its view: a scan for one or two forms
   // passes over the others at the cost of a byte read.
   [[nodiscard]] DlAxiomKind axiom_kind(size_t index) const {
@@ -141,6 +151,14 @@ class DlStore {
   static uint32_t intern_node(Family& f, const Value& v, std::span<const FieldSpec> specs, TextPool* texts,
                               Equal&& equal);
 
+  // The id of the atomic expression `e` (of a plain named class), stored
+  // first when there is none.
+  CeId intern_atomic(const ClassExpr& e);
+  // Records `id` as the atomic expression of its class unless a lower id is.
+  void note_atomic(EntityId c, uint32_t id);
+  // Whether `e` is a plain atomic expression (found through `atomic_`).
+  static bool is_plain_atomic(const ClassExpr& e) { return e.kind == CeKind::Atomic && e.flags == 0 && e.list.empty(); }
+
   // Both imports: `count` axioms of `source`, the k-th at `at(k)`.
   template <class At>
   [[nodiscard]] Result<void> import_from(const DlStore& source, size_t count, At at, EntityMap map);
@@ -148,6 +166,8 @@ class DlStore {
   Family ces_;
   Family des_;
   Family axioms_;
+  // Class entity -> its lowest atomic expression (0: none, else the id + 1).
+  std::vector<uint32_t> atomic_;
   // Per kind, the positions of its axioms, ascending.
   std::array<std::vector<uint32_t>, kDlAxiomKindCount> by_kind_;
   // The number of stored DifferentIndividuals axioms that repeat an operand.

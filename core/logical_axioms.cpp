@@ -30,8 +30,24 @@ Result<void> LogicalAxioms::prepare() {
 
 CeId LogicalAxioms::intern(const ClassExpr& e) {
   if (work_) return work_->dl_mut().intern_ce(e);
-  if (auto found = o_.dl().find_ce(e)) return *found;
+  // An expression over one of the view's own is none of the store's.
+  if (!names_own(e))
+    if (auto found = o_.dl().find_ce(e)) return *found;
   return CeId(static_cast<uint32_t>(ce_base_ + own_.intern_ce(e).value));
+}
+
+bool LogicalAxioms::names_own(const ClassExpr& e) const {
+  const std::span<const FieldSpec> specs = ce_fields(e.kind);
+  for (size_t i = 0; i < specs.size(); ++i) {
+    const FieldSpec& f = specs[i];
+    if (f.type == FieldType::Ce || (f.type == FieldType::OptCe && e.flag(f.bit))) {
+      if (e.slot[f.slot] >= ce_base_) return true;
+    } else if (f.type == FieldType::ListCe) {
+      for (uint32_t v : list_field(e, specs, i))
+        if (v >= ce_base_) return true;
+    }
+  }
+  return false;
 }
 
 DeId LogicalAxioms::intern_literal(std::string_view lexical, EntityId datatype) {
@@ -39,11 +55,12 @@ DeId LogicalAxioms::intern_literal(std::string_view lexical, EntityId datatype) 
   return DeId(static_cast<uint32_t>(de_base_ + own_.intern_literal(lexical, datatype).value));
 }
 
+// Reads: the store and the view's own store keep each class's atomic
+// expression in a flat vector by class id (DlStore::atomic_ce).
 CeId LogicalAxioms::atomic(EntityId c) {
-  if (c.value >= atomic_.size()) atomic_.resize(std::max<size_t>(c.value + 1, o_.entity_count()), 0);
-  uint32_t& known = atomic_[c.value];
-  if (known == 0) known = intern(ClassExpr::atomic(c)).value + 1;
-  return CeId(known - 1);
+  if (work_) return work_->dl_mut().intern_ce(ClassExpr::atomic(c));
+  if (auto found = o_.dl().atomic_ce(c)) return *found;
+  return CeId(static_cast<uint32_t>(ce_base_ + own_.intern_ce(ClassExpr::atomic(c)).value));
 }
 
 std::vector<CeId> LogicalAxioms::atomics(std::span<const EntityId> classes) {
@@ -149,7 +166,7 @@ bool has_class_assertion(const Ontology& ontology) {
 }
 
 std::optional<EntityId> LogicalAxioms::named_class(CeId c) const {
-  if (!has_ce(c) || ce(c).kind != CeKind::Atomic) return std::nullopt;
+  if (!has_ce(c) || ce_kind(c) != CeKind::Atomic) return std::nullopt;
   return ce(c).entity();
 }
 

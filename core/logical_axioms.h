@@ -22,7 +22,11 @@
 // interning them into a copy of the ontology would get; a literal is the
 // view's own even where the store holds an equal one), so the expressions
 // an axiom names are read through the view (`ce`, `de`), whose counts grow
-// during the walk. A told literal whose datatype names no entity holds
+// during the walk. A named class's atomic expression is read from the
+// store's table by class id (DlStore::atomic_ce), the store's or the view's
+// own, so presenting a told axiom over named classes hashes nothing; an
+// expression over one of the view's own expressions (∃p.F with F the view's)
+// is looked for in the view's store alone. A told literal whose datatype names no entity holds
 // `kNoDatatype` and keeps its IRI (`literal_datatype_iri`), so that a
 // reader needs no copy of the ontology to register it. A reader that
 // indexed the walk's sources reads one axiom back with `at`.
@@ -93,6 +97,10 @@ class LogicalAxioms {
   [[nodiscard]] ClassExprView ce(CeId id) const {
     return id.value < ce_base_ || work_ ? o_.dl().ce(id) : own_.ce(CeId(id.value - ce_base_));
   }
+  // The form of an expression without its view (unchecked, as `ce`).
+  [[nodiscard]] CeKind ce_kind(CeId id) const {
+    return id.value < ce_base_ || work_ ? o_.dl().ce_kind(id) : own_.ce_kind(CeId(id.value - ce_base_));
+  }
   [[nodiscard]] size_t de_count() const { return work_ ? o_.dl().de_count() : de_base_ + own_.de_count(); }
   [[nodiscard]] bool has_de(DeId id) const { return id.value < de_count(); }
   [[nodiscard]] DataExprView de(DeId id) const {
@@ -152,6 +160,7 @@ class LogicalAxioms {
   CeId intern(const ClassExpr& e);
   DeId intern_literal(std::string_view lexical, EntityId datatype);
   CeId atomic(EntityId c);
+  [[nodiscard]] bool names_own(const ClassExpr& e) const;
   std::vector<CeId> atomics(std::span<const EntityId> classes);
   DeId literal(LiteralView v);
   // The told axioms of the walk a store row may repeat (an older
@@ -170,8 +179,6 @@ class LogicalAxioms {
   size_t ce_base_ = 0, de_base_ = 0;
   DlStore own_;
   DlAxiom form_;  // the told axiom last presented
-  // Class entity -> its atomic expression (0: none yet, else the id + 1).
-  std::vector<uint32_t> atomic_;
   std::vector<std::tuple<DlAxiomKind, uint32_t, uint32_t>> told_repeatable_;
   // The datatype IRIs of the view's own literals whose datatype names no
   // entity, by DeId value.

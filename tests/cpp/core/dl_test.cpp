@@ -113,6 +113,32 @@ TEST(DlStore, LowestEqualIdWinsWhenListsHoldDuplicates) {
   EXPECT_EQ(s.de_count(), 3u);
 }
 
+TEST(DlStore, NamedClassesAreFoundByClassId) {
+  // The atomic expressions are read from a table by class id: the lowest
+  // id of a class's atomic expression, also where a snapshot holds it twice,
+  // far past the classes seen so far, and in a copy that grows apart.
+  DlStore s;
+  EXPECT_FALSE(s.atomic_ce(A));
+  EXPECT_FALSE(s.find_ce(ClassExpr::atomic(A)));
+  s.append_ce(ClassExpr::some(RoleExpr::atomic(R), CeId(1)));
+  const CeId b = s.append_ce(ClassExpr::atomic(B));
+  EXPECT_EQ(s.append_ce(ClassExpr::atomic(B)), CeId(2));
+  const EntityId far(100000);
+  const CeId f = s.intern_ce(ClassExpr::atomic(far));
+  EXPECT_EQ(s.atomic_ce(B), b);
+  EXPECT_EQ(s.find_ce(ClassExpr::atomic(B)), b);
+  EXPECT_EQ(s.intern_ce(ClassExpr::atomic(B)), b);
+  EXPECT_EQ(s.atomic_ce(far), f);
+  EXPECT_FALSE(s.atomic_ce(A));
+  EXPECT_FALSE(s.atomic_ce(EntityId(200000)));
+  EXPECT_EQ(s.ce_count(), 4u);
+  DlStore copy = s;
+  const CeId a = copy.intern_ce(ClassExpr::atomic(A));
+  EXPECT_EQ(copy.atomic_ce(A), a);
+  EXPECT_FALSE(s.atomic_ce(A)) << "the original keeps its own table";
+  EXPECT_EQ(copy.intern_ce(ClassExpr::some(RoleExpr::atomic(R), b)), CeId(0)) << "other forms through the index";
+}
+
 TEST(DlStore, AxiomsAreAppendedAsGiven) {
   DlStore s;
   const CeId a = s.intern_ce(ClassExpr::atomic(A));
