@@ -505,6 +505,30 @@ Result<trelvanic_core::Ontology> store_inferred_ontology(StoreInferred made) {
   return out;
 }
 
+namespace {
+
+// owl:Thing below the class `b` of a consistent file. Without nominals and
+// the universal property on the left (the gate admits neither) the
+// disjoint union of two models of the schema's axioms is one, so the
+// union of a model of the whole file with a model of the schema holding
+// an element outside `b` is a model of the whole file: the data adds no
+// class above owl:Thing, and the schema's classification decides it. The
+// classification registers owl:Thing where the schema does not name it and
+// keeps it only where some class is equivalent to it: where the schema
+// holds none afterwards, no class is, unless the registration was refused
+// at the entity limit (then the whole file answers).
+std::optional<bool> thing_subsumed(const trelvanic_core::Ontology& schema, const trelvanic_core::Taxonomy& taxonomy,
+                                   EntityId b) {
+  if (const auto thing = trelvanic_profile::standard_ids(schema).thing) {
+    return taxonomy.entails_subsumption(*thing, b, thing);
+  }
+  const auto& limits = schema.limits();
+  if (limits && schema.entity_count() >= limits->max_entities) return std::nullopt;
+  return false;
+}
+
+}  // namespace
+
 std::optional<bool> horn_subsumed(const HornStore& store, const trelvanic_core::Ontology& schema,
                                   const trelvanic_core::Taxonomy& taxonomy, std::string_view sub, std::string_view sup) {
   using trelvanic_core::kOwlNothing;
@@ -520,8 +544,9 @@ std::optional<bool> horn_subsumed(const HornStore& store, const trelvanic_core::
   if ((!a && !sub_nothing && sub != kOwlThing) || (!b && !sup_thing && sup != kOwlNothing)) return std::nullopt;
   // Everything follows from an inconsistent ontology.
   if (sub_nothing || sup_thing || taxonomy.inconsistent()) return true;
-  // owl:Thing below a class: the whole file's.
-  if (!a) return std::nullopt;
+  // owl:Thing below owl:Nothing: only without a model.
+  if (!a && !b) return false;
+  if (!a) return thing_subsumed(schema, taxonomy, *b);
   if (!b) {
     const auto unsat = taxonomy.unsatisfiable();
     return std::find(unsat.begin(), unsat.end(), *a) != unsat.end();

@@ -194,9 +194,10 @@ class HornStore {
 // classification decides every subsumption between the named classes it
 // holds, so its "no" is the whole file's too. Answered for two classes of
 // the schema the data uses as no individual, owl:Thing above and
-// owl:Nothing below either, and a class below owl:Nothing (the
-// unsatisfiable classes it lists); nullopt for any other name, whose
-// answer or error is the whole file's.
+// owl:Nothing below either, a class below owl:Nothing (the
+// unsatisfiable classes it lists) and owl:Thing below a class (what the
+// schema entails of it: the data adds nothing there either); nullopt for
+// any other name, whose answer or error is the whole file's.
 [[nodiscard]] std::optional<bool> horn_subsumed(const HornStore& store, const trelvanic_core::Ontology& schema,
                                                 const trelvanic_core::Taxonomy& taxonomy, std::string_view sub,
                                                 std::string_view sup);

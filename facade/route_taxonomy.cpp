@@ -1,6 +1,7 @@
 #include "facade/route_taxonomy.h"
 
 #include <algorithm>
+#include <optional>
 #include <variant>
 
 #include <absl/container/flat_hash_set.h>
@@ -44,6 +45,57 @@ std::vector<EntityId> classes_directly_under_thing(const Ontology& ontology, con
   for (const auto& cluster : taxonomy.clusters()) listed.insert(cluster.begin(), cluster.end());
   std::vector<EntityId> out = named_classes(ontology);
   std::erase_if(out, [&](EntityId id) { return listed.contains(id); });
+  return out;
+}
+
+std::optional<Taxonomy> taxonomy_over(const Taxonomy& taxonomy, const Ontology& from, const Ontology& to) {
+  const std::vector<EntityId> classes = named_classes(to);
+  if (classes.size() != named_classes(from).size()) return std::nullopt;
+  // A class of `from` by its IRI in `to`, or nullopt.
+  const auto moved = [&](EntityId id) -> std::optional<EntityId> {
+    const auto iri = from.entity_iri(id);
+    const auto there = iri ? to.lookup_entity(*iri) : std::nullopt;
+    if (!there || !kind_satisfies(to.entities().kind(*there), EntityKind::Class)) return std::nullopt;
+    return there;
+  };
+  for (EntityId c : classes) {
+    const auto iri = to.entity_iri(c);
+    const auto here = iri ? from.lookup_entity(*iri) : std::nullopt;
+    if (!here || !kind_satisfies(from.entities().kind(*here), EntityKind::Class)) return std::nullopt;
+  }
+  const auto thing = trelvanic_profile::standard_ids(to).thing;
+  const auto& limits = from.limits();
+  if (thing && !trelvanic_profile::standard_ids(from).thing && limits && from.entity_count() >= limits->max_entities) {
+    return std::nullopt;
+  }
+  std::vector<trelvanic_core::SubsumptionEdge> edges;
+  edges.reserve(taxonomy.edges().size());
+  for (const auto& [sub, sup] : taxonomy.edges()) {
+    const auto a = moved(sub), b = moved(sup);
+    if (!a || !b) return std::nullopt;
+    edges.emplace_back(*a, *b);
+  }
+  std::vector<std::vector<EntityId>> clusters;
+  for (const auto& cluster : taxonomy.clusters()) {
+    std::vector<EntityId>& out = clusters.emplace_back();
+    for (EntityId c : cluster) {
+      const auto a = moved(c);
+      if (!a) return std::nullopt;
+      out.push_back(*a);
+    }
+    std::sort(out.begin(), out.end());
+  }
+  std::vector<EntityId> unsatisfiable;
+  for (EntityId c : taxonomy.unsatisfiable()) {
+    const auto a = moved(c);
+    if (!a) return std::nullopt;
+    unsatisfiable.push_back(*a);
+  }
+  std::sort(edges.begin(), edges.end());
+  std::sort(clusters.begin(), clusters.end());
+  std::sort(unsatisfiable.begin(), unsatisfiable.end());
+  Taxonomy out = Taxonomy::from_parts(std::move(edges), std::move(clusters), std::move(unsatisfiable));
+  if (taxonomy.inconsistent()) out.mark_inconsistent();
   return out;
 }
 

@@ -39,6 +39,17 @@ namespace trelvanic_facade {
 // The named classes of `ontology` (as above), ascending.
 [[nodiscard]] std::vector<trelvanic_core::EntityId> named_classes(const trelvanic_core::Ontology& ontology);
 
+// `taxonomy`, a classification of `from`, over the ids of `to`, which
+// holds the same classes (a version of `from` with more entities that are
+// no classes, say: the whole file beside its schema): each class by its
+// IRI, the lists sorted. nullopt where the classes differ, where the
+// taxonomy holds a class `to` does not name (owl:Thing registered for the
+// classification, say), or where `to` names owl:Thing and `from` was left
+// without it at its entity limit (its equivalents may be missing).
+[[nodiscard]] std::optional<trelvanic_core::Taxonomy> taxonomy_over(const trelvanic_core::Taxonomy& taxonomy,
+                                                                    const trelvanic_core::Ontology& from,
+                                                                    const trelvanic_core::Ontology& to);
+
 struct MaterialisationTaxonomy {
   // Decided: the taxonomy (every named class unsatisfiable when inconsistent).
   std::optional<trelvanic_core::Taxonomy> taxonomy;

@@ -8,6 +8,7 @@
 
 #include "bridge/materializer_session.h"
 #include "core/limits.h"
+#include "core/vocabulary.h"
 #include "facade/classify.h"
 #include "facade/consistency.h"
 #include "facade/rl_run.h"
@@ -44,11 +45,24 @@ std::expected<void, Session::WholeError> Session::load_whole(Runner run) {
   std::optional<trelvanic_parser::Result<trelvanic_core::Ontology>> whole;
   if (!run([&] { whole.emplace(data_->whole(reasoner_.call_settings())); }) || !whole) return std::unexpected(WholeError(Stopped{}));
   if (!*whole) return std::unexpected(WholeError(std::move(whole->error())));
+  // The Horn road's classification is the whole file's (horn_store.h): the
+  // later questions read it over the whole file's ids, as after its own
+  // classification, rather than run an engine each.
+  std::optional<Taxonomy> classified;
+  if (data_->horn_classified && *data_->horn_classified) {
+    // The classification keeps owl:Thing registered where a class is
+    // equivalent to it, as the whole file's own would.
+    if (trelvanic_profile::standard_ids(reasoner_.ontology()).thing && !trelvanic_profile::standard_ids(**whole).thing) {
+      (void)(*whole)->entity_id(trelvanic_core::kOwlThing, trelvanic_core::EntityKind::Class);
+    }
+    classified = taxonomy_over(**data_->horn_classified, reasoner_.ontology(), **whole);
+  }
   data_.reset();
   reasoner_.clear_session();
   reasoner_.ontology_mut() = std::move(**whole);
   answers_.clear();
   shown_.reset();
+  if (classified) answers_.keep_taxonomy(reasoner_.profile(), reasoner_.ontology(), std::move(*classified));
   return {};
 }
 

@@ -188,25 +188,40 @@ def test_a_turtle_files_data_answers_as_the_whole_file(tmp_path):
 
 
 OWL = "http://www.w3.org/2002/07/owl#"
+
+
+def _outcome(call, **kwargs):
+    """What a call gives: its result, or its error's class and text."""
+    try:
+        return call(**kwargs)
+    except Exception as e:  # noqa: BLE001 - both sides are compared
+        return type(e), str(e)
+
+
 TURTLE_CLASSES = ("GraduateStudent", "GraduateCourse", "Student", "Person", "Department", "Employee")
 
 
-@pytest.mark.parametrize("more", ["", ":Department owl:disjointWith :Person . :dept a :Student .\n"],
-                         ids=["consistent", "inconsistent"])
+@pytest.mark.parametrize("more", ["", ":Department owl:disjointWith :Person . :dept a :Student .\n",
+                                  ":Anything a owl:Class . owl:Thing rdfs:subClassOf :Anything .\n"],
+                         ids=["consistent", "inconsistent", "a class above owl:Thing"])
 def test_a_turtle_files_classification_and_subsumptions_are_the_whole_files(tmp_path, more):
     # The same file kept as triples and loaded whole (in a folder), both on the automatic route:
     # classify() (the schema's taxonomy, or every class unsatisfiable when the data leaves no
     # model) and every subsumption between the file's classes, owl:Thing and owl:Nothing are
-    # equal, named by the file's IRIs.
+    # equal, named by the file's IRIs; asked again once an individual's name as a class has
+    # had the whole file loaded.
     path = tmp_path / "u.ttl"
     path.write_text(TURTLE + more)
     data = _trelvanic.Reasoner(str(path), trusted=True)
     whole = _trelvanic.Reasoner.load_in(str(tmp_path), "u.ttl")
     assert data.classify() == whole.classify()
-    names = [OWL + "Thing", OWL + "Nothing"] + [iri(c) for c in TURTLE_CLASSES]
-    for sub in names:
-        for sup in names:
-            assert data.is_entailed(sub=sub, sup=sup) is whole.is_entailed(sub=sub, sup=sup), (sub, sup)
+    names = [OWL + "Thing", OWL + "Nothing"] + [iri(c) for c in TURTLE_CLASSES + ("Anything",) if c in TURTLE + more]
+    for _ in range(2):
+        for sub in names:
+            for sup in names:
+                assert data.is_entailed(sub=sub, sup=sup) is whole.is_entailed(sub=sub, sup=sup), (sub, sup)
+        assert _outcome(data.is_entailed, sub=iri("gina"), sup=iri("Person")) == \
+            _outcome(whole.is_entailed, sub=iri("gina"), sup=iri("Person"))
     answers = sorted(a["x"] for a in data.query(f"SubClassOf(?x, <{iri('Person')}>)"))
     assert answers == sorted(a["x"] for a in whole.query(f"SubClassOf(?x, <{iri('Person')}>)"))
 

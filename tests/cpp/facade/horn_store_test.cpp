@@ -98,6 +98,8 @@ const Case kCases[] = {
     {"disjoint classes and owl:Thing named", "owl:Thing a owl:Class . :d1 :name \"Dee\" . :g1 :worksFor :d1 .", true,
      true},
     {"a course that is a member", ":c1 :worksFor :d1 .", true, true},
+    // A class above owl:Thing: the schema's own.
+    {"a class above owl:Thing", "owl:Thing rdfs:subClassOf :Any . :Any a owl:Class .", true, true, "Any"},
     {"an individual the same as another", ":g1 owl:sameAs :x . :x :worksFor :d1 .", false},
     {"a schema outside Horn", ":Course rdfs:subClassOf [ a owl:Class ; owl:unionOf ( :GradCourse :Univ ) ] .", false},
     {"a data range the data falls outside", ":name rdfs:range xsd:integer .", false},
@@ -260,16 +262,17 @@ TEST_P(HornStoreSession, ClassifiesAndQueriesAsTheDlRouteOnTheWholeFile) {
     names.push_back(iri(more.substr(0, end)));
     more.remove_prefix(std::min(end + 1, more.size()));
   }
-  for (const std::string& sub : names) {
-    for (const std::string& sup : names) {
-      // owl:Thing below a class is asked last: the whole file answers it.
-      if (sub == trelvanic_core::kOwlThing && sup != trelvanic_core::kOwlThing) continue;
-      const EntailmentCheck check = SubClassOfCheck{sub, sup};
-      EXPECT_EQ(outcome(data->is_entailed<Error>(check, run_here, as_is)),
-                outcome(whole->is_entailed<Error>(check, run_here, as_is)))
-          << sub << " < " << sup;
+  const auto every_subsumption = [&] {
+    for (const std::string& sub : names) {
+      for (const std::string& sup : names) {
+        const EntailmentCheck check = SubClassOfCheck{sub, sup};
+        EXPECT_EQ(outcome(data->is_entailed<Error>(check, run_here, as_is)),
+                  outcome(whole->is_entailed<Error>(check, run_here, as_is)))
+            << sub << " < " << sup;
+      }
     }
-  }
+  };
+  every_subsumption();
   EXPECT_EQ(data->data_pending(), c.classified);
   for (const char* cls : kClasses) {
     for (const char* form : {"Type(?x, <", "SubClassOf(?y, "}) {
@@ -278,10 +281,18 @@ TEST_P(HornStoreSession, ClassifiesAndQueriesAsTheDlRouteOnTheWholeFile) {
     }
   }
   EXPECT_EQ(data->data_pending(), c.classified);
-  // owl:Thing below a class, an individual's name and a name the file does
-  // not hold as a subsumption: the whole file's answer or error.
-  for (const auto& [sub, sup] : {std::pair{std::string(trelvanic_core::kOwlThing), iri("Person")},
-                                 std::pair{iri("g1"), iri("Person")}, std::pair{iri("Person"), iri("Nowhere")}}) {
+  // The whole file loaded keeps the classification made without it, over
+  // its own ids, for the questions that follow.
+  ASSERT_TRUE(data->load_whole().has_value());
+  if (c.classified) {
+    const trelvanic_core::Taxonomy* kept = data->taxonomy_at_hand();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(taxonomy_text(*kept, data->ontology()), classified);
+  }
+  every_subsumption();
+  // An individual's name and a name the file does not hold as a
+  // subsumption: the whole file's answer or error.
+  for (const auto& [sub, sup] : {std::pair{iri("g1"), iri("Person")}, std::pair{iri("Person"), iri("Nowhere")}}) {
     const EntailmentCheck check = SubClassOfCheck{sub, sup};
     EXPECT_EQ(outcome(data->is_entailed<Error>(check, run_here, as_is)),
               outcome(whole->is_entailed<Error>(check, run_here, as_is)))
@@ -293,6 +304,7 @@ TEST_P(HornStoreSession, ClassifiesAndQueriesAsTheDlRouteOnTheWholeFile) {
                                  "Type(?x, <" + iri("g1") + ">)", std::string("Type(?x")}) {
     EXPECT_EQ(query_text(*data, text), query_text(*whole, text)) << text;
   }
+  every_subsumption();
   EXPECT_EQ(outcome(data->check_consistency(run_here)), outcome(whole->check_consistency(run_here)));
   EXPECT_EQ(classified_text(*data), classified_text(*whole));
 }
