@@ -20,6 +20,10 @@ process, one after the other:
 - auto, auto-consistency: `classify()` and `check_consistency()` on the automatic route
   (profile=None), where univ-bench's Horn schema has the data decided by the Horn engine's road
   over the data kept as triples (facade/horn_store.h), the taxonomy the schema's;
+- auto-types: on the automatic route `classify()`, then `query("Type(?x, <C>)")` for every class
+  the classification names: the class assertions of every named individual; derived counts the
+  (individual, class) pairs;
+- auto-write: `save_inferred` as for write, on the automatic route;
 - reasonable (from the benchmark environment): `PyReasoner().load_file(FILE)` then `reason()`;
 - with --data-program BUILD/bench/rl/bench_rl_data, trelvanic with the data kept as triples (the
   schema alone through the core model, parser/schema_data.h): its load (reading, split, schema)
@@ -79,7 +83,13 @@ parts = ("SubClass", "EquivalentClass", "Unsatisfiable", "ClassAssertion", "SubO
          "SubDataProperty", "PropertyAssertion", "SameIndividual", "Other")
 out = sys.argv[3] if len(sys.argv) > 3 else None
 if call == "save_inferred":
-    result = reasoner.save_inferred(out, include=parts, closure=True, only_new=False)
+    # The automatic route's taxonomy and class assertions (it draws no property hierarchy).
+    result = reasoner.save_inferred(out, include=parts if profile else parts[:4], closure=True, only_new=False)
+elif call == "types":
+    # Every named individual's classes: the members of every class the classification names.
+    classes = sorted({c for pair in reasoner.classify()["subsumptions"] for c in pair
+                      if not c.startswith("http://www.w3.org/2002/07/owl#")})
+    result = sum(len(reasoner.query("Type(?x, <" + c + ">)")) for c in classes)
 elif call == "save_ontology":
     result = reasoner.inferred_ontology(include=parts, closure=True, only_new=False).save(out)
 else:
@@ -92,14 +102,15 @@ if out:
     derived = f"{derived:,} lines"
 else:
     derived = (result.get("inferred_axioms", f"{len(result.get('subsumptions', []))} subsumptions")
-               if call == "classify" else json.dumps(result))
+               if call == "classify" else f"{result:,} pairs" if call == "types" else json.dumps(result))
 print(json.dumps({"load": loaded - start, "reason": done - loaded, "derived": derived, "rss": rss}))
 """
 
 # What each of trelvanic's tools asks of the reasoner.
 TRELVANIC_CALLS = {"trelvanic": "classify", "consistency": "check_consistency", "write": "save_inferred",
                    "write-ontology": "save_ontology", "auto": "auto:classify",
-                   "auto-consistency": "auto:check_consistency"}
+                   "auto-consistency": "auto:check_consistency", "auto-types": "auto:types",
+                   "auto-write": "auto:save_inferred"}
 
 REASONABLE = r"""
 import json, resource, sys, time
@@ -146,12 +157,12 @@ def run(tool: str, path: str, python: str, env: dict, cores: int = 0) -> dict:
         command = [python, "-c", REASONABLE, path]
         if tool in TRELVANIC_CALLS:
             command = [python, "-c", TRELVANIC, path, TRELVANIC_CALLS[tool]]
-            if tool.startswith("write"):
+            if "write" in tool:
                 command.append(path + f".written-{os.getpid()}.nt")
     before = os.times()
     done = subprocess.run(command, capture_output=True, text=True, env=env, preexec_fn=bound_to(cores))
     after = os.times()
-    if tool.startswith("write") and os.path.exists(command[-1]):
+    if "write" in tool and os.path.exists(command[-1]):
         os.unlink(command[-1])
     cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
     if done.returncode != 0:
@@ -225,7 +236,9 @@ def main(argv=None) -> int:
                 if tool != "trelvanic" and tool in TRELVANIC_CALLS:
                     what = {"consistency": "check_consistency", "write": "save_inferred",
                             "write-ontology": "inferred_ontology().save", "auto": "automatic route, classify",
-                            "auto-consistency": "automatic route, check_consistency"}[tool]
+                            "auto-consistency": "automatic route, check_consistency",
+                            "auto-types": "automatic route, every individual's classes",
+                            "auto-write": "automatic route, save_inferred"}[tool]
                     label = f"trelvanic, {what}" + (label[len("trelvanic"):] if threads else "")
                 if tool == "triples":
                     what = "trelvanic, data as triples" + (f" [{program_label}]" if program_label else "")
