@@ -200,11 +200,13 @@ class _Terms:
                  .unionByName(triples.select(F.col("o").alias("t"))).withColumn("data", F.lit(True))
                  .unionByName(named.withColumn("data", F.lit(False))))
         self.mask = mask
-        table = (texts.groupBy(_hashed("t", mask).alias("n"), "t").agg(F.max("data").alias("data"))
+        # One aggregation by number: a number of two texts has a least and a greatest that differ.
+        table = (texts.groupBy(_hashed("t", mask).alias("n"))
+                 .agg(F.min("t").alias("t"), F.max("t").alias("last"), F.max("data").alias("data"))
                  .localCheckpoint())
-        self.hashed = not table.groupBy("n").count().filter(F.col("count") > 1).limit(1).collect()
+        self.hashed = not table.filter(F.col("t") != F.col("last")).limit(1).collect()
         if self.hashed:
-            self.table = table
+            self.table = table.select("n", "t", "data")
             self.iri, self.blank = 1 << _KIND_SHIFT, 2 << _KIND_SHIFT
         else:
             # Ids follow the sorted rows (partition by partition); the checkpoint fixes them once.
@@ -534,7 +536,9 @@ class _Stars:
             new = delta.filter(F.col("p") == predicate).select(F.col("s").alias("x"), F.col("o").alias("operand"))
             cand = new.join(F.broadcast(ops), on="operand").select("x", "rid").distinct()
             subjects = cand.select("x").distinct()
-            full = objects_of(predicate, F.broadcast(subjects) if small else subjects).withColumnRenamed("v_s", "x")
+            # Only the operands of the predicate's rows decide a row: the subjects' other objects stay put.
+            operands = ops.select(F.col("operand").alias("o")).distinct()
+            full = objects_of(predicate, F.broadcast(subjects) if small else subjects, operands).withColumnRenamed("v_s", "x")
             met = (cand.join(full, on="x").join(F.broadcast(heads), on="rid")
                    .filter(F.size(F.array_except("operands", "objects")) == 0))
             values = {_SUBJECT: F.col("x")}
@@ -555,15 +559,26 @@ def _broadcast_rows(spark: SparkSession) -> int:
     return max(size // 24, 0)
 
 
-def _not_in(candidates: DataFrame, full: DataFrame, broadcast_rows: int) -> DataFrame:
-    """The (checkpointed) candidate triples not in `full`, checkpointed. Few candidates are
-    sent whole to the executors and looked up while `full` is read where it lies; many are
-    compared with `full` by a shuffle of both."""
+def _not_in(candidates: DataFrame, pieces: Sequence[DataFrame], broadcast_rows: int) -> DataFrame:
+    """The (checkpointed, distinct) candidate triples not in the closure held as `pieces`,
+    checkpointed. Few candidates are sent whole to the executors and looked up while the
+    closure is read where it lies; many are compared with each piece where both lie: the
+    candidates and every piece are spread over the partitions by the same hash of the triple
+    (each is the output of a distinct), so no piece of the closure moves."""
     keys = ["s", "p", "o"]
     if candidates.count() <= broadcast_rows:
-        known = full.join(F.broadcast(candidates), on=keys, how="left_semi")
+        known = _union(pieces).join(F.broadcast(candidates), on=keys, how="left_semi")
         return candidates.join(F.broadcast(known), on=keys, how="left_anti").localCheckpoint()
-    return candidates.join(full, on=keys, how="left_anti").localCheckpoint()
+    for piece in pieces:
+        candidates = candidates.join(piece, on=keys, how="left_anti")
+    return candidates.localCheckpoint()
+
+
+def _union(pieces: Sequence[DataFrame]) -> DataFrame:
+    out = pieces[0]
+    for piece in pieces[1:]:
+        out = out.unionByName(piece)
+    return out
 
 
 def _load_schema(schema) -> "_trelvanic.Ontology":
@@ -748,6 +763,30 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
     variable TRELVANIC_SPARK_MAX_SCHEMA_TRIPLES) raise ValueError carrying `limit`, `value` and
     `setting`: they are compiled in the driver, and so many belong in the schema."""
     spark = triples.sparkSession
+    # Adaptive execution plans each query again from what it read, and the checkpointed
+    # closure comes back with its partitioning unknown: every round would move the whole
+    # closure to compare the new triples with it. Without it the closure's pieces keep the
+    # partitioning by triple their distinct gave them. The session's setting is put back after.
+    adaptive = spark.conf.get(_ADAPTIVE, None)
+    spark.conf.set(_ADAPTIVE, "false")
+    try:
+        return _materialize(triples, schema, max_rounds=max_rounds, representatives=representatives,
+                            progress=progress, engine=engine, declarations=declarations,
+                            max_schema_triples=max_schema_triples)
+    finally:
+        if adaptive is None:
+            spark.conf.unset(_ADAPTIVE)
+        else:
+            spark.conf.set(_ADAPTIVE, adaptive)
+
+
+_ADAPTIVE = "spark.sql.adaptive.enabled"
+
+
+def _materialize(triples: DataFrame, schema, *, max_rounds: Optional[int], representatives: bool, progress,
+                 engine: bool, declarations: bool, max_schema_triples: Optional[int]) -> SparkClosure:
+    """`materialize` with adaptive execution off (see there)."""
+    spark = triples.sparkSession
     ontology = _load_schema(schema)
     # Kept until the data is numbered, so that a text input is read and split into terms once.
     triples = triples.select("s", "p", "o").persist(StorageLevel.MEMORY_AND_DISK)
@@ -799,7 +838,8 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
         if progress is not None:
             progress(fields)
 
-    def saturate(full: DataFrame, delta: DataFrame, rounds: int, whole: bool = False) -> Tuple[DataFrame, int, bool]:
+    def saturate(pieces: List[DataFrame], delta: DataFrame, rounds: int,
+                 whole: bool = False) -> Tuple[List[DataFrame], int, bool]:
         """Rounds of rules until one derives nothing new (or max_rounds): each rule joined with
         at least one premise among the last round's new triples. `whole`: the new triples are
         nearly all of `full` (the told data), so the first round joins each rule's body once
@@ -807,13 +847,15 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
         delta_rows = delta.count()
         while True:
             if max_rounds is not None and rounds >= max_rounds:
-                return full, rounds, False
+                return pieces, rounds, False
+            full = _union(pieces)
             rounds += 1
             started = time.perf_counter()
 
-            def objects_of(predicate, subjects):
-                """The objects of `predicate` of each of the `subjects` (column x) in the closure."""
-                return (full.filter(F.col("p") == predicate)
+            def objects_of(predicate, subjects, among):
+                """The objects of `predicate` of each of the `subjects` (column x) in the closure,
+                of those `among` (column o, few: sent whole to the executors) alone."""
+                return (full.filter(F.col("p") == predicate).join(F.broadcast(among), on="o", how="left_semi")
                         .join(subjects.select(F.col("x").alias("s")), on="s", how="left_semi")
                         .groupBy(F.col("s").alias("v_s")).agg(F.collect_set("o").alias("objects")))
 
@@ -823,26 +865,28 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
             parts += [rule.derive(None if whole else delta, full, present, small) for rule in derive_rules]
             parts = [p for p in parts if p is not None]
             if not parts:
-                return full, rounds, True
+                return pieces, rounds, True
             new = parts[0]
             for part in parts[1:]:
                 new = new.unionByName(part)
             new = new.filter(terms.not_literal("s") | literal_kept).distinct().localCheckpoint()
-            new = _not_in(new, full, broadcast_rows)
+            new = _not_in(new, pieces, broadcast_rows)
             count = new.count()
             report(round=rounds, stage="rules", new=count, seconds=round(time.perf_counter() - started, 3))
             if not count:
-                return full, rounds, True
-            full = full.unionByName(new)
-            if rounds % 4 == 0:
-                full = full.localCheckpoint()  # keeps the union's lineage short
+                return pieces, rounds, True
+            # Each round's new triples are a piece of their own, checkpointed: the closure's
+            # lineage stays one union deep, and its pieces keep their partitioning by triple.
+            pieces = pieces + [new]
             delta, delta_rows, whole = new, count, False
 
     full, reps = told, None
+    pieces = [data, seed_untold]
     delta = data
     rounds, same_as, constants = 0, told_same - told_literal_same, None
     while True:
-        full, rounds, done = saturate(full, delta, rounds, whole=delta is data)
+        pieces, rounds, done = saturate(pieces, delta, rounds, whole=delta is data)
+        full = _union(pieces)
         if not done:
             reasons.append(f"stopped after {rounds} rounds with new triples still to join")
             break
@@ -873,6 +917,7 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
             break
         previous = full if concluded is None else full.unionByName(concluded)
         full = _map_terms(previous, new_reps, "t", "rep").distinct().localCheckpoint()
+        pieces = [full]
         delta = full.join(previous, on=["s", "p", "o"], how="left_anti").localCheckpoint()
         reps = new_reps
         report(round=rounds, stage="equality", same_as=found_pairs, united=reps.count(),
@@ -919,6 +964,6 @@ def materialize(triples: DataFrame, schema, *, max_rounds: Optional[int] = None,
                               closure, declarations)
     complete = not reasons
     if not complete:
-        warnings.warn("the Spark closure is incomplete: " + "; ".join(reasons), IncompleteClosureWarning, stacklevel=2)
+        warnings.warn("the Spark closure is incomplete: " + "; ".join(reasons), IncompleteClosureWarning, stacklevel=3)
     return SparkClosure(closure=closure, complete=complete, reasons=reasons, same_as=same_as, rounds=rounds,
                         representatives=reps if representatives else None)

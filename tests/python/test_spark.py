@@ -231,11 +231,14 @@ def test_every_rule_kind_and_schema_triples_in_the_data(spark, threshold):
     before = spark.conf.get(key)
     if threshold is not None:
         spark.conf.set(key, threshold)
+    adaptive = spark.conf.get("spark.sql.adaptive.enabled")
     try:
         result = _run(spark, schema, SMALL_DATA)
         got = _lines(result.closure)
     finally:
         spark.conf.set(key, before)
+    # The rounds run without adaptive execution; the session's own setting is put back.
+    assert spark.conf.get("spark.sql.adaptive.enabled") == adaptive
     assert result.complete and result.reasons == [] and result.same_as == 0
     for line in [
         f"{_n('ann')} {TYPE} {_n('Boss')} .",             # cls-svf1, then cls-int1
